@@ -1,0 +1,1 @@
+#include "SonoApi.h"

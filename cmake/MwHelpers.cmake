@@ -1,0 +1,73 @@
+# Warnings for the project's own code.
+function(mw_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()
+
+# Sources of a component: every .cpp below the given folders (not recursive into
+# folders listed separately). New files are picked up on the next build.
+function(mw_glob_sources out)
+  set(result)
+  foreach(dir ${ARGN})
+    file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(APPEND result ${found})
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# One test program per library area: every *Test.cpp / *_test.cpp in the folder.
+# Usage: mw_add_test_area(NAME folder LIBS a b c)
+function(mw_add_test_area name dir)
+  cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
+  file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT tests)
+    return()
+  endif()
+  add_executable(${name} ${tests})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  mw_warnings(${name})
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "MW_SOURCE_DIR=${CMAKE_SOURCE_DIR};MW_BINARY_DIR=${CMAKE_BINARY_DIR}"
+    TIMEOUT 600)
+  if(ARG_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+endfunction()
+
+# A library built from the .cpp files of the given folders (recursively).
+# With no sources yet it is an interface library, so dependents link it unchanged.
+# Usage: mw_add_library(NAME TYPE folder...)
+function(mw_add_library name type)
+  set(srcs)
+  foreach(dir ${ARGN})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+    list(APPEND srcs ${found})
+  endforeach()
+  if(srcs)
+    add_library(${name} ${type} ${srcs})
+    mw_warnings(${name})
+    set(${name}_HAS_SOURCES TRUE PARENT_SCOPE)
+  else()
+    add_library(${name} INTERFACE)
+    set(${name}_HAS_SOURCES FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Link or include for a library that may still be an interface library.
+function(mw_link target scope)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_link_libraries(${target} INTERFACE ${ARGN})
+  else()
+    target_link_libraries(${target} ${scope} ${ARGN})
+  endif()
+endfunction()
+function(mw_include target scope)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${ARGN})
+  else()
+    target_include_directories(${target} ${scope} ${ARGN})
+  endif()
+endfunction()
