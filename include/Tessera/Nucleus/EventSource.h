@@ -1,0 +1,100 @@
+#pragma once
+
+#include <Tessera/Nucleus/RefCounter.h>
+
+#include <cstddef>
+#include <vector>
+
+namespace tsr {
+
+// Multicast event source. A sink removed during a signal pass is skipped; a
+// sink added during a pass is first called by the next pass. A blocked source
+// calls nobody; a trap sink, when set, is the only one called.
+template <class Sink> class EventSourceT {
+public:
+  class EventSourceImplData : public RefCounter {
+  public:
+    std::vector<Sink*> sinks;
+    bool blocked = false;
+    Sink* trapSink = nullptr;
+    bool signalling = false;
+  };
+
+  EventSourceT() : m_data(new EventSourceImplData) {}
+  // Copies get their own (empty) sink list.
+  EventSourceT(const EventSourceT&) : m_data(new EventSourceImplData) {}
+  EventSourceT& operator=(const EventSourceT&) { return *this; }
+  ~EventSourceT() = default;
+
+  void AddSink(Sink& sink) const {
+    auto& sinks = m_data->sinks;
+    if (!m_data->signalling) {
+      for (auto& slot : sinks) {
+        if (!slot) {
+          slot = &sink;
+          return;
+        }
+      }
+    }
+    sinks.push_back(&sink);
+  }
+
+  void RemoveSink(Sink& sink) const {
+    for (auto& slot : m_data->sinks) {
+      if (slot == &sink) {
+        slot = nullptr;
+        return;
+      }
+    }
+  }
+
+  // handler: a member function of Sink taking the source and at most one argument.
+  template <class Handler, class Source> void Signal(Handler handler, Source& source) const {
+    Pass([&](Sink& sink) { (sink.*handler)(source); });
+  }
+
+  template <class Handler, class Source, class Arg>
+  void Signal(Handler handler, Source& source, const Arg& arg) const {
+    Pass([&](Sink& sink) { (sink.*handler)(source, arg); });
+  }
+
+  bool IsBlocked() const { return m_data->blocked; }
+  void SetBlocked(bool blocked) const { m_data->blocked = blocked; }
+  Sink* GetTrapSink() const { return m_data->trapSink; }
+  void SetTrapSink(Sink* sink) const { m_data->trapSink = sink; }
+  // Clears the trap only when it is still the given sink.
+  void ClearTrapSink(Sink* sink) const {
+    if (m_data->trapSink == sink)
+      m_data->trapSink = nullptr;
+  }
+  bool IsSignalling() const { return m_data->signalling; }
+
+private:
+  // Restores the signalling mark and gives back the pass's reference even
+  // when a handler throws.
+  struct PassGuard {
+    RefCounterPtr<EventSourceImplData> data;
+    bool wasSignalling;
+    explicit PassGuard(EventSourceImplData* d) : data(d), wasSignalling(d->signalling) { d->signalling = true; }
+    ~PassGuard() { data->signalling = wasSignalling; }
+  };
+
+  template <class Call> void Pass(Call&& call) const {
+    if (m_data->blocked)
+      return;
+    if (Sink* trap = m_data->trapSink) {
+      call(*trap);
+      return;
+    }
+    PassGuard guard(m_data.Get());
+    const std::size_t n = guard.data->sinks.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      if (Sink* sink = guard.data->sinks[i])
+        call(*sink);
+    }
+  }
+
+  RefCounterPtr<EventSourceImplData> m_data;
+};
+
+} // namespace tsr

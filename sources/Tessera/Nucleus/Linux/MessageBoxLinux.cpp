@@ -1,0 +1,35 @@
+#include <Tessera/Nucleus/CharConv.h>
+#include <Tessera/Nucleus/DebugLog.h>
+#include <Tessera/Nucleus/MessageBox.h>
+
+#include <SDL.h>
+#include <cstdlib>
+
+namespace tsr {
+
+namespace {
+bool CanShowMessageBox() {
+  if (std::getenv("MW_NO_MESSAGE_BOX"))
+    return false;
+  return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+} // namespace
+
+int MessageBox::Show(const std::wstring& caption, const std::wstring& message, int icon, int /*buttons*/) {
+  if (!CanShowMessageBox()) {
+    LogStream(e_LogRecord_Info) << L"Message box \"" << caption << L"\": " << message;
+    return 0;
+  }
+  Uint32 flags = SDL_MESSAGEBOX_ERROR;
+  if (icon == 0 || icon == 3)
+    flags = SDL_MESSAGEBOX_INFORMATION;
+  else if (icon == 1)
+    flags = SDL_MESSAGEBOX_WARNING;
+  const std::string title = CharConv::WToU8(caption);
+  const std::string text = CharConv::WToU8(message);
+  if (SDL_ShowSimpleMessageBox(flags, title.c_str(), text.c_str(), nullptr) != 0)
+    LogStream(e_LogRecord_Warning) << L"Message box could not be shown: " << caption << L": " << message;
+  return 0;
+}
+
+} // namespace tsr
