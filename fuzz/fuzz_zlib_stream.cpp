@@ -1,0 +1,39 @@
+// fuzz-libs: Tessera
+// Arbitrary bytes through the zlib input stream: the first four bytes claim the
+// uncompressed size, the rest is the compressed data.
+#include <Tessera/Nucleus/Exception.h>
+#include <Tessera/Nucleus/MemoryInputStream.h>
+#include <Tessera/Nucleus/ZlibStreamFactory.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 4 || size > (1u << 24))
+    return 0;
+  const uint32_t claimed =
+      uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24;
+  try {
+    tsr::RefCounterPtr<tsr::InputStream> source =
+        new tsr::MemoryInputStream(data + 4, static_cast<uint32_t>(size - 4), L"fuzz");
+    tsr::RefCounterPtr<tsr::InputStream> zip;
+    tsr::ZlibStreamFactory::CreateInputStream(source, claimed, zip);
+    // An exact read of the claimed size (which the data may not hold), then
+    // plain reads until the end, bounded in output.
+    std::string text;
+    try {
+      zip->ReadString(claimed % (1u << 22), text);
+    } catch (const tsr::Exception&) {
+    }
+    uint8_t buffer[4096];
+    uint32_t count = 0;
+    for (int i = 0; i < 4096; ++i) {
+      zip->Read(buffer, sizeof buffer, count);
+      if (count < sizeof buffer)
+        break;
+    }
+  } catch (const tsr::Exception&) {
+  }
+  return 0;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <Tessera/Nucleus/RefCounter.h>
+
+#include <string>
+
+namespace tsr {
+
+class InputRandomAccessStream;
+class OutputRandomAccessStream;
+class DirectoryFinder;
+
+// One entry of a folder listing.
+class DirectoryEntry : public RefCounter {
+public:
+  DirectoryEntry(bool isDirectory, bool isHidden, const std::wstring& name, const std::wstring& path)
+      : m_isDirectory(isDirectory), m_isHidden(isHidden), m_name(name), m_path(path) {}
+  bool IsDirectory() const { return m_isDirectory; }
+  bool IsHidden() const { return m_isHidden; }
+  const std::wstring& GetName() const { return m_name; }
+  const std::wstring& GetPath() const { return m_path; }
+
+private:
+  bool m_isDirectory;
+  bool m_isHidden;
+  std::wstring m_name;
+  std::wstring m_path;
+};
+
+class DirectoryEnumerator : public RefCounter {
+public:
+  // False at the end (the out pointer is then left as it was).
+  virtual bool Next(RefCounterPtr<DirectoryEntry>& entry) = 0;
+};
+
+// The framework's only way to the disk. Paths are wide text, UTF-8 on disk.
+class FileSystem {
+public:
+  static FileSystem& Instance();
+
+  virtual bool IsExist(const std::wstring& path) const = 0;
+  virtual bool IsDirectory(const std::wstring& path) const = 0;
+  virtual bool IsHidden(const std::wstring& path) const = 0;
+  virtual std::wstring FindExtension(const std::wstring& path, bool filesAllowed,
+                                     bool foldersAllowed) const = 0;
+  virtual void OpenInputFileStream(const std::wstring& path,
+                                   RefCounterPtr<InputRandomAccessStream>& stream) = 0;
+  virtual void OpenOutputFileStream(const std::wstring& path, bool truncate,
+                                    RefCounterPtr<OutputRandomAccessStream>& stream) = 0;
+  virtual void RemoveFile(const std::wstring& path) = 0;
+  virtual void CreateDirectory(const std::wstring& path) = 0;
+  // Removes the folder with its contents; never follows a symbolic link.
+  virtual void RemoveDirectory(const std::wstring& path) = 0;
+  virtual void EnumDirectory(const std::wstring& path,
+                             RefCounterPtr<DirectoryEnumerator>& enumerator) const = 0;
+  virtual void Move(const std::wstring& from, const std::wstring& to) = 0;
+  virtual const DirectoryFinder& GetDirectoryFinder() const = 0;
+  // Without overwrite an existing target is refused; with it the target is
+  // replaced only once the copy is whole.
+  virtual void CopyFileImpl(const std::wstring& from, const std::wstring& to, bool overwrite) = 0;
+
+  // A folder is copied with its contents; a file's folder is created first.
+  void Copy(const std::wstring& from, const std::wstring& to, bool overwrite);
+  void CopyFolder(const std::wstring& from, const std::wstring& to, bool overwrite);
+
+  // Writes a whole file safely: to a temporary name beside the target, flushed
+  // and synced, renamed over the target, then the folder synced. A crash at
+  // any moment leaves either the old or the new file whole; on failure the
+  // target is untouched and the temporary removed. The folder must exist.
+  virtual void WriteFileAtomically(const std::wstring& path, const void* data, std::size_t size) = 0;
+
+protected:
+  ~FileSystem() = default;
+};
+
+} // namespace tsr

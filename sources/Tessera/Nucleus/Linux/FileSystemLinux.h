@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Nucleus/Linux/DirectoryFinderLinux.h"
+
+#include <Tessera/Nucleus/FileSystem.h>
+#include <Tessera/Nucleus/FrameworkSingleton.h>
+
+namespace tsr::impl {
+
+// The file system over POSIX calls. Paths are UTF-8 on disk.
+class FileSystemLinux : public FrameworkSingleton, public FileSystem {
+public:
+  static FileSystemLinux& Instance();
+
+  bool IsExist(const std::wstring& path) const override;
+  bool IsDirectory(const std::wstring& path) const override;
+  bool IsHidden(const std::wstring& path) const override;
+  std::wstring FindExtension(const std::wstring& path, bool filesAllowed, bool foldersAllowed) const override;
+  void OpenInputFileStream(const std::wstring& path, RefCounterPtr<InputRandomAccessStream>& stream) override;
+  void OpenOutputFileStream(const std::wstring& path, bool truncate,
+                            RefCounterPtr<OutputRandomAccessStream>& stream) override;
+  void RemoveFile(const std::wstring& path) override;
+  void CreateDirectory(const std::wstring& path) override;
+  void RemoveDirectory(const std::wstring& path) override;
+  void EnumDirectory(const std::wstring& path, RefCounterPtr<DirectoryEnumerator>& enumerator) const override;
+  void Move(const std::wstring& from, const std::wstring& to) override;
+  const DirectoryFinder& GetDirectoryFinder() const override { return m_finder; }
+  void CopyFileImpl(const std::wstring& from, const std::wstring& to, bool overwrite) override;
+  void WriteFileAtomically(const std::wstring& path, const void* data, std::size_t size) override;
+
+private:
+  DirectoryFinderLinux m_finder;
+};
+
+} // namespace tsr::impl

@@ -1,0 +1,112 @@
+#include "StreamTestSupport.h"
+#include "Support/TestSupport.h"
+
+#include <Tessera/Nucleus/FileSystem.h>
+
+#include <csignal>
+#include <dirent.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using streamtest::ErrorOf;
+
+namespace {
+
+// Generation g is a file of SizeOf(g) bytes, all g: a torn file shows.
+std::size_t SizeOf(unsigned generation) {
+  return (4u << 20) + generation * 4099u;
+}
+
+std::string Generation(unsigned generation) {
+  return std::string(SizeOf(generation), static_cast<char>(generation));
+}
+
+int CountEntries(const std::string& folder) {
+  DIR* d = opendir(folder.c_str());
+  int count = 0;
+  for (int i = 0; i < 1000 && readdir(d); ++i)
+    ++count;
+  closedir(d);
+  return count - 2;
+}
+
+TEST(AtomicWriteTest, ReplacesTheWholeFile) {
+  mwtest::TempDir dir;
+  tsr::FileSystem& fs = tsr::FileSystem::Instance();
+  const std::wstring target = dir.WPath() + L"/save.xml";
+  fs.WriteFileAtomically(target, "first", 5);
+  fs.WriteFileAtomically(target, "second!", 7);
+  EXPECT_EQ(mwtest::ReadFile(dir.File("save.xml")), "second!");
+  fs.WriteFileAtomically(target, nullptr, 0);
+  EXPECT_EQ(mwtest::ReadFile(dir.File("save.xml")), "");
+  EXPECT_EQ(CountEntries(dir.Path()), 1);
+}
+
+TEST(AtomicWriteTest, FailureLeavesTargetAndNoTemporary) {
+  mwtest::TempDir dir;
+  tsr::FileSystem& fs = tsr::FileSystem::Instance();
+  const std::wstring missing = dir.WPath() + L"/no/such/file";
+  EXPECT_EQ(ErrorOf([&] { fs.WriteFileAtomically(missing, "x", 1); }),
+            L"Error writing file \"" + missing + L"\". No such file or directory.");
+
+  // A folder in the way: the rename fails after the data was written.
+  fs.CreateDirectory(dir.WPath() + L"/taken/inner");
+  const std::wstring taken = dir.WPath() + L"/taken";
+  EXPECT_NE(ErrorOf([&] {
+              fs.WriteFileAtomically(taken, "data", 4);
+            }).find(L"Error writing file \"" + taken + L"\". "),
+            std::wstring::npos);
+  EXPECT_TRUE(fs.IsDirectory(taken + L"/inner"));
+  EXPECT_EQ(CountEntries(dir.Path()), 1);
+}
+
+// A writer killed at any moment leaves the old or the new content whole.
+TEST(AtomicWriteTest, KilledWriterLeavesAWholeFile) {
+  mwtest::TempDir dir;
+  tsr::FileSystem& fs = tsr::FileSystem::Instance();
+  const std::wstring target = dir.WPath() + L"/player.dat";
+  const std::string first = Generation(0);
+  fs.WriteFileAtomically(target, first.data(), first.size());
+
+  for (unsigned round = 0; round < 10; ++round) {
+    // The child reports each write it starts; the parent kills it a little
+    // after the first, second or third, at a different moment every round.
+    int progress[2];
+    ASSERT_EQ(pipe(progress), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(progress[0]);
+      for (unsigned generation = 1; generation < 200; ++generation) {
+        const std::string content = Generation(generation);
+        if (write(progress[1], "w", 1) != 1)
+          _exit(3);
+        try {
+          fs.WriteFileAtomically(target, content.data(), content.size());
+        } catch (...) {
+          _exit(2);
+        }
+      }
+      _exit(0);
+    }
+    close(progress[1]);
+    char started;
+    for (unsigned i = 0; i <= round % 3; ++i)
+      if (read(progress[0], &started, 1) != 1)
+        break;
+    usleep((round * 397u) % 4000u);
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    close(progress[0]);
+    EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
+
+    const std::string content = mwtest::ReadFile(dir.File("player.dat"));
+    ASSERT_FALSE(content.empty()) << "round " << round;
+    const unsigned generation = static_cast<unsigned char>(content[0]);
+    EXPECT_EQ(content.size(), SizeOf(generation)) << "round " << round;
+    EXPECT_EQ(content.find_first_not_of(content[0]), std::string::npos) << "round " << round;
+  }
+}
+
+} // namespace

@@ -1,0 +1,289 @@
+#include "StreamTestSupport.h"
+#include "Support/TestSupport.h"
+
+#include <Tessera/Nucleus/CharConv.h>
+#include <Tessera/Nucleus/DirectoryFinder.h>
+#include <Tessera/Nucleus/FilePath.h>
+#include <Tessera/Nucleus/FileSystem.h>
+
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using streamtest::ErrorOf;
+using tsr::RefCounterPtr;
+
+namespace {
+
+class FileSystemTest : public ::testing::Test {
+protected:
+  tsr::FileSystem& fs = tsr::FileSystem::Instance();
+  mwtest::TempDir dir;
+  std::wstring W(const std::string& name) const { return dir.WPath() + L"/" + tsr::CharConv::U8ToW(name); }
+};
+
+TEST_F(FileSystemTest, CreatesAndRemovesNestedFolders) {
+  fs.CreateDirectory(W("a/b/c"));
+  fs.CreateDirectory(W("a/b/c")); // existing: nothing happens
+  EXPECT_TRUE(fs.IsDirectory(W("a/b/c")));
+  struct stat status;
+  ASSERT_EQ(stat(dir.File("a/b").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0700u);
+
+  mwtest::WriteFile(dir.File("a/.hidden"), "h");
+  mwtest::WriteFile(dir.File("a/b/c/file"), "f");
+  fs.CreateDirectory(W("a/b/.dot"));
+  // Links to a folder outside and to a missing file are removed as links.
+  fs.CreateDirectory(W("keep"));
+  mwtest::WriteFile(dir.File("keep/precious"), "p");
+  ASSERT_EQ(symlink(dir.File("keep").c_str(), dir.File("a/b/link").c_str()), 0);
+  ASSERT_EQ(symlink(dir.File("gone").c_str(), dir.File("a/dangling").c_str()), 0);
+
+  fs.RemoveDirectory(W("a"));
+  EXPECT_FALSE(fs.IsExist(W("a")));
+  EXPECT_EQ(mwtest::ReadFile(dir.File("keep/precious")), "p");
+  fs.RemoveDirectory(W("a")); // missing: nothing happens
+
+  // A link given directly is removed, its target stays.
+  ASSERT_EQ(symlink(dir.File("keep").c_str(), dir.File("direct").c_str()), 0);
+  fs.RemoveDirectory(W("direct"));
+  EXPECT_FALSE(mwtest::FileExists(dir.File("direct")));
+  EXPECT_TRUE(mwtest::FileExists(dir.File("keep/precious")));
+}
+
+TEST_F(FileSystemTest, CreateDirectoryOverAFileFails) {
+  mwtest::WriteFile(dir.File("file"), "x");
+  EXPECT_EQ(ErrorOf([&] { fs.CreateDirectory(W("file/sub")); }),
+            L"Error creating directory \"" + W("file/sub") + L"\".");
+}
+
+TEST_F(FileSystemTest, EnumeratesEntriesWithKindAndPath) {
+  fs.CreateDirectory(W("e/sub"));
+  mwtest::WriteFile(dir.File("e/.h"), "");
+  mwtest::WriteFile(dir.File("e/f.txt"), "");
+  RefCounterPtr<tsr::DirectoryEnumerator> enumerator;
+  fs.EnumDirectory(W("e"), enumerator);
+  std::set<std::wstring> seen;
+  RefCounterPtr<tsr::DirectoryEntry> entry;
+  for (int i = 0; i < 10 && enumerator->Next(entry); ++i) {
+    seen.insert(entry->GetName() + (entry->IsDirectory() ? L"/" : L"") + (entry->IsHidden() ? L"h" : L""));
+    EXPECT_EQ(entry->GetPath(), W("e/") + entry->GetName());
+  }
+  EXPECT_EQ(seen, (std::set<std::wstring>{L"sub/", L".hh", L"f.txt"}));
+  tsr::DirectoryEntry* last = entry.Get();
+  EXPECT_FALSE(enumerator->Next(entry));
+  EXPECT_EQ(entry.Get(), last);
+
+  EXPECT_EQ(ErrorOf([&] { fs.EnumDirectory(W("missing"), enumerator); }),
+            L"Error enumerating directory \"" + W("missing") + L"\".");
+}
+
+TEST_F(FileSystemTest, FindExtension) {
+  mwtest::WriteFile(dir.File("Picture.PNG"), "");
+  mwtest::WriteFile(dir.File("Archive.TAR.GZ"), "");
+  fs.CreateDirectory(W("Folder.d"));
+  struct Case {
+    const char* name;
+    bool files, folders;
+    const wchar_t* expected;
+  };
+  const Case cases[] = {
+      {"Picture", true, false, L"png"},     {"picture", true, true, L"png"},
+      {"Picture", false, true, L""},        {"Archive", true, false, L"tar.gz"},
+      {"Folder", true, false, L""},         {"Folder", false, true, L"d"},
+      {"Folder", false, false, L""},        {"Pict", true, true, L""},
+      {"nowhere/Picture", true, true, L""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(fs.FindExtension(W(c.name), c.files, c.folders), c.expected) << c.name;
+}
+
+TEST_F(FileSystemTest, IsHiddenLooksAtTheLastElement) {
+  EXPECT_TRUE(fs.IsHidden(L"/a/b/.c"));
+  EXPECT_FALSE(fs.IsHidden(L"/a/.b/c"));
+  EXPECT_TRUE(fs.IsHidden(L"a\\.c"));
+  EXPECT_EQ(ErrorOf([&] { fs.IsHidden(L"/a/b/"); }), L"Specified path is invalid \"/a/b/\".");
+  EXPECT_EQ(ErrorOf([&] { fs.IsDirectory(W("none")); }),
+            L"Error getting file or directory system status \"" + W("none") + L"\".");
+}
+
+TEST_F(FileSystemTest, FileStreamReadsWritesAndAppends) {
+  RefCounterPtr<tsr::OutputRandomAccessStream> out;
+  fs.OpenOutputFileStream(W("f.bin"), true, out);
+  out->WriteString("hello");
+  out = nullptr;
+
+  fs.OpenOutputFileStream(W("f.bin"), false, out);
+  out->SetPosition(0, tsr::e_RandomAccessOrigin_Begin);
+  out->WriteString(" world");
+  out = nullptr;
+  EXPECT_EQ(mwtest::ReadFile(dir.File("f.bin")), "hello world");
+
+  RefCounterPtr<tsr::InputRandomAccessStream> in;
+  fs.OpenInputFileStream(W("f.bin"), in);
+  EXPECT_EQ(in->GetName(), W("f.bin"));
+  in->SetPosition(3, tsr::e_RandomAccessOrigin_Begin);
+  EXPECT_EQ(in->GetSize(), 11u);
+  EXPECT_EQ(in->GetPosition(), 3u);
+  EXPECT_EQ(in->ReadByte(), 'l');
+  in->SetPosition(-5, tsr::e_RandomAccessOrigin_End);
+  std::string rest;
+  in->ReadString(5, rest);
+  EXPECT_EQ(rest, "world");
+  uint32_t count = 7;
+  char byte;
+  in->Read(&byte, 1, count);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(ErrorOf([&] { in->SetPosition(-100, tsr::e_RandomAccessOrigin_Begin); }),
+            L"Error setting stream position \"" + W("f.bin") + L"\".  Invalid argument.");
+
+  fs.OpenOutputFileStream(W("f.bin"), true, out);
+  out = nullptr;
+  EXPECT_EQ(mwtest::ReadFile(dir.File("f.bin")), "");
+}
+
+TEST_F(FileSystemTest, FileStreamErrorsNameThePath) {
+  RefCounterPtr<tsr::InputRandomAccessStream> in;
+  EXPECT_EQ(ErrorOf([&] { fs.OpenInputFileStream(W("missing"), in); }),
+            L"Error opening stream \"" + W("missing") + L"\". No such file or directory.");
+  EXPECT_TRUE(in.IsNull());
+
+  fs.CreateDirectory(W("folder"));
+  fs.OpenInputFileStream(W("folder"), in); // the C library opens a folder; reading it fails
+  uint32_t count = 0;
+  char buffer[4];
+  EXPECT_EQ(ErrorOf([&] { in->Read(buffer, 4, count); }),
+            L"Error reading stream \"" + W("folder") + L"\". Is a directory.");
+}
+
+TEST_F(FileSystemTest, RemoveFileAndMove) {
+  mwtest::WriteFile(dir.File("a"), "A");
+  fs.Move(W("a"), W("b"));
+  EXPECT_EQ(mwtest::ReadFile(dir.File("b")), "A");
+  EXPECT_FALSE(fs.IsExist(W("a")));
+  EXPECT_EQ(ErrorOf([&] { fs.Move(W("b"), W("nowhere/c")); }),
+            L"Error moving file or directory from \"" + W("b") + L"\" to \"" + W("nowhere/c") + L"\".");
+  EXPECT_TRUE(fs.IsExist(W("b")));
+
+  fs.RemoveFile(W("b"));
+  EXPECT_FALSE(fs.IsExist(W("b")));
+  fs.RemoveFile(W("b")); // missing: no error
+  fs.CreateDirectory(W("d"));
+  EXPECT_EQ(ErrorOf([&] { fs.RemoveFile(W("d")); }), L"Error removing file \"" + W("d") + L"\".");
+  mwtest::WriteFile(dir.File("d/x"), "");
+  EXPECT_EQ(ErrorOf([&] { fs.RemoveDirectory(W("d/x")); }),
+            L"Error enumerating directory \"" + W("d/x") + L"\".");
+}
+
+TEST_F(FileSystemTest, CopiesFilesAndFolders) {
+  fs.CreateDirectory(W("src/sub"));
+  mwtest::WriteFile(dir.File("src/a.txt"), "alpha");
+  mwtest::WriteFile(dir.File("src/sub/.b"), std::string(200000, 'b'));
+  fs.Copy(W("src"), W("dst/deep"), false);
+  EXPECT_EQ(mwtest::ReadFile(dir.File("dst/deep/a.txt")), "alpha");
+  EXPECT_EQ(mwtest::ReadFile(dir.File("dst/deep/sub/.b")), std::string(200000, 'b'));
+
+  fs.Copy(W("src/a.txt"), W("new/dir/a.txt"), false);
+  EXPECT_EQ(mwtest::ReadFile(dir.File("new/dir/a.txt")), "alpha");
+
+  mwtest::WriteFile(dir.File("old.txt"), "old");
+  EXPECT_EQ(ErrorOf([&] { fs.Copy(W("src/a.txt"), W("old.txt"), false); }),
+            L"Error copying file from \"" + W("src/a.txt") + L"\" to \"" + W("old.txt") +
+                L"\". File exists.");
+  EXPECT_EQ(mwtest::ReadFile(dir.File("old.txt")), "old");
+  fs.Copy(W("src/a.txt"), W("old.txt"), true);
+  EXPECT_EQ(mwtest::ReadFile(dir.File("old.txt")), "alpha");
+  fs.Copy(W("old.txt"), W("old.txt"), true); // onto itself keeps the content
+  EXPECT_EQ(mwtest::ReadFile(dir.File("old.txt")), "alpha");
+
+  EXPECT_EQ(ErrorOf([&] { fs.CopyFileImpl(W("none"), W("x"), true); }),
+            L"Error copying file from \"" + W("none") + L"\" to \"" + W("x") +
+                L"\". No such file or directory.");
+  EXPECT_FALSE(fs.IsExist(W("x")));
+}
+
+TEST(FilePathTest, Splits) {
+  struct Case {
+    const wchar_t *path, *folder, *name, *base, *extension;
+  };
+  const Case cases[] = {
+      {L"/a/b/c.txt", L"/a/b", L"c.txt", L"c", L"txt"},
+      {L"a\\b.d/c", L"a\\b.d", L"c", L"c", L""},
+      {L"dir/x.tar.gz", L"dir", L"x.tar.gz", L"x.tar", L"gz"},
+      {L"plain", L"", L"plain", L"plain", L""},
+      {L"/a/", L"/a", L"", L"", L""},
+  };
+  for (const Case& c : cases) {
+    std::wstring folder = L"?", name = L"?", base = L"?", extension = L"?";
+    tsr::FilePath::SplitPath(c.path, &folder, &name);
+    EXPECT_EQ(folder, c.folder) << c.path;
+    EXPECT_EQ(name, c.name) << c.path;
+    folder = L"?";
+    tsr::FilePath::SplitPath(c.path, &folder, &base, &extension);
+    EXPECT_EQ(folder, c.folder) << c.path;
+    EXPECT_EQ(base, c.base) << c.path;
+    EXPECT_EQ(extension, c.extension) << c.path;
+  }
+  std::wstring base;
+  tsr::FilePath::SplitPath(L"a/b", nullptr, nullptr);
+  tsr::FilePath::SplitName(L"n.e", &base, nullptr);
+  EXPECT_EQ(base, L"n");
+}
+
+// Restores one environment variable when it goes.
+class ScopedEnv {
+public:
+  ScopedEnv(const char* name, const std::string* value) : m_name(name) {
+    const char* old = std::getenv(name);
+    m_had = old != nullptr;
+    if (old)
+      m_old = old;
+    if (value)
+      setenv(name, value->c_str(), 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (m_had)
+      setenv(m_name, m_old.c_str(), 1);
+    else
+      unsetenv(m_name);
+  }
+
+private:
+  const char* m_name;
+  bool m_had;
+  std::string m_old;
+};
+
+TEST_F(FileSystemTest, DirectoryFinderUsesTheExecutableAndXdgFolders) {
+  const tsr::DirectoryFinder& finder = fs.GetDirectoryFinder();
+  char exe[4096] = {};
+  ASSERT_GT(readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
+  std::wstring folder, name;
+  tsr::FilePath::SplitPath(tsr::CharConv::U8ToW(exe), &folder, &name);
+  EXPECT_EQ(finder.GetApplicationDirectory(), folder);
+  EXPECT_EQ(finder.GetApplicationName(), name);
+  EXPECT_EQ(finder.GetApplicationDataDirectory(), folder);
+
+  const std::string home = dir.Path();
+  const std::string data = dir.Path() + "/xdg/data/";
+  {
+    ScopedEnv homeEnv("HOME", &home), dataEnv("XDG_DATA_HOME", &data), pictures("XDG_PICTURES_DIR", nullptr);
+    EXPECT_EQ(finder.GetUserDataDirectory(), W("xdg/data"));
+    EXPECT_TRUE(fs.IsDirectory(W("xdg/data")));
+    EXPECT_EQ(finder.GetUserSavedGamesDirectory(), W("xdg/data"));
+    EXPECT_EQ(finder.GetUserPicturesDirectory(), W("Pictures"));
+  }
+  {
+    const std::string relative = "relative";
+    const std::string pics = dir.Path() + "/pics";
+    ScopedEnv homeEnv("HOME", &home), dataEnv("XDG_DATA_HOME", &relative),
+        pictures("XDG_PICTURES_DIR", &pics);
+    EXPECT_EQ(finder.GetUserDataDirectory(), W(".local/share"));
+    EXPECT_TRUE(fs.IsDirectory(W(".local/share")));
+    EXPECT_EQ(finder.GetUserPicturesDirectory(), W("pics"));
+  }
+}
+
+} // namespace
