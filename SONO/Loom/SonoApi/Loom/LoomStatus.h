@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+
+namespace Loom {
+
+// Status codes of the library (0 is success).
+enum : int {
+  kOk = 0,
+  kNotFound = 2,
+  kNotSupported = 3,
+  kOggFault = 7,
+  kAlreadyPresent = 9,
+  kNotImplemented = 10,
+  kUnknownPlayerType = 11,
+  kNoWaveFormat = 13,
+  kOggReadError = 19,
+  kOggNotVorbis = 20,
+  kOggVersion = 21,
+  kOggBadHeader = 22,
+};
+
+// Position value meaning "unset" or "to the end".
+constexpr uint32_t kNoPosition = 0xFFFFFFFFu;
+
+} // namespace Loom

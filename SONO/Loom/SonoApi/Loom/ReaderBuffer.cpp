@@ -1,0 +1,78 @@
+#include "ReaderBuffer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "LoomStatus.h"
+
+namespace Loom {
+
+cReaderBuffer::cReaderBuffer(cIReader& source) : mpSource(&source) {}
+
+int cReaderBuffer::OpenReader() { return mpSource->OpenReader(); }
+
+int cReaderBuffer::CloseReader() {
+  mReadPosition = 0;
+  return mpSource->CloseReader();
+}
+
+int cReaderBuffer::Read(void* buffer, uint32_t offset, uint32_t length, uint32_t& count) {
+  count = offset < mBuffer.Size() ? std::min(length, mBuffer.Size() - offset) : 0;
+  if (count)
+    memcpy(buffer, mBuffer[offset], count);
+  return kOk;
+}
+
+int cReaderBuffer::Read(void* buffer, uint32_t length, uint32_t& count) {
+  if (!mLocked)
+    return mpSource->Read(buffer, length, count);
+  Read(buffer, mReadPosition, length, count);
+  mReadPosition += count;
+  return kOk;
+}
+
+int cReaderBuffer::SetMinSize(uint32_t& size) {
+  if (mBuffer.Size() < size)
+    mBuffer.SetSize(size);
+  return kOk;
+}
+
+int cReaderBuffer::SetSize(uint32_t& size) {
+  mBuffer.SetSize(size);
+  return kOk;
+}
+
+int cReaderBuffer::GetSize(uint32_t& size) {
+  size = mBuffer.Size();
+  return kOk;
+}
+
+int cReaderBuffer::GetEndOfData(uint32_t& end) {
+  end = mBuffer.Size();
+  return kOk;
+}
+
+int cReaderBuffer::Lock() {
+  if (mReadPosition != 0) {
+    mpSource->CloseReader();
+    mpSource->OpenReader();
+  }
+  mLocked = true;
+  uint32_t count = 0;
+  if (mBuffer.Size())
+    mpSource->Read(mBuffer.Data(), mBuffer.Size(), count);
+  if (count < mBuffer.Size())
+    memset(mBuffer[count], 0, mBuffer.Size() - count); // a short source leaves silence
+  return kOk;
+}
+
+int cReaderBuffer::Unlock() {
+  mBuffer.SetSize(0);
+  mLocked = false;
+  return kOk;
+}
+
+cReaderBuffer::operator void*() { return mBuffer.Data(); }
+void* cReaderBuffer::operator[](uint32_t index) { return mBuffer[index]; }
+
+} // namespace Loom

@@ -1,0 +1,73 @@
+#include "Utility.h"
+
+#include <sys/time.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+
+namespace Loom {
+
+uint32_t cTime::SystemTime() {
+  timeval tv;
+  gettimeofday(&tv, nullptr);
+  uint64_t ms = static_cast<uint64_t>(tv.tv_sec) * 1000u + static_cast<uint64_t>(tv.tv_usec) / 1000u;
+  return static_cast<uint32_t>(ms);
+}
+
+uint32_t Rand() {
+  uint32_t a = static_cast<uint32_t>(rand());
+  uint32_t b = static_cast<uint32_t>(rand());
+  uint32_t c = static_cast<uint32_t>(rand());
+  return (a << 30) | (b << 15) | c;
+}
+
+double Rand(double low, double high) { return low + rand() / 2147483647.0 * (high - low); }
+
+void SeedRandomNumberGenerator() {}
+
+void Log(const char*) {}
+void LogTime(const char*) {}
+void LogFilename(const char*) {}
+void DeleteLogFile() {}
+
+void Msg(const char* format, ...) {
+  char buffer[1024];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(buffer, sizeof(buffer), format, args);
+  va_end(args);
+  Log(buffer);
+}
+
+namespace {
+std::mutex gIgnoreMutex;
+std::set<std::pair<std::string, int>>& IgnoreList() {
+  static std::set<std::pair<std::string, int>> list;
+  return list;
+}
+} // namespace
+
+void IgnoreListAdd(const char* file, int line) {
+  std::lock_guard<std::mutex> lock(gIgnoreMutex);
+  IgnoreList().insert({file ? file : "", line});
+}
+
+bool IgnoreListHas(const char* file, int line) {
+  std::lock_guard<std::mutex> lock(gIgnoreMutex);
+  return IgnoreList().count({file ? file : "", line}) != 0;
+}
+
+void AssertFailMessage(const char* message, const char* file, int line) {
+  if (IgnoreListHas(file, line))
+    return;
+  char buffer[2048];
+  snprintf(buffer, sizeof(buffer), "%s\nFile: %s\nLine: %d\n", message ? message : "", file ? file : "", line);
+  fputs(buffer, stderr);
+}
+
+} // namespace Loom

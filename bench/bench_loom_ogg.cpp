@@ -1,0 +1,111 @@
+// bench-libs: Loom
+// One 20 ms block (882 stereo frames) decoded for N looping Ogg voices through the library's
+// archive, Ogg and sound buffer readers, against plain vorbisfile over the same data.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../tests/SONO/Support/SonoFixtures.h"
+#include "Hash.h"
+#include "OggReader.h"
+#include "SnoFile.h"
+#include "SoundReaderBuffer.h"
+
+namespace {
+
+constexpr uint32_t kBlockBytes = 882 * 4;
+
+const std::string& Ogg() {
+  static const std::string ogg = sonotest::EncodeOggTone(2, 44100, 44100 * 2, 440.0, 0.4f, 3);
+  return ogg;
+}
+
+const std::string& ArchivePath() {
+  static const std::string path = [] {
+    std::string p = "/tmp/bench_loom_ogg." + std::to_string(getpid()) + ".SNO";
+    std::string bytes = sonotest::BuildSno({{Loom::Hash("voice.ogg"), Ogg()}});
+    FILE* f = fopen(p.c_str(), "wb");
+    if (f) {
+      fwrite(bytes.data(), 1, bytes.size(), f);
+      fclose(f);
+    }
+    return p;
+  }();
+  return path;
+}
+
+struct LoomVoice {
+  explicit LoomVoice(Loom::cSnoFile& archive) {
+    Loom::cIReader* raw = nullptr;
+    archive.CreateReader(Loom::Hash("voice.ogg"), &raw);
+    member.reset(raw);
+    ogg.reset(new Loom::cOggReader(*member, false)); // sample players open their streams unseekable
+    sound.reset(new Loom::cSoundReaderBuffer(*ogg, *ogg));
+    sound->mLooping = true;
+  }
+  std::unique_ptr<Loom::cIReader> member;
+  std::unique_ptr<Loom::cOggReader> ogg;
+  std::unique_ptr<Loom::cSoundReaderBuffer> sound;
+};
+
+void BM_LoomReader(benchmark::State& state) {
+  Loom::cSnoFile archive{Loom::cString(ArchivePath())};
+  std::vector<std::unique_ptr<LoomVoice>> voices;
+  for (int i = 0; i < state.range(0); ++i)
+    voices.emplace_back(new LoomVoice(archive));
+  std::vector<char> block(kBlockBytes);
+  for (auto _ : state) {
+    for (auto& voice : voices) {
+      uint32_t got = 0;
+      voice->sound->Read(block.data(), kBlockBytes, got);
+      benchmark::DoNotOptimize(block.data());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+struct PlainVoice {
+  PlainVoice() : source{&Ogg()} { ov_open_callbacks(&source, &vf, nullptr, 0, sonotest::MemorySource::Callbacks()); }
+  ~PlainVoice() { ov_clear(&vf); }
+  void Read(char* out, uint32_t length) {
+    uint32_t done = 0;
+    int section = 0;
+    while (done < length) {
+      long got = ov_read(&vf, out + done, static_cast<int>(length - done), 0, 2, 1, &section);
+      if (got <= 0) {
+        ov_pcm_seek(&vf, 0); // loop
+        continue;
+      }
+      done += static_cast<uint32_t>(got);
+    }
+  }
+  sonotest::MemorySource source;
+  OggVorbis_File vf;
+};
+
+void BM_PlainVorbisfile(benchmark::State& state) {
+  std::vector<std::unique_ptr<PlainVoice>> voices;
+  for (int i = 0; i < state.range(0); ++i)
+    voices.emplace_back(new PlainVoice);
+  std::vector<char> block(kBlockBytes);
+  for (auto _ : state) {
+    for (auto& voice : voices) {
+      voice->Read(block.data(), kBlockBytes);
+      benchmark::DoNotOptimize(block.data());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(BM_LoomReader)->Arg(8)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainVorbisfile)->Arg(8)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+struct Cleanup {
+  ~Cleanup() { unlink(ArchivePath().c_str()); }
+} gCleanup;
+
+} // namespace

@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "Hash.h"
+#include "OggReader.h"
+#include "SONO/Support/SonoFixtures.h"
+#include "SnoFile.h"
+#include "SoundReaderBuffer.h"
+#include "Support/TestSupport.h"
+
+namespace {
+
+using Loom::Hash;
+
+// A reader over bytes in memory, with or without a seek face.
+class BytesReader : public Loom::cIReader {
+public:
+  explicit BytesReader(std::string data) : mData(std::move(data)) {}
+  int OpenReader() override {
+    mPos = 0;
+    ++opens;
+    return 0;
+  }
+  int CloseReader() override { return 0; }
+  int Read(void* buffer, uint32_t length, uint32_t& count) override {
+    count = static_cast<uint32_t>(std::min<size_t>(length, mData.size() - mPos));
+    memcpy(buffer, mData.data() + mPos, count);
+    mPos += count;
+    return 0;
+  }
+  int opens = 0;
+
+protected:
+  std::string mData;
+  size_t mPos = 0;
+};
+
+// Compares PCM without printing it.
+::testing::AssertionResult SameBytes(const std::string& a, const std::string& b) {
+  if (a == b)
+    return ::testing::AssertionSuccess();
+  size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i])
+    ++i;
+  return ::testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size() << ", first difference at byte "
+                                       << i;
+}
+
+std::string ReadBytes(Loom::cIReader& reader, size_t total, uint32_t chunk = 5000) {
+  std::string out;
+  std::string buffer(chunk, '\0');
+  while (out.size() < total) {
+    uint32_t got = 0;
+    reader.Read(&buffer[0], static_cast<uint32_t>(std::min<size_t>(chunk, total - out.size())), got);
+    if (got == 0)
+      break;
+    out.append(buffer.data(), got);
+  }
+  return out;
+}
+
+class OggFixture : public testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    stereo = new std::string(sonotest::EncodeOggTone(2, 44100, 22050, 440.0));
+    mono = new std::string(sonotest::EncodeOggTone(1, 22050, 4000, 300.0));
+  }
+  static void TearDownTestSuite() {
+    delete stereo;
+    delete mono;
+  }
+  // The stereo stream as the second member of an archive.
+  std::unique_ptr<Loom::cIReader> Member() {
+    mwtest::WriteFile(dir.File("T.SNO"),
+                      sonotest::BuildSno({{Hash("T.xml"), "<Project/>"}, {Hash("tone.ogg"), *stereo}}));
+    archive.reset(new Loom::cSnoFile(Loom::cString(dir.File("T.SNO"))));
+    Loom::cIReader* raw = nullptr;
+    EXPECT_EQ(archive->CreateReader(Hash("tone.ogg"), &raw), 0);
+    return std::unique_ptr<Loom::cIReader>(raw);
+  }
+  static std::string* stereo;
+  static std::string* mono;
+  mwtest::TempDir dir;
+  std::unique_ptr<Loom::cSnoFile> archive;
+};
+std::string* OggFixture::stereo = nullptr;
+std::string* OggFixture::mono = nullptr;
+
+TEST_F(OggFixture, DecodesAnArchiveMemberLikeVorbisfile) {
+  const std::string expected = sonotest::DecodeWithVorbisfile(*stereo);
+  ASSERT_EQ(expected.size(), 22050u * 4);
+  auto member = Member();
+  Loom::cOggReader ogg(*member, true);
+  ASSERT_TRUE(ogg.IsOpen());
+  const Loom::tWaveFormat& f = ogg.WaveFormat();
+  EXPECT_EQ(f.mFormatTag, 0);
+  EXPECT_EQ(f.mChannels, 2);
+  EXPECT_EQ(f.mSamplesPerSec, 44100u);
+  EXPECT_EQ(f.mBlockAlign, 4);
+  EXPECT_EQ(f.mAvgBytesPerSec, 176400u);
+  EXPECT_TRUE(ogg.IsSeekable());
+  uint32_t length = 0, frames = 0;
+  ogg.GetDataLength(length);
+  ogg.GetNumSamples(frames);
+  EXPECT_EQ(length, expected.size());
+  EXPECT_EQ(frames, 22050u);
+  EXPECT_TRUE(SameBytes(ReadBytes(ogg, expected.size() + 1000, 4099), expected));
+  uint32_t got = 1;
+  char c;
+  EXPECT_EQ(ogg.Read(&c, 1, got), 0);
+  EXPECT_EQ(got, 0u);
+}
+
+TEST_F(OggFixture, SeeksInFrames) {
+  const std::string expected = sonotest::DecodeWithVorbisfile(*stereo, 10000);
+  auto member = Member();
+  Loom::cOggReader ogg(*member, true);
+  uint32_t where = 0;
+  EXPECT_EQ(ogg.Seek(10000, &where), 0);
+  EXPECT_EQ(where, 10000u);
+  EXPECT_TRUE(SameBytes(ReadBytes(ogg, expected.size()), expected));
+  EXPECT_EQ(ogg.Seek(0, &where), 0);
+  EXPECT_EQ(where, 0u);
+  EXPECT_TRUE(SameBytes(ReadBytes(ogg, 4000), sonotest::DecodeWithVorbisfile(*stereo).substr(0, 4000)));
+}
+
+TEST_F(OggFixture, UnseekableStreamMeasuresOnDemandAndRestarts) {
+  const std::string expected = sonotest::DecodeWithVorbisfile(*mono);
+  BytesReader source(*mono); // no seek face
+  Loom::cOggReader ogg(source, false);
+  ASSERT_TRUE(ogg.IsOpen());
+  EXPECT_FALSE(ogg.IsSeekable());
+  EXPECT_EQ(ogg.WaveFormat().mChannels, 1);
+  EXPECT_EQ(ogg.WaveFormat().mSamplesPerSec, 22050u);
+  EXPECT_EQ(ogg.WaveFormat().mBlockAlign, 2);
+  EXPECT_EQ(ogg.WaveFormat().mAvgBytesPerSec, 44100u);
+  EXPECT_TRUE(SameBytes(ReadBytes(ogg, 300), expected.substr(0, 300)));
+  uint32_t length = 0, frames = 0;
+  EXPECT_EQ(ogg.GetDataLength(length), 0);
+  EXPECT_EQ(length, expected.size());
+  EXPECT_EQ(ogg.GetNumSamples(frames), 0);
+  EXPECT_EQ(frames, expected.size() / 2);
+  // The next read starts again from the first sample.
+  EXPECT_TRUE(SameBytes(ReadBytes(ogg, expected.size()), expected));
+  uint32_t where = 0;
+  EXPECT_EQ(ogg.Seek(100, &where), 3);
+}
+
+TEST_F(OggFixture, BadStreamsFailToOpen) {
+  struct {
+    const char* name;
+    std::string bytes;
+    int status;
+  } cases[] = {
+      {"empty", "", 19},
+      {"text", std::string(5000, 'x'), 20},
+      {"truncated header", mono->substr(0, 60), 19},
+  };
+  for (auto& c : cases) {
+    BytesReader source(c.bytes);
+    Loom::cOggReader ogg(source, false);
+    EXPECT_FALSE(ogg.IsOpen()) << c.name;
+    EXPECT_NE(ogg.OpenReader(), 0) << c.name;
+    char buffer[16];
+    uint32_t got = 1;
+    ogg.Read(buffer, sizeof buffer, got);
+    EXPECT_EQ(got, 0u) << c.name;
+    uint32_t length = 1;
+    ogg.GetDataLength(length);
+    EXPECT_EQ(length, 0u) << c.name;
+  }
+  BytesReader text(std::string(5000, 'x'));
+  Loom::cOggReader ogg(text, false);
+  EXPECT_EQ(ogg.OpenReader(), 20);
+}
+
+TEST_F(OggFixture, HolesInADamagedStreamAreSkipped) {
+  std::string damaged = sonotest::EncodeOggTone(2, 44100, 44100, 440.0, 0.5f, 7);
+  for (size_t i = damaged.size() * 2 / 3; i < damaged.size() * 2 / 3 + 40; ++i)
+    damaged[i] = static_cast<char>(damaged[i] ^ 0x5A);
+  const std::string expected = sonotest::DecodeWithVorbisfile(damaged);
+  ASSERT_GT(expected.size(), 100000u);
+  ASSERT_LT(expected.size(), 44100u * 4);
+  BytesReader source(damaged);
+  Loom::cOggReader ogg(source, false);
+  ASSERT_TRUE(ogg.IsOpen());
+  EXPECT_TRUE(SameBytes(ReadBytes(ogg, 44100u * 4 * 2), expected));
+}
+
+TEST_F(OggFixture, BufferEndPositionAndLoops) {
+  const std::string full = sonotest::DecodeWithVorbisfile(*stereo);
+  auto member = Member();
+  Loom::cOggReader ogg(*member, false);
+  Loom::cSoundReaderBuffer buffer(ogg, ogg);
+  uint32_t frame = 9;
+  EXPECT_EQ(buffer.GetCurrentPosition(frame), 2);
+  EXPECT_EQ(frame, 0u);
+
+  // End position 1000 frames stops at byte 4000.
+  buffer.mEndPosition = 1000;
+  std::string out(8000, '\0');
+  uint32_t got = 0;
+  buffer.Read(&out[0], 8000, got);
+  EXPECT_EQ(got, 4000u);
+  EXPECT_TRUE(buffer.EndOfData());
+  EXPECT_TRUE(SameBytes(out.substr(0, 4000), full.substr(0, 4000)));
+  buffer.GetCurrentPosition(frame);
+  EXPECT_EQ(frame, 1000u);
+
+  // End position 0 plays to the end.
+  buffer.SetCurrentPosition(0);
+  buffer.mEndPosition = 0;
+  EXPECT_TRUE(SameBytes(ReadBytes(buffer, full.size() + 100), full));
+  EXPECT_TRUE(buffer.EndOfData());
+
+  // Looping the whole sample: no gap inside one read.
+  buffer.SetCurrentPosition(0);
+  buffer.mLooping = true;
+  buffer.mLoopStart = 0;
+  buffer.mLoopEnd = 0xFFFFFFFFu;
+  std::string twice(full.size() * 2 + 400, '\0');
+  buffer.Read(&twice[0], static_cast<uint32_t>(twice.size()), got);
+  EXPECT_EQ(got, twice.size());
+  EXPECT_TRUE(SameBytes(twice.substr(0, full.size()), full));
+  EXPECT_TRUE(SameBytes(twice.substr(full.size(), full.size()), full));
+  EXPECT_TRUE(SameBytes(twice.substr(2 * full.size()), full.substr(0, 400)));
+
+  // A loop end of 500 frames wraps to the loop start (frame 0 here).
+  buffer.SetCurrentPosition(0);
+  buffer.mLoopEnd = 500;
+  std::string wrapped(2000 * 4, '\0');
+  buffer.Read(&wrapped[0], static_cast<uint32_t>(wrapped.size()), got);
+  EXPECT_EQ(got, wrapped.size());
+  for (int i = 0; i < 4; ++i)
+    EXPECT_TRUE(SameBytes(wrapped.substr(i * 2000, 2000), full.substr(0, 2000))) << i;
+}
+
+TEST_F(OggFixture, LoopingAnEmptySourceEnds) {
+  BytesReader empty{std::string()};
+  Loom::cWaveFormatHolder format(Loom::tWaveFormat(2, 44100, 16));
+  Loom::cSoundReaderBuffer buffer(empty, format);
+  buffer.mLooping = true;
+  char out[64];
+  uint32_t got = 1;
+  EXPECT_EQ(buffer.Read(out, sizeof out, got), 0);
+  EXPECT_EQ(got, 0u);
+}
+
+TEST_F(OggFixture, LockedBufferHoldsTheDecodedSample) {
+  const std::string full = sonotest::DecodeWithVorbisfile(*mono);
+  BytesReader source(*mono);
+  Loom::cOggReader ogg(source, false);
+  uint32_t length = 0;
+  ogg.GetDataLength(length);
+  Loom::cSoundReaderBuffer buffer(ogg, ogg);
+  buffer.SetSize(length);
+  buffer.Lock();
+  {
+    Loom::cBufferLock lock(&buffer);
+    uint32_t size = 0;
+    buffer.GetSize(size);
+    EXPECT_EQ(size, full.size());
+    EXPECT_EQ(memcmp(static_cast<void*>(buffer), full.data(), full.size()), 0);
+    buffer.OpenReader();
+    buffer.SetCurrentPosition(100);
+    EXPECT_TRUE(SameBytes(ReadBytes(buffer, 50), full.substr(200, 50)));
+  }
+  EXPECT_FALSE(buffer.IsLocked());
+}
+
+} // namespace

@@ -1,0 +1,158 @@
+#pragma once
+// Fixtures for the audio tests: Ogg Vorbis encoding, decoding and archive building.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <vorbis/vorbisenc.h>
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
+
+namespace sonotest {
+
+// An Ogg Vorbis stream of a sine tone (with a little noise when asked).
+inline std::string EncodeOggTone(int channels, int rate, int frames, double frequency, float amplitude = 0.5f,
+                                 unsigned noiseSeed = 0) {
+  vorbis_info vi;
+  vorbis_info_init(&vi);
+  if (vorbis_encode_init_vbr(&vi, channels, rate, 0.4f) != 0)
+    return std::string();
+  vorbis_comment vc;
+  vorbis_comment_init(&vc);
+  vorbis_dsp_state vd;
+  vorbis_analysis_init(&vd, &vi);
+  vorbis_block vb;
+  vorbis_block_init(&vd, &vb);
+  ogg_stream_state os;
+  ogg_stream_init(&os, 1234);
+  std::string out;
+  ogg_packet header, comment, code;
+  vorbis_analysis_headerout(&vd, &vc, &header, &comment, &code);
+  ogg_stream_packetin(&os, &header);
+  ogg_stream_packetin(&os, &comment);
+  ogg_stream_packetin(&os, &code);
+  ogg_page page;
+  while (ogg_stream_flush(&os, &page)) {
+    out.append(reinterpret_cast<char*>(page.header), page.header_len);
+    out.append(reinterpret_cast<char*>(page.body), page.body_len);
+  }
+  unsigned seed = noiseSeed;
+  const int block = 1024;
+  for (int done = 0;; done += block) {
+    const int n = std::min(block, frames - done);
+    if (n > 0) {
+      float** buffer = vorbis_analysis_buffer(&vd, n);
+      for (int i = 0; i < n; ++i) {
+        double t = static_cast<double>(done + i) / rate;
+        float v = amplitude * static_cast<float>(std::sin(2.0 * M_PI * frequency * t));
+        if (noiseSeed) {
+          seed = seed * 1103515245u + 12345u;
+          v += 0.05f * (static_cast<float>((seed >> 16) & 0x7FFF) / 16384.0f - 1.0f);
+        }
+        for (int c = 0; c < channels; ++c)
+          buffer[c][i] = c == 0 ? v : -v;
+      }
+    }
+    vorbis_analysis_wrote(&vd, n > 0 ? n : 0); // 0 marks the end of the stream
+    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+      vorbis_analysis(&vb, nullptr);
+      vorbis_bitrate_addblock(&vb);
+      ogg_packet packet;
+      while (vorbis_bitrate_flushpacket(&vd, &packet)) {
+        ogg_stream_packetin(&os, &packet);
+        while (ogg_stream_pageout(&os, &page)) {
+          out.append(reinterpret_cast<char*>(page.header), page.header_len);
+          out.append(reinterpret_cast<char*>(page.body), page.body_len);
+        }
+      }
+    }
+    if (n <= 0)
+      break;
+  }
+  while (ogg_stream_flush(&os, &page)) {
+    out.append(reinterpret_cast<char*>(page.header), page.header_len);
+    out.append(reinterpret_cast<char*>(page.body), page.body_len);
+  }
+  ogg_stream_clear(&os);
+  vorbis_block_clear(&vb);
+  vorbis_dsp_clear(&vd);
+  vorbis_comment_clear(&vc);
+  vorbis_info_clear(&vi);
+  return out;
+}
+
+// Plain vorbisfile over memory.
+struct MemorySource {
+  const std::string* data;
+  size_t pos = 0;
+  static size_t Read(void* ptr, size_t size, size_t n, void* self) {
+    auto* s = static_cast<MemorySource*>(self);
+    size_t want = size * n;
+    size_t got = std::min(want, s->data->size() - s->pos);
+    memcpy(ptr, s->data->data() + s->pos, got);
+    s->pos += got;
+    return got;
+  }
+  static int Seek(void* self, ogg_int64_t offset, int whence) {
+    auto* s = static_cast<MemorySource*>(self);
+    ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(s->pos)
+                                                                    : static_cast<ogg_int64_t>(s->data->size());
+    ogg_int64_t target = base + offset;
+    if (target < 0 || target > static_cast<ogg_int64_t>(s->data->size()))
+      return -1;
+    s->pos = static_cast<size_t>(target);
+    return 0;
+  }
+  static long Tell(void* self) { return static_cast<long>(static_cast<MemorySource*>(self)->pos); }
+  static ov_callbacks Callbacks() { return ov_callbacks{&Read, &Seek, nullptr, &Tell}; }
+};
+
+// The whole stream decoded by vorbisfile directly, optionally from a frame on.
+inline std::string DecodeWithVorbisfile(const std::string& ogg, int64_t fromFrame = 0) {
+  MemorySource source{&ogg};
+  OggVorbis_File vf;
+  if (ov_open_callbacks(&source, &vf, nullptr, 0, MemorySource::Callbacks()) != 0)
+    return std::string();
+  if (fromFrame)
+    ov_pcm_seek(&vf, fromFrame);
+  std::string pcm;
+  char chunk[4096];
+  int section = 0;
+  for (;;) {
+    long got = ov_read(&vf, chunk, sizeof chunk, 0, 2, 1, &section);
+    if (got == OV_HOLE)
+      continue; // a gap in the data
+    if (got <= 0)
+      break;
+    pcm.append(chunk, static_cast<size_t>(got));
+  }
+  ov_clear(&vf);
+  return pcm;
+}
+
+inline void PutU32(std::string& s, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i)
+    s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// An archive: 32-byte header, directory, then the members' data in order.
+inline std::string BuildSno(const std::vector<std::pair<uint32_t, std::string>>& members) {
+  std::string out(32 + 16 * members.size(), '\0');
+  memcpy(&out[0], "SNO", 3);
+  PutU32(out, 12, static_cast<uint32_t>(members.size()));
+  for (size_t i = 0; i < members.size(); ++i) {
+    size_t entry = 32 + 16 * i;
+    PutU32(out, entry, members[i].first);
+    PutU32(out, entry + 8, static_cast<uint32_t>(members[i].second.size()));
+    PutU32(out, entry + 12, static_cast<uint32_t>(out.size()));
+    out += members[i].second;
+  }
+  return out;
+}
+
+} // namespace sonotest
