@@ -1,0 +1,25 @@
+#pragma once
+#include "Engine/AbstractFile.h"
+#include "Engine/StringBase.h"
+
+namespace Engine {
+
+// Exact-count binary reads and writes over a file (not owned), plus
+// length-prefixed strings. Values are copied as they lie in memory.
+class CArchive {
+public:
+  explicit CArchive(CAbstractFile* pFile) : m_pFile(pFile) {}
+
+  long SafeRead(void* buffer, long size);
+  long SafeWrite(void* buffer, long size);
+
+  CArchive& operator>>(CStringBase<char>& text);
+  CArchive& operator<<(const CStringBase<char>& text);
+
+  CAbstractFile* GetFile() const { return m_pFile; }
+
+private:
+  CAbstractFile* m_pFile;
+};
+
+} // namespace Engine

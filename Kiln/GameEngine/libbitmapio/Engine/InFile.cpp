@@ -1,0 +1,65 @@
+#include "Engine/InFile.h"
+
+#include "Engine/Exception.h"
+
+namespace Engine {
+
+CInFile::CInFile(CAbstractFile& parent, long offset, long size)
+    : m_nStart(offset), m_nSize(size), m_Parent(parent), m_nPosition(offset) {
+  long available = parent.GetSize() - offset;
+  if (offset < 0 || available < 0)
+    throw CException("CInFile : Requested size is invalid (%ld < %ld)", available, size);
+  if (size < 0)
+    m_nSize = available;
+  else if (size > available)
+    throw CException("CInFile : Requested size is invalid (%ld < %ld)", available, size);
+  m_Parent.Seek(offset, 0);
+}
+
+long CInFile::Remaining() const {
+  long left = m_nStart + m_nSize - m_nPosition;
+  return left > 0 ? left : 0;
+}
+
+long CInFile::Read(void* buffer, long size) {
+  if (size > Remaining())
+    size = Remaining();
+  if (size <= 0)
+    return 0;
+  long got = m_Parent.Read(buffer, size);
+  if (got > 0)
+    m_nPosition += got;
+  return got > 0 ? got : 0;
+}
+
+long CInFile::Write(void* buffer, long size) {
+  if (size > Remaining())
+    size = Remaining();
+  if (size <= 0)
+    return 0;
+  long put = m_Parent.Write(buffer, size);
+  if (put > 0)
+    m_nPosition += put;
+  return put > 0 ? put : 0;
+}
+
+long CInFile::Seek(long offset, int origin) {
+  long end = m_nStart + m_nSize;
+  if (origin == 0)
+    m_nPosition = m_nStart + offset;
+  else if (origin == 1)
+    m_nPosition += offset;
+  else if (origin == 2)
+    m_nPosition = end;
+  if (m_nPosition < m_nStart)
+    m_nPosition = m_nStart;
+  if (m_nPosition > end)
+    m_nPosition = end;
+  return m_Parent.Seek(m_nPosition, 0);
+}
+
+long CInFile::Tell() {
+  return m_Parent.Tell() - m_nStart;
+}
+
+} // namespace Engine

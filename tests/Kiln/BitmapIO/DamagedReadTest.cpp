@@ -1,0 +1,123 @@
+// Damaged and hostile input: every load either succeeds or leaves the image empty.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "BitmapFixtures.h"
+
+using namespace bitmaptest;
+
+namespace {
+
+std::string SavedWith(CBitmapIO& image, bool (*save)(CBitmapIO&, CBitmapIO::CFile&)) {
+  CBitmapIO::CMemoryFile file;
+  EXPECT_TRUE(save(image, file));
+  long size = 0;
+  unsigned char* data = file.Detach(size);
+  std::string bytes(reinterpret_cast<char*>(data), static_cast<size_t>(size));
+  std::free(data);
+  return bytes;
+}
+
+} // namespace
+
+TEST(BitmapIODamaged, TruncatedFilesFailCleanly) {
+  CBitmapIO source;
+  Set(source, 20, 12, Pattern(20, 12));
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool truncationFails;  // JPEG pads a cut-off scan with an end marker
+    size_t header;         // a cut inside the header leaves the previous image
+  } cases[] = {
+      {"png", SavedWith(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SavePNG(f, true, -1); }), true, 8},
+      {"tga", SavedWith(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SaveTGA(f); }), true, 18},
+      {"dds", SavedWith(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SaveDDS(f, CBitmapIO::DDS_DXT5); }), true, 128},
+      {"jpeg", SavedWith(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SaveJPEG(f, 80, -1); }), false, 8},
+  };
+  for (const Case& c : cases) {
+    const size_t size = c.bytes.size();
+    for (size_t cut = 0; cut < size; cut += 1 + size / 97) {
+      CBitmapIO image;
+      Set(image, 1, 1, "abcd");
+      std::string part = c.bytes.substr(0, cut);
+      bool ok = LoadBytes(image, part);
+      if (ok) {
+        EXPECT_FALSE(c.truncationFails) << c.name << " cut at " << cut;
+        EXPECT_EQ(20, image.m_Width) << c.name << " cut at " << cut;
+        continue;
+      }
+      if (cut < c.header) {
+        EXPECT_EQ(std::string("abcd"), Pixels(image)) << c.name << " cut at " << cut;
+      } else {
+        EXPECT_EQ(nullptr, image.m_pImage) << c.name << " cut at " << cut;
+        EXPECT_EQ(0, image.m_Height) << c.name << " cut at " << cut;
+      }
+    }
+  }
+}
+
+TEST(BitmapIODamaged, FlippedBytesNeverCrash) {
+  CBitmapIO source;
+  Set(source, 9, 7, Pattern(9, 7));
+  std::vector<std::string> files = {
+      SavedWith(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SavePNG(f, false, 2); }),
+      SavedWith(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SaveJPEG(f, 70, 1); }),
+      SavedWith(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SaveDDS(f, CBitmapIO::DDS_DXT1); }),
+  };
+  for (const std::string& original : files) {
+    for (size_t at = 0; at < original.size() && at < 400; at += 3) {
+      std::string bytes = original;
+      bytes[at] = static_cast<char>(bytes[at] ^ 0xA5);
+      CBitmapIO image;
+      if (!LoadBytes(image, bytes)) {
+        EXPECT_TRUE(image.m_pImage == nullptr || at < 4);
+      } else {
+        EXPECT_GT(image.m_Width, 0);
+        EXPECT_LE(image.m_Width, CBitmapIO::kMaxDimension);
+      }
+    }
+  }
+}
+
+TEST(BitmapIODamaged, HugeDeclaredSizesAreRefused) {
+  CBitmapIO source;
+  Set(source, 4, 4, Pattern(4, 4));
+  std::string png = SavedWith(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SavePNG(f, true, -1); });
+  // IHDR width and height at 16 and 20 (the CRC no longer matches, which libpng also refuses).
+  std::string wide = png;
+  wide[17] = '\x01';
+  CBitmapIO image;
+  EXPECT_FALSE(LoadBytes(image, wide));
+  EXPECT_EQ(nullptr, image.m_pImage);
+
+  std::string dds = SavedWith(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SaveDDS(f, CBitmapIO::DDS_DXT1); });
+  dds[12] = '\0';
+  dds[13] = '\x80';  // height 32768
+  EXPECT_FALSE(LoadBytes(image, dds));
+
+  std::string tga = SavedWith(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SaveTGA(f); });
+  tga[12] = '\xFF';
+  tga[13] = '\x7F';  // width 32767
+  EXPECT_FALSE(LoadBytes(image, tga));
+}
+
+TEST(BitmapIODamaged, ColourPngIsNoMask) {
+  CBitmapIO source;
+  Set(source, 2, 2, Pattern(2, 2));
+  std::string rgb = SavedWith(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SavePNG(f, false, -1); });
+  std::string before = Pixels(source);
+  EXPECT_FALSE(LoadBytes(source, rgb, 255, true));
+  EXPECT_EQ(nullptr, source.m_pImage);
+
+  CBitmapIO grey;
+  Set(grey, 2, 2, Pattern(2, 2));
+  std::string mask = SavedWith(grey, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SavePNG(f, false, 0); });
+  ASSERT_TRUE(LoadBytes(grey, mask, 255, true));
+  for (int p = 0; p < 4; ++p) {
+    EXPECT_EQ(before.substr(p * 4, 3), Pixels(grey).substr(p * 4, 3)) << p;
+    EXPECT_EQ(before[p * 4], static_cast<char>(grey.m_pImage[p * 4 + 3])) << p;
+  }
+}
