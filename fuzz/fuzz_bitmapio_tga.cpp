@@ -1,28 +1,5 @@
 // fuzz-libs: Tessera
 // Reads arbitrary bytes as a TGA picture through CBitmapIO.
-#include <cstddef>
-#include <cstdint>
-#include <cstdlib>
+#include "BitmapIOFuzz.h"
 
-#include "BitmapIO.h"
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  CBitmapIO::DetermineFormat(data, static_cast<long>(size));
-  CBitmapIO image;
-  if (!image.Load(data, static_cast<long>(size), 128))
-    return 0;
-  if (image.m_Width <= 0 || image.m_Height <= 0 || !image.m_pImage)
-    std::abort();
-  // Small pictures also go through a writer and back.
-  if (static_cast<long>(image.m_Width) * image.m_Height <= 64 * 64) {
-    unsigned char* saved = nullptr;
-    long savedSize = 0;
-    if (image.SaveTGA(saved, savedSize)) {
-      CBitmapIO again;
-      if (!again.Load(saved, savedSize))
-        std::abort();
-      std::free(saved);
-    }
-  }
-  return 0;
-}
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return FuzzBitmapIO(data, size); }
