@@ -17,6 +17,7 @@ enum : int {
   kOggNotVorbis = 20,
   kOggVersion = 21,
   kOggBadHeader = 22,
+  kGraphCycle = 23, // a patch that reaches itself through its children
 };
 
 // Position value meaning "unset" or "to the end".

@@ -1,0 +1,277 @@
+#include "MixSound.h"
+
+#include "LoomStatus.h"
+#include "MixSoundSystem.h"
+#include "Persist.h"
+
+namespace LoomMix {
+
+namespace {
+const Loom::tWaveFormat& MasterFormat() {
+  static const Loom::tWaveFormat format(2, 44100, 32, 3);
+  return format;
+}
+} // namespace
+
+cSound::cSound() : cReaderPlayer(MasterFormat()) {
+  mIsSamplePlayer = true;
+}
+
+cSound::cSound(const Loom::tVariant& id, bool) : cReaderPlayer(MasterFormat()) {
+  mIsSamplePlayer = true;
+  SetFileId(id);
+}
+
+cSound::~cSound() {
+  cSound::Stop(0);
+  Release();
+}
+
+void cSound::Release() {
+  mBufferLock.SafeRelease();
+  mOggReader.SafeRelease();
+  mpSeek = nullptr;
+  ClearReader();
+  mResourceReader.SafeRelease();
+  mSoundBuffer.SafeRelease();
+  mBufferOpen = false;
+  mOpen = false;
+  mLockCount = 0;
+}
+
+int cSound::SetFileId(const Loom::tVariant& id) {
+  cSound::Kill();
+  Release();
+  Loom::cIReader* reader = nullptr;
+  if (Loom::cPersist::CreateReader(id, &reader) != Loom::kOk || !reader)
+    return Loom::kOk;
+  mResourceReader = reader;
+  mOggReader = new Loom::cOggReader(*reader, false);
+  mpSeek = mOggReader.get();
+  mSoundBuffer = new Loom::cSoundReaderBuffer(*mOggReader, *mOggReader);
+  const int status = SetReader(*mSoundBuffer, *mOggReader);
+  SetStreamed(mStreamed);
+  if (!OutputBusMixer() && cLoomSoundSystem::MasterBus())
+    SetOutputBusMixer(*cLoomSoundSystem::MasterBus());
+  return status;
+}
+
+int cSound::SetStreamed(bool streamed) {
+  if (streamed == mStreamed)
+    return Loom::kOk;
+  mStreamed = streamed;
+  if (streamed) {
+    // The in-memory copy goes; the stream reads from the decoder again.
+    mBufferLock.SafeRelease();
+    mLockCount = 0;
+  } else {
+    Stop(0);
+  }
+  return Loom::kOk;
+}
+
+int cSound::CheckFormat() const {
+  const Loom::tWaveFormat& format = mOggReader->WaveFormat();
+  if (format.mSamplesPerSec != kMixRate || (format.mChannels != 1 && format.mChannels != 2))
+    return Loom::kNotSupported;
+  return Loom::kOk;
+}
+
+int cSound::Lock() {
+  if (mLockCount > 0) {
+    ++mLockCount;
+    return Loom::kOk;
+  }
+  if (!mSoundBuffer)
+    return Loom::kNotFound;
+  int status = mSoundBuffer->OpenReader();
+  if (status != Loom::kOk)
+    return status;
+  if ((status = CheckFormat()) != Loom::kOk) {
+    mSoundBuffer->CloseReader();
+    return status;
+  }
+  mBufferOpen = true;
+  uint32_t length = 0;
+  mOggReader->GetDataLength(length);
+  if (length == Loom::kNoPosition)
+    length = 0;
+  // What is held: the decoded data, bounded by the preload size and the region's end.
+  uint64_t size = length;
+  if (mPreloadSize && mPreloadSize < size)
+    size = mPreloadSize;
+  const uint32_t align = mOggReader->WaveFormat().mBlockAlign;
+  const uint32_t end = mSoundBuffer->mEndPosition;
+  if (end != 0 && end != Loom::kNoPosition && static_cast<uint64_t>(end) * align < size)
+    size = static_cast<uint64_t>(end) * align;
+  if (align)
+    size -= size % align;
+  mBufferLock.SafeRelease();
+  uint32_t bytes = static_cast<uint32_t>(size);
+  mSoundBuffer->SetSize(bytes);
+  mBufferLock = new Loom::cBufferLock(mSoundBuffer.get());
+  mSoundBuffer->Lock();
+  ++mLockCount;
+  return Loom::kOk;
+}
+
+int cSound::Unlock() {
+  if (mLockCount <= 0)
+    return Loom::kOk;
+  if (--mLockCount == 0) {
+    mBufferLock.SafeRelease();
+    if (mSoundBuffer)
+      mSoundBuffer->CloseReader();
+    mBufferOpen = false;
+  }
+  return Loom::kOk;
+}
+
+uint32_t cSound::LockedBytes() const {
+  uint32_t size = 0;
+  if (mSoundBuffer && mSoundBuffer->IsLocked())
+    mSoundBuffer->GetSize(size);
+  return size;
+}
+
+int cSound::Open() {
+  if (mOpen)
+    return Loom::kOk;
+  if (!mSoundBuffer)
+    return Loom::kNotFound;
+  int status;
+  if (mStreamed) {
+    status = mSoundBuffer->OpenReader();
+    if (status == Loom::kOk && (status = CheckFormat()) != Loom::kOk)
+      mSoundBuffer->CloseReader();
+  } else {
+    status = Lock();
+  }
+  if (status != Loom::kOk)
+    return status;
+  mOpen = true;
+  return Loom::kOk;
+}
+
+int cSound::Close() {
+  if (!mOpen)
+    return Loom::kOk;
+  if (mStreamed && mSoundBuffer)
+    mSoundBuffer->CloseReader();
+  else
+    Unlock();
+  mOpen = false;
+  return Loom::kOk;
+}
+
+int cSound::Play(int64_t mixTime) {
+  const bool wasClosed = !mOpen;
+  if (wasClosed) {
+    const int status = Open();
+    if (status != Loom::kOk)
+      return status;
+  }
+  mOpenedByPlay = mOpenedByPlay || wasClosed;
+  // Now is the current block, so that the start moves to the pending position.
+  return cReaderPlayer::Play(mixTime == -1 ? cGlobalMixTime::mllGlobalMixTime : mixTime);
+}
+
+int cSound::Stop(int64_t mixTime) {
+  if (mixTime == 0)
+    return Kill();
+  return cReaderPlayer::Stop(mixTime);
+}
+
+int cSound::Pause() {
+  return Stop(0);
+}
+
+int cSound::Kill() {
+  cReaderPlayer::Kill();
+  if (mOpenedByPlay) {
+    mOpenedByPlay = false;
+    Close();
+  }
+  return Loom::kOk;
+}
+
+int cSound::HandleStartTime() {
+  if (ReaderSource())
+    ReaderSource()->SetDelivering();
+  if (mSoundBuffer)
+    mSoundBuffer->SetCurrentPosition(mPendingPosition);
+  return Loom::kOk;
+}
+
+int cSound::HandleStopTime() {
+  if (StartTime() != 0)
+    return Loom::kOk;
+  return Kill();
+}
+
+int cSound::SetPendingPlayPosition(uint32_t frame) {
+  mPendingPosition = frame;
+  return Loom::kOk;
+}
+
+int cSound::GetPendingPlayPosition(uint32_t& frame) const {
+  frame = mPendingPosition;
+  return Loom::kOk;
+}
+
+int cSound::Init() {
+  mPreloadSize = 0;
+  mOpen = false;
+  mStreamed = false;
+  mLockCount = 0;
+  mPendingPosition = 0;
+  cReaderPlayer::Kill();
+  return Loom::kOk;
+}
+
+int cSound::Reset() {
+  Init();
+  if (ReaderSource())
+    ReaderSource()->SetDelivering();
+  return Loom::kOk;
+}
+
+int cSound::SetCurrentPosition(uint32_t frame) {
+  if (!mOpen || !mSoundBuffer)
+    return Loom::kOk;
+  if (ReaderSource())
+    ReaderSource()->SetDelivering();
+  return mSoundBuffer->SetCurrentPosition(frame);
+}
+
+int cSound::GetCurrentPosition(uint32_t& frame) const {
+  if (!mSoundBuffer) {
+    frame = 0;
+    return Loom::kNotFound;
+  }
+  return mSoundBuffer->GetCurrentPosition(frame);
+}
+
+#define LOOM_BUFFER_FIELD(Set, Get, Type, field)                                                             \
+  int cSound::Set(Type value) {                                                                              \
+    if (!mSoundBuffer)                                                                                       \
+      return Loom::kNotFound;                                                                                \
+    mSoundBuffer->field = value;                                                                             \
+    return Loom::kOk;                                                                                        \
+  }                                                                                                          \
+  int cSound::Get(Type& value) const {                                                                       \
+    if (!mSoundBuffer)                                                                                       \
+      return Loom::kNotFound;                                                                                \
+    value = mSoundBuffer->field;                                                                             \
+    return Loom::kOk;                                                                                        \
+  }
+
+LOOM_BUFFER_FIELD(SetLooped, GetLooped, bool, mLooping)
+LOOM_BUFFER_FIELD(SetStartPosition, GetStartPosition, uint32_t, mStartPosition)
+LOOM_BUFFER_FIELD(SetEndPosition, GetEndPosition, uint32_t, mEndPosition)
+LOOM_BUFFER_FIELD(SetLoopStart, GetLoopStart, uint32_t, mLoopStart)
+LOOM_BUFFER_FIELD(SetLoopEnd, GetLoopEnd, uint32_t, mLoopEnd)
+
+#undef LOOM_BUFFER_FIELD
+
+} // namespace LoomMix
