@@ -1,0 +1,55 @@
+#pragma once
+
+#include <Tessera/Data/ResourceLocator.h>
+#include <Tessera/Nucleus/RefCounter.h>
+
+#include <cstdint>
+#include <string>
+
+namespace tsr {
+
+class InputStream;
+class InputRandomAccessStream;
+
+// Opens the bytes of a resource: the loose file "GameData/<package>/<path>"
+// of the data directory. "{lng}" is resolved by the language id, "{os}" by
+// trying the platform form first.
+class DataResourceLoader {
+public:
+  DataResourceLoader(const std::wstring& languageId, const std::wstring& dataDirectory);
+  DataResourceLoader(const DataResourceLoader&) = delete;
+  DataResourceLoader& operator=(const DataResourceLoader&) = delete;
+
+  void SetLanguageId(const std::wstring& languageId) { m_languageId = languageId; }
+  const std::wstring& GetLanguageId() const { return m_languageId; }
+
+  // Where packages lie.
+  std::wstring GetPackedDataDirectory() const { return m_dataDirectory; }
+  // Where loose files lie.
+  std::wstring GetRawDataDirectory() const { return m_dataDirectory + L"/GameData"; }
+
+  // The full path of the locator's loose file, "" when there is none; tried
+  // receives the form of the locator tried last.
+  std::wstring GetRawDataFilePath(const ResourceLocator& locator, e_Platform platform,
+                                  ResourceLocator* tried = nullptr) const;
+
+  bool OpenDataStream(const ResourceLocator& locator, RefCounterPtr<InputStream>& stream) const;
+  // Throws when the resource is of a kind handed out without random access.
+  bool OpenRandomAccessDataStream(const ResourceLocator& locator, RefCounterPtr<InputRandomAccessStream>& stream) const;
+  bool IsExisting(const ResourceLocator& locator) const;
+
+  // Computed once per process from "res_version.txt"; 0 when there is none.
+  uint32_t GetResourceVersion() const;
+
+private:
+  std::wstring GetRawDataFilePathImpl(const ResourceLocator& locator) const;
+  bool OpenRawDataStream(const ResourceLocator& locator, RefCounterPtr<InputStream>& stream) const;
+  bool OpenPackedDataStream(const ResourceLocator& locator, RefCounterPtr<InputStream>& stream) const;
+  bool GetRawDataResourceVersion(bool packed, uint32_t& version) const;
+  bool GetPackedDataResourceVersion(uint32_t& version) const;
+
+  std::wstring m_languageId;
+  std::wstring m_dataDirectory;
+};
+
+} // namespace tsr

@@ -1,0 +1,167 @@
+#include <Tessera/Data/ConvertString.h>
+#include <Tessera/Data/DataResourceLoader.h>
+#include <Tessera/Nucleus/CharConv.h>
+#include <Tessera/Nucleus/Exception.h>
+#include <Tessera/Nucleus/FilePath.h>
+#include <Tessera/Nucleus/FileSystem.h>
+#include <Tessera/Nucleus/RandomAccessStreamSentry.h>
+#include <Tessera/Nucleus/Stream.h>
+
+#include "Data/ResourceKinds.h"
+
+namespace tsr {
+
+namespace {
+
+// Fixed at the first request of the process.
+bool s_resourceVersionComputed = false;
+uint32_t s_resourceVersion = 0;
+
+// The extension of a file named like the path's last element followed by a
+// dot. Several candidates are decided by name order (so "jpg" before "png")
+// rather than by the folder's listing order; the extension keeps its case
+// on disk, so the completed path names the file that is there.
+std::wstring FindFileExtension(const std::wstring& path) {
+  std::wstring folder;
+  std::wstring name;
+  FilePath::SplitPath(path, &folder, &name);
+  FileSystem& fileSystem = FileSystem::Instance();
+  if (folder.empty() || !fileSystem.IsExist(folder) || !fileSystem.IsDirectory(folder))
+    return std::wstring();
+  const std::wstring lowerName = CharConv::ToLower(name);
+  std::wstring best;
+  std::wstring bestKey;
+  RefCounterPtr<DirectoryEnumerator> enumerator;
+  fileSystem.EnumDirectory(folder, enumerator);
+  RefCounterPtr<DirectoryEntry> entry;
+  while (enumerator->Next(entry)) {
+    const std::wstring& entryName = entry->GetName();
+    if (entry->IsDirectory() || entryName.size() <= name.size() + 1 || entryName[name.size()] != L'.' ||
+        CharConv::ToLower(entryName.substr(0, name.size())) != lowerName)
+      continue;
+    const std::wstring extension = entryName.substr(name.size() + 1);
+    const std::wstring key = CharConv::ToLower(extension);
+    if (best.empty() || key < bestKey || (key == bestKey && extension < best)) {
+      best = extension;
+      bestKey = key;
+    }
+  }
+  return best;
+}
+
+} // namespace
+
+DataResourceLoader::DataResourceLoader(const std::wstring& languageId, const std::wstring& dataDirectory)
+    : m_languageId(languageId), m_dataDirectory(dataDirectory) {}
+
+std::wstring DataResourceLoader::GetRawDataFilePath(const ResourceLocator& locator, e_Platform platform,
+                                                    ResourceLocator* tried) const {
+  if (!locator.IsPlatformSpecific()) {
+    if (tried)
+      *tried = locator;
+    return GetRawDataFilePathImpl(locator);
+  }
+  const ResourceLocator specific = locator.PlatformSpecific(platform);
+  if (tried)
+    *tried = specific;
+  std::wstring path = GetRawDataFilePathImpl(specific);
+  if (path.empty()) {
+    const ResourceLocator independent = locator.PlatformIndepenent();
+    if (tried)
+      *tried = independent;
+    path = GetRawDataFilePathImpl(independent);
+  }
+  return path;
+}
+
+std::wstring DataResourceLoader::GetRawDataFilePathImpl(const ResourceLocator& locator) const {
+  std::wstring path = locator.GetString();
+  if (!locator.IsAbsolutePath())
+    path = GetRawDataDirectory() + L"/" + path;
+  const std::size_t last = path.find_last_of(L"./\\");
+  if (last == std::wstring::npos || path[last] != L'.') {
+    const std::wstring extension = FindFileExtension(path);
+    if (!extension.empty())
+      path += L"." + extension;
+  }
+  return FileSystem::Instance().IsExist(path) ? path : std::wstring();
+}
+
+bool DataResourceLoader::OpenDataStream(const ResourceLocator& locator, RefCounterPtr<InputStream>& stream) const {
+  const ResourceLocator localized = locator.Localize(m_languageId);
+  return OpenRawDataStream(localized, stream) || OpenPackedDataStream(localized, stream);
+}
+
+bool DataResourceLoader::OpenRawDataStream(const ResourceLocator& locator, RefCounterPtr<InputStream>& stream) const {
+  const std::wstring path = GetRawDataFilePath(locator, PlatformId());
+  if (path.empty())
+    return false;
+  RefCounterPtr<InputRandomAccessStream> file;
+  FileSystem::Instance().OpenInputFileStream(path, file);
+  // Kinds a package may compress are read in order wherever they come from.
+  if (impl::CanBeCompressed(path))
+    impl::RandomAccessStreamSentry::Create(file, stream);
+  else
+    stream = file;
+  return true;
+}
+
+bool DataResourceLoader::OpenPackedDataStream(const ResourceLocator&, RefCounterPtr<InputStream>&) const {
+  // Resource packages ("<package>.pak" in the packed data directory) are
+  // asked here once their reader exists; until then only loose files count.
+  return false;
+}
+
+bool DataResourceLoader::OpenRandomAccessDataStream(const ResourceLocator& locator,
+                                                    RefCounterPtr<InputRandomAccessStream>& stream) const {
+  RefCounterPtr<InputStream> input;
+  if (!OpenDataStream(locator, input))
+    return false;
+  stream = &InputRandomAccessStream::Cast(*input);
+  return true;
+}
+
+bool DataResourceLoader::IsExisting(const ResourceLocator& locator) const {
+  RefCounterPtr<InputStream> stream;
+  return OpenDataStream(locator, stream);
+}
+
+uint32_t DataResourceLoader::GetResourceVersion() const {
+  if (s_resourceVersionComputed)
+    return s_resourceVersion;
+  s_resourceVersionComputed = true;
+  s_resourceVersion = 0;
+  try {
+    uint32_t version = 0;
+    if (GetRawDataResourceVersion(false, version) || GetRawDataResourceVersion(true, version) ||
+        GetPackedDataResourceVersion(version))
+      s_resourceVersion = version;
+  } catch (const Exception&) {
+    // The version reached so far stands.
+  }
+  return s_resourceVersion;
+}
+
+bool DataResourceLoader::GetRawDataResourceVersion(bool packed, uint32_t& version) const {
+  const std::wstring path = (packed ? GetPackedDataDirectory() : GetRawDataDirectory()) + L"/res_version.txt";
+  FileSystem& fileSystem = FileSystem::Instance();
+  if (!fileSystem.IsExist(path))
+    return false;
+  RefCounterPtr<InputRandomAccessStream> file;
+  fileSystem.OpenInputFileStream(path, file);
+  std::string text;
+  file->ReadAll(text);
+  bool failed = true;
+  const unsigned value = ConvertString<unsigned>(CharConv::AToW(text), 0u, &failed);
+  if (failed)
+    return false;
+  version = value;
+  return true;
+}
+
+bool DataResourceLoader::GetPackedDataResourceVersion(uint32_t&) const {
+  // The largest version among the package headers, once packages are read.
+  return false;
+}
+
+} // namespace tsr
