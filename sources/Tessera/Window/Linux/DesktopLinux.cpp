@@ -1,0 +1,83 @@
+#include "Window/Linux/DesktopLinux.h"
+
+#include "Window/Linux/WindowLinux.h"
+
+#include <Tessera/Nucleus/CharConv.h>
+#include <Tessera/Nucleus/Exception.h>
+
+namespace tsr {
+
+Desktop& Desktop::Instance() {
+  return impl::DesktopLinux::Instance();
+}
+
+namespace impl {
+
+TSR_DEFINE_SINGLETON_INSTANCE(DesktopLinux)
+
+DesktopLinux::DesktopLinux() {
+  // The game reports window closes itself, and minimises a full-screen window
+  // itself when it loses the focus.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    ExceptionStream() << L"Failed to initialize the video system. " << CharConv::U8ToW(SDL_GetError())
+                      << ExceptionEnd;
+}
+
+DesktopLinux::~DesktopLinux() {
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void DesktopLinux::GetPrimaryMonitor(RefCounterPtr<MonitorLinux>& monitor) const {
+  monitor = new MonitorLinux(0);
+}
+
+void DesktopLinux::GetPrimaryMonitor(RefCounterPtr<Monitor>& monitor) const {
+  RefCounterPtr<MonitorLinux> primary;
+  GetPrimaryMonitor(primary);
+  monitor = primary;
+}
+
+void DesktopLinux::GetAllMonitors(std::vector<RefCounterPtr<MonitorLinux>>& monitors) const {
+  monitors.clear();
+  const int count = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < count; ++i)
+    monitors.push_back(new MonitorLinux(i));
+}
+
+void DesktopLinux::GetAllMonitors(std::vector<RefCounterPtr<Monitor>>& monitors) const {
+  std::vector<RefCounterPtr<MonitorLinux>> all;
+  GetAllMonitors(all);
+  monitors.insert(monitors.end(), all.begin(), all.end());
+}
+
+void DesktopLinux::GetWindowParentMonitor(SDL_Window* window, RefCounterPtr<MonitorLinux>& monitor) const {
+  const int index = window ? SDL_GetWindowDisplayIndex(window) : -1;
+  monitor = new MonitorLinux(index >= 0 ? index : 0);
+}
+
+void DesktopLinux::GetWindowParentMonitor(Window& window, RefCounterPtr<Monitor>& monitor) const {
+  RefCounterPtr<MonitorLinux> parent;
+  GetWindowParentMonitor(static_cast<SDL_Window*>(window.GetHandle()), parent);
+  monitor = parent;
+}
+
+void DesktopLinux::CreateNewWindow(Monitor* parent, const VideoMode& mode, bool fullScreen, bool cooperative,
+                                   const std::wstring& title, RefCounterPtr<Window>& window) {
+  RefCounterPtr<MonitorLinux> monitor;
+  if (!parent)
+    GetPrimaryMonitor(monitor);
+  else if (auto* linuxMonitor = dynamic_cast<MonitorLinux*>(parent))
+    monitor = linuxMonitor;
+  else
+    Exception::ThrowInvalidArgumentException(L"DesktopLinux::CreateNewWindow(pParentMonitor)");
+  window = new WindowLinux(*monitor, mode, fullScreen, cooperative, title);
+}
+
+void DesktopLinux::CreateAlienWindow(void* /*platformWindow*/, RefCounterPtr<Window>& /*window*/) {
+  Exception::ThrowNotImplementedException(L"DesktopLinux::CreateAlienWindow");
+}
+
+} // namespace impl
+} // namespace tsr

@@ -1,0 +1,137 @@
+#include "WindowTestDoubles.h"
+
+#include <Tessera/Window/MouseInput.h>
+
+#include <gtest/gtest.h>
+
+using namespace tsr;
+using wintest::MouseLog;
+using Log = std::vector<std::string>;
+
+namespace {
+const bool c_NoButtons[3] = {false, false, false};
+const bool c_LeftHeld[3] = {true, false, false};
+
+struct MouseInputTest : ::testing::Test {
+  MouseInputTest() { input.GetEventSource().AddSink(log); }
+  ~MouseInputTest() override { input.GetEventSource().RemoveSink(log); }
+  MouseInput input;
+  MouseLog log;
+};
+} // namespace
+
+TEST_F(MouseInputTest, ButtonHeldOnEnterIsReportedBeforeTheEnterAtTheNewPlace) {
+  input.FireMouseEnter(PointT<int>(10, 20), c_LeftHeld);
+  EXPECT_EQ((Log{"down 0(10,20)", "enter(10,20)"}), log.log);
+  EXPECT_TRUE(input.IsMouseButtonDown(e_MouseButton_Left));
+  EXPECT_EQ(PointT<int>(10, 20), input.GetMouseMoveDelta());
+}
+
+TEST_F(MouseInputTest, ButtonReleasedWhileAwayIsReportedOnEnter) {
+  input.FireMouseEnter(PointT<int>(1, 1), c_LeftHeld);
+  input.FireMouseLeave();
+  input.FireMouseEnter(PointT<int>(5, 6), c_NoButtons);
+  EXPECT_EQ((Log{"down 0(1,1)", "enter(1,1)", "leave", "up 0(5,6)", "enter(5,6)"}), log.log);
+}
+
+TEST_F(MouseInputTest, OutsideEverythingButEnterIsIgnored) {
+  input.FireMouseButtonDown(e_MouseButton_Left); // pressed outside the window
+  input.FireMouseMove(PointT<int>(3, 3));
+  input.FireMouseLeave();
+  input.FireMouseEnter(PointT<int>(4, 4), c_NoButtons);
+  input.FireMouseButtonUp(e_MouseButton_Left); // released inside: was never held
+  input.FireMouseLeave();
+  input.FireMouseLeave();
+  input.FireMouseMove(PointT<int>(9, 9));
+  input.FireMouseButtonDown(e_MouseButton_Right);
+  EXPECT_EQ((Log{"enter(4,4)", "leave"}), log.log);
+  EXPECT_FALSE(input.IsAnyMouseButtonDown());
+}
+
+TEST_F(MouseInputTest, MovesKeepTheDeltaAndButtonsDoNotRepeat) {
+  input.FireMouseEnter(PointT<int>(10, 10), c_NoButtons);
+  input.FireMouseMove(PointT<int>(13, 8));
+  EXPECT_EQ(PointT<int>(3, -2), input.GetMouseMoveDelta());
+  input.FireMouseButtonDown(e_MouseButton_Right);
+  input.FireMouseButtonDown(e_MouseButton_Right);
+  input.FireMouseButtonUp(e_MouseButton_Right);
+  input.FireMouseButtonUp(e_MouseButton_Right);
+  input.FireMouseButtonDown(static_cast<e_MouseButton>(3));
+  EXPECT_EQ((Log{"enter(10,10)", "move(13,8)", "down 2(13,8)", "up 2(13,8)"}), log.log);
+}
+
+TEST_F(MouseInputTest, SetMousePositionFiresNothing) {
+  input.FireMouseEnter(PointT<int>(10, 10), c_NoButtons);
+  input.SetMousePosition(PointT<int>(50, 60));
+  EXPECT_EQ(PointT<int>(50, 60), input.GetMousePosition());
+  EXPECT_EQ(PointT<int>(10, 10), input.GetMouseMoveDelta());
+  EXPECT_EQ(1u, log.log.size());
+}
+
+TEST_F(MouseInputTest, EveryEventCarriesAHitTestThatKeepsTheTopmostObject) {
+  MouseLog upper;
+  upper.claim = true;
+  upper.claimZ = ObjectZPosition(1, 2, 5);
+  upper.claimName = L"upper";
+  log.claim = true;
+  log.claimZ = ObjectZPosition(1, 2, 3);
+  log.claimName = L"lower";
+  input.GetProtectedEventSource().AddSink(upper);
+
+  const MouseHitTestInfo info = input.HitTestImpl(PointT<int>(7, 7));
+  EXPECT_EQ(ObjectZPosition(1, 2, 5), info.GetZPosition());
+  EXPECT_EQ(L"upper", info.GetObjectName()); // the last claimant names the object
+  EXPECT_EQ(ObjectZPosition(1, 2, 5), input.HitTest(PointT<int>(7, 7)));
+
+  log.hitTests = 0;
+  input.FireMouseEnter(PointT<int>(1, 1), c_LeftHeld);
+  input.FireMouseMove(PointT<int>(2, 2));
+  input.FireMouseButtonUp(e_MouseButton_Left);
+  input.FireMouseLeave(); // a leave has no hit test
+  EXPECT_EQ(4, log.hitTests);
+  input.GetProtectedEventSource().RemoveSink(upper);
+}
+
+TEST(MouseHitTestInfo, KeepsTheGreaterPosition) {
+  const struct {
+    ObjectZPosition first, second, kept;
+  } cases[] = {
+      {{1, 2, 5}, {1, 2, 3}, {1, 2, 5}},
+      {{1, 5, 9}, {2, 0, 0}, {2, 0, 0}},
+      {{3, 1, 4}, {3, 2, 0}, {3, 2, 0}},
+      {{0, 0, 0}, {-1, 0, 0}, {0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    MouseHitTestInfo info(PointT<int>(0, 0));
+    EXPECT_EQ(ObjectZPosition(0, 0, 0), info.GetZPosition());
+    info.SetHitTest(c.first, L"a", L"ta");
+    info.SetHitTest(c.second, L"b", L"tb");
+    EXPECT_EQ(c.kept, info.GetZPosition());
+    EXPECT_EQ(L"b", info.GetObjectName());
+    EXPECT_EQ(L"tb", info.GetObjectType());
+  }
+}
+
+TEST_F(MouseInputTest, FilterOnlyStopsThePublicSide) {
+  struct NoMoves : MouseInputEventFilter {
+    bool AdmitMouseMove(MouseInput&, const MouseHitTestInfo&) override { return false; }
+  } filter, otherFilter;
+  MouseLog protectedLog;
+  input.GetProtectedEventSource().AddSink(protectedLog);
+  input.SetMouseEventFilter(&filter);
+  input.RemoveMouseEventFilter(&otherFilter); // not the installed one
+  input.FireMouseEnter(PointT<int>(1, 1), c_NoButtons);
+  input.FireMouseMove(PointT<int>(2, 2));
+  input.RemoveMouseEventFilter(&filter);
+  input.FireMouseMove(PointT<int>(3, 3));
+  EXPECT_EQ((Log{"enter(1,1)", "move(3,3)"}), log.log);
+  EXPECT_EQ((Log{"enter(1,1)", "move(2,2)", "move(3,3)"}), protectedLog.log);
+  input.GetProtectedEventSource().RemoveSink(protectedLog);
+}
+
+TEST(MouseInput, ButtonNames) {
+  EXPECT_EQ(L"Left", MouseInput::GetButtonName(e_MouseButton_Left));
+  EXPECT_EQ(L"Middle", MouseInput::GetButtonName(e_MouseButton_Middle));
+  EXPECT_EQ(L"Right", MouseInput::GetButtonName(e_MouseButton_Right));
+  EXPECT_EQ(L"", MouseInput::GetButtonName(static_cast<e_MouseButton>(3)));
+}
