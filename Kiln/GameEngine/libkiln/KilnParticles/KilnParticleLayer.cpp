@@ -1,0 +1,853 @@
+#include "KilnParticles/KilnParticleLayer.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "Engine/Assert.h"
+#include "Engine/Geometry/Noise.h"
+#include "Engine/Random.h"
+#include "Engine/Singleton.h"
+#include "KilnParticles/KilnFile.h"
+#include "KilnParticles/KilnParticleEmitter.h"
+#include "KilnParticles/KilnParticleLibrary.h"
+#include "KilnParticles/KilnParticleMeshes.h"
+#include "KilnParticles/KilnParticleShape.h"
+#include "KilnParticles/KilnReader.h"
+
+namespace KilnParticles {
+
+CKilnParticleLayer::CNode* CKilnParticleLayer::m_pNodeFree = nullptr;
+Engine::CAllocPlex* CKilnParticleLayer::m_pNodeBlocks = nullptr;
+
+namespace {
+
+const float kFramesPerSecond = 50.0f;
+const int kPoolBlock = 64;
+// Bad data (a huge rate, burst or emission size) cannot create more than this
+// many particles in one step.
+const long kMaxNewParticlesPerStep = 1 << 16;
+
+Engine::CRandom& Random() {
+  return Engine::CSingleton<Engine::CRandom>::GetSingleton();
+}
+
+unsigned ColorByte(float value) {
+  float scaled = value * 255.0f + 0.5f;
+  if (!(scaled > 0))
+    return 0;
+  return scaled >= 255.0f ? 255u : static_cast<unsigned>(scaled);
+}
+
+// v turned by angle about the unit axis n.
+void RotateAbout(const float v[3], const float n[3], float angle, float out[3]) {
+  float c = std::cos(angle), s = std::sin(angle);
+  float dot = n[0] * v[0] + n[1] * v[1] + n[2] * v[2];
+  float cross[3] = {n[1] * v[2] - n[2] * v[1], n[2] * v[0] - n[0] * v[2], n[0] * v[1] - n[1] * v[0]};
+  for (int i = 0; i < 3; ++i)
+    out[i] = v[i] * c + cross[i] * s + n[i] * dot * (1.0f - c);
+}
+
+void WriteVertex(unsigned char* out, float x, float y, float z, uint32_t color, float u, float v) {
+  const float one = 1.0f;
+  std::memcpy(out, &x, 4);
+  std::memcpy(out + 4, &y, 4);
+  std::memcpy(out + 8, &z, 4);
+  std::memcpy(out + 12, &one, 4);
+  std::memcpy(out + 16, &color, 4);
+  std::memcpy(out + 20, &u, 4);
+  std::memcpy(out + 24, &v, 4);
+}
+
+} // namespace
+
+void CKilnParticleLayer::CParticle::AddSubEmitter(CKilnParticleEmitter* instance, float start,
+                                                  CKilnParticleEmitter* parent) {
+  if (m_nSubEmitters == m_nSubEmitterCapacity) {
+    int capacity = m_nSubEmitterCapacity == 0 ? 2 : m_nSubEmitterCapacity * 2;
+    auto* grown = new CSubEmitter[capacity];
+    for (int i = 0; i < m_nSubEmitters; ++i)
+      grown[i] = m_pSubEmitters[i];
+    delete[] m_pSubEmitters;
+    m_pSubEmitters = grown;
+    m_nSubEmitterCapacity = capacity;
+  }
+  m_pSubEmitters[m_nSubEmitters].m_fStart = start;
+  m_pSubEmitters[m_nSubEmitters].m_pEmitter = instance;
+  ++m_nSubEmitters;
+  instance->SetParentEmitter(parent);
+}
+
+CKilnParticleLayer::CKilnParticleLayer(CKilnParticleLibrary* library, CKilnFile* file, CKilnParticleEmitter* emitter)
+    : m_pEmitter(emitter), m_pLibrary(library), m_pFile(file) {}
+
+CKilnParticleLayer::CKilnParticleLayer(const CKilnParticleLayer& source, CKilnParticleEmitter* emitter)
+    : m_pShape(source.m_pShape),
+      m_bAdditive(source.m_bAdditive),
+      m_nRotationMode(source.m_nRotationMode),
+      m_nAngle(source.m_nAngle),
+      m_bFlipU(source.m_bFlipU),
+      m_bFlipV(source.m_bFlipV),
+      m_nFlags(source.m_nFlags),
+      m_ColorParam(source.m_ColorParam),
+      m_Curves{source.m_Curves[0],  source.m_Curves[1],  source.m_Curves[2],  source.m_Curves[3],
+               source.m_Curves[4],  source.m_Curves[5],  source.m_Curves[6],  source.m_Curves[7],
+               source.m_Curves[8],  source.m_Curves[9],  source.m_Curves[10], source.m_Curves[11],
+               source.m_Curves[12], source.m_Curves[13], source.m_Curves[14], source.m_Curves[15],
+               source.m_Curves[16], source.m_Curves[17], source.m_Curves[18], source.m_Curves[19],
+               source.m_Curves[20], source.m_Curves[21], source.m_Curves[22], source.m_Curves[23],
+               source.m_Curves[24], source.m_Curves[25], source.m_Curves[26], source.m_Curves[27],
+               source.m_Curves[28], source.m_Curves[29], source.m_Curves[30], source.m_Curves[31],
+               source.m_Curves[32], source.m_Curves[33], source.m_Curves[34], source.m_Curves[35],
+               source.m_Curves[36], source.m_Curves[37]},
+      m_fAttachment(source.m_fAttachment),
+      m_bNewestFirst(source.m_bNewestFirst),
+      m_nSubEmitters(source.m_nSubEmitters),
+      m_ppSubEmitters(source.m_ppSubEmitters),
+      m_nOrientationMode(source.m_nOrientationMode),
+      m_MeshSet(source.m_MeshSet),
+      m_bSourceAlpha(source.m_bSourceAlpha),
+      m_nBurstCount(source.m_nBurstCount),
+      m_fPivotX(source.m_fPivotX),
+      m_fPivotY(source.m_fPivotY),
+      m_pEmitter(emitter),
+      m_pLibrary(source.m_pLibrary),
+      m_pFile(source.m_pFile) {
+  static_assert(CurveCount == 38, "the copy lists every layer curve");
+  std::memcpy(m_OrientationAngles, source.m_OrientationAngles, sizeof(m_OrientationAngles));
+  SetClone();
+}
+
+CKilnParticleLayer::~CKilnParticleLayer() {
+  UnlinkAll();
+  if (!m_bClone) {
+    for (int i = 0; i < m_nSubEmitters; ++i)
+      delete m_ppSubEmitters[i];
+    delete[] m_ppSubEmitters;
+  }
+}
+
+void CKilnParticleLayer::SetClone() {
+  ENGINE_ASSERT(!m_bClone);
+  m_bClone = true;
+  m_ColorParam.SetClone();
+  for (CKilnParticleParam& curve : m_Curves)
+    curve.SetClone();
+  m_MeshSet.SetClone();
+}
+
+void CKilnParticleLayer::Serialize(CKilnReader& reader) {
+  if (reader.ReadBool()) {
+    uint32_t id = reader.ReadU32();
+    m_pShape = m_pFile ? m_pFile->FindShape(static_cast<int>(id)) : nullptr;
+    // A shape a layer draws needs at least one frame.
+    if (m_pShape && m_pShape->GetNumFrames() == 0)
+      reader.Corrupted();
+  }
+  reader.SkipString();
+  m_bAdditive = reader.ReadBool();
+  m_nRotationMode = static_cast<int>(reader.ReadU32());
+  m_nAngle = reader.ReadI32();
+  m_bFlipU = reader.ReadBool();
+  m_bFlipV = reader.ReadBool();
+  m_nFlags = reader.ReadU32();
+  m_ColorParam.Serialize(reader);
+  for (int curve = Life; curve <= OpacityOverLife; ++curve)
+    m_Curves[curve].Serialize(reader);
+  m_fAttachment = reader.ReadF32();
+  m_bNewestFirst = reader.ReadBool();
+  for (int curve = Unused1; curve <= Unused3; ++curve)
+    m_Curves[curve].Serialize(reader);
+  uint32_t subEmitters = reader.ReadCount(CKilnReader::kMinEmitterBytes);
+  if (subEmitters > 0)
+    m_ppSubEmitters = new CKilnParticleEmitter*[subEmitters]();
+  for (uint32_t i = 0; i < subEmitters; ++i) {
+    m_ppSubEmitters[i] = new CKilnParticleEmitter(m_pLibrary, m_pFile, this);
+    m_nSubEmitters = static_cast<int>(i + 1);
+    m_ppSubEmitters[i]->Serialize(reader);
+  }
+  m_nOrientationMode = static_cast<int>(reader.ReadU32());
+  for (float& angle : m_OrientationAngles)
+    angle = reader.ReadF32();
+  for (int curve = ElevationMin; curve <= RotationSpeedVariation; ++curve)
+    m_Curves[curve].Serialize(reader);
+  if (m_pFile)
+    m_MeshSet.Serialize(reader, m_pFile->GetMeshes());
+  else
+    reader.Corrupted();
+  m_bSourceAlpha = reader.ReadBool();
+  m_nBurstCount = reader.ReadI32();
+  for (int curve = MeshRotationSpeed; curve <= MeshRotationSpeedOverLife; ++curve)
+    m_Curves[curve].Serialize(reader);
+  m_fPivotX = reader.ReadF32();
+  m_fPivotY = reader.ReadF32();
+}
+
+// Particle pool and list.
+
+CKilnParticleLayer::CNode* CKilnParticleLayer::CreateParticle() {
+  if (!m_pNodeFree) {
+    Engine::CAllocPlex* block = Engine::CAllocPlex::Create(m_pNodeBlocks, kPoolBlock, sizeof(CNode));
+    auto* nodes = static_cast<CNode*>(block->data());
+    for (int i = kPoolBlock - 1; i >= 0; --i) {
+      nodes[i].m_pOlder = m_pNodeFree;
+      m_pNodeFree = &nodes[i];
+    }
+  }
+  ENGINE_ASSERT(m_pNodeFree != NULL);
+  CNode* node = m_pNodeFree;
+  m_pNodeFree = node->m_pOlder;
+  std::memset(static_cast<void*>(node), 0, sizeof(CNode));
+  node->m_pOlder = m_pHead;
+  node->m_pNewer = nullptr;
+  if (m_pHead)
+    m_pHead->m_pNewer = node;
+  else
+    m_pTail = node;
+  m_pHead = node;
+  return node;
+}
+
+void CKilnParticleLayer::DestroySubEmitters(CParticle& particle) {
+  for (int i = 0; i < particle.m_nSubEmitters; ++i)
+    delete particle.m_pSubEmitters[i].m_pEmitter;
+  delete[] particle.m_pSubEmitters;
+  particle.m_pSubEmitters = nullptr;
+  particle.m_nSubEmitters = 0;
+  particle.m_nSubEmitterCapacity = 0;
+}
+
+void CKilnParticleLayer::KillParticle(CNode* node) {
+  if (node->m_pNewer)
+    node->m_pNewer->m_pOlder = node->m_pOlder;
+  else
+    m_pHead = node->m_pOlder;
+  if (node->m_pOlder)
+    node->m_pOlder->m_pNewer = node->m_pNewer;
+  else
+    m_pTail = node->m_pNewer;
+  DestroySubEmitters(node->m_Particle);
+  node->m_pOlder = m_pNodeFree;
+  m_pNodeFree = node;
+}
+
+void CKilnParticleLayer::UnlinkAll() {
+  while (m_pHead)
+    KillParticle(m_pHead);
+  m_nParticles = 0;
+}
+
+void CKilnParticleLayer::Reset() {
+  UnlinkAll();
+  m_fRemainder = 0;
+  m_bBurstDone = false;
+}
+
+// Queries.
+
+int CKilnParticleLayer::GetNumParticles() const {
+  int count = m_nParticles;
+  if (m_nSubEmitters > 0)
+    count += GetNumSubEmitterParticles();
+  return count;
+}
+
+int CKilnParticleLayer::GetNumSubEmitterParticles() const {
+  int count = 0;
+  for (CNode* node = m_pHead; node; node = node->m_pOlder)
+    for (int i = 0; i < node->m_Particle.m_nSubEmitters; ++i)
+      count += node->m_Particle.m_pSubEmitters[i].m_pEmitter->GetNumParticles();
+  return count;
+}
+
+CKilnParticleEmitter* CKilnParticleLayer::GetSubEmitter(int nSubEmitter) const {
+  ENGINE_ASSERT(nSubEmitter >= 0 && nSubEmitter < m_nSubEmitters);
+  return m_ppSubEmitters[nSubEmitter];
+}
+
+void CKilnParticleLayer::SetCameraMatrix(float m[3][4]) {
+  for (CNode* node = m_pHead; node; node = node->m_pOlder)
+    for (int i = 0; i < node->m_Particle.m_nSubEmitters; ++i)
+      node->m_Particle.m_pSubEmitters[i].m_pEmitter->SetCameraMatrix(m);
+}
+
+bool CKilnParticleLayer::IsShapeUsed(const CKilnParticleShape* shape) const {
+  if (m_pShape && m_pShape == shape)
+    return true;
+  for (int i = 0; i < m_nSubEmitters; ++i)
+    if (m_ppSubEmitters[i]->IsShapeUsed(shape))
+      return true;
+  return false;
+}
+
+float CKilnParticleLayer::ApplyVariationInternal(float base, float variation) {
+  if (variation == 0)
+    return base;
+  float r = Random().GetFloatRand11();
+  if (variation <= 1.0f)
+    return base + base * r * variation;
+  return base + base * (variation - 1.0f + r * variation);
+}
+
+float CKilnParticleLayer::ApplyVariationPositiveInternal(float base, float variation) {
+  return ApplyVariationInternal(base, variation);
+}
+
+// Simulation.
+
+void CKilnParticleLayer::Prepare(float t, float dt, int emit) {
+  CKilnParticleEmitter* emitter = m_pEmitter;
+  if (emitter->IsVolumeEmitter()) {
+    UpdateOrientationTransform();
+    UpdateParticleAxes();
+  }
+  if (!emitter->IsEmitting() || (IsSingleBurst() && m_bBurstDone)) {
+    PrepareParticles(t, dt);
+    return;
+  }
+
+  float F = kFramesPerSecond * t;
+  float life = m_Curves[Life].GetValue(F);
+  float size = m_Curves[Size].GetValue(F);
+  float rotationSpeed = m_Curves[RotationSpeed].GetValue(F);
+  float velocity = m_Curves[Velocity].GetValue(F);
+  float rate = m_Curves[Rate].GetValue(F);
+  float opacity = m_Curves[Opacity].GetValue(F);
+  float motionRandomness = m_Curves[MotionRandomness].GetValue(F);
+  float weight = m_Curves[Weight].GetValue(F);
+  float air = m_Curves[Air].GetValue(F);
+  float orbit = m_Curves[Orbit].GetValue(F);
+  float attraction = m_Curves[Attraction].GetValue(F);
+  float meshRotationSpeed = m_Curves[MeshRotationSpeed].GetValue(F);
+  float lifeVariation = m_Curves[LifeVariation].GetValue(F);
+  float sizeVariation = m_Curves[SizeVariation].GetValue(F);
+  float rateVariation = m_Curves[RateVariation].GetValue(F);
+  float motionVariation = m_Curves[MotionRandomnessVariation].GetValue(F);
+  float velocityVariation = m_Curves[VelocityVariation].GetValue(F);
+  float weightVariation = m_Curves[WeightVariation].GetValue(F);
+  float airVariation = m_Curves[AirVariation].GetValue(F);
+  float orbitVariation = m_Curves[OrbitVariation].GetValue(F);
+  float attractionVariation = m_Curves[AttractionVariation].GetValue(F);
+  float rotationVariation = m_Curves[RotationSpeedVariation].GetValue(F);
+  float meshRotationVariation = m_Curves[MeshRotationSpeedVariation].GetValue(F);
+  float elevationMin = m_Curves[ElevationMin].GetValue(F);
+  float elevationMax = m_Curves[ElevationMax].GetValue(F);
+
+  if (IsRandomRotationDirection() && rotationSpeed != 0 && (Random().GetDWordRand() & 1) != 0)
+    rotationSpeed = -rotationSpeed;
+
+  typedef CKilnParticleEmitter E;
+  life *= emitter->GetValue(E::LifeFactor);
+  size *= emitter->GetValue(E::SizeFactor);
+  rate *= emitter->GetValue(E::RateFactor);
+  rotationSpeed *= emitter->GetValue(E::RotationSpeedFactor);
+  velocity *= emitter->GetValue(E::VelocityFactor);
+  opacity *= emitter->GetValue(E::OpacityFactor);
+  motionRandomness *= emitter->GetValue(E::MotionRandomnessFactor);
+  weight *= emitter->GetValue(E::WeightFactor);
+  air *= emitter->GetValue(E::AirFactor);
+  orbit *= emitter->GetValue(E::OrbitFactor);
+  attraction *= emitter->GetValue(E::AttractionFactor);
+  meshRotationSpeed *= emitter->GetValue(E::MeshRotationSpeedFactor);
+  float tintStrength = emitter->GetValue(E::TintStrength);
+
+  long emissions = 0;
+  if (IsSingleBurst()) {
+    m_bBurstDone = true;
+    emissions = m_nBurstCount;
+  } else {
+    rate = ApplyVariationInternal(rate, rateVariation);
+    m_fRemainder += rate * dt;
+    float whole = std::trunc(m_fRemainder);
+    m_fRemainder -= whole;
+    if (!(whole < static_cast<float>(kMaxNewParticlesPerStep)))
+      whole = whole > 0 ? static_cast<float>(kMaxNewParticlesPerStep) : 0;
+    else if (whole < 0)
+      whole = 0;
+    emissions = static_cast<long>(whole);
+  }
+
+  int perEmission = emitter->GetNumEmitParticles();
+  if (emit != 0 && !(life == 0 && lifeVariation == 0) && emissions > 0 && perEmission > 0) {
+    long budget = kMaxNewParticlesPerStep;
+    const float* emitterPosition = emitter->GetPosition();
+    float zoom = emitter->GetValue(E::Zoom);
+    float tint[4];
+    emitter->GetTintColor(tint[0], tint[1], tint[2], tint[3]);
+    auto callback = emitter->GetCreationCallback();
+    for (long n = 0; n < emissions; ++n) {
+      for (int i = 0; i < perEmission; ++i) {
+        if (budget-- <= 0) {
+          m_pLibrary->LogProblemOnce(CKilnParticleLibrary::ProblemTooManyParticles,
+                                     "a layer asked for too many particles in one step; the rest are dropped");
+          n = emissions;
+          break;
+        }
+        CNode* node = CreateParticle();
+        ++m_nParticles;
+        CParticle& p = node->m_Particle;
+        emitter->CreateParticle(m_nRotationMode, m_nAngle, i, elevationMin, elevationMax, p.m_Position,
+                                p.m_Direction, p.m_fRotation);
+        if (callback) {
+          CKilnCreatedParticle created = {p.m_Position[0],  p.m_Position[1],  p.m_Position[2], p.m_Direction[0],
+                                          p.m_Direction[1], p.m_Direction[2], p.m_fRotation};
+          callback(&created, emitter->GetCreationCallbackUser());
+          p.m_Position[0] = created.m_fPosX;
+          p.m_Position[1] = created.m_fPosY;
+          p.m_Position[2] = created.m_fPosZ;
+          p.m_Direction[0] = created.m_fDirX;
+          p.m_Direction[1] = created.m_fDirY;
+          p.m_Direction[2] = created.m_fDirZ;
+          p.m_fRotation = created.m_fAngle;
+        }
+        p.m_bAlive = true;
+        p.m_bColorChosen = false;
+        for (int axis = 0; axis < 3; ++axis) {
+          p.m_Offset[axis] = p.m_Position[axis] - emitterPosition[axis];
+          p.m_EmitterPosition[axis] = emitterPosition[axis];
+        }
+        p.m_fZoom = zoom;
+        p.m_fNoisePhase = static_cast<float>(std::rand() & 0x7FFF) * 0.1432f;
+        std::memcpy(p.m_Tint, tint, sizeof(tint));
+        p.m_fTintStrength = tintStrength;
+        p.m_fLife = ApplyVariationInternal(life, lifeVariation);
+        p.m_fBirthFrame = F;
+        p.m_fBaseRotationSpeed = ApplyVariationInternal(rotationSpeed, rotationVariation);
+        p.m_fBaseMeshRotationSpeed = ApplyVariationInternal(meshRotationSpeed, meshRotationVariation);
+        p.m_fBaseSize = ApplyVariationInternal(size, sizeVariation);
+        p.m_fBaseSpeed = ApplyVariationInternal(velocity, velocityVariation);
+        p.m_fBaseMotionRandomness = ApplyVariationInternal(motionRandomness, motionVariation);
+        p.m_fBaseWeight = ApplyVariationInternal(weight, weightVariation);
+        p.m_fBaseAir = ApplyVariationInternal(air, airVariation);
+        p.m_fBaseOrbit = ApplyVariationInternal(orbit, orbitVariation);
+        p.m_fBaseAttraction = ApplyVariationInternal(attraction, attractionVariation);
+        p.m_fBaseOpacity = opacity;
+        p.m_pMesh = m_MeshSet.ChooseMesh(p.m_MeshAxis, p.m_fMeshAngle, p.m_fMeshScale);
+        for (int s = 0; s < m_nSubEmitters; ++s) {
+          if (m_ppSubEmitters[s]->GetSubEmitterStart() == 0)
+            p.AddSubEmitter(new CKilnParticleEmitter(*m_ppSubEmitters[s]), t, emitter);
+        }
+      }
+    }
+  }
+  PrepareParticles(t, dt);
+}
+
+void CKilnParticleLayer::PrepareParticles(float t, float dt) {
+  CKilnParticleEmitter* emitter = m_pEmitter;
+  bool volume = emitter->IsVolumeEmitter();
+  bool infinite = HasInfiniteLife();
+  float frameNow = kFramesPerSecond * t;
+  const CKilnParticleParam& sizeOverLife = m_Curves[SizeOverLife];
+  const CKilnParticleParam& motionOverLife = m_Curves[MotionRandomnessOverLife];
+  const CKilnParticleParam& velocityOverLife = m_Curves[VelocityOverLife];
+  const CKilnParticleParam& rotationOverLife = m_Curves[RotationSpeedOverLife];
+  const CKilnParticleParam& weightOverLife = m_Curves[WeightOverLife];
+  const CKilnParticleParam& airOverLife = m_Curves[AirOverLife];
+  const CKilnParticleParam& opacityOverLife = m_Curves[OpacityOverLife];
+  const CKilnParticleParam& orbitOverLife = m_Curves[OrbitOverLife];
+  const CKilnParticleParam& attractionOverLife = m_Curves[AttractionOverLife];
+  const CKilnParticleParam& meshRotationOverLife = m_Curves[MeshRotationSpeedOverLife];
+  int frames = m_pShape ? m_pShape->GetNumFrames() : 0;
+  float weightScale = 25.0f * (kFramesPerSecond * dt);
+
+  CNode* next = nullptr;
+  for (CNode* node = m_pHead; node; node = next) {
+    next = node->m_pOlder;
+    CParticle& p = node->m_Particle;
+    float age = frameNow - p.m_fBirthFrame;
+    float f = infinite ? 0.0f : age / p.m_fLife;
+    if (f >= 1.0f) {
+      if (p.m_bAlive) {
+        for (int i = 0; i < p.m_nSubEmitters; ++i)
+          if (p.m_pSubEmitters[i].m_pEmitter->GetSubEmitterStart() == 0)
+            p.m_pSubEmitters[i].m_pEmitter->SetEmitting(false);
+        for (int s = 0; s < m_nSubEmitters; ++s)
+          if (m_ppSubEmitters[s]->GetSubEmitterStart() == 1)
+            p.AddSubEmitter(new CKilnParticleEmitter(*m_ppSubEmitters[s]), t, emitter);
+        p.m_bAlive = false;
+      } else {
+        bool held = false;
+        for (int i = 0; i < p.m_nSubEmitters && !held; ++i) {
+          const CSubEmitter& sub = p.m_pSubEmitters[i];
+          held = t - sub.m_fStart < 0.1f || sub.m_pEmitter->HasParticles();
+        }
+        if (!held) {
+          KillParticle(node);
+          --m_nParticles;
+          continue;
+        }
+      }
+    }
+
+    if (!(p.m_bColorChosen && m_ColorParam.IsRandomPick())) {
+      p.m_bColorChosen = true;
+      float x = m_ColorParam.IsRandomPick() ? Random().GetFloatRand01() : age / p.m_fLife;
+      m_ColorParam.GetValue(x, p.m_Color[0], p.m_Color[1], p.m_Color[2], p.m_Color[3]);
+    }
+
+    p.m_fSpeed = velocityOverLife.GetValue(f) * p.m_fBaseSpeed;
+    p.m_fRotationSpeed = rotationOverLife.GetValue(f) * p.m_fBaseRotationSpeed;
+    p.m_fMeshRotationSpeed = meshRotationOverLife.GetValue(f) * p.m_fBaseMeshRotationSpeed;
+    p.m_fSize = sizeOverLife.GetValue(f) * p.m_fBaseSize * p.m_fZoom;
+    p.m_fMotionRandomness = motionOverLife.GetValue(f) * p.m_fBaseMotionRandomness;
+    p.m_fAir = airOverLife.GetValue(f) * p.m_fBaseAir;
+    p.m_fOrbit = orbitOverLife.GetValue(f) * p.m_fBaseOrbit;
+    p.m_fAttraction = attractionOverLife.GetValue(f) * p.m_fBaseAttraction;
+    p.m_fOpacity = opacityOverLife.GetValue(f) * p.m_fBaseOpacity;
+
+    p.m_nFrame = frames > 1 ? m_pShape->ComputeFrameNumber(age / kFramesPerSecond) : 0;
+
+    float g = weightOverLife.GetValue(f) * p.m_fBaseWeight * weightScale;
+    if (volume)
+      p.m_Direction[2] -= g;
+    else
+      p.m_Direction[1] += g;
+
+    for (int i = 0; i < p.m_nSubEmitters; ++i) {
+      const CSubEmitter& sub = p.m_pSubEmitters[i];
+      sub.m_pEmitter->Prepare(t - sub.m_fStart, dt, p.m_Position[0], p.m_Position[1], p.m_Position[2], 1);
+    }
+  }
+}
+
+void CKilnParticleLayer::Move(float t, float dt) {
+  CKilnParticleEmitter* emitter = m_pEmitter;
+  bool volume = emitter->IsVolumeEmitter();
+  const float* airVector = emitter->GetAirVectorValues();
+  bool turnRotation = m_nOrientationMode != 1;
+  float noiseStart = kFramesPerSecond * t * 0.05f;
+  float noiseStep = kFramesPerSecond * dt * 0.05f;
+  for (CNode* node = m_pHead; node; node = node->m_pOlder) {
+    CParticle& p = node->m_Particle;
+    float nx = 0, ny = 0, nz = 0;
+    if (p.m_fMotionRandomness != 0) {
+      float a = p.m_fMotionRandomness * 0.01f;
+      float s = noiseStart + p.m_fNoisePhase;
+      nx = a * Engine::Geometry::Noise::Noise11Int(s, s + noiseStep);
+      ny = a * Engine::Geometry::Noise::Noise11Int(s + 450.0f, s + 450.0f + noiseStep);
+      if (volume)
+        nz = a * Engine::Geometry::Noise::Noise11Int(s + 940.0f, s + 940.0f + noiseStep);
+    }
+    // Collision objects are kept by the emitter but take no part in the motion.
+    float zoom = p.m_fZoom;
+    p.m_Position[0] += (p.m_Direction[0] * p.m_fSpeed + p.m_fAir * airVector[0]) * zoom * (dt + nx);
+    p.m_Position[1] += (p.m_Direction[1] * p.m_fSpeed + p.m_fAir * airVector[1]) * zoom * (dt + ny);
+    p.m_Position[2] += (p.m_Direction[2] * p.m_fSpeed + p.m_fAir * airVector[2]) * zoom * (dt + nz);
+
+    if (p.m_fOrbit != 0 || p.m_fAttraction != 0) {
+      float x = p.m_Position[0] - p.m_EmitterPosition[0];
+      float y = p.m_Position[1] - p.m_EmitterPosition[1];
+      if (p.m_fOrbit != 0) {
+        float alpha = p.m_fOrbit * dt;
+        float c = std::cos(alpha), s = std::sin(alpha);
+        float rx = x * c - y * s;
+        float ry = x * s + y * c;
+        x = rx;
+        y = ry;
+        if (turnRotation)
+          p.m_fRotation += alpha;
+      }
+      if (p.m_fAttraction != 0) {
+        float k = 1.0f - p.m_fAttraction * dt;
+        x *= k;
+        y *= k;
+      }
+      p.m_Position[0] = p.m_EmitterPosition[0] + x;
+      p.m_Position[1] = p.m_EmitterPosition[1] + y;
+    }
+
+    p.m_fRotation += dt * p.m_fRotationSpeed;
+    p.m_fMeshAngle += dt * p.m_fMeshRotationSpeed;
+
+    for (int i = 0; i < p.m_nSubEmitters; ++i) {
+      const CSubEmitter& sub = p.m_pSubEmitters[i];
+      sub.m_pEmitter->Move(t - sub.m_fStart, dt);
+    }
+  }
+}
+
+// Orientation and axes.
+
+void CKilnParticleLayer::UpdateOrientationTransform() {
+  float a = m_OrientationAngles[0], b = m_OrientationAngles[1], g = m_OrientationAngles[2];
+  m_bOrientation = !(a == 0 && b == 0 && g == 0);
+  if (!m_bOrientation)
+    return;
+  float sa = std::sin(a), ca = std::cos(a), sb = std::sin(b), cb = std::cos(b), sg = std::sin(g),
+        cg = std::cos(g);
+  float m[3][3] = {{cb * cg, sa * sb * cg - ca * sg, ca * sb * cg + sa * sg},
+                   {cb * sg, sa * sb * sg + ca * cg, ca * sb * sg - sa * cg},
+                   {-sb, sa * cb, ca * cb}};
+  std::memcpy(m_OrientationMatrix, m, sizeof(m));
+}
+
+void CKilnParticleLayer::UpdateParticleAxes() {
+  const CKilnParticleEmitter* root = m_pEmitter->GetRootEmitter();
+  float C[3][3], L[3][3];
+  root->GetParticleTransform(C);
+  root->GetLookatTransform(L);
+  if (!m_bOrientation) {
+    std::memcpy(m_Axes, C, sizeof(m_Axes));
+    return;
+  }
+  if (m_nOrientationMode != 1 && m_nOrientationMode != 2) {
+    std::memcpy(m_Axes, m_OrientationMatrix, sizeof(m_Axes));
+    return;
+  }
+  const float(*right)[3] = m_nOrientationMode == 1 ? C : L;
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < 3; ++column)
+      m_Axes[row][column] = m_OrientationMatrix[row][0] * right[0][column] +
+                            m_OrientationMatrix[row][1] * right[1][column] +
+                            m_OrientationMatrix[row][2] * right[2][column];
+}
+
+// Rendering.
+
+void CKilnParticleLayer::UpdateParticleRenderingData() {
+  m_fUA = m_bFlipU ? 1.0f : 0.0f;
+  m_fUB = m_bFlipU ? 0.0f : 1.0f;
+  bool flipV = m_bFlipV != m_pEmitter->IsVolumeEmitter();
+  m_fVA = flipV ? 1.0f : 0.0f;
+  m_fVB = flipV ? 0.0f : 1.0f;
+  if (m_pShape && m_pShape->GetNumFrames() > 0) {
+    m_fHalfWidth = m_pShape->GetFrame(0).GetHalfWidth();
+    m_fHalfHeight = m_pShape->GetFrame(0).GetHalfHeight();
+  } else {
+    m_fHalfWidth = 64.0f;
+    m_fHalfHeight = 64.0f;
+  }
+  m_fCurrentPivotX = m_fPivotX;
+  m_fCurrentPivotY = m_fPivotY;
+  m_bRenderOriented = m_pEmitter->IsVolumeEmitter() && (m_nOrientationMode == 1 || m_bOrientation);
+  KilnGraphics::IDevice* device = m_pLibrary ? m_pLibrary->GetGraphicsDevice() : nullptr;
+  m_bRenderRGBA = device && device->IsRGBA();
+  const CKilnParticleEmitter* root = m_pEmitter->GetRootEmitter();
+  m_fRenderScale = m_pEmitter->GetScale();
+  root->GetOffset(m_RenderOffset[0], m_RenderOffset[1], m_RenderOffset[2]);
+  std::memcpy(m_RenderColor, m_pEmitter->GetColorValues(), sizeof(m_RenderColor));
+  m_pRenderLocalMatrix = root->IsLocalIdentity() ? nullptr : root->GetLocalMatrix();
+}
+
+void CKilnParticleLayer::Flush(int& written, bool& failed) {
+  if (written == 0 || failed)
+    return;
+  KilnGraphics::IVertexBuffer2* buffer = m_pLibrary->GetVertexBuffer();
+  int ring = m_pLibrary->GetRingPosition();
+  int copy = buffer->CopyBufferSubData(m_pLibrary->GetQuadBuffer(),
+                                       static_cast<unsigned>(ring * CKilnParticleLibrary::kVertexBytes),
+                                       static_cast<unsigned>(written * CKilnParticleLibrary::kQuadBytes),
+                                       ring == 0 ? 1 : 0);
+  int draw = copy == 0 ? m_pLibrary->GetGraphicsDevice()->RenderQuads2(buffer, static_cast<unsigned>(ring / 4),
+                                                                       static_cast<unsigned>(written), 0)
+                       : copy;
+  m_pLibrary->SetRingPosition(ring + written * 4);
+  written = 0;
+  if (draw != 0) {
+    failed = true;
+    m_pLibrary->LogProblemOnce(CKilnParticleLibrary::ProblemDrawFailed,
+                               "the device failed to draw particle quads; the layer is not rendered");
+  }
+}
+
+int CKilnParticleLayer::Render(int maxParticles, int randomSelection) {
+  if (m_nParticles == 0 || maxParticles == 0)
+    return 0;
+
+  int quads = 0;
+  if (m_nSubEmitters > 0) {
+    long long total = maxParticles < 0 ? 0 : m_nParticles + GetNumSubEmitterParticles();
+    for (CNode* node = m_pHead; node; node = node->m_pOlder) {
+      CParticle& p = node->m_Particle;
+      for (int i = 0; i < p.m_nSubEmitters; ++i) {
+        CKilnParticleEmitter* instance = p.m_pSubEmitters[i].m_pEmitter;
+        if (maxParticles < 0) {
+          quads += instance->Render(-1, randomSelection);
+        } else {
+          long long share = total > 0 ? static_cast<long long>(maxParticles) * instance->GetNumParticles() / total : 0;
+          if (share != 0)
+            quads += instance->Render(static_cast<int>(share), randomSelection);
+        }
+      }
+    }
+  }
+
+  KilnGraphics::IDevice* device = m_pLibrary->GetGraphicsDevice();
+  if (!device || !m_pLibrary->GetVertexBuffer() || !m_pLibrary->GetQuadBuffer()) {
+    m_pLibrary->LogProblemOnce(CKilnParticleLibrary::ProblemNoVertexBuffer,
+                               "the device gave no vertex buffer; particles are not rendered");
+    return quads;
+  }
+
+  UpdateParticleRenderingData();
+  device->SetRenderState(KilnGraphics::RS_BLEND, 1);
+  device->SetBlendFunc(m_bSourceAlpha ? KilnGraphics::BLEND_SRCALPHA : KilnGraphics::BLEND_ONE,
+                       m_bAdditive ? KilnGraphics::BLEND_ONE : KilnGraphics::BLEND_INVSRCALPHA);
+
+  bool newestFirst = m_bNewestFirst && !m_bAdditive;
+  CNode* node = newestFirst ? m_pHead : m_pTail;
+  if (!newestFirst && maxParticles > 0 && randomSelection == 0) {
+    node = m_pHead;
+    for (int i = 1; i < maxParticles && node->m_pOlder; ++i)
+      node = node->m_pOlder;
+  }
+  int count = m_nParticles;
+  bool random = randomSelection != 0 && maxParticles >= 0 && maxParticles < count;
+  Engine::CRandom& generator = Random();
+
+  const int maxQuads = m_pLibrary->GetVertexBufferMaxQuads();
+  unsigned char* quadBuffer = m_pLibrary->GetQuadBuffer();
+  int written = 0;
+  int currentFrame = -1;
+  bool failed = false;
+  int drawn = 0;
+  int passed = 0;
+  for (; node && !failed; node = newestFirst ? node->m_pOlder : node->m_pNewer) {
+    const CParticle& p = node->m_Particle;
+    bool pass;
+    if (maxParticles < 0)
+      pass = true;
+    else if (randomSelection == 0)
+      pass = passed < maxParticles;
+    else if (random)
+      pass = generator.GetDWordRand() % static_cast<uint32_t>(count) < static_cast<uint32_t>(maxParticles);
+    else
+      pass = true;
+    if (maxParticles >= 0 && randomSelection == 0 && !pass)
+      break;
+    ++passed;
+    if (!pass || !p.m_bAlive || !(p.m_fOpacity > 0.01f))
+      continue;
+    if (p.m_nFrame != currentFrame) {
+      Flush(written, failed);
+      if (failed)
+        break;
+      KilnGraphics::ITexture* texture = nullptr;
+      if (m_pShape) {
+        texture = m_pShape->GetFrame(p.m_nFrame).GetTexture();
+      }
+      device->SetTexture(0, texture);
+      currentFrame = p.m_nFrame;
+    }
+    WriteQuad(p, quadBuffer + written * CKilnParticleLibrary::kQuadBytes);
+    ++written;
+    ++drawn;
+    if (m_pLibrary->GetRingPosition() / 4 + written >= maxQuads) {
+      Flush(written, failed);
+      m_pLibrary->SetRingPosition(0);
+    }
+  }
+  if (!failed)
+    Flush(written, failed);
+  if (failed)
+    return quads;
+  return quads + drawn;
+}
+
+inline void CKilnParticleLayer::WriteQuad(const CParticle& p, unsigned char* vertices) {
+  const CKilnParticleEmitter* emitter = m_pEmitter;
+  float color[4];
+  float k = p.m_fTintStrength;
+  if (k == 0) {
+    std::memcpy(color, p.m_Color, sizeof(color));
+  } else if (k == 1) {
+    std::memcpy(color, p.m_Tint, sizeof(color));
+  } else {
+    for (int i = 0; i < 4; ++i)
+      color[i] = (1.0f - k) * p.m_Color[i] + k * p.m_Tint[i];
+  }
+  const float* emitterColor = m_RenderColor;
+  unsigned r = ColorByte(color[0] * emitterColor[0]);
+  unsigned g = ColorByte(color[1] * emitterColor[1]);
+  unsigned b = ColorByte(color[2] * emitterColor[2]);
+  unsigned a = ColorByte(color[3] * emitterColor[3] * p.m_fOpacity);
+  uint32_t packed = m_bRenderRGBA ? (r | g << 8 | b << 16 | a << 24)
+                                                               : (b | g << 8 | r << 16 | a << 24);
+
+  float sx = p.m_fSize * m_fHalfWidth;
+  float sy = p.m_fSize * m_fHalfHeight;
+
+  float centre[3] = {p.m_Position[0], p.m_Position[1], p.m_Position[2]};
+  if (m_fAttachment != 0) {
+    const float* position = emitter->GetPosition();
+    for (int i = 0; i < 3; ++i)
+      centre[i] += m_fAttachment * (position[i] + p.m_Offset[i] - centre[i]);
+  }
+
+  float scale = m_fRenderScale;
+  const float* offset = m_RenderOffset;
+  float corners[4][3];
+  const float u[4] = {m_fUA, m_fUB, m_fUB, m_fUA};
+  const float v[4] = {m_fVA, m_fVA, m_fVB, m_fVB};
+  const float signX[4] = {-1, 1, 1, -1};
+  const float signY[4] = {-1, -1, 1, 1};
+
+  if (!m_bRenderOriented) {
+    float c = std::cos(p.m_fRotation), s = std::sin(p.m_fRotation);
+    float px = sx * m_fCurrentPivotX, py = sy * m_fCurrentPivotY;
+    float cx = centre[0] - (px * c - py * s);
+    float cy = centre[1] - (px * s + py * c);
+    for (int i = 0; i < 4; ++i) {
+      float x = signX[i] * sx, y = signY[i] * sy;
+      corners[i][0] = (cx + x * c - y * s) * scale + offset[0];
+      corners[i][1] = (cy + x * s + y * c) * scale + offset[1];
+      corners[i][2] = centre[2] * scale + offset[2];
+    }
+    if (m_pRenderLocalMatrix) {
+      const float(*M)[4] = m_pRenderLocalMatrix;
+      for (auto& corner : corners) {
+        float q[3] = {corner[0], corner[1], corner[2]};
+        for (int row = 0; row < 3; ++row)
+          corner[row] = M[row][0] * q[0] + M[row][1] * q[1] + M[row][2] * q[2] + M[row][3];
+      }
+    }
+  } else {
+    float X[3], Y[3];
+    RotateAbout(m_Axes[0], m_Axes[2], -p.m_fRotation, X);
+    RotateAbout(m_Axes[1], m_Axes[2], -p.m_fRotation, Y);
+    for (int i = 0; i < 3; ++i) {
+      X[i] *= sx;
+      Y[i] *= sy;
+    }
+    // The pivot moves an oriented quad once, along its own axes.
+    float c[3];
+    for (int i = 0; i < 3; ++i)
+      c[i] = centre[i] - (m_fCurrentPivotX * X[i] + m_fCurrentPivotY * Y[i]);
+    for (int corner = 0; corner < 4; ++corner)
+      for (int i = 0; i < 3; ++i)
+        corners[corner][i] = (c[i] + signX[corner] * X[i] + signY[corner] * Y[i]) * scale + offset[i];
+    if (p.m_pMesh) {
+      const float* n = p.m_MeshAxis;
+      float angle = p.m_fMeshAngle;
+      float cs = std::cos(angle), sn = std::sin(angle), t = 1.0f - cs;
+      float R[3][3] = {{t * n[0] * n[0] + cs, t * n[0] * n[1] - sn * n[2], t * n[0] * n[2] + sn * n[1]},
+                       {t * n[0] * n[1] + sn * n[2], t * n[1] * n[1] + cs, t * n[1] * n[2] - sn * n[0]},
+                       {t * n[0] * n[2] - sn * n[1], t * n[1] * n[2] + sn * n[0], t * n[2] * n[2] + cs}};
+      float meshScale[3] = {p.m_fMeshScale * p.m_pMesh->m_fScaleX, p.m_fMeshScale * p.m_pMesh->m_fScaleY,
+                            p.m_fMeshScale * p.m_pMesh->m_fScaleZ};
+      float world[3][4];
+      for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column)
+          world[row][column] = R[row][column] * meshScale[column];
+        world[row][3] = c[row];
+      }
+      KilnGraphics::IDevice* device = m_pLibrary->GetGraphicsDevice();
+      device->SetWorldMatrix(world);
+      RenderMesh(p.m_pMesh);
+      float identity[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+      device->SetWorldMatrix(identity);
+    }
+  }
+
+  for (int i = 0; i < 4; ++i)
+    WriteVertex(vertices + i * CKilnParticleLibrary::kVertexBytes, corners[i][0], corners[i][1], corners[i][2],
+                packed, u[i], v[i]);
+}
+
+void CKilnParticleLayer::RenderParticle(const CParticle& particle, unsigned char* vertices) {
+  WriteQuad(particle, vertices);
+}
+
+} // namespace KilnParticles

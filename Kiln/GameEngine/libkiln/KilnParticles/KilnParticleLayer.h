@@ -1,0 +1,234 @@
+#pragma once
+#include "Engine/AllocPlex.h"
+#include "KilnParticles/KilnParticleColorParam.h"
+#include "KilnParticles/KilnParticleLayerMeshSet.h"
+#include "KilnParticles/KilnParticleParam.h"
+
+namespace KilnParticles {
+
+class CKilnFile;
+class CKilnParticleEmitter;
+class CKilnParticleLibrary;
+class CKilnParticleMesh;
+class CKilnParticleShape;
+class CKilnReader;
+
+// Where particles live: creation, simulation and the quads they draw.
+class CKilnParticleLayer {
+public:
+  // The layer curves in file order.
+  enum ECurve {
+    Life,
+    Size,
+    RotationSpeed,
+    Velocity,
+    Rate,
+    Opacity,
+    MotionRandomness,
+    LifeVariation,
+    SizeVariation,
+    RateVariation,
+    MotionRandomnessVariation,
+    VelocityVariation,
+    SizeOverLife,
+    MotionRandomnessOverLife,
+    VelocityOverLife,
+    RotationSpeedOverLife,
+    Weight,
+    WeightOverLife,
+    WeightVariation,
+    Air,
+    AirVariation,
+    AirOverLife,
+    OpacityOverLife,
+    Unused1,
+    Unused2,
+    Unused3,
+    ElevationMin,
+    ElevationMax,
+    Orbit,
+    Attraction,
+    OrbitVariation,
+    AttractionVariation,
+    OrbitOverLife,
+    AttractionOverLife,
+    RotationSpeedVariation,
+    MeshRotationSpeed,
+    MeshRotationSpeedVariation,
+    MeshRotationSpeedOverLife,
+    CurveCount
+  };
+
+  enum EFlags { FlagSingleBurst = 1, FlagInfiniteLife = 2, FlagRandomRotationDirection = 4 };
+
+  struct CSubEmitter {
+    float m_fStart;
+    CKilnParticleEmitter* m_pEmitter;
+  };
+
+  class CParticle {
+  public:
+    void AddSubEmitter(CKilnParticleEmitter* instance, float start, CKilnParticleEmitter* parent);
+
+    float m_Position[3];
+    float m_Offset[3];
+    float m_EmitterPosition[3];
+    float m_Direction[3];
+    float m_fNoisePhase;
+    float m_fRotation;
+    float m_fSpeed, m_fSize, m_fRotationSpeed, m_fMeshRotationSpeed, m_fMotionRandomness, m_fAir, m_fOrbit,
+        m_fAttraction, m_fOpacity;
+    float m_fZoom;
+    float m_fBaseOpacity, m_fBaseSpeed, m_fBaseRotationSpeed, m_fBaseMeshRotationSpeed, m_fBaseMotionRandomness,
+        m_fBaseSize, m_fBaseWeight, m_fBaseAir, m_fBaseOrbit, m_fBaseAttraction;
+    float m_fBirthFrame;
+    float m_fLife;
+    float m_Color[4];
+    float m_Tint[4];
+    float m_fTintStrength;
+    CKilnParticleMesh* m_pMesh;
+    float m_MeshAxis[3];
+    float m_fMeshAngle;
+    float m_fMeshScale;
+    bool m_bAlive;
+    bool m_bColorChosen;
+    int m_nFrame;
+    int m_nSubEmitters;
+    int m_nSubEmitterCapacity;
+    CSubEmitter* m_pSubEmitters;
+  };
+
+  // A list item: the particle with links to the next older and next newer one.
+  struct CNode {
+    CNode* m_pOlder;
+    CNode* m_pNewer;
+    CParticle m_Particle;
+  };
+
+  CKilnParticleLayer(CKilnParticleLibrary* library, CKilnFile* file, CKilnParticleEmitter* emitter);
+  // A copy for a new emitter: shares curves, mesh set and sub-emitter templates.
+  CKilnParticleLayer(const CKilnParticleLayer& source, CKilnParticleEmitter* emitter);
+  CKilnParticleLayer(const CKilnParticleLayer&) = delete;
+  CKilnParticleLayer& operator=(const CKilnParticleLayer&) = delete;
+  ~CKilnParticleLayer();
+
+  void Serialize(CKilnReader& reader);
+
+  void Prepare(float t, float dt, int emit);
+  void PrepareParticles(float t, float dt);
+  void Move(float t, float dt);
+  int Render() { return Render(-1, 0); }
+  int Render(int maxParticles, int randomSelection);
+  void Reset();
+
+  int GetNumParticles() const;
+  int GetNumSubEmitterParticles() const;
+  int GetParticleCount() const { return m_nParticles; }
+  int GetNumSubEmitters() const { return m_nSubEmitters; }
+  CKilnParticleEmitter* GetSubEmitter(int index) const;
+  void SetCameraMatrix(float m[3][4]);
+  bool IsShapeUsed(const CKilnParticleShape* shape) const;
+
+  CNode* CreateParticle();
+  void KillParticle(CNode* node);
+
+  static float ApplyVariationInternal(float base, float variation);
+  static float ApplyVariationPositiveInternal(float base, float variation);
+
+  void UpdateOrientationTransform();
+  void UpdateParticleAxes();
+  void UpdateParticleRenderingData();
+  void RenderParticle(const CParticle& particle, unsigned char* vertices);
+  void RenderMesh(CKilnParticleMesh*) {}
+  void SetClone();
+
+  // Settings and state, for the host, tools and tests.
+  CKilnParticleShape* GetShape() const { return m_pShape; }
+  void SetShape(CKilnParticleShape* shape) { m_pShape = shape; }
+  const CKilnParticleParam& GetCurve(int curve) const { return m_Curves[curve]; }
+  const CKilnParticleColorParam& GetColorCurve() const { return m_ColorParam; }
+  const CKilnParticleLayerMeshSet& GetMeshSet() const { return m_MeshSet; }
+  CNode* GetNewest() const { return m_pHead; }
+  CNode* GetOldest() const { return m_pTail; }
+  CKilnParticleEmitter* GetEmitter() const { return m_pEmitter; }
+  bool IsAdditive() const { return m_bAdditive; }
+  int GetRotationMode() const { return m_nRotationMode; }
+  int GetAngle() const { return m_nAngle; }
+  bool IsFlipU() const { return m_bFlipU; }
+  bool IsFlipV() const { return m_bFlipV; }
+  unsigned GetFlags() const { return m_nFlags; }
+  bool IsSingleBurst() const { return (m_nFlags & FlagSingleBurst) != 0; }
+  bool HasInfiniteLife() const { return (m_nFlags & FlagInfiniteLife) != 0; }
+  bool IsRandomRotationDirection() const { return (m_nFlags & FlagRandomRotationDirection) != 0; }
+  float GetAttachment() const { return m_fAttachment; }
+  bool IsNewestFirst() const { return m_bNewestFirst; }
+  int GetOrientationMode() const { return m_nOrientationMode; }
+  const float* GetOrientationAngles() const { return m_OrientationAngles; }
+  bool HasOrientation() const { return m_bOrientation; }
+  const float (*GetParticleAxes() const)[3] { return m_Axes; }
+  bool IsSourceAlpha() const { return m_bSourceAlpha; }
+  int GetBurstCount() const { return m_nBurstCount; }
+  bool IsBurstDone() const { return m_bBurstDone; }
+  float GetRemainder() const { return m_fRemainder; }
+  float GetPivotX() const { return m_fPivotX; }
+  float GetPivotY() const { return m_fPivotY; }
+  bool IsClone() const { return m_bClone; }
+
+private:
+  void Flush(int& written, bool& failed);
+  inline void WriteQuad(const CParticle& particle, unsigned char* vertices);
+  void DestroySubEmitters(CParticle& particle);
+  void UnlinkAll();
+
+  // Settings.
+  CKilnParticleShape* m_pShape = nullptr;
+  bool m_bAdditive = false;
+  int m_nRotationMode = 0;
+  int m_nAngle = 0;
+  bool m_bFlipU = false;
+  bool m_bFlipV = false;
+  unsigned m_nFlags = 0;
+  CKilnParticleColorParam m_ColorParam;
+  CKilnParticleParam m_Curves[CurveCount];
+  float m_fAttachment = 0;
+  bool m_bNewestFirst = false;
+  int m_nSubEmitters = 0;
+  CKilnParticleEmitter** m_ppSubEmitters = nullptr;
+  int m_nOrientationMode = 0;
+  float m_OrientationAngles[3] = {0, 0, 0};
+  CKilnParticleLayerMeshSet m_MeshSet;
+  bool m_bSourceAlpha = false;
+  int m_nBurstCount = 0;
+  float m_fPivotX = 0;
+  float m_fPivotY = 0;
+
+  // Run-time state.
+  bool m_bBurstDone = false;
+  float m_fRemainder = 0;
+  int m_nParticles = 0;
+  CNode* m_pHead = nullptr;
+  CNode* m_pTail = nullptr;
+  CKilnParticleEmitter* m_pEmitter;
+  CKilnParticleLibrary* m_pLibrary;
+  CKilnFile* m_pFile;
+  bool m_bOrientation = false;
+  float m_OrientationMatrix[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  float m_Axes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  float m_fUA = 0, m_fVA = 0, m_fUB = 1, m_fVB = 1;
+  float m_fHalfWidth = 64, m_fHalfHeight = 64;
+  float m_fCurrentPivotX = 0, m_fCurrentPivotY = 0;
+  bool m_bRenderOriented = false;
+  bool m_bRenderRGBA = true;
+  // Emitter values that stay the same for every quad of one Render.
+  float m_fRenderScale = 1;
+  float m_RenderOffset[3] = {0, 0, 0};
+  float m_RenderColor[4] = {1, 1, 1, 1};
+  const float (*m_pRenderLocalMatrix)[4] = nullptr;
+  bool m_bClone = false;
+
+  // The pool of particle records shared by every layer.
+  static CNode* m_pNodeFree;
+  static Engine::CAllocPlex* m_pNodeBlocks;
+};
+
+} // namespace KilnParticles

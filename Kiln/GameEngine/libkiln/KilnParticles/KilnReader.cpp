@@ -1,0 +1,74 @@
+#include "KilnParticles/KilnReader.h"
+
+#include "KilnParticles/KilnException.h"
+
+namespace KilnParticles {
+
+CKilnReader::CKilnReader(Engine::CArchive& archive, const char* name)
+    : m_Archive(archive), m_Name(name ? name : ""), m_bNamed(name != nullptr) {
+  m_nSize = archive.GetFile()->GetSize();
+}
+
+uint32_t CKilnReader::ReadU32() {
+  uint32_t value = 0;
+  m_Archive.SafeRead(&value, 4);
+  return value;
+}
+
+int32_t CKilnReader::ReadI32() {
+  int32_t value = 0;
+  m_Archive.SafeRead(&value, 4);
+  return value;
+}
+
+float CKilnReader::ReadF32() {
+  float value = 0;
+  m_Archive.SafeRead(&value, 4);
+  return value;
+}
+
+uint8_t CKilnReader::ReadU8() {
+  uint8_t value = 0;
+  m_Archive.SafeRead(&value, 1);
+  return value;
+}
+
+void CKilnReader::ReadString(Engine::CStringBase<char>& text) {
+  m_Archive >> text;
+}
+
+void CKilnReader::SkipString() {
+  Engine::CStringBase<char> ignored;
+  m_Archive >> ignored;
+}
+
+void CKilnReader::ReadBytes(void* buffer, long size) {
+  if (size > 0)
+    m_Archive.SafeRead(buffer, size);
+}
+
+long CKilnReader::Remaining() {
+  long left = m_nSize - m_Archive.GetFile()->Tell();
+  return left > 0 ? left : 0;
+}
+
+uint32_t CKilnReader::ReadCount(long minBytes) {
+  uint32_t count = ReadU32();
+  if (minBytes > 0 && static_cast<uint64_t>(count) * static_cast<uint64_t>(minBytes) >
+                          static_cast<uint64_t>(Remaining()))
+    Corrupted();
+  return count;
+}
+
+void CKilnReader::EnterEmitter() {
+  if (++m_nDepth > kMaxEmitterDepth)
+    Corrupted();
+}
+
+void CKilnReader::Corrupted() const {
+  if (m_bNamed)
+    throw CKilnException("Invalid or corrupted .kiln file '%s'", m_Name.c_str());
+  throw CKilnException("Invalid or corrupted .kiln file ");
+}
+
+} // namespace KilnParticles

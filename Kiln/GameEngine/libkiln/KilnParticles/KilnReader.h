@@ -1,0 +1,49 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "Engine/Archive.h"
+#include "Engine/StringBase.h"
+
+namespace KilnParticles {
+
+// Reads the values of an effect file through an archive and checks every
+// count against what remains of the input before anything is allocated.
+class CKilnReader {
+public:
+  // name: the file's name for messages; null for a host stream (no name).
+  CKilnReader(Engine::CArchive& archive, const char* name);
+
+  uint32_t ReadU32();
+  int32_t ReadI32();
+  float ReadF32();
+  uint8_t ReadU8();
+  bool ReadBool() { return ReadU32() != 0; }
+  void ReadString(Engine::CStringBase<char>& text);
+  void SkipString();
+  void ReadBytes(void* buffer, long size);
+
+  // A count of elements of at least minBytes each that must fit in the rest.
+  uint32_t ReadCount(long minBytes);
+  long Remaining();
+
+  // Nesting of sub-emitters; deeper files are refused.
+  void EnterEmitter();
+  void LeaveEmitter() { --m_nDepth; }
+  static const int kMaxEmitterDepth = 32;
+
+  // Smallest emitter and layer records: every curve with one key, nothing nested.
+  static const long kMinEmitterBytes = 745;
+  static const long kMinLayerBytes = 1477;
+
+  [[noreturn]] void Corrupted() const;
+
+private:
+  Engine::CArchive& m_Archive;
+  std::string m_Name;
+  bool m_bNamed;
+  long m_nSize;
+  int m_nDepth = 0;
+};
+
+} // namespace KilnParticles

@@ -1,0 +1,406 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "Engine/Log.h"
+#include "KilnTestSupport.h"
+#include "Support/TestSupport.h"
+
+using namespace kilntest;
+
+namespace {
+
+// Steps an emitter the way a host does: Move, then Prepare, at 50 frames a second.
+void Step(CKilnParticleEmitter* emitter, float& t, int steps, float dt = 0.02f) {
+  for (int i = 0; i < steps; ++i) {
+    emitter->Move(t, dt);
+    emitter->Prepare(t, dt);
+    t += dt;
+  }
+}
+
+kilnmake::File Burst(int count, void (*edit)(kilnmake::Layer&) = nullptr) {
+  kilnmake::File file = OneLayer();
+  kilnmake::Layer& layer = file.emitters[0].layers[0];
+  layer.flags = 1;
+  layer.burstCount = count;
+  if (edit)
+    edit(layer);
+  return file;
+}
+
+} // namespace
+
+TEST(KilnLayer, RateCarriesTheRemainderBetweenSteps) {
+  Rig engine;
+  CKilnParticleEmitter* emitter = engine.Emitter(OneLayer());  // rate 10, life 50
+  const int expected[] = {0, 1, 1, 2, 2, 3};
+  for (int step = 0; step < 6; ++step) {
+    emitter->Prepare(step * 0.05f, 0.05f, 0, 0, 0, 1);
+    EXPECT_EQ(expected[step], emitter->GetNumParticles()) << step;
+  }
+  // Without emission the remainder still grows.
+  emitter->Prepare(0.3f, 0.05f, 0, 0, 0, 0);
+  EXPECT_FLOAT_EQ(0.5f, emitter->GetLayer(0)->GetRemainder());
+  EXPECT_EQ(3, emitter->GetNumParticles());
+}
+
+TEST(KilnLayer, SingleBurstEmitsOncePerReset) {
+  Rig engine;
+  CKilnParticleEmitter* emitter = engine.Emitter(Burst(5));
+  emitter->Prepare(0, 0.02f, 0, 0, 0, 1);
+  EXPECT_EQ(5, emitter->GetNumParticles());
+  emitter->Prepare(0.02f, 0.02f, 0, 0, 0, 1);
+  EXPECT_EQ(5, emitter->GetNumParticles());
+  emitter->Reset();
+  EXPECT_FALSE(emitter->GetLayer(0)->IsBurstDone());
+  emitter->Prepare(0, 0.02f, 0, 0, 0, 0);  // skipped, but counts as done
+  emitter->Prepare(0.02f, 0.02f, 0, 0, 0, 1);
+  EXPECT_EQ(0, emitter->GetNumParticles());
+}
+
+TEST(KilnLayer, ParticlesStopLivingAtTheEndOfTheirLife) {
+  Rig engine;
+  CKilnParticleEmitter* emitter = engine.Emitter(Burst(1, [](kilnmake::Layer& l) {
+    l.curves[kilnmake::kLayerCurves - 16] = kilnmake::Curve({{0, 0}, {1, 1}});  // opacity over life
+  }));
+  emitter->Prepare(0, 0.02f, 0, 0, 0, 1);
+  CKilnParticleLayer* layer = emitter->GetLayer(0);
+  const CKilnParticleLayer::CParticle& p = layer->GetNewest()->m_Particle;
+  emitter->Prepare(0.5f, 0.02f);
+  EXPECT_FLOAT_EQ(0.5f, p.m_fOpacity);  // f = 0.5
+  emitter->Prepare(0.98f, 0.02f);
+  EXPECT_TRUE(p.m_bAlive);
+  emitter->Prepare(1.0f, 0.02f);
+  EXPECT_FALSE(p.m_bAlive);
+  EXPECT_EQ(1, layer->GetParticleCount());
+  emitter->Prepare(1.02f, 0.02f);
+  EXPECT_EQ(0, layer->GetParticleCount());
+}
+
+TEST(KilnLayer, VariationStaysWithinItsRange) {
+  struct Case {
+    float variation, low, high;
+  } cases[] = {{0.5f, 5, 15}, {2, 0, 40}, {0, 10, 10}};
+  for (const Case& c : cases) {
+    float seenLow = 1e9f, seenHigh = -1e9f;
+    for (int i = 0; i < 4000; ++i) {
+      float v = CKilnParticleLayer::ApplyVariationInternal(10, c.variation);
+      seenLow = std::min(seenLow, v);
+      seenHigh = std::max(seenHigh, v);
+    }
+    EXPECT_GE(seenLow, c.low - 1e-4f) << c.variation;
+    EXPECT_LE(seenHigh, c.high + 1e-4f) << c.variation;
+    EXPECT_NEAR(c.low, seenLow, (c.high - c.low) * 0.02f + 1e-4f) << c.variation;
+    EXPECT_NEAR(c.high, seenHigh, (c.high - c.low) * 0.02f + 1e-4f) << c.variation;
+  }
+  // The same rule holds for negative bases.
+  for (int i = 0; i < 100; ++i) {
+    float v = CKilnParticleLayer::ApplyVariationInternal(-10, 0.5f);
+    EXPECT_GE(v, -15.0001f);
+    EXPECT_LE(v, -4.9999f);
+  }
+}
+
+TEST(KilnLayer, WeightAttachmentAndTextureCoordinates) {
+  Rig engine;
+  CKilnParticleEmitter* emitter = engine.Emitter(Burst(1, [](kilnmake::Layer& l) {
+    l.curves[16] = kilnmake::Curve(1);  // weight
+    l.curves[3] = kilnmake::Curve(10);  // velocity
+    l.attachment = 1;
+  }));
+  emitter->Prepare(0, 0.02f, 4, 6, 0, 1);
+  const CKilnParticleLayer::CParticle& p = emitter->GetLayer(0)->GetNewest()->m_Particle;
+  EXPECT_FLOAT_EQ(25, p.m_Direction[1]);
+  emitter->Prepare(0.02f, 0.02f, 4, 6, 0, 1);
+  EXPECT_FLOAT_EQ(50, p.m_Direction[1]);
+
+  // Attached: drawn at the emitter's new position wherever the particle went.
+  emitter->Move(0.04f, 1.0f);
+  emitter->Prepare(0.04f, 0, 100, 200, 0, 1);
+  ASSERT_EQ(1, emitter->Render());
+  ASSERT_EQ(1u, engine.device.draws.size());
+  const std::vector<Vertex>& v = engine.device.draws[0].vertices;
+  EXPECT_FLOAT_EQ(100 - 64, v[0].x);
+  EXPECT_FLOAT_EQ(200 - 64, v[0].y);
+  EXPECT_FLOAT_EQ(100 + 64, v[2].x);
+  EXPECT_FLOAT_EQ(200 + 64, v[2].y);
+  const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(uv[i][0], v[i].u) << i;
+    EXPECT_EQ(uv[i][1], v[i].v) << i;
+    EXPECT_EQ(1.0f, v[i].w);
+  }
+}
+
+TEST(KilnLayer, VolumeEmitterFlipsVAndPullsWeightDown) {
+  Rig engine;
+  CKilnParticleEmitter* volume = engine.Emitter([] {
+    kilnmake::File f = Burst(1, [](kilnmake::Layer& l) { l.curves[16] = kilnmake::Curve(1); });
+    f.emitters[0].flags = 1;
+    return f;
+  }());
+  volume->Prepare(0, 0.02f, 0, 0, 0, 1);
+  // Straight up at elevation 0, then pulled down by 25.
+  EXPECT_NEAR(1 - 25, volume->GetLayer(0)->GetNewest()->m_Particle.m_Direction[2], 1e-4);
+  ASSERT_EQ(1, volume->Render());
+  const std::vector<Vertex>& v = engine.device.draws.back().vertices;
+  EXPECT_EQ(1.0f, v[0].v);
+  EXPECT_EQ(0.0f, v[2].v);
+}
+
+TEST(KilnLayer, OpacityThresholdAndColourPacking) {
+  struct Case {
+    float opacity;
+    bool rgba;
+    int quads;
+    uint32_t color;
+  } cases[] = {
+      {0.01f, true, 0, 0},
+      {0.011f, true, 1, 0x034080FFu},
+      {1.0f, true, 1, 0xFF4080FFu},
+      {1.0f, false, 1, 0xFFFF8040u},
+      {8.0f, true, 1, 0xFF4080FFu},  // alpha saturates instead of wrapping
+  };
+  for (const Case& c : cases) {
+    Rig engine;
+    engine.device.rgba = c.rgba;
+    kilnmake::File file = Burst(1);
+    kilnmake::Layer& layer = file.emitters[0].layers[0];
+    layer.curves[5] = kilnmake::Curve(c.opacity);
+    layer.color.keys = {{0, 1, 0.5f, 0.25f, 1}};
+    CKilnParticleEmitter* emitter = engine.Emitter(file);
+    emitter->Prepare(0, 0.02f, 0, 0, 0, 1);
+    EXPECT_EQ(c.quads, emitter->Render()) << c.opacity;
+    if (c.quads) {
+      EXPECT_EQ(c.color, engine.device.draws[0].vertices[0].color) << c.opacity << " " << c.rgba;
+    }
+  }
+  // Tint strength 1 takes the tint instead of the curve; the emitter colour multiplies.
+  Rig engine;
+  kilnmake::File file = Burst(1);
+  file.emitters[0].curves[13] = kilnmake::Curve(1);
+  file.emitters[0].tint[0] = 0;
+  CKilnParticleEmitter* emitter = engine.Emitter(file);
+  emitter->SetColor(1, 1, 0.5f, 1);
+  emitter->Prepare(0, 0.02f, 0, 0, 0, 1);
+  ASSERT_EQ(1, emitter->Render());
+  EXPECT_EQ(0xFF80FF00u, engine.device.draws[0].vertices[0].color);
+}
+
+TEST(KilnLayer, SixHundredParticlesReachTheDeviceAs512And88) {
+  Rig engine;
+  CKilnParticleEmitter* emitter = engine.Emitter(Burst(600));
+  emitter->Prepare(0, 0.02f, 0, 0, 0, 1);
+  ASSERT_EQ(600, emitter->GetNumParticles());
+  EXPECT_EQ(600, emitter->Render());
+  RecordingDevice& device = engine.device;
+  ASSERT_EQ(2u, device.draws.size());
+  EXPECT_EQ(0u, device.draws[0].firstQuad);
+  EXPECT_EQ(512u, device.draws[0].quadCount);
+  EXPECT_EQ(0u, device.draws[1].firstQuad);
+  EXPECT_EQ(88u, device.draws[1].quadCount);
+  const std::vector<RecordingBuffer::Copy>& copies = device.ParticleBuffer()->copies;
+  ASSERT_EQ(2u, copies.size());
+  EXPECT_EQ(512u * 112u, copies[0].size);
+  EXPECT_EQ(1, copies[0].discard);
+  EXPECT_EQ(88u * 112u, copies[1].size);
+  ASSERT_EQ(1u, device.blends.size());
+  EXPECT_EQ(BLEND_ONE, device.blends[0].first);
+  EXPECT_EQ(BLEND_INVSRCALPHA, device.blends[0].second);
+  EXPECT_EQ(0u, device.renderStates[0].first);
+  EXPECT_EQ(1u, device.renderStates[0].second);
+
+  // The next layer appends behind the ring position without discarding.
+  EXPECT_EQ(88 * 4, engine.library->GetRingPosition());
+  EXPECT_EQ(600, emitter->Render());
+  EXPECT_EQ(88u, device.draws[2].firstQuad);
+  EXPECT_EQ(512u - 88u, device.draws[2].quadCount);
+  EXPECT_EQ(88u * 4 * 28, device.ParticleBuffer()->copies[2].offset);
+  EXPECT_EQ(0, device.ParticleBuffer()->copies[2].discard);
+  EXPECT_EQ(176u, device.draws[3].quadCount);
+}
+
+TEST(KilnLayer, LimitedRenderDrawsTheNewest) {
+  for (bool newestFirst : {false, true}) {
+    Rig engine;
+    kilnmake::File file = OneLayer([](kilnmake::Emitter&, kilnmake::Layer& l) {
+      l.curves[4] = kilnmake::Curve(50);  // one particle per step of 0.02 s
+    });
+    file.emitters[0].layers[0].newestFirst = newestFirst;
+    CKilnParticleEmitter* emitter = engine.Emitter(file);
+    float t = 0;
+    for (int i = 0; i < 10; ++i) {
+      emitter->Prepare(t, 0.02f, static_cast<float>(i), 0, 0, 1);
+      t += 0.02f;
+    }
+    ASSERT_EQ(10, emitter->GetNumParticles());
+    EXPECT_EQ(3, emitter->Render(3, 0));
+    std::vector<float> xs;
+    for (int q = 0; q < 3; ++q)
+      xs.push_back(engine.device.draws[0].vertices[q * 4].x + 64);
+    EXPECT_EQ(newestFirst ? (std::vector<float>{9, 8, 7}) : (std::vector<float>{7, 8, 9}), xs);
+    EXPECT_EQ(0, emitter->Render(0, 0));
+    // A random selection draws about the asked share.
+    int drawn = 0;
+    for (int i = 0; i < 50; ++i)
+      drawn += emitter->Render(5, 1);
+    EXPECT_GT(drawn, 150);
+    EXPECT_LT(drawn, 350);
+  }
+}
+
+TEST(KilnLayer, FramesSwitchTexturesBetweenRuns) {
+  Rig engine;
+  kilnmake::File file = OneLayer([](kilnmake::Emitter&, kilnmake::Layer& l) {
+    l.hasShape = true;
+    l.shape = 1;
+    l.curves[4] = kilnmake::Curve(50);
+  });
+  kilnmake::Shape shape;
+  shape.id = 1;
+  shape.frameRate = 9;
+  shape.frames = {{Png(2, 2), 3, 5}, {Png(4, 4), 3, 5}};
+  file.shapes.push_back(shape);
+  CKilnParticleEmitter* emitter = engine.Emitter(file);
+  float t = 0;
+  Step(emitter, t, 8);  // ages 0.00 to 0.14 s at 9 frames a second: 6 on frame 0, 2 on frame 1
+  ASSERT_EQ(8, emitter->GetNumParticles());
+  EXPECT_EQ(8, emitter->Render());
+  RecordingDevice& device = engine.device;
+  ASSERT_EQ(2u, device.draws.size());
+  EXPECT_EQ(2u, device.draws[0].quadCount);  // oldest first: the two on frame 1
+  EXPECT_EQ(4, static_cast<RecordingTexture*>(device.draws[0].texture)->m_nWidth);
+  EXPECT_EQ(6u, device.draws[1].quadCount);
+  EXPECT_EQ(2, static_cast<RecordingTexture*>(device.draws[1].texture)->m_nWidth);
+  // The quad size is the first frame's half-extent.
+  const Vertex* v = device.draws[1].vertices.data();
+  EXPECT_FLOAT_EQ(6, v[2].x - v[0].x);
+  EXPECT_FLOAT_EQ(10, v[2].y - v[0].y);
+}
+
+TEST(KilnLayer, NoBufferOrFailedDrawIsLoggedOnce) {
+  mwtest::TempDir dir;
+  ::Engine::CLog& log = ::Engine::CLog::GetSingleton();
+  ASSERT_TRUE(log.Init(dir.File("kiln.log").c_str(), false));
+  {
+    Rig engine;
+    engine.library->Done();
+    engine.device.giveNoBuffer = true;
+    engine.library->Init(&engine.device);
+    CKilnParticleEmitter* emitter = engine.Emitter(Burst(3));
+    emitter->Prepare(0, 0.02f, 0, 0, 0, 1);
+    EXPECT_EQ(0, emitter->Render());
+    EXPECT_EQ(0, emitter->Render());
+    EXPECT_TRUE(engine.device.draws.empty());
+  }
+  {
+    Rig engine;
+    engine.device.failDraw = true;
+    CKilnParticleEmitter* emitter = engine.Emitter(Burst(600));
+    emitter->Prepare(0, 0.02f, 0, 0, 0, 1);
+    EXPECT_EQ(0, emitter->Render());
+    EXPECT_EQ(1u, engine.device.draws.size());  // the rest of the layer is skipped
+    EXPECT_EQ(0, emitter->Render());
+  }
+  log.Done();
+  std::string text = mwtest::ReadFile(dir.File("kiln.log"));
+  auto count = [&](const std::string& needle) {
+    size_t n = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+      ++n;
+    return n;
+  };
+  EXPECT_EQ(1u, count("no vertex buffer")) << text;
+  EXPECT_EQ(1u, count("failed to draw")) << text;
+}
+
+TEST(KilnLayer, SubEmittersStartWithAndAfterTheirParticle) {
+  Rig engine;
+  kilnmake::File file = Burst(2, [](kilnmake::Layer& l) {
+    l.curves[0] = kilnmake::Curve(5);  // life: 5 frames
+    kilnmake::Emitter with, after;
+    with.layers.push_back(kilnmake::Layer());
+    with.layers[0].curves[4] = kilnmake::Curve(50);  // one particle per step
+    after.subEmitterStart = 1;
+    kilnmake::Layer burst;
+    burst.flags = 1;
+    burst.burstCount = 3;
+    burst.curves[0] = kilnmake::Curve(5);
+    after.layers.push_back(burst);
+    l.subEmitters = {with, after};
+  });
+  file.emitters[0].flags = 1;  // the instances inherit the volume flag
+  CKilnParticleEmitter* emitter = engine.Emitter(file);
+  float t = 0;
+  Step(emitter, t, 1);
+  CKilnParticleLayer* layer = emitter->GetLayer(0);
+  const CKilnParticleLayer::CParticle& p = layer->GetNewest()->m_Particle;
+  ASSERT_EQ(1, p.m_nSubEmitters);
+  CKilnParticleEmitter* instance = p.m_pSubEmitters[0].m_pEmitter;
+  EXPECT_TRUE(instance->IsVolumeEmitter());
+  EXPECT_EQ(emitter, instance->GetParentEmitter());
+  EXPECT_EQ(2 + 2, emitter->GetNumParticles());  // each instance emitted one
+
+  Step(emitter, t, 6);  // life ends: the death emitters start, the birth ones stop
+  ASSERT_EQ(2, p.m_nSubEmitters);
+  EXPECT_FALSE(p.m_pSubEmitters[0].m_pEmitter->IsEmitting());
+  EXPECT_FALSE(p.m_bAlive);
+  EXPECT_EQ(2, layer->GetParticleCount());
+  EXPECT_GE(emitter->GetNumParticles(), 2 + 2 * 3);
+  int quads = emitter->Render();
+  EXPECT_EQ(emitter->GetNumParticles() - 2, quads);  // dead particles are not drawn
+
+  Step(emitter, t, 80);  // every instance has run out
+  EXPECT_EQ(0, layer->GetParticleCount());
+  EXPECT_EQ(0, emitter->GetNumParticles());
+}
+
+TEST(KilnLayer, OrientedQuadsWithMeshesSetTheWorldMatrix) {
+  kilnmake::File file = Burst(1, [](kilnmake::Layer& l) {
+    l.orientationMode = 1;
+    l.pivotX = 0.5f;
+    l.meshes.push_back({4, 1, 2.0f, false});
+  });
+  file.emitters[0].flags = 1;
+  kilnmake::Object object;
+  object.id = 8;
+  file.objects.push_back(object);
+  file.meshes.push_back({4, 8, {1, 2, 3}});
+  Rig engine;
+  CKilnParticleEmitter* emitter = engine.Emitter(file);
+  emitter->Prepare(0, 0.02f, 1, 2, 3, 1);
+  ASSERT_EQ(1, emitter->Render());
+  ASSERT_EQ(2u, engine.device.worldMatrices.size());
+  const std::vector<float>& world = engine.device.worldMatrices[0];
+  EXPECT_FLOAT_EQ(2, world[0]);   // mesh scale 2 times x scale 1
+  EXPECT_FLOAT_EQ(4, world[5]);   // times y scale 2
+  EXPECT_FLOAT_EQ(6, world[10]);  // times z scale 3
+  EXPECT_FLOAT_EQ(1 - 32, world[3]);
+  EXPECT_FLOAT_EQ(2, world[7]);
+  EXPECT_FLOAT_EQ(3, world[11]);
+  EXPECT_EQ(1.0f, engine.device.worldMatrices[1][0]);
+  EXPECT_EQ(0.0f, engine.device.worldMatrices[1][3]);
+  // Oriented along the camera axes: a square of 128 around the particle,
+  // moved once by the pivot along its own x axis.
+  const std::vector<Vertex>& v = engine.device.draws[0].vertices;
+  EXPECT_FLOAT_EQ(1 - 32 - 64, v[0].x);
+  EXPECT_FLOAT_EQ(2 - 64, v[0].y);
+  EXPECT_FLOAT_EQ(3, v[0].z);
+  EXPECT_FLOAT_EQ(1 - 32 + 64, v[2].x);
+}
+
+TEST(KilnLayer, OneStepCreatesAtMost65536Particles) {
+  mwtest::TempDir dir;
+  ::Engine::CLog& log = ::Engine::CLog::GetSingleton();
+  ASSERT_TRUE(log.Init(dir.File("kiln.log").c_str(), false));
+  {
+    Rig engine;
+    CKilnParticleEmitter* emitter = engine.Emitter(Burst(100000));
+    emitter->Prepare(0, 0.02f, 0, 0, 0, 1);
+    EXPECT_EQ(65536, emitter->GetNumParticles());
+  }
+  log.Done();
+  EXPECT_NE(std::string::npos, mwtest::ReadFile(dir.File("kiln.log")).find("too many particles"));
+}
