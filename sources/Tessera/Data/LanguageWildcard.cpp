@@ -1,5 +1,6 @@
 #include "Data/LanguageWildcard.h"
 
+#include <Tessera/Data/Locale.h>
 #include <Tessera/Data/ResourceLoader.h>
 #include <Tessera/Nucleus/StringUtility.h>
 
@@ -17,6 +18,10 @@ std::wstring ReplaceLanguageWildcard(const std::wstring& text, const std::wstrin
   return result;
 }
 
-std::wstring CurrentLanguageId() { return ResourceLoader::Instance().GetLanguageId(); }
+// The locale's stored language; the resource loader's while none is loaded.
+std::wstring CurrentLanguageId() {
+  const std::wstring& stored = Locale::Instance().GetLanguageIdW();
+  return stored.empty() ? ResourceLoader::Instance().GetLanguageId() : stored;
+}
 
 } // namespace tsr::impl

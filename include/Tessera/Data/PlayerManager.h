@@ -1,0 +1,75 @@
+#pragma once
+
+#include <Tessera/Data/Player.h>
+#include <Tessera/Nucleus/ApplicationDataStorage.h>
+#include <Tessera/Nucleus/EventSource.h>
+#include <Tessera/Nucleus/FrameworkSingleton.h>
+
+#include <string>
+#include <vector>
+
+namespace tsr {
+
+class PlayerManager;
+
+class PlayerManagerEventSink {
+public:
+  virtual void OnPlayerManagerReloaded(PlayerManager&) {}
+  // The new active player is the manager's; the argument was active before.
+  virtual void OnActivePlayerChanged(PlayerManager&, RefCounterPtr<Player> /*previous*/) {}
+  virtual void OnPlayerCreated(PlayerManager&, RefCounterPtr<Player> /*created*/) {}
+  virtual void OnPlayerRemoved(PlayerManager&, RefCounterPtr<Player> /*removed*/) {}
+
+protected:
+  ~PlayerManagerEventSink() = default;
+};
+
+// The player profiles, kept in "UserData/PlayerManager.xml" of the
+// application data. The default player ("Default", null GUID) always exists
+// and is active when no created player is.
+class PlayerManager : public FrameworkSingleton,
+                      public EventSourceT<PlayerManagerEventSink>,
+                      private ApplicationDataStorageEventSink {
+public:
+  static PlayerManager& Instance();
+  PlayerManager();
+  ~PlayerManager() override;
+
+  RefCounterPtr<Player> GetActivePlayer() const { return m_activePlayer; }
+  RefCounterPtr<Player> GetDefaultPlayer() const { return m_defaultPlayer; }
+  void GetAllPlayers(bool includeDefault, std::vector<RefCounterPtr<Player>>& players) const;
+  // By trimmed, case-insensitive name; the default player included.
+  bool GetPlayer(const std::wstring& name, RefCounterPtr<Player>& player) const;
+  bool GetPlayer(const Guid& id, RefCounterPtr<Player>& player) const;
+
+  void CreateNewPlayer(const std::wstring& name, RefCounterPtr<Player>& player);
+  void SetActivePlayer(Player& player);
+  void RemovePlayer(Player& player);
+  void RemovePlayers(const std::vector<RefCounterPtr<Player>>& players);
+  void RemoveAllPlayers();
+
+  void SetDataCompression(bool compression);
+  bool GetDataCompression() const { return m_dataCompression; }
+
+  // The folder of the list and of every player's folder.
+  static std::wstring GetDataDirectory();
+  static std::wstring GetDocumentPath();
+
+private:
+  void OnApplicationDataLocationChanged(ApplicationDataStorage& storage) override;
+  void LoadDocument();
+  // False when the document is damaged; the valid players are taken.
+  bool ReadDocument(const std::wstring& path);
+  void SetDamagedDocumentAside(const std::wstring& path);
+  void SaveDocument() const;
+
+  bool m_dataCompression = false;
+  RefCounterPtr<Player> m_defaultPlayer;
+  RefCounterPtr<Player> m_activePlayer;
+  std::vector<RefCounterPtr<Player>> m_players;
+};
+
+PlayerDataStorage& ActivePlayerDataStorage();
+PlayerDataStorage& DefaultPlayerDataStorage();
+
+} // namespace tsr

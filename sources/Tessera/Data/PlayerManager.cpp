@@ -1,0 +1,250 @@
+#include <Tessera/Data/PlayerManager.h>
+
+#include <Tessera/Config/XmlFactory.h>
+#include <Tessera/Nucleus/CharConv.h>
+#include <Tessera/Nucleus/DebugLog.h>
+#include <Tessera/Nucleus/Exception.h>
+#include <Tessera/Nucleus/FileSystem.h>
+#include <Tessera/Nucleus/Guid.h>
+#include <Tessera/Nucleus/StringUtility.h>
+#include <Tessera/Tools/ApplicationStatistics.h>
+
+#include <algorithm>
+
+namespace tsr {
+
+TSR_DEFINE_SINGLETON_INSTANCE(PlayerManager)
+
+namespace {
+
+const wchar_t* const c_DocumentName = L"PlayerManager.xml";
+const wchar_t* const c_DamagedSuffix = L".bad";
+const int c_MaxDamagedCopies = 100;
+
+std::wstring GuidText(const Guid& id) { return GuidFactory::Instance().CreateGuidString(id); }
+
+} // namespace
+
+std::wstring PlayerManager::GetDataDirectory() {
+  return ApplicationDataStorage::Instance().GetDataDirectory(L"UserData");
+}
+
+std::wstring PlayerManager::GetDocumentPath() { return GetDataDirectory() + L"/" + c_DocumentName; }
+
+PlayerManager::PlayerManager() {
+  // The services used here are created first, so that they outlive the manager.
+  FileSystem::Instance();
+  GuidFactory::Instance();
+  ApplicationDataStorage& storage = ApplicationDataStorage::Instance();
+  DebugLog::Instance();
+
+  m_defaultPlayer = new Player(Guid(), L"Default");
+  m_activePlayer = m_defaultPlayer;
+  LoadDocument();
+  LogStream(e_LogRecord_Info) << L"Active player: " << m_activePlayer->GetName() << L" Id: "
+                              << GuidText(m_activePlayer->GetId());
+  storage.AddSink(*this);
+}
+
+PlayerManager::~PlayerManager() { ApplicationDataStorage::Instance().RemoveSink(*this); }
+
+void PlayerManager::OnApplicationDataLocationChanged(ApplicationDataStorage&) {
+  LoadDocument();
+  Signal(&PlayerManagerEventSink::OnPlayerManagerReloaded, *this);
+}
+
+void PlayerManager::LoadDocument() {
+  m_players.clear();
+  m_activePlayer = m_defaultPlayer;
+  const std::wstring path = GetDocumentPath();
+  if (!FileSystem::Instance().IsExist(path))
+    return;
+  bool whole = false;
+  try {
+    whole = ReadDocument(path);
+  } catch (const Exception&) {
+    whole = false;
+  }
+  if (!whole)
+    SetDamagedDocumentAside(path);
+}
+
+bool PlayerManager::ReadDocument(const std::wstring& path) {
+  RefCounterPtr<XmlNode> root;
+  XmlFactory::LoadFromFile(path, root);
+  if (root->GetName() != L"PlayerManager")
+    return false;
+  GuidFactory& guids = GuidFactory::Instance();
+  bool whole = true;
+
+  RefCounterPtr<XmlNode> list;
+  if (root->GetChild(L"Players", list)) {
+    // Bounded by the document: every pass moves to the next sibling.
+    for (RefCounterPtr<XmlNode> entry = list->GetFirstChild(); entry; entry = entry->GetNextSibling()) {
+      if (entry->GetName() != L"Player")
+        continue;
+      try {
+        Guid id;
+        guids.ParseGuidString(entry->GetString(L"Id", std::wstring()), id);
+        if (id.IsNull())
+          entry->ThrowInvalidChildException(L"Id");
+        const std::wstring name = entry->GetString(L"Name", std::wstring());
+        if (WStringUtility::Trim(name, L" ").empty())
+          entry->ThrowInvalidChildException(L"Name");
+        RefCounterPtr<Player> known;
+        if (GetPlayer(id, known))
+          continue;
+        m_players.push_back(new Player(id, name));
+      } catch (const Exception&) {
+        // A broken entry loses nothing else: the others are still read.
+        whole = false;
+      }
+    }
+  }
+
+  Guid active;
+  guids.ParseGuidString(root->GetString(L"ActivePlayer", std::wstring()), active);
+  RefCounterPtr<Player> player;
+  if (GetPlayer(active, player))
+    m_activePlayer = player;
+  if (m_activePlayer->IsDefault() && !m_players.empty())
+    m_activePlayer = m_players.front();
+  return whole;
+}
+
+// The damaged file is kept beside a fresh list of the players that could be
+// read, so that the next start finds a whole list and nothing is overwritten.
+void PlayerManager::SetDamagedDocumentAside(const std::wstring& path) {
+  // An earlier damaged file is kept too.
+  FileSystem& fileSystem = FileSystem::Instance();
+  std::wstring aside = path + c_DamagedSuffix;
+  for (int number = 1; number < c_MaxDamagedCopies && fileSystem.IsExist(aside); ++number)
+    aside = path + L"." + std::to_wstring(number) + c_DamagedSuffix;
+  fileSystem.Move(path, aside);
+  LogStream(e_LogRecord_Warning) << L"Player list is damaged. It was moved to \"" << aside << L"\"; "
+                                 << static_cast<unsigned long>(m_players.size()) << L" player(s) kept.";
+  SaveDocument();
+}
+
+void PlayerManager::SaveDocument() const {
+  GuidFactory& guids = GuidFactory::Instance();
+  RefCounterPtr<XmlNode> root;
+  XmlFactory::CreateNewRoot(L"PlayerManager", root);
+  RefCounterPtr<XmlNode> list;
+  root->AddChild(L"Players", list);
+  for (const auto& player : m_players) {
+    RefCounterPtr<XmlNode> entry;
+    list->AddChild(L"Player", entry);
+    entry->SetString(L"Id", guids.CreateGuidString(player->GetId()), false);
+    entry->SetString(L"Name", player->GetName(), false);
+  }
+  root->SetString(L"ActivePlayer", guids.CreateGuidString(m_activePlayer->GetId()), false);
+
+  FileSystem::Instance().CreateDirectory(GetDataDirectory());
+  XmlFactory::SaveToFile(GetDocumentPath(), *root);
+}
+
+void PlayerManager::GetAllPlayers(bool includeDefault, std::vector<RefCounterPtr<Player>>& players) const {
+  players = m_players;
+  if (includeDefault)
+    players.push_back(m_defaultPlayer);
+}
+
+bool PlayerManager::GetPlayer(const std::wstring& name, RefCounterPtr<Player>& player) const {
+  const std::wstring wanted = CharConv::ToLower(WStringUtility::Trim(name, L" "));
+  auto matches = [&](const RefCounterPtr<Player>& p) { return CharConv::ToLower(p->GetName()) == wanted; };
+  const auto found = std::find_if(m_players.begin(), m_players.end(), matches);
+  if (found != m_players.end()) {
+    player = *found;
+    return true;
+  }
+  if (matches(m_defaultPlayer)) {
+    player = m_defaultPlayer;
+    return true;
+  }
+  return false;
+}
+
+bool PlayerManager::GetPlayer(const Guid& id, RefCounterPtr<Player>& player) const {
+  auto matches = [&](const RefCounterPtr<Player>& p) { return p->GetId() == id; };
+  const auto found = std::find_if(m_players.begin(), m_players.end(), matches);
+  if (found != m_players.end()) {
+    player = *found;
+    return true;
+  }
+  if (matches(m_defaultPlayer)) {
+    player = m_defaultPlayer;
+    return true;
+  }
+  return false;
+}
+
+void PlayerManager::CreateNewPlayer(const std::wstring& name, RefCounterPtr<Player>& player) {
+  RefCounterPtr<Player> existing;
+  if (GetPlayer(name, existing))
+    ExceptionStream() << L"Error creating new player. Player with specified name already exist." << L" Name = \""
+                      << name << L"\"." << ExceptionEnd;
+  RefCounterPtr<Player> created = new Player(GuidFactory::Instance().GenerateNewGuid(), name);
+  if (m_activePlayer->IsDefault())
+    created->SetLeftHanded(m_defaultPlayer->IsLeftHanded());
+  player = created;
+  m_players.push_back(created);
+  LogStream(e_LogRecord_Info) << L"New player created." << L" Name: " << created->GetName() << L" Id: "
+                              << GuidText(created->GetId());
+  SaveDocument();
+  Signal(&PlayerManagerEventSink::OnPlayerCreated, *this, created);
+}
+
+void PlayerManager::SetActivePlayer(Player& player) {
+  if (m_activePlayer.Get() == &player)
+    return;
+  RefCounterPtr<Player> previous = m_activePlayer;
+  m_activePlayer = &player;
+  LogStream(e_LogRecord_Info) << L"Active player changed." << L" Name: " << player.GetName() << L" Id: "
+                              << GuidText(player.GetId());
+  SaveDocument();
+  Signal(&PlayerManagerEventSink::OnActivePlayerChanged, *this, previous);
+  if (!player.IsDefault())
+    ApplicationStatistics::LogActiveUserName();
+}
+
+void PlayerManager::RemovePlayer(Player& player) {
+  if (player.IsDefault())
+    ExceptionStream() << L"Error removing player. Default player can not be removed." << ExceptionEnd;
+  RefCounterPtr<Player> removed = &player;
+  if (m_activePlayer == removed)
+    SetActivePlayer(*m_defaultPlayer);
+  m_players.erase(std::remove(m_players.begin(), m_players.end(), removed), m_players.end());
+  removed->DataStorage().RemoveAll();
+  LogStream(e_LogRecord_Info) << L"Player removed." << L" Name: " << removed->GetName() << L" Id: "
+                              << GuidText(removed->GetId());
+  SaveDocument();
+  Signal(&PlayerManagerEventSink::OnPlayerRemoved, *this, removed);
+}
+
+void PlayerManager::RemovePlayers(const std::vector<RefCounterPtr<Player>>& players) {
+  for (const auto& player : players)
+    RemovePlayer(*player);
+}
+
+void PlayerManager::RemoveAllPlayers() {
+  if (!m_activePlayer->IsDefault())
+    SetActivePlayer(*m_defaultPlayer);
+  FileSystem::Instance().RemoveDirectory(GetDataDirectory());
+  const std::vector<RefCounterPtr<Player>> removed = m_players;
+  for (const auto& player : removed)
+    Signal(&PlayerManagerEventSink::OnPlayerRemoved, *this, player);
+  m_players.clear();
+  LogStream(e_LogRecord_Info) << L"All players removed. All settings dropped.";
+}
+
+void PlayerManager::SetDataCompression(bool compression) {
+  m_dataCompression = compression;
+  LogStream(e_LogRecord_Info) << L"Player data compression changed: " << (compression ? L"1" : L"0");
+}
+
+PlayerDataStorage& ActivePlayerDataStorage() { return PlayerManager::Instance().GetActivePlayer()->DataStorage(); }
+
+PlayerDataStorage& DefaultPlayerDataStorage() { return PlayerManager::Instance().GetDefaultPlayer()->DataStorage(); }
+
+} // namespace tsr

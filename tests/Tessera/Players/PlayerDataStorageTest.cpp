@@ -1,0 +1,159 @@
+#include "PlayersFixture.h"
+
+#include <Tessera/Config/XmlFactory.h>
+#include <Tessera/Data/PlayerDataReader.h>
+#include <Tessera/Data/PlayerDataWriter.h>
+#include <Tessera/Data/PlayerManager.h>
+#include <Tessera/Nucleus/CharConv.h>
+#include <Tessera/Nucleus/Exception.h>
+#include <Tessera/Nucleus/Guid.h>
+#include <Tessera/Nucleus/MemoryOutputStream.h>
+
+#include <zlib.h>
+
+using namespace tsr;
+
+namespace {
+
+class PlayerDataStorageTest : public mwtest::PlayersFixture {
+protected:
+  void SetUp() override {
+    PlayersFixture::SetUp();
+    m_storage = &PlayerManager::Instance().GetDefaultPlayer()->DataStorage();
+  }
+  std::string Path(const std::wstring& name) const { return CharConv::WToU8(m_storage->GetDataFilePath(name)); }
+  std::string Folder() const { return CharConv::WToU8(m_storage->GetDataDirectory()); }
+
+  // Saves a document "<name><Value>value</Value></name>".
+  void SaveValue(const std::wstring& name, const std::wstring& value) {
+    PlayerDataWriter writer(*m_storage, name);
+    writer.Xml().SetString(L"Value", value, false);
+    writer.Save();
+  }
+  std::wstring LoadValue(const std::wstring& name) const {
+    PlayerDataReader reader(*m_storage, name);
+    return reader.Xml().GetString(L"Value", L"<none>");
+  }
+
+  PlayerDataStorage* m_storage = nullptr;
+};
+
+TEST_F(PlayerDataStorageTest, LivesInThePlayersFolder) {
+  EXPECT_EQ(UserData() + "/00000000-0000-0000-0000-000000000000", Folder());
+  EXPECT_EQ(Folder() + "/HighScores.dat", Path(L"HighScores"));
+  RefCounterPtr<Player> hero;
+  PlayerManager::Instance().CreateNewPlayer(L"Hero", hero);
+  EXPECT_EQ(UserData() + "/" + CharConv::WToU8(GuidFactory::Instance().CreateGuidString(hero->GetId())),
+            CharConv::WToU8(hero->DataStorage().GetDataDirectory()));
+}
+
+TEST_F(PlayerDataStorageTest, CompressedLayoutAndBothFormsLoad) {
+  RefCounterPtr<XmlNode> root;
+  XmlFactory::CreateNewRoot(L"framework", root);
+  root->SetString(L"Settings/Volume", L"0.75", false);
+  RefCounterPtr<MemoryOutputStream> plain = new MemoryOutputStream(L"plain");
+  XmlFactory::SaveToStream(*plain, *root);
+  const std::string xml(plain->GetData().begin(), plain->GetData().end());
+
+  for (bool compressedFirst : {true, false}) {
+    PlayerManager::Instance().SetDataCompression(compressedFirst);
+    m_storage->Save(*root, L"framework");
+    const std::string bytes = mwtest::ReadFile(Path(L"framework"));
+    if (compressedFirst) {
+      ASSERT_GT(bytes.size(), 10u);
+      EXPECT_EQ("tsrpd", bytes.substr(0, 5));
+      EXPECT_EQ(1, bytes[5]);
+      const uint32_t size = uint8_t(bytes[6]) | uint8_t(bytes[7]) << 8 | uint8_t(bytes[8]) << 16 |
+                            uint32_t(uint8_t(bytes[9])) << 24;
+      EXPECT_EQ(xml.size(), size);
+      std::string inflated(size, '\0');
+      uLongf length = size;
+      ASSERT_EQ(Z_OK, uncompress(reinterpret_cast<Bytef*>(&inflated[0]), &length,
+                                 reinterpret_cast<const Bytef*>(bytes.data() + 10), bytes.size() - 10));
+      EXPECT_EQ(xml, inflated);
+    } else {
+      EXPECT_EQ(xml, bytes);
+    }
+    // Read back with the setting switched the other way.
+    PlayerManager::Instance().SetDataCompression(!compressedFirst);
+    RefCounterPtr<XmlNode> loaded;
+    m_storage->Load(L"framework", loaded);
+    EXPECT_EQ(L"0.75", loaded->GetString(L"Settings/Volume", L"")) << compressedFirst;
+  }
+}
+
+TEST_F(PlayerDataStorageTest, ReaderAndWriterOfAMissingDocument) {
+  {
+    PlayerDataReader reader(*m_storage, L"HighScores");
+    EXPECT_EQ(L"HighScores", reader.Xml().GetName());
+    EXPECT_EQ(0u, reader.Xml().GetChildrenCount(true));
+  }
+  {
+    PlayerDataWriter writer(*m_storage, L"HighScores");
+    writer.Xml().SetString(L"Value", L"unsaved", false);
+  }
+  EXPECT_FALSE(mwtest::FileExists(Folder())) << "nothing is written without Save";
+  SaveValue(L"HighScores", L"42");
+  EXPECT_TRUE(m_storage->IsExist(L"HighScores"));
+  EXPECT_EQ(L"42", LoadValue(L"HighScores"));
+  SaveValue(L"HighScores", L"43");
+  EXPECT_EQ(L"43", LoadValue(L"HighScores"));
+}
+
+TEST_F(PlayerDataStorageTest, RenameRemoveAndRemoveAll) {
+  SaveValue(L"save0", L"newest");
+  SaveValue(L"save1", L"older");
+  m_storage->Rename(L"save0", L"save1");
+  EXPECT_FALSE(m_storage->IsExist(L"save0"));
+  EXPECT_EQ(L"newest", LoadValue(L"save1"));
+
+  m_storage->Rename(L"missing", L"save1");
+  EXPECT_EQ(L"newest", LoadValue(L"save1")) << "a missing source leaves the target alone";
+
+  m_storage->Remove(L"save1");
+  EXPECT_FALSE(m_storage->IsExist(L"save1"));
+  m_storage->Remove(L"save1");
+
+  SaveValue(L"framework", L"x");
+  mwtest::WriteFile(Folder() + "/unknown.bin", "?");
+  m_storage->RemoveAll();
+  EXPECT_FALSE(mwtest::FileExists(Folder()));
+}
+
+TEST_F(PlayerDataStorageTest, BadFilesFailAndStayUntouched) {
+  std::filesystem::create_directories(Folder());
+  mwtest::WriteFile(Path(L"doc"), "<a/>");
+  RefCounterPtr<XmlNode> root;
+  m_storage->Load(L"doc", root);
+  EXPECT_EQ(L"a", root->GetName()) << "a file shorter than the magic is plain XML";
+
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::wstring message; // the error begins with it
+  };
+  const std::string version2 = std::string("tsrpd\x02", 6) + std::string("\x05\0\0\0", 4) + "zzzz";
+  const Case cases[] = {
+      {"short garbage", "tsr", L"Error parsing XML."},
+      {"version 2", version2,
+       L"Unsupported player data format version \"" + m_storage->GetDataFilePath(L"doc") + L"\". Version=2."},
+      {"header only", std::string("tsrpd\x01", 6), L""},
+      {"damaged zlib", std::string("tsrpd\x01\x10\0\0\0", 10) + "not zlib data", L""},
+      {"plain XML cut short", "<framework><Value>1</Val", L"Error parsing XML."},
+  };
+  for (const Case& c : cases) {
+    mwtest::WriteFile(Path(L"doc"), c.bytes);
+    try {
+      RefCounterPtr<XmlNode> loaded;
+      m_storage->Load(L"doc", loaded);
+      ADD_FAILURE() << c.name;
+    } catch (const Exception& e) {
+      EXPECT_EQ(0u, e.GetText().find(c.message)) << c.name << ": " << CharConv::WToU8(e.GetText());
+    }
+    // A writer refuses to start over a document it cannot read.
+    EXPECT_THROW(PlayerDataWriter(*m_storage, L"doc"), Exception) << c.name;
+    EXPECT_EQ(c.bytes, mwtest::ReadFile(Path(L"doc"))) << c.name;
+  }
+}
+
+} // namespace

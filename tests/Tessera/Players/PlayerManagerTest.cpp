@@ -1,0 +1,285 @@
+#include "PlayersFixture.h"
+
+#include <Tessera/Data/PlayerDataWriter.h>
+#include <Tessera/Data/PlayerManager.h>
+#include <Tessera/Nucleus/CharConv.h>
+#include <Tessera/Nucleus/Exception.h>
+#include <Tessera/Nucleus/Guid.h>
+
+using namespace tsr;
+
+namespace {
+
+const char* const c_Hero = "11111111-2222-3333-4444-555555555555";
+const char* const c_Rogue = "AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE";
+const char* const c_Null = "00000000-0000-0000-0000-000000000000";
+
+std::string Entry(const std::string& id, const std::string& name) {
+  return "<Player><Id>" + id + "</Id><Name>" + name + "</Name></Player>";
+}
+
+std::string Document(const std::string& players, const std::string& active) {
+  return "<PlayerManager><Players>" + players + "</Players><ActivePlayer>" + active +
+         "</ActivePlayer></PlayerManager>";
+}
+
+class Events : public PlayerManagerEventSink {
+public:
+  void OnPlayerManagerReloaded(PlayerManager&) override { log.push_back(L"reloaded"); }
+  void OnActivePlayerChanged(PlayerManager& manager, RefCounterPtr<Player> previous) override {
+    log.push_back(L"active " + previous->GetName() + L" -> " + manager.GetActivePlayer()->GetName());
+  }
+  void OnPlayerCreated(PlayerManager&, RefCounterPtr<Player> player) override {
+    log.push_back(L"created " + player->GetName());
+  }
+  void OnPlayerRemoved(PlayerManager&, RefCounterPtr<Player> player) override {
+    log.push_back(L"removed " + player->GetName());
+  }
+  std::vector<std::wstring> log;
+};
+
+class PlayerManagerTest : public mwtest::PlayersFixture {
+protected:
+  // A new run: fresh services over the same application data.
+  PlayerManager& Restart(bool log = false) {
+    FrameworkSingletonFactory::DeleteAllObjects();
+    ApplicationDataStorage::Instance().SetCustomLocation(m_temp.WPath() + L"/root");
+    DebugLog::Instance().Enable(log);
+    return PlayerManager::Instance();
+  }
+  static std::vector<std::wstring> Names(bool includeDefault = false) {
+    std::vector<RefCounterPtr<Player>> players;
+    PlayerManager::Instance().GetAllPlayers(includeDefault, players);
+    std::vector<std::wstring> names;
+    for (const auto& player : players)
+      names.push_back(player->GetName());
+    return names;
+  }
+  static std::wstring ActiveName() { return PlayerManager::Instance().GetActivePlayer()->GetName(); }
+  std::string StoredDocument() const { return mwtest::ReadFile(UserData() + "/PlayerManager.xml"); }
+};
+
+TEST_F(PlayerManagerTest, WithoutDocumentOnlyTheDefaultPlayer) {
+  PlayerManager& manager = PlayerManager::Instance();
+  EXPECT_TRUE(Names().empty());
+  EXPECT_EQ((std::vector<std::wstring>{L"Default"}), Names(true));
+  EXPECT_TRUE(manager.GetActivePlayer()->IsDefault());
+  EXPECT_EQ(manager.GetDefaultPlayer(), manager.GetActivePlayer());
+  EXPECT_FALSE(mwtest::FileExists(UserData()));
+
+  RefCounterPtr<Player> hero;
+  manager.CreateNewPlayer(L"Hero", hero);
+  manager.RemovePlayer(*hero);
+  const std::string text = StoredDocument();
+  EXPECT_TRUE(mwtest::Contains(text, "<Players />") || mwtest::Contains(text, "<Players></Players>")) << text;
+  EXPECT_TRUE(mwtest::Contains(text, std::string("<ActivePlayer>") + c_Null + "</ActivePlayer>")) << text;
+}
+
+TEST_F(PlayerManagerTest, CreateActivateRemoveAndRoundTrip) {
+  PlayerManager& manager = PlayerManager::Instance();
+  Events events;
+  manager.AddSink(events);
+  RefCounterPtr<mwtest::RecordingStatistics> statistics = new mwtest::RecordingStatistics;
+  ApplicationStatistics::SetLogger(statistics);
+
+  RefCounterPtr<Player> hero, rogue, mage;
+  manager.CreateNewPlayer(L"  Hero ", hero);
+  manager.CreateNewPlayer(L"Rogue", rogue);
+  manager.CreateNewPlayer(L"Mage", mage);
+  EXPECT_EQ(L"Hero", hero->GetName());
+  EXPECT_TRUE(ActiveName() == L"Default") << "a new player is not activated";
+  manager.SetActivePlayer(*rogue);
+  manager.SetActivePlayer(*rogue);
+  manager.RemovePlayer(*mage);
+  EXPECT_EQ((std::vector<std::wstring>{L"created Hero", L"created Rogue", L"created Mage", L"active Default -> Rogue",
+                                       L"removed Mage"}),
+            events.log);
+  EXPECT_EQ((std::vector<std::wstring>{L"user Default", L"user Rogue"}), statistics->calls);
+  manager.RemoveSink(events);
+
+  const Guid heroId = hero->GetId();
+  const Guid rogueId = rogue->GetId();
+  EXPECT_FALSE(heroId.IsNull());
+  EXPECT_NE(heroId, rogueId);
+
+  PlayerManager& again = Restart();
+  EXPECT_EQ((std::vector<std::wstring>{L"Hero", L"Rogue"}), Names());
+  EXPECT_EQ(L"Rogue", ActiveName());
+  EXPECT_EQ(rogueId, again.GetActivePlayer()->GetId());
+  RefCounterPtr<Player> found;
+  ASSERT_TRUE(again.GetPlayer(L" HERO", found));
+  EXPECT_EQ(heroId, found->GetId());
+  ASSERT_TRUE(again.GetPlayer(Guid(), found));
+  EXPECT_TRUE(found->IsDefault());
+  EXPECT_FALSE(again.GetPlayer(L"Mage", found));
+  EXPECT_FALSE(mwtest::FileExists(UserData() + "/PlayerManager.xml.bad"));
+}
+
+TEST_F(PlayerManagerTest, RefusedNamesChangeNothing) {
+  PlayerManager& manager = PlayerManager::Instance();
+  RefCounterPtr<Player> hero;
+  manager.CreateNewPlayer(L"Hero", hero);
+  const std::string before = StoredDocument();
+  struct Case {
+    const wchar_t* name;
+    const wchar_t* message;
+  };
+  const Case cases[] = {
+      {L" hero ",
+       L"Error creating new player. Player with specified name already exist. Name = \" hero \"."},
+      {L"default", L"Error creating new player. Player with specified name already exist. Name = \"default\"."},
+      {L"   ", L"Error creating new player with empty name."},
+  };
+  for (const Case& c : cases) {
+    RefCounterPtr<Player> out;
+    try {
+      manager.CreateNewPlayer(c.name, out);
+      ADD_FAILURE() << "created " << c.name;
+    } catch (const Exception& e) {
+      EXPECT_EQ(c.message, e.GetText());
+    }
+    EXPECT_FALSE(out);
+  }
+  EXPECT_EQ((std::vector<std::wstring>{L"Hero"}), Names());
+  EXPECT_EQ(before, StoredDocument());
+
+  try {
+    manager.RemovePlayer(*manager.GetDefaultPlayer());
+    ADD_FAILURE();
+  } catch (const Exception& e) {
+    EXPECT_EQ(L"Error removing player. Default player can not be removed.", e.GetText());
+  }
+}
+
+TEST_F(PlayerManagerTest, LoadingChoosesTheActivePlayer) {
+  struct Case {
+    const char* name;
+    std::string document;
+    std::vector<std::wstring> players;
+    const wchar_t* active;
+  };
+  const Case cases[] = {
+      {"named active", Document(Entry(c_Hero, "Hero") + Entry(c_Rogue, "Rogue"), c_Rogue), {L"Hero", L"Rogue"},
+       L"Rogue"},
+      {"unknown active", Document(Entry(c_Hero, "Hero") + Entry(c_Rogue, "Rogue"), "01234567-0000-0000-0000-0000000000FF"),
+       {L"Hero", L"Rogue"}, L"Hero"},
+      {"default active", Document(Entry(c_Hero, "Hero") + Entry(c_Rogue, "Rogue"), c_Null), {L"Hero", L"Rogue"},
+       L"Hero"},
+      {"same id twice", Document(Entry(c_Hero, "Hero") + Entry(c_Hero, "Copy") + "<Other/>", ""), {L"Hero"},
+       L"Hero"},
+      {"no players", Document("", c_Null), {}, L"Default"},
+  };
+  for (const Case& c : cases) {
+    PutUserData("PlayerManager.xml", c.document);
+    Restart();
+    EXPECT_EQ(c.players, Names()) << c.name;
+    EXPECT_EQ(c.active, ActiveName()) << c.name;
+    EXPECT_EQ(c.document, StoredDocument()) << c.name << ": loading writes nothing";
+  }
+}
+
+TEST_F(PlayerManagerTest, DamagedDocumentIsSetAsideAndValidPlayersKept) {
+  struct Case {
+    const char* name;
+    std::string document;
+    std::vector<std::wstring> players;
+    const wchar_t* active;
+  };
+  const Case cases[] = {
+      {"broken XML", "<PlayerManager><Players>" + Entry(c_Hero, "Hero"), {}, L"Default"},
+      {"empty file", "", {}, L"Default"},
+      {"another document", "<Settings><Players>" + Entry(c_Hero, "Hero") + "</Players></Settings>", {}, L"Default"},
+      {"entry without id",
+       Document(Entry(c_Hero, "Hero") + "<Player><Name>Lost</Name></Player>" + Entry(c_Rogue, "Rogue"), c_Rogue),
+       {L"Hero", L"Rogue"}, L"Rogue"},
+      {"entry with bad id and empty name",
+       Document(Entry("not-a-guid", "Bad") + Entry(c_Hero, "  ") + Entry(c_Rogue, "Rogue"), c_Hero), {L"Rogue"},
+       L"Rogue"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(Root());
+    PutUserData("PlayerManager.xml", c.document);
+    Restart(true);
+    EXPECT_EQ(c.players, Names()) << c.name;
+    EXPECT_EQ(c.active, ActiveName()) << c.name;
+    EXPECT_EQ(c.document, mwtest::ReadFile(UserData() + "/PlayerManager.xml.bad")) << c.name;
+    EXPECT_TRUE(mwtest::Contains(ReadLog(), "(Warning) Player list is damaged.")) << c.name;
+
+    // The list written in its place keeps the valid players for the next run.
+    Restart();
+    EXPECT_EQ(c.players, Names()) << c.name;
+    EXPECT_EQ(c.active, ActiveName()) << c.name;
+  }
+
+  // A second damaged list does not replace the first one set aside.
+  PutUserData("PlayerManager.xml", "<PlayerManager>");
+  Restart();
+  EXPECT_EQ("<PlayerManager>", mwtest::ReadFile(UserData() + "/PlayerManager.xml.1.bad"));
+  EXPECT_EQ(cases[std::size(cases) - 1].document, mwtest::ReadFile(UserData() + "/PlayerManager.xml.bad"));
+}
+
+TEST_F(PlayerManagerTest, RemovingTheActivePlayerActivatesTheDefaultFirst) {
+  PlayerManager& manager = PlayerManager::Instance();
+  manager.GetDefaultPlayer()->SetLeftHanded(true);
+  RefCounterPtr<Player> hero, rogue;
+  manager.CreateNewPlayer(L"Hero", hero);
+  EXPECT_TRUE(hero->IsLeftHanded()) << "taken over from the active default player";
+  manager.SetActivePlayer(*hero);
+  manager.CreateNewPlayer(L"Rogue", rogue);
+  EXPECT_FALSE(rogue->IsLeftHanded());
+
+  PlayerDataWriter writer(hero->DataStorage(), L"framework");
+  writer.Save();
+  ASSERT_TRUE(hero->DataStorage().IsExist(L"framework"));
+
+  Events events;
+  manager.AddSink(events);
+  manager.RemovePlayer(*hero);
+  EXPECT_EQ((std::vector<std::wstring>{L"active Hero -> Default", L"removed Hero"}), events.log);
+  EXPECT_FALSE(hero->DataStorage().IsExist(L"framework"));
+  EXPECT_EQ(L"Hero", hero->GetName()) << "the removed player stays usable";
+  EXPECT_EQ((std::vector<std::wstring>{L"Rogue", L"Default"}), Names(true));
+
+  manager.SetActivePlayer(*rogue);
+  events.log.clear();
+  manager.RemoveAllPlayers();
+  EXPECT_EQ((std::vector<std::wstring>{L"active Rogue -> Default", L"removed Rogue"}), events.log);
+  EXPECT_FALSE(mwtest::FileExists(UserData()));
+  EXPECT_TRUE(Names().empty());
+  manager.RemoveSink(events);
+}
+
+TEST_F(PlayerManagerTest, ReloadsWhenTheApplicationDataMoves) {
+  PutUserData("PlayerManager.xml", Document(Entry(c_Hero, "Hero"), c_Hero));
+  PlayerManager& manager = PlayerManager::Instance();
+  Events events;
+  manager.AddSink(events);
+  mwtest::TempDir other;
+  std::filesystem::create_directories(other.Path() + "/UserData");
+  mwtest::WriteFile(other.Path() + "/UserData/PlayerManager.xml", Document(Entry(c_Rogue, "Rogue"), c_Null));
+  ApplicationDataStorage::Instance().SetCustomLocation(other.WPath());
+  EXPECT_EQ((std::vector<std::wstring>{L"reloaded"}), events.log);
+  EXPECT_EQ((std::vector<std::wstring>{L"Rogue"}), Names());
+  EXPECT_EQ(L"Rogue", ActiveName());
+  manager.RemoveSink(events);
+}
+
+TEST_F(PlayerManagerTest, LogRecords) {
+  DebugLog::Instance().Enable(true);
+  PlayerManager& manager = PlayerManager::Instance();
+  manager.SetDataCompression(true);
+  RefCounterPtr<Player> hero;
+  manager.CreateNewPlayer(L"Hero", hero);
+  const std::string id = CharConv::WToU8(GuidFactory::Instance().CreateGuidString(hero->GetId()));
+  manager.SetActivePlayer(*hero);
+  manager.RemovePlayer(*hero);
+  manager.RemoveAllPlayers();
+  const std::string log = ReadLog();
+  const std::vector<std::string> records = {std::string("Active player: Default Id: ") + c_Null, "Player data compression changed: 1",
+        "New player created. Name: Hero Id: " + id, "Active player changed. Name: Hero Id: " + id,
+        "Player removed. Name: Hero Id: " + id, "All players removed. All settings dropped."};
+  for (const std::string& record : records)
+    EXPECT_TRUE(mwtest::Contains(log, record)) << record;
+}
+
+} // namespace
