@@ -1,1 +1,36 @@
 #include "SonoApi.h"
+
+#include <cstdarg>
+
+#include "GameInterface.h"
+
+extern "C" {
+
+SONO_API void SonoInit(const char* dataFolder, void*) {
+  Loom::GameInterface::Init(dataFolder);
+}
+
+SONO_API void SonoEvent(const char* name, ...) {
+  va_list arguments;
+  va_start(arguments, name);
+  Loom::GameInterface::EventVa(name, arguments);
+  va_end(arguments);
+}
+
+SONO_API void SonoEvent_F(const char* name, float value) {
+  SonoEvent(name, static_cast<double>(value));
+}
+
+SONO_API void SonoEventV(const char* name, uint32_t count, const double* values) {
+  Loom::GameInterface::Event(name, count, values);
+}
+
+SONO_API void SonoSetPaused(bool paused) {
+  Loom::GameInterface::SetPaused(paused);
+}
+
+SONO_API void SonoShutdown(void) {
+  Loom::GameInterface::Shutdown();
+}
+
+} // extern "C"

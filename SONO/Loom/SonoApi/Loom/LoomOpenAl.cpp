@@ -6,6 +6,7 @@
 #include <AL/alext.h>
 
 #include "CriticalSection.h"
+#include "LoomSoundSystem.h"
 
 namespace Loom {
 
@@ -48,11 +49,17 @@ cLoomOpenAl::cLoomOpenAl() {
     mpDevice = nullptr;
     return;
   }
-  cAlContextScope scope(mpContext);
-  alListenerf(AL_GAIN, 1.0f);
+  {
+    cAlContextScope scope(mpContext);
+    alListenerf(AL_GAIN, 1.0f);
+  }
+  if (cLoomSoundSystem::mpInstance)
+    cLoomSoundSystem::mpInstance->SetRenderer(this);
 }
 
 cLoomOpenAl::~cLoomOpenAl() {
+  if (cLoomSoundSystem::mpInstance && cLoomSoundSystem::mpInstance->Renderer() == this)
+    cLoomSoundSystem::mpInstance->SetRenderer(nullptr);
   // The thread ends before the context it uses goes.
   StopCallbacks();
   mUpdateList.Clear();

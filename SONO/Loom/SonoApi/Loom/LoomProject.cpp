@@ -1,6 +1,7 @@
 #include "LoomProject.h"
 
 #include "Hash.h"
+#include "LoomSoundSystem.h"
 #include "LoomStatus.h"
 #include "PropertySet.h"
 #include "Unhasher.h"
@@ -17,6 +18,11 @@ void cLoomProject::SetProjectFolder(const cString& folder) {
 cPropertySet* cLoomProject::Settings() const {
   auto it = mPatches.find(Hash("Project Settings"));
   return it == mPatches.end() ? nullptr : it->second;
+}
+
+void cLoomProject::SetLoadPriority(uint32_t priority) {
+  if (cPropertySet* settings = Settings())
+    (*settings)[Hash("LoadPriority")] = tVariant(priority);
 }
 
 int cLoomProject::GetProjectSettings(cPropertySet** out) const {
@@ -57,15 +63,75 @@ int cLoomProject::AddPatch(cPropertySet& patch) {
   const uint32_t playerType = patch.Value<uint32_t>(Hash("PlayerType"));
   const tVariant& name = patch.Value(Hash("Name"));
   const uint32_t key = name.AsUnsigned();
-  if (mPatches.count(key))
+  // A query definition may share its name with a patch; the caller keeps a refused set.
+  tPatchMap& target = playerType == Hash("QueryDef") ? mQueryDefs : mPatches;
+  if (target.count(key))
     return kAlreadyPresent;
   if (name.Kind() == kVariantString && !cUnhasher::IsDefined(key))
     cUnhasher::Insert(name.Text(), key);
-  tPatchMap& target = playerType == Hash("QueryDef") ? mQueryDefs : mPatches;
-  if (target.count(key))
-    return kAlreadyPresent; // the caller keeps the set
   target.emplace(key, &patch);
   return kOk;
+}
+
+namespace {
+uint32_t KeyOf(const cLoomProject::tPatchMap& map, const cPropertySet& set) {
+  for (const auto& entry : map)
+    if (entry.second == &set)
+      return entry.first;
+  return 0;
+}
+} // namespace
+
+int cLoomProject::DeletePatch(uint32_t hash) {
+  auto it = mPatches.find(hash);
+  if (it == mPatches.end())
+    return kNotFound;
+  if (cLoomSoundSystem::mpInstance)
+    cLoomSoundSystem::mpInstance->RemoveSoundsForPatch(hash);
+  const tVariant& name = it->second->Value(Hash("Name"));
+  if (name.Kind() == kVariantString)
+    cUnhasher::Delete(name.AsUnsigned());
+  delete it->second;
+  mPatches.erase(it);
+  return kOk;
+}
+
+int cLoomProject::DeletePatch(const cString& name) { return DeletePatch(Hash(name)); }
+
+int cLoomProject::DeletePatch(cPropertySet& patch) {
+  const uint32_t key = KeyOf(mPatches, patch);
+  return mPatches.count(key) && mPatches[key] == &patch ? DeletePatch(key) : kNotFound;
+}
+
+int cLoomProject::DeleteQueryDef(uint32_t hash) {
+  auto it = mQueryDefs.find(hash);
+  if (it == mQueryDefs.end())
+    return kNotFound;
+  const tVariant& name = it->second->Value(Hash("Name"));
+  if (name.Kind() == kVariantString)
+    cUnhasher::Delete(name.AsUnsigned());
+  delete it->second;
+  mQueryDefs.erase(it);
+  return kOk;
+}
+
+int cLoomProject::DeleteQueryDef(const cString& name) { return DeleteQueryDef(Hash(name)); }
+
+int cLoomProject::DeleteQueryDef(cPropertySet& queryDef) {
+  const uint32_t key = KeyOf(mQueryDefs, queryDef);
+  return mQueryDefs.count(key) && mQueryDefs[key] == &queryDef ? DeleteQueryDef(key) : kNotFound;
+}
+
+int cLoomProject::HandleRenamePatch_Start(const tVariant& oldName, const tVariant& newName) {
+  auto it = mPatches.find(oldName.AsUnsigned());
+  if (it == mPatches.end())
+    return kNotFound;
+  mPatches[newName.AsUnsigned()] = it->second;
+  return kOk;
+}
+
+int cLoomProject::HandleRenamePatch_End(const tVariant& oldName, const tVariant&) {
+  return mPatches.erase(oldName.AsUnsigned()) ? kOk : kNotFound;
 }
 
 void cLoomProject::Clear() {

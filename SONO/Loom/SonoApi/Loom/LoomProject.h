@@ -8,6 +8,7 @@ namespace Loom {
 
 class cPropertySet;
 class cIReader;
+class tVariant;
 
 // One loaded project: its patches and query definitions, keyed by name hash.
 class cLoomProject {
@@ -28,6 +29,8 @@ public:
   cPropertySet* Settings() const;
   int GetProjectSettings(cPropertySet** out) const;
   uint32_t LoadPriority() const;
+  // Written into the settings; nothing without settings.
+  void SetLoadPriority(uint32_t priority);
 
   bool HasPatch(uint32_t hash) const { return mPatches.count(hash) != 0; }
   bool HasPatch(const cString& name) const;
@@ -40,6 +43,15 @@ public:
 
   // Takes the patch on 0; 9 (and the caller keeps it) when its name is already present.
   int AddPatch(cPropertySet& patch);
+  // Unregisters the patch's sound and its name, then destroys it; 2 when the project lacks it.
+  int DeletePatch(uint32_t hash);
+  int DeletePatch(const cString& name);
+  int DeletePatch(cPropertySet& patch);
+  int DeleteQueryDef(uint32_t hash);
+  int DeleteQueryDef(const cString& name);
+  int DeleteQueryDef(cPropertySet& queryDef);
+  int HandleRenamePatch_Start(const tVariant& oldName, const tVariant& newName);
+  int HandleRenamePatch_End(const tVariant& oldName, const tVariant& newName);
   void Clear();
   // Documents are read by the project reader; this does nothing.
   int Read(cIReader& reader);

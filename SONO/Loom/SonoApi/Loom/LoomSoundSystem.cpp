@@ -2,23 +2,69 @@
 
 #include <algorithm>
 
+#include "AudioRenderer.h"
+#include "AutomationClip.h"
+#include "Bus.h"
+#include "ControllerList.h"
 #include "CriticalSection.h"
+#include "Envelope.h"
+#include "EventParameter.h"
+#include "FileReader.h"
 #include "Hash.h"
+#include "LoomOpenAl.h"
 #include "LoomProject.h"
 #include "LoomStatus.h"
 #include "LoopBox.h"
 #include "MixSoundSystem.h"
+#include "Mixer.h"
+#include "MixerChannel.h"
+#include "MutualExclusion.h"
 #include "PropertySet.h"
 #include "Sound.h"
+#include "Unhasher.h"
+#include "Utility.h"
 #include "WaveSource.h"
+#include "XmlProjectReader.h"
+#include "XmlReader.h"
 
 namespace Loom {
 
 cLoomSoundSystem* cLoomSoundSystem::mpInstance = nullptr;
 
 namespace {
-cIPatchHolder* MakeLoopBox() {
-  return new cLoopBox;
+template <class T> cIPatchHolder* Make() {
+  return new T;
+}
+
+struct tBuiltIn {
+  const char* mName;
+  cLoomSoundSystem::tFactory mFactory;
+};
+
+// Player kinds by "PlayerType"; a null factory is a kind without an instance.
+const tBuiltIn kBuiltIns[] = {
+    {"Mixer", &Make<cMixer>},
+    {"MixerChannel", &Make<cMixerChannel>},
+    {"Bus", &Make<cBus>},
+    {"Envelope", &Make<cEnvelope>},
+    {"AutomationClip", &Make<cAutomationClip>},
+    {"Parameter", &Make<cEventParameter>},
+    {"LoopBox", &Make<cLoopBox>},
+    {"MutualExclusion", &Make<cMutualExclusion>},
+    {"VstEffectPlugin", nullptr},
+    {"VstInstrumentPlugin", nullptr},
+    {"VstProgram", nullptr},
+    {"EditList", nullptr},
+};
+
+constexpr uint32_t kUnnamedResourceType = 0xBDFB42E6u;
+
+// The project's name: after the last '\\', else after the last '/', else the whole name.
+size_t FileNameStart(const std::string& name) {
+  size_t at = name.rfind('\\');
+  if (at == std::string::npos)
+    at = name.rfind('/');
+  return at == std::string::npos ? 0 : at + 1;
 }
 } // namespace
 
@@ -29,6 +75,10 @@ std::map<uint32_t, cLoomSoundSystem::tFactory>& cLoomSoundSystem::Factories() {
 
 void cLoomSoundSystem::RegisterPlayerType(uint32_t playerType, tFactory factory) {
   Factories()[playerType] = factory;
+}
+
+void cLoomSoundSystem::UnregisterPlayerType(uint32_t playerType) {
+  Factories().erase(playerType);
 }
 
 int cLoomSoundSystem::Init() {
@@ -42,6 +92,8 @@ int cLoomSoundSystem::Init() {
 }
 
 int cLoomSoundSystem::Shutdown() {
+  if (mpInstance && mpInstance->mpRenderer)
+    mpInstance->mpRenderer->StopCallbacks();
   cAutoCriticalSection lock(&GlobalCriticalSection());
   LoomMix::cLoomSoundSystem::SetGraphUpdate(nullptr);
   delete mpInstance; // sounds leave the update list through the instance while it goes
@@ -54,7 +106,11 @@ int64_t cLoomSoundSystem::GlobalMixTime() {
   return LoomMix::cGlobalMixTime::mllGlobalMixTime;
 }
 
-cLoomSoundSystem::cLoomSoundSystem() : mDefaults(new cPropertySet) {
+cLoomSoundSystem::cLoomSoundSystem() {
+  cAutoCriticalSection lock(&GlobalCriticalSection());
+  SeedRandomNumberGenerator();
+  cControllerList::Init();
+  mDefaults.reset(new cPropertySet);
   FillDefaults();
 }
 
@@ -62,6 +118,7 @@ cLoomSoundSystem::~cLoomSoundSystem() {
   ClearAllSounds();
   RemoveAllProjects();
   mUpdateList.Clear();
+  cControllerList::Shutdown();
 }
 
 void cLoomSoundSystem::FillDefaults() {
@@ -110,9 +167,53 @@ void cLoomSoundSystem::FillDefaults() {
     d[Hash(name)] = tVariant("CurrentArrangement");
 }
 
+int cLoomSoundSystem::SetRenderer(cIAudioRenderer* renderer) {
+  mpRenderer = renderer;
+  return kOk;
+}
+
+int cLoomSoundSystem::StartCallbacks() {
+  int status = kOk;
+  if (mpRenderer)
+    status = mpRenderer->StartCallbacks();
+  if (cLoomOpenAl::mpInstance)
+    cLoomOpenAl::mpInstance->Update();
+  return status;
+}
+
+int cLoomSoundSystem::StopCallbacks_DoesNotLock() {
+  return mpRenderer ? mpRenderer->StopCallbacks() : kOk;
+}
+
 int cLoomSoundSystem::Update() {
   cAutoCriticalSection lock(&GlobalCriticalSection());
   return mUpdateList.Update();
+}
+
+int cLoomSoundSystem::AddProject(const cString& name, cIReader& reader) {
+  cAutoCriticalSection lock(&GlobalCriticalSection());
+  std::unique_ptr<cLoomProject> project(new cLoomProject);
+  int status = kOk;
+  {
+    cXmlReader xml;
+    cXmlProjectReader handler(xml, *project);
+    status = xml.Read(reader);
+  }
+  const std::string& full = name.str();
+  const size_t at = FileNameStart(full);
+  project->SetName(cString(full.substr(at)));
+  project->SetProjectFolder(cString(full.substr(0, at)));
+  AddProject(name, project.release());
+  return status;
+}
+
+int cLoomSoundSystem::AddProject(const cString& path) {
+  cAutoCriticalSection lock(&GlobalCriticalSection());
+  RemoveProject(path);
+  cFileReader reader(path, cString("rt"));
+  if (reader.OpenReader() != kOk)
+    return kNotFound;
+  return AddProject(path, reader);
 }
 
 int cLoomSoundSystem::AddProject(const cString& name, cLoomProject* project) {
@@ -127,18 +228,70 @@ int cLoomSoundSystem::AddProject(const cString& name, cLoomProject* project) {
   return kOk;
 }
 
+int cLoomSoundSystem::FindProject(const cString& name, cLoomProject** out) const {
+  cAutoCriticalSection lock(&GlobalCriticalSection());
+  *out = nullptr;
+  for (const auto& entry : mProjects)
+    if (entry.first == name) {
+      *out = entry.second.get();
+      return kOk;
+    }
+  return kNotFound;
+}
+
+bool cLoomSoundSystem::ProjectIsLoaded(const cString& name) const {
+  cAutoCriticalSection lock(&GlobalCriticalSection());
+  for (const auto& entry : mProjects)
+    if (entry.second->Name() == name)
+      return true;
+  return false;
+}
+
+int cLoomSoundSystem::RemoveProject(const cLoomProject* project) {
+  static const uint32_t kRoot = Hash("Root Control Mixer Channel");
+  cAutoCriticalSection lock(&GlobalCriticalSection());
+  auto root = mSounds.find(kRoot);
+  if (root != mSounds.end())
+    if (cSound* sound = dynamic_cast<cSound*>(root->second.Get()))
+      sound->Kill();
+  auto it = std::find_if(mProjects.begin(), mProjects.end(),
+                         [project](const std::pair<cString, std::unique_ptr<cLoomProject>>& entry) {
+                           return entry.second.get() == project;
+                         });
+  if (it == mProjects.end())
+    return kNotFound;
+  // Sounds point into their patches: they go first.
+  RemoveSoundsForProject(*project);
+  mProjects.erase(it);
+  return kOk;
+}
+
+int cLoomSoundSystem::RemoveProject(const cString& name) {
+  cAutoCriticalSection lock(&GlobalCriticalSection());
+  cLoomProject* project = nullptr;
+  if (FindProject(name, &project) == kOk)
+    RemoveProject(project);
+  return kNotFound;
+}
+
 int cLoomSoundSystem::RemoveAllProjects() {
   cAutoCriticalSection lock(&GlobalCriticalSection());
-  ClearAllSounds(); // sounds point into their patches
-  mProjects.clear();
+  while (!mProjects.empty())
+    RemoveProject(mProjects.front().second.get());
+  ClearAllSounds();
   return kNotFound;
 }
 
 bool cLoomSoundSystem::PatchExists(uint32_t hash) const {
+  cAutoCriticalSection lock(&GlobalCriticalSection());
   for (const auto& entry : mProjects)
     if (entry.second->HasPatch(hash))
       return true;
   return false;
+}
+
+bool cLoomSoundSystem::PatchExists(const cString& name) const {
+  return PatchExists(Hash(name));
 }
 
 int cLoomSoundSystem::GetPatch(uint32_t hash, cPropertySet** out) const {
@@ -151,31 +304,45 @@ int cLoomSoundSystem::GetPatch(uint32_t hash, cPropertySet** out) const {
   return kNotFound;
 }
 
+int cLoomSoundSystem::GetPatch(const cString& name, cPropertySet** out) const {
+  return GetPatch(Hash(name), out);
+}
+
+int cLoomSoundSystem::GetQueryDef(uint32_t hash, cPropertySet** out) const {
+  *out = nullptr;
+  for (const auto& entry : mProjects)
+    if (entry.second->GetQueryDef(hash, out) == kOk)
+      return kOk;
+  *out = nullptr;
+  return kNotFound;
+}
+
 int cLoomSoundSystem::ConstructPatchHolder(uint32_t playerType, cIPatchHolder** out) {
   *out = nullptr;
-  if (playerType == Hash("LoopBox")) {
-    *out = MakeLoopBox();
+  auto registered = Factories().find(playerType);
+  if (registered != Factories().end() && registered->second) {
+    *out = registered->second();
     return kOk;
   }
-  for (const char* name : {"VstEffectPlugin", "VstInstrumentPlugin", "VstProgram", "EditList"})
-    if (playerType == Hash(name))
+  for (const tBuiltIn& kind : kBuiltIns)
+    if (playerType == Hash(kind.mName)) {
+      *out = kind.mFactory ? kind.mFactory() : nullptr;
       return kOk;
-  if (playerType == Hash("SampleResource") || playerType == Hash("MidiResource") || playerType == 0xBDFB42E6u)
+    }
+  if (playerType == Hash("SampleResource") || playerType == Hash("MidiResource") ||
+      playerType == kUnnamedResourceType)
     return kNotSupported;
-  auto it = Factories().find(playerType);
-  if (it == Factories().end() || !it->second)
-    return kUnknownPlayerType;
-  *out = it->second();
-  return kOk;
+  return kUnknownPlayerType;
 }
 
 int cLoomSoundSystem::CreateInstance(uint32_t hash, cIPatchHolder** out) {
+  static const uint32_t kPlayerType = Hash("PlayerType");
   cAutoCriticalSection lock(&GlobalCriticalSection());
   cPropertySet* patch = nullptr;
   if (GetPatch(hash, &patch) != kOk)
     return kNotFound;
   cIPatchHolder* holder = nullptr;
-  const int status = ConstructPatchHolder(patch->Value<uint32_t>(Hash("PlayerType")), &holder);
+  const int status = ConstructPatchHolder(patch->Value<uint32_t>(kPlayerType), &holder);
   if (status != kOk) {
     *out = nullptr;
     return status;
@@ -184,6 +351,10 @@ int cLoomSoundSystem::CreateInstance(uint32_t hash, cIPatchHolder** out) {
     holder->SetPatch(*patch);
   *out = holder;
   return kOk;
+}
+
+int cLoomSoundSystem::CreateInstance(const cString& name, cIPatchHolder** out) {
+  return CreateInstance(Hash(name), out);
 }
 
 int cLoomSoundSystem::RegisterSound(uint32_t hash, cIPatchHolder* holder) {
@@ -241,6 +412,17 @@ int cLoomSoundSystem::GetSound(uint32_t hash, cSound** out) {
   return status;
 }
 
+int cLoomSoundSystem::LoadProjects() {
+  cAutoCriticalSection lock(&GlobalCriticalSection());
+  cSound* sound = nullptr;
+  if (GetSound(Hash("Root Control Mixer Channel"), &sound) == kOk && sound)
+    sound->ResetControllerValues();
+  sound = nullptr;
+  if (GetSound(Hash("Master Bus Bus"), &sound) == kOk && sound)
+    sound->Play(-1);
+  return kOk;
+}
+
 int cLoomSoundSystem::RemoveSoundsForPatch(uint32_t hash) {
   cAutoCriticalSection lock(&GlobalCriticalSection());
   auto it = mSounds.find(hash);
@@ -251,11 +433,47 @@ int cLoomSoundSystem::RemoveSoundsForPatch(uint32_t hash) {
   return kOk;
 }
 
+int cLoomSoundSystem::RemoveSoundsForProject(const cLoomProject& project) {
+  cAutoCriticalSection lock(&GlobalCriticalSection());
+  for (const auto& patch : project.Patches())
+    RemoveSoundsForPatch(patch.first);
+  return kOk;
+}
+
 int cLoomSoundSystem::ClearAllSounds() {
   cAutoCriticalSection lock(&GlobalCriticalSection());
   std::map<uint32_t, cSharedPtr<cIPatchHolder>> sounds;
   sounds.swap(mSounds);
   sounds.clear();
+  return kOk;
+}
+
+int cLoomSoundSystem::KillAllSounds() {
+  for (auto& entry : mSounds)
+    if (cSound* sound = dynamic_cast<cSound*>(entry.second.Get()))
+      sound->Kill();
+  return kOk;
+}
+
+int cLoomSoundSystem::HandleRenamePatch_Start(const tVariant& oldName, const tVariant& newName) {
+  auto it = mSounds.find(oldName.AsUnsigned());
+  if (it != mSounds.end() && !mSounds.count(newName.AsUnsigned())) {
+    const cSharedPtr<cIPatchHolder> shared = it->second;
+    mSounds[newName.AsUnsigned()] = shared;
+  }
+  for (auto& entry : mProjects)
+    entry.second->HandleRenamePatch_Start(oldName, newName);
+  return kOk;
+}
+
+int cLoomSoundSystem::HandleRenamePatch_End(const tVariant& oldName, const tVariant& newName) {
+  mSounds.erase(oldName.AsUnsigned());
+  for (auto& entry : mProjects)
+    entry.second->HandleRenamePatch_End(oldName, newName);
+  return kOk;
+}
+
+int cLoomSoundSystem::KludgeSetupVstChain(cIPatchHolder&, cPropertySet&) {
   return kOk;
 }
 

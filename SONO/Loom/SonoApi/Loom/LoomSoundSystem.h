@@ -14,6 +14,8 @@
 
 namespace Loom {
 
+class cIAudioRenderer;
+class cIReader;
 class cLoomProject;
 class cSound;
 
@@ -21,25 +23,46 @@ class cSound;
 class cLoomSoundSystem : public cIUpdate {
 public:
   using tFactory = cIPatchHolder* (*)();
+  using tProjectList = std::vector<std::pair<cString, std::unique_ptr<cLoomProject>>>;
 
   static int Init();
   static int Shutdown();
   static cLoomSoundSystem* mpInstance;
   static int64_t GlobalMixTime();
-  // Player kinds by "PlayerType" hash; the loop box is built in.
+  // Registered kinds take the place of the built-in ones (test players).
   static void RegisterPlayerType(uint32_t playerType, tFactory factory);
+  static void UnregisterPlayerType(uint32_t playerType);
+
+  int SetRenderer(cIAudioRenderer* renderer);
+  cIAudioRenderer* Renderer() const { return mpRenderer; }
+  int StartCallbacks();
+  int StopCallbacks_DoesNotLock();
 
   // One pass of the update list, once per block pulled by the output.
   int Update() override;
 
-  // Takes the project; projects of load priority 0 are searched first, in the order added.
+  // Parses a project document; the project is added whatever the parser's status.
+  int AddProject(const cString& name, cIReader& reader);
+  // Replaces the project added under path by the document read from that file; 2 when it does not open.
+  int AddProject(const cString& path);
+  // Takes a project that is already built.
   int AddProject(const cString& name, cLoomProject* project);
+  int FindProject(const cString& name, cLoomProject** out) const;
+  bool ProjectIsLoaded(const cString& name) const;
+  int RemoveProject(const cLoomProject* project);
+  int RemoveProject(const cString& name);
   int RemoveAllProjects();
+  const tProjectList& Projects() const { return mProjects; }
+
   bool PatchExists(uint32_t hash) const;
+  bool PatchExists(const cString& name) const;
   int GetPatch(uint32_t hash, cPropertySet** out) const;
+  int GetPatch(const cString& name, cPropertySet** out) const;
+  int GetQueryDef(uint32_t hash, cPropertySet** out) const;
 
   int ConstructPatchHolder(uint32_t playerType, cIPatchHolder** out);
   int CreateInstance(uint32_t hash, cIPatchHolder** out);
+  int CreateInstance(const cString& name, cIPatchHolder** out);
   int RegisterSound(uint32_t hash, cIPatchHolder* holder);
   // kGraphCycle when the patch reaches itself while its graph is built; nothing is registered then.
   int CreateSound(uint32_t hash, cIPatchHolder** out);
@@ -50,8 +73,15 @@ public:
   int GetSound(uint32_t hash, cSound** out);
   int GetSound(const tVariant& name, cSound** out) { return GetSound(name.AsUnsigned(), out); }
   bool IsRegistered(uint32_t hash) const { return mSounds.count(hash) != 0; }
+  int LoadProjects();
   int RemoveSoundsForPatch(uint32_t hash);
+  int RemoveSoundsForProject(const cLoomProject& project);
   int ClearAllSounds();
+  int KillAllSounds();
+
+  int HandleRenamePatch_Start(const tVariant& oldName, const tVariant& newName);
+  int HandleRenamePatch_End(const tVariant& oldName, const tVariant& newName);
+  int KludgeSetupVstChain(cIPatchHolder& holder, cPropertySet& patch);
 
   static bool IsControllerId(uint32_t hash);
   const cPropertySet& Defaults() const { return *mDefaults; }
@@ -65,7 +95,8 @@ private:
   void FillDefaults();
 
   std::map<uint32_t, cSharedPtr<cIPatchHolder>> mSounds;
-  std::vector<std::pair<cString, std::unique_ptr<cLoomProject>>> mProjects;
+  cIAudioRenderer* mpRenderer = nullptr;
+  tProjectList mProjects;
   cUpdateList mUpdateList;
   std::unique_ptr<cPropertySet> mDefaults;
   std::set<uint32_t> mBuilding; // patches whose graph is being built

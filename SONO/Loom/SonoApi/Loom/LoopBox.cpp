@@ -252,6 +252,12 @@ template <class F> void ForClips(const std::set<cIPatchHolder*>& clips, F f) {
 } // namespace
 
 int cLoopBox::Play(int64_t mixTime) {
+  // The clips read the event's numbers from the owner's argument list.
+  if (mpParent)
+    mpParent->GetArgumentList(&mpArgumentList);
+  for (cIPatchHolder* clip : mClips)
+    if (cIAutomationClip* automation = dynamic_cast<cIAutomationClip*>(clip))
+      automation->SetArgumentList(mpArgumentList);
   ForClips(mClips, [&](cISound& clip) { clip.Play(mixTime); });
   if (!mPlayer)
     return kOk;

@@ -1,0 +1,167 @@
+#include "GameInterface.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "BusMixer.h"
+#include "CriticalSection.h"
+#include "Hash.h"
+#include "LoomDir.h"
+#include "LoomOpenAl.h"
+#include "LoomOpenAlSound.h"
+#include "LoomSoundSystem.h"
+#include "LoomStatus.h"
+#include "MixSoundSystem.h"
+#include "Persist.h"
+#include "SnoFile.h"
+#include "Sound.h"
+#include "Unhasher.h"
+#include "Variant.h"
+#include "WaveSourceReader.h"
+
+namespace GameInterfaceGlobals {
+std::atomic<bool> gbSonoIsInitted{false};
+LoomMix::cWaveSourceReader* mpWaveSourceReader = nullptr;
+Loom::cISoundReaderRenderer* mpMainSoundRenderer = nullptr;
+} // namespace GameInterfaceGlobals
+
+namespace Loom {
+namespace GameInterface {
+
+using namespace GameInterfaceGlobals;
+
+namespace {
+class cCountedArguments : public cEventArguments {
+public:
+  cCountedArguments(uint32_t count, const double* values) : mCount(values ? count : 0), mpValues(values) {}
+  double Next() override { return mNext < mCount ? mpValues[mNext++] : 0.0; }
+
+private:
+  uint32_t mCount;
+  const double* mpValues;
+  uint32_t mNext = 0;
+};
+
+class cVaArguments : public cEventArguments {
+public:
+  explicit cVaArguments(va_list arguments) { va_copy(mArguments, arguments); }
+  ~cVaArguments() override { va_end(mArguments); }
+  double Next() override { return va_arg(mArguments, double); }
+
+private:
+  va_list mArguments;
+};
+
+// Adds the project document of every archive of the folder, in the order listed.
+void AddProjects(cLoomSoundSystem& system, const std::string& folder) {
+  cLoomDir dir;
+  cString file;
+  for (int status = dir.GetFirstFile(file, (folder + "*.SNO").c_str()); status == kOk;
+       status = dir.GetNextFile(file)) {
+    cSnoFile archive(cString(folder + file.str()));
+    const std::string& name = file.str();
+    const size_t dot = name.rfind('.');
+    const cString document(name.substr(0, dot) + ".xml");
+    cIReader* raw = nullptr;
+    if (archive.CreateReader(Hash(document), &raw) != kOk)
+      continue;
+    std::unique_ptr<cIReader> reader(raw);
+    reader->OpenReader();
+    system.AddProject(document, *reader);
+  }
+}
+} // namespace
+
+int Init(const char* dataFolder) {
+  if (gbSonoIsInitted)
+    return kAlreadyPresent;
+  cLoomSoundSystem::Init();
+  cPersist::Init(dataFolder);
+  cLoomOpenAl::Init();
+  cLoomOpenAlSound* stream = new cLoomOpenAlSound;
+  mpMainSoundRenderer = stream;
+  cLoomSoundSystem& system = *cLoomSoundSystem::mpInstance;
+  system.RemoveAllProjects();
+  if (dataFolder)
+    AddProjects(system, cPersist::DataFolder().str());
+  system.LoadProjects();
+  LoomMix::cBusMixer& master = *LoomMix::cLoomSoundSystem::MasterBus();
+  mpWaveSourceReader = new LoomMix::cWaveSourceReader(master, master, cLoomOpenAl::mWaveFormat);
+  stream->SetReader(*mpWaveSourceReader, master);
+  stream->Play();
+  system.StartCallbacks();
+  gbSonoIsInitted = true;
+  return kOk;
+}
+
+int Event(const char* name, cEventArguments& arguments) {
+  if (!gbSonoIsInitted || !name)
+    return kNotFound;
+  if (strcmp(name, "Pause") == 0)
+    return SetPaused(true);
+  if (strcmp(name, "Unpause") == 0)
+    return SetPaused(false);
+  cLoomSoundSystem* system = cLoomSoundSystem::mpInstance;
+  if (!system)
+    return kNotFound;
+  cAutoCriticalSection lock(&GlobalCriticalSection());
+  cSound* sound = nullptr;
+  const int status = system->GetSound(tVariant(name), &sound);
+  if (status != kOk)
+    return status;
+  if (!sound)
+    return kNotFound;
+  const cPropertySet* parameters = nullptr;
+  cPropertySet* argumentList = nullptr;
+  sound->GetParameterList(&parameters);
+  sound->GetArgumentList(&argumentList);
+  if (argumentList && parameters) {
+    uint32_t k = 0;
+    for (auto it = parameters->begin(); it != parameters->end(); ++it, ++k)
+      (*argumentList)[k] = tVariant(static_cast<float>(arguments.Next()));
+  }
+  return sound->Play(-1);
+}
+
+int Event(const char* name, uint32_t count, const double* values) {
+  cCountedArguments arguments(count, values);
+  return Event(name, arguments);
+}
+
+int EventVa(const char* name, va_list arguments) {
+  cVaArguments source(arguments);
+  return Event(name, source);
+}
+
+int SetPaused(bool paused) {
+  if (!mpMainSoundRenderer)
+    return kNotFound;
+  return paused ? mpMainSoundRenderer->Pause() : mpMainSoundRenderer->Play();
+}
+
+int Shutdown() {
+  int status = kNotFound;
+  if (gbSonoIsInitted) {
+    if (cLoomSoundSystem::mpInstance)
+      cLoomSoundSystem::mpInstance->StopCallbacks_DoesNotLock();
+    cAutoCriticalSection lock(&GlobalCriticalSection());
+    if (mpMainSoundRenderer) {
+      mpMainSoundRenderer->Stop();
+      delete mpMainSoundRenderer;
+      mpMainSoundRenderer = nullptr;
+    }
+    delete mpWaveSourceReader;
+    mpWaveSourceReader = nullptr;
+    cLoomOpenAl::Shutdown();
+    cLoomSoundSystem::Shutdown();
+    gbSonoIsInitted = false;
+    status = kOk;
+  }
+  cPersist::Shutdown();
+  cUnhasher::Clear();
+  return status;
+}
+
+} // namespace GameInterface
+} // namespace Loom

@@ -1,0 +1,108 @@
+// Writes the demo project's samples as Ogg Vorbis files into the given folder:
+//   click.ogg     0.12 s, 44100 Hz mono, a 1 kHz tone with a fast decay
+//   ambience.ogg  2 s, 44100 Hz stereo, a soft 220 Hz hum with a slow swell (loops seamlessly)
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include <vorbis/vorbisenc.h>
+
+namespace {
+
+constexpr int kRate = 44100;
+
+using tSampleFunction = std::function<float(int channel, int frame)>;
+
+void Append(std::string& out, const ogg_page& page) {
+  out.append(reinterpret_cast<const char*>(page.header), static_cast<size_t>(page.header_len));
+  out.append(reinterpret_cast<const char*>(page.body), static_cast<size_t>(page.body_len));
+}
+
+bool Encode(const std::string& path, int channels, int frames, const tSampleFunction& sample) {
+  vorbis_info info;
+  vorbis_info_init(&info);
+  if (vorbis_encode_init_vbr(&info, channels, kRate, 0.3f) != 0)
+    return false;
+  vorbis_comment comment;
+  vorbis_comment_init(&comment);
+  vorbis_dsp_state dsp;
+  vorbis_analysis_init(&dsp, &info);
+  vorbis_block block;
+  vorbis_block_init(&dsp, &block);
+  ogg_stream_state stream;
+  ogg_stream_init(&stream, 20261214);
+  ogg_packet header, commentPacket, code;
+  vorbis_analysis_headerout(&dsp, &comment, &header, &commentPacket, &code);
+  ogg_stream_packetin(&stream, &header);
+  ogg_stream_packetin(&stream, &commentPacket);
+  ogg_stream_packetin(&stream, &code);
+  std::string out;
+  ogg_page page;
+  while (ogg_stream_flush(&stream, &page))
+    Append(out, page);
+  constexpr int kChunk = 1024;
+  for (int done = 0; done <= frames; done += kChunk) {
+    const int n = frames - done < kChunk ? frames - done : kChunk;
+    if (n > 0) {
+      float** buffer = vorbis_analysis_buffer(&dsp, n);
+      for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < n; ++i)
+          buffer[c][i] = sample(c, done + i);
+    }
+    vorbis_analysis_wrote(&dsp, n > 0 ? n : 0); // 0 ends the stream
+    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+      vorbis_analysis(&block, nullptr);
+      vorbis_bitrate_addblock(&block);
+      ogg_packet packet;
+      while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
+        ogg_stream_packetin(&stream, &packet);
+        while (ogg_stream_pageout(&stream, &page))
+          Append(out, page);
+      }
+    }
+    if (n <= 0)
+      break;
+  }
+  while (ogg_stream_flush(&stream, &page))
+    Append(out, page);
+  ogg_stream_clear(&stream);
+  vorbis_block_clear(&block);
+  vorbis_dsp_clear(&dsp);
+  vorbis_comment_clear(&comment);
+  vorbis_info_clear(&info);
+
+  FILE* file = fopen(path.c_str(), "wb");
+  if (!file)
+    return false;
+  const bool written = fwrite(out.data(), 1, out.size(), file) == out.size();
+  return fclose(file) == 0 && written;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    return 2;
+  }
+  const std::string folder = argv[1];
+  const double pi = std::acos(-1.0);
+  const bool click = Encode(folder + "/click.ogg", 1, kRate * 12 / 100, [pi](int, int frame) {
+    const double t = static_cast<double>(frame) / kRate;
+    return static_cast<float>(0.6 * std::exp(-t * 30.0) * std::sin(2.0 * pi * 1000.0 * t));
+  });
+  const int ambienceFrames = kRate * 2;
+  const bool ambience = Encode(folder + "/ambience.ogg", 2, ambienceFrames, [pi](int channel, int frame) {
+    const double t = static_cast<double>(frame) / kRate;
+    const double swell = 0.5 - 0.5 * std::cos(2.0 * pi * t / 2.0); // one period over the loop
+    const double hum = std::sin(2.0 * pi * 220.0 * t + (channel ? 0.3 : 0.0));
+    return static_cast<float>(0.08 * (0.5 + 0.5 * swell) * hum);
+  });
+  if (!click || !ambience) {
+    fprintf(stderr, "%s: cannot write the samples into '%s'\n", argv[0], folder.c_str());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "Bus.h"
+#include "CriticalSection.h"
+#include "GameInterface.h"
+#include "LoomOpenAl.h"
+#include "LoopBox.h"
+#include "SystemSupport.h"
+
+namespace {
+
+using Loom::Hash;
+namespace gi = Loom::GameInterface;
+
+// Runs of samples louder than the threshold, split by at least gap quiet samples; the peak of each.
+std::vector<int> BurstPeaks(const std::vector<int16_t>& samples, int threshold, size_t gap) {
+  std::vector<int> peaks;
+  size_t quiet = gap;
+  for (int16_t s : samples) {
+    const int level = std::abs(static_cast<int>(s));
+    if (level <= threshold) {
+      ++quiet;
+      continue;
+    }
+    if (quiet >= gap)
+      peaks.push_back(0);
+    quiet = 0;
+    peaks.back() = std::max(peaks.back(), level);
+  }
+  return peaks;
+}
+
+int64_t MixTime() {
+  Loom::cAutoCriticalSection lock(&Loom::GlobalCriticalSection());
+  return Loom::cLoomSoundSystem::GlobalMixTime();
+}
+
+// Until the mixing thread has mixed the milliseconds asked for (5 s at most).
+void WaitForMix(int milliseconds) {
+  const int64_t until = MixTime() + milliseconds * 441 / 10;
+  for (int i = 0; i < 500 && MixTime() < until; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+// The demo archive as the build packs it, in a data folder of its own.
+class DemoProject : public testing::Test {
+protected:
+  DemoProject() {
+    // The volume events are arrangements with a track: stand-ins play those kinds here.
+    systest::RegisterTestKinds();
+    const char* binary = getenv("MW_BINARY_DIR");
+    const std::string archive = std::string(binary ? binary : ".") + "/data/sound/Demo.SNO";
+    present = mwtest::FileExists(archive);
+    if (present)
+      mwtest::WriteFile(folder.File("Demo.SNO"), mwtest::ReadFile(archive));
+  }
+  ~DemoProject() override { gi::Shutdown(); }
+  template <class T = Loom::cSound> T* Sound(const char* name) {
+    Loom::cSound* sound = nullptr;
+    Loom::cLoomSoundSystem::mpInstance->GetSound(Hash(name), &sound);
+    return dynamic_cast<T*>(sound);
+  }
+  mwtest::TempDir folder;
+  bool present = false;
+};
+
+TEST_F(DemoProject, LoadsWithItsBusesSoundsAndVolumeEvents) {
+  ASSERT_TRUE(present) << "Demo.SNO is not built (target sono_demo)";
+  ASSERT_EQ(gi::Init(folder.Path().c_str()), 0);
+  EXPECT_TRUE(Loom::cLoomSoundSystem::mpInstance->ProjectIsLoaded(Loom::cString("Demo.xml")));
+  auto* master = Sound<Loom::cBus>("Master Bus Bus");
+  ASSERT_NE(master, nullptr);
+  EXPECT_TRUE(master->WaveSource()->IsConnectedToOutputBus());
+  for (const char* bus : {"Sfx Bus", "Environments Bus", "Music Bus"}) {
+    auto* sound = Sound<Loom::cBus>(bus);
+    ASSERT_NE(sound, nullptr) << bus;
+    EXPECT_EQ(sound->WaveSource()->OutputBusMixer(), master->WaveSource()) << bus;
+  }
+  auto* click = Sound<Loom::cLoopBox>("Click");
+  ASSERT_NE(click, nullptr);
+  EXPECT_EQ(click->Player()->OutputBusMixer(), Sound<Loom::cBus>("Sfx Bus")->WaveSource());
+  auto* ambience = Sound<Loom::cLoopBox>("Ambience");
+  ASSERT_NE(ambience, nullptr);
+  bool looped = false;
+  ambience->GetLoopEnabled(looped);
+  EXPECT_TRUE(looped);
+  EXPECT_EQ(ambience->Player()->OutputBusMixer(), Sound<Loom::cBus>("Environments Bus")->WaveSource());
+  for (const char* event : {"Sfx Volume", "Environments Volume", "Music Volume"}) {
+    const double volume = 0.7;
+    EXPECT_EQ(gi::Event(event, 1, &volume), 0) << event;
+  }
+}
+
+TEST_F(DemoProject, ClickIsHeardEveryTimeAndTheSfxVolumeLowersItSquared) {
+  ASSERT_TRUE(present) << "Demo.SNO is not built (target sono_demo)";
+  ASSERT_EQ(gi::Init(folder.Path().c_str()), 0);
+  ASSERT_TRUE(Loom::cLoomOpenAl::mpInstance && Loom::cLoomOpenAl::mpInstance->IsThreadRunning())
+      << "no OpenAL device with the wave backend";
+  WaitForMix(100);
+  ASSERT_EQ(gi::Event("Click", 0, nullptr), 0);
+  WaitForMix(300); // the click (0.12 s) has ended
+  ASSERT_EQ(gi::Event("Click", 0, nullptr), 0);
+  WaitForMix(300);
+  const double half = 0.5;
+  ASSERT_EQ(gi::Event("Sfx Volume", 1, &half), 0);
+  WaitForMix(100);
+  ASSERT_EQ(gi::Event("Click", 0, nullptr), 0);
+  WaitForMix(600); // mixed ahead of the device by up to four blocks
+  ASSERT_EQ(gi::Shutdown(), 0);
+
+  const std::vector<int> peaks = BurstPeaks(systest::Output().Left(), 300, 4410);
+  ASSERT_EQ(peaks.size(), 3u);
+  EXPECT_GT(peaks[0], 10000);
+  EXPECT_NEAR(peaks[1], peaks[0], peaks[0] * 0.02);
+  EXPECT_NEAR(static_cast<double>(peaks[2]) / peaks[0], 0.25, 0.02);
+}
+
+} // namespace
