@@ -1,6 +1,8 @@
 // Writes the demo project's samples as Ogg Vorbis files into the given folder:
 //   click.ogg     0.12 s, 44100 Hz mono, a 1 kHz tone with a fast decay
 //   ambience.ogg  2 s, 44100 Hz stereo, a soft 220 Hz hum with a slow swell (loops seamlessly)
+//   garden.ogg    1 s, 44100 Hz stereo, a quiet 330 Hz tone (loops seamlessly)
+//   chase.ogg     1 s, 44100 Hz stereo, a louder 440 Hz tone (loops seamlessly)
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -100,7 +102,15 @@ int main(int argc, char** argv) {
     const double hum = std::sin(2.0 * pi * 220.0 * t + (channel ? 0.3 : 0.0));
     return static_cast<float>(0.08 * (0.5 + 0.5 * swell) * hum);
   });
-  if (!click || !ambience) {
+  // Whole periods in one second, so both themes loop without a seam.
+  auto tone = [pi](double frequency, double level) {
+    return [pi, frequency, level](int, int frame) {
+      return static_cast<float>(level * std::sin(2.0 * pi * frequency * frame / kRate));
+    };
+  };
+  const bool garden = Encode(folder + "/garden.ogg", 2, kRate, tone(330.0, 0.25));
+  const bool chase = Encode(folder + "/chase.ogg", 2, kRate, tone(440.0, 0.5));
+  if (!click || !ambience || !garden || !chase) {
     fprintf(stderr, "%s: cannot write the samples into '%s'\n", argv[0], folder.c_str());
     return 1;
   }

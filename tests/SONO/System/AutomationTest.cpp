@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Arrangement.h"
 #include "AutomationClip.h"
 #include "SystemSupport.h"
 
@@ -164,10 +165,12 @@ TEST(LoopBoxAutomation, ClipOnTheMixerFollowsTheEventParameter) {
                       {{"AutomationTarget", tVariant("Mixer")},
                        {"AutomationController", tVariant("Volume")},
                        {"ParameterList", List({"Level"})}}));
-  auto* event = graph.Sound<systest::StandInArrangement>("Event");
+  auto* event = graph.Sound<Loom::cArrangement>("Event");
   auto* clip = graph.Holder<Loom::cAutomationClip>("Gain");
   ASSERT_TRUE(event && clip);
-  event->mArguments[0u] = tVariant(0.5f);
+  Loom::cPropertySet* arguments = nullptr;
+  event->GetArgumentList(&arguments);
+  (*arguments)[0u] = tVariant(0.5f);
   event->Play(-1);
   float value = -1.0f;
   clip->GetStaticValue(value, 2048);

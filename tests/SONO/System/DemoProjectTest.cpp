@@ -52,7 +52,6 @@ void WaitForMix(int milliseconds) {
 class DemoProject : public testing::Test {
 protected:
   DemoProject() {
-    // The volume events are arrangements with a track: stand-ins play those kinds here.
     systest::RegisterTestKinds();
     const char* binary = getenv("MW_BINARY_DIR");
     const std::string archive = std::string(binary ? binary : ".") + "/data/sound/Demo.SNO";
@@ -119,6 +118,39 @@ TEST_F(DemoProject, ClickIsHeardEveryTimeAndTheSfxVolumeLowersItSquared) {
   EXPECT_GT(peaks[0], 10000);
   EXPECT_NEAR(peaks[1], peaks[0], peaks[0] * 0.02);
   EXPECT_NEAR(static_cast<double>(peaks[2]) / peaks[0], 0.25, 0.02);
+}
+
+// The themes loop one bar of one second each; the second theme waits for the first one's next bar.
+TEST_F(DemoProject, SwitchingThemesChangesAtTheNextBar) {
+  ASSERT_TRUE(present) << "Demo.SNO is not built (target sono_demo)";
+  ASSERT_EQ(gi::Init(folder.Path().c_str()), 0);
+  ASSERT_TRUE(Loom::cLoomOpenAl::mpInstance && Loom::cLoomOpenAl::mpInstance->IsThreadRunning())
+      << "no OpenAL device with the wave backend";
+  WaitForMix(100);
+  ASSERT_EQ(gi::Event("Garden Theme", 0, nullptr), 0);
+  WaitForMix(300);
+  ASSERT_EQ(gi::Event("Chase Theme", 0, nullptr), 0);
+  WaitForMix(1300);
+  ASSERT_EQ(gi::Shutdown(), 0);
+
+  // The quiet theme (peak 0.25 of full scale) begins, then the loud one (0.5) takes over.
+  const std::vector<int16_t> left = systest::Output().Left();
+  const auto loud = [](int threshold) {
+    return [threshold](int16_t s) { return std::abs(static_cast<int>(s)) > threshold; };
+  };
+  const auto louder = [](int16_t a, int16_t b) {
+    return std::abs(static_cast<int>(a)) < std::abs(static_cast<int>(b));
+  };
+  const auto garden = std::find_if(left.begin(), left.end(), loud(1000));
+  ASSERT_NE(garden, left.end()) << "the first theme is not heard";
+  const auto chase = std::find_if(garden, left.end(), loud(12000));
+  ASSERT_NE(chase, left.end()) << "the second theme is not heard";
+  // Each threshold is crossed some frames into its tone's first rise (about 3 and 13).
+  EXPECT_NEAR(static_cast<double>(chase - garden), 44100.0 + 10.0, 20.0);
+  // Nothing of the second theme before the bar.
+  EXPECT_LT(std::abs(static_cast<int>(*std::max_element(
+                garden, garden + std::min<std::ptrdiff_t>(44000, left.end() - garden), louder))),
+            10000);
 }
 
 } // namespace

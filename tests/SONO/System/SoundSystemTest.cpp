@@ -64,7 +64,9 @@ TEST_F(SoundSystem, FactoryAnswersEveryPlayerTypeWithItsStatus) {
   const Case cases[] = {
       {Hash("Mixer"), 0, true},          {Hash("MixerChannel"), 0, true},     {Hash("Bus"), 0, true},
       {Hash("Envelope"), 0, true},       {Hash("AutomationClip"), 0, true},   {Hash("Parameter"), 0, true},
-      {Hash("LoopBox"), 0, true},        {Hash("MutualExclusion"), 0, true},  {Hash("VstEffectPlugin"), 0, false},
+      {Hash("LoopBox"), 0, true},        {Hash("MutualExclusion"), 0, true},  {Hash("Arrangement"), 0, true},
+      {Hash("TrackPlayer"), 0, true},    {Hash("ArrangementClip"), 0, true},  {Hash("Randomizer"), 0, true},
+      {Hash("RandomSelector"), 0, true}, {Hash("Repeater"), 0, true},         {Hash("VstEffectPlugin"), 0, false},
       {Hash("VstInstrumentPlugin"), 0, false}, {Hash("VstProgram"), 0, false}, {Hash("EditList"), 0, false},
       {Hash("SampleResource"), 3, false}, {Hash("MidiResource"), 3, false}, {0xBDFB42E6u, 3, false},
       {Hash("Harp"), 11, false},          {0u, 11, false},

@@ -1,6 +1,5 @@
 #pragma once
-// Helpers of the sound-system tests: the graph fixture, probe sounds, stand-ins for the timeline kinds
-// and the wave-file output.
+// Helpers of the sound-system tests: the graph fixture, probe sounds and the wave-file output.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -47,38 +46,9 @@ public:
   int plays = 0, stops = 0, kills = 0;
 };
 
-// Stand-ins for the arrangement and the track, which the timeline kinds will replace: the arrangement
-// owns the event's argument list; the track applies its automation on every update while it plays.
-class StandInArrangement : public Loom::cMixer {
-public:
-  StandInArrangement() { mpArgumentList = &mArguments; }
-  int GetArgumentList(Loom::cPropertySet** out) override {
-    *out = &mArguments;
-    return 0;
-  }
-  Loom::cPropertySet mArguments;
-};
-
-class StandInTrack : public Loom::cMixer {
-public:
-  int Play(int64_t mixTime) override {
-    Loom::cSound::Play(mixTime);
-    return AddToUpdateList();
-  }
-  int Kill() override {
-    RemoveFromUpdateList();
-    return Loom::cMixer::Kill();
-  }
-  int Update() override { return UpdateAutomation(0); }
-};
-
 inline void RegisterTestKinds() {
   Loom::cLoomSoundSystem::RegisterPlayerType(Loom::Hash("Probe"),
                                              [] { return (Loom::cIPatchHolder*)new Probe; });
-  Loom::cLoomSoundSystem::RegisterPlayerType(Loom::Hash("Arrangement"),
-                                             [] { return (Loom::cIPatchHolder*)new StandInArrangement; });
-  Loom::cLoomSoundSystem::RegisterPlayerType(Loom::Hash("TrackPlayer"),
-                                             [] { return (Loom::cIPatchHolder*)new StandInTrack; });
 }
 
 // The sound system with one empty project, for as long as the object lives.

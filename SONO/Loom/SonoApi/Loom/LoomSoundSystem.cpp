@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "Arrangement.h"
 #include "AudioRenderer.h"
 #include "AutomationClip.h"
 #include "Bus.h"
+#include "ClipPlayer.h"
 #include "ControllerList.h"
 #include "CriticalSection.h"
 #include "Envelope.h"
@@ -20,7 +22,12 @@
 #include "MixerChannel.h"
 #include "MutualExclusion.h"
 #include "PropertySet.h"
+#include "RandomSelector.h"
+#include "Randomizer.h"
+#include "Repeater.h"
 #include "Sound.h"
+#include "SyncSystem.h"
+#include "TrackPlayer.h"
 #include "Unhasher.h"
 #include "Utility.h"
 #include "WaveSource.h"
@@ -43,6 +50,9 @@ struct tBuiltIn {
 
 // Player kinds by "PlayerType"; a null factory is a kind without an instance.
 const tBuiltIn kBuiltIns[] = {
+    {"Arrangement", &Make<cArrangement>},
+    {"TrackPlayer", &Make<cTrackPlayer>},
+    {"ArrangementClip", &Make<cClipPlayer>},
     {"Mixer", &Make<cMixer>},
     {"MixerChannel", &Make<cMixerChannel>},
     {"Bus", &Make<cBus>},
@@ -51,6 +61,9 @@ const tBuiltIn kBuiltIns[] = {
     {"Parameter", &Make<cEventParameter>},
     {"LoopBox", &Make<cLoopBox>},
     {"MutualExclusion", &Make<cMutualExclusion>},
+    {"RandomSelector", &Make<cRandomSelector>},
+    {"Randomizer", &Make<cRandomizer>},
+    {"Repeater", &Make<cRepeater>},
     {"VstEffectPlugin", nullptr},
     {"VstInstrumentPlugin", nullptr},
     {"VstProgram", nullptr},
@@ -187,6 +200,7 @@ int cLoomSoundSystem::StopCallbacks_DoesNotLock() {
 
 int cLoomSoundSystem::Update() {
   cAutoCriticalSection lock(&GlobalCriticalSection());
+  cSyncSystem::Update();
   return mUpdateList.Update();
 }
 
@@ -250,6 +264,7 @@ bool cLoomSoundSystem::ProjectIsLoaded(const cString& name) const {
 int cLoomSoundSystem::RemoveProject(const cLoomProject* project) {
   static const uint32_t kRoot = Hash("Root Control Mixer Channel");
   cAutoCriticalSection lock(&GlobalCriticalSection());
+  cSyncSystem::CurrentArrangementListClear();
   auto root = mSounds.find(kRoot);
   if (root != mSounds.end())
     if (cSound* sound = dynamic_cast<cSound*>(root->second.Get()))
@@ -449,6 +464,7 @@ int cLoomSoundSystem::ClearAllSounds() {
 }
 
 int cLoomSoundSystem::KillAllSounds() {
+  cSyncSystem::CurrentArrangementListClear();
   for (auto& entry : mSounds)
     if (cSound* sound = dynamic_cast<cSound*>(entry.second.Get()))
       sound->Kill();
