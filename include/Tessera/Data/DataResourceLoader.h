@@ -4,6 +4,7 @@
 #include <Tessera/Nucleus/RefCounter.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace tsr {
@@ -11,12 +12,18 @@ namespace tsr {
 class InputStream;
 class InputRandomAccessStream;
 
+namespace impl {
+class DataPackageReader;
+}
+
 // Opens the bytes of a resource: the loose file "GameData/<package>/<path>"
-// of the data directory. "{lng}" is resolved by the language id, "{os}" by
-// trying the platform form first.
+// of the data directory, else the record <path> of the package
+// "<package>.pak" in the data directory. "{lng}" is resolved by the language
+// id, "{os}" by trying the platform form first.
 class DataResourceLoader {
 public:
   DataResourceLoader(const std::wstring& languageId, const std::wstring& dataDirectory);
+  ~DataResourceLoader();
   DataResourceLoader(const DataResourceLoader&) = delete;
   DataResourceLoader& operator=(const DataResourceLoader&) = delete;
 
@@ -38,7 +45,8 @@ public:
   bool OpenRandomAccessDataStream(const ResourceLocator& locator, RefCounterPtr<InputRandomAccessStream>& stream) const;
   bool IsExisting(const ResourceLocator& locator) const;
 
-  // Computed once per process from "res_version.txt"; 0 when there is none.
+  // Computed once per process from "res_version.txt", else the largest
+  // version among the packages; 0 when there is none.
   uint32_t GetResourceVersion() const;
 
 private:
@@ -50,6 +58,8 @@ private:
 
   std::wstring m_languageId;
   std::wstring m_dataDirectory;
+  // Packages opened so far, by lower-case name; kept until the loader goes.
+  mutable std::map<std::wstring, RefCounterPtr<impl::DataPackageReader>> m_packages;
 };
 
 } // namespace tsr

@@ -10,6 +10,7 @@ namespace tsr {
 class ResourceLoader;
 class DataResourceLoader;
 class XmlResourceLoader;
+class ImageResourceLoader;
 class SettingsResourceLoader;
 
 class ResourceLoaderEventSink {
@@ -38,6 +39,7 @@ public:
 
   DataResourceLoader& Data();
   XmlResourceLoader& Xml();
+  ImageResourceLoader& Image();
   SettingsResourceLoader& Settings();
 
   void ClearCache();
@@ -55,6 +57,7 @@ private:
   std::wstring m_languageId;
   DataResourceLoader* m_data = nullptr;
   XmlResourceLoader* m_xml = nullptr;
+  ImageResourceLoader* m_image = nullptr;
   SettingsResourceLoader* m_settings = nullptr;
 };
 

@@ -1,4 +1,6 @@
 #include <Tessera/Data/ConvertString.h>
+#include <Tessera/Data/DataPackageHeader.h>
+#include <Tessera/Data/DataPackageReader.h>
 #include <Tessera/Data/DataResourceLoader.h>
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/Exception.h>
@@ -6,8 +8,6 @@
 #include <Tessera/Nucleus/FileSystem.h>
 #include <Tessera/Nucleus/RandomAccessStreamSentry.h>
 #include <Tessera/Nucleus/Stream.h>
-
-#include "Data/ResourceKinds.h"
 
 namespace tsr {
 
@@ -54,6 +54,8 @@ std::wstring FindFileExtension(const std::wstring& path) {
 DataResourceLoader::DataResourceLoader(const std::wstring& languageId, const std::wstring& dataDirectory)
     : m_languageId(languageId), m_dataDirectory(dataDirectory) {}
 
+DataResourceLoader::~DataResourceLoader() = default;
+
 std::wstring DataResourceLoader::GetRawDataFilePath(const ResourceLocator& locator, e_Platform platform,
                                                     ResourceLocator* tried) const {
   if (!locator.IsPlatformSpecific()) {
@@ -99,17 +101,34 @@ bool DataResourceLoader::OpenRawDataStream(const ResourceLocator& locator, RefCo
   RefCounterPtr<InputRandomAccessStream> file;
   FileSystem::Instance().OpenInputFileStream(path, file);
   // Kinds a package may compress are read in order wherever they come from.
-  if (impl::CanBeCompressed(path))
+  if (impl::DataPackageRecord::CanBeCompressed(path))
     impl::RandomAccessStreamSentry::Create(file, stream);
   else
     stream = file;
   return true;
 }
 
-bool DataResourceLoader::OpenPackedDataStream(const ResourceLocator&, RefCounterPtr<InputStream>&) const {
-  // Resource packages ("<package>.pak" in the packed data directory) are
-  // asked here once their reader exists; until then only loose files count.
-  return false;
+bool DataResourceLoader::OpenPackedDataStream(const ResourceLocator& locator, RefCounterPtr<InputStream>& stream) const {
+  const std::wstring package = locator.GetPackageName();
+  if (package.empty())
+    return false;
+  const std::wstring key = CharConv::ToLower(package);
+  auto it = m_packages.find(key);
+  if (it == m_packages.end()) {
+    const std::wstring path = GetPackedDataDirectory() + L"/" + package + L".pak";
+    // A missing package is looked for again next time; a damaged one throws
+    // every time it is asked for.
+    if (!FileSystem::Instance().IsExist(path))
+      return false;
+    RefCounterPtr<impl::DataPackageReader> reader = new impl::DataPackageReader(path);
+    it = m_packages.emplace(key, reader).first;
+  }
+  const impl::DataPackageReader& reader = *it->second;
+  if (locator.IsPlatformSpecific()) {
+    return reader.OpenRecordDataStream(locator.PlatformSpecific(PlatformId()).GetFilePath(), stream) ||
+           reader.OpenRecordDataStream(locator.PlatformIndepenent().GetFilePath(), stream);
+  }
+  return reader.OpenRecordDataStream(locator.GetFilePath(), stream);
 }
 
 bool DataResourceLoader::OpenRandomAccessDataStream(const ResourceLocator& locator,
@@ -130,15 +149,14 @@ uint32_t DataResourceLoader::GetResourceVersion() const {
   if (s_resourceVersionComputed)
     return s_resourceVersion;
   s_resourceVersionComputed = true;
-  s_resourceVersion = 0;
+  uint32_t version = 0;
   try {
-    uint32_t version = 0;
-    if (GetRawDataResourceVersion(false, version) || GetRawDataResourceVersion(true, version) ||
-        GetPackedDataResourceVersion(version))
-      s_resourceVersion = version;
+    if (!GetRawDataResourceVersion(false, version) && !GetRawDataResourceVersion(true, version))
+      GetPackedDataResourceVersion(version);
   } catch (const Exception&) {
     // The version reached so far stands.
   }
+  s_resourceVersion = version;
   return s_resourceVersion;
 }
 
@@ -159,9 +177,27 @@ bool DataResourceLoader::GetRawDataResourceVersion(bool packed, uint32_t& versio
   return true;
 }
 
-bool DataResourceLoader::GetPackedDataResourceVersion(uint32_t&) const {
-  // The largest version among the package headers, once packages are read.
-  return false;
+bool DataResourceLoader::GetPackedDataResourceVersion(uint32_t& version) const {
+  FileSystem& fileSystem = FileSystem::Instance();
+  RefCounterPtr<DirectoryEnumerator> enumerator;
+  fileSystem.EnumDirectory(GetPackedDataDirectory(), enumerator);
+  RefCounterPtr<DirectoryEntry> entry;
+  bool found = false;
+  while (enumerator->Next(entry)) {
+    std::wstring extension;
+    FilePath::SplitName(entry->GetName(), nullptr, &extension);
+    if (entry->IsDirectory() || CharConv::ToLower(extension) != L"pak")
+      continue;
+    RefCounterPtr<InputRandomAccessStream> file;
+    fileSystem.OpenInputFileStream(entry->GetPath(), file);
+    uint32_t key = 0;
+    uint32_t packageVersion = 0;
+    impl::DataPackageHeader::Read(*file, key, packageVersion);
+    if (packageVersion > version)
+      version = packageVersion;
+    found = true;
+  }
+  return found;
 }
 
 } // namespace tsr

@@ -1,6 +1,7 @@
 #include <Tessera/Config/SettingsResourceLoader.h>
 #include <Tessera/Config/XmlFactory.h>
 #include <Tessera/Data/DataResourceLoader.h>
+#include <Tessera/Data/ImageResourceLoader.h>
 #include <Tessera/Data/ResourceLoader.h>
 #include <Tessera/Data/XmlResourceLoader.h>
 #include <Tessera/Nucleus/DebugLog.h>
@@ -71,6 +72,12 @@ XmlResourceLoader& ResourceLoader::Xml() {
   return *m_xml;
 }
 
+ImageResourceLoader& ResourceLoader::Image() {
+  if (!m_image)
+    m_image = new ImageResourceLoader(Data());
+  return *m_image;
+}
+
 SettingsResourceLoader& ResourceLoader::Settings() {
   if (!m_settings)
     m_settings = new SettingsResourceLoader(Xml());
@@ -80,6 +87,8 @@ SettingsResourceLoader& ResourceLoader::Settings() {
 void ResourceLoader::DeleteLoaders() {
   delete m_xml;
   m_xml = nullptr;
+  delete m_image;
+  m_image = nullptr;
   delete m_settings;
   m_settings = nullptr;
   delete m_data;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <Tessera/Nucleus/Stream.h>
+
+namespace tsr::impl {
+
+// Unscrambles what it reads from a package file by file position. It is the
+// file's only user once made: size and position are kept here, and seeks to
+// where the file already stands are left out.
+class DataPackageEncoderInputStream : public InputRandomAccessStream {
+public:
+  DataPackageEncoderInputStream(InputRandomAccessStream* stream, uint32_t key);
+  ~DataPackageEncoderInputStream() override;
+
+  std::wstring GetName() const override { return m_stream->GetName(); }
+  uint32_t GetSize() const override { return m_size; }
+  uint32_t GetPosition() const override { return m_position; }
+  using InputStream::Read;
+  void Read(void* data, uint32_t size, uint32_t& count) override;
+  void SetPosition(int32_t offset, RandomAccessOrigin origin) override;
+
+private:
+  RefCounterPtr<InputRandomAccessStream> m_stream;
+  uint8_t m_key[4];
+  uint32_t m_size;
+  uint32_t m_position;
+};
+
+} // namespace tsr::impl

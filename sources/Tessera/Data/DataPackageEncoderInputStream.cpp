@@ -1,0 +1,38 @@
+#include <Tessera/Data/DataPackageEncoder.h>
+#include <Tessera/Data/DataPackageEncoderInputStream.h>
+#include <Tessera/Nucleus/DebugLog.h>
+
+namespace tsr::impl {
+
+DataPackageEncoderInputStream::DataPackageEncoderInputStream(InputRandomAccessStream* stream, uint32_t key)
+    : m_stream(stream), m_size(stream->GetSize()), m_position(stream->GetPosition()) {
+  DataPackageEncoder::PreparePassword(key, m_key);
+  LogStream(e_LogRecord_Info) << L"Game data package encoded stream opened. Name: " << m_stream->GetName();
+}
+
+DataPackageEncoderInputStream::~DataPackageEncoderInputStream() {
+  LogStream(e_LogRecord_Info) << L"Game data package encoded stream closed. Name: " << m_stream->GetName();
+}
+
+void DataPackageEncoderInputStream::Read(void* data, uint32_t size, uint32_t& count) {
+  count = 0;
+  try {
+    m_stream->Read(data, size, count);
+  } catch (...) {
+    // Where the file stands after a failed read is not known here.
+    m_position = m_stream->GetPosition();
+    throw;
+  }
+  DataPackageEncoder::Encode(m_key, m_position, static_cast<uint8_t*>(data), count);
+  m_position += count;
+}
+
+void DataPackageEncoderInputStream::SetPosition(int32_t offset, RandomAccessOrigin origin) {
+  const uint32_t target = GetRealPosition(offset, origin);
+  if (target == m_position)
+    return;
+  m_stream->SetPosition(static_cast<int32_t>(target), e_RandomAccessOrigin_Begin);
+  m_position = target;
+}
+
+} // namespace tsr::impl
