@@ -1,0 +1,139 @@
+#pragma once
+
+#include <Tessera/Graphics/PrimitiveRenderer.h>
+#include <Tessera/Graphics/Renderer.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace tsr {
+
+// The parameters of the open batch.
+class PrimitiveBatchKey {
+public:
+  PrimitiveBatchKey() : m_params(e_Interpolation_Linear) {}
+
+  // Whether quads with these parameters may join the open batch; an empty
+  // key takes them.
+  bool Batch(e_Primitive primitive, const RenderingParams& params);
+  bool IsAppended(const RenderingParams& p) const {
+    const RenderingParams& k = m_params;
+    return p.texture0.Get() == k.texture0.Get() && p.frame0 == k.frame0 && p.color == k.color &&
+           p.blending == k.blending && p.sourceFactor == k.sourceFactor &&
+           p.destinationFactor == k.destinationFactor && p.interpolation == k.interpolation &&
+           p.colorMode == k.colorMode;
+  }
+  static bool IsBatched(const RenderingParams& params) { return params.modelView.IsUnity(); }
+  void Clear();
+
+  bool IsEmpty() const { return m_empty; }
+  e_Primitive GetPrimitive() const { return m_primitive; }
+  const RenderingParams& GetParams() const { return m_params; }
+
+private:
+  e_Primitive m_primitive = e_Primitive_Quads;
+  RenderingParams m_params;
+  bool m_empty = true;
+};
+
+// Collects consecutive quads with equal parameters and draws them in one
+// call; flushes whenever anything else is about to draw, so everything is
+// drawn in submission order.
+class PrimitiveBatcher : public RefCounter, private RendererEventSink, private PrimitiveRendererEventSink {
+public:
+  static const unsigned long c_Capacity = 4096;
+
+  PrimitiveBatcher(Renderer& renderer, unsigned long vertexSize, unsigned int vertexFormat);
+  ~PrimitiveBatcher() override;
+  PrimitiveBatcher(const PrimitiveBatcher&) = delete;
+  PrimitiveBatcher& operator=(const PrimitiveBatcher&) = delete;
+
+  // Queues vertices first .. first + count - 1; their colours may be
+  // converted in place.
+  void RenderPrimitives(e_Primitive primitive, void* vertices, unsigned long first, unsigned long count,
+                        const RenderingParams& params) {
+    // The common case: more quads for the open batch, and room for them.
+    if (m_pending != 0 && count <= m_capacity - m_writePosition && params.color.a != 0 &&
+        primitive == m_key.GetPrimitive() && PrimitiveBatchKey::IsBatched(params) && m_key.IsAppended(params)) {
+      if (CopyIn(vertices, first, count)) {
+        m_writePosition += count;
+        m_pending += count;
+      }
+      return;
+    }
+    Submit(primitive, vertices, first, count, params);
+  }
+  // Draws what is pending.
+  void Flush() { RenderBatched(true); }
+
+  PrimitiveRenderer& GetPrimitiveRenderer() const { return *m_primitiveRenderer; }
+  unsigned long GetPendingCount() const { return m_pending; }
+
+private:
+  void Submit(e_Primitive primitive, void* vertices, unsigned long first, unsigned long count,
+              const RenderingParams& params);
+  void Append(void* vertices, unsigned long first, unsigned long count);
+  void RenderAtOnce(e_Primitive primitive, void* vertices, unsigned long first, unsigned long count,
+                    const RenderingParams& params);
+  bool CopyIn(void* vertices, unsigned long first, unsigned long count) {
+    uint8_t* source = static_cast<uint8_t*>(vertices) + first * m_vertexSize;
+    if (m_convertColors)
+      m_primitiveRenderer->PrepareVertices(source, count, e_VertexColorFormat_RGBA);
+    if (m_directStore) {
+      CopyUnits(m_directStore + m_writePosition * m_vertexSize, source, count * m_vertexSize);
+      return true;
+    }
+    void* store = m_primitiveRenderer->LockVertexBuffer(m_writePosition, count, m_writePosition != 0);
+    if (!store)
+      return false;
+    std::memcpy(store, source, count * m_vertexSize);
+    m_primitiveRenderer->UnlockVertexBuffer();
+    return true;
+  }
+  void RenderBatched(bool emptyKey);
+  // Vertex components are 4-byte units; a plain loop beats a call for a few quads.
+  static void CopyUnits(uint8_t* target, const uint8_t* source, unsigned long bytes) {
+    for (unsigned long i = 0; i + 4 <= bytes; i += 4)
+      std::memcpy(target + i, source + i, 4);
+  }
+
+  void OnEnd2DScene(Renderer& renderer) override;
+  void OnBeforeProjectionChange(Renderer& renderer, unsigned int flags) override;
+  void OnBeforeRenderModifiersChange(Renderer& renderer) override;
+  void OnBeforeRenderPrimitives(PrimitiveRenderer& renderer) override;
+
+  unsigned long m_capacity = c_Capacity;
+  unsigned long m_vertexSize;
+  RefCounterPtr<PrimitiveRenderer> m_primitiveRenderer;
+  RefCounterPtr<Renderer> m_renderer;
+  PrimitiveBatchKey m_key;
+  unsigned long m_writePosition = 0;
+  unsigned long m_pending = 0;
+  // Whether the store keeps colours in another byte order than the callers.
+  bool m_convertColors = false;
+  uint8_t* m_directStore = nullptr;
+};
+
+namespace impl {
+
+// One batcher per renderer and vertex format, parked in the renderer's data
+// registry under "<format>batcher".
+class CachedPrimitiveBatcher {
+public:
+  CachedPrimitiveBatcher(Renderer& renderer, unsigned int vertexFormat);
+  ~CachedPrimitiveBatcher();
+  CachedPrimitiveBatcher(const CachedPrimitiveBatcher&) = delete;
+  CachedPrimitiveBatcher& operator=(const CachedPrimitiveBatcher&) = delete;
+
+  PrimitiveBatcher* operator->() const { return m_batcher; }
+  PrimitiveBatcher& GetBatcher() const { return *m_batcher; }
+  static std::wstring GetKey(unsigned int vertexFormat);
+
+private:
+  Renderer& m_renderer;
+  unsigned int m_vertexFormat;
+  RefCounterPtr<PrimitiveBatcher> m_batcher;
+};
+
+} // namespace impl
+} // namespace tsr

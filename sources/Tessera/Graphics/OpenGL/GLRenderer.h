@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Graphics/OpenGL/GLGraphicFactory.h"
+#include "Graphics/OpenGL/Linux/GLRendererImpl.h"
+
+#include <Tessera/Graphics/GLTexTarget.h>
+#include <Tessera/Graphics/Renderer.h>
+#include <Tessera/Imaging/PixelType.h>
+
+#include <memory>
+
+namespace tsr {
+namespace impl {
+
+class GLSentry;
+
+// The fixed-function OpenGL renderer.
+class GLRenderer : public Renderer {
+public:
+  explicit GLRenderer(Window& window);
+  ~GLRenderer() override;
+
+  std::wstring GetRendererName() const override { return L"OpenGL"; }
+  void UseVerticalSync(bool on) override;
+  GraphicFactory& GetGraphicFactory() override { return m_factory; }
+  RenderTarget* GetRenderTarget() const override { return m_currentTarget; }
+  RefCounterPtr<RenderTarget> SetRenderTarget(RenderTarget* target) override;
+  void Begin2DScene() override;
+  void End2DScene() override;
+  void ClearViewport(const Color& color) override;
+  void Display() override;
+  float SetAlpha(float alpha) override;
+  PointT<float> SetViewPortShift(const PointT<float>& shift) override;
+  std::wstring GetDiagInfoString() const override;
+
+  float GetAlpha() const { return m_alpha; }
+  const GLTexTarget& GetTextureTarget(e_PixelType type, bool compress) const;
+  int GetMaxTextureSize() const;
+  bool ActivateContext() const { return m_impl.ActivateContext(); }
+  void SwapBuffers() { m_impl.SwapBuffers(); }
+  void UpdateProjection();
+  void UpdateViewport();
+
+protected:
+  void OnWorldProjectionChanged(const WorldProjection& projection, unsigned int flags) override;
+  void OnWindowModeChanged(Window& window, int code) override;
+
+private:
+  void SetFixedState();
+  bool IsUpsideDown() const;
+
+  GLGraphicFactory m_factory;
+  std::unique_ptr<GLSentry> m_sentry;
+  GLRendererImpl m_impl;
+  GLTexTarget m_compressedTarget;
+  GLTexTarget m_textureTarget;
+  RefCounterPtr<RenderTarget> m_defaultTarget;
+  RefCounterPtr<RenderTarget> m_currentTarget;
+  float m_alpha = 1;
+  PointT<float> m_viewportShift;
+};
+
+} // namespace impl
+} // namespace tsr
