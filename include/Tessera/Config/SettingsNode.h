@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Tessera/Config/XmlTypedReads.h>
 #include <Tessera/Config/SettingsNodeFallback.h>
 #include <Tessera/Config/SettingsNodePreprocessor.h>
 #include <Tessera/Config/XmlNode.h>
@@ -26,7 +27,7 @@ private:
 // first element that has a value wins. A node without data nodes is the
 // empty node. Values missing everywhere may come from a fallback (own or an
 // ancestor's).
-class SettingsNode : public RefCounter {
+class SettingsNode : public RefCounter, public XmlTypedReadsT<SettingsNode> {
 public:
   using DataNodes = std::vector<RefCounterPtr<XmlNode>>;
 
@@ -66,22 +67,8 @@ public:
 
   SettingsNodeAttributes Attributes() const { return SettingsNodeAttributes(*this); }
 
-  template <class T> T Get(const XmlPath& path, const T& defaultValue, bool* missing = nullptr) const {
-    bool absent = false;
-    const std::wstring text = GetString(path, std::wstring(), &absent);
-    T value = defaultValue;
-    const bool ok = !absent && FromXml(text, value);
-    if (missing)
-      *missing = !ok;
-    return ok ? value : defaultValue;
-  }
-
-  template <class T> T GetExisting(const XmlPath& path) const {
-    T value{};
-    if (!FromXml(GetExistingString(path), value))
-      ThrowInvalidChildException(path);
-    return value;
-  }
+  using XmlTypedReadsT<SettingsNode>::Get;
+  using XmlTypedReadsT<SettingsNode>::GetExisting;
 
 private:
   DataNodes m_dataNodes;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Tessera/Config/XmlTypedReads.h>
 #include <Tessera/Config/XmlPath.h>
 #include <Tessera/Config/XmlValue.h>
 #include <Tessera/Nucleus/RefCounter.h>
@@ -25,7 +26,7 @@ private:
 // the document; every other wrapper keeps the root wrapper alive. Texts are
 // wide outside and UTF-8 inside the document. Path lookups that read try a
 // path holding "{os}" in its platform form first.
-class XmlNode : public RefCounter {
+class XmlNode : public RefCounter, public XmlTypedReadsT<XmlNode> {
 public:
   // The root wrapper: takes ownership of the element's document.
   explicit XmlNode(TiXmlElement* element);
@@ -65,22 +66,8 @@ public:
 
   [[noreturn]] void ThrowInvalidChildException(const XmlPath& path) const;
 
-  template <class T> T Get(const XmlPath& path, const T& defaultValue, bool* missing = nullptr) const {
-    bool absent = false;
-    const std::wstring text = GetString(path, std::wstring(), &absent);
-    T value = defaultValue;
-    const bool ok = !absent && FromXml(text, value);
-    if (missing)
-      *missing = !ok;
-    return ok ? value : defaultValue;
-  }
-
-  template <class T> T GetExisting(const XmlPath& path) const {
-    T value{};
-    if (!FromXml(GetExistingString(path), value))
-      ThrowInvalidChildException(path);
-    return value;
-  }
+  using XmlTypedReadsT<XmlNode>::Get;
+  using XmlTypedReadsT<XmlNode>::GetExisting;
 
   template <class T> void Set(const XmlPath& path, const T& value) { SetString(path, ToXml(value), false); }
 
