@@ -78,25 +78,8 @@ void BM_LoomMix(benchmark::State& state) {
   LoomMix::cLoomSoundSystem::Shutdown();
 }
 
-struct PlainVoice {
-  PlainVoice() : source{&Ogg()} {
-    ov_open_callbacks(&source, &vf, nullptr, 0, sonotest::MemorySource::Callbacks());
-  }
-  ~PlainVoice() { ov_clear(&vf); }
-  void Read(char* out, uint32_t length) {
-    uint32_t done = 0;
-    int section = 0;
-    for (int tries = 0; done < length && tries < 64; ++tries) {
-      long got = ov_read(&vf, out + done, static_cast<int>(length - done), 0, 2, 1, &section);
-      if (got <= 0) {
-        ov_pcm_seek(&vf, 0); // loop
-        continue;
-      }
-      done += static_cast<uint32_t>(got);
-    }
-  }
-  sonotest::MemorySource source;
-  OggVorbis_File vf;
+struct PlainVoice : sonotest::LoopingVorbisfile {
+  PlainVoice() : LoopingVorbisfile(Ogg()) {}
 };
 
 void BM_PlainVorbisfileSum(benchmark::State& state) {

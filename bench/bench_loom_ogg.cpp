@@ -68,23 +68,8 @@ void BM_LoomReader(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-struct PlainVoice {
-  PlainVoice() : source{&Ogg()} { ov_open_callbacks(&source, &vf, nullptr, 0, sonotest::MemorySource::Callbacks()); }
-  ~PlainVoice() { ov_clear(&vf); }
-  void Read(char* out, uint32_t length) {
-    uint32_t done = 0;
-    int section = 0;
-    while (done < length) {
-      long got = ov_read(&vf, out + done, static_cast<int>(length - done), 0, 2, 1, &section);
-      if (got <= 0) {
-        ov_pcm_seek(&vf, 0); // loop
-        continue;
-      }
-      done += static_cast<uint32_t>(got);
-    }
-  }
-  sonotest::MemorySource source;
-  OggVorbis_File vf;
+struct PlainVoice : sonotest::LoopingVorbisfile {
+  PlainVoice() : LoopingVorbisfile(Ogg()) {}
 };
 
 void BM_PlainVorbisfile(benchmark::State& state) {

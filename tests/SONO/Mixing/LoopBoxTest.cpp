@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <thread>
 
 #include "CriticalSection.h"
@@ -19,28 +17,7 @@ using Loom::Hash;
 using Loom::tVariant;
 using mixtest::MakePatch;
 
-// openal-soft reads its configuration once per process: the wave-file backend, set before any device opens.
-struct WaveBackend {
-  WaveBackend() {
-    char pattern[] = "/tmp/loom-mix-XXXXXX";
-    folder = mkdtemp(pattern) ? pattern : "/tmp";
-    wave = folder + "/out.wav";
-    conf = folder + "/alsoft.conf";
-    std::ofstream out(conf);
-    out << "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\nfrequency = 44100\n"
-        << "[wave]\nfile = " << wave << "\n";
-    out.close();
-    setenv("ALSOFT_CONF", conf.c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "wave", 1);
-  }
-  ~WaveBackend() {
-    unlink(wave.c_str());
-    unlink(conf.c_str());
-    rmdir(folder.c_str());
-  }
-  std::string folder, wave, conf;
-};
-WaveBackend gBackend;
+mixtest::WaveOutput gBackend; // before any device opens
 
 class LoopBox : public testing::Test, public mixtest::SystemFixture {
 protected:
@@ -250,28 +227,6 @@ TEST_F(LoopBox, AutomationOnTheMixerIsAppliedBlockByBlock) {
   EXPECT_EQ(clip->started, now);
 }
 
-// Left channel of the 16-bit stereo data chunk of a wave file.
-std::vector<int16_t> LeftChannel(const std::string& path) {
-  std::string bytes = mwtest::ReadFile(path);
-  std::vector<int16_t> left;
-  size_t pos = 12;
-  while (pos + 8 <= bytes.size()) {
-    uint32_t size = 0;
-    memcpy(&size, &bytes[pos + 4], 4);
-    if (bytes.compare(pos, 4, "data") == 0) {
-      const size_t end = std::min<size_t>(bytes.size(), pos + 8 + size);
-      for (size_t i = pos + 8; i + 4 <= end; i += 4) {
-        int16_t v;
-        memcpy(&v, &bytes[i], 2);
-        left.push_back(v);
-      }
-      break;
-    }
-    pos += 8 + size + (size & 1);
-  }
-  return left;
-}
-
 TEST_F(LoopBox, ToneReachesTheOutputThroughBusAndMasterReader) {
   ASSERT_EQ(Loom::cLoomOpenAl::Init(), 0);
   ASSERT_TRUE(Loom::cLoomOpenAl::mpInstance->HasDevice()) << "no OpenAL device with the wave backend";
@@ -304,27 +259,12 @@ TEST_F(LoopBox, ToneReachesTheOutputThroughBusAndMasterReader) {
   EXPECT_EQ((system().GlobalMixTime() - start) % 2048, 0);
   Loom::cLoomOpenAl::Shutdown(); // closes the wave file
 
-  std::vector<int16_t> left = LeftChannel(gBackend.wave);
+  std::vector<int16_t> left = gBackend.Left();
   const size_t window = 441;
   ASSERT_GT(left.size(), 40 * window);
-  std::vector<double> rms;
-  for (size_t i = 0; i + window <= left.size(); i += window) {
-    double sum = 0;
-    for (size_t k = i; k < i + window; ++k)
-      sum += double(left[k]) * left[k];
-    rms.push_back(std::sqrt(sum / window));
-  }
-  size_t bestStart = 0, bestLen = 0;
-  for (size_t i = 0; i < rms.size();) {
-    size_t j = i;
-    while (j < rms.size() && rms[j] > 1000)
-      ++j;
-    if (j - i > bestLen) {
-      bestLen = j - i;
-      bestStart = i;
-    }
-    i = j + 1;
-  }
+  const std::vector<double> rms = mixtest::WindowRms(left, window);
+  size_t bestStart, bestLen;
+  mixtest::LongestRunAbove(rms, 1000, bestStart, bestLen);
   ASSERT_GE(bestLen, 25u) << "less than 250 ms of tone";
   const size_t from = (bestStart + 1) * window, n = (bestLen - 2) * window;
   double sum = 0;

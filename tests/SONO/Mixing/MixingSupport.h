@@ -1,6 +1,10 @@
 #pragma once
-// Helpers of the mixing tests: a constant source, a mix driver, patch builders and test player kinds.
+// Helpers of the mixing tests: a constant source, a mix driver, patch builders, test player kinds and the
+// wave-file output.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -16,6 +20,7 @@
 #include "PropertySet.h"
 #include "Sound.h"
 #include "StringSet.h"
+#include "Support/TestSupport.h"
 #include "WaveSourceReader.h"
 
 namespace mixtest {
@@ -157,6 +162,74 @@ public:
     return dynamic_cast<T*>(sound);
   }
   Loom::cLoomProject* project;
+};
+
+// Root mean square of n samples of one channel from from on.
+inline double MonoRms(const std::vector<int16_t>& s, size_t from, size_t n) {
+  double sum = 0;
+  for (size_t i = from; i < from + n; ++i)
+    sum += double(s[i]) * s[i];
+  return std::sqrt(sum / n);
+}
+
+// The RMS of each whole window of samples of one channel.
+inline std::vector<double> WindowRms(const std::vector<int16_t>& s, size_t window) {
+  std::vector<double> rms;
+  for (size_t i = 0; i + window <= s.size(); i += window)
+    rms.push_back(MonoRms(s, i, window));
+  return rms;
+}
+
+// The longest run of windows louder than threshold: its first window and its length.
+inline void LongestRunAbove(const std::vector<double>& rms, double threshold, size_t& start, size_t& length) {
+  start = 0;
+  length = 0;
+  for (size_t i = 0; i < rms.size();) {
+    size_t j = i;
+    while (j < rms.size() && rms[j] > threshold)
+      ++j;
+    if (j - i > length) {
+      length = j - i;
+      start = i;
+    }
+    i = j + 1;
+  }
+}
+
+// The output library reads its configuration once per process: every device of the program writes this file.
+struct WaveOutput {
+  WaveOutput() {
+    wave = folder.File("out.wav");
+    const std::string conf = folder.File("alsoft.conf");
+    mwtest::WriteFile(conf, "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\n"
+                            "frequency = 44100\n[wave]\nfile = " + wave + "\n");
+    setenv("ALSOFT_CONF", conf.c_str(), 1);
+    setenv("ALSOFT_DRIVERS", "wave", 1);
+  }
+  // The left channel of the 16-bit stereo data chunk.
+  std::vector<int16_t> Left() const {
+    const std::string bytes = mwtest::ReadFile(wave);
+    std::vector<int16_t> left;
+    size_t pos = 12;
+    while (pos + 8 <= bytes.size()) {
+      uint32_t size = 0;
+      memcpy(&size, &bytes[pos + 4], 4);
+      if (bytes.compare(pos, 4, "data") == 0) {
+        // The writer may not have finished the chunk's size: take what is there.
+        const size_t end = size ? std::min<size_t>(bytes.size(), pos + 8 + size) : bytes.size();
+        for (size_t i = pos + 8; i + 4 <= end; i += 4) {
+          int16_t v;
+          memcpy(&v, &bytes[i], 2);
+          left.push_back(v);
+        }
+        break;
+      }
+      pos += 8 + size + (size & 1);
+    }
+    return left;
+  }
+  mwtest::TempDir folder;
+  std::string wave;
 };
 
 } // namespace mixtest

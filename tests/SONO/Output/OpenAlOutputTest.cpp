@@ -1,13 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <AL/alc.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,34 +12,13 @@
 #include "LoomOpenAl.h"
 #include "LoomOpenAlSound.h"
 #include "Reader.h"
+#include "SONO/Mixing/MixingSupport.h"
 #include "Support/TestSupport.h"
 #include "WaveFormat.h"
 
 namespace {
 
-// openal-soft reads its configuration once per process: point it at the wave-file backend
-// before anything opens a device.
-struct WaveBackend {
-  WaveBackend() {
-    char pattern[] = "/tmp/loom-wave-XXXXXX";
-    folder = mkdtemp(pattern) ? pattern : "/tmp";
-    wave = folder + "/out.wav";
-    conf = folder + "/alsoft.conf";
-    std::ofstream out(conf);
-    out << "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\nfrequency = 44100\n"
-        << "[wave]\nfile = " << wave << "\n";
-    out.close();
-    setenv("ALSOFT_CONF", conf.c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "wave", 1);
-  }
-  ~WaveBackend() {
-    unlink(wave.c_str());
-    unlink(conf.c_str());
-    rmdir(folder.c_str());
-  }
-  std::string folder, wave, conf;
-};
-WaveBackend gBackend;
+mixtest::WaveOutput gBackend; // before any device opens
 
 constexpr double kToneHz = 1000.0;
 constexpr double kToneAmplitude = 8000.0;
@@ -82,36 +58,6 @@ public:
   int reads = 0;
 };
 
-// Left channel of the 16-bit stereo data chunk of a wave file.
-std::vector<int16_t> LeftChannel(const std::string& path) {
-  std::string bytes = mwtest::ReadFile(path);
-  std::vector<int16_t> left;
-  size_t pos = 12;
-  while (pos + 8 <= bytes.size()) {
-    std::string id = bytes.substr(pos, 4);
-    uint32_t size = 0;
-    memcpy(&size, &bytes[pos + 4], 4);
-    if (id == "data") {
-      size_t end = std::min<size_t>(bytes.size(), pos + 8 + size);
-      for (size_t i = pos + 8; i + 4 <= end; i += 4) {
-        int16_t v;
-        memcpy(&v, &bytes[i], 2);
-        left.push_back(v);
-      }
-      break;
-    }
-    pos += 8 + size + (size & 1);
-  }
-  return left;
-}
-
-double Rms(const std::vector<int16_t>& s, size_t from, size_t n) {
-  double sum = 0;
-  for (size_t i = from; i < from + n; ++i)
-    sum += double(s[i]) * s[i];
-  return std::sqrt(sum / n);
-}
-
 class OpenAlOutput : public testing::Test {
 protected:
   void SetUp() override {
@@ -149,28 +95,17 @@ TEST_F(OpenAlOutput, MixingThreadPlaysTheToneAndPauseGivesSilence) {
   }
   Loom::cLoomOpenAl::Shutdown(); // closes the device and so the wave file
 
-  std::vector<int16_t> left = LeftChannel(gBackend.wave);
+  std::vector<int16_t> left = gBackend.Left();
   const size_t window = 441; // 10 ms
   ASSERT_GT(left.size(), 60 * window);
-  std::vector<double> rms;
-  for (size_t i = 0; i + window <= left.size(); i += window)
-    rms.push_back(Rms(left, i, window));
+  const std::vector<double> rms = mixtest::WindowRms(left, window);
   // The longest run of loud windows is the tone.
-  size_t bestStart = 0, bestLen = 0;
-  for (size_t i = 0; i < rms.size();) {
-    size_t j = i;
-    while (j < rms.size() && rms[j] > 1000)
-      ++j;
-    if (j - i > bestLen) {
-      bestLen = j - i;
-      bestStart = i;
-    }
-    i = j + 1;
-  }
+  size_t bestStart, bestLen;
+  mixtest::LongestRunAbove(rms, 1000, bestStart, bestLen);
   ASSERT_GE(bestLen, 25u) << "less than 250 ms of tone";
   // Skip the first and last window of the run (fades at the edges).
   const size_t from = (bestStart + 1) * window, n = (bestLen - 2) * window;
-  const double level = Rms(left, from, n);
+  const double level = mixtest::MonoRms(left, from, n);
   EXPECT_NEAR(level, kToneAmplitude / std::sqrt(2.0), 0.1 * kToneAmplitude / std::sqrt(2.0));
   int crossings = 0;
   for (size_t i = from + 1; i < from + n; ++i)

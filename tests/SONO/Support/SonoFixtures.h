@@ -112,6 +112,31 @@ struct MemorySource {
   static ov_callbacks Callbacks() { return ov_callbacks{&Read, &Seek, nullptr, &Tell}; }
 };
 
+// vorbisfile over a stream in memory, read round and round.
+struct LoopingVorbisfile {
+  explicit LoopingVorbisfile(const std::string& ogg) : source{&ogg} {
+    ov_open_callbacks(&source, &vf, nullptr, 0, MemorySource::Callbacks());
+  }
+  ~LoopingVorbisfile() { ov_clear(&vf); }
+  LoopingVorbisfile(const LoopingVorbisfile&) = delete;
+  LoopingVorbisfile& operator=(const LoopingVorbisfile&) = delete;
+  // Fills out with 16-bit samples, starting over at the end; gives up after 64 reads.
+  void Read(char* out, uint32_t length) {
+    uint32_t done = 0;
+    int section = 0;
+    for (int tries = 0; done < length && tries < 64; ++tries) {
+      long got = ov_read(&vf, out + done, static_cast<int>(length - done), 0, 2, 1, &section);
+      if (got <= 0) {
+        ov_pcm_seek(&vf, 0); // loop
+        continue;
+      }
+      done += static_cast<uint32_t>(got);
+    }
+  }
+  MemorySource source;
+  OggVorbis_File vf;
+};
+
 // The whole stream decoded by vorbisfile directly, optionally from a frame on.
 inline std::string DecodeWithVorbisfile(const std::string& ogg, int64_t fromFrame = 0) {
   MemorySource source{&ogg};

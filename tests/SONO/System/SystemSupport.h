@@ -80,41 +80,7 @@ public:
   Loom::cLoomProject* project;
 };
 
-// openal-soft reads its configuration once per process: every device of the program writes this file.
-struct WaveOutput {
-  WaveOutput() {
-    wave = folder.File("out.wav");
-    const std::string conf = folder.File("alsoft.conf");
-    mwtest::WriteFile(conf, "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\n"
-                            "frequency = 44100\n[wave]\nfile = " + wave + "\n");
-    setenv("ALSOFT_CONF", conf.c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "wave", 1);
-  }
-  // The left channel of the 16-bit stereo data chunk.
-  std::vector<int16_t> Left() const {
-    const std::string bytes = mwtest::ReadFile(wave);
-    std::vector<int16_t> left;
-    size_t pos = 12;
-    while (pos + 8 <= bytes.size()) {
-      uint32_t size = 0;
-      memcpy(&size, &bytes[pos + 4], 4);
-      if (bytes.compare(pos, 4, "data") == 0) {
-        // The writer may not have finished the chunk's size: take what is there.
-        const size_t end = size ? std::min<size_t>(bytes.size(), pos + 8 + size) : bytes.size();
-        for (size_t i = pos + 8; i + 4 <= end; i += 4) {
-          int16_t v;
-          memcpy(&v, &bytes[i], 2);
-          left.push_back(v);
-        }
-        break;
-      }
-      pos += 8 + size + (size & 1);
-    }
-    return left;
-  }
-  mwtest::TempDir folder;
-  std::string wave;
-};
+using mixtest::WaveOutput;
 
 WaveOutput& Output();
 

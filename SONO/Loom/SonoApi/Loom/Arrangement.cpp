@@ -6,6 +6,7 @@
 #include "LoomSoundSystem.h"
 #include "PatchUtil.h"
 #include "SyncSystem.h"
+#include "SyncUtil.h"
 #include "TrackPlayer.h"
 
 namespace Loom {
@@ -174,40 +175,9 @@ int cArrangement::UpdateChildPositions() {
 }
 
 int cArrangement::HandleParameterChange(uint32_t key, const tVariant& value, bool propagate) {
-  static const uint32_t kIgnored[] = {Hash("TempoEnabled"),
-                                      Hash("TimeUnitsType"),
-                                      Hash("Tempo"),
-                                      Hash("SyncEnabled"),
-                                      Hash("SyncSource"),
-                                      Hash("SyncSourceMode"),
-                                      Hash("SyncSlave"),
-                                      Hash("SyncSlaveMode"),
-                                      Hash("SyncNumerator"),
-                                      Hash("SyncDenominator"),
-                                      Hash("MasterModeSyncEnabled"),
-                                      Hash("MasterModeSyncOverride"),
-                                      Hash("MasterModeSyncSource"),
-                                      Hash("MasterModeSyncSourceMode"),
-                                      Hash("MasterModeSyncSlave"),
-                                      Hash("MasterModeSyncSlaveMode"),
-                                      Hash("MasterModeSyncNumerator"),
-                                      Hash("MasterModeSyncDenominator"),
-                                      Hash("MasterModeFadeTime"),
-                                      Hash("SourceModeSyncEnabled"),
-                                      Hash("SourceModeSyncOverride"),
-                                      Hash("SourceModeSyncSource"),
-                                      Hash("SourceModeSyncSourceMode"),
-                                      Hash("SourceModeSyncSlave"),
-                                      Hash("SourceModeSyncSlaveMode"),
-                                      Hash("SourceModeSyncNumerator"),
-                                      Hash("SourceModeSyncDenominator"),
-                                      Hash("SourceModeFadeTime"),
-                                      Hash("ResourceStartPosition"),
-                                      Hash("ResourceEndPosition"),
-                                      Hash("ResourceLoopStartPosition"),
-                                      Hash("ResourceLoopEndPosition"),
-                                      Hash("ResourceLoopEnabled")};
-  if (std::find(std::begin(kIgnored), std::end(kIgnored), key) != std::end(kIgnored))
+  static const uint32_t kIgnored[] = {Hash("TempoEnabled"), Hash("TimeUnitsType"), Hash("Tempo")};
+  if (SyncUtil::IsSyncPropertyKey(key) ||
+      std::find(std::begin(kIgnored), std::end(kIgnored), key) != std::end(kIgnored))
     return kOk;
   if (key == kCurrentClip) {
     mpCurrentClip = value.AsUnsigned() ? PatchUtil::Patch(value) : nullptr;
@@ -216,9 +186,7 @@ int cArrangement::HandleParameterChange(uint32_t key, const tVariant& value, boo
   if (key != kStartKey && key != kEndKey && key != kLoopStartKey && key != kLoopEndKey &&
       key != kLoopEnabledKey)
     return cMixer::HandleParameterChange(key, value, propagate);
-  tVariant copy(value);
-  if (copy.Kind() == kVariantUndefined && DefaultsTable() && DefaultsTable()->count(key))
-    copy = DefaultsTable()->Value(key);
+  const tVariant copy = ValueOrDefault(key, value);
   if (key == kStartKey)
     mTimeLineStart = copy.AsUnsigned();
   else if (key == kEndKey)

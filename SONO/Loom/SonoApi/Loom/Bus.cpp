@@ -18,12 +18,6 @@ const uint32_t kSoundList = Hash("SoundList");
 const uint32_t kChildName = Hash("ChildName");
 const uint32_t kName = Hash("Name");
 
-cSound* FindSound(uint32_t hash) {
-  cSound* sound = nullptr;
-  if (cLoomSoundSystem::mpInstance)
-    cLoomSoundSystem::mpInstance->GetSound(hash, &sound);
-  return sound;
-}
 } // namespace
 
 cBus::cBus() : mMixer(tWaveFormat(2, 44100, 32, 1), false) {}
@@ -112,12 +106,12 @@ void cBus::HandleSoundList(const tVariant& value) {
     const uint32_t number = child->ValueOrDefault<uint32_t>(kEffectsReturnNumberKey, kNotEffectsReturn);
     if (number == kNotEffectsReturn)
       continue;
-    cBus* returnBus = dynamic_cast<cBus*>(FindSound(child->Value<uint32_t>(kName)));
+    cBus* returnBus = dynamic_cast<cBus*>(PatchUtil::FindSound(child->Value<uint32_t>(kName)));
     if (!returnBus || returnBus == this)
       continue;
     mMixer.SetReturnBus(number, returnBus->mMixer);
     returnBus->mMixer.SetOutputBusMixer(mMixer);
-    if (cSound* sound = FindSound(Hash(name))) {
+    if (cSound* sound = PatchUtil::FindSound(Hash(name))) {
       mChildren.push_back(sound);
       sound->SetParentSound(this);
     }
@@ -134,7 +128,7 @@ int cBus::HandleOutputBusChange() {
 }
 
 int cBus::SetOutputBus(uint32_t busName) {
-  cBus* bus = dynamic_cast<cBus*>(FindSound(busName));
+  cBus* bus = dynamic_cast<cBus*>(PatchUtil::FindSound(busName));
   if (!bus)
     return kNotFound;
   if (&bus->mMixer != &mMixer)

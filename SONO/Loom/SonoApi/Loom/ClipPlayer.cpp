@@ -7,6 +7,7 @@
 #include "LoomStatus.h"
 #include "PatchUtil.h"
 #include "SyncSystem.h"
+#include "SyncUtil.h"
 
 namespace Loom {
 
@@ -46,37 +47,7 @@ int cClipPlayer::OnEndSetPatch() {
 }
 
 int cClipPlayer::HandleParameterChange(uint32_t key, const tVariant& value, bool propagate) {
-  static const uint32_t kIgnored[] = {Hash("SyncEnabled"),
-                                      Hash("SyncSource"),
-                                      Hash("SyncSourceMode"),
-                                      Hash("SyncSlave"),
-                                      Hash("SyncSlaveMode"),
-                                      Hash("SyncNumerator"),
-                                      Hash("SyncDenominator"),
-                                      Hash("MasterModeSyncEnabled"),
-                                      Hash("MasterModeSyncOverride"),
-                                      Hash("MasterModeSyncSource"),
-                                      Hash("MasterModeSyncSourceMode"),
-                                      Hash("MasterModeSyncSlave"),
-                                      Hash("MasterModeSyncSlaveMode"),
-                                      Hash("MasterModeSyncNumerator"),
-                                      Hash("MasterModeSyncDenominator"),
-                                      Hash("MasterModeFadeTime"),
-                                      Hash("SourceModeSyncEnabled"),
-                                      Hash("SourceModeSyncOverride"),
-                                      Hash("SourceModeSyncSource"),
-                                      Hash("SourceModeSyncSourceMode"),
-                                      Hash("SourceModeSyncSlave"),
-                                      Hash("SourceModeSyncSlaveMode"),
-                                      Hash("SourceModeSyncNumerator"),
-                                      Hash("SourceModeSyncDenominator"),
-                                      Hash("SourceModeFadeTime"),
-                                      kResourceStart,
-                                      kResourceEnd,
-                                      kResourceLoopStart,
-                                      kResourceLoopEnd,
-                                      Hash("ResourceLoopEnabled"),
-                                      Hash("Tempo"),
+  static const uint32_t kIgnored[] = {Hash("Tempo"),
                                       Hash("TempoEnabled"),
                                       Hash("Height"),
                                       Hash("RowNumber"),
@@ -94,7 +65,8 @@ int cClipPlayer::HandleParameterChange(uint32_t key, const tVariant& value, bool
       mpArrangementPatch = mpArrangement->Patch();
     return kOk;
   }
-  if (std::find(std::begin(kIgnored), std::end(kIgnored), key) != std::end(kIgnored))
+  if (SyncUtil::IsSyncPropertyKey(key) ||
+      std::find(std::begin(kIgnored), std::end(kIgnored), key) != std::end(kIgnored))
     return kOk;
   if (cLoomSoundSystem::IsControllerId(key))
     return HandleControllerChange(key);

@@ -116,9 +116,7 @@ int cEnvelope::HandleParameterChange(uint32_t key, const tVariant& value, bool p
   static const uint32_t kEnabledKey = Hash("Enabled");
   if (key != kAttackKey && key != kReleaseKey && key != kEnabledKey)
     return cSound::HandleParameterChange(key, value, propagate);
-  tVariant copy(value);
-  if (copy.Kind() == kVariantUndefined && DefaultsTable() && DefaultsTable()->count(key))
-    copy = DefaultsTable()->Value(key);
+  const tVariant copy = ValueOrDefault(key, value);
   if (key == kAttackKey) {
     mAttack = copy.AsFloat();
     return kOk;

@@ -99,9 +99,7 @@ int cLoopBox::HandleParameterChange(uint32_t key, const tVariant& value, bool pr
                                       Hash("TimeLineLoopEndPosition"),
                                       Hash("TimeLineLoopEnabled")};
 
-  tVariant copy(value);
-  if (copy.Kind() == kVariantUndefined && DefaultsTable() && DefaultsTable()->count(key))
-    copy = DefaultsTable()->Value(key);
+  const tVariant copy = ValueOrDefault(key, value);
 
   if (key == kResourceName) {
     const uint32_t name = copy.AsUnsigned();

@@ -129,5 +129,12 @@ int FindMixerForPatch(const tVariant& id, const cPropertySet** out) {
   return patch ? FindMixerForPatch(*patch, out) : kNotFound;
 }
 
+cSound* FindSound(uint32_t hash) {
+  cSound* sound = nullptr;
+  if (cLoomSoundSystem::mpInstance)
+    cLoomSoundSystem::mpInstance->GetSound(hash, &sound);
+  return sound;
+}
+
 } // namespace PatchUtil
 } // namespace Loom

@@ -6,6 +6,7 @@
 namespace Loom {
 
 class cLoomProject;
+class cSound;
 
 // Navigation of the sound graph by patch name hashes.
 namespace PatchUtil {
@@ -28,6 +29,8 @@ int FindMixerForPatch(const cLoomProject& project, const cPropertySet& patch, co
 int FindMixerForPatch(const cLoomProject& project, const tVariant& id, const cPropertySet** out);
 int FindMixerForPatch(const cPropertySet& patch, const cPropertySet** out);
 int FindMixerForPatch(const tVariant& id, const cPropertySet** out);
+// The sound named hash; null when there is none or no sound system.
+cSound* FindSound(uint32_t hash);
 
 } // namespace PatchUtil
 } // namespace Loom

@@ -30,9 +30,7 @@ int cRandomizer::HandleParameterChange(uint32_t key, const tVariant& value, bool
   if (key != kVolumeMin && key != kVolumeMax && key != kPanMin && key != kPanMax && key != kPitchMin &&
       key != kPitchMax)
     return cSound::HandleParameterChange(key, value, propagate);
-  tVariant copy(value);
-  if (copy.Kind() == kVariantUndefined && DefaultsTable() && DefaultsTable()->count(key))
-    copy = DefaultsTable()->Value(key);
+  const tVariant copy = ValueOrDefault(key, value);
   const double v = copy.AsFloat();
   if (key == kVolumeMin)
     mVolumeMin = v;

@@ -105,9 +105,7 @@ int cRepeater::HandleParameterChange(uint32_t key, const tVariant& value, bool p
   if (key != kIntervalMin && key != kIntervalMax && key != kRepeatsMin && key != kRepeatsMax &&
       key != kRandomInterval && key != kRandomRepeats && key != kImmediate && key != kInfinite)
     return cSound::HandleParameterChange(key, value, propagate);
-  tVariant copy(value);
-  if (copy.Kind() == kVariantUndefined && DefaultsTable() && DefaultsTable()->count(key))
-    copy = DefaultsTable()->Value(key);
+  const tVariant copy = ValueOrDefault(key, value);
   if (key == kIntervalMin) {
     mIntervalMin = copy.AsUnsigned();
     if (mIntervalMin >= mIntervalMax)

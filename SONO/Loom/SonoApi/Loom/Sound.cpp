@@ -15,13 +15,6 @@ constexpr int kMaxChainLength = 1024; // a longer chain of designated children i
 const uint32_t kChildName = Hash("ChildName");
 const uint32_t kName = Hash("Name");
 
-cSound* FindSound(uint32_t hash) {
-  cSound* sound = nullptr;
-  if (cLoomSoundSystem::mpInstance)
-    cLoomSoundSystem::mpInstance->GetSound(hash, &sound);
-  return sound;
-}
-
 cIPatchHolder* FindHolder(uint32_t hash) {
   cIPatchHolder* holder = nullptr;
   if (cLoomSoundSystem::mpInstance && cLoomSoundSystem::mpInstance->GetPatchHolder(hash, &holder) != kOk)
@@ -41,6 +34,13 @@ cSound::~cSound() {
 
 const cPropertySet* cSound::DefaultsTable() {
   return cLoomSoundSystem::mpInstance ? &cLoomSoundSystem::mpInstance->Defaults() : nullptr;
+}
+
+tVariant cSound::ValueOrDefault(uint32_t key, const tVariant& value) {
+  const cPropertySet* defaults = DefaultsTable();
+  if (value.Kind() == kVariantUndefined && defaults && defaults->count(key))
+    return defaults->Value(key);
+  return value;
 }
 
 void cSound::DetachChildren() {
@@ -341,7 +341,7 @@ int cSound::HandleParameterChange(uint32_t key, const tVariant& value, bool prop
     if (list) {
       const cStringSet names(*list);
       for (const cString& name : names) {
-        cSound* sound = FindSound(Hash(name));
+        cSound* sound = PatchUtil::FindSound(Hash(name));
         if (!sound)
           continue;
         mChildren.push_back(sound);
@@ -368,7 +368,7 @@ int cSound::HandleParameterChange(uint32_t key, const tVariant& value, bool prop
 int cSound::OnEndSetPatch() {
   cPatchHolder::OnEndSetPatch();
   if (mpPatch && mpPatch->count(kChildName)) {
-    mpChild = FindSound(mpPatch->Value<uint32_t>(kChildName));
+    mpChild = PatchUtil::FindSound(mpPatch->Value<uint32_t>(kChildName));
     if (mpChild)
       mpChild->SetParentSound(this);
   }
@@ -379,7 +379,7 @@ int cSound::OnEndSetPatch() {
 
 int cSound::HandleChildnameChange() {
   if (mpPatch && mpPatch->count(kChildName)) {
-    if (cSound* child = FindSound(mpPatch->Value<uint32_t>(kChildName))) {
+    if (cSound* child = PatchUtil::FindSound(mpPatch->Value<uint32_t>(kChildName))) {
       mpChild = child;
       child->SetParentSound(this);
     }

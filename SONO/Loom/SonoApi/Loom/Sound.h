@@ -97,6 +97,8 @@ protected:
   // The accumulated value, else the controller's default; false when neither exists.
   bool ControllerValue(uint32_t controller, float& value) const;
   static const cPropertySet* DefaultsTable();
+  // value, or the default of key when value is undefined and a default exists.
+  static tVariant ValueOrDefault(uint32_t key, const tVariant& value);
 
   std::list<cSound*> mChildren;
   bool mPlaying = false;

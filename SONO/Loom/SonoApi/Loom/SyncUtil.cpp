@@ -1,6 +1,8 @@
 #include "SyncUtil.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "Hash.h"
 #include "LoomSoundSystem.h"
@@ -196,6 +198,40 @@ int GetNextSyncTime(const cPropertySet& clipPatch, int64_t& time) {
 uint32_t UnrolledPosition(uint32_t position, uint32_t start, uint32_t loopStart, uint32_t loopEnd,
                           bool looped) {
   return Loom::UnrolledPosition(position, start, loopStart, loopEnd, looped);
+}
+
+bool IsSyncPropertyKey(uint32_t key) {
+  static const uint32_t kKeys[] = {Hash("SyncEnabled"),
+                                   Hash("SyncSource"),
+                                   Hash("SyncSourceMode"),
+                                   Hash("SyncSlave"),
+                                   Hash("SyncSlaveMode"),
+                                   Hash("SyncNumerator"),
+                                   Hash("SyncDenominator"),
+                                   Hash("MasterModeSyncEnabled"),
+                                   Hash("MasterModeSyncOverride"),
+                                   Hash("MasterModeSyncSource"),
+                                   Hash("MasterModeSyncSourceMode"),
+                                   Hash("MasterModeSyncSlave"),
+                                   Hash("MasterModeSyncSlaveMode"),
+                                   Hash("MasterModeSyncNumerator"),
+                                   Hash("MasterModeSyncDenominator"),
+                                   Hash("MasterModeFadeTime"),
+                                   Hash("SourceModeSyncEnabled"),
+                                   Hash("SourceModeSyncOverride"),
+                                   Hash("SourceModeSyncSource"),
+                                   Hash("SourceModeSyncSourceMode"),
+                                   Hash("SourceModeSyncSlave"),
+                                   Hash("SourceModeSyncSlaveMode"),
+                                   Hash("SourceModeSyncNumerator"),
+                                   Hash("SourceModeSyncDenominator"),
+                                   Hash("SourceModeFadeTime"),
+                                   Hash("ResourceStartPosition"),
+                                   Hash("ResourceEndPosition"),
+                                   Hash("ResourceLoopStartPosition"),
+                                   Hash("ResourceLoopEndPosition"),
+                                   Hash("ResourceLoopEnabled")};
+  return std::find(std::begin(kKeys), std::end(kKeys), key) != std::end(kKeys);
 }
 
 } // namespace SyncUtil

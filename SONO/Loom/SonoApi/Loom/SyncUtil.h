@@ -25,6 +25,8 @@ double GridPeriod(uint32_t count, uint32_t unit, double tempo, uint32_t beatsPer
 uint32_t FramesToNextGridPoint(uint32_t pos, uint32_t reference, double period);
 uint32_t UnrolledPosition(uint32_t position, uint32_t start, uint32_t loopStart, uint32_t loopEnd,
                           bool looped);
+// Whether key names a sync or fade property or a clip's resource range, which sounds store without acting on.
+bool IsSyncPropertyKey(uint32_t key);
 
 } // namespace SyncUtil
 } // namespace Loom

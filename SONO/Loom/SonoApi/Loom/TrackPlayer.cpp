@@ -25,12 +25,6 @@ int64_t Now() {
   return cLoomSoundSystem::GlobalMixTime();
 }
 
-cSound* FindSound(uint32_t hash) {
-  cSound* sound = nullptr;
-  if (cLoomSoundSystem::mpInstance)
-    cLoomSoundSystem::mpInstance->GetSound(hash, &sound);
-  return sound;
-}
 } // namespace
 
 cTrackPlayer::~cTrackPlayer() {
@@ -71,9 +65,9 @@ int cTrackPlayer::UpdateOrderedList() {
     entry->GetTimeLineInfoFromPatch(final);
     const uint32_t type = final.Value<uint32_t>(kPlayerType);
     if (type == kLoopBox)
-      entry->SetSound(FindSound(final.Value<uint32_t>(kName)), true);
+      entry->SetSound(PatchUtil::FindSound(final.Value<uint32_t>(kName)), true);
     else if (type == kUnnamedResourceType)
-      entry->SetSound(FindSound(final.Value<uint32_t>(kResourceName)), false);
+      entry->SetSound(PatchUtil::FindSound(final.Value<uint32_t>(kResourceName)), false);
     // New entries follow the track's timeline at once.
     entry->SetTimeLineStart(mTimeLineStart);
     entry->SetTimeLineEnd(mTimeLineEnd);
@@ -253,9 +247,7 @@ int cTrackPlayer::HandleParameterChange(uint32_t key, const tVariant& value, boo
   if (key != kStartKey && key != kEndKey && key != kLoopStartKey && key != kLoopEndKey &&
       key != kLoopEnabledKey)
     return cMixer::HandleParameterChange(key, value, propagate);
-  tVariant copy(value);
-  if (copy.Kind() == kVariantUndefined && DefaultsTable() && DefaultsTable()->count(key))
-    copy = DefaultsTable()->Value(key);
+  const tVariant copy = ValueOrDefault(key, value);
   if (key == kStartKey)
     return SetTimeLineStartPosition(copy.AsUnsigned());
   if (key == kEndKey)
@@ -272,7 +264,7 @@ int cTrackPlayer::DoHandleInsertEffectsListChange(const cPropertySet& effects) {
   if (!mpPatch || !mpPatch->count(kInsertBus) || effects.empty())
     return kOk;
   const uint32_t name = mpPatch->Value<uint32_t>(kInsertBus);
-  cBus* bus = dynamic_cast<cBus*>(FindSound(name));
+  cBus* bus = dynamic_cast<cBus*>(PatchUtil::FindSound(name));
   if (!bus)
     return kOk;
   mpInsertBus = bus;
