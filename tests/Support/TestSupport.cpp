@@ -1,10 +1,15 @@
 #include "Support/TestSupport.h"
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+extern char** environ;
 
 namespace mwtest {
 
@@ -44,6 +49,36 @@ bool FileExists(const std::string& path) {
 std::string SourceDir() {
   const char* dir = std::getenv("MW_SOURCE_DIR");
   return dir ? dir : MW_SOURCE_DIR_DEFAULT;
+}
+
+std::string BuiltPath(const std::string& name) {
+  const char* dir = std::getenv("MW_BINARY_DIR");
+  return std::string(dir ? dir : ".") + "/bin/" + name;
+}
+
+int RunProgram(const std::vector<std::string>& args, const std::string& outFile, const std::string& errFile) {
+  if (args.empty())
+    return -1;
+  std::vector<std::string> copy(args);
+  std::vector<char*> argv;
+  for (std::string& a : copy)
+    argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const std::string out = outFile.empty() ? "/dev/null" : outFile;
+  const std::string err = errFile.empty() ? "/dev/null" : errFile;
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0)
+    return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid)
+    return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 } // namespace mwtest

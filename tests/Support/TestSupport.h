@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 namespace mwtest {
 
@@ -25,5 +26,15 @@ bool FileExists(const std::string& path);
 
 // Root of the source tree (for committed fixtures and seed corpora).
 std::string SourceDir();
+
+// A program or library the build made: "<build>/bin/<name>".
+std::string BuiltPath(const std::string& name);
+
+// Runs a program with an argument vector, never through a shell. args[0] is
+// the program, looked up on PATH when it holds no slash. Standard output and
+// error go to the given files (empty: discarded). The exit status, or -1 when
+// the program could not start or did not exit normally.
+int RunProgram(const std::vector<std::string>& args, const std::string& outFile = std::string(),
+               const std::string& errFile = std::string());
 
 } // namespace mwtest

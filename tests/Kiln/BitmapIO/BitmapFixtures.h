@@ -1,6 +1,4 @@
 #pragma once
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <string>
@@ -9,31 +7,13 @@
 #include "BitmapIO.h"
 #include "Support/TestSupport.h"
 
-extern char** environ;
 
 namespace bitmaptest {
 
-// Runs ImageMagick's convert with an argument vector; false when it is missing or fails.
-inline bool Convert(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  std::string program = "convert";
-  argv.push_back(&program[0]);
-  std::vector<std::string> copy(args);
-  for (std::string& a : copy)
-    argv.push_back(&a[0]);
-  argv.push_back(nullptr);
-  pid_t pid;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 1, 0);
-  int rc = posix_spawnp(&pid, "convert", &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0)
-    return false;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid)
-    return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+// Runs ImageMagick's convert; false when it is missing or fails.
+inline bool Convert(std::vector<std::string> args) {
+  args.insert(args.begin(), "convert");
+  return mwtest::RunProgram(args) == 0;
 }
 
 inline bool HaveConvert() {

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <string>
@@ -11,35 +8,15 @@
 #include "KilnTestSupport.h"
 #include "Support/TestSupport.h"
 
-extern char** environ;
 
 using namespace kilntest;
 
 namespace {
 
-std::string ToolPath() {
-  const char* bin = std::getenv("MW_BINARY_DIR");
-  return bin ? std::string(bin) + "/bin/kilnmake" : std::string();
-}
+std::string ToolPath() { return mwtest::BuiltPath("kilnmake"); }
 
-// Runs the tool with an argument vector; standard output and error go to files.
 int RunTool(const std::vector<std::string>& args, const std::string& out, const std::string& err) {
-  std::vector<char*> argv;
-  for (const std::string& a : args)
-    argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0)
-    return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return mwtest::RunProgram(args, out, err);
 }
 
 const char* kDescription = R"(# a ghost portal

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <memory>
@@ -17,33 +14,13 @@
 #include "Support/TestSupport.h"
 #include "Variant.h"
 
-extern char** environ;
 
 namespace {
 
-std::string ToolPath() {
-  const char* bin = getenv("MW_BINARY_DIR");
-  return bin ? std::string(bin) + "/bin/snopack" : std::string();
-}
+std::string ToolPath() { return mwtest::BuiltPath("snopack"); }
 
-// Runs the tool with an argument vector; its standard output goes to `out`.
 int RunTool(const std::vector<std::string>& args, const std::string& outFile) {
-  std::vector<char*> argv;
-  for (const std::string& a : args)
-    argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0)
-    return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return mwtest::RunProgram(args, outFile);
 }
 
 std::string ReadMember(Loom::cSnoFile& archive, uint32_t hash) {

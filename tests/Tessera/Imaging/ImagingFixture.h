@@ -10,15 +10,11 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <fcntl.h>
 #include <functional>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
 
 namespace imgtest {
 
@@ -51,26 +47,10 @@ inline std::string Bytes(const tsr::Image& image) {
   return p ? std::string(reinterpret_cast<const char*>(p), image.GetPixelsBufferSize()) : std::string();
 }
 
-// ImageMagick's convert, run with an argument vector; false when it is
-// missing or fails.
+// ImageMagick's convert; false when it is missing or fails.
 inline bool RunConvert(std::vector<std::string> args) {
   args.insert(args.begin(), "convert");
-  std::vector<char*> argv;
-  for (std::string& a : args)
-    argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, "convert", &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0)
-    return false;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return mwtest::RunProgram(args) == 0;
 }
 
 inline bool HasConvert() {

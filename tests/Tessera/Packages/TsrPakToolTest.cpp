@@ -3,41 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fcntl.h>
-#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
-std::string ToolPath() {
-  const char* bin = std::getenv("MW_BINARY_DIR");
-  return std::string(bin ? bin : ".") + "/bin/tsrpak";
-}
+std::string ToolPath() { return mwtest::BuiltPath("tsrpak"); }
 
-// Runs the tool with an argument vector; the exit status, or -1.
+// Runs the tool; the exit status, or -1.
 int RunTool(std::vector<std::string> args, const std::string& output) {
   args.insert(args.begin(), ToolPath());
-  std::vector<char*> argv;
-  for (std::string& a : args)
-    argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0)
-    return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return mwtest::RunProgram(args, output);
 }
 
 TEST(TsrPakToolTest, PacksListsAndUnpacks) {
