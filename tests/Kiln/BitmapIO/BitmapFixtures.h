@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -9,6 +11,17 @@
 
 
 namespace bitmaptest {
+
+// The bytes a writer produces for the image.
+inline std::string Saved(CBitmapIO& image, bool (*save)(CBitmapIO&, CBitmapIO::CFile&)) {
+  CBitmapIO::CMemoryFile file;
+  EXPECT_TRUE(save(image, file));
+  long size = 0;
+  unsigned char* data = file.Detach(size);
+  std::string bytes(reinterpret_cast<char*>(data), static_cast<size_t>(size));
+  std::free(data);
+  return bytes;
+}
 
 // Runs ImageMagick's convert; false when it is missing or fails.
 inline bool Convert(std::vector<std::string> args) {

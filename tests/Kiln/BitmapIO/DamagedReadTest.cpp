@@ -9,20 +9,6 @@
 
 using namespace bitmaptest;
 
-namespace {
-
-std::string SavedWith(CBitmapIO& image, bool (*save)(CBitmapIO&, CBitmapIO::CFile&)) {
-  CBitmapIO::CMemoryFile file;
-  EXPECT_TRUE(save(image, file));
-  long size = 0;
-  unsigned char* data = file.Detach(size);
-  std::string bytes(reinterpret_cast<char*>(data), static_cast<size_t>(size));
-  std::free(data);
-  return bytes;
-}
-
-} // namespace
-
 TEST(BitmapIODamaged, TruncatedFilesFailCleanly) {
   CBitmapIO source;
   Set(source, 20, 12, Pattern(20, 12));
@@ -32,10 +18,10 @@ TEST(BitmapIODamaged, TruncatedFilesFailCleanly) {
     bool truncationFails;  // JPEG pads a cut-off scan with an end marker
     size_t header;         // a cut inside the header leaves the previous image
   } cases[] = {
-      {"png", SavedWith(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SavePNG(f, true, -1); }), true, 8},
-      {"tga", SavedWith(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SaveTGA(f); }), true, 18},
-      {"dds", SavedWith(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SaveDDS(f, CBitmapIO::DDS_DXT5); }), true, 128},
-      {"jpeg", SavedWith(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SaveJPEG(f, 80, -1); }), false, 8},
+      {"png", Saved(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SavePNG(f, true, -1); }), true, 8},
+      {"tga", Saved(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SaveTGA(f); }), true, 18},
+      {"dds", Saved(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SaveDDS(f, CBitmapIO::DDS_DXT5); }), true, 128},
+      {"jpeg", Saved(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SaveJPEG(f, 80, -1); }), false, 8},
   };
   for (const Case& c : cases) {
     const size_t size = c.bytes.size();
@@ -63,9 +49,9 @@ TEST(BitmapIODamaged, FlippedBytesNeverCrash) {
   CBitmapIO source;
   Set(source, 9, 7, Pattern(9, 7));
   std::vector<std::string> files = {
-      SavedWith(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SavePNG(f, false, 2); }),
-      SavedWith(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SaveJPEG(f, 70, 1); }),
-      SavedWith(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SaveDDS(f, CBitmapIO::DDS_DXT1); }),
+      Saved(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SavePNG(f, false, 2); }),
+      Saved(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SaveJPEG(f, 70, 1); }),
+      Saved(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SaveDDS(f, CBitmapIO::DDS_DXT1); }),
   };
   for (const std::string& original : files) {
     for (size_t at = 0; at < original.size() && at < 400; at += 3) {
@@ -85,7 +71,7 @@ TEST(BitmapIODamaged, FlippedBytesNeverCrash) {
 TEST(BitmapIODamaged, HugeDeclaredSizesAreRefused) {
   CBitmapIO source;
   Set(source, 4, 4, Pattern(4, 4));
-  std::string png = SavedWith(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SavePNG(f, true, -1); });
+  std::string png = Saved(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SavePNG(f, true, -1); });
   // IHDR width and height at 16 and 20 (the CRC no longer matches, which libpng also refuses).
   std::string wide = png;
   wide[17] = '\x01';
@@ -93,12 +79,12 @@ TEST(BitmapIODamaged, HugeDeclaredSizesAreRefused) {
   EXPECT_FALSE(LoadBytes(image, wide));
   EXPECT_EQ(nullptr, image.m_pImage);
 
-  std::string dds = SavedWith(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SaveDDS(f, CBitmapIO::DDS_DXT1); });
+  std::string dds = Saved(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SaveDDS(f, CBitmapIO::DDS_DXT1); });
   dds[12] = '\0';
   dds[13] = '\x80';  // height 32768
   EXPECT_FALSE(LoadBytes(image, dds));
 
-  std::string tga = SavedWith(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SaveTGA(f); });
+  std::string tga = Saved(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SaveTGA(f); });
   tga[12] = '\xFF';
   tga[13] = '\x7F';  // width 32767
   EXPECT_FALSE(LoadBytes(image, tga));
@@ -107,14 +93,14 @@ TEST(BitmapIODamaged, HugeDeclaredSizesAreRefused) {
 TEST(BitmapIODamaged, ColourPngIsNoMask) {
   CBitmapIO source;
   Set(source, 2, 2, Pattern(2, 2));
-  std::string rgb = SavedWith(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SavePNG(f, false, -1); });
+  std::string rgb = Saved(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SavePNG(f, false, -1); });
   std::string before = Pixels(source);
   EXPECT_FALSE(LoadBytes(source, rgb, 255, true));
   EXPECT_EQ(nullptr, source.m_pImage);
 
   CBitmapIO grey;
   Set(grey, 2, 2, Pattern(2, 2));
-  std::string mask = SavedWith(grey, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SavePNG(f, false, 0); });
+  std::string mask = Saved(grey, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SavePNG(f, false, 0); });
   ASSERT_TRUE(LoadBytes(grey, mask, 255, true));
   for (int p = 0; p < 4; ++p) {
     EXPECT_EQ(before.substr(p * 4, 3), Pixels(grey).substr(p * 4, 3)) << p;

@@ -11,15 +11,6 @@ using namespace bitmaptest;
 
 namespace {
 
-std::string Saved(CBitmapIO& image, bool (*save)(CBitmapIO&, CBitmapIO::CFile&)) {
-  CBitmapIO::CMemoryFile file;
-  EXPECT_TRUE(save(image, file));
-  long size = 0;
-  unsigned char* data = file.Detach(size);
-  std::string bytes(reinterpret_cast<char*>(data), static_cast<size_t>(size));
-  std::free(data);
-  return bytes;
-}
 
 std::string SavedDds(CBitmapIO& image, CBitmapIO::EDDSFormat format) {
   unsigned char* data = nullptr;
