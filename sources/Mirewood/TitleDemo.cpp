@@ -1,0 +1,144 @@
+#include "TitleDemo.h"
+
+#include <Tessera/Data/ImageResourceLoader.h>
+#include <Tessera/Data/ResourceLoader.h>
+#include <Tessera/Graphics/GraphicFactory.h>
+#include <Tessera/Graphics/PrimitiveRenderer.h>
+#include <Tessera/Graphics/Renderer.h>
+#include <Tessera/Graphics/RenderingParams.h>
+#include <Tessera/Graphics/Texture.h>
+#include <Tessera/Graphics/VertexFormat.h>
+#include <Tessera/Imaging/Image.h>
+#include <Tessera/Nucleus/CharConv.h>
+#include <Tessera/Nucleus/Exception.h>
+#include <Tessera/Nucleus/MessageLoop.h>
+#include <Tessera/Nucleus/SystemInfo.h>
+#include <Tessera/Window/Desktop.h>
+#include <Tessera/Window/Window.h>
+
+#include <GL/gl.h>
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace Mirewood {
+
+namespace {
+
+const unsigned c_QuadFormat = tsr::e_VertexFormat_Position | tsr::e_VertexFormat_TexCoord0;
+const tsr::Color c_Background(16, 16, 24, 255);
+const double c_FrameSeconds = 1.0 / 60;
+
+struct QuadVertex {
+  float x, y, z, s, t;
+};
+
+class CloseWatcher : public tsr::WindowEventSink {
+public:
+  void OnWindowWantToClose(tsr::Window&, bool) override { closed = true; }
+  bool closed = false;
+};
+
+// Keeps the GL driver's modules loaded to the end, so that leak reports name
+// them (and their suppressions apply) instead of an unloaded module.
+void PinGLDriver() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        const std::string path = info->dlpi_name ? info->dlpi_name : "";
+        for (const char* part : {"_dri", "gallium", "GLX_mesa", "LLVM", "glapi"})
+          if (path.find(part) != std::string::npos)
+            dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
+
+// The back buffer of width x height as a binary PPM, top row first.
+bool WriteScreenshot(const std::string& path, int width, int height) {
+  std::vector<uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file)
+    return false;
+  bool ok = std::fprintf(file, "P6\n%d %d\n255\n", width, height) > 0;
+  const std::size_t row = static_cast<std::size_t>(width) * 3;
+  for (int y = height - 1; ok && y >= 0; --y)
+    ok = std::fwrite(rgb.data() + row * y, 1, row, file) == row;
+  return std::fclose(file) == 0 && ok;
+}
+
+} // namespace
+
+bool RunTitleDemo(const TitleDemoOptions& options) {
+  tsr::RefCounterPtr<tsr::Window> window;
+  try {
+    tsr::Desktop::Instance().CreateNewWindow(nullptr, tsr::VideoMode(800, 600, 32), false, false, L"Mirewood",
+                                             window);
+  } catch (const tsr::Exception& e) {
+    std::printf("No display, no window: %s\n", tsr::CharConv::WToU8(e.GetText()).c_str());
+    return true;
+  }
+  PinGLDriver();
+  CloseWatcher watcher;
+  window->AddSink(watcher);
+
+  tsr::RefCounterPtr<tsr::Renderer> renderer;
+  tsr::RendererFactory::Instance().CreateRenderer(*window, {tsr::e_RendererTrait_UseOpenGL}, renderer);
+
+  // A missing picture comes back as the loader's placeholder.
+  tsr::RefCounterPtr<tsr::Image> image;
+  bool missing = false;
+  tsr::ResourceLoader::Instance().Image().LoadImage(L"gfx/title", image, &missing);
+  if (missing)
+    std::printf("Title picture not found in %s\n",
+                tsr::CharConv::WToU8(tsr::ResourceLoader::Instance().GetDataDirectory()).c_str());
+  tsr::RefCounterPtr<tsr::Texture> texture;
+  renderer->GetGraphicFactory().CreateTexture(tsr::e_TextureTrait_KeepRect, *image, 1u, texture);
+  tsr::RefCounterPtr<tsr::PrimitiveRenderer> quad;
+  renderer->GetGraphicFactory().CreatePrimitiveRenderer(4, tsr::VertexStructSize(c_QuadFormat), c_QuadFormat, quad);
+
+  tsr::RenderingParams params(tsr::e_Interpolation_Nearest);
+  params.texture0 = texture;
+  tsr::MessageLoop loop(false);
+  tsr::SystemInfo& system = tsr::SystemInfo::Instance();
+  bool shotWritten = true;
+  for (long frame = 0; !watcher.closed && (options.maxFrames <= 0 || frame < options.maxFrames); ++frame) {
+    const double start = system.GetSystemTime();
+    loop.ProcessMessages(false);
+    const tsr::VideoMode mode = window->GetVideoMode();
+    const float left = static_cast<float>((mode.GetWidth() - image->GetWidth()) / 2);
+    const float top = static_cast<float>((mode.GetHeight() - image->GetHeight()) / 2);
+    const float right = left + image->GetWidth(), bottom = top + image->GetHeight();
+    QuadVertex v[4] = {{left, bottom, 0, 0, 1}, {left, top, 0, 0, 0}, {right, top, 0, 1, 0}, {right, bottom, 0, 1, 1}};
+    quad->PrepareVertices(v, 4, tsr::e_VertexColorFormat_RGBA);
+    std::memcpy(quad->LockVertexBuffer(0, 4, false), v, sizeof(v));
+    quad->UnlockVertexBuffer();
+
+    renderer->Begin2DScene();
+    renderer->ClearScene(c_Background);
+    quad->RenderPrimitives(tsr::e_Primitive_Quads, 0, 4, params);
+    renderer->End2DScene();
+    if (frame + 1 == options.maxFrames && !options.screenshotPath.empty())
+      shotWritten = WriteScreenshot(options.screenshotPath, mode.GetWidth(), mode.GetHeight());
+    renderer->Display();
+    system.Sleep(c_FrameSeconds - (system.GetSystemTime() - start));
+  }
+  if (!shotWritten)
+    std::fprintf(stderr, "Could not write %s\n", options.screenshotPath.c_str());
+
+  window->RemoveSink(watcher);
+  params.texture0 = nullptr;
+  texture = nullptr;
+  quad = nullptr;
+  renderer = nullptr;
+  window = nullptr;
+  return shotWritten;
+}
+
+} // namespace Mirewood
