@@ -17,8 +17,6 @@
 #include <Tessera/Window/Window.h>
 
 #include <GL/gl.h>
-#include <dlfcn.h>
-#include <link.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -43,19 +41,6 @@ public:
   bool closed = false;
 };
 
-// Keeps the GL driver's modules loaded to the end, so that leak reports name
-// them (and their suppressions apply) instead of an unloaded module.
-void PinGLDriver() {
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void*) {
-        const std::string path = info->dlpi_name ? info->dlpi_name : "";
-        for (const char* part : {"_dri", "gallium", "GLX_mesa", "LLVM", "glapi"})
-          if (path.find(part) != std::string::npos)
-            dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-        return 0;
-      },
-      nullptr);
-}
 
 // The back buffer of width x height as a binary PPM, top row first.
 bool WriteScreenshot(const std::string& path, int width, int height) {
@@ -84,7 +69,6 @@ bool RunTitleDemo(const TitleDemoOptions& options) {
     std::printf("No display, no window: %s\n", tsr::CharConv::WToU8(e.GetText()).c_str());
     return true;
   }
-  PinGLDriver();
   CloseWatcher watcher;
   window->AddSink(watcher);
 

@@ -20,8 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <dlfcn.h>
-#include <link.h>
 #include <cstring>
 #include <unistd.h>
 
@@ -31,20 +29,6 @@ namespace {
 
 const unsigned c_SpriteFormat = e_VertexFormat_Position | e_VertexFormat_TexCoord0;
 
-// Keeps the GL driver loaded once a context made it come: the driver's
-// own allocations are then found by the leak checker's suppressions instead
-// of showing up from an unloaded module.
-void PinGLDriver() {
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void*) {
-        const std::string path = info->dlpi_name ? info->dlpi_name : "";
-        for (const char* part : {"_dri", "gallium", "GLX_mesa", "LLVM", "glapi"})
-          if (path.find(part) != std::string::npos)
-            dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-        return 0;
-      },
-      nullptr);
-}
 
 void Pump() {
   MessageLoop loop(false);
@@ -72,8 +56,7 @@ protected:
     } catch (const Exception&) {
       GTEST_SKIP() << "no video or OpenGL";
     }
-    PinGLDriver();
-    // Mesa takes the window's new size at the next buffer swap.
+      // Mesa takes the window's new size at the next buffer swap.
     Pump();
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(window->GetHandle()));
     RendererFactory::Instance().CreateRenderer(*window, {e_RendererTrait_UseOpenGL}, renderer);

@@ -6,6 +6,9 @@
 #include <Tessera/Nucleus/Exception.h>
 
 #include <algorithm>
+#include <dlfcn.h>
+#include <link.h>
+#include <string>
 
 namespace tsr {
 namespace impl {
@@ -45,6 +48,25 @@ WindowLinux::~WindowLinux() {
   DestroySystemWindow();
 }
 
+namespace {
+
+// Keeps the GL driver's modules loaded once a context brought them in: SDL
+// unloads them when it closes the display, and the leak checker then reports
+// the driver's own allocations from an unnamed module.
+void PinGLDriver() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        const std::string path = info->dlpi_name ? info->dlpi_name : "";
+        for (const char* part : {"_dri", "gallium", "GLX_mesa", "LLVM", "glapi"})
+          if (path.find(part) != std::string::npos)
+            dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
+
+} // namespace
+
 void WindowLinux::CreateSystemWindow(MonitorLinux& monitor, const std::wstring& title) {
   SDL_Rect bounds{0, 0, 0, 0};
   SDL_GetDisplayBounds(monitor.GetDisplayIndex(), &bounds);
@@ -58,6 +80,7 @@ void WindowLinux::CreateSystemWindow(MonitorLinux& monitor, const std::wstring& 
     m_glContext = SDL_GL_CreateContext(m_window);
   if (!m_window || !m_glContext)
     ExceptionStream() << L"Failed to create system window." << ExceptionEnd;
+  PinGLDriver();
 
   const uint32_t id = SDL_GetWindowID(m_window);
   if (!InstallEventHandler(id, c_WindowEvents, sizeof(c_WindowEvents) / sizeof(c_WindowEvents[0])) ||
