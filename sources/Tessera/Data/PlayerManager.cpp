@@ -150,33 +150,34 @@ void PlayerManager::GetAllPlayers(bool includeDefault, std::vector<RefCounterPtr
     players.push_back(m_defaultPlayer);
 }
 
-bool PlayerManager::GetPlayer(const std::wstring& name, RefCounterPtr<Player>& player) const {
-  const std::wstring wanted = CharConv::ToLower(WStringUtility::Trim(name, L" "));
-  auto matches = [&](const RefCounterPtr<Player>& p) { return CharConv::ToLower(p->GetName()) == wanted; };
-  const auto found = std::find_if(m_players.begin(), m_players.end(), matches);
-  if (found != m_players.end()) {
+namespace {
+// The first listed player that matches, else the default player when it does.
+template <class Match>
+bool FindPlayer(const std::vector<RefCounterPtr<Player>>& players, const RefCounterPtr<Player>& defaultPlayer,
+                Match matches, RefCounterPtr<Player>& player) {
+  const auto found = std::find_if(players.begin(), players.end(), matches);
+  if (found != players.end()) {
     player = *found;
     return true;
   }
-  if (matches(m_defaultPlayer)) {
-    player = m_defaultPlayer;
+  if (matches(defaultPlayer)) {
+    player = defaultPlayer;
     return true;
   }
   return false;
 }
+} // namespace
+
+bool PlayerManager::GetPlayer(const std::wstring& name, RefCounterPtr<Player>& player) const {
+  const std::wstring wanted = CharConv::ToLower(WStringUtility::Trim(name, L" "));
+  return FindPlayer(
+      m_players, m_defaultPlayer,
+      [&](const RefCounterPtr<Player>& p) { return CharConv::ToLower(p->GetName()) == wanted; }, player);
+}
 
 bool PlayerManager::GetPlayer(const Guid& id, RefCounterPtr<Player>& player) const {
-  auto matches = [&](const RefCounterPtr<Player>& p) { return p->GetId() == id; };
-  const auto found = std::find_if(m_players.begin(), m_players.end(), matches);
-  if (found != m_players.end()) {
-    player = *found;
-    return true;
-  }
-  if (matches(m_defaultPlayer)) {
-    player = m_defaultPlayer;
-    return true;
-  }
-  return false;
+  return FindPlayer(
+      m_players, m_defaultPlayer, [&](const RefCounterPtr<Player>& p) { return p->GetId() == id; }, player);
 }
 
 void PlayerManager::CreateNewPlayer(const std::wstring& name, RefCounterPtr<Player>& player) {
