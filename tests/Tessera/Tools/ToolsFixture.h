@@ -16,21 +16,15 @@
 namespace mwtest {
 
 // Fresh services, a data folder for the resource loader, and a stand-in
-// "xdg-open" first on PATH that records its arguments (NUL-separated) and
-// exits with the status written to "status" (0 without).
+// "xdg-open" (others on request) first on PATH that records its arguments
+// (NUL-separated) and exits with the status written to "status" (0 without).
 class ToolsFixture : public ::testing::Test {
 protected:
   void SetUp() override {
     tsr::FrameworkSingletonFactory::DeleteAllObjects();
     tsr::ApplicationDataStorage::Instance().SetCustomLocation(m_temp.WPath() + L"/root");
     tsr::ResourceLoader::Instance().SetDataDirectory(m_temp.WPath() + L"/data");
-    std::filesystem::create_directories(Bin());
-    const std::string opener = Bin() + "/xdg-open";
-    WriteFile(opener, "#!/bin/sh\n"
-                      "printf '%s\\0' \"$@\" > '" + Bin() + "/args'\n"
-                      "echo call >> '" + Bin() + "/calls'\n"
-                      "exit $(cat '" + Bin() + "/status' 2>/dev/null || echo 0)\n");
-    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    InstallFake("xdg-open");
     const char* path = std::getenv("PATH");
     m_oldPath = path ? path : "";
     setenv("PATH", (Bin() + ":" + m_oldPath).c_str(), 1);
@@ -41,6 +35,15 @@ protected:
   }
 
   std::string Bin() const { return m_temp.File("bin"); }
+  // A recording stand-in for the named program in the folder first on PATH.
+  void InstallFake(const std::string& name) const {
+    std::filesystem::create_directories(Bin());
+    const std::string program = Bin() + "/" + name;
+    const std::string bin = Bin();
+    WriteFile(program, "#!/bin/sh\nprintf '%s\\0' \"$@\" > '" + bin + "/args'\necho call >> '" + bin +
+                           "/calls'\nexit $(cat '" + bin + "/status' 2>/dev/null || echo 0)\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  }
   // The arguments of the opener's last run.
   std::vector<std::string> Arguments() const {
     std::vector<std::string> arguments;

@@ -1,17 +1,11 @@
 #include "Tools/Linux/FileOpenLinux.h"
 
-#include "Window/Linux/WindowLinux.h"
+#include "Tools/Linux/DesktopProgram.h"
 
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/FilePath.h>
 #include <Tessera/Nucleus/FileSystem.h>
-
-#include <cerrno>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace tsr {
 
@@ -34,26 +28,12 @@ bool StartsWithNoCase(const std::wstring& text, const std::wstring& prefix) {
   return text.size() > prefix.size() && CharConv::ToLower(text.substr(0, prefix.size())) == prefix;
 }
 
-void PrepareWindow(Window* window) {
-  if (auto* linuxWindow = dynamic_cast<WindowLinux*>(window))
-    linuxWindow->BeforeAppSwitch();
-}
+void PrepareWindow(Window* window) { DesktopProgram::PrepareWindow(window); }
 
 // Runs "xdg-open <argument>" and waits for it; false when it could not run
 // or reported a failure.
 bool RunOpener(const std::wstring& argument) {
-  const std::string program = "xdg-open";
-  std::string text = CharConv::WToU8(argument);
-  char* argv[] = {const_cast<char*>(program.c_str()), &text[0], nullptr};
-  pid_t child = 0;
-  if (posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0)
-    return false;
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR)
-      return false;
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return DesktopProgram::Run({"xdg-open", CharConv::WToU8(argument)}) == 0;
 }
 
 } // namespace
