@@ -1,0 +1,9 @@
+#include <Tessera/Nucleus/Int64TrackingCounter.h>
+
+namespace tsr {
+
+std::wstring Int64TrackingCounter::GetDataString() const {
+  return std::to_wstring(m_value);
+}
+
+} // namespace tsr

@@ -1,0 +1,9 @@
+#include <Tessera/Nucleus/IntTrackingCounter.h>
+
+namespace tsr {
+
+std::wstring IntTrackingCounter::GetDataString() const {
+  return std::to_wstring(m_value);
+}
+
+} // namespace tsr
