@@ -1,6 +1,6 @@
 #pragma once
 
-#include <Tessera/Nucleus/NamedTrackingCounter.h>
+#include <Tessera/Nucleus/ValueTrackingCounter.h>
 
 #include <cstdint>
 #include <vector>
@@ -8,17 +8,12 @@
 namespace tsr {
 
 // Bytes, written in hexadecimal.
-class BlobTrackingCounter : public NamedTrackingCounter {
+class BlobTrackingCounter : public ValueTrackingCounter<std::vector<uint8_t>> {
 public:
   explicit BlobTrackingCounter(const std::wstring& name, const std::vector<uint8_t>& value = {})
-      : NamedTrackingCounter(name), m_value(value) {}
+      : ValueTrackingCounter(name, value) {}
   std::wstring GetColumnType() const override { return L"Blob"; }
   std::wstring GetDataString() const override;
-  const std::vector<uint8_t>& GetValue() const { return m_value; }
-  void SetValue(const std::vector<uint8_t>& value) { m_value = value; }
-
-private:
-  std::vector<uint8_t> m_value;
 };
 
 } // namespace tsr

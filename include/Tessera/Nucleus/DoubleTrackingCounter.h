@@ -1,22 +1,16 @@
 #pragma once
 
-#include <Tessera/Nucleus/NamedTrackingCounter.h>
+#include <Tessera/Nucleus/ValueTrackingCounter.h>
 
 namespace tsr {
 
 // A floating-point column, written with six decimals.
-class DoubleTrackingCounter : public NamedTrackingCounter {
+class DoubleTrackingCounter : public ValueTrackingCounter<double> {
 public:
   explicit DoubleTrackingCounter(const std::wstring& name, double value = 0)
-      : NamedTrackingCounter(name), m_value(value) {}
+      : ValueTrackingCounter(name, value) {}
   std::wstring GetColumnType() const override { return L"Double"; }
   std::wstring GetDataString() const override;
-  double GetValue() const { return m_value; }
-  void SetValue(double value) { m_value = value; }
-  void IncValue(double value) { m_value += value; }
-
-private:
-  double m_value;
 };
 
 } // namespace tsr

@@ -5,7 +5,7 @@ namespace tsr {
 std::wstring BlobTrackingCounter::GetDataString() const {
   static const wchar_t digits[] = L"0123456789abcdef";
   std::wstring text = L"0x";
-  for (uint8_t byte : m_value) {
+  for (uint8_t byte : GetValue()) {
     text += digits[byte >> 4];
     text += digits[byte & 15];
   }

@@ -6,7 +6,8 @@ namespace tsr {
 
 std::wstring DateTimeTrackingCounter::GetDataString() const {
   std::tm local{};
-  if (!localtime_r(&m_value, &local))
+  const std::time_t value = GetValue();
+  if (!localtime_r(&value, &local))
     return L"time error";
   wchar_t text[96];
   std::swprintf(text, sizeof(text) / sizeof(text[0]), L"%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900,

@@ -10,7 +10,7 @@ std::wstring DoubleTrackingCounter::GetDataString() const {
   text.imbue(std::locale::classic());
   text.setf(std::ios::fixed);
   text.precision(6);
-  text << m_value;
+  text << GetValue();
   return text.str();
 }
 

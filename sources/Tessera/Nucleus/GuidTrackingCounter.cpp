@@ -3,7 +3,7 @@
 namespace tsr {
 
 std::wstring GuidTrackingCounter::GetDataString() const {
-  return m_value.IsNull() ? std::wstring() : GuidFactory::Instance().CreateGuidString(m_value);
+  return GetValue().IsNull() ? std::wstring() : GuidFactory::Instance().CreateGuidString(GetValue());
 }
 
 } // namespace tsr

@@ -3,7 +3,7 @@
 namespace tsr {
 
 std::wstring IntTrackingCounter::GetDataString() const {
-  return std::to_wstring(m_value);
+  return std::to_wstring(GetValue());
 }
 
 } // namespace tsr
