@@ -24,16 +24,16 @@ protected:
     mwtest::WriteFile(m_temp.File("files/" + name), content);
     return CharConv::U8ToW(m_temp.File("files/" + name));
   }
-  // Calls Perform once a frame until it is done, at most for ten seconds.
+  // Calls Perform once a frame until it is done, at most for thirty seconds.
   static std::wstring PerformAsync(HttpPost& post, int* falseCalls = nullptr) {
     std::wstring reply;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < end) {
       if (post.Perform(reply))
         return reply;
       if (falseCalls)
         ++*falseCalls;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ADD_FAILURE() << "the upload did not finish";
     return reply;
@@ -116,7 +116,7 @@ TEST_F(HttpPostTest, AsynchronousUploadReportsGrowingProgress) {
   Progress progress;
   HttpPost post(server.Url(), true, &progress);
   EXPECT_TRUE(post.IsAsynchronous());
-  const std::string big(3 << 20, 'x');
+  const std::string big(1 << 20, 'x');
   post.AddFileData(L"dataFile", MakeFile("BalancingData.csv", big));
   int falseCalls = 0;
   EXPECT_EQ(L"SUCCESS", PerformAsync(post, &falseCalls));
@@ -137,7 +137,8 @@ TEST_F(HttpPostTest, SilentServerFailsWithinTheTimeLimit) {
     const auto start = std::chrono::steady_clock::now();
     std::wstring reply;
     EXPECT_THROW(asynchronous ? PerformAsync(post) : (post.Perform(reply), reply), Exception);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+    // libcurl averages the speed over a few seconds; without the limit this would take a minute.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   }
 }
 

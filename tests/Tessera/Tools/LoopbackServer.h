@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -98,6 +99,7 @@ private:
     }
     close(client);
   }
+  // Whether the head and as many body bytes as it announces have arrived.
   static bool Complete(const std::string& request) {
     const std::size_t head = request.find("\r\n\r\n");
     if (head == std::string::npos)
@@ -105,7 +107,7 @@ private:
     const std::size_t field = request.find("Content-Length: ");
     if (field == std::string::npos || field > head)
       return true;
-    const std::size_t length = std::stoul(request.substr(field + 16));
+    const std::size_t length = std::strtoul(request.c_str() + field + 16, nullptr, 10);
     return request.size() >= head + 4 + length;
   }
 
