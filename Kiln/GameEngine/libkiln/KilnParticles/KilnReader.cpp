@@ -54,10 +54,16 @@ long CKilnReader::Remaining() {
 
 uint32_t CKilnReader::ReadCount(long minBytes) {
   uint32_t count = ReadU32();
-  if (minBytes > 0 && static_cast<uint64_t>(count) * static_cast<uint64_t>(minBytes) >
-                          static_cast<uint64_t>(Remaining()))
-    Corrupted();
+  CheckAvailable(count, minBytes);
   return count;
+}
+
+void CKilnReader::CheckAvailable(uint32_t count, long minBytes) {
+  // At most 2^32 elements of a few kilobytes: the product fits in 64 bits.
+  uint64_t needed = static_cast<uint64_t>(count) * static_cast<uint64_t>(minBytes);
+  long left = Remaining();
+  if (minBytes > 0 && needed > static_cast<uint64_t>(left))
+    Engine::CArchive::ThrowShortRead(static_cast<long>(needed), left);
 }
 
 void CKilnReader::EnterEmitter() {

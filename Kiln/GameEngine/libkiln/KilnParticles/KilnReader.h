@@ -23,8 +23,10 @@ public:
   void SkipString();
   void ReadBytes(void* buffer, long size);
 
-  // A count of elements of at least minBytes each that must fit in the rest.
+  // A count of elements of at least minBytes each that must fit in the rest;
+  // one that cannot is the archive's short read, before anything is allocated.
   uint32_t ReadCount(long minBytes);
+  void CheckAvailable(uint32_t count, long minBytes);
   long Remaining();
 
   // Nesting of sub-emitters; deeper files are refused.
