@@ -79,18 +79,14 @@ void CKilnParticleLayer::CParticle::AddSubEmitter(CKilnParticleEmitter* instance
   instance->SetParentEmitter(parent);
 }
 
-CKilnParticleLayer::CKilnParticleLayer(CKilnParticleLibrary* library, CKilnFile* file, CKilnParticleEmitter* emitter)
+CKilnParticleLayer::CKilnParticleLayer(CKilnParticleLibrary* library, CKilnFile* file,
+                                       CKilnParticleEmitter* emitter)
     : m_pEmitter(emitter), m_pLibrary(library), m_pFile(file) {}
 
 CKilnParticleLayer::CKilnParticleLayer(const CKilnParticleLayer& source, CKilnParticleEmitter* emitter)
-    : m_pShape(source.m_pShape),
-      m_bAdditive(source.m_bAdditive),
-      m_nRotationMode(source.m_nRotationMode),
-      m_nAngle(source.m_nAngle),
-      m_bFlipU(source.m_bFlipU),
-      m_bFlipV(source.m_bFlipV),
-      m_nFlags(source.m_nFlags),
-      m_ColorParam(source.m_ColorParam),
+    : m_pShape(source.m_pShape), m_bAdditive(source.m_bAdditive), m_nRotationMode(source.m_nRotationMode),
+      m_nAngle(source.m_nAngle), m_bFlipU(source.m_bFlipU), m_bFlipV(source.m_bFlipV),
+      m_nFlags(source.m_nFlags), m_ColorParam(source.m_ColorParam),
       m_Curves{source.m_Curves[0],  source.m_Curves[1],  source.m_Curves[2],  source.m_Curves[3],
                source.m_Curves[4],  source.m_Curves[5],  source.m_Curves[6],  source.m_Curves[7],
                source.m_Curves[8],  source.m_Curves[9],  source.m_Curves[10], source.m_Curves[11],
@@ -101,18 +97,11 @@ CKilnParticleLayer::CKilnParticleLayer(const CKilnParticleLayer& source, CKilnPa
                source.m_Curves[28], source.m_Curves[29], source.m_Curves[30], source.m_Curves[31],
                source.m_Curves[32], source.m_Curves[33], source.m_Curves[34], source.m_Curves[35],
                source.m_Curves[36], source.m_Curves[37]},
-      m_fAttachment(source.m_fAttachment),
-      m_bNewestFirst(source.m_bNewestFirst),
-      m_nSubEmitters(source.m_nSubEmitters),
-      m_ppSubEmitters(source.m_ppSubEmitters),
-      m_nOrientationMode(source.m_nOrientationMode),
-      m_MeshSet(source.m_MeshSet),
-      m_bSourceAlpha(source.m_bSourceAlpha),
-      m_nBurstCount(source.m_nBurstCount),
-      m_fPivotX(source.m_fPivotX),
-      m_fPivotY(source.m_fPivotY),
-      m_pEmitter(emitter),
-      m_pLibrary(source.m_pLibrary),
+      m_fAttachment(source.m_fAttachment), m_bNewestFirst(source.m_bNewestFirst),
+      m_nSubEmitters(source.m_nSubEmitters), m_ppSubEmitters(source.m_ppSubEmitters),
+      m_nOrientationMode(source.m_nOrientationMode), m_MeshSet(source.m_MeshSet),
+      m_bSourceAlpha(source.m_bSourceAlpha), m_nBurstCount(source.m_nBurstCount), m_fPivotX(source.m_fPivotX),
+      m_fPivotY(source.m_fPivotY), m_pEmitter(emitter), m_pLibrary(source.m_pLibrary),
       m_pFile(source.m_pFile) {
   static_assert(CurveCount == 38, "the copy lists every layer curve");
   std::memcpy(m_OrientationAngles, source.m_OrientationAngles, sizeof(m_OrientationAngles));
@@ -379,8 +368,9 @@ void CKilnParticleLayer::Prepare(float t, float dt, int emit) {
     for (long n = 0; n < emissions; ++n) {
       for (int i = 0; i < perEmission; ++i) {
         if (budget-- <= 0) {
-          m_pLibrary->LogProblemOnce(CKilnParticleLibrary::ProblemTooManyParticles,
-                                     "a layer asked for too many particles in one step; the rest are dropped");
+          m_pLibrary->LogProblemOnce(
+              CKilnParticleLibrary::ProblemTooManyParticles,
+              "a layer asked for too many particles in one step; the rest are dropped");
           n = emissions;
           break;
         }
@@ -390,8 +380,9 @@ void CKilnParticleLayer::Prepare(float t, float dt, int emit) {
         emitter->CreateParticle(m_nRotationMode, m_nAngle, i, elevationMin, elevationMax, p.m_Position,
                                 p.m_Direction, p.m_fRotation);
         if (callback) {
-          CKilnCreatedParticle created = {p.m_Position[0],  p.m_Position[1],  p.m_Position[2], p.m_Direction[0],
-                                          p.m_Direction[1], p.m_Direction[2], p.m_fRotation};
+          CKilnCreatedParticle created = {p.m_Position[0],  p.m_Position[1],  p.m_Position[2],
+                                          p.m_Direction[0], p.m_Direction[1], p.m_Direction[2],
+                                          p.m_fRotation};
           callback(&created, emitter->GetCreationCallbackUser());
           p.m_Position[0] = created.m_fPosX;
           p.m_Position[1] = created.m_fPosY;
@@ -457,7 +448,9 @@ void CKilnParticleLayer::PrepareParticles(float t, float dt) {
     next = node->m_pOlder;
     CParticle& p = node->m_Particle;
     float age = frameNow - p.m_fBirthFrame;
-    float f = infinite ? 0.0f : age / p.m_fLife;
+    // A life of 0 or less (or not a number) ends at once.
+    float lifeFraction = p.m_fLife > 0 ? age / p.m_fLife : 1.0f;
+    float f = infinite ? 0.0f : lifeFraction;
     if (f >= 1.0f) {
       if (p.m_bAlive) {
         for (int i = 0; i < p.m_nSubEmitters; ++i)
@@ -483,7 +476,7 @@ void CKilnParticleLayer::PrepareParticles(float t, float dt) {
 
     if (!(p.m_bColorChosen && m_ColorParam.IsRandomPick())) {
       p.m_bColorChosen = true;
-      float x = m_ColorParam.IsRandomPick() ? Random().GetFloatRand01() : age / p.m_fLife;
+      float x = m_ColorParam.IsRandomPick() ? Random().GetFloatRand01() : lifeFraction;
       m_ColorParam.GetValue(x, p.m_Color[0], p.m_Color[1], p.m_Color[2], p.m_Color[3]);
     }
 
@@ -636,12 +629,11 @@ void CKilnParticleLayer::Flush(int& written, bool& failed) {
     return;
   KilnGraphics::IVertexBuffer2* buffer = m_pLibrary->GetVertexBuffer();
   int ring = m_pLibrary->GetRingPosition();
-  int copy = buffer->CopyBufferSubData(m_pLibrary->GetQuadBuffer(),
-                                       static_cast<unsigned>(ring * CKilnParticleLibrary::kVertexBytes),
-                                       static_cast<unsigned>(written * CKilnParticleLibrary::kQuadBytes),
-                                       ring == 0 ? 1 : 0);
-  int draw = copy == 0 ? m_pLibrary->GetGraphicsDevice()->RenderQuads2(buffer, static_cast<unsigned>(ring / 4),
-                                                                       static_cast<unsigned>(written), 0)
+  int copy = buffer->CopyBufferSubData(
+      m_pLibrary->GetQuadBuffer(), static_cast<unsigned>(ring * CKilnParticleLibrary::kVertexBytes),
+      static_cast<unsigned>(written * CKilnParticleLibrary::kQuadBytes), ring == 0 ? 1 : 0);
+  int draw = copy == 0 ? m_pLibrary->GetGraphicsDevice()->RenderQuads2(
+                             buffer, static_cast<unsigned>(ring / 4), static_cast<unsigned>(written), 0)
                        : copy;
   m_pLibrary->SetRingPosition(ring + written * 4);
   written = 0;
@@ -666,7 +658,8 @@ int CKilnParticleLayer::Render(int maxParticles, int randomSelection) {
         if (maxParticles < 0) {
           quads += instance->Render(-1, randomSelection);
         } else {
-          long long share = total > 0 ? static_cast<long long>(maxParticles) * instance->GetNumParticles() / total : 0;
+          long long share =
+              total > 0 ? static_cast<long long>(maxParticles) * instance->GetNumParticles() / total : 0;
           if (share != 0)
             quads += instance->Render(static_cast<int>(share), randomSelection);
         }
@@ -763,8 +756,7 @@ inline void CKilnParticleLayer::WriteQuad(const CParticle& p, unsigned char* ver
   unsigned g = ColorByte(color[1] * emitterColor[1]);
   unsigned b = ColorByte(color[2] * emitterColor[2]);
   unsigned a = ColorByte(color[3] * emitterColor[3] * p.m_fOpacity);
-  uint32_t packed = m_bRenderRGBA ? (r | g << 8 | b << 16 | a << 24)
-                                                               : (b | g << 8 | r << 16 | a << 24);
+  uint32_t packed = m_bRenderRGBA ? (r | g << 8 | b << 16 | a << 24) : (b | g << 8 | r << 16 | a << 24);
 
   float sx = p.m_fSize * m_fHalfWidth;
   float sy = p.m_fSize * m_fHalfHeight;
@@ -842,8 +834,8 @@ inline void CKilnParticleLayer::WriteQuad(const CParticle& p, unsigned char* ver
   }
 
   for (int i = 0; i < 4; ++i)
-    WriteVertex(vertices + i * CKilnParticleLibrary::kVertexBytes, corners[i][0], corners[i][1], corners[i][2],
-                packed, u[i], v[i]);
+    WriteVertex(vertices + i * CKilnParticleLibrary::kVertexBytes, corners[i][0], corners[i][1],
+                corners[i][2], packed, u[i], v[i]);
 }
 
 void CKilnParticleLayer::RenderParticle(const CParticle& particle, unsigned char* vertices) {
