@@ -46,7 +46,9 @@ private:
 // A vertex buffer that keeps its bytes, so drawn quads can be read back.
 class RecordingBuffer : public IVertexBuffer2 {
 public:
-  RecordingBuffer(unsigned bytes, int* failCopy) : m_Bytes(bytes), m_pFailCopy(failCopy) {}
+  RecordingBuffer(unsigned bytes, int* failCopy, int* destroyed)
+      : m_Bytes(bytes), m_pFailCopy(failCopy), m_pDestroyed(destroyed) {}
+  ~RecordingBuffer() override { ++*m_pDestroyed; }
   int CopyBufferSubData(void* source, unsigned offset, unsigned size, int discard) override {
     copies.push_back({offset, size, discard});
     if (*m_pFailCopy)
@@ -65,6 +67,7 @@ public:
 
 private:
   int* m_pFailCopy;
+  int* m_pDestroyed;
 };
 
 class RecordingDevice : public IDevice {
@@ -91,7 +94,7 @@ public:
     bufferRequests.push_back({count, stride, format, flags});
     if (giveNoBuffer)
       return 1;
-    auto* buffer = new RecordingBuffer(count * stride, &failCopy);
+    auto* buffer = new RecordingBuffer(count * stride, &failCopy, &buffersDestroyed);
     buffers.push_back(buffer);
     *out = buffer;
     return 0;
@@ -102,7 +105,8 @@ public:
     ++texturesCreated;
     return 0;
   }
-  int CreateBitmap(CBitmap** out, unsigned char* pixels, unsigned width, unsigned height, unsigned format) override {
+  int CreateBitmap(CBitmap** out, unsigned char* pixels, unsigned width, unsigned height,
+                   unsigned format) override {
     auto* bitmap = new CBitmap;
     bitmap->m_pPixels = pixels;
     bitmap->m_nWidth = width;
@@ -131,7 +135,8 @@ public:
     draw.vertices.resize(quadCount * 4);
     size_t offset = static_cast<size_t>(firstQuad) * 4 * sizeof(Vertex);
     if (offset + draw.vertices.size() * sizeof(Vertex) <= recording->m_Bytes.size())
-      std::memcpy(draw.vertices.data(), recording->m_Bytes.data() + offset, draw.vertices.size() * sizeof(Vertex));
+      std::memcpy(draw.vertices.data(), recording->m_Bytes.data() + offset,
+                  draw.vertices.size() * sizeof(Vertex));
     draws.push_back(draw);
     return failDraw ? 1 : 0;
   }
@@ -151,13 +156,14 @@ public:
   bool failDraw = false;
   int failCopy = 0;
   int invalidations = 0;
+  int buffersDestroyed = 0;
   int texturesCreated = 0;
   int bitmapsCreated = 0;
   ITexture* currentTexture = nullptr;
   std::vector<std::pair<unsigned, unsigned>> renderStates;
   std::vector<std::pair<EBlend, EBlend>> blends;
   std::vector<BufferRequest> bufferRequests;
-  std::vector<RecordingBuffer*> buffers;  // owned by the engine
+  std::vector<RecordingBuffer*> buffers; // owned by the engine; read only those not destroyed
   std::vector<unsigned> textureStages;
   std::vector<std::vector<float>> worldMatrices;
   std::vector<Draw> draws;
