@@ -17,6 +17,7 @@
 #include "KilnParticles/KilnParticleLayer.h"
 #include "KilnParticles/KilnParticleLibrary.h"
 #include "KilnParticles/KilnParticleShape.h"
+#include "Support/KilnDoubles.h"
 
 namespace kilntest {
 
@@ -167,31 +168,6 @@ public:
   std::vector<unsigned> textureStages;
   std::vector<std::vector<float>> worldMatrices;
   std::vector<Draw> draws;
-};
-
-// A host stream over bytes in memory.
-class MemoryIO : public IKilnFileIO {
-public:
-  explicit MemoryIO(std::string bytes) : m_Bytes(std::move(bytes)) {}
-  long Read(void* buffer, long size) override {
-    long left = static_cast<long>(m_Bytes.size()) - m_nPos;
-    long n = size < left ? size : left;
-    if (n > 0)
-      std::memcpy(buffer, m_Bytes.data() + m_nPos, static_cast<size_t>(n));
-    m_nPos += n > 0 ? n : 0;
-    return n > 0 ? n : 0;
-  }
-  long Write(void*, long) override { return 0; }
-  long Seek(long offset, int origin) override {
-    long base = origin == 0 ? 0 : origin == 1 ? m_nPos : static_cast<long>(m_Bytes.size());
-    m_nPos = base + offset;
-    return 0;
-  }
-  long Tell() override { return m_nPos; }
-
-private:
-  std::string m_Bytes;
-  long m_nPos = 0;
 };
 
 // A library with a recording device, torn down in the host's order.
