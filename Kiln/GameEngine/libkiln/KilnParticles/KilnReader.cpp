@@ -9,30 +9,6 @@ CKilnReader::CKilnReader(Engine::CArchive& archive, const char* name)
   m_nSize = archive.GetFile()->GetSize();
 }
 
-uint32_t CKilnReader::ReadU32() {
-  uint32_t value = 0;
-  m_Archive.SafeRead(&value, 4);
-  return value;
-}
-
-int32_t CKilnReader::ReadI32() {
-  int32_t value = 0;
-  m_Archive.SafeRead(&value, 4);
-  return value;
-}
-
-float CKilnReader::ReadF32() {
-  float value = 0;
-  m_Archive.SafeRead(&value, 4);
-  return value;
-}
-
-uint8_t CKilnReader::ReadU8() {
-  uint8_t value = 0;
-  m_Archive.SafeRead(&value, 1);
-  return value;
-}
-
 void CKilnReader::ReadString(Engine::CStringBase<char>& text) {
   m_Archive >> text;
 }
