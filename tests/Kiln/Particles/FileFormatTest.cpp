@@ -147,29 +147,25 @@ TEST(KilnFileFormat, CountsBeyondTheInputFailAsShortReadsBeforeAllocating) {
   // message names the bytes the count needs at least and those that remain.
   // The padding is more than one emitter needs, so the curve count is reached.
   const long kPadding = 1000;
+  // Each prefix is a number of empty counts and what follows them.
   struct Case {
     const char* what;
     long minBytes;
     long readAfterCount;
+    int emptyCounts;
     void (*write)(kilnmake::Writer&);
   } cases[] = {
-      {"bitmaps", 9, 0, [](kilnmake::Writer&) {}},
-      {"bitmap bytes", 1, 0,
+      {"bitmaps", 9, 0, 0, nullptr},
+      {"bitmap bytes", 1, 0, 0,
        [](kilnmake::Writer& w) {
          w.U32(1);
          w.U32(1);
          w.String("b");
        }},
-      {"materials", 64, 0, [](kilnmake::Writer& w) { w.U32(0); }},
-      {"objects", 73, 0,
+      {"materials", 64, 0, 1, nullptr},
+      {"objects", 73, 0, 2, nullptr},
+      {"vertices", 12, 0, 2,
        [](kilnmake::Writer& w) {
-         w.U32(0);
-         w.U32(0);
-       }},
-      {"vertices", 12, 0,
-       [](kilnmake::Writer& w) {
-         w.U32(0);
-         w.U32(0);
          w.U32(1);
          w.U32(1);
          w.U32(3);
@@ -177,55 +173,18 @@ TEST(KilnFileFormat, CountsBeyondTheInputFailAsShortReadsBeforeAllocating) {
          for (int i = 0; i < 12; ++i)
            w.F32(0);
        }},
-      {"meshes", 20, 0,
+      {"meshes", 20, 0, 3, nullptr},
+      {"shapes", 19, 0, 4, nullptr},
+      {"frames", 12, 5, 4, [](kilnmake::Writer& w) { w.U32(1); }}, // name and id come first
+      {"frame bytes", 1, 0, 4,
        [](kilnmake::Writer& w) {
-         w.U32(0);
-         w.U32(0);
-         w.U32(0);
-       }},
-      {"shapes", 19, 0,
-       [](kilnmake::Writer& w) {
-         w.U32(0);
-         w.U32(0);
-         w.U32(0);
-         w.U32(0);
-       }},
-      {"frames", 12, 5,
-       [](kilnmake::Writer& w) {
-         w.U32(0);
-         w.U32(0);
-         w.U32(0);
-         w.U32(0);
-         w.U32(1);
-       }}, // name and id come first
-      {"frame bytes", 1, 0,
-       [](kilnmake::Writer& w) {
-         w.U32(0);
-         w.U32(0);
-         w.U32(0);
-         w.U32(0);
          w.U32(1);
          w.U32(1);
          w.String("s");
          w.U32(1);
        }},
-      {"emitters", 745, 0,
-       [](kilnmake::Writer& w) {
-         w.U32(0);
-         w.U32(0);
-         w.U32(0);
-         w.U32(0);
-         w.U32(0);
-       }},
-      {"curve keys", 28, 0,
-       [](kilnmake::Writer& w) {
-         w.U32(0);
-         w.U32(0);
-         w.U32(0);
-         w.U32(0);
-         w.U32(0);
-         w.U32(1);
-       }},
+      {"emitters", 745, 0, 5, nullptr},
+      {"curve keys", 28, 0, 5, [](kilnmake::Writer& w) { w.U32(1); }},
   };
   mwtest::TempDir dir;
   std::string path = dir.File("short.kiln");
@@ -233,7 +192,10 @@ TEST(KilnFileFormat, CountsBeyondTheInputFailAsShortReadsBeforeAllocating) {
     kilnmake::Writer w;
     w.U32(0x4E4C494Bu);
     w.U32(0x24000u);
-    c.write(w);
+    for (int i = 0; i < c.emptyCounts; ++i)
+      w.U32(0);
+    if (c.write)
+      c.write(w);
     std::string bytes = w.Data();
     // The lower bits vary so a count that wraps when multiplied is also caught.
     for (uint32_t count : {0xFFFFFFF0u, 0x10000000u, 0x00100000u}) {

@@ -71,7 +71,7 @@ private:
   int* m_pDestroyed;
 };
 
-class RecordingDevice : public IDevice {
+class RecordingDevice : public NullDevice {
 public:
   struct BufferRequest {
     unsigned count, stride, format, flags;
@@ -108,14 +108,8 @@ public:
   }
   int CreateBitmap(CBitmap** out, unsigned char* pixels, unsigned width, unsigned height,
                    unsigned format) override {
-    auto* bitmap = new CBitmap;
-    bitmap->m_pPixels = pixels;
-    bitmap->m_nWidth = width;
-    bitmap->m_nHeight = height;
-    bitmap->m_nFormat = format;
-    *out = bitmap;
     ++bitmapsCreated;
-    return 0;
+    return NullDevice::CreateBitmap(out, pixels, width, height, format);
   }
   int SetWorldMatrix(float m[3][4]) override {
     std::vector<float> values;
