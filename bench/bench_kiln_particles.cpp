@@ -1,193 +1,252 @@
 // bench-libs: Tessera
-// One frame of 10,000 live particles (move, prepare, write the quads) through
-// the engine, against a plain loop over a flat array doing the same arithmetic.
+// One frame of about 10,000 live particles (move, prepare with births and
+// deaths, write the quads) through the engine, against a plain loop over a flat
+// array doing the same arithmetic. Both run in every iteration, in turn.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "../tests/Support/KilnDoubles.h"
 #include "../tools/kilnmake/KilnModel.h"
-#include "KilnParticles/KilnFile.h"
-#include "KilnParticles/KilnGraphics.h"
 #include "KilnParticles/KilnParticleEmitter.h"
 #include "KilnParticles/KilnParticleLibrary.h"
 
 using namespace KilnParticles;
-using namespace KilnParticles::KilnGraphics;
 
 namespace {
 
-constexpr int kParticles = 10000;
 constexpr float kDt = 0.02f;
+constexpr float kRate = 5000; // per second: with a life of 2 s, 10,000 alive
+constexpr float kLife = 100;  // frames
+constexpr int kWarmUpFrames = 120;
 
-class NullBuffer : public IVertexBuffer2 {
-public:
-  int CopyBufferSubData(void*, unsigned, unsigned, int) override { return 0; }
-};
+using Keys = std::vector<std::pair<float, float>>;
+const Keys kSizeOverLife = {{0, 0.5f}, {0.3f, 1}, {1, 0.2f}};
+const Keys kOpacityOverLife = {{0, 0}, {0.1f, 1}, {0.8f, 1}, {1, 0}};
+const Keys kVelocityOverLife = {{0, 1}, {0.5f, 0.6f}, {1, 0.2f}};
+const std::vector<kilnmake::ColorKey> kColor = {
+    {0, 1, 1, 1, 1}, {0.5f, 1, 0.5f, 0, 1}, {1, 0.5f, 0, 0, 0.5f}};
 
-class NullDevice : public IDevice {
-public:
-  int SetRenderState(unsigned, unsigned) override { return 0; }
-  int SetBlendFunc(EBlend, EBlend) override { return 0; }
-  int CreateVertexBuffer2(IVertexBuffer2** out, unsigned, unsigned, unsigned, unsigned) override {
-    *out = new NullBuffer;
-    return 0;
-  }
-  int CreateIndexBuffer(IIndexBuffer**, unsigned, unsigned, unsigned) override { return 1; }
-  int CreateTexture(ITexture**, CBitmap*, unsigned) override { return 1; }
-  int CreateBitmap(CBitmap**, unsigned char*, unsigned, unsigned, unsigned) override { return 1; }
-  int SetWorldMatrix(float[3][4]) override { return 0; }
-  int SetTexture(unsigned, ITexture*) override { return 0; }
-  int RenderQuads2(IVertexBuffer2*, unsigned, unsigned, unsigned) override { return 0; }
-  bool IsRGBA() const override { return true; }
-};
+kilnmake::Curve CurveOf(const Keys& keys) {
+  kilnmake::Curve curve;
+  curve.keys = keys;
+  return curve;
+}
 
-class BytesIO : public IKilnFileIO {
-public:
-  explicit BytesIO(std::string bytes) : m_Bytes(std::move(bytes)) {}
-  long Read(void* buffer, long size) override {
-    long n = std::min<long>(size, static_cast<long>(m_Bytes.size()) - m_nPos);
-    if (n <= 0)
-      return 0;
-    std::memcpy(buffer, m_Bytes.data() + m_nPos, static_cast<size_t>(n));
-    m_nPos += n;
-    return n;
-  }
-  long Write(void*, long) override { return 0; }
-  long Seek(long offset, int origin) override {
-    m_nPos = (origin == 0 ? 0 : origin == 1 ? m_nPos : static_cast<long>(m_Bytes.size())) + offset;
-    return 0;
-  }
-  long Tell() override { return m_nPos; }
-
-private:
-  std::string m_Bytes;
-  long m_nPos = 0;
-};
-
-// 10,000 particles born in one burst that never die, moving and turning.
+// A steady stream of particles in all directions that grow, fade and slow down.
 std::string EffectBytes() {
   kilnmake::File file;
   kilnmake::Emitter emitter;
   emitter.name = "e";
-  emitter.curves[8] = kilnmake::Curve(6.28f);  // spread: all directions
+  emitter.curves[8] = kilnmake::Curve(6.28f); // spread: all directions
   kilnmake::Layer layer;
-  layer.flags = 1 | 2;  // single burst, infinite life
-  layer.burstCount = kParticles;
-  layer.curves[3] = kilnmake::Curve(30);    // velocity
-  layer.curves[2] = kilnmake::Curve(1.5f);  // rotation speed
+  layer.curves[0] = kilnmake::Curve(kLife);
+  layer.curves[2] = kilnmake::Curve(1.5f); // rotation speed
+  layer.curves[3] = kilnmake::Curve(30);   // velocity
+  layer.curves[4] = kilnmake::Curve(kRate);
+  layer.curves[12] = CurveOf(kSizeOverLife);
+  layer.curves[14] = CurveOf(kVelocityOverLife);
   layer.curves[16] = kilnmake::Curve(0.1f); // weight
+  layer.curves[22] = CurveOf(kOpacityOverLife);
+  layer.color.keys = kColor;
   emitter.layers.push_back(layer);
   file.emitters.push_back(emitter);
   return kilnmake::Serialize(file);
 }
 
-void BM_KilnEngineFrame(benchmark::State& state) {
-  NullDevice device;
-  CKilnParticleLibrary* library = CreateParticleLibrary(KILN_SDK_VERSION);
-  library->Init(&device);
-  {
-    BytesIO io(EffectBytes());
-    std::unique_ptr<IKilnFile> file(library->LoadKilnFile(&io));
-    std::unique_ptr<IKilnParticleEmitter> emitter(file->CreateEmitter("e"));
-    float t = 0;
-    emitter->Prepare(t, kDt, 0, 0, 0, 1);
-    if (emitter->GetNumParticles() != kParticles)
-      state.SkipWithError("burst did not make the particles");
-    for (auto _ : state) {
-      t += kDt;
-      emitter->Move(t, kDt);
-      emitter->Prepare(t, kDt);
-      benchmark::DoNotOptimize(emitter->Render());
-    }
+class EnginePath {
+public:
+  EnginePath() : m_pLibrary(CreateParticleLibrary(KILN_SDK_VERSION)) {
+    m_pLibrary->Init(&m_Device);
+    kilntest::MemoryIO io(EffectBytes());
+    m_pFile.reset(m_pLibrary->LoadKilnFile(&io));
+    m_pEmitter.reset(m_pFile->CreateEmitter("e"));
   }
-  state.SetItemsProcessed(state.iterations() * kParticles);
-  library->Done();
-  DestroyParticleLibrary(library);
-}
-BENCHMARK(BM_KilnEngineFrame);
+  ~EnginePath() {
+    m_pEmitter.reset();
+    m_pFile.reset();
+    m_pLibrary->Done();
+    DestroyParticleLibrary(m_pLibrary);
+  }
+  EnginePath(const EnginePath&) = delete;
+  EnginePath& operator=(const EnginePath&) = delete;
 
-// The same work on a flat array: motion, over-life values, colour and weight,
-// then one quad of four 28-byte vertices per particle.
-struct FlatParticle {
-  float position[3], direction[3];
-  float rotation, speed, rotationSpeed, size, opacity, air;
-  float baseSpeed, baseRotationSpeed, baseSize, baseWeight, baseOpacity, baseAir;
-  float birth, life, zoom;
-  float color[4];
+  void Frame() {
+    m_fTime += kDt;
+    m_pEmitter->Move(m_fTime, kDt);
+    m_pEmitter->Prepare(m_fTime, kDt, 0, 0, 0, 1);
+    benchmark::DoNotOptimize(m_pEmitter->Render());
+  }
+  int Particles() const { return m_pEmitter->GetNumParticles(); }
+
+private:
+  kilntest::NullDevice m_Device;
+  CKilnParticleLibrary* m_pLibrary;
+  std::unique_ptr<IKilnFile> m_pFile;
+  std::unique_ptr<IKilnParticleEmitter> m_pEmitter;
+  float m_fTime = 0;
 };
 
-inline float Curve1(const float* key, float) {
-  return key[1];  // a curve with one key: its value
-}
+// What one would write without the engine: the same effect on a flat array.
+class FlatPath {
+public:
+  FlatPath() : m_Quads(512 * 112) { m_Particles.reserve(12000); }
 
-void BM_FlatArrayFrame(benchmark::State& state) {
-  std::vector<FlatParticle> particles(kParticles);
-  uint32_t seed = 1;
-  for (FlatParticle& p : particles) {
-    seed = seed * 1664525u + 1013904223u;
-    float angle = (seed >> 8) * (6.28f / 16777216.0f);
-    p = FlatParticle{{0, 0, 0}, {std::cos(angle), std::sin(angle), 0}, angle, 30, 1.5f, 1, 1, 0,
-                     30, 1.5f, 1, 0.1f, 1, 0, 0, 50, 1, {1, 1, 1, 1}};
-  }
-  const float one[2] = {0, 1};
-  const float air[3] = {0, 0, 0};
-  const float emitterColor[4] = {1, 1, 1, 1};
-  std::vector<unsigned char> quads(512 * 112);
-  float t = 0;
-  for (auto _ : state) {
-    t += kDt;
-    for (FlatParticle& p : particles) {
-      float zoom = p.zoom;
-      for (int i = 0; i < 3; ++i)
-        p.position[i] += (p.direction[i] * p.speed + p.air * air[i]) * zoom * kDt;
+  void Frame() {
+    m_fTime += kDt;
+    for (Particle& p : m_Particles) {
+      for (int i = 0; i < 2; ++i)
+        p.position[i] += p.direction[i] * p.speed * kDt;
       p.rotation += kDt * p.rotationSpeed;
     }
-    for (FlatParticle& p : particles) {
-      float f = 0;
-      float age = 50 * t - p.birth;
-      p.color[0] = p.color[1] = p.color[2] = p.color[3] = Curve1(one, age / p.life);
-      p.speed = Curve1(one, f) * p.baseSpeed;
-      p.rotationSpeed = Curve1(one, f) * p.baseRotationSpeed;
-      p.size = Curve1(one, f) * p.baseSize * p.zoom;
-      p.air = Curve1(one, f) * p.baseAir;
-      p.opacity = Curve1(one, f) * p.baseOpacity;
-      p.direction[1] += Curve1(one, f) * p.baseWeight * 25 * (50 * kDt);
+    Emit();
+    float now = 50 * m_fTime;
+    float weight = 0.1f * 25 * (50 * kDt);
+    for (size_t i = 0; i < m_Particles.size();) {
+      Particle& p = m_Particles[i];
+      float f = (now - p.birth) / kLife;
+      if (f >= 1) {
+        p = m_Particles.back();
+        m_Particles.pop_back();
+        continue;
+      }
+      Color(f, p.color);
+      p.speed = Value(kVelocityOverLife, f) * 30;
+      p.size = Value(kSizeOverLife, f);
+      p.opacity = Value(kOpacityOverLife, f);
+      p.direction[1] += weight;
+      ++i;
     }
+    Render();
+  }
+  size_t Particles() const { return m_Particles.size(); }
+
+private:
+  struct Particle {
+    float position[2], direction[2];
+    float rotation, rotationSpeed, speed, size, opacity, birth;
+    float color[4];
+  };
+
+  static float Value(const Keys& keys, float x) {
+    if (x <= keys.front().first)
+      return keys.front().second;
+    if (x >= keys.back().first)
+      return keys.back().second;
+    size_t k = 1;
+    while (k < keys.size() - 1 && keys[k].first < x)
+      ++k;
+    float s = (x - keys[k - 1].first) / (keys[k].first - keys[k - 1].first);
+    return keys[k - 1].second + (keys[k].second - keys[k - 1].second) * s;
+  }
+  static void Color(float x, float out[4]) {
+    size_t k = 1;
+    while (k < kColor.size() - 1 && kColor[k].time < x)
+      ++k;
+    const kilnmake::ColorKey& a = kColor[k - 1];
+    const kilnmake::ColorKey& b = kColor[k];
+    float s = x <= a.time ? 0 : (x - a.time) / (b.time - a.time);
+    out[0] = a.red + (b.red - a.red) * s;
+    out[1] = a.green + (b.green - a.green) * s;
+    out[2] = a.blue + (b.blue - a.blue) * s;
+    out[3] = a.alpha + (b.alpha - a.alpha) * s;
+  }
+  float Random11() {
+    m_nSeed = m_nSeed * 1664525u + 1013904223u;
+    return static_cast<float>(m_nSeed >> 8) * (2.0f / 16777216.0f) - 1.0f;
+  }
+  void Emit() {
+    m_fRemainder += kRate * kDt;
+    int whole = static_cast<int>(m_fRemainder);
+    m_fRemainder -= static_cast<float>(whole);
+    for (int n = 0; n < whole; ++n) {
+      float angle = Random11() * 6.28f * 0.5f;
+      Particle p = {{0, 0},      {std::cos(angle), std::sin(angle)}, angle, 1.5f, 30, 1, 1, 50 * m_fTime,
+                    {1, 1, 1, 1}};
+      m_Particles.push_back(p);
+    }
+  }
+  void Render() {
     int written = 0;
-    for (const FlatParticle& p : particles) {
+    for (const Particle& p : m_Particles) {
       if (!(p.opacity > 0.01f))
         continue;
       auto byte = [](float v) {
         float s = v * 255 + 0.5f;
         return s <= 0 ? 0u : s >= 255 ? 255u : static_cast<unsigned>(s);
       };
-      uint32_t color = byte(p.color[0] * emitterColor[0]) | byte(p.color[1] * emitterColor[1]) << 8 |
-                       byte(p.color[2] * emitterColor[2]) << 16 | byte(p.color[3] * emitterColor[3] * p.opacity) << 24;
+      uint32_t color = byte(p.color[0]) | byte(p.color[1]) << 8 | byte(p.color[2]) << 16 |
+                       byte(p.color[3] * p.opacity) << 24;
       float sx = p.size * 64, sy = p.size * 64;
       float c = std::cos(p.rotation), s = std::sin(p.rotation);
       const float sign[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
       const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-      unsigned char* out = quads.data() + written * 112;
+      unsigned char* out = m_Quads.data() + written * 112;
       for (int k = 0; k < 4; ++k) {
         float x = sign[k][0] * sx, y = sign[k][1] * sy;
-        float v[7] = {p.position[0] + x * c - y * s, p.position[1] + x * s + y * c, p.position[2], 1, 0, uv[k][0],
-                      uv[k][1]};
+        float v[7] = {
+            p.position[0] + x * c - y * s, p.position[1] + x * s + y * c, 0, 1, 0, uv[k][0], uv[k][1]};
         std::memcpy(v + 4, &color, 4);
         std::memcpy(out + k * 28, v, 28);
       }
       if (++written == 512) {
-        benchmark::DoNotOptimize(quads.data());
+        benchmark::DoNotOptimize(m_Quads.data());
         written = 0;
       }
     }
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * kParticles);
+
+  std::vector<Particle> m_Particles;
+  std::vector<unsigned char> m_Quads;
+  float m_fTime = 0;
+  float m_fRemainder = 0;
+  uint32_t m_nSeed = 1;
+};
+
+template <typename Path> double Timed(Path& path) {
+  const auto start = std::chrono::steady_clock::now();
+  path.Frame();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
-BENCHMARK(BM_FlatArrayFrame);
+
+void BM_KilnEngineVsFlatLoop(benchmark::State& state) {
+  EnginePath engine;
+  FlatPath flat;
+  for (int i = 0; i < kWarmUpFrames; ++i) {
+    engine.Frame();
+    flat.Frame();
+  }
+  if (engine.Particles() < 9500 || flat.Particles() < 9500)
+    state.SkipWithError("the stream did not reach 10,000 particles");
+  double engineTime = 0, flatTime = 0;
+  bool engineFirst = true;
+  for (auto _ : state) {
+    double e, f;
+    if (engineFirst) {
+      e = Timed(engine);
+      f = Timed(flat);
+    } else {
+      f = Timed(flat);
+      e = Timed(engine);
+    }
+    engineFirst = !engineFirst;
+    engineTime += e;
+    flatTime += f;
+    state.SetIterationTime(e);
+  }
+  const double particles = static_cast<double>(state.iterations()) * 10000;
+  state.SetItemsProcessed(static_cast<int64_t>(particles));
+  state.counters["engine_ns_per_particle"] = engineTime * 1e9 / particles;
+  state.counters["flat_ns_per_particle"] = flatTime * 1e9 / particles;
+  state.counters["ratio"] = flatTime > 0 ? engineTime / flatTime : 0;
+}
+BENCHMARK(BM_KilnEngineVsFlatLoop)->UseManualTime();
 
 } // namespace

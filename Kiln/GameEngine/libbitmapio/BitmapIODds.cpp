@@ -4,6 +4,7 @@
 
 #include "BitmapIO.h"
 #include "BitmapIOInternal.h"
+#include "DxtAlphaPalette.h"
 
 using namespace BitmapIOInternal;
 
@@ -58,16 +59,8 @@ void DecodeExplicitAlpha(const unsigned char* block, unsigned char texels[16][4]
 
 void DecodeInterpolatedAlpha(const unsigned char* block, unsigned char texels[16][4]) {
   int a0 = block[0], a1 = block[1];
-  int values[8] = {a0, a1};
-  if (a0 > a1) {
-    for (int i = 1; i <= 6; ++i)
-      values[i + 1] = ((7 - i) * a0 + i * a1 + 3) / 7;
-  } else {
-    for (int i = 1; i <= 4; ++i)
-      values[i + 1] = ((5 - i) * a0 + i * a1 + 2) / 5;
-    values[6] = 0;
-    values[7] = 255;
-  }
+  int values[8];
+  DxtAlphaPalette(a0, a1, values);
   uint64_t bits = 0;
   for (int i = 0; i < 6; ++i)
     bits |= static_cast<uint64_t>(block[2 + i]) << (8 * i);

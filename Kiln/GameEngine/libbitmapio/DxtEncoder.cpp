@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "DxtAlphaPalette.h"
+
 namespace DxtEncoder {
 
 namespace {
@@ -74,16 +76,8 @@ void EncodeInterpolatedAlpha(const unsigned char alphas[16], unsigned char* out)
       hi = alphas[k];
   }
   int a0 = hi, a1 = lo;
-  int values[8] = {a0, a1};
-  if (a0 > a1) {
-    for (int i = 1; i <= 6; ++i)
-      values[i + 1] = ((7 - i) * a0 + i * a1 + 3) / 7;
-  } else {
-    for (int i = 1; i <= 4; ++i)
-      values[i + 1] = ((5 - i) * a0 + i * a1 + 2) / 5;
-    values[6] = 0;
-    values[7] = 255;
-  }
+  int values[8];
+  DxtAlphaPalette(a0, a1, values);
   uint64_t bits = 0;
   for (int k = 0; k < 16; ++k) {
     int best = 256, index = 0;

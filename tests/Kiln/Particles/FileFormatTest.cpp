@@ -87,10 +87,12 @@ TEST(KilnFileFormat, WrongLengthIdAndVersionFailWithTheirMessages) {
   EXPECT_EQ("File was saved using old Kiln editor. Please, update this .kiln file.",
             ErrorOf(kilnmake::Serialize(file)));
   file.version = 0x24001;
-  EXPECT_EQ("File was saved using new Kiln editor. Please, make sure your are using SDK from the same distribution.",
+  EXPECT_EQ("File was saved using new Kiln editor. Please, make sure your are using SDK from the same "
+            "distribution.",
             ErrorOf(kilnmake::Serialize(file)));
 
-  EXPECT_EQ("Unable to open .kiln file '" + dir.File("missing.kiln") + "'", LoadByPath(dir.File("missing.kiln")));
+  EXPECT_EQ("Unable to open .kiln file '" + dir.File("missing.kiln") + "'",
+            LoadByPath(dir.File("missing.kiln")));
 }
 
 TEST(KilnFileFormat, InvalidReferencesAndShapesAreRejectedWithTheFileName) {
@@ -104,7 +106,8 @@ TEST(KilnFileFormat, InvalidReferencesAndShapesAreRejectedWithTheFileName) {
       {"129 mapping channels",
        [](kilnmake::File& f) { f.objects[0].channels.resize(129, f.objects[0].channels[0]); }},
       {"particle mesh names no object", [](kilnmake::File& f) { f.meshes[0].object = 4; }},
-      {"particle mesh without texture faces", [](kilnmake::File& f) { f.objects[0].channels[0].tfaces.clear(); }},
+      {"particle mesh without texture faces",
+       [](kilnmake::File& f) { f.objects[0].channels[0].tfaces.clear(); }},
       {"face names a missing vertex", [](kilnmake::File& f) { f.objects[0].faces[0][2] = 3; }},
       {"mesh-set entry names no mesh",
        [](kilnmake::File& f) {
@@ -139,20 +142,30 @@ TEST(KilnFileFormat, InvalidReferencesAndShapesAreRejectedWithTheFileName) {
   EXPECT_EQ("loaded", ErrorOf(kilnmake::Serialize(good)));
 }
 
-TEST(KilnFileFormat, CountsBeyondTheInputFailBeforeAllocating) {
-  // Each prefix ends at a count; the count claims far more than follows.
+TEST(KilnFileFormat, CountsBeyondTheInputFailAsShortReadsBeforeAllocating) {
+  // Each prefix ends at a count; the count claims far more than follows. The
+  // message names the bytes the count needs at least and those that remain.
+  // The padding is more than one emitter needs, so the curve count is reached.
+  const long kPadding = 1000;
+  // Each prefix is a number of empty counts and what follows them.
   struct Case {
     const char* what;
+    long minBytes;
+    long readAfterCount;
+    int emptyCounts;
     void (*write)(kilnmake::Writer&);
   } cases[] = {
-      {"bitmaps", [](kilnmake::Writer&) {}},
-      {"bitmap bytes", [](kilnmake::Writer& w) { w.U32(1); w.U32(1); w.String("b"); }},
-      {"materials", [](kilnmake::Writer& w) { w.U32(0); }},
-      {"objects", [](kilnmake::Writer& w) { w.U32(0); w.U32(0); }},
-      {"vertices",
+      {"bitmaps", 9, 0, 0, nullptr},
+      {"bitmap bytes", 1, 0, 0,
        [](kilnmake::Writer& w) {
-         w.U32(0);
-         w.U32(0);
+         w.U32(1);
+         w.U32(1);
+         w.String("b");
+       }},
+      {"materials", 64, 0, 1, nullptr},
+      {"objects", 73, 0, 2, nullptr},
+      {"vertices", 12, 0, 2,
+       [](kilnmake::Writer& w) {
          w.U32(1);
          w.U32(1);
          w.U32(3);
@@ -160,26 +173,40 @@ TEST(KilnFileFormat, CountsBeyondTheInputFailBeforeAllocating) {
          for (int i = 0; i < 12; ++i)
            w.F32(0);
        }},
-      {"meshes", [](kilnmake::Writer& w) { w.U32(0); w.U32(0); w.U32(0); }},
-      {"shapes", [](kilnmake::Writer& w) { w.U32(0); w.U32(0); w.U32(0); w.U32(0); }},
-      {"frames", [](kilnmake::Writer& w) { w.U32(0); w.U32(0); w.U32(0); w.U32(0); w.U32(1); }},
-      {"frame bytes",
-       [](kilnmake::Writer& w) { w.U32(0); w.U32(0); w.U32(0); w.U32(0); w.U32(1); w.U32(1); w.String("s"); w.U32(1); }},
-      {"emitters", [](kilnmake::Writer& w) { w.U32(0); w.U32(0); w.U32(0); w.U32(0); w.U32(0); }},
-      {"curve keys", [](kilnmake::Writer& w) { w.U32(0); w.U32(0); w.U32(0); w.U32(0); w.U32(0); w.U32(1); }},
+      {"meshes", 20, 0, 3, nullptr},
+      {"shapes", 19, 0, 4, nullptr},
+      {"frames", 12, 5, 4, [](kilnmake::Writer& w) { w.U32(1); }}, // name and id come first
+      {"frame bytes", 1, 0, 4,
+       [](kilnmake::Writer& w) {
+         w.U32(1);
+         w.U32(1);
+         w.String("s");
+         w.U32(1);
+       }},
+      {"emitters", 745, 0, 5, nullptr},
+      {"curve keys", 28, 0, 5, [](kilnmake::Writer& w) { w.U32(1); }},
   };
+  mwtest::TempDir dir;
+  std::string path = dir.File("short.kiln");
   for (const Case& c : cases) {
     kilnmake::Writer w;
     w.U32(0x4E4C494Bu);
     w.U32(0x24000u);
-    c.write(w);
+    for (int i = 0; i < c.emptyCounts; ++i)
+      w.U32(0);
+    if (c.write)
+      c.write(w);
     std::string bytes = w.Data();
     // The lower bits vary so a count that wraps when multiplied is also caught.
     for (uint32_t count : {0xFFFFFFF0u, 0x10000000u, 0x00100000u}) {
       kilnmake::Writer tail;
       tail.U32(count);
-      std::string file = bytes + tail.Data() + std::string(200, '\0');
-      EXPECT_EQ("Invalid or corrupted .kiln file ", ErrorOf(file)) << c.what << " " << count;
+      std::string file = bytes + tail.Data() + std::string(kPadding, '\0');
+      std::string message = "Archive serialization error: Cannot read " + std::to_string(count * c.minBytes) +
+                            " bytes, " + std::to_string(kPadding - c.readAfterCount) + " readed";
+      EXPECT_EQ(message, ErrorOf(file)) << c.what << " " << count;
+      mwtest::WriteFile(path, file);
+      EXPECT_EQ("archive: " + message, LoadByPath(path)) << c.what << " " << count;
     }
   }
 }
@@ -301,7 +328,7 @@ TEST(KilnFileFormat, ValuesReadBackAsWritten) {
 
   ASSERT_EQ(1, e->GetNumLayers());
   const CKilnParticleLayer& l = *e->GetLayer(0);
-  EXPECT_EQ(nullptr, l.GetShape());  // id 99 names no shape
+  EXPECT_EQ(nullptr, l.GetShape()); // id 99 names no shape
   EXPECT_TRUE(l.IsAdditive());
   EXPECT_EQ(2, l.GetRotationMode());
   EXPECT_EQ(-45, l.GetAngle());

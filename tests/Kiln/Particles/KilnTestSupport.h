@@ -17,6 +17,7 @@
 #include "KilnParticles/KilnParticleLayer.h"
 #include "KilnParticles/KilnParticleLibrary.h"
 #include "KilnParticles/KilnParticleShape.h"
+#include "Support/KilnDoubles.h"
 
 namespace kilntest {
 
@@ -46,7 +47,9 @@ private:
 // A vertex buffer that keeps its bytes, so drawn quads can be read back.
 class RecordingBuffer : public IVertexBuffer2 {
 public:
-  RecordingBuffer(unsigned bytes, int* failCopy) : m_Bytes(bytes), m_pFailCopy(failCopy) {}
+  RecordingBuffer(unsigned bytes, int* failCopy, int* destroyed)
+      : m_Bytes(bytes), m_pFailCopy(failCopy), m_pDestroyed(destroyed) {}
+  ~RecordingBuffer() override { ++*m_pDestroyed; }
   int CopyBufferSubData(void* source, unsigned offset, unsigned size, int discard) override {
     copies.push_back({offset, size, discard});
     if (*m_pFailCopy)
@@ -65,9 +68,10 @@ public:
 
 private:
   int* m_pFailCopy;
+  int* m_pDestroyed;
 };
 
-class RecordingDevice : public IDevice {
+class RecordingDevice : public NullDevice {
 public:
   struct BufferRequest {
     unsigned count, stride, format, flags;
@@ -91,7 +95,7 @@ public:
     bufferRequests.push_back({count, stride, format, flags});
     if (giveNoBuffer)
       return 1;
-    auto* buffer = new RecordingBuffer(count * stride, &failCopy);
+    auto* buffer = new RecordingBuffer(count * stride, &failCopy, &buffersDestroyed);
     buffers.push_back(buffer);
     *out = buffer;
     return 0;
@@ -102,15 +106,10 @@ public:
     ++texturesCreated;
     return 0;
   }
-  int CreateBitmap(CBitmap** out, unsigned char* pixels, unsigned width, unsigned height, unsigned format) override {
-    auto* bitmap = new CBitmap;
-    bitmap->m_pPixels = pixels;
-    bitmap->m_nWidth = width;
-    bitmap->m_nHeight = height;
-    bitmap->m_nFormat = format;
-    *out = bitmap;
+  int CreateBitmap(CBitmap** out, unsigned char* pixels, unsigned width, unsigned height,
+                   unsigned format) override {
     ++bitmapsCreated;
-    return 0;
+    return NullDevice::CreateBitmap(out, pixels, width, height, format);
   }
   int SetWorldMatrix(float m[3][4]) override {
     std::vector<float> values;
@@ -131,7 +130,8 @@ public:
     draw.vertices.resize(quadCount * 4);
     size_t offset = static_cast<size_t>(firstQuad) * 4 * sizeof(Vertex);
     if (offset + draw.vertices.size() * sizeof(Vertex) <= recording->m_Bytes.size())
-      std::memcpy(draw.vertices.data(), recording->m_Bytes.data() + offset, draw.vertices.size() * sizeof(Vertex));
+      std::memcpy(draw.vertices.data(), recording->m_Bytes.data() + offset,
+                  draw.vertices.size() * sizeof(Vertex));
     draws.push_back(draw);
     return failDraw ? 1 : 0;
   }
@@ -151,41 +151,17 @@ public:
   bool failDraw = false;
   int failCopy = 0;
   int invalidations = 0;
+  int buffersDestroyed = 0;
   int texturesCreated = 0;
   int bitmapsCreated = 0;
   ITexture* currentTexture = nullptr;
   std::vector<std::pair<unsigned, unsigned>> renderStates;
   std::vector<std::pair<EBlend, EBlend>> blends;
   std::vector<BufferRequest> bufferRequests;
-  std::vector<RecordingBuffer*> buffers;  // owned by the engine
+  std::vector<RecordingBuffer*> buffers; // owned by the engine; read only those not destroyed
   std::vector<unsigned> textureStages;
   std::vector<std::vector<float>> worldMatrices;
   std::vector<Draw> draws;
-};
-
-// A host stream over bytes in memory.
-class MemoryIO : public IKilnFileIO {
-public:
-  explicit MemoryIO(std::string bytes) : m_Bytes(std::move(bytes)) {}
-  long Read(void* buffer, long size) override {
-    long left = static_cast<long>(m_Bytes.size()) - m_nPos;
-    long n = size < left ? size : left;
-    if (n > 0)
-      std::memcpy(buffer, m_Bytes.data() + m_nPos, static_cast<size_t>(n));
-    m_nPos += n > 0 ? n : 0;
-    return n > 0 ? n : 0;
-  }
-  long Write(void*, long) override { return 0; }
-  long Seek(long offset, int origin) override {
-    long base = origin == 0 ? 0 : origin == 1 ? m_nPos : static_cast<long>(m_Bytes.size());
-    m_nPos = base + offset;
-    return 0;
-  }
-  long Tell() override { return m_nPos; }
-
-private:
-  std::string m_Bytes;
-  long m_nPos = 0;
 };
 
 // A library with a recording device, torn down in the host's order.

@@ -34,7 +34,7 @@ kilnmake::File Burst(int count, void (*edit)(kilnmake::Layer&) = nullptr) {
 
 TEST(KilnLayer, RateCarriesTheRemainderBetweenSteps) {
   Rig engine;
-  CKilnParticleEmitter* emitter = engine.Emitter(OneLayer());  // rate 10, life 50
+  CKilnParticleEmitter* emitter = engine.Emitter(OneLayer()); // rate 10, life 50
   const int expected[] = {0, 1, 1, 2, 2, 3};
   for (int step = 0; step < 6; ++step) {
     emitter->Prepare(step * 0.05f, 0.05f, 0, 0, 0, 1);
@@ -55,7 +55,7 @@ TEST(KilnLayer, SingleBurstEmitsOncePerReset) {
   EXPECT_EQ(5, emitter->GetNumParticles());
   emitter->Reset();
   EXPECT_FALSE(emitter->GetLayer(0)->IsBurstDone());
-  emitter->Prepare(0, 0.02f, 0, 0, 0, 0);  // skipped, but counts as done
+  emitter->Prepare(0, 0.02f, 0, 0, 0, 0); // skipped, but counts as done
   emitter->Prepare(0.02f, 0.02f, 0, 0, 0, 1);
   EXPECT_EQ(0, emitter->GetNumParticles());
 }
@@ -63,13 +63,13 @@ TEST(KilnLayer, SingleBurstEmitsOncePerReset) {
 TEST(KilnLayer, ParticlesStopLivingAtTheEndOfTheirLife) {
   Rig engine;
   CKilnParticleEmitter* emitter = engine.Emitter(Burst(1, [](kilnmake::Layer& l) {
-    l.curves[kilnmake::kLayerCurves - 16] = kilnmake::Curve({{0, 0}, {1, 1}});  // opacity over life
+    l.curves[kilnmake::kLayerCurves - 16] = kilnmake::Curve({{0, 0}, {1, 1}}); // opacity over life
   }));
   emitter->Prepare(0, 0.02f, 0, 0, 0, 1);
   CKilnParticleLayer* layer = emitter->GetLayer(0);
   const CKilnParticleLayer::CParticle& p = layer->GetNewest()->m_Particle;
   emitter->Prepare(0.5f, 0.02f);
-  EXPECT_FLOAT_EQ(0.5f, p.m_fOpacity);  // f = 0.5
+  EXPECT_FLOAT_EQ(0.5f, p.m_fOpacity); // f = 0.5
   emitter->Prepare(0.98f, 0.02f);
   EXPECT_TRUE(p.m_bAlive);
   emitter->Prepare(1.0f, 0.02f);
@@ -77,6 +77,27 @@ TEST(KilnLayer, ParticlesStopLivingAtTheEndOfTheirLife) {
   EXPECT_EQ(1, layer->GetParticleCount());
   emitter->Prepare(1.02f, 0.02f);
   EXPECT_EQ(0, layer->GetParticleCount());
+}
+
+TEST(KilnLayer, ALifeOfZeroOrLessEndsAtOnce) {
+  struct Case {
+    const char* what;
+    float life, variation;
+  } cases[] = {{"negative", -50, 0}, {"zero after variation", 0, 0.5f}};
+  for (const Case& c : cases) {
+    Rig engine;
+    kilnmake::File model = Burst(3);
+    model.emitters[0].layers[0].curves[0] = kilnmake::Curve(c.life);
+    model.emitters[0].layers[0].curves[7] = kilnmake::Curve(c.variation);
+    CKilnParticleEmitter* emitter = engine.Emitter(model);
+    emitter->Prepare(0, 0.02f, 0, 0, 0, 1);
+    CKilnParticleLayer* layer = emitter->GetLayer(0);
+    ASSERT_EQ(3, layer->GetParticleCount()) << c.what;
+    EXPECT_FALSE(layer->GetNewest()->m_Particle.m_bAlive) << c.what;
+    EXPECT_EQ(0, emitter->Render()) << c.what;
+    emitter->Prepare(0.02f, 0.02f);
+    EXPECT_EQ(0, layer->GetParticleCount()) << c.what;
+  }
 }
 
 TEST(KilnLayer, VariationStaysWithinItsRange) {
@@ -106,8 +127,8 @@ TEST(KilnLayer, VariationStaysWithinItsRange) {
 TEST(KilnLayer, WeightAttachmentAndTextureCoordinates) {
   Rig engine;
   CKilnParticleEmitter* emitter = engine.Emitter(Burst(1, [](kilnmake::Layer& l) {
-    l.curves[16] = kilnmake::Curve(1);  // weight
-    l.curves[3] = kilnmake::Curve(10);  // velocity
+    l.curves[16] = kilnmake::Curve(1); // weight
+    l.curves[3] = kilnmake::Curve(10); // velocity
     l.attachment = 1;
   }));
   emitter->Prepare(0, 0.02f, 4, 6, 0, 1);
@@ -157,11 +178,8 @@ TEST(KilnLayer, OpacityThresholdAndColourPacking) {
     int quads;
     uint32_t color;
   } cases[] = {
-      {0.01f, true, 0, 0},
-      {0.011f, true, 1, 0x034080FFu},
-      {1.0f, true, 1, 0xFF4080FFu},
-      {1.0f, false, 1, 0xFFFF8040u},
-      {8.0f, true, 1, 0xFF4080FFu},  // alpha saturates instead of wrapping
+      {0.01f, true, 0, 0},           {0.011f, true, 1, 0x034080FFu}, {1.0f, true, 1, 0xFF4080FFu},
+      {1.0f, false, 1, 0xFFFF8040u}, {8.0f, true, 1, 0xFF4080FFu}, // alpha saturates instead of wrapping
   };
   for (const Case& c : cases) {
     Rig engine;
@@ -226,7 +244,7 @@ TEST(KilnLayer, LimitedRenderDrawsTheNewest) {
   for (bool newestFirst : {false, true}) {
     Rig engine;
     kilnmake::File file = OneLayer([](kilnmake::Emitter&, kilnmake::Layer& l) {
-      l.curves[4] = kilnmake::Curve(50);  // one particle per step of 0.02 s
+      l.curves[4] = kilnmake::Curve(50); // one particle per step of 0.02 s
     });
     file.emitters[0].layers[0].newestFirst = newestFirst;
     CKilnParticleEmitter* emitter = engine.Emitter(file);
@@ -265,12 +283,12 @@ TEST(KilnLayer, FramesSwitchTexturesBetweenRuns) {
   file.shapes.push_back(shape);
   CKilnParticleEmitter* emitter = engine.Emitter(file);
   float t = 0;
-  Step(emitter, t, 8);  // ages 0.00 to 0.14 s at 9 frames a second: 6 on frame 0, 2 on frame 1
+  Step(emitter, t, 8); // ages 0.00 to 0.14 s at 9 frames a second: 6 on frame 0, 2 on frame 1
   ASSERT_EQ(8, emitter->GetNumParticles());
   EXPECT_EQ(8, emitter->Render());
   RecordingDevice& device = engine.device;
   ASSERT_EQ(2u, device.draws.size());
-  EXPECT_EQ(2u, device.draws[0].quadCount);  // oldest first: the two on frame 1
+  EXPECT_EQ(2u, device.draws[0].quadCount); // oldest first: the two on frame 1
   EXPECT_EQ(4, static_cast<RecordingTexture*>(device.draws[0].texture)->m_nWidth);
   EXPECT_EQ(6u, device.draws[1].quadCount);
   EXPECT_EQ(2, static_cast<RecordingTexture*>(device.draws[1].texture)->m_nWidth);
@@ -301,7 +319,7 @@ TEST(KilnLayer, NoBufferOrFailedDrawIsLoggedOnce) {
     CKilnParticleEmitter* emitter = engine.Emitter(Burst(600));
     emitter->Prepare(0, 0.02f, 0, 0, 0, 1);
     EXPECT_EQ(0, emitter->Render());
-    EXPECT_EQ(1u, engine.device.draws.size());  // the rest of the layer is skipped
+    EXPECT_EQ(1u, engine.device.draws.size()); // the rest of the layer is skipped
     EXPECT_EQ(0, emitter->Render());
   }
   log.Done();
@@ -319,10 +337,10 @@ TEST(KilnLayer, NoBufferOrFailedDrawIsLoggedOnce) {
 TEST(KilnLayer, SubEmittersStartWithAndAfterTheirParticle) {
   Rig engine;
   kilnmake::File file = Burst(2, [](kilnmake::Layer& l) {
-    l.curves[0] = kilnmake::Curve(5);  // life: 5 frames
+    l.curves[0] = kilnmake::Curve(5); // life: 5 frames
     kilnmake::Emitter with, after;
     with.layers.push_back(kilnmake::Layer());
-    with.layers[0].curves[4] = kilnmake::Curve(50);  // one particle per step
+    with.layers[0].curves[4] = kilnmake::Curve(50); // one particle per step
     after.subEmitterStart = 1;
     kilnmake::Layer burst;
     burst.flags = 1;
@@ -331,7 +349,7 @@ TEST(KilnLayer, SubEmittersStartWithAndAfterTheirParticle) {
     after.layers.push_back(burst);
     l.subEmitters = {with, after};
   });
-  file.emitters[0].flags = 1;  // the instances inherit the volume flag
+  file.emitters[0].flags = 1; // the instances inherit the volume flag
   CKilnParticleEmitter* emitter = engine.Emitter(file);
   float t = 0;
   Step(emitter, t, 1);
@@ -341,18 +359,18 @@ TEST(KilnLayer, SubEmittersStartWithAndAfterTheirParticle) {
   CKilnParticleEmitter* instance = p.m_pSubEmitters[0].m_pEmitter;
   EXPECT_TRUE(instance->IsVolumeEmitter());
   EXPECT_EQ(emitter, instance->GetParentEmitter());
-  EXPECT_EQ(2 + 2, emitter->GetNumParticles());  // each instance emitted one
+  EXPECT_EQ(2 + 2, emitter->GetNumParticles()); // each instance emitted one
 
-  Step(emitter, t, 6);  // life ends: the death emitters start, the birth ones stop
+  Step(emitter, t, 6); // life ends: the death emitters start, the birth ones stop
   ASSERT_EQ(2, p.m_nSubEmitters);
   EXPECT_FALSE(p.m_pSubEmitters[0].m_pEmitter->IsEmitting());
   EXPECT_FALSE(p.m_bAlive);
   EXPECT_EQ(2, layer->GetParticleCount());
   EXPECT_GE(emitter->GetNumParticles(), 2 + 2 * 3);
   int quads = emitter->Render();
-  EXPECT_EQ(emitter->GetNumParticles() - 2, quads);  // dead particles are not drawn
+  EXPECT_EQ(emitter->GetNumParticles() - 2, quads); // dead particles are not drawn
 
-  Step(emitter, t, 80);  // every instance has run out
+  Step(emitter, t, 80); // every instance has run out
   EXPECT_EQ(0, layer->GetParticleCount());
   EXPECT_EQ(0, emitter->GetNumParticles());
 }
@@ -374,9 +392,9 @@ TEST(KilnLayer, OrientedQuadsWithMeshesSetTheWorldMatrix) {
   ASSERT_EQ(1, emitter->Render());
   ASSERT_EQ(2u, engine.device.worldMatrices.size());
   const std::vector<float>& world = engine.device.worldMatrices[0];
-  EXPECT_FLOAT_EQ(2, world[0]);   // mesh scale 2 times x scale 1
-  EXPECT_FLOAT_EQ(4, world[5]);   // times y scale 2
-  EXPECT_FLOAT_EQ(6, world[10]);  // times z scale 3
+  EXPECT_FLOAT_EQ(2, world[0]);  // mesh scale 2 times x scale 1
+  EXPECT_FLOAT_EQ(4, world[5]);  // times y scale 2
+  EXPECT_FLOAT_EQ(6, world[10]); // times z scale 3
   EXPECT_FLOAT_EQ(1 - 32, world[3]);
   EXPECT_FLOAT_EQ(2, world[7]);
   EXPECT_FLOAT_EQ(3, world[11]);

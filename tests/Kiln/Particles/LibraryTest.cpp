@@ -67,7 +67,8 @@ TEST(KilnLibrary, OnlyTheMatchingInterfaceVersionIsAccepted) {
     CreateParticleLibrary(0x1010B);
     ADD_FAILURE() << "no exception";
   } catch (const CKilnException& e) {
-    EXPECT_STREQ("Incompatible Kiln.dll and SDK version (DLL = 1.1.11, SDK = 1.1.10)", e.GetExceptionMessage());
+    EXPECT_STREQ("Incompatible Kiln.dll and SDK version (DLL = 1.1.11, SDK = 1.1.10)",
+                 e.GetExceptionMessage());
     CKilnException copy(e);
     EXPECT_STREQ(e.GetExceptionMessage(), copy.GetExceptionMessage());
   }
@@ -94,6 +95,41 @@ TEST(KilnLibrary, InitAsksForOneParticleBufferAndDoneFreesIt) {
   DestroyParticleLibrary(library);
 }
 
+TEST(KilnLibrary, InitAgainReplacesTheBuffersAndRefusesANullDevice) {
+  RecordingDevice device;
+  CKilnParticleLibrary* library = CreateParticleLibrary(KILN_SDK_VERSION);
+  library->Init(&device);
+  library->SetRingPosition(40);
+  library->Init(&device);
+  ASSERT_EQ(2u, device.bufferRequests.size());
+  EXPECT_EQ(0, library->GetRingPosition());  // the new buffer is written from its start
+  EXPECT_EQ(1, device.buffersDestroyed);
+  EXPECT_EQ(device.buffers[1], library->GetVertexBuffer());
+
+  // A null device changes nothing.
+  unsigned char* quads = library->GetQuadBuffer();
+  try {
+    library->Init(nullptr);
+    ADD_FAILURE() << "no exception";
+  } catch (const CKilnException& e) {
+    EXPECT_STREQ("Kiln library needs a graphics device", e.GetExceptionMessage());
+  }
+  EXPECT_EQ(&device, library->GetGraphicsDevice());
+  EXPECT_EQ(device.buffers[1], library->GetVertexBuffer());
+  EXPECT_EQ(quads, library->GetQuadBuffer());
+  EXPECT_EQ(2u, device.bufferRequests.size());
+  library->Done();
+  EXPECT_EQ(2, device.buffersDestroyed);
+  DestroyParticleLibrary(library);
+
+  // The same refusal on a library that was never ready.
+  library = CreateParticleLibrary(KILN_SDK_VERSION);
+  EXPECT_THROW(library->Init(nullptr), CKilnException);
+  EXPECT_EQ(nullptr, library->GetGraphicsDevice());
+  EXPECT_EQ(nullptr, library->GetQuadBuffer());
+  DestroyParticleLibrary(library);
+}
+
 TEST(KilnLibrary, DeviceDefaultsAdaptOlderVertexBuffers) {
   BareDevice bare;
   IVertexBuffer2* untouched = reinterpret_cast<IVertexBuffer2*>(&bare);
@@ -108,7 +144,7 @@ TEST(KilnLibrary, DeviceDefaultsAdaptOlderVertexBuffers) {
   ASSERT_NE(nullptr, adaptor);
   EXPECT_EQ(device.created, adaptor->GetBuffer());
   unsigned char bytes[4] = {1, 2, 3, 4};
-  EXPECT_EQ(7, buffer->CopyBufferSubData(bytes, 10, 4, 1));  // the unlock's result
+  EXPECT_EQ(7, buffer->CopyBufferSubData(bytes, 10, 4, 1)); // the unlock's result
   EXPECT_EQ(3, device.created->bytes[12]);
   device.created->lockResult = 5;
   EXPECT_EQ(5, buffer->CopyBufferSubData(bytes, 0, 4, 0));

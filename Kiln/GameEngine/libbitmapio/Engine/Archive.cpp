@@ -15,16 +15,16 @@ const long kDirectReadLimit = 1 << 16;
 const long kChunk = 1 << 20;
 const uint32_t kMaxStringLength = 0x7FFFFFF0u;
 
-[[noreturn]] void ThrowRead(long requested, long got) {
+} // namespace
+
+void CArchive::ThrowShortRead(long requested, long got) {
   throw CException("Archive serialization error: Cannot read %ld bytes, %ld readed", requested, got);
 }
-
-} // namespace
 
 long CArchive::SafeRead(void* buffer, long size) {
   long got = m_pFile->Read(buffer, size);
   if (got != size)
-    ThrowRead(size, got);
+    ThrowShortRead(size, got);
   return got;
 }
 
@@ -54,7 +54,7 @@ CArchive& CArchive::operator>>(CStringBase<char>& text) {
     return *this;
   }
   if (length > kMaxStringLength)
-    ThrowRead(static_cast<long>(length), 0);
+    ThrowShortRead(static_cast<long>(length), 0);
   long size = static_cast<long>(length);
   if (size <= kDirectReadLimit) {
     char* buffer = text.GetBufferSetLength(static_cast<int>(size));
@@ -72,7 +72,7 @@ CArchive& CArchive::operator>>(CStringBase<char>& text) {
     if (got > 0)
       total += got;
     if (got != part)
-      ThrowRead(size, total);
+      ThrowShortRead(size, total);
   }
   char* buffer = text.GetBufferSetLength(static_cast<int>(size));
   std::copy(bytes.begin(), bytes.end(), buffer);

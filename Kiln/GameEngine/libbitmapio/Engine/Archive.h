@@ -11,6 +11,8 @@ public:
   explicit CArchive(CAbstractFile* pFile) : m_pFile(pFile) {}
 
   long SafeRead(void* buffer, long size);
+  // The error of a read that got fewer bytes than it asked for.
+  [[noreturn]] static void ThrowShortRead(long requested, long got);
   long SafeWrite(void* buffer, long size);
 
   CArchive& operator>>(CStringBase<char>& text);

@@ -16,14 +16,9 @@ const long kMinShapeBytes = 4 + 1 + 4 + 4 + 4 + 1 + 1;
 const int kTrailingValues = 13;
 } // namespace
 
-CKilnFile::~CKilnFile() {
-  for (int i = 0; i < m_nEmitters; ++i)
-    delete m_ppEmitters[i];
-  delete[] m_ppEmitters;
-  for (int i = 0; i < m_nShapes; ++i)
-    delete m_ppShapes[i];
-  delete[] m_ppShapes;
-}
+CKilnFile::CKilnFile(CKilnParticleLibrary* library) : m_pLibrary(library) {}
+
+CKilnFile::~CKilnFile() = default;
 
 void CKilnFile::Serialize(CKilnReader& reader) {
   if (reader.ReadU32() != kFileId)
@@ -32,27 +27,21 @@ void CKilnFile::Serialize(CKilnReader& reader) {
   if (version < kVersion)
     throw CKilnException("File was saved using old Kiln editor. Please, update this .kiln file.");
   if (version > kVersion)
-    throw CKilnException(
-        "File was saved using new Kiln editor. Please, make sure your are using SDK from the same distribution.");
+    throw CKilnException("File was saved using new Kiln editor. Please, make sure your are using SDK from "
+                         "the same distribution.");
 
   m_Meshes.Serialize(reader);
 
   uint32_t shapes = reader.ReadCount(kMinShapeBytes);
-  if (shapes > 0)
-    m_ppShapes = new CKilnParticleShape*[shapes]();
   for (uint32_t i = 0; i < shapes; ++i) {
-    m_ppShapes[i] = new CKilnParticleShape(m_pLibrary);
-    m_nShapes = static_cast<int>(i + 1);
-    m_ppShapes[i]->Serialize(reader);
+    m_Shapes.push_back(std::make_unique<CKilnParticleShape>(m_pLibrary));
+    m_Shapes.back()->Serialize(reader);
   }
 
   uint32_t emitters = reader.ReadCount(CKilnReader::kMinEmitterBytes);
-  if (emitters > 0)
-    m_ppEmitters = new CKilnParticleEmitter*[emitters]();
   for (uint32_t i = 0; i < emitters; ++i) {
-    m_ppEmitters[i] = new CKilnParticleEmitter(m_pLibrary, this, nullptr);
-    m_nEmitters = static_cast<int>(i + 1);
-    m_ppEmitters[i]->Serialize(reader);
+    m_Emitters.push_back(std::make_unique<CKilnParticleEmitter>(m_pLibrary, this, nullptr));
+    m_Emitters.back()->Serialize(reader);
   }
 
   m_Meshes.CreateVertexAndIndexBuffers(m_pLibrary ? m_pLibrary->GetGraphicsDevice() : nullptr);
@@ -62,9 +51,8 @@ void CKilnFile::Serialize(CKilnReader& reader) {
 }
 
 void CKilnFile::CreateTextures() {
-  for (int i = 0; i < m_nShapes; ++i) {
-    CKilnParticleShape* shape = m_ppShapes[i];
-    if (!IsShapeUsed(shape))
+  for (const auto& shape : m_Shapes) {
+    if (!IsShapeUsed(shape.get()))
       continue;
     for (int frame = 0; frame < shape->GetNumFrames(); ++frame)
       if (!shape->GetFrame(frame).CreateTexture())
@@ -74,15 +62,15 @@ void CKilnFile::CreateTextures() {
 }
 
 void CKilnFile::DestroyTextures() {
-  for (int i = 0; i < m_nShapes; ++i)
-    for (int frame = 0; frame < m_ppShapes[i]->GetNumFrames(); ++frame)
-      m_ppShapes[i]->GetFrame(frame).DestroyTexture();
+  for (const auto& shape : m_Shapes)
+    for (int frame = 0; frame < shape->GetNumFrames(); ++frame)
+      shape->GetFrame(frame).DestroyTexture();
 }
 
 void CKilnFile::InvalidateTextures() {
-  for (int i = 0; i < m_nShapes; ++i)
-    for (int frame = 0; frame < m_ppShapes[i]->GetNumFrames(); ++frame)
-      m_ppShapes[i]->GetFrame(frame).InvalidateTexture();
+  for (const auto& shape : m_Shapes)
+    for (int frame = 0; frame < shape->GetNumFrames(); ++frame)
+      shape->GetFrame(frame).InvalidateTexture();
 }
 
 IKilnParticleEmitter* CKilnFile::CreateEmitter(const char* name) {
@@ -95,30 +83,30 @@ IKilnParticleEmitter* CKilnFile::CreateEmitter(const char* name) {
 IKilnParticleEmitter* CKilnFile::FindEmitter(const char* name) {
   if (!name)
     return nullptr;
-  for (int i = 0; i < m_nEmitters; ++i) {
-    const char* own = m_ppEmitters[i]->GetName();
+  for (const auto& emitter : m_Emitters) {
+    const char* own = emitter->GetName();
     if (own && std::strcmp(own, name) == 0)
-      return m_ppEmitters[i];
+      return emitter.get();
   }
   return nullptr;
 }
 
 IKilnParticleEmitter* CKilnFile::GetFileEmitter(int index) {
-  if (index < 0 || index >= m_nEmitters)
+  if (index < 0 || index >= GetFileEmitters())
     return nullptr;
-  return m_ppEmitters[index];
+  return m_Emitters[static_cast<size_t>(index)].get();
 }
 
 CKilnParticleShape* CKilnFile::FindShape(int id) const {
-  for (int i = 0; i < m_nShapes; ++i)
-    if (m_ppShapes[i]->GetId() == id)
-      return m_ppShapes[i];
+  for (const auto& shape : m_Shapes)
+    if (shape->GetId() == id)
+      return shape.get();
   return nullptr;
 }
 
 bool CKilnFile::IsShapeUsed(CKilnParticleShape* shape) const {
-  for (int i = 0; i < m_nEmitters; ++i)
-    if (m_ppEmitters[i]->IsShapeUsed(shape))
+  for (const auto& emitter : m_Emitters)
+    if (emitter->IsShapeUsed(shape))
       return true;
   return false;
 }

@@ -1,4 +1,7 @@
 #pragma once
+#include <memory>
+#include <vector>
+
 #include "KilnParticles/KilnInterface.h"
 #include "KilnParticles/KilnParticleMeshes.h"
 
@@ -12,10 +15,10 @@ class CKilnReader;
 // A loaded ".kiln" file: its mesh scene, shapes and emitter templates.
 class CKilnFile : public IKilnFile {
 public:
-  static const uint32_t kFileId = 0x4E4C494Bu;  // "KILN"
+  static const uint32_t kFileId = 0x4E4C494Bu; // "KILN"
   static const uint32_t kVersion = 0x24000u;
 
-  explicit CKilnFile(CKilnParticleLibrary* library) : m_pLibrary(library) {}
+  explicit CKilnFile(CKilnParticleLibrary* library);
   CKilnFile(const CKilnFile&) = delete;
   CKilnFile& operator=(const CKilnFile&) = delete;
   ~CKilnFile() override;
@@ -25,7 +28,7 @@ public:
   void CreateTextures() override;
   void DestroyTextures() override;
   IKilnParticleEmitter* CreateEmitter(const char* name) override;
-  int GetFileEmitters() override { return m_nEmitters; }
+  int GetFileEmitters() override { return static_cast<int>(m_Emitters.size()); }
   IKilnParticleEmitter* FindEmitter(const char* name) override;
   IKilnParticleEmitter* GetFileEmitter(int index) override;
   void InvalidateTextures() override;
@@ -34,18 +37,16 @@ public:
   bool IsShapeUsed(CKilnParticleShape* shape) const;
 
   const CKilnParticleMeshes& GetMeshes() const { return m_Meshes; }
-  int GetNumShapes() const { return m_nShapes; }
-  CKilnParticleShape* GetShape(int index) const { return m_ppShapes[index]; }
-  CKilnParticleEmitter* GetEmitter(int index) const { return m_ppEmitters[index]; }
+  int GetNumShapes() const { return static_cast<int>(m_Shapes.size()); }
+  CKilnParticleShape* GetShape(int index) const { return m_Shapes[static_cast<size_t>(index)].get(); }
+  CKilnParticleEmitter* GetEmitter(int index) const { return m_Emitters[static_cast<size_t>(index)].get(); }
   CKilnParticleLibrary* GetLibrary() const { return m_pLibrary; }
 
 private:
   CKilnParticleMeshes m_Meshes;
   CKilnParticleLibrary* m_pLibrary;
-  int m_nEmitters = 0;
-  CKilnParticleEmitter** m_ppEmitters = nullptr;
-  int m_nShapes = 0;
-  CKilnParticleShape** m_ppShapes = nullptr;
+  std::vector<std::unique_ptr<CKilnParticleEmitter>> m_Emitters;
+  std::vector<std::unique_ptr<CKilnParticleShape>> m_Shapes;
 };
 
 } // namespace KilnParticles

@@ -1,10 +1,12 @@
 #pragma once
+#include "KilnParticles/KilnCurveKeys.h"
 
 namespace KilnParticles {
 
 class CKilnReader;
 
-// A keyframed colour curve; linear between keys, optionally repeated.
+// A keyframed colour curve; linear between keys, optionally repeated. Copies
+// share the keys.
 class CKilnParticleColorParam {
 public:
   struct CKey {
@@ -12,38 +14,34 @@ public:
     float m_fRed, m_fGreen, m_fBlue, m_fAlpha;
   };
 
-  CKilnParticleColorParam() = default;
-  CKilnParticleColorParam(const CKilnParticleColorParam& other);
-  CKilnParticleColorParam& operator=(const CKilnParticleColorParam&) = delete;
-  ~CKilnParticleColorParam();
-
   void Serialize(CKilnReader& reader);
   void SetKeys(const CKey* keys, int count, int repeat, bool randomPick);
 
   void GetValue(float x, float& r, float& g, float& b, float& a) const {
     if (m_nKeys == 1) {
-      r = m_pKeys[0].m_fRed;
-      g = m_pKeys[0].m_fGreen;
-      b = m_pKeys[0].m_fBlue;
-      a = m_pKeys[0].m_fAlpha;
+      const CKey& key = m_Keys.First();
+      r = key.m_fRed;
+      g = key.m_fGreen;
+      b = key.m_fBlue;
+      a = key.m_fAlpha;
       return;
     }
     GetValueInternal(x, r, g, b, a);
   }
   void GetValueInternal(float x, float& r, float& g, float& b, float& a) const;
 
-  void SetClone() { m_bShared = true; }
-  int GetNumKeys() const { return m_nKeys; }
-  const CKey& GetKey(int index) const { return m_pKeys[index]; }
+  // Copies share the keys already; kept for the layer's SetClone.
+  void SetClone() {}
+  int GetNumKeys() const { return m_Keys.GetNumKeys(); }
+  const CKey& GetKey(int index) const { return m_Keys.GetKey(index); }
   int GetRepeatCount() const { return m_nRepeat; }
   bool IsRandomPick() const { return m_bRandomPick; }
 
 private:
+  CKilnCurveKeys<CKey> m_Keys;
   int m_nKeys = 0;
-  CKey* m_pKeys = nullptr;
   int m_nRepeat = 0;
   bool m_bRandomPick = false;
-  bool m_bShared = false;
 };
 
 } // namespace KilnParticles

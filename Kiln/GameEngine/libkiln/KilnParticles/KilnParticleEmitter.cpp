@@ -23,66 +23,22 @@ Engine::CRandom& Random() {
 } // namespace
 
 CKilnParticleEmitter::CKilnParticleEmitter(CKilnParticleLibrary* library, CKilnFile* file,
-                                           CKilnParticleLayer* ownerLayer)
-    : m_pLibrary(library), m_pOwnerLayer(ownerLayer), m_pFile(file) {}
+                                           CKilnParticleLayer* ownerLayer) {
+  m_pLibrary = library;
+  m_pOwnerLayer = ownerLayer;
+  m_pFile = file;
+}
 
 CKilnParticleEmitter::CKilnParticleEmitter(const CKilnParticleEmitter& source)
-    : IKilnParticleEmitter(source),
-      m_Curves{source.m_Curves[0],  source.m_Curves[1],  source.m_Curves[2],  source.m_Curves[3],
-               source.m_Curves[4],  source.m_Curves[5],  source.m_Curves[6],  source.m_Curves[7],
-               source.m_Curves[8],  source.m_Curves[9],  source.m_Curves[10], source.m_Curves[11],
-               source.m_Curves[12], source.m_Curves[13], source.m_Curves[14], source.m_Curves[15],
-               source.m_Curves[16], source.m_Curves[17], source.m_Curves[18]},
-      m_fScale(source.m_fScale),
-      m_bEmitByDefault(true),
-      m_pLibrary(source.m_pLibrary),
-      m_pOwnerLayer(source.m_pOwnerLayer),
-      m_pFile(source.m_pFile),
-      m_pName(nullptr),
-      m_bEvenSpacing(source.m_bEvenSpacing),
-      m_bFlipDirection(source.m_bFlipDirection),
-      m_bFlipAlternately(source.m_bFlipAlternately),
-      m_nParticlesPerEmission(source.m_nParticlesPerEmission),
-      m_nShape(source.m_nShape),
-      m_bClone(false),
-      m_bEmitting(true),
-      m_bVolume(source.m_bVolume),
-      m_nSubEmitterStart(source.m_nSubEmitterStart),
-      m_pParentEmitter(source.m_pParentEmitter),
-      m_pSourceEmitter(const_cast<CKilnParticleEmitter*>(&source)),
-      m_pCreationCallback(source.m_pCreationCallback),
-      m_pCreationUser(source.m_pCreationUser),
-      m_pUserData(source.m_pUserData),
-      m_fContainerRadius(source.m_fContainerRadius),
-      m_bLocalIdentity(source.m_bLocalIdentity) {
-  static_assert(CurveCount == 19, "the copy lists every emitter curve");
-  std::memcpy(m_TintColor, source.m_TintColor, sizeof(m_TintColor));
-  std::memcpy(m_Color, source.m_Color, sizeof(m_Color));
-  std::memcpy(m_Values, source.m_Values, sizeof(m_Values));
-  std::memcpy(m_Offset, source.m_Offset, sizeof(m_Offset));
-  std::memcpy(m_LookatDirection, source.m_LookatDirection, sizeof(m_LookatDirection));
-  std::memcpy(m_LookatMatrix, source.m_LookatMatrix, sizeof(m_LookatMatrix));
-  std::memcpy(m_Position, source.m_Position, sizeof(m_Position));
-  std::memcpy(m_AirVector, source.m_AirVector, sizeof(m_AirVector));
-  std::memcpy(m_CameraMatrix, source.m_CameraMatrix, sizeof(m_CameraMatrix));
-  std::memcpy(m_LocalMatrix, source.m_LocalMatrix, sizeof(m_LocalMatrix));
+    : IKilnParticleEmitter(source), CKilnParticleEmitterSettings(source),
+      m_pSourceEmitter(const_cast<CKilnParticleEmitter*>(&source)) {
   SetClone();
-  if (source.m_nLayers > 0) {
-    m_ppLayers = new CKilnParticleLayer*[source.m_nLayers]();
-    for (int i = 0; i < source.m_nLayers; ++i) {
-      m_ppLayers[i] = new CKilnParticleLayer(*source.m_ppLayers[i], this);
-      m_nLayers = i + 1;
-    }
-  }
+  m_Layers.reserve(source.m_Layers.size());
+  for (const auto& layer : source.m_Layers)
+    m_Layers.push_back(std::make_unique<CKilnParticleLayer>(*layer, this));
 }
 
-CKilnParticleEmitter::~CKilnParticleEmitter() {
-  for (int i = 0; i < m_nLayers; ++i)
-    delete m_ppLayers[i];
-  delete[] m_ppLayers;
-  delete[] m_ppCollisionObjects;
-  delete[] m_pName;
-}
+CKilnParticleEmitter::~CKilnParticleEmitter() = default;
 
 void CKilnParticleEmitter::Serialize(CKilnReader& reader) {
   reader.EnterEmitter();
@@ -93,20 +49,14 @@ void CKilnParticleEmitter::Serialize(CKilnReader& reader) {
   m_AirVector[2] = 0;
   m_Curves[Unused].Serialize(reader);
   uint32_t layers = reader.ReadCount(CKilnReader::kMinLayerBytes);
-  if (layers > 0)
-    m_ppLayers = new CKilnParticleLayer*[layers]();
   for (uint32_t i = 0; i < layers; ++i) {
-    m_ppLayers[i] = new CKilnParticleLayer(m_pLibrary, m_pFile, this);
-    m_nLayers = static_cast<int>(i + 1);
-    m_ppLayers[i]->Serialize(reader);
+    m_Layers.push_back(std::make_unique<CKilnParticleLayer>(m_pLibrary, m_pFile, this));
+    m_Layers.back()->Serialize(reader);
   }
   Engine::CStringBase<char> name;
   reader.ReadString(name);
-  if (!name.IsEmpty()) {
-    m_pName = new char[name.GetLength() + 1];
-    std::memcpy(m_pName, name.GetString(), static_cast<size_t>(name.GetLength()));
-    m_pName[name.GetLength()] = 0;
-  }
+  if (!name.IsEmpty())
+    m_Name.assign(name.GetString(), static_cast<size_t>(name.GetLength()));
   for (float& component : m_TintColor)
     component = reader.ReadF32();
   m_bEvenSpacing = reader.ReadBool();
@@ -125,14 +75,14 @@ void CKilnParticleEmitter::Serialize(CKilnReader& reader) {
 }
 
 void CKilnParticleEmitter::Reset() {
-  for (int i = 0; i < m_nLayers; ++i)
-    m_ppLayers[i]->Reset();
+  for (const auto& layer : m_Layers)
+    layer->Reset();
 }
 
 int CKilnParticleEmitter::Render(int maxParticles, int randomSelection) {
   int quads = 0;
-  for (int i = 0; i < m_nLayers; ++i)
-    quads += m_ppLayers[i]->Render(maxParticles, randomSelection);
+  for (const auto& layer : m_Layers)
+    quads += layer->Render(maxParticles, randomSelection);
   return quads;
 }
 
@@ -163,13 +113,13 @@ void CKilnParticleEmitter::Prepare(float time, float dt, float x, float y, float
   for (int curve = 0; curve < CurveCount; ++curve)
     m_Values[curve] = m_Curves[curve].GetValue(frame);
 
-  for (int i = 0; i < m_nLayers; ++i)
-    m_ppLayers[i]->Prepare(time, dt, emit);
+  for (const auto& layer : m_Layers)
+    layer->Prepare(time, dt, emit);
 }
 
 void CKilnParticleEmitter::Move(float time, float dt) {
-  for (int i = 0; i < m_nLayers; ++i)
-    m_ppLayers[i]->Move(time, dt);
+  for (const auto& layer : m_Layers)
+    layer->Move(time, dt);
 }
 
 const CKilnParticleEmitter* CKilnParticleEmitter::GetRootEmitter() const {
@@ -188,8 +138,8 @@ void CKilnParticleEmitter::SetCameraMatrix(float m[3][4]) {
   for (int row = 0; row < 3; ++row)
     for (int column = 0; column < 3; ++column)
       m_CameraMatrix[row][column] = m[row][column];
-  for (int i = 0; i < m_nLayers; ++i)
-    m_ppLayers[i]->SetCameraMatrix(m);
+  for (const auto& layer : m_Layers)
+    layer->SetCameraMatrix(m);
 }
 
 void CKilnParticleEmitter::SetLocalMatrix(const float m[3][4]) {
@@ -245,31 +195,25 @@ void CKilnParticleEmitter::GetColor(float& r, float& g, float& b, float& a) {
 }
 
 bool CKilnParticleEmitter::HasParticles() const {
-  for (int i = 0; i < m_nLayers; ++i)
-    if (m_ppLayers[i]->GetParticleCount() > 0)
+  for (const auto& layer : m_Layers)
+    if (layer->GetParticleCount() > 0)
       return true;
   return false;
 }
 
 int CKilnParticleEmitter::GetNumParticles() const {
   int count = 0;
-  for (int i = 0; i < m_nLayers; ++i)
-    count += m_ppLayers[i]->GetNumParticles();
+  for (const auto& layer : m_Layers)
+    count += layer->GetNumParticles();
   return count;
 }
 
 void CKilnParticleEmitter::AddCollisionObject(IKilnCollisionObject* object) {
-  if (m_nCollisionObjects == m_nCollisionCapacity) {
-    int capacity = m_nCollisionCapacity == 0 ? 4 : m_nCollisionCapacity;
-    capacity *= 2;
-    auto** grown = new IKilnCollisionObject*[capacity];
-    for (int i = 0; i < m_nCollisionObjects; ++i)
-      grown[i] = m_ppCollisionObjects[i];
-    delete[] m_ppCollisionObjects;
-    m_ppCollisionObjects = grown;
-    m_nCollisionCapacity = capacity;
+  if (static_cast<int>(m_CollisionObjects.size()) == m_nCollisionCapacity) {
+    m_nCollisionCapacity = (m_nCollisionCapacity == 0 ? 4 : m_nCollisionCapacity) * 2;
+    m_CollisionObjects.reserve(static_cast<size_t>(m_nCollisionCapacity));
   }
-  m_ppCollisionObjects[m_nCollisionObjects++] = object;
+  m_CollisionObjects.push_back(object);
 }
 
 void CKilnParticleEmitter::SetOffset(float x, float y, float z) {
@@ -295,8 +239,8 @@ void CKilnParticleEmitter::SetParticleCreationCallback(void (*callback)(CKilnCre
 }
 
 bool CKilnParticleEmitter::HasInfiniteLife() const {
-  for (int i = 0; i < m_nLayers; ++i)
-    if (m_ppLayers[i]->HasInfiniteLife())
+  for (const auto& layer : m_Layers)
+    if (layer->HasInfiniteLife())
       return true;
   return false;
 }
@@ -316,8 +260,8 @@ void CKilnParticleEmitter::GetLookatTransform(float m[3][3]) const {
 }
 
 bool CKilnParticleEmitter::IsShapeUsed(const CKilnParticleShape* shape) const {
-  for (int i = 0; i < m_nLayers; ++i)
-    if (m_ppLayers[i]->IsShapeUsed(shape))
+  for (const auto& layer : m_Layers)
+    if (layer->IsShapeUsed(shape))
       return true;
   return false;
 }

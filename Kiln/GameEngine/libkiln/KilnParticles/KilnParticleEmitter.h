@@ -1,7 +1,11 @@
 #pragma once
 #include "Engine/Geometry/Vector.h"
 #include "KilnParticles/KilnInterface.h"
-#include "KilnParticles/KilnParticleParam.h"
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KilnParticles/KilnParticleEmitterSettings.h"
 
 namespace KilnParticles {
 
@@ -12,34 +16,11 @@ class CKilnParticleShape;
 class CKilnReader;
 
 // One emitter: layers that share a position, timing curves and settings.
-// The file's emitters are templates; hosts drive copies of them.
-class CKilnParticleEmitter : public IKilnParticleEmitter {
+// The file's emitters are templates; hosts drive copies of them. A copy takes
+// over the settings, has no name, starts with no particles and copies of the
+// layers, and shares the curves with its source.
+class CKilnParticleEmitter : public IKilnParticleEmitter, public CKilnParticleEmitterSettings {
 public:
-  // The emitter curves in file order.
-  enum ECurve {
-    LifeFactor,
-    SizeFactor,
-    RateFactor,
-    RotationSpeedFactor,
-    VelocityFactor,
-    OpacityFactor,
-    MotionRandomnessFactor,
-    Direction,
-    Spread,
-    WeightFactor,
-    Zoom,
-    ShapeAngle,
-    ShapeSize,
-    TintStrength,
-    AirFactor,
-    Unused,
-    OrbitFactor,
-    AttractionFactor,
-    MeshRotationSpeedFactor,
-    CurveCount
-  };
-  enum EShape { ShapePoint = 0, ShapeLine = 1, ShapeCircle = 2 };
-
   CKilnParticleEmitter(CKilnParticleLibrary* library, CKilnFile* file, CKilnParticleLayer* ownerLayer);
   CKilnParticleEmitter(const CKilnParticleEmitter& source);
   CKilnParticleEmitter& operator=(const CKilnParticleEmitter&) = delete;
@@ -55,7 +36,7 @@ public:
   void Prepare(float time, float dt, float x, float y, float z, int emit) override;
   void Move(float time, float dt) override;
   bool IsVolumeEmitter() const override;
-  const char* GetName() const override { return m_pName; }
+  const char* GetName() const override { return m_Name.empty() ? nullptr : m_Name.c_str(); }
   void SetCameraMatrix(float m[3][4]) override;
   void SetLocalMatrix(const float m[3][4]) override;
   void SetAirVector(float x, float y, float z) override;
@@ -103,8 +84,8 @@ public:
   const float (*GetLocalMatrix() const)[4] { return m_LocalMatrix; }
   bool IsLocalIdentity() const { return m_bLocalIdentity; }
   const float* GetAirVectorValues() const { return m_AirVector; }
-  int GetNumLayers() const { return m_nLayers; }
-  CKilnParticleLayer* GetLayer(int index) const { return m_ppLayers[index]; }
+  int GetNumLayers() const { return static_cast<int>(m_Layers.size()); }
+  CKilnParticleLayer* GetLayer(int index) const { return m_Layers[static_cast<size_t>(index)].get(); }
   bool IsClone() const { return m_bClone; }
   bool IsEmitting() const { return m_bEmitting; }
   void SetEmitting(bool emitting) { m_bEmitting = emitting; }
@@ -115,7 +96,7 @@ public:
   bool IsFlipDirection() const { return m_bFlipDirection; }
   bool IsFlipAlternately() const { return m_bFlipAlternately; }
   int GetEmitterShape() const { return m_nShape; }
-  int GetCollisionObjectCount() const { return m_nCollisionObjects; }
+  int GetCollisionObjectCount() const { return static_cast<int>(m_CollisionObjects.size()); }
   int GetCollisionObjectCapacity() const { return m_nCollisionCapacity; }
   void (*GetCreationCallback() const)(CKilnCreatedParticle*, void*) { return m_pCreationCallback; }
   void* GetCreationCallbackUser() const { return m_pCreationUser; }
@@ -123,44 +104,15 @@ public:
   CKilnFile* GetFile() const { return m_pFile; }
 
 private:
-  float m_TintColor[4] = {1, 1, 1, 1};
-  float m_Color[4] = {1, 1, 1, 1};
-  CKilnParticleParam m_Curves[CurveCount];
-  float m_Values[CurveCount] = {};
-  float m_fScale = 1.0f;
-  float m_Offset[3] = {0, 0, 0};
-  float m_LookatDirection[3] = {0, 0, 0};
-  float m_LookatMatrix[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-  float m_Position[3] = {0, 0, 0};
-  bool m_bEmitByDefault = true;
-  CKilnParticleLibrary* m_pLibrary;
-  CKilnParticleLayer* m_pOwnerLayer;
-  CKilnFile* m_pFile;
-  char* m_pName = nullptr;
-  bool m_bEvenSpacing = false;
-  bool m_bFlipDirection = false;
-  bool m_bFlipAlternately = false;
-  int m_nParticlesPerEmission = 1;
-  int m_nShape = ShapePoint;
-  int m_nLayers = 0;
-  CKilnParticleLayer** m_ppLayers = nullptr;
+  std::string m_Name;
+  std::vector<std::unique_ptr<CKilnParticleLayer>> m_Layers;
   bool m_bClone = false;
   bool m_bEmitting = true;
-  bool m_bVolume = false;
-  int m_nSubEmitterStart = 0;
-  float m_AirVector[3] = {0, 0, 0};
-  float m_CameraMatrix[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-  IKilnCollisionObject** m_ppCollisionObjects = nullptr;
-  int m_nCollisionObjects = 0;
+  bool m_bEmitByDefault = true;
+  // A copy starts a list of its own.
+  std::vector<IKilnCollisionObject*> m_CollisionObjects;
   int m_nCollisionCapacity = 0;
-  CKilnParticleEmitter* m_pParentEmitter = nullptr;
   CKilnParticleEmitter* m_pSourceEmitter = nullptr;
-  void (*m_pCreationCallback)(CKilnCreatedParticle*, void*) = nullptr;
-  void* m_pCreationUser = nullptr;
-  void* m_pUserData = nullptr;
-  float m_fContainerRadius = 100.0f;
-  float m_LocalMatrix[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
-  bool m_bLocalIdentity = true;
 };
 
 } // namespace KilnParticles

@@ -79,53 +79,20 @@ void CKilnParticleLayer::CParticle::AddSubEmitter(CKilnParticleEmitter* instance
   instance->SetParentEmitter(parent);
 }
 
-CKilnParticleLayer::CKilnParticleLayer(CKilnParticleLibrary* library, CKilnFile* file, CKilnParticleEmitter* emitter)
-    : m_pEmitter(emitter), m_pLibrary(library), m_pFile(file) {}
+CKilnParticleLayer::CKilnParticleLayer(CKilnParticleLibrary* library, CKilnFile* file,
+                                       CKilnParticleEmitter* emitter)
+    : m_pEmitter(emitter) {
+  m_pLibrary = library;
+  m_pFile = file;
+}
 
 CKilnParticleLayer::CKilnParticleLayer(const CKilnParticleLayer& source, CKilnParticleEmitter* emitter)
-    : m_pShape(source.m_pShape),
-      m_bAdditive(source.m_bAdditive),
-      m_nRotationMode(source.m_nRotationMode),
-      m_nAngle(source.m_nAngle),
-      m_bFlipU(source.m_bFlipU),
-      m_bFlipV(source.m_bFlipV),
-      m_nFlags(source.m_nFlags),
-      m_ColorParam(source.m_ColorParam),
-      m_Curves{source.m_Curves[0],  source.m_Curves[1],  source.m_Curves[2],  source.m_Curves[3],
-               source.m_Curves[4],  source.m_Curves[5],  source.m_Curves[6],  source.m_Curves[7],
-               source.m_Curves[8],  source.m_Curves[9],  source.m_Curves[10], source.m_Curves[11],
-               source.m_Curves[12], source.m_Curves[13], source.m_Curves[14], source.m_Curves[15],
-               source.m_Curves[16], source.m_Curves[17], source.m_Curves[18], source.m_Curves[19],
-               source.m_Curves[20], source.m_Curves[21], source.m_Curves[22], source.m_Curves[23],
-               source.m_Curves[24], source.m_Curves[25], source.m_Curves[26], source.m_Curves[27],
-               source.m_Curves[28], source.m_Curves[29], source.m_Curves[30], source.m_Curves[31],
-               source.m_Curves[32], source.m_Curves[33], source.m_Curves[34], source.m_Curves[35],
-               source.m_Curves[36], source.m_Curves[37]},
-      m_fAttachment(source.m_fAttachment),
-      m_bNewestFirst(source.m_bNewestFirst),
-      m_nSubEmitters(source.m_nSubEmitters),
-      m_ppSubEmitters(source.m_ppSubEmitters),
-      m_nOrientationMode(source.m_nOrientationMode),
-      m_MeshSet(source.m_MeshSet),
-      m_bSourceAlpha(source.m_bSourceAlpha),
-      m_nBurstCount(source.m_nBurstCount),
-      m_fPivotX(source.m_fPivotX),
-      m_fPivotY(source.m_fPivotY),
-      m_pEmitter(emitter),
-      m_pLibrary(source.m_pLibrary),
-      m_pFile(source.m_pFile) {
-  static_assert(CurveCount == 38, "the copy lists every layer curve");
-  std::memcpy(m_OrientationAngles, source.m_OrientationAngles, sizeof(m_OrientationAngles));
+    : CKilnParticleLayerSettings(source), m_pEmitter(emitter) {
   SetClone();
 }
 
 CKilnParticleLayer::~CKilnParticleLayer() {
   UnlinkAll();
-  if (!m_bClone) {
-    for (int i = 0; i < m_nSubEmitters; ++i)
-      delete m_ppSubEmitters[i];
-    delete[] m_ppSubEmitters;
-  }
 }
 
 void CKilnParticleLayer::SetClone() {
@@ -160,12 +127,11 @@ void CKilnParticleLayer::Serialize(CKilnReader& reader) {
   for (int curve = Unused1; curve <= Unused3; ++curve)
     m_Curves[curve].Serialize(reader);
   uint32_t subEmitters = reader.ReadCount(CKilnReader::kMinEmitterBytes);
-  if (subEmitters > 0)
-    m_ppSubEmitters = new CKilnParticleEmitter*[subEmitters]();
+  m_pSubEmitters = std::make_shared<std::vector<std::unique_ptr<CKilnParticleEmitter>>>();
   for (uint32_t i = 0; i < subEmitters; ++i) {
-    m_ppSubEmitters[i] = new CKilnParticleEmitter(m_pLibrary, m_pFile, this);
+    m_pSubEmitters->push_back(std::make_unique<CKilnParticleEmitter>(m_pLibrary, m_pFile, this));
     m_nSubEmitters = static_cast<int>(i + 1);
-    m_ppSubEmitters[i]->Serialize(reader);
+    m_pSubEmitters->back()->Serialize(reader);
   }
   m_nOrientationMode = static_cast<int>(reader.ReadU32());
   for (float& angle : m_OrientationAngles)
@@ -263,7 +229,7 @@ int CKilnParticleLayer::GetNumSubEmitterParticles() const {
 
 CKilnParticleEmitter* CKilnParticleLayer::GetSubEmitter(int nSubEmitter) const {
   ENGINE_ASSERT(nSubEmitter >= 0 && nSubEmitter < m_nSubEmitters);
-  return m_ppSubEmitters[nSubEmitter];
+  return &SubEmitter(nSubEmitter);
 }
 
 void CKilnParticleLayer::SetCameraMatrix(float m[3][4]) {
@@ -276,7 +242,7 @@ bool CKilnParticleLayer::IsShapeUsed(const CKilnParticleShape* shape) const {
   if (m_pShape && m_pShape == shape)
     return true;
   for (int i = 0; i < m_nSubEmitters; ++i)
-    if (m_ppSubEmitters[i]->IsShapeUsed(shape))
+    if (SubEmitter(i).IsShapeUsed(shape))
       return true;
   return false;
 }
@@ -379,8 +345,9 @@ void CKilnParticleLayer::Prepare(float t, float dt, int emit) {
     for (long n = 0; n < emissions; ++n) {
       for (int i = 0; i < perEmission; ++i) {
         if (budget-- <= 0) {
-          m_pLibrary->LogProblemOnce(CKilnParticleLibrary::ProblemTooManyParticles,
-                                     "a layer asked for too many particles in one step; the rest are dropped");
+          m_pLibrary->LogProblemOnce(
+              CKilnParticleLibrary::ProblemTooManyParticles,
+              "a layer asked for too many particles in one step; the rest are dropped");
           n = emissions;
           break;
         }
@@ -390,8 +357,9 @@ void CKilnParticleLayer::Prepare(float t, float dt, int emit) {
         emitter->CreateParticle(m_nRotationMode, m_nAngle, i, elevationMin, elevationMax, p.m_Position,
                                 p.m_Direction, p.m_fRotation);
         if (callback) {
-          CKilnCreatedParticle created = {p.m_Position[0],  p.m_Position[1],  p.m_Position[2], p.m_Direction[0],
-                                          p.m_Direction[1], p.m_Direction[2], p.m_fRotation};
+          CKilnCreatedParticle created = {p.m_Position[0],  p.m_Position[1],  p.m_Position[2],
+                                          p.m_Direction[0], p.m_Direction[1], p.m_Direction[2],
+                                          p.m_fRotation};
           callback(&created, emitter->GetCreationCallbackUser());
           p.m_Position[0] = created.m_fPosX;
           p.m_Position[1] = created.m_fPosY;
@@ -425,8 +393,8 @@ void CKilnParticleLayer::Prepare(float t, float dt, int emit) {
         p.m_fBaseOpacity = opacity;
         p.m_pMesh = m_MeshSet.ChooseMesh(p.m_MeshAxis, p.m_fMeshAngle, p.m_fMeshScale);
         for (int s = 0; s < m_nSubEmitters; ++s) {
-          if (m_ppSubEmitters[s]->GetSubEmitterStart() == 0)
-            p.AddSubEmitter(new CKilnParticleEmitter(*m_ppSubEmitters[s]), t, emitter);
+          if (SubEmitter(s).GetSubEmitterStart() == 0)
+            p.AddSubEmitter(new CKilnParticleEmitter(SubEmitter(s)), t, emitter);
         }
       }
     }
@@ -457,15 +425,17 @@ void CKilnParticleLayer::PrepareParticles(float t, float dt) {
     next = node->m_pOlder;
     CParticle& p = node->m_Particle;
     float age = frameNow - p.m_fBirthFrame;
-    float f = infinite ? 0.0f : age / p.m_fLife;
+    // A life of 0 or less (or not a number) ends at once.
+    float lifeFraction = p.m_fLife > 0 ? age / p.m_fLife : 1.0f;
+    float f = infinite ? 0.0f : lifeFraction;
     if (f >= 1.0f) {
       if (p.m_bAlive) {
         for (int i = 0; i < p.m_nSubEmitters; ++i)
           if (p.m_pSubEmitters[i].m_pEmitter->GetSubEmitterStart() == 0)
             p.m_pSubEmitters[i].m_pEmitter->SetEmitting(false);
         for (int s = 0; s < m_nSubEmitters; ++s)
-          if (m_ppSubEmitters[s]->GetSubEmitterStart() == 1)
-            p.AddSubEmitter(new CKilnParticleEmitter(*m_ppSubEmitters[s]), t, emitter);
+          if (SubEmitter(s).GetSubEmitterStart() == 1)
+            p.AddSubEmitter(new CKilnParticleEmitter(SubEmitter(s)), t, emitter);
         p.m_bAlive = false;
       } else {
         bool held = false;
@@ -483,7 +453,7 @@ void CKilnParticleLayer::PrepareParticles(float t, float dt) {
 
     if (!(p.m_bColorChosen && m_ColorParam.IsRandomPick())) {
       p.m_bColorChosen = true;
-      float x = m_ColorParam.IsRandomPick() ? Random().GetFloatRand01() : age / p.m_fLife;
+      float x = m_ColorParam.IsRandomPick() ? Random().GetFloatRand01() : lifeFraction;
       m_ColorParam.GetValue(x, p.m_Color[0], p.m_Color[1], p.m_Color[2], p.m_Color[3]);
     }
 
@@ -636,12 +606,11 @@ void CKilnParticleLayer::Flush(int& written, bool& failed) {
     return;
   KilnGraphics::IVertexBuffer2* buffer = m_pLibrary->GetVertexBuffer();
   int ring = m_pLibrary->GetRingPosition();
-  int copy = buffer->CopyBufferSubData(m_pLibrary->GetQuadBuffer(),
-                                       static_cast<unsigned>(ring * CKilnParticleLibrary::kVertexBytes),
-                                       static_cast<unsigned>(written * CKilnParticleLibrary::kQuadBytes),
-                                       ring == 0 ? 1 : 0);
-  int draw = copy == 0 ? m_pLibrary->GetGraphicsDevice()->RenderQuads2(buffer, static_cast<unsigned>(ring / 4),
-                                                                       static_cast<unsigned>(written), 0)
+  int copy = buffer->CopyBufferSubData(
+      m_pLibrary->GetQuadBuffer(), static_cast<unsigned>(ring * CKilnParticleLibrary::kVertexBytes),
+      static_cast<unsigned>(written * CKilnParticleLibrary::kQuadBytes), ring == 0 ? 1 : 0);
+  int draw = copy == 0 ? m_pLibrary->GetGraphicsDevice()->RenderQuads2(
+                             buffer, static_cast<unsigned>(ring / 4), static_cast<unsigned>(written), 0)
                        : copy;
   m_pLibrary->SetRingPosition(ring + written * 4);
   written = 0;
@@ -666,7 +635,8 @@ int CKilnParticleLayer::Render(int maxParticles, int randomSelection) {
         if (maxParticles < 0) {
           quads += instance->Render(-1, randomSelection);
         } else {
-          long long share = total > 0 ? static_cast<long long>(maxParticles) * instance->GetNumParticles() / total : 0;
+          long long share =
+              total > 0 ? static_cast<long long>(maxParticles) * instance->GetNumParticles() / total : 0;
           if (share != 0)
             quads += instance->Render(static_cast<int>(share), randomSelection);
         }
@@ -763,8 +733,7 @@ inline void CKilnParticleLayer::WriteQuad(const CParticle& p, unsigned char* ver
   unsigned g = ColorByte(color[1] * emitterColor[1]);
   unsigned b = ColorByte(color[2] * emitterColor[2]);
   unsigned a = ColorByte(color[3] * emitterColor[3] * p.m_fOpacity);
-  uint32_t packed = m_bRenderRGBA ? (r | g << 8 | b << 16 | a << 24)
-                                                               : (b | g << 8 | r << 16 | a << 24);
+  uint32_t packed = m_bRenderRGBA ? (r | g << 8 | b << 16 | a << 24) : (b | g << 8 | r << 16 | a << 24);
 
   float sx = p.m_fSize * m_fHalfWidth;
   float sy = p.m_fSize * m_fHalfHeight;
@@ -842,8 +811,8 @@ inline void CKilnParticleLayer::WriteQuad(const CParticle& p, unsigned char* ver
   }
 
   for (int i = 0; i < 4; ++i)
-    WriteVertex(vertices + i * CKilnParticleLibrary::kVertexBytes, corners[i][0], corners[i][1], corners[i][2],
-                packed, u[i], v[i]);
+    WriteVertex(vertices + i * CKilnParticleLibrary::kVertexBytes, corners[i][0], corners[i][1],
+                corners[i][2], packed, u[i], v[i]);
 }
 
 void CKilnParticleLayer::RenderParticle(const CParticle& particle, unsigned char* vertices) {

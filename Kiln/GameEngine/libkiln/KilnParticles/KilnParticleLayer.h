@@ -1,8 +1,6 @@
 #pragma once
 #include "Engine/AllocPlex.h"
-#include "KilnParticles/KilnParticleColorParam.h"
-#include "KilnParticles/KilnParticleLayerMeshSet.h"
-#include "KilnParticles/KilnParticleParam.h"
+#include "KilnParticles/KilnParticleLayerSettings.h"
 
 namespace KilnParticles {
 
@@ -14,53 +12,8 @@ class CKilnParticleShape;
 class CKilnReader;
 
 // Where particles live: creation, simulation and the quads they draw.
-class CKilnParticleLayer {
+class CKilnParticleLayer : public CKilnParticleLayerSettings {
 public:
-  // The layer curves in file order.
-  enum ECurve {
-    Life,
-    Size,
-    RotationSpeed,
-    Velocity,
-    Rate,
-    Opacity,
-    MotionRandomness,
-    LifeVariation,
-    SizeVariation,
-    RateVariation,
-    MotionRandomnessVariation,
-    VelocityVariation,
-    SizeOverLife,
-    MotionRandomnessOverLife,
-    VelocityOverLife,
-    RotationSpeedOverLife,
-    Weight,
-    WeightOverLife,
-    WeightVariation,
-    Air,
-    AirVariation,
-    AirOverLife,
-    OpacityOverLife,
-    Unused1,
-    Unused2,
-    Unused3,
-    ElevationMin,
-    ElevationMax,
-    Orbit,
-    Attraction,
-    OrbitVariation,
-    AttractionVariation,
-    OrbitOverLife,
-    AttractionOverLife,
-    RotationSpeedVariation,
-    MeshRotationSpeed,
-    MeshRotationSpeedVariation,
-    MeshRotationSpeedOverLife,
-    CurveCount
-  };
-
-  enum EFlags { FlagSingleBurst = 1, FlagInfiniteLife = 2, FlagRandomRotationDirection = 4 };
-
   struct CSubEmitter {
     float m_fStart;
     CKilnParticleEmitter* m_pEmitter;
@@ -79,8 +32,8 @@ public:
     float m_fSpeed, m_fSize, m_fRotationSpeed, m_fMeshRotationSpeed, m_fMotionRandomness, m_fAir, m_fOrbit,
         m_fAttraction, m_fOpacity;
     float m_fZoom;
-    float m_fBaseOpacity, m_fBaseSpeed, m_fBaseRotationSpeed, m_fBaseMeshRotationSpeed, m_fBaseMotionRandomness,
-        m_fBaseSize, m_fBaseWeight, m_fBaseAir, m_fBaseOrbit, m_fBaseAttraction;
+    float m_fBaseOpacity, m_fBaseSpeed, m_fBaseRotationSpeed, m_fBaseMeshRotationSpeed,
+        m_fBaseMotionRandomness, m_fBaseSize, m_fBaseWeight, m_fBaseAir, m_fBaseOrbit, m_fBaseAttraction;
     float m_fBirthFrame;
     float m_fLife;
     float m_Color[4];
@@ -106,7 +59,8 @@ public:
   };
 
   CKilnParticleLayer(CKilnParticleLibrary* library, CKilnFile* file, CKilnParticleEmitter* emitter);
-  // A copy for a new emitter: shares curves, mesh set and sub-emitter templates.
+  // A copy for a new emitter: takes over the settings, which share their curves,
+  // mesh set and sub-emitter templates, and starts with no particles.
   CKilnParticleLayer(const CKilnParticleLayer& source, CKilnParticleEmitter* emitter);
   CKilnParticleLayer(const CKilnParticleLayer&) = delete;
   CKilnParticleLayer& operator=(const CKilnParticleLayer&) = delete;
@@ -126,6 +80,7 @@ public:
   int GetParticleCount() const { return m_nParticles; }
   int GetNumSubEmitters() const { return m_nSubEmitters; }
   CKilnParticleEmitter* GetSubEmitter(int index) const;
+  CKilnParticleEmitter& SubEmitter(int index) const { return *(*m_pSubEmitters)[static_cast<size_t>(index)]; }
   void SetCameraMatrix(float m[3][4]);
   bool IsShapeUsed(const CKilnParticleShape* shape) const;
 
@@ -180,28 +135,6 @@ private:
   void DestroySubEmitters(CParticle& particle);
   void UnlinkAll();
 
-  // Settings.
-  CKilnParticleShape* m_pShape = nullptr;
-  bool m_bAdditive = false;
-  int m_nRotationMode = 0;
-  int m_nAngle = 0;
-  bool m_bFlipU = false;
-  bool m_bFlipV = false;
-  unsigned m_nFlags = 0;
-  CKilnParticleColorParam m_ColorParam;
-  CKilnParticleParam m_Curves[CurveCount];
-  float m_fAttachment = 0;
-  bool m_bNewestFirst = false;
-  int m_nSubEmitters = 0;
-  CKilnParticleEmitter** m_ppSubEmitters = nullptr;
-  int m_nOrientationMode = 0;
-  float m_OrientationAngles[3] = {0, 0, 0};
-  CKilnParticleLayerMeshSet m_MeshSet;
-  bool m_bSourceAlpha = false;
-  int m_nBurstCount = 0;
-  float m_fPivotX = 0;
-  float m_fPivotY = 0;
-
   // Run-time state.
   bool m_bBurstDone = false;
   float m_fRemainder = 0;
@@ -209,8 +142,6 @@ private:
   CNode* m_pHead = nullptr;
   CNode* m_pTail = nullptr;
   CKilnParticleEmitter* m_pEmitter;
-  CKilnParticleLibrary* m_pLibrary;
-  CKilnFile* m_pFile;
   bool m_bOrientation = false;
   float m_OrientationMatrix[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   float m_Axes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};

@@ -1,6 +1,8 @@
 #include "KilnParticles/KilnParticleLayerMeshSet.h"
 
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 #include "Engine/Random.h"
 #include "Engine/Singleton.h"
@@ -13,46 +15,31 @@ namespace {
 const int kMaxOrientationDraws = 1000;
 } // namespace
 
-CKilnParticleLayerMeshSet::CKilnParticleLayerMeshSet(const CKilnParticleLayerMeshSet& other)
-    : m_nTotalWeight(other.m_nTotalWeight),
-      m_pEntries(other.m_pEntries),
-      m_nEntries(other.m_nEntries),
-      m_bShared(true) {}
-
-CKilnParticleLayerMeshSet::~CKilnParticleLayerMeshSet() {
-  if (!m_bShared)
-    delete[] m_pEntries;
-}
-
 void CKilnParticleLayerMeshSet::Serialize(CKilnReader& reader, const CKilnParticleMeshes& meshes) {
-  uint32_t entries = reader.ReadCount(16);
-  if (entries > 0)
-    m_pEntries = new CEntry[entries];
-  m_nEntries = static_cast<int>(entries);
-  m_nTotalWeight = 0;
-  for (int i = 0; i < m_nEntries; ++i) {
-    CEntry& entry = m_pEntries[i];
+  std::vector<CEntry> entries(reader.ReadCount(16));
+  for (CEntry& entry : entries) {
     entry.m_pMesh = meshes.FindMesh(reader.ReadU32());
     if (!entry.m_pMesh)
       reader.Corrupted();
-    uint32_t weight = reader.ReadU32();
-    entry.m_nWeight = static_cast<int>(weight);
+    entry.m_nWeight = static_cast<int>(reader.ReadU32());
     entry.m_fScale = reader.ReadF32();
     entry.m_bRandomOrientation = reader.ReadBool();
-    // Summed without signed overflow.
-    m_nTotalWeight = static_cast<int>(static_cast<uint32_t>(m_nTotalWeight) + weight);
   }
+  SetEntries(std::move(entries));
 }
 
 void CKilnParticleLayerMeshSet::SetEntries(const CEntry* entries, int count) {
-  delete[] m_pEntries;
-  m_pEntries = count > 0 ? new CEntry[count] : nullptr;
-  m_nEntries = count;
-  m_nTotalWeight = 0;
-  for (int i = 0; i < count; ++i) {
-    m_pEntries[i] = entries[i];
-    m_nTotalWeight += entries[i].m_nWeight;
-  }
+  SetEntries(std::vector<CEntry>(entries, entries + count));
+}
+
+void CKilnParticleLayerMeshSet::SetEntries(std::vector<CEntry> entries) {
+  // Summed without signed overflow.
+  uint32_t total = 0;
+  for (const CEntry& entry : entries)
+    total += static_cast<uint32_t>(entry.m_nWeight);
+  m_nTotalWeight = static_cast<int>(total);
+  m_nEntries = static_cast<int>(entries.size());
+  m_pEntries = std::make_shared<const std::vector<CEntry>>(std::move(entries));
 }
 
 CKilnParticleMesh* CKilnParticleLayerMeshSet::ChooseMesh(float axis[3], float& angle, float& scale) const {
@@ -64,21 +51,22 @@ CKilnParticleMesh* CKilnParticleLayerMeshSet::ChooseMesh(float axis[3], float& a
   if (m_nEntries == 0)
     return nullptr;
   Engine::CRandom& random = Engine::CSingleton<Engine::CRandom>::GetSingleton();
-  const CEntry* entry = &m_pEntries[0];
+  const CEntry* entries = m_pEntries->data();
+  const CEntry* entry = &entries[0];
   if (m_nEntries > 1) {
     if (m_nTotalWeight > 0) {
       uint32_t w = random.GetDWordRand() % static_cast<uint32_t>(m_nTotalWeight);
-      entry = &m_pEntries[m_nEntries - 1];
+      entry = &entries[m_nEntries - 1];
       for (int i = 0; i < m_nEntries; ++i) {
-        uint32_t weight = static_cast<uint32_t>(m_pEntries[i].m_nWeight);
+        uint32_t weight = static_cast<uint32_t>(entries[i].m_nWeight);
         if (weight > w) {
-          entry = &m_pEntries[i];
+          entry = &entries[i];
           break;
         }
         w -= weight;
       }
     } else {
-      entry = &m_pEntries[random.GetDWordRand() % static_cast<uint32_t>(m_nEntries)];
+      entry = &entries[random.GetDWordRand() % static_cast<uint32_t>(m_nEntries)];
     }
   }
   scale = entry->m_fScale;

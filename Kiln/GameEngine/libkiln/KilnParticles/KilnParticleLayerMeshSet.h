@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+#include <vector>
 
 namespace KilnParticles {
 
@@ -6,7 +8,8 @@ class CKilnParticleMesh;
 class CKilnParticleMeshes;
 class CKilnReader;
 
-// The meshes a layer attaches to its particles, chosen by weight.
+// The meshes a layer attaches to its particles, chosen by weight. Copies
+// share the entries.
 class CKilnParticleLayerMeshSet {
 public:
   struct CEntry {
@@ -16,26 +19,23 @@ public:
     bool m_bRandomOrientation;
   };
 
-  CKilnParticleLayerMeshSet() = default;
-  CKilnParticleLayerMeshSet(const CKilnParticleLayerMeshSet& other);
-  CKilnParticleLayerMeshSet& operator=(const CKilnParticleLayerMeshSet&) = delete;
-  ~CKilnParticleLayerMeshSet();
-
   void Serialize(CKilnReader& reader, const CKilnParticleMeshes& meshes);
   void SetEntries(const CEntry* entries, int count);
 
   CKilnParticleMesh* ChooseMesh(float axis[3], float& angle, float& scale) const;
 
-  void SetClone() { m_bShared = true; }
+  // Copies share the entries already; kept for the layer's SetClone.
+  void SetClone() {}
   int GetNumEntries() const { return m_nEntries; }
-  const CEntry& GetEntry(int index) const { return m_pEntries[index]; }
+  const CEntry& GetEntry(int index) const { return (*m_pEntries)[static_cast<size_t>(index)]; }
   int GetTotalWeight() const { return m_nTotalWeight; }
 
 private:
+  void SetEntries(std::vector<CEntry> entries);
+
   int m_nTotalWeight = 0;
-  CEntry* m_pEntries = nullptr;
+  std::shared_ptr<const std::vector<CEntry>> m_pEntries;
   int m_nEntries = 0;
-  bool m_bShared = false;
 };
 
 } // namespace KilnParticles

@@ -30,7 +30,11 @@ CKilnParticleLibrary::~CKilnParticleLibrary() {
 }
 
 void CKilnParticleLibrary::Init(KilnGraphics::IDevice* device) {
+  if (!device)
+    throw CKilnException("Kiln library needs a graphics device");
+  Done();
   m_pDevice = device;
+  m_nRingPosition = 0;
   m_pVertexBuffer = nullptr;
   device->CreateVertexBuffer2(&m_pVertexBuffer, static_cast<unsigned>(m_nMaxQuads * 4), kVertexBytes,
                               KilnGraphics::VF_PARTICLE, 0);

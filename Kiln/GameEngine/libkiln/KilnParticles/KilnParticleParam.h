@@ -1,10 +1,11 @@
 #pragma once
+#include "KilnParticles/KilnCurveKeys.h"
 
 namespace KilnParticles {
 
 class CKilnReader;
 
-// A keyframed float curve. A copy shares the keys of its source and never frees them.
+// A keyframed float curve. Copies share the keys.
 class CKilnParticleParam {
 public:
   struct CKey {
@@ -13,30 +14,28 @@ public:
     float m_Extra[5];
   };
 
-  CKilnParticleParam() = default;
-  CKilnParticleParam(const CKilnParticleParam& other);
-  CKilnParticleParam& operator=(const CKilnParticleParam&) = delete;
-  ~CKilnParticleParam();
-
   void Serialize(CKilnReader& reader);
   // For curves built in code (tests, tools): one key per (time, value) pair.
   void SetKeys(const float* timesAndValues, int keys, bool smooth);
 
   // One key is the common case and needs no search.
-  float GetValue(float x) const { return m_nKeys == 1 ? m_pKeys[0].m_fValue : GetValueInternal(x); }
+  float GetValue(float x) const { return m_nKeys == 1 ? m_fSingle : GetValueInternal(x); }
   float GetValueInternal(float x) const;
 
-  void SetClone() { m_bShared = true; }
-  int GetNumKeys() const { return m_nKeys; }
-  const CKey& GetKey(int index) const { return m_pKeys[index]; }
+  // Copies share the keys already; kept for the emitter's and layer's SetClone.
+  void SetClone() {}
+  int GetNumKeys() const { return m_Keys.GetNumKeys(); }
+  const CKey& GetKey(int index) const { return m_Keys.GetKey(index); }
   bool IsSmooth() const { return m_bSmooth; }
-  bool IsShared() const { return m_bShared; }
+  bool IsShared() const { return m_Keys.IsShared(); }
 
 private:
+  void KeysChanged();
+
+  CKilnCurveKeys<CKey> m_Keys;
   int m_nKeys = 0;
-  CKey* m_pKeys = nullptr;
+  float m_fSingle = 0; // the value of a curve with one key
   bool m_bSmooth = false;
-  bool m_bShared = false;
 };
 
 static_assert(sizeof(CKilnParticleParam::CKey) == 28, "a curve key is 28 bytes");

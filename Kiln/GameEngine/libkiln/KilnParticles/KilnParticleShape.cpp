@@ -22,8 +22,7 @@ void CKilnParticleShape::Serialize(CKilnReader& reader) {
   uint32_t frames = reader.ReadU32();
   reader.SkipString();
   m_nId = static_cast<int>(reader.ReadU32());
-  if (static_cast<uint64_t>(frames) * kMinFrameBytes > static_cast<uint64_t>(reader.Remaining()))
-    reader.Corrupted();
+  reader.CheckAvailable(frames, kMinFrameBytes);
   if (frames > 0)
     m_pFrameList = new CKilnParticleShapeFrame[frames];
   m_nFrames = static_cast<int>(frames);

@@ -9,30 +9,6 @@ CKilnReader::CKilnReader(Engine::CArchive& archive, const char* name)
   m_nSize = archive.GetFile()->GetSize();
 }
 
-uint32_t CKilnReader::ReadU32() {
-  uint32_t value = 0;
-  m_Archive.SafeRead(&value, 4);
-  return value;
-}
-
-int32_t CKilnReader::ReadI32() {
-  int32_t value = 0;
-  m_Archive.SafeRead(&value, 4);
-  return value;
-}
-
-float CKilnReader::ReadF32() {
-  float value = 0;
-  m_Archive.SafeRead(&value, 4);
-  return value;
-}
-
-uint8_t CKilnReader::ReadU8() {
-  uint8_t value = 0;
-  m_Archive.SafeRead(&value, 1);
-  return value;
-}
-
 void CKilnReader::ReadString(Engine::CStringBase<char>& text) {
   m_Archive >> text;
 }
@@ -54,10 +30,16 @@ long CKilnReader::Remaining() {
 
 uint32_t CKilnReader::ReadCount(long minBytes) {
   uint32_t count = ReadU32();
-  if (minBytes > 0 && static_cast<uint64_t>(count) * static_cast<uint64_t>(minBytes) >
-                          static_cast<uint64_t>(Remaining()))
-    Corrupted();
+  CheckAvailable(count, minBytes);
   return count;
+}
+
+void CKilnReader::CheckAvailable(uint32_t count, long minBytes) {
+  // At most 2^32 elements of a few kilobytes: the product fits in 64 bits.
+  uint64_t needed = static_cast<uint64_t>(count) * static_cast<uint64_t>(minBytes);
+  long left = Remaining();
+  if (minBytes > 0 && needed > static_cast<uint64_t>(left))
+    Engine::CArchive::ThrowShortRead(static_cast<long>(needed), left);
 }
 
 void CKilnReader::EnterEmitter() {
