@@ -40,9 +40,13 @@ public:
   // Draws (unless measuring) and moves the pen by the advance.
   void RenderChar(const std::vector<RefCounterPtr<Sprite>>& sprites, const BitmapChar& glyph,
                   bool measureOnly, PointT<float>& pen) const;
+  // The same for a visible world rectangle the caller has already fetched.
+  void RenderChar(const std::vector<RefCounterPtr<Sprite>>& sprites, const BitmapChar& glyph,
+                  bool measureOnly, PointT<float>& pen, const RectT<float>* visibleWorld) const;
 
 private:
   void CreateSpecialChars();
+  void BuildLookup();
 
   RefCounterPtr<Renderer> m_renderer;
   std::wstring m_path;
@@ -51,6 +55,8 @@ private:
   const BitmapChar* m_noChar = nullptr;
   float m_fontHeight = 0;
   std::vector<RefCounterPtr<Texture>> m_pages;
+  // The glyphs of the first 256 characters by character, null where absent.
+  std::vector<const BitmapChar*> m_lookup;
 };
 
 } // namespace impl

@@ -31,8 +31,8 @@ public:
   Sprite(const Sprite&) = delete;
   Sprite& operator=(const Sprite&) = delete;
 
-  int GetWidth() const override;
-  int GetHeight() const override;
+  int GetWidth() const override { return m_width; }
+  int GetHeight() const override { return m_height; }
   RectT<float> GetPlacementRect(bool censored) const override;
   RectT<float> GetScaledRect(bool censored) const;
 
@@ -69,16 +69,27 @@ public:
 
   bool IsInViewArea() const;
   void Render() override;
+  // Render for a visible world rectangle the caller already has.
+  void RenderInWorld(const RectT<float>& visibleWorld);
   // A cross-fade of this sprite's frame (factor 0) into the other's (factor 1).
   void RenderTwoSpritesBlend(Sprite& other, float factor);
 
 private:
+  // What drawing needs of one frame, read once from the texture.
+  struct FrameGeometry {
+    RectT<int> user;
+    PointT<int> size;
+    PointT<int> memory;
+  };
+  static FrameGeometry GeometryOf(const Texture& texture, unsigned frame);
   // The clipped area of the frame relative to its top-left and its texture coordinates.
-  void CalcTextureRects(const Texture& texture, unsigned frame, RectT<float>& vertexRect,
+  void CalcTextureRects(const FrameGeometry& frame, RectT<float>& vertexRect,
                         RectT<float>& textureRect) const;
+  void UpdateGeometry();
   void UpdateTextureRects();
   // The quad on screen; sets the ModelView's origins.
-  RectT<float> PrepareForDrawing();
+  RectT<float> PrepareForDrawing(PointT<float>* topLeft = nullptr);
+  void DrawQuad(const RectT<float>& quad);
   void UpdateRenderColor();
 
   Renderer& m_renderer;
@@ -93,6 +104,9 @@ private:
   PrimitiveRenderer* m_primitiveRenderer = nullptr;
   RectT<float> m_vertexRect;
   RectT<float> m_textureRect;
+  FrameGeometry m_geometry;
+  int m_width = 0;
+  int m_height = 0;
 };
 
 // Clips the sprite to show the given share of itself, plus whole lengths.

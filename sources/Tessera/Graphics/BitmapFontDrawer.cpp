@@ -1,6 +1,7 @@
 #include <Tessera/Graphics/BitmapFont.h>
 #include <Tessera/Graphics/BitmapFontDrawer.h>
 #include <Tessera/Graphics/BitmapFontImpl.h>
+#include <Tessera/Graphics/Renderer.h>
 #include <Tessera/Graphics/Sprite.h>
 
 namespace tsr {

@@ -26,6 +26,14 @@ BitmapFontImpl::BitmapFontImpl(Renderer& renderer, const std::wstring& path)
   }
   std::stable_sort(m_chars.begin(), m_chars.end());
   CreateSpecialChars();
+  BuildLookup();
+}
+
+void BitmapFontImpl::BuildLookup() {
+  m_lookup.assign(256, nullptr);
+  for (const BitmapChar& c : m_chars)
+    if (static_cast<uint32_t>(c.character) < m_lookup.size() && !m_lookup[c.character])
+      m_lookup[c.character] = &c;
 }
 
 BitmapFontImpl::~BitmapFontImpl() = default;
@@ -64,6 +72,8 @@ bool BitmapFontImpl::IsCharAvailable(wchar_t c) const {
 }
 
 const BitmapChar* BitmapFontImpl::FindBitmapChar(wchar_t c) const {
+  if (static_cast<uint32_t>(c) < m_lookup.size())
+    return m_lookup[c];
   BitmapChar key;
   key.character = c;
   const auto found = std::lower_bound(m_chars.begin(), m_chars.end(), key);
@@ -105,12 +115,21 @@ void BitmapFontImpl::CreateFontSprites(std::vector<RefCounterPtr<Sprite>>& sprit
 
 void BitmapFontImpl::RenderChar(const std::vector<RefCounterPtr<Sprite>>& sprites, const BitmapChar& glyph,
                                 bool measureOnly, PointT<float>& pen) const {
+  RenderChar(sprites, glyph, measureOnly, pen, nullptr);
+}
+
+void BitmapFontImpl::RenderChar(const std::vector<RefCounterPtr<Sprite>>& sprites, const BitmapChar& glyph,
+                                bool measureOnly, PointT<float>& pen,
+                                const RectT<float>* visibleWorld) const {
   if (!measureOnly && glyph.page >= 0 && static_cast<std::size_t>(glyph.page) < sprites.size()) {
     Sprite& sprite = *sprites[glyph.page];
     sprite.SetClipRect(glyph.rect);
     sprite.Placement().SetPosition(
         PointT<float>(pen.x + glyph.offset.x - glyph.rect.left, pen.y + glyph.offset.y - glyph.rect.top));
-    sprite.Render();
+    if (visibleWorld)
+      sprite.RenderInWorld(*visibleWorld);
+    else
+      sprite.Render();
   }
   pen.x += glyph.advance;
 }

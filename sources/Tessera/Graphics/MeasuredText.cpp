@@ -4,7 +4,6 @@
 #include <Tessera/Graphics/MeasuredText.h>
 #include <Tessera/Graphics/Text.h>
 #include <Tessera/Nucleus/CharConv.h>
-#include <Tessera/Nucleus/StringUtility.h>
 
 #include <algorithm>
 
@@ -30,13 +29,11 @@ MeasuredText::MeasuredText(BitmapFontDrawer& drawer, const std::wstring& text,
     MeasureWrapped(prepared);
 }
 
-std::wstring MeasuredText::NextWord(const std::wstring& text, std::size_t& position) {
-  const std::size_t start = position++;
-  const wchar_t first = text[start];
+void MeasuredText::NextWord(const std::wstring& text, std::size_t& position) {
+  const wchar_t first = text[position++];
   if (!IsNextLine(first))
     while (position < text.size() && !IsNextLine(text[position]) && IsSpace(text[position]) == IsSpace(first))
       ++position;
-  return text.substr(start, position - start);
 }
 
 void MeasuredText::AlignHorizontal(RectT<float>& rect, const RectT<float>& bounds) const {
@@ -60,49 +57,66 @@ void MeasuredText::AlignVertical(RectT<float>& rect, const RectT<float>& bounds,
 }
 
 void MeasuredText::MeasureWrapped(const std::wstring& text) {
-  const float width = m_layoutSize.x;
-  std::vector<std::wstring> lines;
-  std::wstring current;
+  // Lines are runs of the text; words are measured on its glyphs, each alone.
+  const BitmapCharString glyphs = m_drawer->ConvertString(text);
+  const float gap = m_drawer->GetCharOffsets().x;
+  const auto measure = [&](std::size_t begin, std::size_t end) {
+    float width = 0;
+    for (std::size_t i = begin; i < end; ++i)
+      width += static_cast<float>(glyphs[i]->advance);
+    return end > begin ? width + gap * static_cast<float>(end - begin - 1) : 0.0f;
+  };
+  struct Run {
+    std::size_t begin, end;
+  };
+  std::vector<Run> runs;
+  Run current{0, 0};
   float currentWidth = 0;
   for (std::size_t position = 0; position < text.size();) {
-    const std::wstring word = NextWord(text, position);
-    if (IsNextLine(word[0])) {
-      lines.push_back(current);
-      current.clear();
+    const std::size_t start = position;
+    NextWord(text, position);
+    if (IsNextLine(text[start])) {
+      runs.push_back(current);
+      current = Run{position, position};
       currentWidth = 0;
       continue;
     }
-    PointT<float> size;
-    m_drawer->MeasureString(word, size);
-    if (current.empty() || currentWidth + size.x <= width) {
-      current += word;
-      currentWidth += size.x;
+    const float width = measure(start, position);
+    if (current.begin == current.end || currentWidth + width <= m_layoutSize.x) {
+      if (current.begin == current.end)
+        current.begin = start;
+      current.end = position;
+      currentWidth += width;
       continue;
     }
-    lines.push_back(current);
-    const bool blanks = IsSpace(word[0]);
-    current = blanks ? std::wstring() : word;
-    currentWidth = blanks ? 0 : size.x;
+    runs.push_back(current);
+    const bool blanks = IsSpace(text[start]);
+    current = blanks ? Run{position, position} : Run{start, position};
+    currentWidth = blanks ? 0 : width;
   }
-  if (!current.empty())
-    lines.push_back(current);
+  if (current.begin != current.end)
+    runs.push_back(current);
 
   const float lineHeight = m_drawer->GetFontHeight();
-  m_totalHeight = lineHeight * static_cast<float>(lines.size());
+  m_totalHeight = lineHeight * static_cast<float>(runs.size());
   const RectT<float> bounds(0, 0, m_layoutSize.x, m_layoutSize.y);
   float widest = 0;
   float y = 0;
-  for (const std::wstring& line : lines) {
+  m_lines.reserve(runs.size());
+  for (Run run : runs) {
+    while (run.begin < run.end && IsSpace(text[run.begin]))
+      ++run.begin;
+    while (run.end > run.begin && IsSpace(text[run.end - 1]))
+      --run.end;
     TextLine out;
-    out.glyphs = m_drawer->ConvertString(StringUtilityT<wchar_t>::Trim(line, L" "));
-    PointT<float> size;
-    m_drawer->MeasureString(out.glyphs, size);
-    out.rect = RectT<float>(0, y, size.x, y + size.y);
+    out.glyphs = glyphs.substr(run.begin, run.end - run.begin);
+    const float width = measure(run.begin, run.end);
+    out.rect = RectT<float>(0, y, width, y + lineHeight);
     AlignHorizontal(out.rect, bounds);
     AlignVertical(out.rect, bounds, m_totalHeight);
-    widest = std::max(widest, size.x);
-    y += size.y;
-    m_lines.push_back(out);
+    widest = std::max(widest, width);
+    y += lineHeight;
+    m_lines.push_back(std::move(out));
   }
   m_measuredSize = PointT<float>(widest, m_totalHeight);
   m_fits = widest <= m_layoutSize.x && m_totalHeight <= m_layoutSize.y;

@@ -130,14 +130,9 @@ void PackedSprite::Render() {
   if (!IsInViewArea(world))
     return;
   const float width = static_cast<float>(m_width), height = static_cast<float>(m_height);
-  PointT<float> position, topLeft;
-  Placement().GetCensoredPlacement(width, height, position, topLeft);
-  ModelView& view = m_params.modelView;
-  view.scaleOrigin = position;
-  view.rotationOrigin =
-      PointT<float>(topLeft.x + width * m_rotationCenter.x, topLeft.y + height * m_rotationCenter.y);
-  view.translation = PointT<float>();
-  const bool cull = view.IsUnity();
+  const PointT<float> topLeft =
+      impl::PlaceModelView(Placement(), width, height, m_rotationCenter, m_params.modelView);
+  const bool cull = m_params.modelView.IsUnity();
   for (AtlasData& atlas : m_atlases) {
     std::size_t kept = 0;
     for (std::size_t q = 0; q + 3 < atlas.vertices.size(); q += 4) {

@@ -43,19 +43,11 @@ Sprite::Sprite(Renderer& renderer, Texture& texture)
   const RectT<int> user = texture.GetUserFrameRect(0);
   m_clip = RectT<int>(0, 0, user.GetWidth(), user.GetHeight());
   impl::SpriteRendererCache::GetRenderers(renderer, m_batcher, m_primitiveRenderer);
-  UpdateTextureRects();
+  UpdateGeometry();
 }
 
 Sprite::~Sprite() {
   impl::SpriteRendererCache::ReleaseRenderers(m_renderer);
-}
-
-int Sprite::GetWidth() const {
-  return m_params.texture0->GetUserFrameRect(0).GetWidth();
-}
-
-int Sprite::GetHeight() const {
-  return m_params.texture0->GetUserFrameRect(0).GetHeight();
 }
 
 RectT<float> Sprite::GetPlacementRect(bool censored) const {
@@ -90,7 +82,7 @@ void Sprite::SetFrame(float frame) {
   if (index != m_frameIndex) {
     m_frameIndex = index;
     m_params.frame0 = index;
-    UpdateTextureRects();
+    UpdateGeometry();
   }
 }
 
@@ -102,7 +94,7 @@ void Sprite::SetTexture(Texture& texture, bool resetClip) {
     const RectT<int> user = texture.GetUserFrameRect(0);
     m_clip = RectT<int>(0, 0, user.GetWidth(), user.GetHeight());
   }
-  UpdateTextureRects();
+  UpdateGeometry();
 }
 
 void Sprite::SetClipRect(const RectT<int>& clip) {
@@ -110,23 +102,37 @@ void Sprite::SetClipRect(const RectT<int>& clip) {
   UpdateTextureRects();
 }
 
-void Sprite::CalcTextureRects(const Texture& texture, unsigned frame, RectT<float>& vertexRect,
+Sprite::FrameGeometry Sprite::GeometryOf(const Texture& texture, unsigned frame) {
+  return FrameGeometry{texture.GetUserFrameRect(frame), texture.GetFrameSize(frame),
+                       texture.GetTextureInMemorySize(frame)};
+}
+
+void Sprite::CalcTextureRects(const FrameGeometry& frame, RectT<float>& vertexRect,
                               RectT<float>& textureRect) const {
-  const RectT<int> user = texture.GetUserFrameRect(frame);
-  const PointT<int> size = texture.GetFrameSize(frame);
-  const RectT<int> whole(-user.left, -user.top, size.x - user.left, size.y - user.top);
+  const RectT<int>& user = frame.user;
+  const RectT<int> whole(-user.left, -user.top, frame.size.x - user.left, frame.size.y - user.top);
   RectT<int> area;
   whole.Intersects(m_clip, &area);
   vertexRect = RectT<float>(static_cast<float>(area.left), static_cast<float>(area.top),
                             static_cast<float>(area.right), static_cast<float>(area.bottom));
-  texture.ConvertCoordinates(
-      frame,
-      RectT<int>(area.left + user.left, area.top + user.top, area.right + user.left, area.bottom + user.top),
-      textureRect);
+  // As Texture::ConvertCoordinates, without asking the texture again.
+  const float w = static_cast<float>(frame.memory.x);
+  const float h = static_cast<float>(frame.memory.y);
+  textureRect = RectT<float>((area.left + user.left) / w, (area.top + user.top) / h,
+                             (area.right + user.left) / w, (area.bottom + user.top) / h);
+}
+
+void Sprite::UpdateGeometry() {
+  const Texture& texture = *m_params.texture0;
+  const RectT<int> user0 = texture.GetUserFrameRect(0);
+  m_width = user0.GetWidth();
+  m_height = user0.GetHeight();
+  m_geometry = GeometryOf(texture, m_frameIndex);
+  UpdateTextureRects();
 }
 
 void Sprite::UpdateTextureRects() {
-  CalcTextureRects(*m_params.texture0, m_frameIndex, m_vertexRect, m_textureRect);
+  CalcTextureRects(m_geometry, m_vertexRect, m_textureRect);
 }
 
 void Sprite::UpdateRenderColor() {
@@ -168,25 +174,43 @@ bool Sprite::IsInViewArea() const {
   return impl::OverlapsWithArea(GetScaledRect(true), world);
 }
 
-RectT<float> Sprite::PrepareForDrawing() {
+RectT<float> Sprite::PrepareForDrawing(PointT<float>* topLeftOut) {
   const float width = static_cast<float>(GetWidth());
   const float height = static_cast<float>(GetHeight());
-  PointT<float> position, topLeft;
-  Placement().GetCensoredPlacement(width, height, position, topLeft);
-  ModelView& view = m_params.modelView;
-  view.scaleOrigin = position;
-  view.rotationOrigin =
-      PointT<float>(topLeft.x + width * m_rotationCenter.x, topLeft.y + height * m_rotationCenter.y);
-  view.translation = PointT<float>();
+  const PointT<float> topLeft =
+      impl::PlaceModelView(Placement(), width, height, m_rotationCenter, m_params.modelView);
+  if (topLeftOut)
+    *topLeftOut = topLeft;
   return RectT<float>(m_vertexRect.left + topLeft.x, m_vertexRect.top + topLeft.y,
                       m_vertexRect.right + topLeft.x, m_vertexRect.bottom + topLeft.y);
 }
 
 void Sprite::Render() {
+  RectT<float> world;
+  if (!m_renderer.GetMapRects(&world, nullptr))
+    world = RectT<float>();
+  RenderInWorld(world);
+}
+
+void Sprite::RenderInWorld(const RectT<float>& visibleWorld) {
   UpdateZPosition(m_renderer);
-  if (!IsInViewArea())
+  const PointT<float> scale = GetScaling();
+  if (GetRotationAngle() == 0 && std::fabs(scale.x) == 1 && std::fabs(scale.y) == 1) {
+    // Unscaled, the scaled rectangle is the drawn one.
+    PointT<float> topLeft;
+    const RectT<float> q = PrepareForDrawing(&topLeft);
+    if (!impl::OverlapsWithArea(RectT<float>(topLeft.x, topLeft.y, topLeft.x + m_width, topLeft.y + m_height),
+                                visibleWorld))
+      return;
+    DrawQuad(q);
     return;
-  const RectT<float> q = PrepareForDrawing();
+  }
+  if (GetRotationAngle() == 0 && !impl::OverlapsWithArea(GetScaledRect(true), visibleWorld))
+    return;
+  DrawQuad(PrepareForDrawing());
+}
+
+void Sprite::DrawQuad(const RectT<float>& q) {
   const RectT<float>& t = m_textureRect;
   QuadVertex v[4] = {{q.left, q.bottom, 0, t.left, t.bottom},
                      {q.left, q.top, 0, t.left, t.top},
@@ -202,7 +226,7 @@ void Sprite::RenderTwoSpritesBlend(Sprite& other, float factor) {
   const RectT<float> q = PrepareForDrawing();
   // The other frame under this sprite's clip rectangle.
   RectT<float> otherVertices, o;
-  CalcTextureRects(*other.m_params.texture0, other.m_frameIndex, otherVertices, o);
+  CalcTextureRects(other.m_geometry, otherVertices, o);
   const RectT<float>& t = m_textureRect;
   BlendVertex v[4] = {{q.left, q.bottom, 0, {255, 255, 255, 255}, t.left, t.bottom, o.left, o.bottom},
                       {q.left, q.top, 0, {255, 255, 255, 255}, t.left, t.top, o.left, o.top},

@@ -2,6 +2,7 @@
 
 #include <Tessera/Graphics/Color.h>
 #include <Tessera/Graphics/Rect.h>
+#include <Tessera/Graphics/RectPlacement.h>
 #include <Tessera/Graphics/RenderingParams.h>
 
 #include <algorithm>
@@ -24,6 +25,19 @@ inline void SetBlendMode(RenderingParams& params, bool blending, e_Blend source,
   params.blending = blending;
   params.sourceFactor = source;
   params.destinationFactor = destination;
+}
+
+// Places the ModelView for a graphic of the given size: it scales about the
+// censored position and turns about the rotation centre; returns the top-left.
+inline PointT<float> PlaceModelView(const RectPlacement& placement, float width, float height,
+                                    const PointT<float>& rotationCenter, ModelView& view) {
+  PointT<float> position, topLeft;
+  placement.GetCensoredPlacement(width, height, position, topLeft);
+  view.scaleOrigin = position;
+  view.rotationOrigin =
+      PointT<float>(topLeft.x + width * rotationCenter.x, topLeft.y + height * rotationCenter.y);
+  view.translation = PointT<float>();
+  return topLeft;
 }
 
 // Whether the rectangles overlap with a positive width and height.
