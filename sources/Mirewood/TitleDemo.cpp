@@ -2,10 +2,13 @@
 
 #include <Tessera/Data/ImageResourceLoader.h>
 #include <Tessera/Data/ResourceLoader.h>
+#include <Tessera/Graphics/BitmapFont.h>
+#include <Tessera/Graphics/BitmapFontManager.h>
 #include <Tessera/Graphics/GraphicFactory.h>
 #include <Tessera/Graphics/PrimitiveRenderer.h>
 #include <Tessera/Graphics/Renderer.h>
 #include <Tessera/Graphics/RenderingParams.h>
+#include <Tessera/Graphics/Text.h>
 #include <Tessera/Graphics/Texture.h>
 #include <Tessera/Graphics/VertexFormat.h>
 #include <Tessera/Imaging/Image.h>
@@ -13,6 +16,7 @@
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/MessageLoop.h>
 #include <Tessera/Nucleus/SystemInfo.h>
+#include <Tessera/Nucleus/Version.h>
 #include <Tessera/Window/Desktop.h>
 #include <Tessera/Window/Window.h>
 
@@ -21,6 +25,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace Mirewood {
@@ -30,6 +35,9 @@ namespace {
 const unsigned c_QuadFormat = tsr::e_VertexFormat_Position | tsr::e_VertexFormat_TexCoord0;
 const tsr::Color c_Background(16, 16, 24, 255);
 const double c_FrameSeconds = 1.0 / 60;
+// The version line: this far below the picture, in a band this high.
+const float c_VersionGap = 16;
+const float c_VersionHeight = 40;
 
 struct QuadVertex {
   float x, y, z, s, t;
@@ -40,7 +48,6 @@ public:
   void OnWindowWantToClose(tsr::Window&, bool) override { closed = true; }
   bool closed = false;
 };
-
 
 // The back buffer of width x height as a binary PPM, top row first.
 bool WriteScreenshot(const std::string& path, int width, int height) {
@@ -85,7 +92,16 @@ bool RunTitleDemo(const TitleDemoOptions& options) {
   tsr::RefCounterPtr<tsr::Texture> texture;
   renderer->GetGraphicFactory().CreateTexture(tsr::e_TextureTrait_KeepRect, *image, 1u, texture);
   tsr::RefCounterPtr<tsr::PrimitiveRenderer> quad;
-  renderer->GetGraphicFactory().CreatePrimitiveRenderer(4, tsr::VertexStructSize(c_QuadFormat), c_QuadFormat, quad);
+  renderer->GetGraphicFactory().CreatePrimitiveRenderer(4, tsr::VertexStructSize(c_QuadFormat), c_QuadFormat,
+                                                        quad);
+
+  // The version in the demo font, centred below the picture.
+  std::unique_ptr<tsr::BitmapFontManager> fonts(new tsr::BitmapFontManager(*renderer));
+  tsr::RefCounterPtr<tsr::BitmapFont> font;
+  fonts->GetFont(L"Caption", font);
+  tsr::RefCounterPtr<tsr::Text> version = new tsr::Text(
+      *font, tsr::CharConv::AToW(tsr::GetFrameworkVersion()), tsr::PointT<float>(800, c_VersionHeight),
+      tsr::e_TextStyle_CenterH | tsr::e_TextStyle_SingleLine, tsr::PointT<float>());
 
   tsr::RenderingParams params(tsr::e_Interpolation_Nearest);
   params.texture0 = texture;
@@ -99,7 +115,8 @@ bool RunTitleDemo(const TitleDemoOptions& options) {
     const float left = static_cast<float>((mode.GetWidth() - image->GetWidth()) / 2);
     const float top = static_cast<float>((mode.GetHeight() - image->GetHeight()) / 2);
     const float right = left + image->GetWidth(), bottom = top + image->GetHeight();
-    QuadVertex v[4] = {{left, bottom, 0, 0, 1}, {left, top, 0, 0, 0}, {right, top, 0, 1, 0}, {right, bottom, 0, 1, 1}};
+    QuadVertex v[4] = {
+        {left, bottom, 0, 0, 1}, {left, top, 0, 0, 0}, {right, top, 0, 1, 0}, {right, bottom, 0, 1, 1}};
     quad->PrepareVertices(v, 4, tsr::e_VertexColorFormat_RGBA);
     std::memcpy(quad->LockVertexBuffer(0, 4, false), v, sizeof(v));
     quad->UnlockVertexBuffer();
@@ -107,6 +124,9 @@ bool RunTitleDemo(const TitleDemoOptions& options) {
     renderer->Begin2DScene();
     renderer->ClearScene(c_Background);
     quad->RenderPrimitives(tsr::e_Primitive_Quads, 0, 4, params);
+    version->SetPlacementSize(static_cast<float>(mode.GetWidth()), c_VersionHeight);
+    version->Placement().SetPosition(tsr::PointT<float>(0, bottom + c_VersionGap));
+    version->Render();
     renderer->End2DScene();
     if (frame + 1 == options.maxFrames && !options.screenshotPath.empty())
       shotWritten = WriteScreenshot(options.screenshotPath, mode.GetWidth(), mode.GetHeight());
@@ -118,6 +138,9 @@ bool RunTitleDemo(const TitleDemoOptions& options) {
 
   window->RemoveSink(watcher);
   params.texture0 = nullptr;
+  version = nullptr;
+  font = nullptr;
+  fonts.reset();
   texture = nullptr;
   quad = nullptr;
   renderer = nullptr;

@@ -18,6 +18,10 @@ public:
   ~TextureMask() override = default;
 
   bool IsOpaque(unsigned int frame, const PointT<int>& point) const;
+  // The mask of one frame; null beyond the last.
+  ImageMask* GetImageMask(unsigned int frame) const {
+    return frame < m_masks.size() ? m_masks[frame].Get() : nullptr;
+  }
   int GetFrameWidth() const { return m_frameWidth; }
   int GetFrameHeight() const { return m_frameHeight; }
   unsigned int GetMaskCount() const { return static_cast<unsigned int>(m_masks.size()); }

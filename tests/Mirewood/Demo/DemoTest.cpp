@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -32,7 +33,8 @@ struct Ppm {
   std::string pixels;
   Rgb At(int x, int y) const {
     const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
-    return {static_cast<uint8_t>(pixels[i]), static_cast<uint8_t>(pixels[i + 1]), static_cast<uint8_t>(pixels[i + 2])};
+    return {static_cast<uint8_t>(pixels[i]), static_cast<uint8_t>(pixels[i + 1]),
+            static_cast<uint8_t>(pixels[i + 2])};
   }
 };
 
@@ -40,8 +42,8 @@ bool ReadPpm(const std::string& path, Ppm& ppm) {
   std::ifstream in(path, std::ios::binary);
   std::string magic;
   int maxval = 0;
-  if (!(in >> magic >> ppm.width >> ppm.height >> maxval) || magic != "P6" || maxval != 255 || ppm.width <= 0 ||
-      ppm.height <= 0)
+  if (!(in >> magic >> ppm.width >> ppm.height >> maxval) || magic != "P6" || maxval != 255 ||
+      ppm.width <= 0 || ppm.height <= 0)
     return false;
   in.get();
   ppm.pixels.resize(static_cast<std::size_t>(ppm.width) * ppm.height * 3);
@@ -84,7 +86,8 @@ TEST(DemoTest, DrawsTheTitlePictureCentredOnTheBackground) {
   ASSERT_NE(nullptr, binaryDir);
   mwtest::TempDir temp;
   const std::string shot = temp.File("shot.ppm");
-  ASSERT_EQ(0, RunProgram(std::string(binaryDir) + "/bin/Mirewood", {"MW_DEMO_FRAMES=3", "MW_DEMO_SCREENSHOT=" + shot}));
+  ASSERT_EQ(0, RunProgram(std::string(binaryDir) + "/bin/Mirewood",
+                          {"MW_DEMO_FRAMES=3", "MW_DEMO_SCREENSHOT=" + shot}));
 
   Ppm ppm;
   ASSERT_TRUE(ReadPpm(shot, ppm));
@@ -101,6 +104,31 @@ TEST(DemoTest, DrawsTheTitlePictureCentredOnTheBackground) {
   EXPECT_EQ(background, ppm.At(528, 395));
   EXPECT_EQ(background, ppm.At(0, 0));
   EXPECT_EQ(background, ppm.At(799, 599));
+
+  // "1.0.49" in the demo font, centred 16 pixels below the picture: every
+  // lit pixel below the picture lies in the box of the text's line.
+  int lit = 0, white = 0, litLeft = 800, litRight = -1, stray = 0;
+  for (int y = 396; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) {
+      if (ppm.At(x, y) == background)
+        continue;
+      const bool inBox = y >= 412 && y < 452 && x >= 320 && x < 480;
+      if (!inBox) {
+        ++stray;
+        continue;
+      }
+      ++lit;
+      white += ppm.At(x, y) == Rgb{255, 255, 255} ? 1 : 0;
+      litLeft = std::min(litLeft, x);
+      litRight = std::max(litRight, x);
+    }
+  EXPECT_EQ(0, stray);
+  EXPECT_GT(lit, 300);
+  // Six glyphs about 100 pixels wide, about centred.
+  EXPECT_GT(litRight - litLeft, 70);
+  EXPECT_NEAR(400, (litLeft + litRight) / 2, 6);
+  // White glyphs: their cores are fully covered.
+  EXPECT_GT(white, 100);
 }
 
 } // namespace

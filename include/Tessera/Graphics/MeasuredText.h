@@ -1,0 +1,53 @@
+#pragma once
+
+#include <Tessera/Graphics/BitmapChar.h>
+#include <Tessera/Graphics/BitmapFontDrawer.h>
+#include <Tessera/Graphics/Rect.h>
+#include <Tessera/Nucleus/RefCounter.h>
+
+#include <string>
+#include <vector>
+
+namespace tsr {
+namespace impl {
+
+// One laid-out line: its glyphs and its aligned rectangle relative to the text's top-left.
+struct TextLine {
+  BitmapCharString glyphs;
+  RectT<float> rect;
+};
+
+// A text laid out in a rectangle by the style bits of tsr::Text.
+class MeasuredText {
+public:
+  MeasuredText(BitmapFontDrawer& drawer, const std::wstring& text, const PointT<float>& layoutSize,
+               unsigned int style);
+
+  const std::vector<TextLine>& GetLines() const { return m_lines; }
+  const PointT<float>& GetTextSize() const { return m_layoutSize; }
+  const PointT<float>& GetMeasuredTextSize() const { return m_measuredSize; }
+  bool DoesTextFits() const { return m_fits; }
+  // The rectangle of count glyphs from first on a line; false when outside it.
+  bool MeasureSubString(int line, int first, int count, RectT<float>& rect) const;
+
+private:
+  static bool IsSpace(wchar_t c) { return c == L' '; }
+  static bool IsNextLine(wchar_t c) { return c == L'\n'; }
+  // Moves past one word: a run of blanks, a run of other characters or one line feed.
+  static void NextWord(const std::wstring& text, std::size_t& position);
+  void AlignHorizontal(RectT<float>& rect, const RectT<float>& bounds) const;
+  void AlignVertical(RectT<float>& rect, const RectT<float>& bounds, float totalHeight) const;
+  void MeasureWrapped(const std::wstring& text);
+  void MeasureSingleLine(const std::wstring& text);
+
+  RefCounterPtr<BitmapFontDrawer> m_drawer;
+  PointT<float> m_layoutSize;
+  PointT<float> m_measuredSize;
+  unsigned int m_style;
+  bool m_fits = false;
+  std::vector<TextLine> m_lines;
+  float m_totalHeight = 0;
+};
+
+} // namespace impl
+} // namespace tsr

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <Tessera/Graphics/Graphic.h>
+#include <Tessera/Graphics/RenderingParams.h>
+
+#include <string>
+
+namespace tsr {
+
+class PrimitiveBatcher;
+class PrimitiveRenderer;
+class Renderer;
+class Texture;
+
+enum e_ProgressBarDirection : int {
+  e_ProgressBarDirection_LeftRight = 0,
+  e_ProgressBarDirection_RightLeft = 1,
+  e_ProgressBarDirection_TopBottom = 2,
+  e_ProgressBarDirection_BottomTop = 3,
+};
+
+// "rightleft", "topbottom", "bottomtop"; anything else is left to right.
+e_ProgressBarDirection StringToProgressBarDirection(const std::wstring& word);
+
+// One frame of a texture as a textured quad, optionally clipped, scaled,
+// rotated, tinted and faded. Sprites of one renderer share a batcher.
+class Sprite : public SpriteBase {
+public:
+  Sprite(Renderer& renderer, Texture& texture);
+  ~Sprite() override;
+  Sprite(const Sprite&) = delete;
+  Sprite& operator=(const Sprite&) = delete;
+
+  int GetWidth() const override { return m_width; }
+  int GetHeight() const override { return m_height; }
+  RectT<float> GetPlacementRect(bool censored) const override;
+  RectT<float> GetScaledRect(bool censored) const;
+
+  // Wraps any value into 0 .. frame count; a value that is not finite is ignored.
+  void SetFrame(float frame);
+  float GetFrame() const { return m_frame; }
+  unsigned GetFrameIndex() const { return m_frameIndex; }
+  unsigned GetFrameCount() const;
+
+  // The frame index is kept: the new texture must have at least as many frames.
+  void SetTexture(Texture& texture, bool resetClip);
+  Texture& GetTexture() const { return *m_params.texture0; }
+  void SetClipRect(const RectT<int>& clip);
+  const RectT<int>& GetClipRect() const { return m_clip; }
+
+  void SetColor(const Color& color, e_EnvColorMode mode) override;
+  Color GetColor() const override { return m_color; }
+  e_EnvColorMode GetColorMode() const override { return m_params.colorMode; }
+  void SetAlpha(float alpha) override;
+  float GetAlpha() const override { return m_alpha; }
+  void SetScaling(float x, float y) override { m_params.modelView.scale = PointT<float>(x, y); }
+  PointT<float> GetScaling() const override { return m_params.modelView.scale; }
+  void SetRotationAngle(float degrees) override { m_params.modelView.angle = degrees; }
+  float GetRotationAngle() const override { return m_params.modelView.angle; }
+  void SetRotationCenter(float x, float y) override { m_rotationCenter = PointT<float>(x, y); }
+  PointT<float> GetRotationCenter() const override { return m_rotationCenter; }
+  void SetDrawBlendMode(bool blending, e_Blend source, e_Blend destination) override;
+  void SetInterpolation(e_Interpolation interpolation) override { m_params.interpolation = interpolation; }
+  e_Interpolation GetInterpolation() const { return m_params.interpolation; }
+  const RenderingParams& GetRenderingParams() const { return m_params; }
+
+  // The texture mask's mask of the current frame; false without one.
+  bool GetOpaqueMask(RefCounterPtr<ImageMask>& mask) const override;
+
+  bool IsInViewArea() const;
+  void Render() override;
+  // Render for a visible world rectangle the caller already has.
+  void RenderInWorld(const RectT<float>& visibleWorld);
+  // A cross-fade of this sprite's frame (factor 0) into the other's (factor 1).
+  void RenderTwoSpritesBlend(Sprite& other, float factor);
+
+private:
+  // What drawing needs of one frame, read once from the texture.
+  struct FrameGeometry {
+    RectT<int> user;
+    PointT<int> size;
+    PointT<int> memory;
+  };
+  static FrameGeometry GeometryOf(const Texture& texture, unsigned frame);
+  // The clipped area of the frame relative to its top-left and its texture coordinates.
+  void CalcTextureRects(const FrameGeometry& frame, RectT<float>& vertexRect,
+                        RectT<float>& textureRect) const;
+  void UpdateGeometry();
+  void UpdateTextureRects();
+  // The quad on screen; sets the ModelView's origins.
+  RectT<float> PrepareForDrawing(PointT<float>* topLeft = nullptr);
+  void DrawQuad(const RectT<float>& quad);
+  void UpdateRenderColor();
+
+  Renderer& m_renderer;
+  RectT<int> m_clip;
+  RenderingParams m_params;
+  PointT<float> m_rotationCenter{0.5f, 0.5f};
+  Color m_color = Color::White();
+  float m_alpha = 1;
+  float m_frame = 0;
+  unsigned m_frameIndex = 0;
+  PrimitiveBatcher* m_batcher = nullptr;
+  PrimitiveRenderer* m_primitiveRenderer = nullptr;
+  RectT<float> m_vertexRect;
+  RectT<float> m_textureRect;
+  FrameGeometry m_geometry;
+  int m_width = 0;
+  int m_height = 0;
+};
+
+// Clips the sprite to show the given share of itself, plus whole lengths.
+void MakeProgressBarEx(e_ProgressBarDirection direction, int wholeLengths, float fraction, Sprite& sprite);
+void MakeProgressBar(e_ProgressBarDirection direction, float fraction, Sprite& sprite);
+
+} // namespace tsr

@@ -1,0 +1,74 @@
+#include <Tessera/Graphics/BitmapFont.h>
+#include <Tessera/Graphics/BitmapFontDrawer.h>
+#include <Tessera/Graphics/BitmapFontImpl.h>
+#include <Tessera/Graphics/Renderer.h>
+#include <Tessera/Graphics/Sprite.h>
+
+namespace tsr {
+
+BitmapFontDrawer::BitmapFontDrawer(BitmapFont& font, impl::BitmapFontImpl& loaded,
+                                   const PointT<float>& charOffsets)
+    : m_font(&font), m_loaded(loaded), m_charOffsets(charOffsets) {
+  loaded.CreateFontSprites(m_sprites);
+}
+
+BitmapFontDrawer::~BitmapFontDrawer() = default;
+
+void BitmapFontDrawer::SetAlpha(float alpha) {
+  m_alpha = alpha;
+  for (RefCounterPtr<Sprite>& sprite : m_sprites)
+    sprite->SetAlpha(alpha);
+}
+
+void BitmapFontDrawer::SetModulateColor(const Color& color) {
+  m_color = color;
+  for (RefCounterPtr<Sprite>& sprite : m_sprites)
+    sprite->SetColor(color, e_EnvColorMode_Modulate);
+}
+
+void BitmapFontDrawer::CopySettings(const BitmapFontDrawer& other) {
+  SetAlpha(other.m_alpha);
+}
+
+void BitmapFontDrawer::SetMaintainIntegerPosition(bool maintain) {
+  for (RefCounterPtr<Sprite>& sprite : m_sprites)
+    sprite->Placement().SetMaintainIntegerPosition(maintain);
+}
+
+float BitmapFontDrawer::GetFontHeight() const {
+  return m_loaded.GetFontHeight() + m_charOffsets.y;
+}
+
+BitmapCharString BitmapFontDrawer::ConvertString(const std::wstring& text) const {
+  return m_loaded.GetBitmapCharString(text);
+}
+
+void BitmapFontDrawer::RenderString(const std::wstring& text, const PointT<float>& pen) const {
+  RenderString(ConvertString(text), pen);
+}
+
+void BitmapFontDrawer::RenderString(const BitmapCharString& glyphs, const PointT<float>& pen) const {
+  PointT<float> at = pen;
+  RenderStringImpl(glyphs, false, at);
+}
+
+void BitmapFontDrawer::MeasureString(const std::wstring& text, PointT<float>& size) const {
+  MeasureString(ConvertString(text), size);
+}
+
+void BitmapFontDrawer::MeasureString(const BitmapCharString& glyphs, PointT<float>& size) const {
+  size = PointT<float>();
+  RenderStringImpl(glyphs, true, size);
+}
+
+void BitmapFontDrawer::RenderStringImpl(const BitmapCharString& glyphs, bool measureOnly,
+                                        PointT<float>& pen) const {
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    if (i > 0)
+      pen.x += m_charOffsets.x;
+    m_loaded.RenderChar(m_sprites, *glyphs[i], measureOnly, pen);
+  }
+  pen.y += m_loaded.GetFontHeight() + m_charOffsets.y;
+}
+
+} // namespace tsr

@@ -1,0 +1,163 @@
+#include <Tessera/Data/LanguageSettings.h>
+#include <Tessera/Data/Locale.h>
+#include <Tessera/Data/ResourceLoader.h>
+#include <Tessera/Graphics/MeasuredText.h>
+#include <Tessera/Graphics/Text.h>
+#include <Tessera/Nucleus/CharConv.h>
+
+#include <algorithm>
+
+namespace tsr {
+namespace impl {
+
+MeasuredText::MeasuredText(BitmapFontDrawer& drawer, const std::wstring& text,
+                           const PointT<float>& layoutSize, unsigned int style)
+    : m_drawer(&drawer), m_layoutSize(layoutSize), m_style(style) {
+  std::wstring prepared = PrepareText(text);
+  bool capitals = (style & e_TextStyle_Capitals) != 0;
+  if (!capitals) {
+    LanguageSettings settings;
+    Locale::Instance().GetLanguageSettings(CharConv::WToU8(ResourceLoader::Instance().GetLanguageId()),
+                                           settings);
+    capitals = settings.onlyCapitals;
+  }
+  if (capitals)
+    prepared = CharConv::ToUpper(prepared);
+  if (style & e_TextStyle_SingleLine)
+    MeasureSingleLine(prepared);
+  else
+    MeasureWrapped(prepared);
+}
+
+void MeasuredText::NextWord(const std::wstring& text, std::size_t& position) {
+  const wchar_t first = text[position++];
+  if (!IsNextLine(first))
+    while (position < text.size() && !IsNextLine(text[position]) && IsSpace(text[position]) == IsSpace(first))
+      ++position;
+}
+
+void MeasuredText::AlignHorizontal(RectT<float>& rect, const RectT<float>& bounds) const {
+  float shift = 0;
+  if (m_style & e_TextStyle_Right)
+    shift = bounds.right - rect.right;
+  else if (m_style & e_TextStyle_CenterH)
+    shift = (bounds.left + bounds.right) / 2 - (rect.left + rect.right) / 2;
+  rect.left += shift;
+  rect.right += shift;
+}
+
+void MeasuredText::AlignVertical(RectT<float>& rect, const RectT<float>& bounds, float totalHeight) const {
+  float shift = 0;
+  if (m_style & e_TextStyle_Bottom)
+    shift = bounds.bottom - totalHeight;
+  else if (m_style & e_TextStyle_CenterV)
+    shift = (bounds.top + bounds.bottom) / 2 - totalHeight / 2;
+  rect.top += shift;
+  rect.bottom += shift;
+}
+
+void MeasuredText::MeasureWrapped(const std::wstring& text) {
+  // Lines are runs of the text; words are measured on its glyphs, each alone.
+  const BitmapCharString glyphs = m_drawer->ConvertString(text);
+  const float gap = m_drawer->GetCharOffsets().x;
+  const auto measure = [&](std::size_t begin, std::size_t end) {
+    float width = 0;
+    for (std::size_t i = begin; i < end; ++i)
+      width += static_cast<float>(glyphs[i]->advance);
+    return end > begin ? width + gap * static_cast<float>(end - begin - 1) : 0.0f;
+  };
+  struct Run {
+    std::size_t begin, end;
+  };
+  std::vector<Run> runs;
+  Run current{0, 0};
+  float currentWidth = 0;
+  for (std::size_t position = 0; position < text.size();) {
+    const std::size_t start = position;
+    NextWord(text, position);
+    if (IsNextLine(text[start])) {
+      runs.push_back(current);
+      current = Run{position, position};
+      currentWidth = 0;
+      continue;
+    }
+    const float width = measure(start, position);
+    if (current.begin == current.end || currentWidth + width <= m_layoutSize.x) {
+      if (current.begin == current.end)
+        current.begin = start;
+      current.end = position;
+      currentWidth += width;
+      continue;
+    }
+    runs.push_back(current);
+    const bool blanks = IsSpace(text[start]);
+    current = blanks ? Run{position, position} : Run{start, position};
+    currentWidth = blanks ? 0 : width;
+  }
+  if (current.begin != current.end)
+    runs.push_back(current);
+
+  const float lineHeight = m_drawer->GetFontHeight();
+  m_totalHeight = lineHeight * static_cast<float>(runs.size());
+  const RectT<float> bounds(0, 0, m_layoutSize.x, m_layoutSize.y);
+  float widest = 0;
+  float y = 0;
+  m_lines.reserve(runs.size());
+  for (Run run : runs) {
+    while (run.begin < run.end && IsSpace(text[run.begin]))
+      ++run.begin;
+    while (run.end > run.begin && IsSpace(text[run.end - 1]))
+      --run.end;
+    TextLine out;
+    out.glyphs = glyphs.substr(run.begin, run.end - run.begin);
+    const float width = measure(run.begin, run.end);
+    out.rect = RectT<float>(0, y, width, y + lineHeight);
+    AlignHorizontal(out.rect, bounds);
+    AlignVertical(out.rect, bounds, m_totalHeight);
+    widest = std::max(widest, width);
+    y += lineHeight;
+    m_lines.push_back(std::move(out));
+  }
+  m_measuredSize = PointT<float>(widest, m_totalHeight);
+  m_fits = widest <= m_layoutSize.x && m_totalHeight <= m_layoutSize.y;
+}
+
+void MeasuredText::MeasureSingleLine(const std::wstring& text) {
+  TextLine line;
+  line.glyphs = m_drawer->ConvertString(text);
+  PointT<float> size;
+  m_drawer->MeasureString(line.glyphs, size);
+  const RectT<float> bounds(0, 0, m_layoutSize.x, m_layoutSize.y);
+  line.rect = RectT<float>(0, 0, size.x, size.y);
+  AlignHorizontal(line.rect, bounds);
+  AlignVertical(line.rect, bounds, size.y);
+  m_totalHeight = size.y;
+  m_measuredSize = PointT<float>(line.rect.right, line.rect.bottom);
+  m_fits = line.rect.left >= 0 && line.rect.top >= 0 && line.rect.right <= bounds.right &&
+           line.rect.bottom <= bounds.bottom;
+  m_lines.push_back(line);
+}
+
+bool MeasuredText::MeasureSubString(int line, int first, int count, RectT<float>& rect) const {
+  if (line < 0 || first < 0 || count < 0 || line >= static_cast<int>(m_lines.size()))
+    return false;
+  const TextLine& l = m_lines[line];
+  const std::size_t end = static_cast<std::size_t>(first) + static_cast<std::size_t>(count);
+  if (end > l.glyphs.size())
+    return false;
+  PointT<float> prefix;
+  m_drawer->MeasureString(l.glyphs.substr(0, end), prefix);
+  rect = RectT<float>(l.rect.left, l.rect.top, l.rect.left + prefix.x, l.rect.top + prefix.y);
+  AlignHorizontal(rect, l.rect);
+  AlignVertical(rect, l.rect, m_totalHeight);
+  if (first > 0) {
+    PointT<float> run;
+    m_drawer->MeasureString(l.glyphs.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(count)),
+                            run);
+    rect.left = rect.right - run.x;
+  }
+  return true;
+}
+
+} // namespace impl
+} // namespace tsr

@@ -1,0 +1,204 @@
+#include "FontFixture.h"
+
+#include <Tessera/Graphics/BitmapFontDrawer.h>
+#include <Tessera/Graphics/BitmapFontImpl.h>
+#include <Tessera/Graphics/BitmapFontImplManager.h>
+
+using namespace tsr;
+using namespace spritetest;
+
+namespace {
+
+// The loaded font behind a name (one use, given back at the end).
+class LoadedFont {
+public:
+  LoadedFont(BitmapFontManager& fonts, const std::wstring& name)
+      : m_cache(fonts.GetCache()), m_font(m_cache.GetFont(name)) {}
+  ~LoadedFont() { m_cache.ReleaseFont(&m_font); }
+  const impl::BitmapFontImpl* operator->() const { return &m_font; }
+
+private:
+  impl::BitmapFontImplManager& m_cache;
+  impl::BitmapFontImpl& m_font;
+};
+
+TEST_F(FontTest, StripLinesArePackedOntoPages) {
+  const struct {
+    int height, glyphs, glyphWidth;
+    std::vector<RectT<int>> pages;
+  } cases[] = {
+      // Two 100-wide glyphs a line, six lines on a 256-wide page.
+      {40, 16, 100, {RectT<int>(0, 0, 256, 256), RectT<int>(0, 0, 256, 128)}},
+      {300, 2, 300, {RectT<int>(0, 0, 512, 512), RectT<int>(0, 0, 512, 512)}},
+  };
+  for (const auto& c : cases) {
+    const std::wstring chars = std::wstring(L"ABCDEFGHIJKLMNOP").substr(0, c.glyphs);
+    const std::string name = "Strip" + std::to_string(c.height);
+    AddFont(name, Describe(Row(chars, 5, c.glyphWidth, c.height)), c.glyphs * c.glyphWidth, c.height);
+    scene.renderer->created.clear();
+    LoadedFont font(*fonts, CharConv::U8ToW(name));
+    EXPECT_EQ(c.pages, scene.renderer->created) << c.height;
+    EXPECT_EQ(static_cast<float>(c.height), font->GetFontHeight());
+  }
+  LoadedFont font(*fonts, L"Strip40");
+  // The 13th glyph starts the seventh line: the second page's top.
+  const impl::BitmapChar& m = font->GetBitmapChar(L'M');
+  EXPECT_EQ(1, m.page);
+  EXPECT_EQ(RectT<int>(0, 0, 100, 40), m.rect);
+  const impl::BitmapChar& d = font->GetBitmapChar(L'D');
+  EXPECT_EQ(0, d.page);
+  EXPECT_EQ(RectT<int>(100, 40, 200, 80), d.rect);
+}
+
+TEST_F(FontTest, MissingCharactersDrawAsAQuestionMark) {
+  AddFont("Marks", Describe({{L'A', 10, 0, 0, 8, 20}, {L'?', 7, 8, 0, 8, 20}, {L'-', 3, 16, 0, 8, 20}}), 24,
+          20);
+  RefCounterPtr<BitmapFont> font = Font("Marks");
+  RefCounterPtr<BitmapFontDrawer> drawer;
+  font->CreateFontDrawer(PointT<float>(2, 5), drawer);
+  PointT<float> size;
+  drawer->MeasureString(L"Z", size);
+  EXPECT_EQ(PointT<float>(7, 25), size);
+  drawer->MeasureString(L"AZ", size);
+  EXPECT_EQ(PointT<float>(10 + 2 + 7, 25), size);
+  drawer->MeasureString(L"", size);
+  EXPECT_EQ(PointT<float>(0, 25), size);
+  EXPECT_FALSE(font->IsCharAvailable(L'Z'));
+  EXPECT_TRUE(font->IsCharAvailable(L'\n'));
+}
+
+TEST_F(FontTest, SpaceAndLineFeedAreMadeWhenMissing) {
+  AddFont("NoSpace", Describe({{L'A', 10, 0, 0, 8, 20}, {L'B', 20, 8, 0, 8, 20}}), 16, 20);
+  AddFont("Spaced", Describe({{L' ', 4, 0, 0, 0, 0}, {L'B', 20, 8, 0, 8, 20}}), 16, 20);
+  {
+    LoadedFont font(*fonts, L"NoSpace");
+    // 0.625 times the average advance of 15, rounded.
+    EXPECT_EQ(9, font->GetBitmapChar(L' ').advance);
+    EXPECT_EQ(-1, font->GetBitmapChar(L' ').page);
+    EXPECT_EQ(9, font->GetBitmapChar(L'\n').advance);
+    // Neither "?*%#-": the space stands in.
+    EXPECT_EQ(L' ', font->GetNoCharBitmapChar().character);
+  }
+  LoadedFont font(*fonts, L"Spaced");
+  EXPECT_EQ(4, font->GetBitmapChar(L'\n').advance);
+  EXPECT_EQ(L"\n B", font->GetAllCharsString());
+}
+
+TEST_F(FontTest, EveryTenthCharacterIsFollowedByABlank) {
+  AddFont("Letters", Describe(Row(L"ABCDEFGHIJKLMNOPQRSTUVW", 5, 4, 10)), 92, 10);
+  const std::wstring all = Font("Letters")->GetAllCharsString();
+  ASSERT_GT(all.size(), 20u);
+  EXPECT_EQ(L' ', all[10]);
+  EXPECT_EQ(L' ', all[20]);
+  EXPECT_EQ(L'\n', all[0]);
+}
+
+TEST_F(FontTest, NamesResolvingToOnePathShareOneFont) {
+  AddFont("Caption", Describe(Row(L"AB", 10, 8, 20)), 16, 20);
+  AddFont("Debug", Describe(Row(L"01", 10, 8, 20)), 16, 20, "framework");
+  RefCounterPtr<BitmapFont> a = Font("Caption");
+  RefCounterPtr<BitmapFont> b = Font("gfx/project/fonts/Caption");
+  EXPECT_EQ(a->GetFontId(), b->GetFontId());
+  EXPECT_EQ(L"gfx/project/fonts/Caption", a->GetFontName());
+  EXPECT_EQ(L"gfx/framework/fonts/Debug", Font("Debug")->GetFontName());
+  EXPECT_EQ(2u, fonts->GetCache().GetCachedCount());
+  a = nullptr;
+  b = nullptr;
+  fonts->ClearCache();
+  EXPECT_EQ(0u, fonts->GetCache().GetCachedCount());
+}
+
+TEST_F(FontTest, FailuresNameTheFontAndCacheNothing) {
+  AddFont("Bad", "Define WidthList (1)", 0, 0);
+  mwtest::WriteFile(FontFolder() + "/Lonely.bin", "x");
+  EXPECT_EQ("Bitmap font does not exist: Nope.", ErrorOf([&] { Font("Nope"); }));
+  EXPECT_EQ("Bitmap font txt file does not exist: gfx/project/fonts/Lonely.txt.",
+            ErrorOf([&] { Font("Lonely"); }));
+  EXPECT_EQ("Invalid bitmap font txt file: gfx/project/fonts/Bad. Failed at position (wchar_t): 16.",
+            ErrorOf([&] { Font("Bad"); }));
+  EXPECT_EQ(0u, fonts->GetCache().GetCachedCount());
+}
+
+TEST_F(FontTest, MalformedDescriptionsAreInvalid) {
+  const std::string chars = "Define CharList\n( 'A' 'B' )\n";
+  const std::string widths = "Define WidthList\n(3,4)\n";
+  const std::string rects = "Define RectList\n((0,0,2,10),(2,0,2,10))\n";
+  const std::string offsets = "Define OffsetList\n((0,0),(0,0))\n";
+  const std::string cases[] = {
+      widths + chars + rects + offsets,                                     // a list before the characters
+      chars + widths + rects,                                               // no offsets
+      chars + "Define WidthList\n(3)\n" + rects + offsets,                  // a width short
+      chars + widths + "Define RectList\n((0,0,2),(2,0,2,10))\n" + offsets, // three values
+      "Define CharList\n( 'A' 'B' ",                                        // the list never closes
+      "Define CharList\n( )\n" + widths + rects + offsets,                  // no characters
+      chars + "Define WidthList\n(3,x)\n" + rects + offsets,                // not a number
+      chars + widths + "Define RectList\n((0,0,300,10),(2,0,2,10))\n" + offsets, // wider than a page
+  };
+  int n = 0;
+  for (const std::string& description : cases) {
+    const std::string name = "Bad" + std::to_string(n++);
+    AddFont(name, description, 400, 10);
+    EXPECT_EQ(0u, ErrorOf([&] {
+                    Font(name);
+                  }).find("Invalid bitmap font txt file: gfx/project/fonts/" + name + "."))
+        << description;
+  }
+  // Surplus rectangles after a comma end the list early; later sections may repeat.
+  AddFont("Lenient",
+          "header\n" + chars + widths + "Define RectList\n((0,0,2,10),(2,0,2,10),(9,9,9,9))\n" + offsets +
+              "Define Comment x\nDefine WidthList\n(5,6)\n",
+          4, 10);
+  LoadedFont font(*fonts, L"Lenient");
+  EXPECT_EQ(6, font->GetBitmapChar(L'B').advance);
+  EXPECT_EQ(RectT<int>(2, 0, 4, 10), font->GetBitmapChar(L'B').rect);
+}
+
+TEST_F(FontTest, QuotedBlanksBracketsAndApostrophesAreCharacters) {
+  AddFont("Quotes",
+          "Define CharList\n( ' ' ')' ''' 'x','y' )\nDefine WidthList\n(1,2,3,4,5)\n"
+          "Define RectList\n((0,0,1,4),(1,0,1,4),(2,0,1,4),(3,0,1,4),(4,0,1,4))\n"
+          "Define OffsetList\n((0,0),(0,0),(0,0),(0,0),(0,0))\n",
+          5, 4);
+  LoadedFont font(*fonts, L"Quotes");
+  EXPECT_EQ(1, font->GetBitmapChar(L' ').advance);
+  EXPECT_EQ(2, font->GetBitmapChar(L')').advance);
+  EXPECT_EQ(3, font->GetBitmapChar(L'\'').advance);
+  EXPECT_EQ(5, font->GetBitmapChar(L'y').advance);
+}
+
+TEST_F(FontTest, GlyphsOutsideTheStripOnlyAdvance) {
+  // "B" lies beyond the 16-pixel strip; "C" has a negative size.
+  AddFont("Outside", Describe({{L'A', 10, 0, 0, 8, 20}, {L'B', 12, 40, 0, 8, 20}, {L'C', 14, 8, 0, -4, 20}}),
+          16, 20);
+  RefCounterPtr<BitmapFont> font = Font("Outside");
+  RefCounterPtr<BitmapFontDrawer> drawer;
+  font->CreateFontDrawer(PointT<float>(), drawer);
+  PointT<float> size;
+  drawer->MeasureString(L"ABC", size);
+  EXPECT_EQ(36.0f, size.x);
+  EXPECT_EQ(1u, QuadCount(DrawFrame(*scene.renderer,
+                                    [&] { drawer->RenderString(L"ABC", PointT<float>(100, 100)); })));
+
+  // A missing strip gives the placeholder, and the font still loads.
+  AddFont("NoStrip", Describe(Row(L"AB", 10, 8, 20)), 0, 0);
+  LoadedFont placeholder(*fonts, L"NoStrip");
+  EXPECT_EQ(10, placeholder->GetBitmapChar(L'B').advance);
+}
+
+TEST_F(FontTest, GlyphsLandWithTheirOffsetAtThePen) {
+  AddFont(
+      "Offsets",
+      "Define CharList\n( 'A' 'B' )\nDefine WidthList\n(10,12)\nDefine RectList\n((0,2,8,10),(8,0,8,20))\n"
+      "Define OffsetList\n((1,2),(-1,0))\n",
+      16, 20);
+  RefCounterPtr<BitmapFont> font = Font("Offsets");
+  RefCounterPtr<BitmapFontDrawer> drawer;
+  font->CreateFontDrawer(PointT<float>(3, 0), drawer);
+  const std::vector<Draw> draws =
+      DrawFrame(*scene.renderer, [&] { drawer->RenderString(L"AB", PointT<float>(100, 50)); });
+  ASSERT_EQ(1u, draws.size());
+  // A at 100 + 1; B at 100 + 10 + 3 - 1.
+  EXPECT_EQ((std::vector<float>{101, 101, 109, 109, 112, 112, 120, 120}), draws[0].positions);
+}
+
+} // namespace

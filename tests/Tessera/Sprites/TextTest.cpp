@@ -1,0 +1,151 @@
+#include "FontFixture.h"
+
+#include <Tessera/Data/Locale.h>
+#include <Tessera/Data/PersistLocale.h>
+#include <Tessera/Graphics/MeasuredText.h>
+#include <Tessera/Graphics/Text.h>
+
+using namespace tsr;
+using namespace spritetest;
+
+namespace {
+
+// Every glyph 10 wide with an advance of 10; lines 20 high.
+class TextTest : public FontTest {
+protected:
+  void SetUp() override {
+    FontTest::SetUp();
+    const std::wstring chars = L" abcdefghABCDEFGH";
+    AddFont("Mono", Describe(Row(chars, 10, 10, 20)), static_cast<int>(chars.size()) * 10, 20);
+    font = Font("Mono");
+  }
+  void TearDown() override {
+    font = nullptr;
+    FontTest::TearDown();
+  }
+  RefCounterPtr<Text> Make(const std::wstring& text, float width, unsigned style) {
+    return new Text(*font, text, PointT<float>(width, 100), style, PointT<float>());
+  }
+  static std::vector<std::size_t> GlyphCounts(const Text& text) {
+    std::vector<std::size_t> counts;
+    for (const impl::TextLine& line : text.GetMeasuredText().GetLines())
+      counts.push_back(line.glyphs.size());
+    return counts;
+  }
+
+  RefCounterPtr<BitmapFont> font;
+};
+
+TEST_F(TextTest, LinesBreakAtBlanksAndLineFeeds) {
+  const struct {
+    std::wstring text;
+    std::vector<std::size_t> glyphs;
+    bool fits;
+  } cases[] = {
+      {L"abc def gh", {3, 3, 2}, true},
+      {L"ab<br>cd</br>", {2, 2}, true},
+      {L"a\n\nb", {1, 0, 1}, true},
+      {L"a\n", {1}, true},
+      {L"\na", {0, 1}, true},
+      {L"abcdefgh ab", {8, 2}, false}, // a word wider than the layout stands alone
+      {L"ab    ", {2}, true},
+      {L"ab\n   \ncd", {2, 0, 2}, true},
+  };
+  for (const auto& c : cases) {
+    RefCounterPtr<Text> text = Make(c.text, 50, 0);
+    EXPECT_EQ(c.glyphs, GlyphCounts(*text)) << CharConv::WToU8(c.text);
+    EXPECT_EQ(c.fits, text->DoesTextFits()) << CharConv::WToU8(c.text);
+    EXPECT_EQ(20.0f * c.glyphs.size(), text->GetMeasuredHeight()) << CharConv::WToU8(c.text);
+  }
+}
+
+TEST_F(TextTest, AlignmentMovesLinesWithinTheLayout) {
+  RefCounterPtr<Text> right = Make(L"abc de", 40, e_TextStyle_Right | e_TextStyle_CenterV);
+  const std::vector<impl::TextLine>& lines = right->GetMeasuredText().GetLines();
+  ASSERT_EQ(2u, lines.size());
+  EXPECT_EQ(RectT<float>(10, 30, 40, 50), lines[0].rect);
+  EXPECT_EQ(RectT<float>(20, 50, 40, 70), lines[1].rect);
+
+  RefCounterPtr<Text> centred = Make(L"abcde", 200, e_TextStyle_CenterH | e_TextStyle_SingleLine);
+  EXPECT_EQ(125.0f, centred->GetMeasuredWidth());
+  EXPECT_TRUE(centred->DoesTextFits());
+  RefCounterPtr<Text> tooLong = Make(L"abcde", 40, e_TextStyle_SingleLine);
+  EXPECT_FALSE(tooLong->DoesTextFits());
+}
+
+TEST_F(TextTest, TheCharacterLimitCountsOverTheLines) {
+  RefCounterPtr<Text> text = Make(L"abc\ndefg", 100, 0);
+  const auto drawnGlyphs = [&] { return QuadCount(DrawFrame(*scene.renderer, [&] { text->Render(); })); };
+  EXPECT_FALSE(text->IsCharCountLimited());
+  EXPECT_EQ(7u, drawnGlyphs());
+  text->SetCharCountLimit(5);
+  EXPECT_TRUE(text->IsCharCountLimited());
+  EXPECT_EQ(5u, drawnGlyphs());
+  text->SetCharCountLimit(7);
+  EXPECT_FALSE(text->IsCharCountLimited());
+  text->SetCharCountLimit(0);
+  EXPECT_EQ(0u, drawnGlyphs());
+}
+
+TEST_F(TextTest, SubStringsMeasureTheirRun) {
+  RefCounterPtr<Text> text = Make(L"abc", 100, 0);
+  RectT<float> rect;
+  ASSERT_TRUE(text->MeasureSubString(0, 1, 2, rect));
+  EXPECT_EQ(RectT<float>(10, 0, 30, 20), rect);
+  const int bad[][3] = {{-1, 0, 1}, {0, -1, 1}, {0, 0, -1}, {1, 0, 1}, {0, 2, 2}};
+  for (const auto& b : bad)
+    EXPECT_FALSE(text->MeasureSubString(b[0], b[1], b[2], rect)) << b[0] << " " << b[1] << " " << b[2];
+}
+
+TEST_F(TextTest, ChangesRemeasureAndKeepTheAlpha) {
+  RefCounterPtr<Text> text = Make(L"ab", 100, 0);
+  EXPECT_EQ(20.0f, text->GetMeasuredWidth());
+  text->SetText(L"abcd");
+  EXPECT_EQ(40.0f, text->GetMeasuredWidth());
+  text->SetPlacementSize(20, 100);
+  EXPECT_EQ(1, text->GetMeasuredLines());
+  EXPECT_FALSE(text->DoesTextFits());
+  text->SetAlpha(0.5f);
+  text->SetModulateColor(Color::Red());
+  RefCounterPtr<BitmapFont> same = Font("gfx/project/fonts/Mono");
+  text->SetText(*same, L"a");
+  EXPECT_EQ(0.5f, text->GetAlpha());
+  EXPECT_EQ(Color::White(), text->GetModulateColor());
+  EXPECT_EQ(10.0f, text->GetMeasuredWidth());
+}
+
+// Languages EN (capitals only) and DE.
+class CapitalsPersist : public PersistLocale {
+public:
+  void LoadLocale(std::vector<std::string>& languages, std::string& standard, bool& enabled) const override {
+    languages = {"EN", "DE"};
+    standard = "EN";
+    enabled = true;
+  }
+  bool GetSelectedLanguage(std::string& id) const override {
+    id = "EN";
+    return true;
+  }
+  void GetLanguageSettings(const std::string& id, LanguageSettings& settings) const override {
+    settings.onlyCapitals = id == "EN";
+  }
+};
+
+TEST_F(TextTest, ACapitalsLanguageDrawsCapitalsButKeepsTheText) {
+  CapitalsPersist persist;
+  Locale::Instance().LoadLocale(persist);
+  RefCounterPtr<Text> text = Make(L"abc", 100, 0);
+  EXPECT_EQ(L"abc", text->GetText());
+  const impl::TextLine& line = text->GetMeasuredText().GetLines().at(0);
+  ASSERT_EQ(3u, line.glyphs.size());
+  EXPECT_EQ(L'A', line.glyphs[0]->character);
+  EXPECT_EQ(L'C', line.glyphs[2]->character);
+
+  Locale::Instance().SetLanguageId("DE", false);
+  RefCounterPtr<Text> plain = Make(L"abc", 100, 0);
+  EXPECT_EQ(L'a', plain->GetMeasuredText().GetLines().at(0).glyphs[0]->character);
+  RefCounterPtr<Text> forced = Make(L"abc", 100, e_TextStyle_Capitals);
+  EXPECT_EQ(L'A', forced->GetMeasuredText().GetLines().at(0).glyphs[0]->character);
+}
+
+} // namespace
