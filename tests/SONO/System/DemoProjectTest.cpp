@@ -54,7 +54,7 @@ protected:
   DemoProject() {
     systest::RegisterTestKinds();
     const char* binary = getenv("MW_BINARY_DIR");
-    const std::string archive = std::string(binary ? binary : ".") + "/data/sound/Demo.SNO";
+    const std::string archive = std::string(binary ? binary : ".") + "/data/Demo.SNO";
     present = mwtest::FileExists(archive);
     if (present)
       mwtest::WriteFile(folder.File("Demo.SNO"), mwtest::ReadFile(archive));
