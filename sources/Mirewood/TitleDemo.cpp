@@ -13,6 +13,9 @@
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/MessageLoop.h>
 #include <Tessera/Nucleus/SystemInfo.h>
+#include <Tessera/Particles/ParticleEmitter.h>
+#include <Tessera/Particles/ParticleFactory.h>
+#include <Tessera/Sound/SonoSoundEngine.h>
 #include <Tessera/Window/Desktop.h>
 #include <Tessera/Window/Window.h>
 
@@ -30,6 +33,8 @@ namespace {
 const unsigned c_QuadFormat = tsr::e_VertexFormat_Position | tsr::e_VertexFormat_TexCoord0;
 const tsr::Color c_Background(16, 16, 24, 255);
 const double c_FrameSeconds = 1.0 / 60;
+// Where the sparkle glints over the picture.
+const tsr::PointT<float> c_SparklePosition(460, 250);
 
 struct QuadVertex {
   float x, y, z, s, t;
@@ -40,7 +45,6 @@ public:
   void OnWindowWantToClose(tsr::Window&, bool) override { closed = true; }
   bool closed = false;
 };
-
 
 // The back buffer of width x height as a binary PPM, top row first.
 bool WriteScreenshot(const std::string& path, int width, int height) {
@@ -71,6 +75,9 @@ bool RunTitleDemo(const TitleDemoOptions& options) {
   }
   CloseWatcher watcher;
   window->AddSink(watcher);
+  tsr::RefCounterPtr<tsr::SonoSoundEngine> sound =
+      new tsr::SonoSoundEngine(tsr::ResourceLoader::Instance().GetDataDirectory(), *window);
+  sound->SonoEvent(std::string("Garden Theme"), tsr::e_SonoEventType_Music | tsr::e_SonoEventExecType_Start);
 
   tsr::RefCounterPtr<tsr::Renderer> renderer;
   tsr::RendererFactory::Instance().CreateRenderer(*window, {tsr::e_RendererTrait_UseOpenGL}, renderer);
@@ -85,7 +92,19 @@ bool RunTitleDemo(const TitleDemoOptions& options) {
   tsr::RefCounterPtr<tsr::Texture> texture;
   renderer->GetGraphicFactory().CreateTexture(tsr::e_TextureTrait_KeepRect, *image, 1u, texture);
   tsr::RefCounterPtr<tsr::PrimitiveRenderer> quad;
-  renderer->GetGraphicFactory().CreatePrimitiveRenderer(4, tsr::VertexStructSize(c_QuadFormat), c_QuadFormat, quad);
+  renderer->GetGraphicFactory().CreatePrimitiveRenderer(4, tsr::VertexStructSize(c_QuadFormat), c_QuadFormat,
+                                                        quad);
+
+  tsr::RefCounterPtr<tsr::ParticleEmitter> sparkle;
+  try {
+    tsr::RefCounterPtr<tsr::ParticleEffectsFile> effect;
+    tsr::ParticleFactory::Instance().CreateParticleEffectsFile(
+        *renderer, tsr::ResourceLocator(L"particles/sparkle.kiln"), effect);
+    effect->CreateEmitter("Sparkle", sparkle);
+    sparkle->Placement().SetPosition(c_SparklePosition);
+  } catch (const tsr::Exception& e) {
+    std::printf("No sparkle: %s\n", tsr::CharConv::WToU8(e.GetText()).c_str());
+  }
 
   tsr::RenderingParams params(tsr::e_Interpolation_Nearest);
   params.texture0 = texture;
@@ -99,7 +118,8 @@ bool RunTitleDemo(const TitleDemoOptions& options) {
     const float left = static_cast<float>((mode.GetWidth() - image->GetWidth()) / 2);
     const float top = static_cast<float>((mode.GetHeight() - image->GetHeight()) / 2);
     const float right = left + image->GetWidth(), bottom = top + image->GetHeight();
-    QuadVertex v[4] = {{left, bottom, 0, 0, 1}, {left, top, 0, 0, 0}, {right, top, 0, 1, 0}, {right, bottom, 0, 1, 1}};
+    QuadVertex v[4] = {
+        {left, bottom, 0, 0, 1}, {left, top, 0, 0, 0}, {right, top, 0, 1, 0}, {right, bottom, 0, 1, 1}};
     quad->PrepareVertices(v, 4, tsr::e_VertexColorFormat_RGBA);
     std::memcpy(quad->LockVertexBuffer(0, 4, false), v, sizeof(v));
     quad->UnlockVertexBuffer();
@@ -107,6 +127,10 @@ bool RunTitleDemo(const TitleDemoOptions& options) {
     renderer->Begin2DScene();
     renderer->ClearScene(c_Background);
     quad->RenderPrimitives(tsr::e_Primitive_Quads, 0, 4, params);
+    if (sparkle) {
+      sparkle->Animate(static_cast<float>(c_FrameSeconds));
+      sparkle->Render();
+    }
     renderer->End2DScene();
     if (frame + 1 == options.maxFrames && !options.screenshotPath.empty())
       shotWritten = WriteScreenshot(options.screenshotPath, mode.GetWidth(), mode.GetHeight());
@@ -117,6 +141,8 @@ bool RunTitleDemo(const TitleDemoOptions& options) {
     std::fprintf(stderr, "Could not write %s\n", options.screenshotPath.c_str());
 
   window->RemoveSink(watcher);
+  sparkle = nullptr;
+  sound = nullptr;
   params.texture0 = nullptr;
   texture = nullptr;
   quad = nullptr;
