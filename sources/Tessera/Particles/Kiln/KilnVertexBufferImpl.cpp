@@ -11,6 +11,7 @@ namespace {
 const unsigned c_PositionBytes = 12;
 // The engine's extra float right after the position.
 const unsigned c_ExtraFloatEnd = 16;
+const unsigned c_ParticleStride = 28;
 } // namespace
 
 KilnVertexBufferImpl::KilnVertexBufferImpl(Renderer& renderer, unsigned count, unsigned stride,
@@ -38,7 +39,13 @@ int KilnVertexBufferImpl::CopyBufferSubData(void* source, unsigned offset, unsig
   if (!target)
     return 1;
   const auto* from = static_cast<const unsigned char*>(source);
-  if (extraFloat) {
+  if (extraFloat && m_stride == c_ParticleStride) {
+    // The engine's particles: fixed sizes the compiler copies in place.
+    for (unsigned i = 0; i < count; ++i, from += c_ParticleStride, target += vertexSize) {
+      std::memcpy(target, from, c_PositionBytes);
+      std::memcpy(target + c_PositionBytes, from + c_ExtraFloatEnd, c_ParticleStride - c_ExtraFloatEnd);
+    }
+  } else if (extraFloat) {
     const unsigned rest = m_stride - c_ExtraFloatEnd;
     for (unsigned i = 0; i < count; ++i, from += m_stride, target += vertexSize) {
       std::memcpy(target, from, c_PositionBytes);
