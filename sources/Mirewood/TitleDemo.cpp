@@ -17,6 +17,9 @@
 #include <Tessera/Nucleus/MessageLoop.h>
 #include <Tessera/Nucleus/SystemInfo.h>
 #include <Tessera/Nucleus/Version.h>
+#include <Tessera/Particles/ParticleEmitter.h>
+#include <Tessera/Particles/ParticleFactory.h>
+#include <Tessera/Sound/SonoSoundEngine.h>
 #include <Tessera/Window/Desktop.h>
 #include <Tessera/Window/Window.h>
 
@@ -38,6 +41,8 @@ const double c_FrameSeconds = 1.0 / 60;
 // The version line: this far below the picture, in a band this high.
 const float c_VersionGap = 16;
 const float c_VersionHeight = 40;
+// Where the sparkle glints over the picture.
+const tsr::PointT<float> c_SparklePosition(460, 250);
 
 struct QuadVertex {
   float x, y, z, s, t;
@@ -78,6 +83,9 @@ bool RunTitleDemo(const TitleDemoOptions& options) {
   }
   CloseWatcher watcher;
   window->AddSink(watcher);
+  tsr::RefCounterPtr<tsr::SonoSoundEngine> sound =
+      new tsr::SonoSoundEngine(tsr::ResourceLoader::Instance().GetDataDirectory(), *window);
+  sound->SonoEvent(std::string("Garden Theme"), tsr::e_SonoEventType_Music | tsr::e_SonoEventExecType_Start);
 
   tsr::RefCounterPtr<tsr::Renderer> renderer;
   tsr::RendererFactory::Instance().CreateRenderer(*window, {tsr::e_RendererTrait_UseOpenGL}, renderer);
@@ -102,6 +110,16 @@ bool RunTitleDemo(const TitleDemoOptions& options) {
   tsr::RefCounterPtr<tsr::Text> version = new tsr::Text(
       *font, tsr::CharConv::AToW(tsr::GetFrameworkVersion()), tsr::PointT<float>(800, c_VersionHeight),
       tsr::e_TextStyle_CenterH | tsr::e_TextStyle_SingleLine, tsr::PointT<float>());
+  tsr::RefCounterPtr<tsr::ParticleEmitter> sparkle;
+  try {
+    tsr::RefCounterPtr<tsr::ParticleEffectsFile> effect;
+    tsr::ParticleFactory::Instance().CreateParticleEffectsFile(
+        *renderer, tsr::ResourceLocator(L"particles/sparkle.kiln"), effect);
+    effect->CreateEmitter("Sparkle", sparkle);
+    sparkle->Placement().SetPosition(c_SparklePosition);
+  } catch (const tsr::Exception& e) {
+    std::printf("No sparkle: %s\n", tsr::CharConv::WToU8(e.GetText()).c_str());
+  }
 
   tsr::RenderingParams params(tsr::e_Interpolation_Nearest);
   params.texture0 = texture;
@@ -127,6 +145,10 @@ bool RunTitleDemo(const TitleDemoOptions& options) {
     version->SetPlacementSize(static_cast<float>(mode.GetWidth()), c_VersionHeight);
     version->Placement().SetPosition(tsr::PointT<float>(0, bottom + c_VersionGap));
     version->Render();
+    if (sparkle) {
+      sparkle->Animate(static_cast<float>(c_FrameSeconds));
+      sparkle->Render();
+    }
     renderer->End2DScene();
     if (frame + 1 == options.maxFrames && !options.screenshotPath.empty())
       shotWritten = WriteScreenshot(options.screenshotPath, mode.GetWidth(), mode.GetHeight());
@@ -137,6 +159,8 @@ bool RunTitleDemo(const TitleDemoOptions& options) {
     std::fprintf(stderr, "Could not write %s\n", options.screenshotPath.c_str());
 
   window->RemoveSink(watcher);
+  sparkle = nullptr;
+  sound = nullptr;
   params.texture0 = nullptr;
   version = nullptr;
   font = nullptr;

@@ -1,6 +1,8 @@
 #include "Support/TestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -79,6 +81,42 @@ int RunProgram(const std::vector<std::string>& args, const std::string& outFile,
   if (waitpid(pid, &status, 0) != pid)
     return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<int16_t> WaveLeftChannel(const std::string& bytes) {
+  std::vector<int16_t> left;
+  for (size_t pos = 12; pos + 8 <= bytes.size();) {
+    uint32_t size = 0;
+    std::memcpy(&size, &bytes[pos + 4], 4);
+    if (bytes.compare(pos, 4, "data") == 0) {
+      const size_t end = size ? std::min<size_t>(bytes.size(), pos + 8 + size) : bytes.size();
+      for (size_t i = pos + 8; i + 4 <= end; i += 4) {
+        int16_t v;
+        std::memcpy(&v, &bytes[i], 2);
+        left.push_back(v);
+      }
+      break;
+    }
+    pos += 8 + size + (size & 1);
+  }
+  return left;
+}
+
+std::vector<int> BurstPeaks(const std::vector<int16_t>& samples, int threshold, size_t gap) {
+  std::vector<int> peaks;
+  size_t quiet = gap;
+  for (int16_t s : samples) {
+    const int level = std::abs(static_cast<int>(s));
+    if (level <= threshold) {
+      ++quiet;
+      continue;
+    }
+    if (quiet >= gap)
+      peaks.push_back(0);
+    quiet = 0;
+    peaks.back() = std::max(peaks.back(), level);
+  }
+  return peaks;
 }
 
 } // namespace mwtest

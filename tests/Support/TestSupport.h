@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,5 +38,13 @@ std::string BuiltPath(const std::string& name);
 // the program could not start or did not exit normally.
 int RunProgram(const std::vector<std::string>& args, const std::string& outFile = std::string(),
                const std::string& errFile = std::string());
+
+// The left channel of a 16-bit stereo wave file's bytes; a data chunk whose
+// size the writer has not filled in yet counts to the end.
+std::vector<int16_t> WaveLeftChannel(const std::string& bytes);
+
+// The peak of each run of samples louder than the threshold; runs are split
+// by at least gap quiet samples.
+std::vector<int> BurstPeaks(const std::vector<int16_t>& samples, int threshold, size_t gap);
 
 } // namespace mwtest

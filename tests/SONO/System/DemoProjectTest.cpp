@@ -18,24 +18,6 @@ namespace {
 using Loom::Hash;
 namespace gi = Loom::GameInterface;
 
-// Runs of samples louder than the threshold, split by at least gap quiet samples; the peak of each.
-std::vector<int> BurstPeaks(const std::vector<int16_t>& samples, int threshold, size_t gap) {
-  std::vector<int> peaks;
-  size_t quiet = gap;
-  for (int16_t s : samples) {
-    const int level = std::abs(static_cast<int>(s));
-    if (level <= threshold) {
-      ++quiet;
-      continue;
-    }
-    if (quiet >= gap)
-      peaks.push_back(0);
-    quiet = 0;
-    peaks.back() = std::max(peaks.back(), level);
-  }
-  return peaks;
-}
-
 int64_t MixTime() {
   Loom::cAutoCriticalSection lock(&Loom::GlobalCriticalSection());
   return Loom::cLoomSoundSystem::GlobalMixTime();
@@ -54,7 +36,7 @@ protected:
   DemoProject() {
     systest::RegisterTestKinds();
     const char* binary = getenv("MW_BINARY_DIR");
-    const std::string archive = std::string(binary ? binary : ".") + "/data/sound/Demo.SNO";
+    const std::string archive = std::string(binary ? binary : ".") + "/data/Demo.SNO";
     present = mwtest::FileExists(archive);
     if (present)
       mwtest::WriteFile(folder.File("Demo.SNO"), mwtest::ReadFile(archive));
@@ -113,7 +95,7 @@ TEST_F(DemoProject, ClickIsHeardEveryTimeAndTheSfxVolumeLowersItSquared) {
   WaitForMix(600); // mixed ahead of the device by up to four blocks
   ASSERT_EQ(gi::Shutdown(), 0);
 
-  const std::vector<int> peaks = BurstPeaks(systest::Output().Left(), 300, 4410);
+  const std::vector<int> peaks = mwtest::BurstPeaks(systest::Output().Left(), 300, 4410);
   ASSERT_EQ(peaks.size(), 3u);
   EXPECT_GT(peaks[0], 10000);
   EXPECT_NEAR(peaks[1], peaks[0], peaks[0] * 0.02);

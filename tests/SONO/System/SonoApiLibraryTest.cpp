@@ -28,7 +28,7 @@ protected:
     paused = reinterpret_cast<void (*)(bool)>(dlsym(handle, "SonoSetPaused"));
     shutdown = reinterpret_cast<void (*)()>(dlsym(handle, "SonoShutdown"));
     ASSERT_TRUE(init && event && eventF && eventV && paused && shutdown);
-    const std::string archive = root + "/data/sound/Demo.SNO";
+    const std::string archive = root + "/data/Demo.SNO";
     ASSERT_TRUE(mwtest::FileExists(archive)) << "Demo.SNO is not built (target sono_demo)";
     mwtest::WriteFile(folder.File("Demo.SNO"), mwtest::ReadFile(archive));
   }

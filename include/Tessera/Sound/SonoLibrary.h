@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tsr {
+
+// The audio library's C interface as the sound engine calls it. The real
+// library is used unless a test puts its own in place.
+class SonoLibrary {
+public:
+  virtual void Init(const std::string& dataFolder, void* window) = 0;
+  virtual void Event(const std::string& name, uint32_t count, const double* values) = 0;
+  virtual void Shutdown() = 0;
+
+  static SonoLibrary& Current();
+  // Null puts the real library back. Returns the one that was in place.
+  static SonoLibrary* Replace(SonoLibrary* library);
+
+protected:
+  ~SonoLibrary() = default;
+};
+
+} // namespace tsr

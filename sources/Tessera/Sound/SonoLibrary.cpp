@@ -1,0 +1,33 @@
+#include <Tessera/Sound/SonoLibrary.h>
+
+#include <SonoApi.h>
+
+namespace tsr {
+
+namespace {
+
+class SharedSonoLibrary : public SonoLibrary {
+public:
+  void Init(const std::string& dataFolder, void* window) override { SonoInit(dataFolder.c_str(), window); }
+  void Event(const std::string& name, uint32_t count, const double* values) override {
+    SonoEventV(name.c_str(), count, values);
+  }
+  void Shutdown() override { SonoShutdown(); }
+};
+
+SharedSonoLibrary s_sharedLibrary;
+SonoLibrary* s_library = &s_sharedLibrary;
+
+} // namespace
+
+SonoLibrary& SonoLibrary::Current() {
+  return *s_library;
+}
+
+SonoLibrary* SonoLibrary::Replace(SonoLibrary* library) {
+  SonoLibrary* previous = s_library;
+  s_library = library ? library : &s_sharedLibrary;
+  return previous;
+}
+
+} // namespace tsr

@@ -1,0 +1,31 @@
+#include "SoundTestSupport.h"
+
+#include <Tessera/Nucleus/CharConv.h>
+#include <Tessera/Nucleus/Exception.h>
+#include <Tessera/Sound/SonoResourceLoader.h>
+
+namespace {
+
+using SonoResourceLoaderTest = soundtest::SoundFixture;
+
+TEST_F(SonoResourceLoaderTest, ListsTheMixerEventsOfTheProjectBesideTheArchive) {
+  mwtest::TempDir folder;
+  tsr::SonoResourceLoader loader;
+  const std::wstring path = folder.WPath();
+  try {
+    loader.Load(path);
+    ADD_FAILURE() << "an empty folder was accepted";
+  } catch (const tsr::Exception& e) {
+    EXPECT_EQ(L"No SONO file(s) found in '" + path + L"'.", e.GetText());
+  }
+  mwtest::WriteFile(folder.File("Demo.SNO"), "archive");
+  EXPECT_THROW(loader.Load(path), tsr::Exception) << "no project document";
+  mwtest::WriteFile(folder.File("Demo.xml"), mwtest::ReadFile(mwtest::SourceDir() + "/data/sound/Demo.xml"));
+  loader.Load(path);
+  EXPECT_EQ((std::vector<std::string>{"Sfx Channel", "Environments Channel", "Music Channel"}),
+            loader.GetEventsList());
+  loader.Load(L"");
+  EXPECT_TRUE(loader.GetEventsList().empty());
+}
+
+} // namespace
