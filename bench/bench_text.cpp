@@ -2,7 +2,7 @@
 // The CPU cost of texts: drawing a 200-glyph line through Text::Render into
 // the sprite batcher (no GL), and laying out a 1,000-character paragraph,
 // each next to a plain loop doing the same work by hand. Uses the Text font
-// of the game's data folder assembled by the build (../gamedata).
+// of the game's data folder assembled by the build (../data).
 #include <Tessera/Data/ResourceLoader.h>
 #include <Tessera/Graphics/BitmapFont.h>
 #include <Tessera/Graphics/BitmapFontImpl.h>
@@ -129,7 +129,7 @@ struct TextScene {
     const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
     std::string dir(exe, n > 0 ? static_cast<std::size_t>(n) : 0);
     dir = dir.substr(0, dir.find_last_of('/'));
-    ResourceLoader::Instance().SetDataDirectory(CharConv::U8ToW(dir + "/../gamedata"));
+    ResourceLoader::Instance().SetDataDirectory(CharConv::U8ToW(dir + "/../data"));
     fonts.reset(new BitmapFontManager(*renderer));
     fonts->GetFont(L"Text", font);
   }

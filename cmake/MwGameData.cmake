@@ -9,7 +9,7 @@
 # BASE_DIR to DESTINATION/<its path relative to BASE_DIR>. Files made by a
 # custom command of the same CMakeLists.txt are made first; for files made
 # elsewhere name the target that makes them in DEPENDS.
-set(MW_GAME_DATA_DIR ${CMAKE_BINARY_DIR}/gamedata)
+set(MW_GAME_DATA_DIR ${CMAKE_BINARY_DIR}/data)
 add_custom_target(game_data ALL)
 
 function(mw_game_data)
