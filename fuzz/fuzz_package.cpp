@@ -28,12 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<tsr::impl::DataPackageRecord> records;
     tsr::impl::DataPackageStructure::Read(*package, records);
     for (const tsr::impl::DataPackageRecord& record : records) {
-      if (record.offset + static_cast<uint64_t>(record.storedSize) > size)
-        std::abort(); // the directory check must have refused it
       tsr::impl::DataPackageRecord::IsSafeName(record.name);
       try {
         tsr::RefCounterPtr<tsr::InputStream> stream;
         tsr::impl::DataPackageReader::OpenRecord(package, record, stream);
+        if (record.offset + static_cast<uint64_t>(record.storedSize) > size)
+          std::abort(); // opening the record must have refused it
         uint8_t buffer[4096];
         uint32_t count = 0;
         uint64_t total = 0;

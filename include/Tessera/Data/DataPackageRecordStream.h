@@ -9,6 +9,8 @@ namespace tsr::impl {
 // unscrambling stream; keeps the package file open.
 class DataPackageRecordStream : public InputRandomAccessStream {
 public:
+  // Throws when the record's bytes lie past the package's end or its sizes
+  // disagree.
   DataPackageRecordStream(InputRandomAccessStream* packageStream, const DataPackageRecord& record);
 
   std::wstring GetName() const override;

@@ -19,8 +19,9 @@ public:
   static void Write(OutputStream& stream, const DataPackageRecord& record);
   static void Write(OutputStream& stream, const std::vector<DataPackageRecord>& records);
   static void Read(InputStream& stream, DataPackageRecord& record);
-  // Replaces the list. Counts, names and record extents are checked against
-  // the stream's size before anything is allocated for them.
+  // Replaces the list. Counts and names are checked against the stream's size
+  // before anything is allocated for them; a record's extent is checked when
+  // the record is opened (DataPackageRecordStream).
   static void Read(InputStream& stream, std::vector<DataPackageRecord>& records);
   static uint32_t GetStreamedSize(const DataPackageRecord& record);
   static uint32_t GetStreamedSize(const std::vector<DataPackageRecord>& records);

@@ -10,6 +10,7 @@
 
 namespace tsr {
 
+class InputStream;
 class PlayerManager;
 
 class PlayerManagerEventSink {
@@ -59,9 +60,11 @@ private:
   void OnApplicationDataLocationChanged(ApplicationDataStorage& storage) override;
   void LoadDocument();
   // False when the document is damaged; the valid players are taken.
-  bool ReadDocument(const std::wstring& path);
+  bool ReadDocument(InputStream& stream);
   void SetDamagedDocumentAside(const std::wstring& path);
   void SaveDocument() const;
+  // Writes the list with the given players in place of the manager's.
+  void SaveDocument(const std::vector<RefCounterPtr<Player>>& players) const;
 
   bool m_dataCompression = false;
   RefCounterPtr<Player> m_defaultPlayer;

@@ -9,8 +9,8 @@ namespace tsr {
 // Names a resource: "package/path/inside.ext". Compares case-insensitively.
 // A text beginning with "/" that names an existing file is an absolute
 // locator; every other text must be relative: at least one "/", and no empty,
-// ".", "..", dot-dot holding or space-padded element, so that a locator built
-// from data never leaves the data folder.
+// ".", ".." or space-padded element, so that a locator built from data never
+// leaves the data folder. Dots inside a name ("Level 1...png") are allowed.
 class ResourceLocator {
 public:
   // A placeholder to assign to; not validated.

@@ -2,6 +2,7 @@
 
 #include <Tessera/Nucleus/RefCounter.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -37,6 +38,20 @@ public:
       }
     }
     sinks.push_back(&sink);
+  }
+
+  // Puts the sink's first registration after every other sink (registers it
+  // when it is not). Outside a pass the sinks after it move up one slot;
+  // during a pass it is appended like a new sink.
+  void MoveSinkToEnd(Sink& sink) const {
+    auto& sinks = m_data->sinks;
+    const auto found = std::find(sinks.begin(), sinks.end(), &sink);
+    if (found == sinks.end() || m_data->signalling) {
+      RemoveSink(sink);
+      sinks.push_back(&sink);
+      return;
+    }
+    std::rotate(found, found + 1, sinks.end());
   }
 
   void RemoveSink(Sink& sink) const {
@@ -75,7 +90,9 @@ private:
   struct PassGuard {
     RefCounterPtr<EventSourceImplData> data;
     bool wasSignalling;
-    explicit PassGuard(EventSourceImplData* d) : data(d), wasSignalling(d->signalling) { d->signalling = true; }
+    explicit PassGuard(EventSourceImplData* d) : data(d), wasSignalling(d->signalling) {
+      d->signalling = true;
+    }
     ~PassGuard() { data->signalling = wasSignalling; }
   };
 

@@ -56,17 +56,21 @@ public:
   virtual void Move(const std::wstring& from, const std::wstring& to) = 0;
   virtual const DirectoryFinder& GetDirectoryFinder() const = 0;
   // Without overwrite an existing target is refused; with it the target is
-  // replaced only once the copy is whole.
+  // replaced only once the copy is whole. A symbolic link is copied as a link.
   virtual void CopyFileImpl(const std::wstring& from, const std::wstring& to, bool overwrite) = 0;
 
   // A folder is copied with its contents; a file's folder is created first.
+  // Links inside a copied folder are copied as links, never followed.
   void Copy(const std::wstring& from, const std::wstring& to, bool overwrite);
   void CopyFolder(const std::wstring& from, const std::wstring& to, bool overwrite);
 
   // Writes a whole file safely: to a temporary name beside the target, flushed
   // and synced, renamed over the target, then the folder synced. A crash at
   // any moment leaves either the old or the new file whole; on failure the
-  // target is untouched and the temporary removed. The folder must exist.
+  // target is untouched and the temporary removed. Temporaries an earlier,
+  // killed write of the same target left behind are removed first. A new file
+  // gets mode 0644 less the umask, a replaced one keeps its mode. The folder
+  // must exist.
   virtual void WriteFileAtomically(const std::wstring& path, const void* data, std::size_t size) = 0;
 
 protected:

@@ -5,9 +5,24 @@
 
 namespace tsr::impl {
 
+namespace {
+// The largest expansion deflate can give, with room for tiny inputs.
+constexpr uint64_t c_MaxInflateRatio = 1032;
+constexpr uint64_t c_InflateSlack = 1024;
+} // namespace
+
 DataPackageRecordStream::DataPackageRecordStream(InputRandomAccessStream* packageStream,
                                                  const DataPackageRecord& record)
-    : m_packageStream(packageStream), m_record(record) {}
+    : m_packageStream(packageStream), m_record(record) {
+  // The stored bytes must lie in the package; an inflated size must be one
+  // that deflate can reach from them. Only this record fails otherwise.
+  const bool inside = static_cast<uint64_t>(record.offset) + record.storedSize <= packageStream->GetSize();
+  const bool sizesAgree =
+      record.compressed ? record.uncompressedSize <= record.storedSize * c_MaxInflateRatio + c_InflateSlack
+                        : record.uncompressedSize == record.storedSize;
+  if (!inside || !sizesAgree)
+    ExceptionStream() << L"Data package record is corrupt \"" << GetName() << L"\"." << ExceptionEnd;
+}
 
 std::wstring DataPackageRecordStream::GetName() const {
   return m_packageStream->GetName() + L"/" + m_record.name;

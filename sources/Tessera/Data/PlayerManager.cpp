@@ -6,6 +6,8 @@
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/FileSystem.h>
 #include <Tessera/Nucleus/Guid.h>
+#include <Tessera/Nucleus/MemoryInputStream.h>
+#include <Tessera/Nucleus/Stream.h>
 #include <Tessera/Nucleus/StringUtility.h>
 #include <Tessera/Tools/ApplicationStatistics.h>
 
@@ -21,7 +23,24 @@ const wchar_t* const c_DocumentName = L"PlayerManager.xml";
 const wchar_t* const c_DamagedSuffix = L".bad";
 const int c_MaxDamagedCopies = 100;
 
-std::wstring GuidText(const Guid& id) { return GuidFactory::Instance().CreateGuidString(id); }
+std::wstring GuidText(const Guid& id) {
+  return GuidFactory::Instance().CreateGuidString(id);
+}
+
+// The whole file, read piece by piece: a path that is no regular file fails
+// at its first read, before any size it reports is believed.
+std::string ReadWholeFile(const std::wstring& path) {
+  RefCounterPtr<InputRandomAccessStream> file;
+  FileSystem::Instance().OpenInputFileStream(path, file);
+  std::string bytes;
+  char piece[1 << 14];
+  uint32_t count = 0;
+  do {
+    file->Read(piece, sizeof(piece), count);
+    bytes.append(piece, count);
+  } while (count > 0);
+  return bytes;
+}
 
 } // namespace
 
@@ -29,7 +48,9 @@ std::wstring PlayerManager::GetDataDirectory() {
   return ApplicationDataStorage::Instance().GetDataDirectory(L"UserData");
 }
 
-std::wstring PlayerManager::GetDocumentPath() { return GetDataDirectory() + L"/" + c_DocumentName; }
+std::wstring PlayerManager::GetDocumentPath() {
+  return GetDataDirectory() + L"/" + c_DocumentName;
+}
 
 PlayerManager::PlayerManager() {
   // The services used here are created first, so that they outlive the manager.
@@ -46,7 +67,9 @@ PlayerManager::PlayerManager() {
   storage.AddSink(*this);
 }
 
-PlayerManager::~PlayerManager() { ApplicationDataStorage::Instance().RemoveSink(*this); }
+PlayerManager::~PlayerManager() {
+  ApplicationDataStorage::Instance().RemoveSink(*this);
+}
 
 void PlayerManager::OnApplicationDataLocationChanged(ApplicationDataStorage&) {
   LoadDocument();
@@ -59,9 +82,19 @@ void PlayerManager::LoadDocument() {
   const std::wstring path = GetDocumentPath();
   if (!FileSystem::Instance().IsExist(path))
     return;
+  // A list that cannot be read is not damaged: it is reported and left alone.
+  std::string bytes;
+  try {
+    bytes = ReadWholeFile(path);
+  } catch (const Exception& e) {
+    LogStream(e_LogRecord_Error) << L"Player list could not be read: " << e.GetText();
+    return;
+  }
   bool whole = false;
   try {
-    whole = ReadDocument(path);
+    RefCounterPtr<MemoryInputStream> stream =
+        new MemoryInputStream(bytes.data(), static_cast<uint32_t>(bytes.size()), path);
+    whole = ReadDocument(*stream);
   } catch (const Exception&) {
     whole = false;
   }
@@ -69,9 +102,9 @@ void PlayerManager::LoadDocument() {
     SetDamagedDocumentAside(path);
 }
 
-bool PlayerManager::ReadDocument(const std::wstring& path) {
+bool PlayerManager::ReadDocument(InputStream& stream) {
   RefCounterPtr<XmlNode> root;
-  XmlFactory::LoadFromFile(path, root);
+  XmlFactory::LoadFromStream(stream, root);
   if (root->GetName() != L"PlayerManager")
     return false;
   GuidFactory& guids = GuidFactory::Instance();
@@ -115,11 +148,18 @@ bool PlayerManager::ReadDocument(const std::wstring& path) {
 // The damaged file is kept beside a fresh list of the players that could be
 // read, so that the next start finds a whole list and nothing is overwritten.
 void PlayerManager::SetDamagedDocumentAside(const std::wstring& path) {
-  // An earlier damaged file is kept too.
+  // An earlier damaged file is kept too: with every name taken the damaged
+  // list stays where it is and nothing is written over it.
   FileSystem& fileSystem = FileSystem::Instance();
   std::wstring aside = path + c_DamagedSuffix;
   for (int number = 1; number < c_MaxDamagedCopies && fileSystem.IsExist(aside); ++number)
     aside = path + L"." + std::to_wstring(number) + c_DamagedSuffix;
+  if (fileSystem.IsExist(aside)) {
+    LogStream(e_LogRecord_Warning) << L"Player list is damaged. It stays at \"" << path << L"\": "
+                                   << c_MaxDamagedCopies << L" damaged copies are kept already; "
+                                   << static_cast<unsigned long>(m_players.size()) << L" player(s) read.";
+    return;
+  }
   fileSystem.Move(path, aside);
   LogStream(e_LogRecord_Warning) << L"Player list is damaged. It was moved to \"" << aside << L"\"; "
                                  << static_cast<unsigned long>(m_players.size()) << L" player(s) kept.";
@@ -127,12 +167,16 @@ void PlayerManager::SetDamagedDocumentAside(const std::wstring& path) {
 }
 
 void PlayerManager::SaveDocument() const {
+  SaveDocument(m_players);
+}
+
+void PlayerManager::SaveDocument(const std::vector<RefCounterPtr<Player>>& players) const {
   GuidFactory& guids = GuidFactory::Instance();
   RefCounterPtr<XmlNode> root;
   XmlFactory::CreateNewRoot(L"PlayerManager", root);
   RefCounterPtr<XmlNode> list;
   root->AddChild(L"Players", list);
-  for (const auto& player : m_players) {
+  for (const auto& player : players) {
     RefCounterPtr<XmlNode> entry;
     list->AddChild(L"Player", entry);
     entry->SetString(L"Id", guids.CreateGuidString(player->GetId()), false);
@@ -183,16 +227,20 @@ bool PlayerManager::GetPlayer(const Guid& id, RefCounterPtr<Player>& player) con
 void PlayerManager::CreateNewPlayer(const std::wstring& name, RefCounterPtr<Player>& player) {
   RefCounterPtr<Player> existing;
   if (GetPlayer(name, existing))
-    ExceptionStream() << L"Error creating new player. Player with specified name already exist." << L" Name = \""
-                      << name << L"\"." << ExceptionEnd;
+    ExceptionStream() << L"Error creating new player. Player with specified name already exist."
+                      << L" Name = \"" << name << L"\"." << ExceptionEnd;
   RefCounterPtr<Player> created = new Player(GuidFactory::Instance().GenerateNewGuid(), name);
   if (m_activePlayer->IsDefault())
     created->SetLeftHanded(m_defaultPlayer->IsLeftHanded());
+  // The list is written with the player first: a failed write leaves no
+  // player that exists only in memory.
+  std::vector<RefCounterPtr<Player>> players = m_players;
+  players.push_back(created);
+  SaveDocument(players);
+  m_players.swap(players);
   player = created;
-  m_players.push_back(created);
   LogStream(e_LogRecord_Info) << L"New player created." << L" Name: " << created->GetName() << L" Id: "
                               << GuidText(created->GetId());
-  SaveDocument();
   Signal(&PlayerManagerEventSink::OnPlayerCreated, *this, created);
 }
 
@@ -244,8 +292,12 @@ void PlayerManager::SetDataCompression(bool compression) {
   LogStream(e_LogRecord_Info) << L"Player data compression changed: " << (compression ? L"1" : L"0");
 }
 
-PlayerDataStorage& ActivePlayerDataStorage() { return PlayerManager::Instance().GetActivePlayer()->DataStorage(); }
+PlayerDataStorage& ActivePlayerDataStorage() {
+  return PlayerManager::Instance().GetActivePlayer()->DataStorage();
+}
 
-PlayerDataStorage& DefaultPlayerDataStorage() { return PlayerManager::Instance().GetDefaultPlayer()->DataStorage(); }
+PlayerDataStorage& DefaultPlayerDataStorage() {
+  return PlayerManager::Instance().GetDefaultPlayer()->DataStorage();
+}
 
 } // namespace tsr

@@ -11,7 +11,9 @@ namespace {
 
 // Absolute only when the text starts at the root and names something that
 // exists; anything else must pass the relative rules.
-bool IsAbsoluteText(const std::wstring& text) { return !text.empty() && text[0] == L'/' && FilePath::IsAbsolutePath(text); }
+bool IsAbsoluteText(const std::wstring& text) {
+  return !text.empty() && text[0] == L'/' && FilePath::IsAbsolutePath(text);
+}
 
 bool IsValidRelative(const std::wstring& text) {
   if (text[0] == L'/' || text.find(L'/') == std::wstring::npos)
@@ -19,7 +21,8 @@ bool IsValidRelative(const std::wstring& text) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t slash = text.find(L'/', start);
-    const std::wstring name = text.substr(start, slash == std::wstring::npos ? std::wstring::npos : slash - start);
+    const std::wstring name =
+        text.substr(start, slash == std::wstring::npos ? std::wstring::npos : slash - start);
     if (!ResourceLocator::IsValidLocatorName(name))
       return false;
     if (slash == std::wstring::npos)
@@ -34,9 +37,13 @@ bool PassesCommonRules(const std::wstring& text) {
 
 } // namespace
 
-ResourceLocator::ResourceLocator(const wchar_t* text) { Init(text ? std::wstring(text) : std::wstring()); }
+ResourceLocator::ResourceLocator(const wchar_t* text) {
+  Init(text ? std::wstring(text) : std::wstring());
+}
 
-ResourceLocator::ResourceLocator(const std::wstring& text) { Init(text); }
+ResourceLocator::ResourceLocator(const std::wstring& text) {
+  Init(text);
+}
 
 void ResourceLocator::Init(const std::wstring& text) {
   bool absolute = false;
@@ -46,7 +53,8 @@ void ResourceLocator::Init(const std::wstring& text) {
     valid = absolute || IsValidRelative(text);
   }
   if (!valid)
-    ExceptionStream() << L"Specified resource locator string has bad format \"" << text << L"\"." << ExceptionEnd;
+    ExceptionStream() << L"Specified resource locator string has bad format \"" << text << L"\"."
+                      << ExceptionEnd;
   m_text = text;
   m_absolute = absolute;
   m_canonical = CharConv::ToLower(text);
@@ -57,8 +65,7 @@ bool ResourceLocator::IsValidLocatorString(const std::wstring& text) {
 }
 
 bool ResourceLocator::IsValidLocatorName(const std::wstring& name) {
-  return !name.empty() && name.find(L"..") == std::wstring::npos && name != L"." && name.front() != L' ' &&
-         name.back() != L' ';
+  return !name.empty() && name != L"." && name != L".." && name.front() != L' ' && name.back() != L' ';
 }
 
 std::wstring ResourceLocator::GetPackageName() const {
@@ -74,15 +81,21 @@ std::wstring ResourceLocator::GetFilePath() const {
   return slash == std::wstring::npos ? std::wstring() : m_text.substr(slash + 1);
 }
 
-bool ResourceLocator::IsPlatformSpecific() const { return !m_absolute && PlatformWildcard::IsWildcard(m_text); }
+bool ResourceLocator::IsPlatformSpecific() const {
+  return !m_absolute && PlatformWildcard::IsWildcard(m_text);
+}
 
 ResourceLocator ResourceLocator::PlatformSpecific(e_Platform platform) const {
   return ResourceLocator(PlatformWildcard::Replace(m_text, platform));
 }
 
-ResourceLocator ResourceLocator::PlatformIndepenent() const { return ResourceLocator(PlatformWildcard::Remove(m_text)); }
+ResourceLocator ResourceLocator::PlatformIndepenent() const {
+  return ResourceLocator(PlatformWildcard::Remove(m_text));
+}
 
-bool ResourceLocator::IsLocalized() const { return !m_absolute && impl::HasLanguageWildcard(m_text); }
+bool ResourceLocator::IsLocalized() const {
+  return !m_absolute && impl::HasLanguageWildcard(m_text);
+}
 
 ResourceLocator ResourceLocator::Localize(const std::wstring& languageId) const {
   if (!impl::HasLanguageWildcard(m_text))

@@ -159,10 +159,13 @@ bool Image::CopyPixels(const Image& source, const RectT<int>& sourceRect, const 
   if (width == 0 || height == 0)
     return true;
   const std::size_t rowBytes = static_cast<std::size_t>(width) * GetPixelSize(m_pixelType);
-  for (int64_t y = 0; y < height; ++y) {
-    const uint8_t* from =
-        source.GetPixels(PointT<int>(sourceRect.left, sourceRect.top + static_cast<int>(y)));
-    uint8_t* to = GetPixels(PointT<int>(target.x, target.y + static_cast<int>(y)));
+  // Within one image a target below its source is copied from the last row
+  // up, so that no row is overwritten before it was read.
+  const bool upwards = &source == this && target.y > sourceRect.top;
+  for (int64_t i = 0; i < height; ++i) {
+    const int y = static_cast<int>(upwards ? height - 1 - i : i);
+    const uint8_t* from = source.GetPixels(PointT<int>(sourceRect.left, sourceRect.top + y));
+    uint8_t* to = GetPixels(PointT<int>(target.x, target.y + y));
     std::memmove(to, from, rowBytes);
   }
   return true;

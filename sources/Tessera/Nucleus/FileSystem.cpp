@@ -25,8 +25,15 @@ void FileSystem::CopyFolder(const std::wstring& from, const std::wstring& to, bo
   RefCounterPtr<DirectoryEnumerator> enumerator;
   EnumDirectory(from, enumerator);
   RefCounterPtr<DirectoryEntry> entry;
-  while (enumerator->Next(entry))
-    Copy(entry->GetPath(), to + L"/" + entry->GetName(), overwrite);
+  while (enumerator->Next(entry)) {
+    // An entry is a folder only when it is one itself: a link to a folder is
+    // copied as a link, so a link loop cannot recurse.
+    const std::wstring target = to + L"/" + entry->GetName();
+    if (entry->IsDirectory())
+      CopyFolder(entry->GetPath(), target, overwrite);
+    else
+      CopyFileImpl(entry->GetPath(), target, overwrite);
+  }
 }
 
 } // namespace tsr

@@ -12,11 +12,16 @@ KeyboardFocus::~KeyboardFocus() {
 }
 
 void KeyboardFocus::SetFocus(KeyboardInputEventSink* sink) {
-  if (m_focus)
-    m_source.RemoveSink(*m_focus);
-  m_focus = sink;
-  if (m_focus)
-    m_source.AddSink(*m_focus);
+  if (sink && sink == m_focus) {
+    // Focused again: it is called after every other sink from now on.
+    m_source.MoveSinkToEnd(*sink);
+  } else {
+    if (m_focus)
+      m_source.RemoveSink(*m_focus);
+    m_focus = sink;
+    if (m_focus)
+      m_source.AddSink(*m_focus);
+  }
   m_window->ShowKeyboard(m_focus != nullptr);
 }
 

@@ -73,6 +73,8 @@ WindowModeController::WindowModeController(Window& window, Desktop* desktop)
     : m_desktop(desktop ? desktop : &Desktop::Instance()), m_window(&window) {
   RefCounterPtr<Monitor> monitor = GetWindowMonitor();
   m_windowedDisplayMode = monitor->GetCurrentVideoMode();
+  // A window adopted in full screen leaves it for the monitor's usable area.
+  monitor->GetAreaAvailableForWindowContents(m_workArea);
   RefCounterPtr<Monitor> primary;
   m_desktop->GetPrimaryMonitor(primary);
   LogStream(e_LogRecord_Info) << L"WindowModeController created by existed window." << L" Monitor: "

@@ -35,17 +35,28 @@ TEST(ResourceLocator, ComparesCaseInsensitivelyAndKeepsCase) {
 }
 
 TEST(ResourceLocator, RejectsEverythingOutsideTheRules) {
-  for (const wchar_t* text :
-       {L"framework.xml", L"/xml/a.png", L"xml/", L"xml//a.png", L"xml/./a.png", L"xml/ a.png", L"xml/a.png ",
-        L"xml\\a.png", L"", L"../etc/passwd", L"xml/../../etc/passwd", L"xml/..", L"xml/a..b/c", L"./xml/a",
-        L"/", L"/tmp/../"}) {
-    EXPECT_EQ(Rejection(text), L"Specified resource locator string has bad format \"" + std::wstring(text) + L"\".")
+  for (const wchar_t* text : {L"framework.xml", L"/xml/a.png", L"xml/", L"xml//a.png", L"xml/./a.png",
+                              L"xml/ a.png", L"xml/a.png ", L"xml\\a.png", L"", L"../etc/passwd",
+                              L"xml/../../etc/passwd", L"xml/..", L"./xml/a", L"/", L"/tmp/../"}) {
+    EXPECT_EQ(Rejection(text),
+              L"Specified resource locator string has bad format \"" + std::wstring(text) + L"\".")
         << text;
     EXPECT_FALSE(ResourceLocator::IsValidLocatorString(text)) << text;
   }
   EXPECT_TRUE(ResourceLocator::IsValidLocatorName(L"logo.png"));
   EXPECT_FALSE(ResourceLocator::IsValidLocatorName(L".."));
   EXPECT_FALSE(ResourceLocator::IsValidLocatorName(L" a"));
+}
+
+TEST(ResourceLocator, DotsInsideNamesAreAccepted) {
+  for (const wchar_t* text : {L"gfx/Level 1...png", L"a..b/c", L"xml/a..b/c", L"gfx/..hidden",
+                              L"gfx/x../y...", L"gfx/.png", L"...x/a"}) {
+    EXPECT_EQ(Rejection(text), L"accepted") << text;
+    EXPECT_TRUE(ResourceLocator::IsValidLocatorString(text)) << text;
+  }
+  EXPECT_TRUE(ResourceLocator::IsValidLocatorName(L"a..b"));
+  EXPECT_TRUE(ResourceLocator::IsValidLocatorName(L"..."));
+  EXPECT_FALSE(ResourceLocator::IsValidLocatorName(L"."));
 }
 
 TEST(ResourceLocator, AbsoluteOnlyForExistingPathsFromTheRoot) {

@@ -81,6 +81,28 @@ TEST(ImageTest, CopyPixelsChecksFormatsAndBothRectangles) {
   EXPECT_FALSE(dxt.CopyPixels(dxt, RectT<int>(0, 0, 1, 1), PointT<int>(0, 0)));
 }
 
+// Inside one image the result is that of copying from an untouched copy,
+// whichever way the rectangles overlap.
+TEST(ImageTest, CopyPixelsWithinOneImageOverlapping) {
+  const struct {
+    const char* what;
+    RectT<int> rect;
+    PointT<int> at;
+  } cases[] = {
+      {"one row down", {0, 0, 5, 4}, {0, 1}},      {"one row up", {0, 1, 5, 5}, {0, 0}},
+      {"down and right", {0, 0, 4, 3}, {1, 2}},    {"down and left", {1, 0, 5, 3}, {0, 1}},
+      {"right in its rows", {0, 1, 3, 3}, {2, 1}}, {"onto itself", {1, 1, 4, 4}, {1, 1}},
+  };
+  for (const auto& c : cases) {
+    RefCounterPtr<Image> image = Numbered(5, 5, tsr::e_PixelType_Luminance);
+    RefCounterPtr<Image> untouched = Numbered(5, 5, tsr::e_PixelType_Luminance);
+    RefCounterPtr<Image> expected = Numbered(5, 5, tsr::e_PixelType_Luminance);
+    ASSERT_TRUE(expected->CopyPixels(*untouched, c.rect, c.at)) << c.what;
+    ASSERT_TRUE(image->CopyPixels(*image, c.rect, c.at)) << c.what;
+    EXPECT_EQ(imgtest::Bytes(*image), imgtest::Bytes(*expected)) << c.what;
+  }
+}
+
 TEST(ImageTest, FlipAndChannelSwap) {
   RefCounterPtr<Image> image = Numbered(1, 3, tsr::e_PixelType_Luminance);
   image->FlipVertical();

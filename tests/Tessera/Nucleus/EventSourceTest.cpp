@@ -65,6 +65,31 @@ TEST(EventSource, FreeSlotIsReusedOnlyOutsideAPass) {
   EXPECT_EQ(log, (std::vector<std::string>{"c", "b"}));
 }
 
+TEST(EventSource, MovingASinkToTheEnd) {
+  std::vector<std::string> log;
+  Owner owner;
+  Recorder a(log, "a"), b(log, "b"), c(log, "c");
+  owner.AddSink(a);
+  owner.AddSink(b);
+  owner.AddSink(c);
+  owner.MoveSinkToEnd(a); // outside a pass the others move up
+  owner.Signal(&TestEventSink::OnPing, owner);
+  EXPECT_EQ(log, (std::vector<std::string>{"b", "c", "a"}));
+
+  // During a pass it leaves its slot and is called from the next pass on,
+  // after the others.
+  log.clear();
+  b.action = [&](Owner& o) {
+    o.MoveSinkToEnd(c);
+    b.action = nullptr;
+  };
+  owner.Signal(&TestEventSink::OnPing, owner);
+  EXPECT_EQ(log, (std::vector<std::string>{"b", "a"}));
+  log.clear();
+  owner.Signal(&TestEventSink::OnPing, owner);
+  EXPECT_EQ(log, (std::vector<std::string>{"b", "a", "c"}));
+}
+
 TEST(EventSource, DuplicateSinkIsCalledTwiceAndRemovedOnce) {
   std::vector<std::string> log;
   Owner owner;

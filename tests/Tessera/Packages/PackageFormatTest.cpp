@@ -166,9 +166,10 @@ TEST(PackageFormatTest, HeaderVersionsAndErrors) {
             "Unsupported data package version \"" + dir.File("v3.pak") + "\". Version=3.");
 }
 
-// Directories whose numbers the file cannot back are refused before anything
-// is allocated for them.
-TEST(PackageFormatTest, CorruptDirectoriesAreRefused) {
+// A directory the file cannot back ends in the stream's own end-of-stream
+// error before anything is allocated for it; a record whose extent or sizes
+// are wrong fails alone, when it is opened.
+TEST(PackageFormatTest, CorruptDirectoriesAndRecordsAreRefused) {
   const uint32_t key = 0x12345678;
   const std::string good =
       pkgtest::BuildPackage({{"a.txt", std::string(100, 'x'), true}, {"b.png", "PNG", false}}, key);
@@ -180,22 +181,43 @@ TEST(PackageFormatTest, CorruptDirectoriesAreRefused) {
     pkgtest::Scramble(plain, 14, key);
     return plain;
   };
+  mwtest::TempDir dir;
+  const std::string path = dir.File("bad.pak");
+  const std::wstring wpath = dir.WPath() + L"/bad.pak";
+
   // Directory: count at 14, first entry: name length 18, name 22, flag 27,
   // sizes 31, offset 35, stored 39.
-  const std::pair<const char*, std::string> cases[] = {
+  const std::pair<const char*, std::string> directories[] = {
       {"huge count", patched(14, 0xFFFFFFF0)},
       {"huge name", patched(18, 0x7FFFFFFF)},
-      {"offset past end", patched(35, 0xFFFFFF00)},
-      {"stored past end", patched(39, 0x7FFFFFFF)},
-      {"inflates beyond reach", patched(31, 0xFFFFFFFF)},
       {"truncated", good.substr(0, 30)},
       {"header only", good.substr(0, 9)},
   };
-  mwtest::TempDir dir;
-  for (const auto& [what, bytes] : cases) {
-    mwtest::WriteFile(dir.File("bad.pak"), bytes);
-    const std::string error = ErrorOf([&] { tsr::impl::DataPackageReader r(dir.WPath() + L"/bad.pak"); });
-    EXPECT_NE(error.find(dir.File("bad.pak")), std::string::npos) << what << ": " << error;
+  for (const auto& [what, bytes] : directories) {
+    mwtest::WriteFile(path, bytes);
+    EXPECT_EQ(ErrorOf([&] { tsr::impl::DataPackageReader r(wpath); }),
+              "Error reading stream \"" + path + "\". Unexpected end of stream.")
+        << what;
+  }
+
+  const std::pair<const char*, std::string> records[] = {
+      {"offset past end", patched(35, 0xFFFFFF00)},
+      {"stored past end", patched(39, 0x7FFFFFFF)},
+      {"inflates beyond reach", patched(31, 0xFFFFFFFF)},
+  };
+  for (const auto& [what, bytes] : records) {
+    mwtest::WriteFile(path, bytes);
+    tsr::RefCounterPtr<tsr::impl::DataPackageReader> reader = new tsr::impl::DataPackageReader(wpath);
+    tsr::RefCounterPtr<tsr::InputStream> stream;
+    ASSERT_TRUE(reader->OpenRecordDataStream(L"b.png", stream)) << what;
+    std::string content;
+    stream->ReadAll(content);
+    EXPECT_EQ(content, "PNG") << what;
+    stream = nullptr;
+    EXPECT_EQ(ErrorOf([&] { reader->OpenRecordDataStream(L"a.txt", stream); }),
+              "Data package record is corrupt \"" + path + "/a.txt\".")
+        << what;
+    EXPECT_FALSE(stream) << what;
   }
 }
 

@@ -91,8 +91,8 @@ TEST_F(PlayerManagerTest, CreateActivateRemoveAndRoundTrip) {
   manager.SetActivePlayer(*rogue);
   manager.SetActivePlayer(*rogue);
   manager.RemovePlayer(*mage);
-  EXPECT_EQ((std::vector<std::wstring>{L"created Hero", L"created Rogue", L"created Mage", L"active Default -> Rogue",
-                                       L"removed Mage"}),
+  EXPECT_EQ((std::vector<std::wstring>{L"created Hero", L"created Rogue", L"created Mage",
+                                       L"active Default -> Rogue", L"removed Mage"}),
             events.log);
   EXPECT_EQ((std::vector<std::wstring>{L"user Default", L"user Rogue"}), statistics->calls);
   manager.RemoveSink(events);
@@ -125,9 +125,9 @@ TEST_F(PlayerManagerTest, RefusedNamesChangeNothing) {
     const wchar_t* message;
   };
   const Case cases[] = {
-      {L" hero ",
-       L"Error creating new player. Player with specified name already exist. Name = \" hero \"."},
-      {L"default", L"Error creating new player. Player with specified name already exist. Name = \"default\"."},
+      {L" hero ", L"Error creating new player. Player with specified name already exist. Name = \" hero \"."},
+      {L"default",
+       L"Error creating new player. Player with specified name already exist. Name = \"default\"."},
       {L"   ", L"Error creating new player with empty name."},
   };
   for (const Case& c : cases) {
@@ -159,13 +159,21 @@ TEST_F(PlayerManagerTest, LoadingChoosesTheActivePlayer) {
     const wchar_t* active;
   };
   const Case cases[] = {
-      {"named active", Document(Entry(c_Hero, "Hero") + Entry(c_Rogue, "Rogue"), c_Rogue), {L"Hero", L"Rogue"},
+      {"named active",
+       Document(Entry(c_Hero, "Hero") + Entry(c_Rogue, "Rogue"), c_Rogue),
+       {L"Hero", L"Rogue"},
        L"Rogue"},
-      {"unknown active", Document(Entry(c_Hero, "Hero") + Entry(c_Rogue, "Rogue"), "01234567-0000-0000-0000-0000000000FF"),
-       {L"Hero", L"Rogue"}, L"Hero"},
-      {"default active", Document(Entry(c_Hero, "Hero") + Entry(c_Rogue, "Rogue"), c_Null), {L"Hero", L"Rogue"},
+      {"unknown active",
+       Document(Entry(c_Hero, "Hero") + Entry(c_Rogue, "Rogue"), "01234567-0000-0000-0000-0000000000FF"),
+       {L"Hero", L"Rogue"},
        L"Hero"},
-      {"same id twice", Document(Entry(c_Hero, "Hero") + Entry(c_Hero, "Copy") + "<Other/>", ""), {L"Hero"},
+      {"default active",
+       Document(Entry(c_Hero, "Hero") + Entry(c_Rogue, "Rogue"), c_Null),
+       {L"Hero", L"Rogue"},
+       L"Hero"},
+      {"same id twice",
+       Document(Entry(c_Hero, "Hero") + Entry(c_Hero, "Copy") + "<Other/>", ""),
+       {L"Hero"},
        L"Hero"},
       {"no players", Document("", c_Null), {}, L"Default"},
   };
@@ -188,12 +196,18 @@ TEST_F(PlayerManagerTest, DamagedDocumentIsSetAsideAndValidPlayersKept) {
   const Case cases[] = {
       {"broken XML", "<PlayerManager><Players>" + Entry(c_Hero, "Hero"), {}, L"Default"},
       {"empty file", "", {}, L"Default"},
-      {"another document", "<Settings><Players>" + Entry(c_Hero, "Hero") + "</Players></Settings>", {}, L"Default"},
+      {"another document",
+       "<Settings><Players>" + Entry(c_Hero, "Hero") + "</Players></Settings>",
+       {},
+       L"Default"},
       {"entry without id",
-       Document(Entry(c_Hero, "Hero") + "<Player><Name>Lost</Name></Player>" + Entry(c_Rogue, "Rogue"), c_Rogue),
-       {L"Hero", L"Rogue"}, L"Rogue"},
+       Document(Entry(c_Hero, "Hero") + "<Player><Name>Lost</Name></Player>" + Entry(c_Rogue, "Rogue"),
+                c_Rogue),
+       {L"Hero", L"Rogue"},
+       L"Rogue"},
       {"entry with bad id and empty name",
-       Document(Entry("not-a-guid", "Bad") + Entry(c_Hero, "  ") + Entry(c_Rogue, "Rogue"), c_Hero), {L"Rogue"},
+       Document(Entry("not-a-guid", "Bad") + Entry(c_Hero, "  ") + Entry(c_Rogue, "Rogue"), c_Hero),
+       {L"Rogue"},
        L"Rogue"},
   };
   for (const Case& c : cases) {
@@ -216,6 +230,65 @@ TEST_F(PlayerManagerTest, DamagedDocumentIsSetAsideAndValidPlayersKept) {
   Restart();
   EXPECT_EQ("<PlayerManager>", mwtest::ReadFile(UserData() + "/PlayerManager.xml.1.bad"));
   EXPECT_EQ(cases[std::size(cases) - 1].document, mwtest::ReadFile(UserData() + "/PlayerManager.xml.bad"));
+}
+
+// Only a document that was read and is wrong is damaged: one that cannot be
+// read is reported and left where it is, with every player in it.
+TEST_F(PlayerManagerTest, UnreadableDocumentIsLeftAlone) {
+  const std::string document = Document(Entry(c_Hero, "Hero"), c_Hero);
+  PutUserData("PlayerManager.xml/inside.xml", document); // a folder cannot be read as a file
+  Restart(true);
+  EXPECT_TRUE(Names().empty());
+  EXPECT_EQ(L"Default", ActiveName());
+  const std::string log = ReadLog();
+  EXPECT_TRUE(mwtest::Contains(log, "(Error) Player list could not be read: Error reading stream")) << log;
+  EXPECT_FALSE(mwtest::Contains(log, "Player list is damaged")) << log;
+  EXPECT_EQ(document, mwtest::ReadFile(UserData() + "/PlayerManager.xml/inside.xml"));
+  EXPECT_FALSE(mwtest::FileExists(UserData() + "/PlayerManager.xml.bad"));
+}
+
+// With every name for a damaged copy taken, no copy is overwritten: the
+// damaged list stays in its place and the valid players are used.
+TEST_F(PlayerManagerTest, DamagedCopiesAreNeverOverwritten) {
+  PutUserData("PlayerManager.xml.bad", "copy 0");
+  for (int number = 1; number < 100; ++number)
+    PutUserData("PlayerManager.xml." + std::to_string(number) + ".bad", "copy " + std::to_string(number));
+  const std::string damaged = Document(Entry(c_Hero, "Hero") + Entry("broken", "Lost"), c_Hero);
+  PutUserData("PlayerManager.xml", damaged);
+  Restart(true);
+  EXPECT_EQ((std::vector<std::wstring>{L"Hero"}), Names());
+  EXPECT_EQ(L"Hero", ActiveName());
+  EXPECT_EQ(damaged, StoredDocument());
+  EXPECT_EQ("copy 0", mwtest::ReadFile(UserData() + "/PlayerManager.xml.bad"));
+  for (int number = 1; number < 100; ++number)
+    EXPECT_EQ("copy " + std::to_string(number),
+              mwtest::ReadFile(UserData() + "/PlayerManager.xml." + std::to_string(number) + ".bad"));
+  EXPECT_FALSE(mwtest::FileExists(UserData() + "/PlayerManager.xml.100.bad"));
+  EXPECT_TRUE(mwtest::Contains(ReadLog(), "(Warning) Player list is damaged.")) << ReadLog();
+}
+
+// A player exists in memory only once its list is on disk.
+TEST_F(PlayerManagerTest, FailedWriteCreatesNoPlayer) {
+  PlayerManager& manager = PlayerManager::Instance();
+  Events events;
+  manager.AddSink(events);
+  std::filesystem::create_directories(Root());
+  mwtest::WriteFile(UserData(), "a file where the folder should be");
+  RefCounterPtr<Player> hero;
+  EXPECT_THROW(manager.CreateNewPlayer(L"Hero", hero), Exception);
+  EXPECT_FALSE(hero);
+  EXPECT_TRUE(Names().empty());
+  RefCounterPtr<Player> found;
+  EXPECT_FALSE(manager.GetPlayer(L"Hero", found));
+  EXPECT_TRUE(events.log.empty());
+
+  std::filesystem::remove(UserData());
+  manager.CreateNewPlayer(L"Hero", hero);
+  EXPECT_EQ((std::vector<std::wstring>{L"Hero"}), Names());
+  EXPECT_EQ((std::vector<std::wstring>{L"created Hero"}), events.log);
+  manager.RemoveSink(events);
+  Restart();
+  EXPECT_EQ((std::vector<std::wstring>{L"Hero"}), Names());
 }
 
 TEST_F(PlayerManagerTest, RemovingTheActivePlayerActivatesTheDefaultFirst) {
@@ -275,9 +348,12 @@ TEST_F(PlayerManagerTest, LogRecords) {
   manager.RemovePlayer(*hero);
   manager.RemoveAllPlayers();
   const std::string log = ReadLog();
-  const std::vector<std::string> records = {std::string("Active player: Default Id: ") + c_Null, "Player data compression changed: 1",
-        "New player created. Name: Hero Id: " + id, "Active player changed. Name: Hero Id: " + id,
-        "Player removed. Name: Hero Id: " + id, "All players removed. All settings dropped."};
+  const std::vector<std::string> records = {std::string("Active player: Default Id: ") + c_Null,
+                                            "Player data compression changed: 1",
+                                            "New player created. Name: Hero Id: " + id,
+                                            "Active player changed. Name: Hero Id: " + id,
+                                            "Player removed. Name: Hero Id: " + id,
+                                            "All players removed. All settings dropped."};
   for (const std::string& record : records)
     EXPECT_TRUE(mwtest::Contains(log, record)) << record;
 }

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <dirent.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,6 +59,46 @@ TEST(AtomicWriteTest, FailureLeavesTargetAndNoTemporary) {
             std::wstring::npos);
   EXPECT_TRUE(fs.IsDirectory(taken + L"/inner"));
   EXPECT_EQ(CountEntries(dir.Path()), 1);
+}
+
+// The temporaries a killed writer left beside its target go with the next
+// write of that target; other files stay.
+TEST(AtomicWriteTest, RemovesStaleTemporariesOfItsTarget) {
+  mwtest::TempDir dir;
+  const char* const stale[] = {".save.xml.tmp-AbC123", ".save.xml.tmp-zz09ZZ"};
+  const char* const kept[] = {".other.xml.tmp-AbC123", ".save.xml.tmp-AbC1234", ".save.xml.tmp-AbC12",
+                              "save.xml.tmp-AbC123",   ".save.xml.tmp-AbC.23",  ".save.xml.bad"};
+  for (const char* name : stale)
+    mwtest::WriteFile(dir.File(name), "torn");
+  for (const char* name : kept)
+    mwtest::WriteFile(dir.File(name), "keep");
+  tsr::FileSystem::Instance().WriteFileAtomically(dir.WPath() + L"/save.xml", "new", 3);
+  EXPECT_EQ(mwtest::ReadFile(dir.File("save.xml")), "new");
+  for (const char* name : stale)
+    EXPECT_FALSE(mwtest::FileExists(dir.File(name))) << name;
+  for (const char* name : kept)
+    EXPECT_TRUE(mwtest::FileExists(dir.File(name))) << name;
+}
+
+// A new file gets 0644 less the umask; a replaced one keeps its mode.
+TEST(AtomicWriteTest, SavedFilesGetTheModeAUserExpects) {
+  mwtest::TempDir dir;
+  tsr::FileSystem& fs = tsr::FileSystem::Instance();
+  auto modeOf = [&](const char* name) {
+    struct stat status {};
+    stat(dir.File(name).c_str(), &status);
+    return status.st_mode & 07777;
+  };
+  const mode_t previous = umask(022);
+  fs.WriteFileAtomically(dir.WPath() + L"/new.xml", "a", 1);
+  EXPECT_EQ(modeOf("new.xml"), 0644u);
+  chmod(dir.File("new.xml").c_str(), 0640);
+  fs.WriteFileAtomically(dir.WPath() + L"/new.xml", "b", 1);
+  EXPECT_EQ(modeOf("new.xml"), 0640u);
+  umask(027);
+  fs.WriteFileAtomically(dir.WPath() + L"/private.xml", "c", 1);
+  EXPECT_EQ(modeOf("private.xml"), 0640u);
+  umask(previous);
 }
 
 // A writer killed at any moment leaves the old or the new content whole.

@@ -202,6 +202,30 @@ TEST_F(FileSystemTest, CopiesFilesAndFolders) {
   EXPECT_FALSE(fs.IsExist(W("x")));
 }
 
+// Links are copied as links: a link to a folder is never entered, so a loop
+// ends, and a dangling link is copied too.
+TEST_F(FileSystemTest, CopiesSymbolicLinksAsLinks) {
+  fs.CreateDirectory(W("src/sub"));
+  mwtest::WriteFile(dir.File("src/a.txt"), "alpha");
+  const std::pair<const char*, const char*> links[] = {
+      {"src/loop", "."}, {"src/sub/up", ".."}, {"src/file", "a.txt"}, {"src/gone", "missing"}};
+  for (const auto& [link, target] : links)
+    ASSERT_EQ(symlink(target, dir.File(link).c_str()), 0) << link;
+
+  for (const bool overwrite : {false, true}) {
+    fs.Copy(W("src"), W("dst"), overwrite);
+    EXPECT_EQ(mwtest::ReadFile(dir.File("dst/a.txt")), "alpha");
+    for (const auto& [link, target] : links) {
+      const std::string copy = dir.File("dst" + std::string(link).substr(3));
+      char text[64] = {};
+      ASSERT_GT(readlink(copy.c_str(), text, sizeof(text) - 1), 0) << copy << " overwrite " << overwrite;
+      EXPECT_STREQ(text, target) << copy;
+    }
+  }
+  // Without overwrite an existing copy is refused.
+  EXPECT_NE(ErrorOf([&] { fs.Copy(W("src"), W("dst"), false); }).find(L"File exists."), std::wstring::npos);
+}
+
 TEST(FilePathTest, Splits) {
   struct Case {
     const wchar_t *path, *folder, *name, *base, *extension;

@@ -112,3 +112,34 @@ TEST(KeyboardFocus, MovesOneSinkAndShowsTheOnScreenKeyboard) {
   EXPECT_EQ((Log{"down 53"}), second.log);
   EXPECT_EQ((Log{"down 37", "down 53", "down 51"}), other.log);
 }
+
+namespace {
+// Writes its name into a log shared with other sinks, so the call order shows.
+struct NamedSink : KeyboardInputEventSink {
+  NamedSink(const char* name, Log& order) : name(name), order(order) {}
+  void OnKeyDown(KeyboardInput&, e_Key) override { order.push_back(name); }
+  const char* name;
+  Log& order;
+};
+} // namespace
+
+TEST(KeyboardFocus, FocusingTheFocusedSinkAgainMovesItToTheEnd) {
+  RefCounterPtr<wintest::TestWindow> window(new wintest::TestWindow(VideoMode(800, 600, 32), false));
+  EventSourceT<KeyboardInputEventSink> source;
+  KeyboardInput& input = window->GetKeyboardInput();
+  Log order;
+  NamedSink gone("gone", order), focused("focused", order), later("later", order);
+  source.AddSink(gone);
+  KeyboardFocus focus(source, *window);
+  focus.SetFocus(&focused);
+  source.AddSink(later);
+  source.RemoveSink(gone); // a free slot before the focused sink
+  focus.SetFocus(&focused);
+  for (int round = 0; round < 2; ++round)
+    source.Signal(&KeyboardInputEventSink::OnKeyDown, input, e_Key_A);
+  EXPECT_EQ((Log{"later", "focused", "later", "focused"}), order);
+  EXPECT_EQ(&focused, focus.GetFocus());
+  EXPECT_TRUE(window->keyboardShown);
+  focus.SetFocus(nullptr);
+  source.RemoveSink(later);
+}

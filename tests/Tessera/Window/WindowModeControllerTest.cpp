@@ -234,3 +234,14 @@ TEST(WindowModeController, AdoptsAnExistingWindow) {
   EXPECT_TRUE(window->IsFullScreen());
   EXPECT_EQ(VideoMode(1280, 800, 32), window->GetVideoMode());
 }
+
+TEST(WindowModeController, AdoptedFullScreenWindowLeavesFullScreenForTheMonitorsUsableArea) {
+  Display s(LaptopModes(), VideoMode(1440, 900, 32), RectT<int>(0, 22, 1440, 900));
+  RefCounterPtr<TestWindow> window(new TestWindow(VideoMode(1280, 800, 32), true));
+  RefCounterPtr<WindowModeController> controller(new WindowModeController(*window, &s.desktop));
+  controller->ChangeDesignModes(Defaults());
+  ASSERT_TRUE(window->IsFullScreen());
+  EXPECT_TRUE(controller->ToggleFullScreen());
+  EXPECT_FALSE(window->IsFullScreen());
+  EXPECT_EQ(VideoMode(1280, 800, 32), window->GetVideoMode());
+}

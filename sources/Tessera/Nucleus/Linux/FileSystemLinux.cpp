@@ -11,7 +11,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -63,13 +65,71 @@ int CopyContent(int from, int to) {
   }
 }
 
-// A new hidden temporary file beside the target; the descriptor or -1.
-int CreateTemporaryBeside(const std::string& target, std::string& temporary) {
+// Temporaries beside a target are named "." + name + ".tmp-" and six letters
+// or digits.
+const char c_TemporaryLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t c_TemporarySuffix = 6;
+
+void SplitTarget(const std::string& target, std::string& folder, std::string& name) {
   const auto slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
-  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  temporary = folder + "/." + name + ".tmp-XXXXXX";
-  return mkostemp(&temporary[0], O_CLOEXEC);
+  folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
+  name = slash == std::string::npos ? target : target.substr(slash + 1);
+}
+
+// Removes the temporaries an earlier write of the target left when it was
+// killed before its rename. Nothing else in the folder is touched.
+void RemoveStaleTemporaries(const std::string& target) {
+  std::string folder, name;
+  SplitTarget(target, folder, name);
+  const std::string prefix = "." + name + ".tmp-";
+  DIR* dir = opendir(folder.c_str());
+  if (!dir)
+    return;
+  std::vector<std::string> stale;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string entryName = entry->d_name;
+    if (entryName.size() == prefix.size() + c_TemporarySuffix &&
+        entryName.compare(0, prefix.size(), prefix) == 0 &&
+        entryName.find_first_not_of(c_TemporaryLetters, prefix.size()) == std::string::npos)
+      stale.push_back(folder + "/" + entryName);
+  }
+  closedir(dir);
+  for (const std::string& path : stale)
+    unlink(path.c_str());
+}
+
+// Makes a new entry beside the target under a fresh temporary name: create
+// is called with a candidate path and returns 0 or the error number (EEXIST
+// asks for another name). 0 or the error number.
+template <class Create> int CreateBeside(const std::string& target, std::string& temporary, Create create) {
+  std::string folder, name;
+  SplitTarget(target, folder, name);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char random[c_TemporarySuffix];
+    if (getrandom(random, sizeof(random), 0) != static_cast<ssize_t>(sizeof(random)))
+      return errno ? errno : EIO;
+    temporary = folder + "/." + name + ".tmp-";
+    for (const unsigned char byte : random)
+      temporary += c_TemporaryLetters[byte % (sizeof(c_TemporaryLetters) - 1)];
+    const int error = create(temporary);
+    if (error != EEXIST)
+      return error;
+  }
+  return EEXIST;
+}
+
+// A new hidden temporary file beside the target, made with the mode (less the
+// umask), after the target's stale temporaries are gone; the descriptor or -1
+// with errno set.
+int CreateTemporaryBeside(const std::string& target, std::string& temporary, mode_t mode) {
+  RemoveStaleTemporaries(target);
+  int fd = -1;
+  const int error = CreateBeside(target, temporary, [&](const std::string& path) {
+    fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    return fd < 0 ? errno : 0;
+  });
+  errno = error;
+  return error == 0 ? fd : -1;
 }
 
 // Makes a rename in the folder of the path durable. 0 or the error number.
@@ -214,10 +274,52 @@ void FileSystemLinux::Move(const std::wstring& from, const std::wstring& to) {
                       << ExceptionEnd;
 }
 
+// Copies a symbolic link as a link: the same link text at the target.
+void FileSystemLinux::CopyLink(const std::wstring& from, const std::wstring& to, bool overwrite) {
+  auto fail = [&](int error) { ThrowCopyError(from, to, error); };
+  const std::string source = CharConv::WToU8(from);
+  const std::string target = CharConv::WToU8(to);
+  std::vector<char> text(256);
+  for (;;) {
+    const ssize_t length = readlink(source.c_str(), text.data(), text.size());
+    if (length < 0)
+      fail(errno);
+    if (static_cast<std::size_t>(length) < text.size()) {
+      text.resize(static_cast<std::size_t>(length));
+      break;
+    }
+    if (text.size() >= (1u << 16))
+      fail(ENAMETOOLONG);
+    text.resize(text.size() * 2);
+  }
+  text.push_back('\0');
+  if (!overwrite) {
+    if (symlink(text.data(), target.c_str()) != 0)
+      fail(errno);
+    return;
+  }
+  // Made under a temporary name and renamed over the target.
+  std::string temporary;
+  if (const int error = CreateBeside(target, temporary, [&](const std::string& path) {
+        return symlink(text.data(), path.c_str()) == 0 ? 0 : errno;
+      }))
+    fail(error);
+  if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+    const int error = errno;
+    unlink(temporary.c_str());
+    fail(error);
+  }
+}
+
 void FileSystemLinux::CopyFileImpl(const std::wstring& from, const std::wstring& to, bool overwrite) {
   auto fail = [&](int error) { ThrowCopyError(from, to, error); };
   const std::string source = CharConv::WToU8(from);
   const std::string target = CharConv::WToU8(to);
+  struct stat linkStatus;
+  if (LinkStatus(source, linkStatus) && S_ISLNK(linkStatus.st_mode)) {
+    CopyLink(from, to, overwrite);
+    return;
+  }
   const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0)
     fail(errno);
@@ -253,7 +355,7 @@ void FileSystemLinux::CopyFileImpl(const std::wstring& from, const std::wstring&
   // Overwriting goes through a temporary file, so a failed copy leaves the old
   // target whole (and copying a file onto itself keeps it).
   std::string temporary;
-  const int out = CreateTemporaryBeside(target, temporary);
+  const int out = CreateTemporaryBeside(target, temporary, mode);
   if (out < 0) {
     const int error = errno;
     close(in);
@@ -276,11 +378,17 @@ void FileSystemLinux::CopyFileImpl(const std::wstring& from, const std::wstring&
 void FileSystemLinux::WriteFileAtomically(const std::wstring& path, const void* data, std::size_t size) {
   const std::string target = CharConv::WToU8(path);
   auto fail = [&](int error) { ThrowWriteError(path, error); };
+  // A new file gets 0644 less the umask; a replaced one keeps its mode.
   std::string temporary;
-  const int fd = CreateTemporaryBeside(target, temporary);
+  const int fd = CreateTemporaryBeside(target, temporary, 0644);
   if (fd < 0)
     fail(errno);
-  int error = WriteAll(fd, data, size);
+  int error = 0;
+  struct stat old;
+  if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) && fchmod(fd, old.st_mode & 07777) != 0)
+    error = errno;
+  if (error == 0)
+    error = WriteAll(fd, data, size);
   if (error == 0 && fsync(fd) != 0)
     error = errno;
   if (close(fd) != 0 && error == 0)

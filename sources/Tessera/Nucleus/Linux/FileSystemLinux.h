@@ -29,6 +29,8 @@ public:
   void WriteFileAtomically(const std::wstring& path, const void* data, std::size_t size) override;
 
 private:
+  void CopyLink(const std::wstring& from, const std::wstring& to, bool overwrite);
+
   DirectoryFinderLinux m_finder;
 };
 

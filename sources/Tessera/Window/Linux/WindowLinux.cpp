@@ -29,7 +29,7 @@ WindowLinux::WindowLinux(MonitorLinux& monitor, const VideoMode& mode, bool full
     : m_cooperativeCount(cooperative ? 1 : 0), m_keyboardGenerator(GetKeyboardInput()),
       m_mouseGenerator(GetMouseInput()) {
   try {
-    CreateSystemWindow(monitor, title);
+    CreateSystemWindow(monitor, mode, title);
     SetVideoMode(mode, fullScreen);
   } catch (...) {
     DestroySystemWindow();
@@ -67,15 +67,17 @@ void PinGLDriver() {
 
 } // namespace
 
-void WindowLinux::CreateSystemWindow(MonitorLinux& monitor, const std::wstring& title) {
+void WindowLinux::CreateSystemWindow(MonitorLinux& monitor, const VideoMode& mode,
+                                     const std::wstring& title) {
   SDL_Rect bounds{0, 0, 0, 0};
   SDL_GetDisplayBounds(monitor.GetDisplayIndex(), &bounds);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  m_window = SDL_CreateWindow(CharConv::WToU8(title).c_str(), bounds.x, bounds.y, 640, 480,
-                              SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  m_window =
+      SDL_CreateWindow(CharConv::WToU8(title).c_str(), bounds.x, bounds.y, std::max(mode.GetWidth(), 1),
+                       std::max(mode.GetHeight(), 1), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (m_window)
     m_glContext = SDL_GL_CreateContext(m_window);
   if (!m_window || !m_glContext)

@@ -58,7 +58,8 @@ public:
   const std::vector<RectT<int>>& GetQuartzAreas() const { return m_quartzAreas; }
 
 private:
-  void CreateSystemWindow(MonitorLinux& monitor, const std::wstring& title);
+  // Made at the mode's size, so that the first frame's drawable is whole.
+  void CreateSystemWindow(MonitorLinux& monitor, const VideoMode& mode, const std::wstring& title);
   void DestroySystemWindow();
   void ResizeSystemWindow(const VideoMode& mode, bool fullScreen);
   void CheckMinimizedFullscreen(bool active);
