@@ -93,6 +93,8 @@ private:
   cLoomSoundSystem(const cLoomSoundSystem&) = delete;
   cLoomSoundSystem& operator=(const cLoomSoundSystem&) = delete;
   void FillDefaults();
+  // Destroys the holders that no key names any more, after every sound has dropped its links to them.
+  void ReleaseSounds(std::vector<cSharedPtr<cIPatchHolder>>& gone);
 
   std::map<uint32_t, cSharedPtr<cIPatchHolder>> mSounds;
   cIAudioRenderer* mpRenderer = nullptr;

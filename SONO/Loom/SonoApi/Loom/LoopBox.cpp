@@ -9,6 +9,11 @@
 
 namespace Loom {
 
+void cLoopBox::ForgetSound(const cIPatchHolder* gone) {
+  cSound::ForgetSound(gone);
+  mClips.erase(const_cast<cIPatchHolder*>(gone));
+}
+
 const uint32_t cLoopBox::malOrderedPatchList[4] = {Hash("Stream"), Hash("Preload"), Hash("ResourceName"), 0};
 
 namespace {
