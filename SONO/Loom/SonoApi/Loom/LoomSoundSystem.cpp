@@ -213,12 +213,13 @@ int cLoomSoundSystem::AddProject(const cString& name, cIReader& reader) {
     cXmlProjectReader handler(xml, *project);
     status = xml.Read(reader);
   }
+  if (status != kOk)
+    return ReportFailure(status, "the project %s does not parse and is not loaded", name.str().c_str());
   const std::string& full = name.str();
   const size_t at = FileNameStart(full);
   project->SetName(cString(full.substr(at)));
   project->SetProjectFolder(cString(full.substr(0, at)));
-  AddProject(name, project.release());
-  return status;
+  return AddProject(name, project.release());
 }
 
 int cLoomSoundSystem::AddProject(const cString& path) {
@@ -226,7 +227,7 @@ int cLoomSoundSystem::AddProject(const cString& path) {
   RemoveProject(path);
   cFileReader reader(path, cString("rt"));
   if (reader.OpenReader() != kOk)
-    return kNotFound;
+    return ReportFailure(kNotFound, "the project %s does not open", path.str().c_str());
   return AddProject(path, reader);
 }
 
@@ -504,13 +505,17 @@ int cLoomSoundSystem::KillAllSounds() {
 }
 
 int cLoomSoundSystem::HandleRenamePatch_Start(const tVariant& oldName, const tVariant& newName) {
+  int status = kOk;
+  for (auto& entry : mProjects)
+    if (entry.second->HandleRenamePatch_Start(oldName, newName) == kAlreadyPresent)
+      status = kAlreadyPresent;
+  if (status != kOk)
+    return status; // the name belongs to another patch
   auto it = mSounds.find(oldName.AsUnsigned());
   if (it != mSounds.end() && !mSounds.count(newName.AsUnsigned())) {
     const cSharedPtr<cIPatchHolder> shared = it->second;
     mSounds[newName.AsUnsigned()] = shared;
   }
-  for (auto& entry : mProjects)
-    entry.second->HandleRenamePatch_Start(oldName, newName);
   return kOk;
 }
 

@@ -41,7 +41,7 @@ public:
   // One pass of the update list, once per block pulled by the output.
   int Update() override;
 
-  // Parses a project document; the project is added whatever the parser's status.
+  // Parses a project document; one that does not parse is reported and not added.
   int AddProject(const cString& name, cIReader& reader);
   // Replaces the project added under path by the document read from that file; 2 when it does not open.
   int AddProject(const cString& path);
