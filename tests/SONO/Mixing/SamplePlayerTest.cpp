@@ -154,8 +154,8 @@ TEST_F(SamplePlayer, ScheduledStopEndsThePlayerAndClosesWhatPlayOpened) {
   EXPECT_TRUE(player.IsOpen());
   player.Stop(LoomMix::cGlobalMixTime::mllGlobalMixTime + 300);
   std::vector<int16_t> block = driver.Block();
-  EXPECT_NE(block[2 * 298 + 1], 0);
-  EXPECT_EQ(block[2 * 299], 0);
+  EXPECT_NE(block[2 * 299 + 1], 0);
+  EXPECT_EQ(block[2 * 300], 0);
   EXPECT_FALSE(player.IsPlaying());
   EXPECT_FALSE(player.IsOpen());
   EXPECT_EQ(player.LockedBytes(), 0u);

@@ -112,8 +112,8 @@ int cBusMixer::Mix(void* buffer, uint32_t length, uint32_t& written, float, bool
   const bool stopDue = mStopTime != 0 && mStopTime <= now + frames;
   const bool startDue = mStartTime != 0 && mStartTime < now + frames;
   if (stopDue && !(startDue && mStartTime < mStopTime)) {
-    // The frame just before the stop time is the first one not mixed.
-    const int64_t keep = mStopTime - now - 1;
+    // The frame at the stop time is the first one not mixed, so a start there follows without a gap.
+    const int64_t keep = mStopTime - now;
     if (keep > 0)
       DoMix(buffer, static_cast<uint32_t>(keep) * align, written);
     FinishStop();
@@ -127,7 +127,7 @@ int cBusMixer::Mix(void* buffer, uint32_t length, uint32_t& written, float, bool
     const int64_t from = start > now ? start - now : 0;
     // A stop later in the same block ends what the start began.
     const bool stopsHere = mStopTime != 0 && mStopTime <= now + frames;
-    const int64_t end = stopsHere ? std::max<int64_t>(from, mStopTime - now - 1) : frames;
+    const int64_t end = stopsHere ? std::max<int64_t>(from, mStopTime - now) : frames;
     uint32_t n = 0;
     DoMixPart(buffer, static_cast<uint32_t>(end) * align, static_cast<uint64_t>(from) * align, n);
     written = length;
