@@ -272,7 +272,10 @@ int cBusMixer::GetPendingPlayPosition(uint32_t& position) const {
 int cBusMixer::Play(int64_t mixTime) {
   const int64_t now = Now();
   mStartTime = mixTime == -1 ? 0 : mixTime;
-  if (mStopTime != 0 && mStopTime < now)
+  // A stop in the past, or one after this start (it ended the play before), goes; one at or before
+  // the start still ends the play before.
+  const int64_t start = mixTime == -1 ? now : mixTime;
+  if (mStopTime != 0 && (mStopTime < now || mStopTime > start))
     mStopTime = 0;
   // A bus that was not connected starts from scratch: it is silent until its start time.
   const bool fresh = !mConnected;
