@@ -5,12 +5,19 @@
 
 namespace Loom {
 
-cCallbackTimer::~cCallbackTimer() { Stop(); }
+cCallbackTimer::~cCallbackTimer() {
+  Stop();
+}
+
+uint32_t cCallbackTimer::Period() const {
+  std::lock_guard<std::mutex> lock(mShared->mMutex);
+  return mShared->mPeriodMs;
+}
 
 int cCallbackTimer::SetCallbackFunction(cIUpdate* target, uint32_t periodMs, uint32_t unused) {
-  std::lock_guard<std::mutex> lock(mMutex);
-  mpTarget = target;
-  mPeriodMs = periodMs;
+  std::lock_guard<std::mutex> lock(mShared->mMutex);
+  mShared->mpTarget = target;
+  mShared->mPeriodMs = periodMs;
   mUnused = unused;
   return 0;
 }
@@ -19,11 +26,11 @@ int cCallbackTimer::Start() {
   if (mThread.joinable())
     return 0;
   {
-    std::lock_guard<std::mutex> lock(mMutex);
-    mStopRequested = false;
+    std::lock_guard<std::mutex> lock(mShared->mMutex);
+    mShared->mStopRequested = false;
   }
   try {
-    mThread = std::thread(&cCallbackTimer::Loop, this);
+    mThread = std::thread(&cCallbackTimer::Loop, mShared);
   } catch (const std::system_error&) {
     return 1;
   }
@@ -31,29 +38,38 @@ int cCallbackTimer::Start() {
 }
 
 int cCallbackTimer::Stop() {
+  std::shared_ptr<tShared> shared = mShared;
   {
-    std::lock_guard<std::mutex> lock(mMutex);
-    mStopRequested = true;
-    mpTarget = nullptr;
+    std::lock_guard<std::mutex> lock(shared->mMutex);
+    shared->mStopRequested = true;
+    shared->mpTarget = nullptr;
   }
-  mWake.notify_all();
-  if (mThread.joinable()) {
-    if (mThread.get_id() == std::this_thread::get_id())
-      mThread.detach(); // stopped from its own callback: the loop ends after it
-    else
-      mThread.join();
+  shared->mWake.notify_all();
+  if (!mThread.joinable())
+    return 0;
+  if (mThread.get_id() == std::this_thread::get_id()) {
+    // Stopped from its own callback: the thread ends after it, on state it owns a share of. A later
+    // start runs on fresh state, so this thread's stop request stays.
+    mThread.detach();
+    std::lock_guard<std::mutex> lock(shared->mMutex);
+    auto fresh = std::make_shared<tShared>();
+    fresh->mPeriodMs = shared->mPeriodMs;
+    mShared = fresh;
+  } else {
+    mThread.join();
   }
   return 0;
 }
 
-void cCallbackTimer::Loop() {
-  std::unique_lock<std::mutex> lock(mMutex);
+void cCallbackTimer::Loop(std::shared_ptr<tShared> shared) {
+  std::unique_lock<std::mutex> lock(shared->mMutex);
   for (;;) {
     // Steady-clock wait; a stop request wakes it at once.
-    mWake.wait_for(lock, std::chrono::milliseconds(mPeriodMs), [this] { return mStopRequested; });
-    if (mStopRequested || !mpTarget)
+    shared->mWake.wait_for(lock, std::chrono::milliseconds(shared->mPeriodMs),
+                           [&shared] { return shared->mStopRequested; });
+    if (shared->mStopRequested || !shared->mpTarget)
       return;
-    cIUpdate* target = mpTarget;
+    cIUpdate* target = shared->mpTarget;
     lock.unlock();
     target->Update();
     lock.lock();
