@@ -5,12 +5,15 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "AutoPtr.h"
 #include "CallbackTimer.h"
 #include "CriticalSection.h"
+#include "LoomOpenAl.h"
+#include "LoomStatus.h"
 #include "LoomString.h"
 #include "UpdateList.h"
 #include "Utility.h"
@@ -164,6 +167,24 @@ TEST(CallbackTimer, StopAndDestroyAreSafeFromTheCallbacksOwnThread) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the thread ends on its own
     EXPECT_EQ(stopper.calls, 1) << "destroyed by the callback: " << destroyHere;
   }
+}
+
+std::vector<std::string>& Reports() {
+  static std::vector<std::string> reports;
+  return reports;
+}
+
+// The output library reads its configuration once: no other test of this program opens a device.
+TEST(Reports, NoDeviceIsReportedOnceAndReturnedAsItsStatus) {
+  setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
+  Loom::SetLogSink([](const char* text) { Reports().push_back(text); });
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(Loom::cLoomOpenAl::Init(), Loom::kNoDevice);
+    Loom::cLoomOpenAl::Shutdown();
+  }
+  Loom::SetLogSink(nullptr);
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_NE(Reports()[0].find("no audio output device"), std::string::npos) << Reports()[0];
 }
 
 TEST(Utility, RandAndTime) {

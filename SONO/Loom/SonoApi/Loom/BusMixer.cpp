@@ -1,5 +1,7 @@
 #include "BusMixer.h"
 
+#include "Utility.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -199,7 +201,7 @@ int cBusMixer::DoMix(void* buffer, uint32_t length, uint32_t& written) {
   }
 
   if (!mBuffer.SetSize(length) || mBuffer.Size() < length)
-    return Loom::kOk;
+    return Loom::ReportFailure(Loom::kOutOfMemory, "no memory for a mix block of %u bytes", length);
   float* own = reinterpret_cast<float*>(mBuffer.Data());
   const uint32_t count = length / sizeof(float);
   memset(own, 0, length);
