@@ -9,6 +9,11 @@ cCallbackTimer::~cCallbackTimer() {
   Stop();
 }
 
+bool cCallbackTimer::IsRunning() const {
+  std::lock_guard<std::mutex> lock(mThreadMutex);
+  return mThread.joinable();
+}
+
 uint32_t cCallbackTimer::Period() const {
   std::lock_guard<std::mutex> lock(mShared->mMutex);
   return mShared->mPeriodMs;
@@ -23,12 +28,21 @@ int cCallbackTimer::SetCallbackFunction(cIUpdate* target, uint32_t periodMs, uin
 }
 
 int cCallbackTimer::Start() {
+  std::lock_guard<std::mutex> threadLock(mThreadMutex);
   if (mThread.joinable())
     return 0;
   {
-    std::lock_guard<std::mutex> lock(mShared->mMutex);
-    mShared->mStopRequested = false;
+    // A thread stopped from its callback may still run on the old state: the new one gets its own.
+    const std::shared_ptr<tShared> old = mShared;
+    std::lock_guard<std::mutex> lock(old->mMutex);
+    if (old->mStopRequested) {
+      mShared = std::make_shared<tShared>();
+      mShared->mPeriodMs = old->mPeriodMs;
+      mShared->mpTarget = old->mpTarget;
+    }
   }
+  // The thread waits for this lock, so a callback that stops the timer sees the handle set.
+  std::lock_guard<std::mutex> lock(mShared->mMutex);
   try {
     mThread = std::thread(&cCallbackTimer::Loop, mShared);
   } catch (const std::system_error&) {
@@ -45,19 +59,18 @@ int cCallbackTimer::Stop() {
     shared->mpTarget = nullptr;
   }
   shared->mWake.notify_all();
-  if (!mThread.joinable())
-    return 0;
-  if (mThread.get_id() == std::this_thread::get_id()) {
-    // Stopped from its own callback: the thread ends after it, on state it owns a share of. A later
-    // start runs on fresh state, so this thread's stop request stays.
-    mThread.detach();
-    std::lock_guard<std::mutex> lock(shared->mMutex);
-    auto fresh = std::make_shared<tShared>();
-    fresh->mPeriodMs = shared->mPeriodMs;
-    mShared = fresh;
-  } else {
-    mThread.join();
+  // Taken out under the lock, so the owner and the callback never both end the same thread.
+  std::thread thread;
+  {
+    std::lock_guard<std::mutex> threadLock(mThreadMutex);
+    thread = std::move(mThread);
   }
+  if (!thread.joinable())
+    return 0;
+  if (thread.get_id() == std::this_thread::get_id())
+    thread.detach(); // stopped from its own callback: the thread ends after it, on state it shares
+  else
+    thread.join();
   return 0;
 }
 

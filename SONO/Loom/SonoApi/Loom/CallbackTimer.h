@@ -25,7 +25,7 @@ public:
   // from the callback itself the thread ends when the callback returns, even if the timer is gone by then.
   virtual int Stop();
 
-  bool IsRunning() const { return mThread.joinable(); }
+  bool IsRunning() const;
   uint32_t Period() const;
 
 private:
@@ -41,6 +41,7 @@ private:
 
   std::shared_ptr<tShared> mShared = std::make_shared<tShared>();
   uint32_t mUnused = 20;
+  mutable std::mutex mThreadMutex; // guards mThread
   std::thread mThread;
 };
 
