@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,18 +24,19 @@ const std::string& Ogg() {
   return ogg;
 }
 
-const std::string& ArchivePath() {
-  static const std::string path = [] {
-    std::string p = "/tmp/bench_loom_ogg." + std::to_string(getpid()) + ".SNO";
-    std::string bytes = sonotest::BuildSno({{Loom::Hash("voice.ogg"), Ogg()}});
-    FILE* f = fopen(p.c_str(), "wb");
-    if (f) {
-      fwrite(bytes.data(), 1, bytes.size(), f);
-      fclose(f);
-    }
-    return p;
-  }();
-  return path;
+// The archive is written, opened and unlinked at once: the open file keeps its data and nothing
+// stays behind, whatever way the program ends.
+std::unique_ptr<Loom::cSnoFile> OpenArchive() {
+  char path[] = "/tmp/bench_loom_ogg.XXXXXX.SNO";
+  const int fd = mkstemps(path, 4);
+  if (fd < 0)
+    return nullptr;
+  const std::string bytes = sonotest::BuildSno({{Loom::Hash("voice.ogg"), Ogg()}});
+  const bool written = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  close(fd);
+  std::unique_ptr<Loom::cSnoFile> archive(written ? new Loom::cSnoFile(Loom::cString(path)) : nullptr);
+  unlink(path);
+  return archive;
 }
 
 struct LoomVoice {
@@ -53,10 +54,14 @@ struct LoomVoice {
 };
 
 void BM_LoomReader(benchmark::State& state) {
-  Loom::cSnoFile archive{Loom::cString(ArchivePath())};
+  const std::unique_ptr<Loom::cSnoFile> archive = OpenArchive();
+  if (!archive || !archive->HasEntry(Loom::Hash("voice.ogg"))) {
+    state.SkipWithError("cannot write the archive to /tmp");
+    return;
+  }
   std::vector<std::unique_ptr<LoomVoice>> voices;
   for (int i = 0; i < state.range(0); ++i)
-    voices.emplace_back(new LoomVoice(archive));
+    voices.emplace_back(new LoomVoice(*archive));
   std::vector<char> block(kBlockBytes);
   for (auto _ : state) {
     for (auto& voice : voices) {
@@ -88,9 +93,5 @@ void BM_PlainVorbisfile(benchmark::State& state) {
 
 BENCHMARK(BM_LoomReader)->Arg(8)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainVorbisfile)->Arg(8)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
-
-struct Cleanup {
-  ~Cleanup() { unlink(ArchivePath().c_str()); }
-} gCleanup;
 
 } // namespace

@@ -30,7 +30,9 @@ void PutU32(std::string& s, size_t at, uint32_t v) {
     s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
-std::string Stem(const fs::path& archive) { return archive.stem().string(); }
+std::string Stem(const fs::path& archive) {
+  return archive.stem().string();
+}
 
 bool ReadWhole(const fs::path& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
@@ -63,6 +65,11 @@ struct Member {
 };
 
 int Pack(const fs::path& folder, const fs::path& archive) {
+  if (archive.extension() != ".SNO") {
+    fprintf(stderr, "snopack: '%s' does not end in \".SNO\" (capitals): the library would not find it\n",
+            archive.c_str());
+    return 1;
+  }
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
     fprintf(stderr, "snopack: '%s' is not a folder\n", folder.c_str());
@@ -71,8 +78,8 @@ int Pack(const fs::path& folder, const fs::path& archive) {
   const std::string project = Stem(archive) + ".xml";
   std::vector<Member> members;
   std::vector<fs::path> topLevelXml;
-  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
+  for (auto it = fs::recursive_directory_iterator(folder, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
     if (!it->is_regular_file(ec))
       continue;
     std::string name = fs::relative(it->path(), folder, ec).generic_string();
@@ -93,7 +100,8 @@ int Pack(const fs::path& folder, const fs::path& archive) {
     hasProject = hasProject || m.name == project;
   if (!hasProject) {
     if (topLevelXml.size() > 1) {
-      fprintf(stderr, "snopack: several project documents in '%s'; name one '%s'\n", folder.c_str(), project.c_str());
+      fprintf(stderr, "snopack: several project documents in '%s'; name one '%s'\n", folder.c_str(),
+              project.c_str());
       return 1;
     }
     for (Member& m : members)
@@ -142,6 +150,11 @@ std::unique_ptr<Loom::cSnoFile> OpenArchive(const fs::path& archive) {
   auto file = std::make_unique<Loom::cSnoFile>(Loom::cString(archive.string()));
   if (!file->IsOpen()) {
     fprintf(stderr, "snopack: cannot open '%s'\n", archive.c_str());
+    return nullptr;
+  }
+  if (file->IsDamaged()) {
+    fprintf(stderr, "snopack: '%s' is damaged: it is cut short or lists members beyond its end\n",
+            archive.c_str());
     return nullptr;
   }
   return file;
@@ -208,10 +221,9 @@ int Unpack(const fs::path& archive, const fs::path& folder) {
 }
 
 int Usage() {
-  fprintf(stderr,
-          "usage: snopack pack FOLDER OUT.SNO\n"
-          "       snopack list IN.SNO\n"
-          "       snopack unpack IN.SNO FOLDER\n");
+  fprintf(stderr, "usage: snopack pack FOLDER OUT.SNO\n"
+                  "       snopack list IN.SNO\n"
+                  "       snopack unpack IN.SNO FOLDER\n");
   return 2;
 }
 

@@ -3,11 +3,15 @@
 #include <cstdarg>
 
 #include "GameInterface.h"
+#include "LoomStatus.h"
+#include "Utility.h"
 
 extern "C" {
 
 SONO_API void SonoInit(const char* dataFolder, void*) {
-  Loom::GameInterface::Init(dataFolder);
+  const int status = Loom::GameInterface::Init(dataFolder);
+  if (status != Loom::kOk && status != Loom::kAlreadyPresent)
+    Loom::ReportFailure(status, "SonoInit: the library is up, but without sound (status %d)", status);
 }
 
 SONO_API void SonoEvent(const char* name, ...) {

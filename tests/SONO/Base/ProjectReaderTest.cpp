@@ -8,6 +8,7 @@
 #include "ControllerList.h"
 #include "Hash.h"
 #include "LoomProject.h"
+#include "LoomStatus.h"
 #include "PropertySet.h"
 #include "PropertySetUtil.h"
 #include "Reader.h"
@@ -22,7 +23,8 @@ using Loom::Hash;
 // Delivers a text in chunks of at most `chunk` bytes.
 class MemoryReader : public Loom::cIReader {
 public:
-  explicit MemoryReader(std::string data, uint32_t chunk = 0xFFFFFFFFu) : mData(std::move(data)), mChunk(chunk) {}
+  explicit MemoryReader(std::string data, uint32_t chunk = 0xFFFFFFFFu)
+      : mData(std::move(data)), mChunk(chunk) {}
   int OpenReader() override {
     mPos = 0;
     return 0;
@@ -48,11 +50,11 @@ protected:
     Loom::cControllerList::Shutdown();
     Loom::cUnhasher::Clear();
   }
-  void Read(const std::string& doc, uint32_t chunk = 0xFFFFFFFFu) {
+  void Read(const std::string& doc, uint32_t chunk = 0xFFFFFFFFu, int status = Loom::kOk) {
     MemoryReader source(doc, chunk);
     Loom::cXmlReader reader;
     Loom::cXmlProjectReader projectReader(reader, project);
-    EXPECT_EQ(reader.Read(source), 0);
+    EXPECT_EQ(reader.Read(source), status) << doc;
   }
   const Loom::cPropertySet* Patch(const char* name) {
     Loom::cPropertySet* patch = nullptr;
@@ -158,7 +160,8 @@ TEST_F(ProjectReader, QueryDefsDuplicatesAndBrokenDocuments) {
        "<PropertySet><Name>A</Name><Volume>0.9</Volume></PropertySet>"
        "<PropertySet><Name>Q</Name><PlayerType>QueryDef</PlayerType></PropertySet>"
        "<PropertySet><Name>B</Name></PropertySet>"
-       "<PropertySet><Name>C</Name><broken></PropertySet>");
+       "<PropertySet><Name>C</Name><broken></PropertySet>",
+       0xFFFFFFFFu, Loom::kParseError);
   ASSERT_NE(Patch("A"), nullptr);
   EXPECT_EQ(Patch("A")->Value<float>(Hash("Volume")), 0.5f); // the first of a name stays
   EXPECT_NE(Patch("B"), nullptr);
@@ -168,12 +171,12 @@ TEST_F(ProjectReader, QueryDefsDuplicatesAndBrokenDocuments) {
 }
 
 TEST_F(ProjectReader, GarbageAndEmptyInputsAreHarmless) {
-  for (const char* doc : {"", "not xml at all", "<Project>", "</Project>", "<a><b></a>",
-                          "<Project><PropertySet><StringList><String>x</String></StringList></PropertySet></Project>",
-                          "<Project><PropertySet><FloatMap><FloatMapEntry/></FloatMap></PropertySet></Project>"}) {
+  for (const char* doc : {"", "not xml at all", "<Project>", "</Project>", "<a><b></a>"})
+    Read(doc, 0xFFFFFFFFu, Loom::kParseError);
+  for (const char* doc :
+       {"<Project><PropertySet><StringList><String>x</String></StringList></PropertySet></Project>",
+        "<Project><PropertySet><FloatMap><FloatMapEntry/></FloatMap></PropertySet></Project>"})
     Read(doc);
-  }
-  SUCCEED();
 }
 
 TEST(ControllerRegistry, CoversEveryTypedName) {
@@ -186,8 +189,8 @@ TEST(ControllerRegistry, CoversEveryTypedName) {
   struct {
     const char* name;
     int kind;
-  } spot[] = {{"Mute", 4},     {"FloatTransformMaximum", 4}, {"LoadPriority", 2}, {"Color", 2},
-              {"Live", 1},     {"DontKillChildren", 1},      {"Master", 5},       {"SessionPlayer", 5},
+  } spot[] = {{"Mute", 4},       {"FloatTransformMaximum", 4},  {"LoadPriority", 2}, {"Color", 2},
+              {"Live", 1},       {"DontKillChildren", 1},       {"Master", 5},       {"SessionPlayer", 5},
               {"PlayerType", 5}, {"ResourceLoopEndPosition", 2}};
   for (const auto& s : spot) {
     ASSERT_TRUE(Loom::cControllerList::HasControllerInfo(Loom::cString(s.name))) << s.name;

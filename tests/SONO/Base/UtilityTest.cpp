@@ -5,12 +5,15 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "AutoPtr.h"
 #include "CallbackTimer.h"
 #include "CriticalSection.h"
+#include "LoomOpenAl.h"
+#include "LoomStatus.h"
 #include "LoomString.h"
 #include "UpdateList.h"
 #include "Utility.h"
@@ -124,10 +127,71 @@ TEST(CallbackTimer, StopIsPromptDuringALongPeriod) {
   EXPECT_EQ(counter.count, 0);
 }
 
+// Stops its timer from the callback; the timer is destroyed before the callback returns, by the
+// callback itself or by another thread.
+class SelfStopper : public Loom::cIUpdate {
+public:
+  int Update() override {
+    if (calls++ > 0)
+      return 0;
+    timer->Stop();
+    if (destroyHere)
+      delete timer;
+    else
+      while (!destroyed)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    returned = true;
+    return 0;
+  }
+  Loom::cCallbackTimer* timer = nullptr;
+  bool destroyHere = false;
+  std::atomic<int> calls{0};
+  std::atomic<bool> destroyed{false}, returned{false};
+};
+
+TEST(CallbackTimer, StopAndDestroyAreSafeFromTheCallbacksOwnThread) {
+  for (const bool destroyHere : {false, true}) {
+    SelfStopper stopper;
+    stopper.destroyHere = destroyHere;
+    stopper.timer = new Loom::cCallbackTimer;
+    stopper.timer->SetCallbackFunction(&stopper, 1, 0);
+    ASSERT_EQ(stopper.timer->Start(), 0);
+    if (!destroyHere) {
+      while (stopper.calls == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      delete stopper.timer; // while its callback still runs
+      stopper.destroyed = true;
+    }
+    while (!stopper.returned)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the thread ends on its own
+    EXPECT_EQ(stopper.calls, 1) << "destroyed by the callback: " << destroyHere;
+  }
+}
+
+std::vector<std::string>& Reports() {
+  static std::vector<std::string> reports;
+  return reports;
+}
+
+// The output library reads its configuration once: no other test of this program opens a device.
+TEST(Reports, NoDeviceIsReportedOnceAndReturnedAsItsStatus) {
+  setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
+  Loom::SetLogSink([](const char* text) { Reports().push_back(text); });
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(Loom::cLoomOpenAl::Init(), Loom::kNoDevice);
+    Loom::cLoomOpenAl::Shutdown();
+  }
+  Loom::SetLogSink(nullptr);
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_NE(Reports()[0].find("no audio output device"), std::string::npos) << Reports()[0];
+}
+
 TEST(Utility, RandAndTime) {
   EXPECT_DOUBLE_EQ(Loom::Rand(2.0, 2.0), 2.0);
   srand(7);
-  uint32_t a = static_cast<uint32_t>(rand()), b = static_cast<uint32_t>(rand()), c = static_cast<uint32_t>(rand());
+  uint32_t a = static_cast<uint32_t>(rand()), b = static_cast<uint32_t>(rand()),
+           c = static_cast<uint32_t>(rand());
   srand(7);
   EXPECT_EQ(Loom::Rand(), (a << 30) | (b << 15) | c);
   for (int i = 0; i < 100; ++i) {

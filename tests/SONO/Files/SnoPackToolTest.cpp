@@ -14,10 +14,11 @@
 #include "Support/TestSupport.h"
 #include "Variant.h"
 
-
 namespace {
 
-std::string ToolPath() { return mwtest::BuiltPath("snopack"); }
+std::string ToolPath() {
+  return mwtest::BuiltPath("snopack");
+}
 
 int RunTool(const std::vector<std::string>& args, const std::string& outFile) {
   return mwtest::RunProgram(args, outFile);
@@ -89,6 +90,42 @@ TEST(SnoPackTool, PackListUnpackRoundTrip) {
   EXPECT_NE(RunTool({tool, "list", dir.File("missing.SNO")}, log), 0);
   EXPECT_NE(RunTool({tool, "pack", dir.File("nofolder"), dir.File("x.SNO")}, log), 0);
   EXPECT_NE(RunTool({tool, "frobnicate"}, log), 0);
+}
+
+TEST(SnoPackTool, DamagedArchivesAndWrongExtensionsAreRefusedWithAReason) {
+  const std::string tool = ToolPath();
+  ASSERT_TRUE(!tool.empty() && mwtest::FileExists(tool)) << "snopack not built";
+  mwtest::TempDir dir;
+  const std::string out = dir.File("out.txt"), err = dir.File("err.txt");
+  const std::string whole = sonotest::BuildSno({{1u, "first member"}, {2u, "second member"}});
+  std::string overrun = whole;
+  overrun[32 + 16 + 8] = 100; // the second member's length runs past the end
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {{"cut in the directory", whole.substr(0, 40)},
+                        {"cut in a member", whole.substr(0, whole.size() - 3)},
+                        {"member past the end", overrun}};
+  for (const Case& c : cases) {
+    const std::string archive = dir.File("Damaged.SNO");
+    mwtest::WriteFile(archive, c.bytes);
+    for (const char* command : {"list", "unpack"}) {
+      std::vector<std::string> args = {tool, command, archive};
+      if (std::string(command) == "unpack")
+        args.push_back(dir.File("unpacked"));
+      EXPECT_NE(mwtest::RunProgram(args, out, err), 0) << c.name << " " << command;
+      EXPECT_NE(mwtest::ReadFile(err).find("damaged"), std::string::npos) << c.name << " " << command;
+    }
+  }
+  const std::string src = dir.File("src");
+  mkdir(src.c_str(), 0755);
+  mwtest::WriteFile(src + "/project.xml", "<Project/>");
+  for (const char* name : {"Forest.sno", "Forest.Sno", "Forest.SNOX", "Forest"}) {
+    EXPECT_NE(mwtest::RunProgram({tool, "pack", src, dir.File(name)}, out, err), 0) << name;
+    EXPECT_NE(mwtest::ReadFile(err).find(".SNO"), std::string::npos) << name;
+    EXPECT_FALSE(mwtest::FileExists(dir.File(name))) << name;
+  }
 }
 
 } // namespace

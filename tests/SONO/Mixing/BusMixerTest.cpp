@@ -98,8 +98,8 @@ TEST_F(BusMixer, StartsAndStopsOnTheFrameOfTheMixClock) {
 
   bus.Stop(Now() + 100);
   block = driver.Block();
-  EXPECT_EQ(block[2 * 98], 1000); // 99 frames are mixed
-  EXPECT_EQ(block[2 * 99], 0);
+  EXPECT_EQ(block[2 * 99], 1000); // the frames before the stop time are mixed
+  EXPECT_EQ(block[2 * 100], 0);
   EXPECT_FALSE(bus.IsPlaying());
 
   // A start beyond the current block leaves this block silent.
@@ -114,6 +114,23 @@ TEST_F(BusMixer, StartsAndStopsOnTheFrameOfTheMixClock) {
   bus.Stop(Now());
   EXPECT_FALSE(bus.IsPlaying());
   EXPECT_EQ(mixtest::Rms(driver.Block(), 0), 0.0);
+}
+
+TEST_F(BusMixer, StopAndStartAtOneFrameLeaveNoGap) {
+  mixtest::MixDriver driver;
+  ConstantSource source(1000, 1000);
+  LoomMix::cBusMixer bus(Stereo(), false);
+  bus.AddWaveSource(source);
+  bus.Play(-1);
+  driver.Block();
+  for (const int64_t seam : {int64_t(1), int64_t(700), int64_t(kBlockFrames - 1)}) {
+    bus.Stop(Now() + seam);
+    bus.Play(Now() + seam); // a loop's end meets its next start
+    const std::vector<int16_t> block = driver.Block();
+    for (int64_t f = 0; f < kBlockFrames; ++f)
+      ASSERT_EQ(block[2 * f], 1000) << "seam " << seam << " frame " << f;
+    EXPECT_TRUE(bus.IsPlaying());
+  }
 }
 
 TEST_F(BusMixer, AStopTimeThatPassedUnmixedStopsAtTheNextBlock) {

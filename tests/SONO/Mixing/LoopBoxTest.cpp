@@ -82,6 +82,23 @@ TEST_F(LoopBox, RegionPlaysFromItsStartToItsEnd) {
   EXPECT_NEAR(block[2 * 10 + 1], expected[2 * 1010 + 1], 1);
 }
 
+TEST_F(LoopBox, OffsetSetBeforeThePlayerOpensAppliesWhenTheSoundStarts) {
+  const std::string pcm = sonotest::DecodeWithVorbisfile(mixtest::ToneOgg());
+  const int16_t* expected = reinterpret_cast<const int16_t*>(pcm.data());
+  for (const bool preload : {false, true}) {
+    const std::string name = preload ? "Preloaded" : "Opened by play";
+    auto* box = Box(name.c_str(), {{"ResourceName", tVariant("ToneRes")},
+                                   {"Preload", tVariant(preload)},
+                                   {"ResourceStartPosition", tVariant(1000u)},
+                                   {"Offset", tVariant(500u)}});
+    ASSERT_EQ(box->Play(-1), 0);
+    const std::vector<int16_t> block = driver.Block();
+    for (uint32_t f : {0u, 1u, 700u})
+      EXPECT_NEAR(block[2 * f + 1], expected[2 * (1500 + f) + 1], 1) << name << " frame " << f;
+    box->Kill();
+  }
+}
+
 TEST_F(LoopBox, ResourceNameChangesMakeANewPlayerWithTheStoredRegion) {
   auto* box = Box("Box", {{"ResourceName", tVariant("ToneRes")},
                           {"ResourceStartPosition", tVariant(4410u)},

@@ -154,11 +154,29 @@ TEST_F(SamplePlayer, ScheduledStopEndsThePlayerAndClosesWhatPlayOpened) {
   EXPECT_TRUE(player.IsOpen());
   player.Stop(LoomMix::cGlobalMixTime::mllGlobalMixTime + 300);
   std::vector<int16_t> block = driver.Block();
-  EXPECT_NE(block[2 * 298 + 1], 0);
-  EXPECT_EQ(block[2 * 299], 0);
+  EXPECT_NE(block[2 * 299 + 1], 0);
+  EXPECT_EQ(block[2 * 300], 0);
   EXPECT_FALSE(player.IsPlaying());
   EXPECT_FALSE(player.IsOpen());
   EXPECT_EQ(player.LockedBytes(), 0u);
+}
+
+TEST_F(SamplePlayer, StartAgainBeforeAScheduledStopForgetsThatStop) {
+  struct Case {
+    int64_t restart; // -1: now
+    int64_t stop;
+  };
+  for (const Case c : {Case{-1, 300}, Case{100, 300}}) {
+    LoomMix::cSound player(Loom::tVariant("tone.ogg"), false);
+    ASSERT_EQ(player.Play(-1), 0);
+    const int64_t now = LoomMix::cGlobalMixTime::mllGlobalMixTime;
+    player.Stop(now + c.stop);
+    player.Play(c.restart == -1 ? -1 : now + c.restart);
+    const std::vector<int16_t> block = driver.Block();
+    EXPECT_NE(block[2 * (c.stop + 10) + 1], 0) << "restart " << c.restart;
+    EXPECT_TRUE(player.IsPlaying()) << "restart " << c.restart;
+    player.Kill();
+  }
 }
 
 } // namespace

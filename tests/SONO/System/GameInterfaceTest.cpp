@@ -107,14 +107,15 @@ TEST_F(GameInterface, ShutdownReleasesArchivesAndNamesEvenWhenNotUp) {
 TEST_F(GameInterface, EveryArchiveWithItsProjectDocumentAddsAProject) {
   FolderWithProject(); // "A.B.SNO" holds "A.B.xml"
   mwtest::WriteFile(folder.File("Other.SNO"), sonotest::BuildSno({{Hash("A.B.xml"), kProject}}));
-  mwtest::WriteFile(folder.File("Broken.SNO"),
-                    sonotest::BuildSno({{Hash("Broken.xml"), "<Project><PropertySet><Name>Cut</Name><Play"}}));
+  mwtest::WriteFile(
+      folder.File("Broken.SNO"),
+      sonotest::BuildSno({{Hash("Broken.xml"), "<Project><PropertySet><Name>Cut</Name><Play"}}));
   ASSERT_EQ(gi::Init(folder.Path().c_str()), 0);
   Loom::cLoomSoundSystem& system = *Loom::cLoomSoundSystem::mpInstance;
   EXPECT_TRUE(system.ProjectIsLoaded(Loom::cString("A.B.xml")));
-  EXPECT_TRUE(system.ProjectIsLoaded(Loom::cString("Broken.xml"))); // kept with what was read
+  EXPECT_FALSE(system.ProjectIsLoaded(Loom::cString("Broken.xml"))); // reported, not added
   EXPECT_FALSE(system.ProjectIsLoaded(Loom::cString("Other.xml")));
-  EXPECT_EQ(system.Projects().size(), 2u);
+  EXPECT_EQ(system.Projects().size(), 1u);
   EXPECT_NE(Sound("Master Bus Bus"), nullptr); // started by the load
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "Bus.h"
 #include "LoomStatus.h"
 #include "MixerChannel.h"
@@ -25,10 +27,10 @@ TEST_F(Mixers, ChannelCombinesItsPatchWithTheValueFromAbove) {
     float passed;
   };
   const Case cases[] = {
-      {"Volume", true, 0.5f, true, 0.8f, 0.4f},     {"Volume", true, 0.5f, false, 0.0f, 0.5f},
-      {"Volume", false, 0.0f, true, 0.8f, 0.8f},    {"Pan", true, 0.3f, true, 0.7f, 0.5f},
-      {"Pan", true, 0.3f, false, 0.0f, 0.3f},       {"Mute", true, 0.0f, true, 1.0f, 0.0f},
-      {"Mute", false, 0.0f, true, 0.0f, 0.0f},      {"SendLevel4", true, 0.5f, true, 0.5f, 0.25f},
+      {"Volume", true, 0.5f, true, 0.8f, 0.4f},  {"Volume", true, 0.5f, false, 0.0f, 0.5f},
+      {"Volume", false, 0.0f, true, 0.8f, 0.8f}, {"Pan", true, 0.3f, true, 0.7f, 0.5f},
+      {"Pan", true, 0.3f, false, 0.0f, 0.3f},    {"Mute", true, 0.0f, true, 1.0f, 0.0f},
+      {"Mute", false, 0.0f, true, 0.0f, 0.0f},   {"SendLevel4", true, 0.5f, true, 0.5f, 0.25f},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -152,6 +154,57 @@ TEST_F(Buses, EffectReturnIsRegisteredButNeitherRoutedNorStarted) {
   reverb->SetOutputBus(Hash("Main Bus"));
   EXPECT_FALSE(reverb->WaveSource()->IsConnectedToOutputBus());
   EXPECT_EQ(reverb->WaveSource()->EffectsReturnNumber(), 2u);
+}
+
+// Sounds are released in name-hash order, ascending when a project goes and descending when all go;
+// a bus and the effect-return channel it lists point at each other whichever goes first.
+TEST(SoundRelease, BusAndItsEffectReturnChannelGoInEitherOrder) {
+  for (const bool projectGoes : {true, false}) {
+    systest::GraphFixture graph;
+    graph.Add(MakePatch("Master Bus", "MixerChannel", {{"ChildName", tVariant("Master Bus Bus")}}));
+    graph.Add(MakePatch("Master Bus Bus", "Bus"));
+    // The channel is released before the bus in both orders.
+    std::string channel;
+    for (int n = 0; channel.empty(); ++n) {
+      const std::string name = "Return Channel " + std::to_string(n);
+      if ((Hash(name.c_str()) < Hash("Main Bus")) == projectGoes)
+        channel = name;
+    }
+    graph.Add(MakePatch(
+        "Reverb Bus", "Bus",
+        {{"EffectsReturnNumber", tVariant(1u)}, {"OutputBusMixerChannel", tVariant("Master Bus")}}));
+    graph.Add(MakePatch(channel.c_str(), "MixerChannel", {{"ChildName", tVariant("Reverb Bus")}}));
+    graph.Add(MakePatch(
+        "Main Bus", "Bus",
+        {{"OutputBusMixerChannel", tVariant("Master Bus")}, {"SoundList", List({channel.c_str()})}}));
+    auto* main = graph.Sound<Loom::cBus>("Main Bus");
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(main->Children().size(), 1u) << channel;
+    if (projectGoes) {
+      EXPECT_EQ(graph.system().RemoveProject(graph.project), 0);
+    } // otherwise the fixture's shutdown clears every sound
+  }
+}
+
+TEST_F(Mixers, ChildThatGoesLeavesEveryParent) {
+  auto* other = new Loom::cLoomProject;
+  system().AddProject(Loom::cString("other"), other);
+  Add(MakePatch("Group", "Mixer", {{"SoundList", List({"Local", "Foreign"})}}));
+  Add(MakePatch("Second", "Mixer", {{"SoundList", List({"Local", "Foreign"})}}));
+  Add(MakePatch("Local", "Probe"));
+  ASSERT_EQ(other->AddPatch(*MakePatch("Foreign", "Probe")), 0);
+  auto* group = Sound<Loom::cMixer>("Group");
+  auto* second = Sound<Loom::cMixer>("Second");
+  ASSERT_EQ(group->Children().size(), 2u);
+  ASSERT_EQ(second->Children().size(), 2u);
+
+  EXPECT_EQ(system().RemoveProject(other), 0);                // the child of another project
+  EXPECT_EQ(project->DeletePatch(Loom::cString("Local")), 0); // a child whose patch is deleted
+  for (Loom::cMixer* mixer : {group, second}) {
+    EXPECT_TRUE(mixer->Children().empty());
+    EXPECT_EQ(mixer->Play(-1), 0);
+    EXPECT_EQ(mixer->Stop(-1), 0);
+  }
 }
 
 TEST_F(Buses, BusVolumeScalesTheMix) {

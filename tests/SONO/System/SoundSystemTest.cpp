@@ -62,14 +62,29 @@ TEST_F(SoundSystem, FactoryAnswersEveryPlayerTypeWithItsStatus) {
     bool instance;
   };
   const Case cases[] = {
-      {Hash("Mixer"), 0, true},          {Hash("MixerChannel"), 0, true},     {Hash("Bus"), 0, true},
-      {Hash("Envelope"), 0, true},       {Hash("AutomationClip"), 0, true},   {Hash("Parameter"), 0, true},
-      {Hash("LoopBox"), 0, true},        {Hash("MutualExclusion"), 0, true},  {Hash("Arrangement"), 0, true},
-      {Hash("TrackPlayer"), 0, true},    {Hash("ArrangementClip"), 0, true},  {Hash("Randomizer"), 0, true},
-      {Hash("RandomSelector"), 0, true}, {Hash("Repeater"), 0, true},         {Hash("VstEffectPlugin"), 0, false},
-      {Hash("VstInstrumentPlugin"), 0, false}, {Hash("VstProgram"), 0, false}, {Hash("EditList"), 0, false},
-      {Hash("SampleResource"), 3, false}, {Hash("MidiResource"), 3, false}, {0xBDFB42E6u, 3, false},
-      {Hash("Harp"), 11, false},          {0u, 11, false},
+      {Hash("Mixer"), 0, true},
+      {Hash("MixerChannel"), 0, true},
+      {Hash("Bus"), 0, true},
+      {Hash("Envelope"), 0, true},
+      {Hash("AutomationClip"), 0, true},
+      {Hash("Parameter"), 0, true},
+      {Hash("LoopBox"), 0, true},
+      {Hash("MutualExclusion"), 0, true},
+      {Hash("Arrangement"), 0, true},
+      {Hash("TrackPlayer"), 0, true},
+      {Hash("ArrangementClip"), 0, true},
+      {Hash("Randomizer"), 0, true},
+      {Hash("RandomSelector"), 0, true},
+      {Hash("Repeater"), 0, true},
+      {Hash("VstEffectPlugin"), 0, false},
+      {Hash("VstInstrumentPlugin"), 0, false},
+      {Hash("VstProgram"), 0, false},
+      {Hash("EditList"), 0, false},
+      {Hash("SampleResource"), 3, false},
+      {Hash("MidiResource"), 3, false},
+      {0xBDFB42E6u, 3, false},
+      {Hash("Harp"), 11, false},
+      {0u, 11, false},
   };
   for (const Case& c : cases) {
     Loom::cIPatchHolder* holder = reinterpret_cast<Loom::cIPatchHolder*>(1);
@@ -198,6 +213,66 @@ TEST_F(SoundSystem, PatchNamesAreUniquePerKindInAProject) {
   EXPECT_EQ(project.DeletePatch(Hash("Root")), 0);
   EXPECT_EQ(project.DeletePatch(Hash("Root")), 2);
   EXPECT_TRUE(project.HasQueryDef(Hash("Root")));
+}
+
+TEST_F(SoundSystem, DocumentThatDoesNotParseIsReportedAndNotAdded) {
+  const char* cases[] = {"<Project><Name>P</Name><PropertySet><Name>Hit</Name>", "<Project></Wrong>", ""};
+  int n = 0;
+  for (const char* doc : cases) {
+    systest::ReportLog log;
+    const std::string name = "broken" + std::to_string(n++) + ".xml";
+    TextReader reader(doc);
+    EXPECT_EQ(system().AddProject(Loom::cString(name), reader), Loom::kParseError) << doc;
+    EXPECT_FALSE(system().ProjectIsLoaded(Loom::cString(name)));
+    EXPECT_TRUE(log.Mentions(name)) << doc;
+  }
+  EXPECT_FALSE(system().PatchExists(Hash("Hit")));
+}
+
+TEST_F(SoundSystem, PatchBeingRenamedHasOneOwner) {
+  const tVariant oldName("Old"), newName("New"), other("Other");
+  auto volume = [](const Loom::cLoomProject& project, const tVariant& name) {
+    Loom::cPropertySet* patch = nullptr;
+    return project.GetPatch(name.AsUnsigned(), &patch) == 0 ? patch->Value<float>(Hash("Volume")) : -1.0f;
+  };
+  auto fill = [](Loom::cLoomProject& project) {
+    ASSERT_EQ(project.AddPatch(*MakePatch("Old", "Mixer", {{"Volume", tVariant(0.1f)}})), 0);
+    ASSERT_EQ(project.AddPatch(*MakePatch("Other", "Mixer", {{"Volume", tVariant(0.2f)}})), 0);
+  };
+  {
+    Loom::cLoomProject project; // goes while the patch is filed under both names
+    fill(project);
+    ASSERT_EQ(project.HandleRenamePatch_Start(oldName, newName), 0);
+    EXPECT_FLOAT_EQ(volume(project, newName), 0.1f);
+    EXPECT_FLOAT_EQ(volume(project, oldName), 0.1f);
+  }
+  {
+    Loom::cLoomProject project;
+    fill(project);
+    ASSERT_EQ(project.HandleRenamePatch_Start(oldName, newName), 0);
+    EXPECT_EQ(project.DeletePatch(Hash("Old")), 0);
+    EXPECT_FALSE(project.HasPatch(Hash("New")));
+    EXPECT_EQ(project.DeletePatch(Hash("New")), 2);
+  }
+  {
+    Loom::cLoomProject project;
+    fill(project);
+    EXPECT_EQ(project.HandleRenamePatch_Start(oldName, other), Loom::kAlreadyPresent);
+    EXPECT_FLOAT_EQ(volume(project, oldName), 0.1f);
+    EXPECT_FLOAT_EQ(volume(project, other), 0.2f);
+    EXPECT_EQ(project.HandleRenamePatch_End(oldName, other), 2); // the patch's only entry stays
+    EXPECT_FLOAT_EQ(volume(project, oldName), 0.1f);
+    ASSERT_EQ(project.HandleRenamePatch_Start(oldName, newName), 0);
+    ASSERT_EQ(project.HandleRenamePatch_End(oldName, newName), 0);
+    EXPECT_FALSE(project.HasPatch(Hash("Old")));
+    EXPECT_FLOAT_EQ(volume(project, newName), 0.1f);
+  }
+  // The system refuses a name that another patch holds, for its sounds too.
+  fill(*project);
+  Loom::cSound* own = Sound("Other");
+  ASSERT_NE(Sound("Old"), nullptr);
+  EXPECT_EQ(system().HandleRenamePatch_Start(oldName, other), Loom::kAlreadyPresent);
+  EXPECT_EQ(Sound("Other"), own);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "SONO/Mixing/MixingSupport.h"
 #include "Sound.h"
 #include "Support/TestSupport.h"
+#include "Utility.h"
 #include "WaveSource.h"
 
 namespace systest {
@@ -78,6 +79,26 @@ public:
   }
   static void Advance(int64_t frames) { LoomMix::cGlobalMixTime::mllGlobalMixTime += frames; }
   Loom::cLoomProject* project;
+};
+
+// Collects what the library reports while it lives.
+class ReportLog {
+public:
+  ReportLog() {
+    Lines().clear();
+    Loom::SetLogSink([](const char* text) { Lines().push_back(text); });
+  }
+  ~ReportLog() { Loom::SetLogSink(nullptr); }
+  static std::vector<std::string>& Lines() {
+    static std::vector<std::string> lines;
+    return lines;
+  }
+  bool Mentions(const std::string& text) const {
+    for (const std::string& line : Lines())
+      if (line.find(text) != std::string::npos)
+        return true;
+    return false;
+  }
 };
 
 using mixtest::WaveOutput;

@@ -1,5 +1,7 @@
 #include "BusMixer.h"
 
+#include "Utility.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -112,8 +114,8 @@ int cBusMixer::Mix(void* buffer, uint32_t length, uint32_t& written, float, bool
   const bool stopDue = mStopTime != 0 && mStopTime <= now + frames;
   const bool startDue = mStartTime != 0 && mStartTime < now + frames;
   if (stopDue && !(startDue && mStartTime < mStopTime)) {
-    // The frame just before the stop time is the first one not mixed.
-    const int64_t keep = mStopTime - now - 1;
+    // The frame at the stop time is the first one not mixed, so a start there follows without a gap.
+    const int64_t keep = mStopTime - now;
     if (keep > 0)
       DoMix(buffer, static_cast<uint32_t>(keep) * align, written);
     FinishStop();
@@ -127,7 +129,7 @@ int cBusMixer::Mix(void* buffer, uint32_t length, uint32_t& written, float, bool
     const int64_t from = start > now ? start - now : 0;
     // A stop later in the same block ends what the start began.
     const bool stopsHere = mStopTime != 0 && mStopTime <= now + frames;
-    const int64_t end = stopsHere ? std::max<int64_t>(from, mStopTime - now - 1) : frames;
+    const int64_t end = stopsHere ? std::max<int64_t>(from, mStopTime - now) : frames;
     uint32_t n = 0;
     DoMixPart(buffer, static_cast<uint32_t>(end) * align, static_cast<uint64_t>(from) * align, n);
     written = length;
@@ -199,7 +201,7 @@ int cBusMixer::DoMix(void* buffer, uint32_t length, uint32_t& written) {
   }
 
   if (!mBuffer.SetSize(length) || mBuffer.Size() < length)
-    return Loom::kOk;
+    return Loom::ReportFailure(Loom::kOutOfMemory, "no memory for a mix block of %u bytes", length);
   float* own = reinterpret_cast<float*>(mBuffer.Data());
   const uint32_t count = length / sizeof(float);
   memset(own, 0, length);
@@ -272,7 +274,10 @@ int cBusMixer::GetPendingPlayPosition(uint32_t& position) const {
 int cBusMixer::Play(int64_t mixTime) {
   const int64_t now = Now();
   mStartTime = mixTime == -1 ? 0 : mixTime;
-  if (mStopTime != 0 && mStopTime < now)
+  // A stop in the past, or one after this start (it ended the play before), goes; one at or before
+  // the start still ends the play before.
+  const int64_t start = mixTime == -1 ? now : mixTime;
+  if (mStopTime != 0 && (mStopTime < now || mStopTime > start))
     mStopTime = 0;
   // A bus that was not connected starts from scratch: it is silent until its start time.
   const bool fresh = !mConnected;

@@ -11,6 +11,14 @@
 
 namespace Loom {
 
+void cClipPlayer::ForgetSound(const cIPatchHolder* gone) {
+  cSound::ForgetSound(gone);
+  if (mpArrangement == gone) {
+    mpArrangement = nullptr;
+    mpArrangementPatch = nullptr;
+  }
+}
+
 namespace {
 const uint32_t kResourceName = Hash("ResourceName");
 const uint32_t kResourceStart = Hash("ResourceStartPosition");
@@ -47,15 +55,9 @@ int cClipPlayer::OnEndSetPatch() {
 }
 
 int cClipPlayer::HandleParameterChange(uint32_t key, const tVariant& value, bool propagate) {
-  static const uint32_t kIgnored[] = {Hash("Tempo"),
-                                      Hash("TempoEnabled"),
-                                      Hash("Height"),
-                                      Hash("RowNumber"),
-                                      kTimeLineStart,
-                                      kTimeLineEnd,
-                                      kTimeLineLoopStart,
-                                      kTimeLineLoopEnd,
-                                      kTimeLineLoopEnabled};
+  static const uint32_t kIgnored[] = {Hash("Tempo"),      Hash("TempoEnabled"), Hash("Height"),
+                                      Hash("RowNumber"),  kTimeLineStart,       kTimeLineEnd,
+                                      kTimeLineLoopStart, kTimeLineLoopEnd,     kTimeLineLoopEnabled};
   if (key == kResourceName) {
     mpArrangement = nullptr;
     mpArrangementPatch = nullptr;

@@ -14,6 +14,7 @@ public:
   int Stop(int64_t mixTime) override;
   int Fade(float milliseconds, bool killAtEnd, bool fadeOut, int64_t startTime) override;
   bool IsPlaying() const override;
+  void ForgetSound(const cIPatchHolder* gone) override;
   int GetCurrentPosition(uint32_t& position) const override;
   int Reset() override;
   using cSound::HandleParameterChange;

@@ -17,6 +17,7 @@
 #include "SnoFile.h"
 #include "Sound.h"
 #include "Unhasher.h"
+#include "Utility.h"
 #include "Variant.h"
 #include "WaveSourceReader.h"
 
@@ -78,7 +79,8 @@ int Init(const char* dataFolder) {
     return kAlreadyPresent;
   cLoomSoundSystem::Init();
   cPersist::Init(dataFolder);
-  cLoomOpenAl::Init();
+  // Without a device everything else still runs; the status tells the caller.
+  const int outputStatus = cLoomOpenAl::Init();
   cLoomOpenAlSound* stream = new cLoomOpenAlSound;
   mpMainSoundRenderer = stream;
   cLoomSoundSystem& system = *cLoomSoundSystem::mpInstance;
@@ -90,9 +92,11 @@ int Init(const char* dataFolder) {
   mpWaveSourceReader = new LoomMix::cWaveSourceReader(master, master, cLoomOpenAl::mWaveFormat);
   stream->SetReader(*mpWaveSourceReader, master);
   stream->Play();
-  system.StartCallbacks();
+  const int callbackStatus = system.StartCallbacks();
   gbSonoIsInitted = true;
-  return kOk;
+  if (callbackStatus != kOk)
+    return ReportFailure(callbackStatus, "the mixing thread does not start");
+  return outputStatus;
 }
 
 int Event(const char* name, cEventArguments& arguments) {

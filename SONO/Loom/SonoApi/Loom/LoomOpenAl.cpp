@@ -7,6 +7,8 @@
 
 #include "CriticalSection.h"
 #include "LoomSoundSystem.h"
+#include "LoomStatus.h"
+#include "Utility.h"
 
 namespace Loom {
 
@@ -29,7 +31,9 @@ cAlContextScope::~cAlContextScope() {
 int cLoomOpenAl::Init() {
   if (!mpInstance)
     mpInstance = new cLoomOpenAl;
-  return 0;
+  if (!mpInstance->HasDevice())
+    return ReportFailure(kNoDevice, "no audio output device: the game goes on without sound");
+  return kOk;
 }
 
 void cLoomOpenAl::Shutdown() {

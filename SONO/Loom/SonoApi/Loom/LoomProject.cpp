@@ -1,5 +1,8 @@
 #include "LoomProject.h"
 
+#include <memory>
+#include <set>
+
 #include "Hash.h"
 #include "LoomSoundSystem.h"
 #include "LoomStatus.h"
@@ -8,7 +11,9 @@
 
 namespace Loom {
 
-cLoomProject::~cLoomProject() { Clear(); }
+cLoomProject::~cLoomProject() {
+  Clear();
+}
 
 void cLoomProject::SetProjectFolder(const cString& folder) {
   mProjectFolder = folder;
@@ -35,7 +40,9 @@ uint32_t cLoomProject::LoadPriority() const {
   return settings ? settings->ValueOrDefault<uint32_t>(Hash("LoadPriority"), 0u) : 0u;
 }
 
-bool cLoomProject::HasPatch(const cString& name) const { return HasPatch(Hash(name)); }
+bool cLoomProject::HasPatch(const cString& name) const {
+  return HasPatch(Hash(name));
+}
 
 int cLoomProject::GetPatch(uint32_t hash, cPropertySet** out) const {
   auto it = mPatches.find(hash);
@@ -45,9 +52,13 @@ int cLoomProject::GetPatch(uint32_t hash, cPropertySet** out) const {
   return kOk;
 }
 
-int cLoomProject::GetPatch(const cString& name, cPropertySet** out) const { return GetPatch(Hash(name), out); }
+int cLoomProject::GetPatch(const cString& name, cPropertySet** out) const {
+  return GetPatch(Hash(name), out);
+}
 
-bool cLoomProject::HasQueryDef(const cString& name) const { return HasQueryDef(Hash(name)); }
+bool cLoomProject::HasQueryDef(const cString& name) const {
+  return HasQueryDef(Hash(name));
+}
 
 int cLoomProject::GetQueryDef(uint32_t hash, cPropertySet** out) const {
   auto it = mQueryDefs.find(hash);
@@ -57,7 +68,9 @@ int cLoomProject::GetQueryDef(uint32_t hash, cPropertySet** out) const {
   return kOk;
 }
 
-int cLoomProject::GetQueryDef(const cString& name, cPropertySet** out) const { return GetQueryDef(Hash(name), out); }
+int cLoomProject::GetQueryDef(const cString& name, cPropertySet** out) const {
+  return GetQueryDef(Hash(name), out);
+}
 
 int cLoomProject::AddPatch(cPropertySet& patch) {
   const uint32_t playerType = patch.Value<uint32_t>(Hash("PlayerType"));
@@ -86,17 +99,26 @@ int cLoomProject::DeletePatch(uint32_t hash) {
   auto it = mPatches.find(hash);
   if (it == mPatches.end())
     return kNotFound;
-  if (cLoomSoundSystem::mpInstance)
-    cLoomSoundSystem::mpInstance->RemoveSoundsForPatch(hash);
-  const tVariant& name = it->second->Value(Hash("Name"));
+  // A patch being renamed is filed under both names: every entry goes, the patch once.
+  std::unique_ptr<cPropertySet> patch(it->second);
+  for (auto entry = mPatches.begin(); entry != mPatches.end();) {
+    if (entry->second != patch.get()) {
+      ++entry;
+      continue;
+    }
+    if (cLoomSoundSystem::mpInstance)
+      cLoomSoundSystem::mpInstance->RemoveSoundsForPatch(entry->first);
+    entry = mPatches.erase(entry);
+  }
+  const tVariant& name = patch->Value(Hash("Name"));
   if (name.Kind() == kVariantString)
     cUnhasher::Delete(name.AsUnsigned());
-  delete it->second;
-  mPatches.erase(it);
   return kOk;
 }
 
-int cLoomProject::DeletePatch(const cString& name) { return DeletePatch(Hash(name)); }
+int cLoomProject::DeletePatch(const cString& name) {
+  return DeletePatch(Hash(name));
+}
 
 int cLoomProject::DeletePatch(cPropertySet& patch) {
   const uint32_t key = KeyOf(mPatches, patch);
@@ -115,7 +137,9 @@ int cLoomProject::DeleteQueryDef(uint32_t hash) {
   return kOk;
 }
 
-int cLoomProject::DeleteQueryDef(const cString& name) { return DeleteQueryDef(Hash(name)); }
+int cLoomProject::DeleteQueryDef(const cString& name) {
+  return DeleteQueryDef(Hash(name));
+}
 
 int cLoomProject::DeleteQueryDef(cPropertySet& queryDef) {
   const uint32_t key = KeyOf(mQueryDefs, queryDef);
@@ -126,23 +150,37 @@ int cLoomProject::HandleRenamePatch_Start(const tVariant& oldName, const tVarian
   auto it = mPatches.find(oldName.AsUnsigned());
   if (it == mPatches.end())
     return kNotFound;
-  mPatches[newName.AsUnsigned()] = it->second;
+  auto taken = mPatches.find(newName.AsUnsigned());
+  if (taken != mPatches.end())
+    return taken->second == it->second ? kOk : kAlreadyPresent; // another patch keeps its name
+  mPatches.emplace(newName.AsUnsigned(), it->second);
   return kOk;
 }
 
-int cLoomProject::HandleRenamePatch_End(const tVariant& oldName, const tVariant&) {
-  return mPatches.erase(oldName.AsUnsigned()) ? kOk : kNotFound;
+int cLoomProject::HandleRenamePatch_End(const tVariant& oldName, const tVariant& newName) {
+  auto it = mPatches.find(oldName.AsUnsigned());
+  auto renamed = mPatches.find(newName.AsUnsigned());
+  // Only a second entry of the same patch goes; the patch's last entry stays.
+  if (it == mPatches.end() || it == renamed || renamed == mPatches.end() || renamed->second != it->second)
+    return kNotFound;
+  mPatches.erase(it);
+  return kOk;
 }
 
 void cLoomProject::Clear() {
+  std::set<cPropertySet*> patches;
   for (auto& entry : mPatches)
-    delete entry.second;
+    patches.insert(entry.second);
+  mPatches.clear();
+  for (cPropertySet* patch : patches)
+    delete patch;
   for (auto& entry : mQueryDefs)
     delete entry.second;
-  mPatches.clear();
   mQueryDefs.clear();
 }
 
-int cLoomProject::Read(cIReader&) { return kOk; }
+int cLoomProject::Read(cIReader&) {
+  return kOk;
+}
 
 } // namespace Loom

@@ -213,12 +213,13 @@ int cLoomSoundSystem::AddProject(const cString& name, cIReader& reader) {
     cXmlProjectReader handler(xml, *project);
     status = xml.Read(reader);
   }
+  if (status != kOk)
+    return ReportFailure(status, "the project %s does not parse and is not loaded", name.str().c_str());
   const std::string& full = name.str();
   const size_t at = FileNameStart(full);
   project->SetName(cString(full.substr(at)));
   project->SetProjectFolder(cString(full.substr(0, at)));
-  AddProject(name, project.release());
-  return status;
+  return AddProject(name, project.release());
 }
 
 int cLoomSoundSystem::AddProject(const cString& path) {
@@ -226,7 +227,7 @@ int cLoomSoundSystem::AddProject(const cString& path) {
   RemoveProject(path);
   cFileReader reader(path, cString("rt"));
   if (reader.OpenReader() != kOk)
-    return kNotFound;
+    return ReportFailure(kNotFound, "the project %s does not open", path.str().c_str());
   return AddProject(path, reader);
 }
 
@@ -438,28 +439,60 @@ int cLoomSoundSystem::LoadProjects() {
   return kOk;
 }
 
+void cLoomSoundSystem::ReleaseSounds(std::vector<cSharedPtr<cIPatchHolder>>& gone) {
+  std::vector<cIPatchHolder*> going;
+  for (const auto& holder : gone) {
+    cIPatchHolder* raw = holder.Get();
+    const bool stillNamed = std::any_of(mSounds.begin(), mSounds.end(),
+                                        [raw](const auto& entry) { return entry.second.Get() == raw; });
+    if (raw && !stillNamed && std::find(going.begin(), going.end(), raw) == going.end())
+      going.push_back(raw);
+  }
+  // Parents and children point at each other: no link may outlive the sound it names.
+  auto forget = [&going](cIPatchHolder* holder) {
+    if (cSound* sound = dynamic_cast<cSound*>(holder))
+      for (cIPatchHolder* raw : going)
+        sound->ForgetSound(raw);
+  };
+  for (auto& entry : mSounds)
+    forget(entry.second.Get());
+  for (cIPatchHolder* raw : going)
+    forget(raw);
+  gone.clear();
+}
+
 int cLoomSoundSystem::RemoveSoundsForPatch(uint32_t hash) {
   cAutoCriticalSection lock(&GlobalCriticalSection());
   auto it = mSounds.find(hash);
   if (it != mSounds.end()) {
-    cSharedPtr<cIPatchHolder> holder = it->second;
+    std::vector<cSharedPtr<cIPatchHolder>> gone{it->second};
     mSounds.erase(it);
+    ReleaseSounds(gone);
   }
   return kOk;
 }
 
 int cLoomSoundSystem::RemoveSoundsForProject(const cLoomProject& project) {
   cAutoCriticalSection lock(&GlobalCriticalSection());
-  for (const auto& patch : project.Patches())
-    RemoveSoundsForPatch(patch.first);
+  std::vector<cSharedPtr<cIPatchHolder>> gone;
+  for (const auto& patch : project.Patches()) {
+    auto it = mSounds.find(patch.first);
+    if (it == mSounds.end())
+      continue;
+    gone.push_back(it->second);
+    mSounds.erase(it);
+  }
+  ReleaseSounds(gone);
   return kOk;
 }
 
 int cLoomSoundSystem::ClearAllSounds() {
   cAutoCriticalSection lock(&GlobalCriticalSection());
-  std::map<uint32_t, cSharedPtr<cIPatchHolder>> sounds;
-  sounds.swap(mSounds);
-  sounds.clear();
+  std::vector<cSharedPtr<cIPatchHolder>> gone;
+  for (auto& entry : mSounds)
+    gone.push_back(entry.second);
+  mSounds.clear();
+  ReleaseSounds(gone);
   return kOk;
 }
 
@@ -472,13 +505,17 @@ int cLoomSoundSystem::KillAllSounds() {
 }
 
 int cLoomSoundSystem::HandleRenamePatch_Start(const tVariant& oldName, const tVariant& newName) {
+  int status = kOk;
+  for (auto& entry : mProjects)
+    if (entry.second->HandleRenamePatch_Start(oldName, newName) == kAlreadyPresent)
+      status = kAlreadyPresent;
+  if (status != kOk)
+    return status; // the name belongs to another patch
   auto it = mSounds.find(oldName.AsUnsigned());
   if (it != mSounds.end() && !mSounds.count(newName.AsUnsigned())) {
     const cSharedPtr<cIPatchHolder> shared = it->second;
     mSounds[newName.AsUnsigned()] = shared;
   }
-  for (auto& entry : mProjects)
-    entry.second->HandleRenamePatch_Start(oldName, newName);
   return kOk;
 }
 

@@ -41,7 +41,7 @@ public:
   // One pass of the update list, once per block pulled by the output.
   int Update() override;
 
-  // Parses a project document; the project is added whatever the parser's status.
+  // Parses a project document; one that does not parse is reported and not added.
   int AddProject(const cString& name, cIReader& reader);
   // Replaces the project added under path by the document read from that file; 2 when it does not open.
   int AddProject(const cString& path);
@@ -93,6 +93,8 @@ private:
   cLoomSoundSystem(const cLoomSoundSystem&) = delete;
   cLoomSoundSystem& operator=(const cLoomSoundSystem&) = delete;
   void FillDefaults();
+  // Destroys the holders that no key names any more, after every sound has dropped its links to them.
+  void ReleaseSounds(std::vector<cSharedPtr<cIPatchHolder>>& gone);
 
   std::map<uint32_t, cSharedPtr<cIPatchHolder>> mSounds;
   cIAudioRenderer* mpRenderer = nullptr;

@@ -18,6 +18,9 @@ enum : int {
   kOggVersion = 21,
   kOggBadHeader = 22,
   kGraphCycle = 23, // a patch that reaches itself through its children
+  kParseError = 24, // a document that does not parse
+  kNoDevice = 25,   // no audio output device or context
+  kOutOfMemory = 26,
 };
 
 // Position value meaning "unset" or "to the end".

@@ -9,6 +9,11 @@
 
 namespace Loom {
 
+void cLoopBox::ForgetSound(const cIPatchHolder* gone) {
+  cSound::ForgetSound(gone);
+  mClips.erase(const_cast<cIPatchHolder*>(gone));
+}
+
 const uint32_t cLoopBox::malOrderedPatchList[4] = {Hash("Stream"), Hash("Preload"), Hash("ResourceName"), 0};
 
 namespace {
@@ -71,8 +76,8 @@ void cLoopBox::SetUpPlayer() {
   player.SetStartPosition(mStartPosition);
   player.SetEndPosition(mEndPosition);
   player.SetStreamed(mStream);
-  // A play without an explicit position starts at the region's start.
-  player.SetPendingPlayPosition(mStartPosition);
+  // A play without an explicit position starts at the region's start, moved on by the offset.
+  player.SetPendingPlayPosition(mStartPosition + mOffset);
 }
 
 int cLoopBox::HandleParameterChange(uint32_t key, const tVariant& value, bool propagate) {
@@ -124,7 +129,7 @@ int cLoopBox::HandleParameterChange(uint32_t key, const tVariant& value, bool pr
     mStartPosition = copy.AsUnsigned();
     if (mPlayer) {
       mPlayer->SetStartPosition(mStartPosition);
-      mPlayer->SetPendingPlayPosition(mStartPosition);
+      mPlayer->SetPendingPlayPosition(mStartPosition + mOffset);
     }
   } else if (key == kEnd) {
     mEndPosition = copy.AsUnsigned();
@@ -144,8 +149,11 @@ int cLoopBox::HandleParameterChange(uint32_t key, const tVariant& value, bool pr
       mPlayer->SetLooped(mLoopEnabled);
   } else if (key == kOffset) {
     mOffset = copy.AsUnsigned();
-    if (mPlayer)
-      mPlayer->SetCurrentPosition(mOffset + mStartPosition);
+    if (mPlayer) {
+      mPlayer->SetCurrentPosition(mOffset +
+                                  mStartPosition); // a player that is not open yet keeps no position
+      mPlayer->SetPendingPlayPosition(mOffset + mStartPosition);
+    }
   } else if (key == kStream) {
     mStream = copy.AsBool();
     if (mPlayer)

@@ -21,6 +21,7 @@ public:
 
   cLoopBox();
   ~cLoopBox() override;
+  void ForgetSound(const cIPatchHolder* gone) override;
 
   int SetPendingPlayPosition(uint32_t position) override;
   int Play(int64_t mixTime) override;

@@ -3,6 +3,7 @@
 #include "LoomStatus.h"
 #include "MixSoundSystem.h"
 #include "Persist.h"
+#include "Utility.h"
 
 namespace LoomMix {
 
@@ -108,7 +109,11 @@ int cSound::Lock() {
     size -= size % align;
   mBufferLock.SafeRelease();
   uint32_t bytes = static_cast<uint32_t>(size);
-  mSoundBuffer->SetSize(bytes);
+  if (mSoundBuffer->SetSize(bytes) != Loom::kOk) {
+    mSoundBuffer->CloseReader();
+    mBufferOpen = false;
+    return Loom::ReportFailure(Loom::kOutOfMemory, "no memory for %u bytes of a preloaded sample", bytes);
+  }
   mBufferLock = new Loom::cBufferLock(mSoundBuffer.get());
   mSoundBuffer->Lock();
   ++mLockCount;

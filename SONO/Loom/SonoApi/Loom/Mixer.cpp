@@ -5,6 +5,12 @@
 
 namespace Loom {
 
+void cMixer::ForgetSound(const cIPatchHolder* gone) {
+  cSound::ForgetSound(gone);
+  if (mpLastExclusive == gone)
+    mpLastExclusive = nullptr;
+}
+
 bool cMixer::IsPlaying() const {
   for (const cSound* child : mChildren)
     if (child->IsPlaying())

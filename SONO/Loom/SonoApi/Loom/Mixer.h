@@ -10,6 +10,7 @@ namespace Loom {
 class cMixer : public cSound {
 public:
   bool IsPlaying() const override;
+  void ForgetSound(const cIPatchHolder* gone) override;
   int SetControllerValue(const uint32_t& controller, const float& value, bool propagate) override;
   int Reset() override;
   int ResetControllerValue(const uint32_t& controller, bool propagate) override;

@@ -9,6 +9,12 @@
 
 namespace Loom {
 
+void cRandomSelector::ForgetSound(const cIPatchHolder* gone) {
+  cSound::ForgetSound(gone);
+  if (mpLast == gone)
+    mpLast = nullptr;
+}
+
 int cRandomSelector::Play(int64_t mixTime) {
   if (!mEnabled) {
     cSound::Play(mixTime);

@@ -8,6 +8,7 @@ class cRandomSelector : public cSound {
 public:
   int Play(int64_t mixTime) override;
   int Stop(int64_t mixTime) override;
+  void ForgetSound(const cIPatchHolder* gone) override;
 
   cSound* LastChoice() const { return mpLast; }
 

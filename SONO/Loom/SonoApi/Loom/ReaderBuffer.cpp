@@ -9,7 +9,9 @@ namespace Loom {
 
 cReaderBuffer::cReaderBuffer(cIReader& source) : mpSource(&source) {}
 
-int cReaderBuffer::OpenReader() { return mpSource->OpenReader(); }
+int cReaderBuffer::OpenReader() {
+  return mpSource->OpenReader();
+}
 
 int cReaderBuffer::CloseReader() {
   mReadPosition = 0;
@@ -32,14 +34,13 @@ int cReaderBuffer::Read(void* buffer, uint32_t length, uint32_t& count) {
 }
 
 int cReaderBuffer::SetMinSize(uint32_t& size) {
-  if (mBuffer.Size() < size)
-    mBuffer.SetSize(size);
+  if (mBuffer.Size() < size && !mBuffer.SetSize(size))
+    return kOutOfMemory;
   return kOk;
 }
 
 int cReaderBuffer::SetSize(uint32_t& size) {
-  mBuffer.SetSize(size);
-  return kOk;
+  return mBuffer.SetSize(size) ? kOk : kOutOfMemory;
 }
 
 int cReaderBuffer::GetSize(uint32_t& size) {
@@ -72,7 +73,11 @@ int cReaderBuffer::Unlock() {
   return kOk;
 }
 
-cReaderBuffer::operator void*() { return mBuffer.Data(); }
-void* cReaderBuffer::operator[](uint32_t index) { return mBuffer[index]; }
+cReaderBuffer::operator void*() {
+  return mBuffer.Data();
+}
+void* cReaderBuffer::operator[](uint32_t index) {
+  return mBuffer[index];
+}
 
 } // namespace Loom

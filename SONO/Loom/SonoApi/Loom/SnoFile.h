@@ -33,6 +33,9 @@ public:
 
   const std::vector<tSnoEntry>& Entries() const { return mEntries; }
   bool HasEntry(uint32_t hash) const { return mIndex.count(hash) != 0; }
+  // An open file whose header or directory is cut short, or that lists a member beyond its end;
+  // what is whole stays usable.
+  bool IsDamaged() const { return mDamaged; }
 
 private:
   void LoadDirectory();
@@ -40,6 +43,7 @@ private:
   unsigned char mHeader[kHeaderSize] = {};
   std::vector<tSnoEntry> mEntries;
   std::map<uint32_t, uint32_t> mIndex;
+  bool mDamaged = false;
 };
 
 } // namespace Loom

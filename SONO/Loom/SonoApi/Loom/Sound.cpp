@@ -53,6 +53,19 @@ void cSound::DetachChildren() {
   mpChild = nullptr;
 }
 
+void cSound::ForgetSound(const cIPatchHolder* gone) {
+  mChildren.remove_if([gone](const cSound* child) { return child == gone; });
+  if (mpChild == gone)
+    mpChild = nullptr;
+  if (mpParent == gone)
+    mpParent = nullptr;
+  for (auto& target : mAutomation)
+    for (auto clip = target.second.begin(); clip != target.second.end();)
+      clip = clip->second == gone ? target.second.erase(clip) : std::next(clip);
+  for (auto entry = mParameterList.begin(); entry != mParameterList.end();)
+    entry = entry->second.AsPointer() == gone ? mParameterList.erase(entry) : std::next(entry);
+}
+
 cSound* cSound::NextEnabledChild() const {
   cSound* sound = mpChild;
   for (int depth = 0; sound && depth < kMaxChainLength; ++depth) {

@@ -83,6 +83,8 @@ public:
   static const cPropertySet* FinalChildPatch(const cPropertySet& patch);
   // Drops the links of the children to this sound (before it goes while they stay).
   void DetachChildren();
+  // Drops every link this sound holds to gone (a sound about to be destroyed).
+  virtual void ForgetSound(const cIPatchHolder* gone);
 
   const std::list<cSound*>& Children() const { return mChildren; }
   cSound* Child() const { return mpChild; }

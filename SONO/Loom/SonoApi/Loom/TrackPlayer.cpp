@@ -11,6 +11,16 @@
 
 namespace Loom {
 
+void cTrackPlayer::ForgetSound(const cIPatchHolder* gone) {
+  cSound::ForgetSound(gone);
+  if (mpInsertBus == gone)
+    mpInsertBus = nullptr;
+  ForEntries([gone](cClipEntry& entry) {
+    if (entry.Sound() == gone)
+      entry.SetSound(nullptr, false);
+  });
+}
+
 namespace {
 constexpr uint32_t kUnnamedResourceType = 0xBDFB42E6u;
 const uint32_t kSoundList = Hash("SoundList");

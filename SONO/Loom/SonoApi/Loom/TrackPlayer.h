@@ -14,6 +14,7 @@ class cBus;
 // One track of an arrangement: follows the timeline and schedules its clips ahead of the mix.
 class cTrackPlayer : public cMixer {
 public:
+  void ForgetSound(const cIPatchHolder* gone) override;
   cTrackPlayer() = default;
   ~cTrackPlayer() override;
 

@@ -26,7 +26,9 @@ uint32_t Rand() {
   return (a << 30) | (b << 15) | c;
 }
 
-double Rand(double low, double high) { return low + rand() / 2147483647.0 * (high - low); }
+double Rand(double low, double high) {
+  return low + rand() / 2147483647.0 * (high - low);
+}
 
 void SeedRandomNumberGenerator() {}
 
@@ -42,6 +44,37 @@ void Msg(const char* format, ...) {
   vsnprintf(buffer, sizeof(buffer), format, args);
   va_end(args);
   Log(buffer);
+}
+
+namespace {
+std::mutex gReportMutex;
+tLogSink gLogSink = nullptr;
+std::set<std::string>& Reported() {
+  static std::set<std::string> reported;
+  return reported;
+}
+} // namespace
+
+void SetLogSink(tLogSink sink) {
+  std::lock_guard<std::mutex> lock(gReportMutex);
+  gLogSink = sink;
+  Reported().clear();
+}
+
+int ReportFailure(int status, const char* format, ...) {
+  char buffer[1024];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(buffer, sizeof(buffer), format, args);
+  va_end(args);
+  std::lock_guard<std::mutex> lock(gReportMutex);
+  if (!Reported().insert(buffer).second)
+    return status;
+  if (gLogSink)
+    gLogSink(buffer);
+  else
+    fprintf(stderr, "SonoApi: %s\n", buffer);
+  return status;
 }
 
 namespace {
@@ -66,7 +99,8 @@ void AssertFailMessage(const char* message, const char* file, int line) {
   if (IgnoreListHas(file, line))
     return;
   char buffer[2048];
-  snprintf(buffer, sizeof(buffer), "%s\nFile: %s\nLine: %d\n", message ? message : "", file ? file : "", line);
+  snprintf(buffer, sizeof(buffer), "%s\nFile: %s\nLine: %d\n", message ? message : "", file ? file : "",
+           line);
   fputs(buffer, stderr);
 }
 

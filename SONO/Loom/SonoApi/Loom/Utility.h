@@ -28,6 +28,14 @@ public:
   explicit cAutoTimeLog(const char* /*name*/) {}
 };
 
+// Failures the library cannot hide (no device, no memory, a project that does not load) go to the
+// sink, or to stderr when none is set; each distinct text once.
+using tLogSink = void (*)(const char* text);
+// Also forgets what was reported before, so a new sink hears everything once.
+void SetLogSink(tLogSink sink);
+// Reports the formatted text once and returns status.
+int ReportFailure(int status, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
 // Writes "message, file, line" to stderr unless (file, line) is on the ignore list.
 void AssertFailMessage(const char* message, const char* file, int line);
 void IgnoreListAdd(const char* file, int line);

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "LoomStatus.h"
 #include "Reader.h"
 #include "XmlParser.h"
 
@@ -61,9 +62,9 @@ int cXmlReader::Read(cIReader& source) {
     if (failed)
       break;
   }
-  if (!failed)
-    parser.Parse("", 0, true);
-  return 0;
+  if (!failed && parser.Parse("", 0, true) != 0)
+    failed = true;
+  return failed ? kParseError : kOk;
 }
 
 void cXmlReader::OnStart(void* self, const char* name, const char** attributes) {
