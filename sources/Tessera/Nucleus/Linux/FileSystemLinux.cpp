@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +22,9 @@ namespace tsr::impl {
 TSR_DEFINE_SINGLETON_INSTANCE(FileSystemLinux)
 
 namespace {
+
+// Older changes than this (ns) are past the coarse steps of file times.
+const int64_t c_SettledChangeAge = 100000000;
 
 std::wstring ErrorText(int error) {
   return CharConv::AToW(std::strerror(error));
@@ -110,6 +114,25 @@ bool FileSystemLinux::IsDirectory(const std::wstring& path) const {
     ExceptionStream() << L"Error getting file or directory system status \"" << path << L"\"."
                       << ExceptionEnd;
   return S_ISDIR(status.st_mode);
+}
+
+bool FileSystemLinux::GetChangeStamp(const std::wstring& path, uint64_t& stamp) const {
+  struct stat status;
+  if (stat(CharConv::WToU8(path).c_str(), &status) != 0)
+    return false;
+  const int64_t changed = static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const int64_t age = static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec - changed;
+  if (age < c_SettledChangeAge) {
+    stamp = 0;
+    return true;
+  }
+  // A folder replaced by another one changes its inode.
+  stamp = static_cast<uint64_t>(changed) ^ (static_cast<uint64_t>(status.st_ino) * 0x9E3779B97F4A7C15u);
+  if (stamp == 0)
+    stamp = 1;
+  return true;
 }
 
 bool FileSystemLinux::IsHidden(const std::wstring& path) const {
