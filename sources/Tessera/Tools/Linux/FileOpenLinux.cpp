@@ -15,8 +15,6 @@ extern char** environ;
 
 namespace tsr {
 
-FileOpen& FileOpen::Instance() { return impl::FileOpenLinux::Instance(); }
-
 namespace impl {
 
 TSR_DEFINE_SINGLETON_INSTANCE(FileOpenLinux)
@@ -67,7 +65,8 @@ bool FileOpenLinux::IsAllowedURL(const std::wstring& url) {
 }
 
 bool FileOpenLinux::IsExistingAbsolutePath(const std::wstring& path) {
-  return !path.empty() && path[0] == L'/' && !HasControlCharacter(path) && FileSystem::Instance().IsExist(path);
+  return !path.empty() && path[0] == L'/' && !HasControlCharacter(path) &&
+         FileSystem::Instance().IsExist(path);
 }
 
 void FileOpenLinux::OpenFile(const std::wstring& path, Window* window) {
