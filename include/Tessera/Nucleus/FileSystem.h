@@ -44,8 +44,8 @@ public:
   virtual bool IsHidden(const std::wstring& path) const = 0;
   // A value that changes whenever the entry changes (for a folder: an entry
   // added, removed or renamed); false when the path does not exist. 0 while
-  // the last change is so recent that a further one might not move it
-  // (times on disk advance in coarse steps).
+  // a further change might not move it (times on disk advance in coarse
+  // steps, and the last change is of the current one).
   virtual bool GetChangeStamp(const std::wstring& path, uint64_t& stamp) const = 0;
   virtual std::wstring FindExtension(const std::wstring& path, bool filesAllowed,
                                      bool foldersAllowed) const = 0;

@@ -23,9 +23,6 @@ TSR_DEFINE_SINGLETON_INSTANCE(FileSystemLinux)
 
 namespace {
 
-// Older changes than this (ns) are past the coarse steps of file times.
-const int64_t c_SettledChangeAge = 100000000;
-
 std::wstring ErrorText(int error) {
   return CharConv::AToW(std::strerror(error));
 }
@@ -121,10 +118,11 @@ bool FileSystemLinux::GetChangeStamp(const std::wstring& path, uint64_t& stamp) 
   if (stat(CharConv::WToU8(path).c_str(), &status) != 0)
     return false;
   const int64_t changed = static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+  // File times come from the coarse clock: while it still reads the time of
+  // the last change, a further change could bear the same time.
   timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  const int64_t age = static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec - changed;
-  if (age < c_SettledChangeAge) {
+  clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  if (changed >= static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec) {
     stamp = 0;
     return true;
   }
