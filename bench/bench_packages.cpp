@@ -1,9 +1,15 @@
 // bench-libs: Tessera ZLIB::ZLIB
-// Every record of a package read through the package reader, against plain
-// zlib inflate (compressed text) and a plain read (stored pictures) of the
-// same bytes.
+// Package records read through the resource loader, as the game reads them,
+// against what a program without the framework would do with the same bytes:
+// a plain read of a stored picture record, and a read followed by inflate of
+// a compressed text record. Both sides are paired and read into buffers made
+// once.
+#include "Paired.h"
+
 #include <Tessera/Data/DataPackageCompressor.h>
+#include <Tessera/Data/DataPackageEncoder.h>
 #include <Tessera/Data/DataPackageReader.h>
+#include <Tessera/Data/DataResourceLoader.h>
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/Stream.h>
 
@@ -22,14 +28,24 @@ constexpr int kRecords = 32;
 constexpr std::size_t kTextSize = 64 * 1024;
 constexpr std::size_t kImageSize = 256 * 1024;
 
+using paired::Clock;
+using paired::Seconds;
+
+// Where a record's bytes lie in a plain file.
+struct Range {
+  long offset;
+  std::size_t size;
+  uLongf uncompressed;
+};
+
 struct Fixture {
   std::string folder;
-  std::wstring package;
   std::vector<std::wstring> texts;
   std::vector<std::wstring> images;
-  // The stored bytes of the text records as the package keeps them, unscrambled.
-  std::vector<std::string> deflated;
-  std::vector<uLongf> sizes;
+  // The picture records where the package keeps them; the text records'
+  // deflated bytes, unscrambled, in a file of their own.
+  std::vector<Range> imageRanges;
+  std::vector<Range> textRanges;
 
   Fixture() {
     folder = "/tmp/bench_packages." + std::to_string(getpid());
@@ -46,18 +62,32 @@ struct Fixture {
         image[j] = static_cast<char>((j * 2654435761u + i) >> 13);
       Write(folder + "/src/t" + std::to_string(i) + ".xml", text);
       Write(folder + "/src/p" + std::to_string(i) + ".png", image);
-      texts.push_back(L"t" + std::to_wstring(i) + L".xml");
-      images.push_back(L"p" + std::to_wstring(i) + L".png");
-      uLongf bound = compressBound(text.size());
-      std::string packed(bound, '\0');
-      compress2(reinterpret_cast<Bytef*>(&packed[0]), &bound, reinterpret_cast<const Bytef*>(text.data()),
-                text.size(), Z_DEFAULT_COMPRESSION);
-      packed.resize(bound);
-      deflated.push_back(packed);
-      sizes.push_back(text.size());
+      texts.push_back(L"data/t" + std::to_wstring(i) + L".xml");
+      images.push_back(L"data/p" + std::to_wstring(i) + L".png");
     }
-    package = tsr::CharConv::U8ToW(folder + "/data.pak");
+    const std::wstring package = tsr::CharConv::U8ToW(folder + "/data.pak");
     tsr::impl::DataPackageCompressor(tsr::CharConv::U8ToW(folder + "/src"), package).Compress(1);
+
+    tsr::RefCounterPtr<tsr::impl::DataPackageReader> reader = new tsr::impl::DataPackageReader(package);
+    const tsr::impl::DataPackageEncoder encoder(reader->GetPackagePassword());
+    FILE* pak = std::fopen((folder + "/data.pak").c_str(), "rb");
+    FILE* deflated = std::fopen((folder + "/texts.bin").c_str(), "wb");
+    long written = 0;
+    for (int i = 0; i < kRecords; ++i) {
+      const auto* image = reader->FindPackageRecord(L"p" + std::to_wstring(i) + L".png");
+      imageRanges.push_back({static_cast<long>(image->offset), image->storedSize, image->uncompressedSize});
+      const auto* text = reader->FindPackageRecord(L"t" + std::to_wstring(i) + L".xml");
+      std::vector<uint8_t> bytes(text->storedSize);
+      std::fseek(pak, static_cast<long>(text->offset), SEEK_SET);
+      if (std::fread(bytes.data(), 1, bytes.size(), pak) != bytes.size())
+        bytes.clear();
+      encoder.Encode(text->offset, bytes.data(), bytes.size());
+      std::fwrite(bytes.data(), 1, bytes.size(), deflated);
+      textRanges.push_back({written, bytes.size(), text->uncompressedSize});
+      written += static_cast<long>(bytes.size());
+    }
+    std::fclose(deflated);
+    std::fclose(pak);
   }
   ~Fixture() {
     for (int i = 0; i < kRecords; ++i) {
@@ -66,6 +96,7 @@ struct Fixture {
     }
     rmdir((folder + "/src").c_str());
     std::remove((folder + "/data.pak").c_str());
+    std::remove((folder + "/texts.bin").c_str());
     rmdir(folder.c_str());
   }
   static void Write(const std::string& path, const std::string& bytes) {
@@ -80,73 +111,73 @@ Fixture& Data() {
   return fixture;
 }
 
-void BM_PackageTextRecords(benchmark::State& state) {
-  Fixture& f = Data();
-  tsr::RefCounterPtr<tsr::impl::DataPackageReader> reader = new tsr::impl::DataPackageReader(f.package);
-  std::vector<uint8_t> bytes;
-  for (auto _ : state) {
-    for (const std::wstring& name : f.texts) {
-      tsr::RefCounterPtr<tsr::InputStream> stream;
-      reader->OpenRecordDataStream(name, stream);
-      stream->ReadAll(bytes);
-      benchmark::DoNotOptimize(bytes.data());
-    }
+double ThroughLoader(const tsr::DataResourceLoader& loader, const std::vector<std::wstring>& names,
+                     std::vector<uint8_t>& bytes) {
+  const auto start = Clock::now();
+  for (const std::wstring& name : names) {
+    tsr::RefCounterPtr<tsr::InputStream> stream;
+    if (!loader.OpenDataStream(name, stream))
+      return -1;
+    stream->ReadAll(bytes);
+    benchmark::DoNotOptimize(bytes.data());
   }
-  state.SetBytesProcessed(state.iterations() * kRecords * kTextSize);
+  return Seconds(start);
 }
-BENCHMARK(BM_PackageTextRecords);
 
-void BM_PlainInflateTextRecords(benchmark::State& state) {
-  Fixture& f = Data();
-  std::vector<uint8_t> bytes(kTextSize);
-  for (auto _ : state) {
-    for (int i = 0; i < kRecords; ++i) {
-      uLongf size = f.sizes[i];
-      uncompress(bytes.data(), &size, reinterpret_cast<const Bytef*>(f.deflated[i].data()),
-                 f.deflated[i].size());
-      benchmark::DoNotOptimize(bytes.data());
-    }
+double PlainRead(FILE* file, const std::vector<Range>& ranges, std::vector<uint8_t>& bytes) {
+  const auto start = Clock::now();
+  for (const Range& range : ranges) {
+    std::fseek(file, range.offset, SEEK_SET);
+    if (std::fread(bytes.data(), 1, range.size, file) != range.size)
+      return -1;
+    benchmark::DoNotOptimize(bytes.data());
   }
-  state.SetBytesProcessed(state.iterations() * kRecords * kTextSize);
+  return Seconds(start);
 }
-BENCHMARK(BM_PlainInflateTextRecords);
 
-void BM_PackageImageRecords(benchmark::State& state) {
-  Fixture& f = Data();
-  tsr::RefCounterPtr<tsr::impl::DataPackageReader> reader = new tsr::impl::DataPackageReader(f.package);
-  std::vector<uint8_t> bytes;
-  for (auto _ : state) {
-    for (const std::wstring& name : f.images) {
-      tsr::RefCounterPtr<tsr::InputStream> stream;
-      reader->OpenRecordDataStream(name, stream);
-      stream->ReadAll(bytes);
-      benchmark::DoNotOptimize(bytes.data());
-    }
+double PlainReadInflate(FILE* file, const std::vector<Range>& ranges, std::vector<uint8_t>& packed,
+                        std::vector<uint8_t>& bytes) {
+  const auto start = Clock::now();
+  for (const Range& range : ranges) {
+    std::fseek(file, range.offset, SEEK_SET);
+    if (std::fread(packed.data(), 1, range.size, file) != range.size)
+      return -1;
+    uLongf size = range.uncompressed;
+    if (uncompress(bytes.data(), &size, packed.data(), range.size) != Z_OK)
+      return -1;
+    benchmark::DoNotOptimize(bytes.data());
   }
-  state.SetBytesProcessed(state.iterations() * kRecords * kImageSize);
+  return Seconds(start);
 }
-BENCHMARK(BM_PackageImageRecords);
 
-void BM_PlainReadImageRecords(benchmark::State& state) {
+template <class Plain>
+void Paired(benchmark::State& state, const std::vector<std::wstring>& names, std::size_t recordSize,
+            Plain plain) {
   Fixture& f = Data();
-  tsr::RefCounterPtr<tsr::impl::DataPackageReader> reader = new tsr::impl::DataPackageReader(f.package);
-  std::vector<std::pair<long, std::size_t>> ranges;
-  for (const std::wstring& name : f.images) {
-    const auto* record = reader->FindPackageRecord(name);
-    ranges.emplace_back(record->offset, record->storedSize);
-  }
-  FILE* file = std::fopen(tsr::CharConv::WToU8(f.package).c_str(), "rb");
-  std::vector<uint8_t> bytes;
-  for (auto _ : state) {
-    for (const auto& [offset, size] : ranges) {
-      bytes.resize(size);
-      std::fseek(file, offset, SEEK_SET);
-      benchmark::DoNotOptimize(std::fread(bytes.data(), 1, size, file));
-    }
-  }
+  tsr::DataResourceLoader loader(L"en", tsr::CharConv::U8ToW(f.folder));
+  std::vector<uint8_t> loaded;
+  if (paired::Run(
+          state, [&] { return ThroughLoader(loader, names, loaded); }, plain, "loader", "plain", "us", 1e6))
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kRecords * recordSize));
+}
+
+void BM_PackageStoredRecordVsPlainRead(benchmark::State& state) {
+  Fixture& f = Data();
+  FILE* file = std::fopen((f.folder + "/data.pak").c_str(), "rb");
+  std::vector<uint8_t> bytes(kImageSize);
+  Paired(state, f.images, kImageSize, [&] { return PlainRead(file, f.imageRanges, bytes); });
   std::fclose(file);
-  state.SetBytesProcessed(state.iterations() * kRecords * kImageSize);
 }
-BENCHMARK(BM_PlainReadImageRecords);
+BENCHMARK(BM_PackageStoredRecordVsPlainRead)->UseManualTime();
+
+void BM_PackageCompressedRecordVsReadInflate(benchmark::State& state) {
+  Fixture& f = Data();
+  FILE* file = std::fopen((f.folder + "/texts.bin").c_str(), "rb");
+  std::vector<uint8_t> packed(compressBound(kTextSize));
+  std::vector<uint8_t> bytes(kTextSize);
+  Paired(state, f.texts, kTextSize, [&] { return PlainReadInflate(file, f.textRanges, packed, bytes); });
+  std::fclose(file);
+}
+BENCHMARK(BM_PackageCompressedRecordVsReadInflate)->UseManualTime();
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Tessera/Data/DataPackageEncoder.h>
 #include <Tessera/Nucleus/Stream.h>
 
 namespace tsr::impl {
@@ -21,7 +22,7 @@ public:
 
 private:
   RefCounterPtr<InputRandomAccessStream> m_stream;
-  uint8_t m_key[4];
+  DataPackageEncoder m_encoder;
   uint32_t m_size;
   uint32_t m_position;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Tessera/Data/DataPackageEncoder.h>
 #include <Tessera/Nucleus/Stream.h>
 
 namespace tsr::impl {
@@ -19,7 +20,7 @@ public:
 
 private:
   RefCounterPtr<OutputRandomAccessStream> m_stream;
-  uint8_t m_key[4];
+  DataPackageEncoder m_encoder;
 };
 
 } // namespace tsr::impl

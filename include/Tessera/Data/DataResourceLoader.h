@@ -42,7 +42,8 @@ public:
 
   bool OpenDataStream(const ResourceLocator& locator, RefCounterPtr<InputStream>& stream) const;
   // Throws when the resource is of a kind handed out without random access.
-  bool OpenRandomAccessDataStream(const ResourceLocator& locator, RefCounterPtr<InputRandomAccessStream>& stream) const;
+  bool OpenRandomAccessDataStream(const ResourceLocator& locator,
+                                  RefCounterPtr<InputRandomAccessStream>& stream) const;
   bool IsExisting(const ResourceLocator& locator) const;
 
   // Computed once per process from "res_version.txt", else the largest
@@ -55,11 +56,21 @@ private:
   bool OpenPackedDataStream(const ResourceLocator& locator, RefCounterPtr<InputStream>& stream) const;
   bool GetRawDataResourceVersion(bool packed, uint32_t& version) const;
   bool GetPackedDataResourceVersion(uint32_t& version) const;
+  std::wstring FindFileExtension(const std::wstring& path) const;
+
+  // A folder's files by lower-case name before the first dot, each with the
+  // extension a name without one completes to; listed again when the
+  // folder's change stamp moves (or cannot yet tell a change).
+  struct FolderListing {
+    uint64_t stamp = 0;
+    std::map<std::wstring, std::wstring> extensions;
+  };
 
   std::wstring m_languageId;
   std::wstring m_dataDirectory;
   // Packages opened so far, by lower-case name; kept until the loader goes.
   mutable std::map<std::wstring, RefCounterPtr<impl::DataPackageReader>> m_packages;
+  mutable std::map<std::wstring, FolderListing> m_listings;
 };
 
 } // namespace tsr

@@ -54,7 +54,8 @@ public:
                         const RenderingParams& params) {
     // The common case: more quads for the open batch, and room for them.
     if (m_pending != 0 && count <= m_capacity - m_writePosition && params.color.a != 0 &&
-        primitive == m_key.GetPrimitive() && PrimitiveBatchKey::IsBatched(params) && m_key.IsAppended(params)) {
+        primitive == m_key.GetPrimitive() && PrimitiveBatchKey::IsBatched(params) &&
+        m_key.IsAppended(params)) {
       if (CopyIn(vertices, first, count)) {
         m_writePosition += count;
         m_pending += count;
@@ -62,6 +63,19 @@ public:
       return;
     }
     Submit(primitive, vertices, first, count, params);
+  }
+  // Room in the store for count vertices that join the open batch, for the
+  // caller to write in place before anything else draws; null when they
+  // cannot join it, and the caller hands them to RenderPrimitives instead.
+  void* ReserveVertices(e_Primitive primitive, unsigned long count, const RenderingParams& params) {
+    if (m_pending == 0 || !m_directStore || m_convertColors || count > m_capacity - m_writePosition ||
+        params.color.a == 0 || primitive != m_key.GetPrimitive() || !PrimitiveBatchKey::IsBatched(params) ||
+        !m_key.IsAppended(params))
+      return nullptr;
+    uint8_t* place = m_directStore + m_writePosition * m_vertexSize;
+    m_writePosition += count;
+    m_pending += count;
+    return place;
   }
   // Draws what is pending.
   void Flush() { RenderBatched(true); }

@@ -125,6 +125,7 @@ private:
   std::unique_ptr<FrameTimeBalancer> m_balancer;
   RefCounterPtr<RendererClock> m_mainClock;
   std::vector<RefCounterPtr<RendererClock>> m_clocks;
+  std::vector<RefCounterPtr<RendererClock>> m_tickingClocks;
   int m_takenTextureMemory = 0;
   int m_peakTextureMemory = 0;
   std::map<std::wstring, void*> m_data;
@@ -136,7 +137,8 @@ public:
   static RendererFactory& Instance();
   ~RendererFactory() override = default;
 
-  void CreateRenderer(Window& window, const std::set<e_RendererTrait>& traits, RefCounterPtr<Renderer>& renderer);
+  void CreateRenderer(Window& window, const std::set<e_RendererTrait>& traits,
+                      RefCounterPtr<Renderer>& renderer);
   void CreateRenderer(Window& window, RefCounterPtr<Renderer>& renderer);
 };
 

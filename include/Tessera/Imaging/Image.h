@@ -3,6 +3,7 @@
 #include <Tessera/Graphics/Color.h>
 #include <Tessera/Graphics/Point.h>
 #include <Tessera/Graphics/Rect.h>
+#include <Tessera/Imaging/PixelBuffer.h>
 #include <Tessera/Imaging/PixelType.h>
 #include <Tessera/Nucleus/RefCounter.h>
 
@@ -25,6 +26,9 @@ public:
   // Negative sizes become 0; kept bytes keep their values, new ones are 0.
   void Realloc(int width, int height, e_PixelType type);
   void Realloc(int width, int height, e_PixelType type, std::size_t bufferSize);
+  // Takes over pixels of the C allocator (malloc) holding the plain size of
+  // an uncompressed format; they are freed with the image.
+  void AdoptPixels(int width, int height, e_PixelType type, uint8_t* pixels);
 
   e_PixelType GetPixelType() const { return m_pixelType; }
   int GetWidth() const { return m_width; }
@@ -76,7 +80,7 @@ private:
   e_PixelType m_pixelType = e_PixelType_RGBA8;
   int m_width = 0;
   int m_height = 0;
-  std::vector<uint8_t> m_pixels;
+  PixelBuffer m_pixels;
   std::wstring m_imageName;
   mutable RefCounterPtr<Image> m_decompressed;
 };

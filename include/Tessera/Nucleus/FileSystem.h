@@ -2,6 +2,7 @@
 
 #include <Tessera/Nucleus/RefCounter.h>
 
+#include <cstdint>
 #include <string>
 
 namespace tsr {
@@ -41,6 +42,11 @@ public:
   virtual bool IsExist(const std::wstring& path) const = 0;
   virtual bool IsDirectory(const std::wstring& path) const = 0;
   virtual bool IsHidden(const std::wstring& path) const = 0;
+  // A value that changes whenever the entry changes (for a folder: an entry
+  // added, removed or renamed); false when the path does not exist. 0 while
+  // a further change might not move it (times on disk advance in coarse
+  // steps, and the last change is of the current one).
+  virtual bool GetChangeStamp(const std::wstring& path, uint64_t& stamp) const = 0;
   virtual std::wstring FindExtension(const std::wstring& path, bool filesAllowed,
                                      bool foldersAllowed) const = 0;
   virtual void OpenInputFileStream(const std::wstring& path,

@@ -4,14 +4,20 @@
 
 namespace tsr {
 
-enum e_MessageBoxIcon { e_MessageBoxIcon_Information = 0, e_MessageBoxIcon_Warning = 1, e_MessageBoxIcon_Error = 2, e_MessageBoxIcon_Question = 3 };
+enum e_MessageBoxIcon {
+  e_MessageBoxIcon_Information = 0,
+  e_MessageBoxIcon_Warning = 1,
+  e_MessageBoxIcon_Error = 2,
+  e_MessageBoxIcon_Question = 3
+};
 enum e_MessageBoxButtons { e_MessageBoxButtons_Ok = 0 };
 
 // A modal system alert. It is never shown without a display or when the
 // environment variable MW_NO_MESSAGE_BOX is set (tests); it is logged instead.
 class MessageBox {
 public:
-  static int Show(const std::wstring& caption, const std::wstring& message, int icon, int buttons);
+  static int Show(const std::wstring& caption, const std::wstring& message, e_MessageBoxIcon icon,
+                  e_MessageBoxButtons buttons);
 };
 
 } // namespace tsr

@@ -1,12 +1,10 @@
-#include <Tessera/Data/DataPackageEncoder.h>
 #include <Tessera/Data/DataPackageEncoderInputStream.h>
 #include <Tessera/Nucleus/DebugLog.h>
 
 namespace tsr::impl {
 
 DataPackageEncoderInputStream::DataPackageEncoderInputStream(InputRandomAccessStream* stream, uint32_t key)
-    : m_stream(stream), m_size(stream->GetSize()), m_position(stream->GetPosition()) {
-  DataPackageEncoder::PreparePassword(key, m_key);
+    : m_stream(stream), m_encoder(key), m_size(stream->GetSize()), m_position(stream->GetPosition()) {
   LogStream(e_LogRecord_Info) << L"Game data package encoded stream opened. Name: " << m_stream->GetName();
 }
 
@@ -15,6 +13,8 @@ DataPackageEncoderInputStream::~DataPackageEncoderInputStream() {
 }
 
 void DataPackageEncoderInputStream::Read(void* data, uint32_t size, uint32_t& count) {
+  // Straight into the caller's buffer in one read (each read is a system
+  // call), then unscrambled there.
   count = 0;
   try {
     m_stream->Read(data, size, count);
@@ -23,7 +23,7 @@ void DataPackageEncoderInputStream::Read(void* data, uint32_t size, uint32_t& co
     m_position = m_stream->GetPosition();
     throw;
   }
-  DataPackageEncoder::Encode(m_key, m_position, static_cast<uint8_t*>(data), count);
+  m_encoder.Encode(m_position, static_cast<uint8_t*>(data), count);
   m_position += count;
 }
 

@@ -1,4 +1,3 @@
-#include <Tessera/Data/DataPackageEncoder.h>
 #include <Tessera/Data/DataPackageEncoderOutputStream.h>
 
 #include <vector>
@@ -6,14 +5,12 @@
 namespace tsr::impl {
 
 DataPackageEncoderOutputStream::DataPackageEncoderOutputStream(OutputRandomAccessStream* stream, uint32_t key)
-    : m_stream(stream) {
-  DataPackageEncoder::PreparePassword(key, m_key);
-}
+    : m_stream(stream), m_encoder(key) {}
 
 void DataPackageEncoderOutputStream::Write(const void* data, uint32_t size) {
   const uint8_t* bytes = static_cast<const uint8_t*>(data);
   std::vector<uint8_t> copy(bytes, bytes + size);
-  DataPackageEncoder::Encode(m_key, m_stream->GetPosition(), copy.data(), copy.size());
+  m_encoder.Encode(m_stream->GetPosition(), copy.data(), copy.size());
   m_stream->Write(copy.data(), size);
 }
 

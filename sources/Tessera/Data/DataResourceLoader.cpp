@@ -17,38 +17,6 @@ namespace {
 bool s_resourceVersionComputed = false;
 uint32_t s_resourceVersion = 0;
 
-// The extension of a file named like the path's last element followed by a
-// dot. Several candidates are decided by name order (so "jpg" before "png")
-// rather than by the folder's listing order; the extension keeps its case
-// on disk, so the completed path names the file that is there.
-std::wstring FindFileExtension(const std::wstring& path) {
-  std::wstring folder;
-  std::wstring name;
-  FilePath::SplitPath(path, &folder, &name);
-  FileSystem& fileSystem = FileSystem::Instance();
-  if (folder.empty() || !fileSystem.IsExist(folder) || !fileSystem.IsDirectory(folder))
-    return std::wstring();
-  const std::wstring lowerName = CharConv::ToLower(name);
-  std::wstring best;
-  std::wstring bestKey;
-  RefCounterPtr<DirectoryEnumerator> enumerator;
-  fileSystem.EnumDirectory(folder, enumerator);
-  RefCounterPtr<DirectoryEntry> entry;
-  while (enumerator->Next(entry)) {
-    const std::wstring& entryName = entry->GetName();
-    if (entry->IsDirectory() || entryName.size() <= name.size() + 1 || entryName[name.size()] != L'.' ||
-        CharConv::ToLower(entryName.substr(0, name.size())) != lowerName)
-      continue;
-    const std::wstring extension = entryName.substr(name.size() + 1);
-    const std::wstring key = CharConv::ToLower(extension);
-    if (best.empty() || key < bestKey || (key == bestKey && extension < best)) {
-      best = extension;
-      bestKey = key;
-    }
-  }
-  return best;
-}
-
 } // namespace
 
 DataResourceLoader::DataResourceLoader(const std::wstring& languageId, const std::wstring& dataDirectory)
@@ -76,25 +44,72 @@ std::wstring DataResourceLoader::GetRawDataFilePath(const ResourceLocator& locat
   return path;
 }
 
+// The extension of a file named like the path's last element followed by a
+// dot. Several candidates are decided by name order (so "jpg" before "png")
+// rather than by the folder's listing order; the extension keeps its case
+// on disk, so the completed path names the file that is there.
+std::wstring DataResourceLoader::FindFileExtension(const std::wstring& path) const {
+  std::wstring folder;
+  std::wstring name;
+  FilePath::SplitPath(path, &folder, &name);
+  if (folder.empty())
+    return std::wstring();
+  FileSystem& fileSystem = FileSystem::Instance();
+  uint64_t stamp = 0;
+  if (!fileSystem.GetChangeStamp(folder, stamp)) {
+    m_listings.erase(folder);
+    return std::wstring();
+  }
+  auto it = m_listings.find(folder);
+  // A stamp of 0 cannot tell a further change: such a listing is made afresh.
+  if (it == m_listings.end() || it->second.stamp != stamp || stamp == 0) {
+    if (!fileSystem.IsDirectory(folder))
+      return std::wstring();
+    FolderListing listing;
+    listing.stamp = stamp;
+    RefCounterPtr<DirectoryEnumerator> enumerator;
+    fileSystem.EnumDirectory(folder, enumerator);
+    RefCounterPtr<DirectoryEntry> entry;
+    while (enumerator->Next(entry)) {
+      const std::wstring& entryName = entry->GetName();
+      const std::size_t dot = entryName.find(L'.');
+      if (entry->IsDirectory() || dot == 0 || dot == std::wstring::npos || dot + 1 == entryName.size())
+        continue;
+      const std::wstring extension = entryName.substr(dot + 1);
+      std::wstring& best = listing.extensions[CharConv::ToLower(entryName.substr(0, dot))];
+      const std::wstring key = CharConv::ToLower(extension);
+      const std::wstring bestKey = CharConv::ToLower(best);
+      if (best.empty() || key < bestKey || (key == bestKey && extension < best))
+        best = extension;
+    }
+    it = m_listings.insert_or_assign(folder, std::move(listing)).first;
+  }
+  const auto found = it->second.extensions.find(CharConv::ToLower(name));
+  return found == it->second.extensions.end() ? std::wstring() : found->second;
+}
+
 std::wstring DataResourceLoader::GetRawDataFilePathImpl(const ResourceLocator& locator) const {
   std::wstring path = locator.GetString();
   if (!locator.IsAbsolutePath())
     path = GetRawDataDirectory() + L"/" + path;
   const std::size_t last = path.find_last_of(L"./\\");
   if (last == std::wstring::npos || path[last] != L'.') {
+    // The listing is current by the folder's stamp: the file is there.
     const std::wstring extension = FindFileExtension(path);
     if (!extension.empty())
-      path += L"." + extension;
+      return path + L"." + extension;
   }
   return FileSystem::Instance().IsExist(path) ? path : std::wstring();
 }
 
-bool DataResourceLoader::OpenDataStream(const ResourceLocator& locator, RefCounterPtr<InputStream>& stream) const {
+bool DataResourceLoader::OpenDataStream(const ResourceLocator& locator,
+                                        RefCounterPtr<InputStream>& stream) const {
   const ResourceLocator localized = locator.Localize(m_languageId);
   return OpenRawDataStream(localized, stream) || OpenPackedDataStream(localized, stream);
 }
 
-bool DataResourceLoader::OpenRawDataStream(const ResourceLocator& locator, RefCounterPtr<InputStream>& stream) const {
+bool DataResourceLoader::OpenRawDataStream(const ResourceLocator& locator,
+                                           RefCounterPtr<InputStream>& stream) const {
   const std::wstring path = GetRawDataFilePath(locator, PlatformId());
   if (path.empty())
     return false;
@@ -108,7 +123,8 @@ bool DataResourceLoader::OpenRawDataStream(const ResourceLocator& locator, RefCo
   return true;
 }
 
-bool DataResourceLoader::OpenPackedDataStream(const ResourceLocator& locator, RefCounterPtr<InputStream>& stream) const {
+bool DataResourceLoader::OpenPackedDataStream(const ResourceLocator& locator,
+                                              RefCounterPtr<InputStream>& stream) const {
   const std::wstring package = locator.GetPackageName();
   if (package.empty())
     return false;

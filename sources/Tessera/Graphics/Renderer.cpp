@@ -21,7 +21,8 @@ RectT<float> WindowWorldRect(const Window& window) {
 }
 } // namespace
 
-Renderer::Renderer(Window& window) : m_window(&window), m_zPosition(-1, 0, 0), m_balancer(new FrameTimeBalancer(0)) {
+Renderer::Renderer(Window& window)
+    : m_window(&window), m_zPosition(-1, 0, 0), m_balancer(new FrameTimeBalancer(0)) {
   m_defaultProjection = new WorldProjection(WindowWorldRect(window));
   SetWorldProjection(m_defaultProjection);
   CreateClock(m_mainClock);
@@ -45,7 +46,9 @@ void Renderer::ClearScene(const Color& color) {
   SetWorldProjection(previous);
 }
 
-bool Renderer::SetFragmentShader(FragmentShader* /*shader*/) { return false; }
+bool Renderer::SetFragmentShader(FragmentShader* /*shader*/) {
+  return false;
+}
 
 RefCounterPtr<WorldProjection> Renderer::SetWorldProjection(const WorldProjection* projection) {
   if (projection && projection == m_currentProjection.Get())
@@ -105,7 +108,9 @@ void* Renderer::GetData(const std::wstring& key) const {
   return it == m_data.end() ? nullptr : it->second;
 }
 
-void Renderer::SetData(const std::wstring& key, void* data) { m_data[key] = data; }
+void Renderer::SetData(const std::wstring& key, void* data) {
+  m_data[key] = data;
+}
 
 void Renderer::OnTextureCreate(Texture& texture) {
   TextureSizeInfo info;
@@ -134,10 +139,16 @@ void Renderer::AfterDisplay(bool displayed) {
   if (!displayed)
     return;
   const float dt = m_balancer->FixFrameTime();
-  // A clock released by a tick handler must not vanish mid-loop.
-  const std::vector<RefCounterPtr<RendererClock>> clocks = m_clocks;
+  // A clock released by a tick handler must not vanish mid-loop: the loop
+  // holds them in a list kept from frame to frame (taken out while in use,
+  // so a nested call makes its own).
+  std::vector<RefCounterPtr<RendererClock>> clocks;
+  clocks.swap(m_tickingClocks);
+  clocks.assign(m_clocks.begin(), m_clocks.end());
   for (const auto& clock : clocks)
     clock->SetFrameTime(dt);
+  clocks.clear();
+  m_tickingClocks.swap(clocks);
   ++m_zPosition.frame;
   m_zPosition.screen = 0;
   m_zPosition.object = 0;

@@ -91,6 +91,15 @@ void Image::Realloc(int width, int height, e_PixelType type) {
   Realloc(width, height, type, PlainSize(width, height, type));
 }
 
+void Image::AdoptPixels(int width, int height, e_PixelType type, uint8_t* pixels) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  m_pixels.Adopt(pixels, PlainSize(width, height, type));
+  m_pixelType = type;
+  m_width = width;
+  m_height = height;
+}
+
 void Image::Realloc(int width, int height, e_PixelType type, std::size_t bufferSize) {
   m_pixels.resize(bufferSize, 0);
   m_pixelType = type;

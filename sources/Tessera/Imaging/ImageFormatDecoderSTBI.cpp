@@ -10,7 +10,6 @@
 
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -71,9 +70,7 @@ void ImageFormatDecoderSTBI::ReadImageFromMemory(const std::wstring& name, const
   if (!PixelTypeByChannels(channels, type))
     ExceptionStream() << L"Failed to load image \"" << name << L"\". Unsupported channels: " << channels
                       << L"." << ExceptionEnd;
-  image.Realloc(width, height, type);
-  if (image.GetPixelsBufferSize() > 0)
-    std::memcpy(image.GetPixels(), pixels.get(), image.GetPixelsBufferSize());
+  image.AdoptPixels(width, height, type, pixels.release());
 }
 
 } // namespace tsr::impl

@@ -82,6 +82,66 @@ bool LuaMachine::Execute(int results, std::wstring* error) {
   return false;
 }
 
+void LuaMachine::RegisterNative(const char* name, int (*function)(lua_State*)) {
+  lua_pushcfunction(m_state, function);
+  lua_setglobal(m_state, name);
+}
+
+void LuaMachine::PushErrorText(lua_State* L, const Exception& e) {
+  lua_pushstring(L, CharConv::WToU8(e.GetText()).c_str());
+}
+
+int LuaMachine::RaiseError(lua_State* L) {
+  return lua_error(L);
+}
+
+lua_State* LuaMachine::CreateThread() {
+  lua_State* thread = lua_newthread(m_state);
+  const int reference = luaL_ref(m_state, LUA_REGISTRYINDEX);
+  lua_xmove(m_state, thread, 1);
+  m_threads[thread] = Thread{reference, false};
+  return thread;
+}
+
+void LuaMachine::ReleaseThread(lua_State* thread) {
+  const auto it = m_threads.find(thread);
+  if (it == m_threads.end())
+    return;
+  luaL_unref(m_state, LUA_REGISTRYINDEX, it->second.reference);
+  m_threads.erase(it);
+}
+
+int LuaMachine::Resume(lua_State* thread, int arguments, std::wstring* error) {
+  // A suspended coroutine goes on at once; any other must be one that has not
+  // run yet: a finished one would call what it left on its stack.
+  auto it = m_threads.end();
+  if (lua_status(thread) != LUA_YIELD) {
+    it = m_threads.find(thread);
+    if ((it != m_threads.end() && it->second.finished) || lua_gettop(thread) <= arguments) {
+      if (error)
+        *error = L"cannot resume dead coroutine";
+      return LUA_ERRRUN;
+    }
+  }
+  const int status = lua_resume(thread, arguments);
+  if (status == LUA_YIELD)
+    return status;
+  if (it == m_threads.end())
+    it = m_threads.find(thread);
+  if (it != m_threads.end())
+    it->second.finished = true;
+  if (status == 0)
+    return status;
+  if (error)
+    *error = ErrorText(thread, -1);
+  lua_pop(thread, 1);
+  return status;
+}
+
+int LuaMachine::Yield(lua_State* L, int results) {
+  return lua_yield(L, results);
+}
+
 bool LuaMachine::Create(const std::string& script, RefCounterPtr<LuaMachine>& machine, std::wstring* error) {
   RefCounterPtr<LuaMachine> created(new LuaMachine());
   if (created->LoadScript(script) != 0) {

@@ -8,7 +8,9 @@ Exception::Exception(const std::wstring& message) : m_message(message) {
   LogStream(e_LogRecord_Exception) << m_message;
 }
 
-void Exception::ReportError() { MessageBox::Show(L"TSR1 Exception", m_message, 2, 0); }
+void Exception::ReportError() {
+  MessageBox::Show(L"TSR1 Exception", m_message, e_MessageBoxIcon_Error, e_MessageBoxButtons_Ok);
+}
 
 void Exception::ThrowInvalidCallException(const std::wstring& name) {
   ExceptionStream() << L"Invalid call. Function " << name << L"." << ExceptionEnd;

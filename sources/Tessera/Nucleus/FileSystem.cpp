@@ -1,12 +1,7 @@
-#include "Nucleus/Linux/FileSystemLinux.h"
-
 #include <Tessera/Nucleus/FilePath.h>
+#include <Tessera/Nucleus/FileSystem.h>
 
 namespace tsr {
-
-FileSystem& FileSystem::Instance() {
-  return impl::FileSystemLinux::Instance();
-}
 
 void FileSystem::Copy(const std::wstring& from, const std::wstring& to, bool overwrite) {
   if (IsDirectory(from)) {

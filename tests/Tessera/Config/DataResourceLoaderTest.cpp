@@ -4,6 +4,9 @@
 
 #include "ResourceFixture.h"
 
+#include <chrono>
+#include <thread>
+
 using tsr::DataResourceLoader;
 using tsr::RefCounterPtr;
 using tsr::ResourceLocator;
@@ -63,6 +66,25 @@ TEST_F(DataResources, NameWithoutExtensionFindsTheFileInNameOrder) {
   EXPECT_EQ(Content(loader, L"gfx/Icon"), "upper"); // the extension as it is on disk
   EXPECT_EQ(Content(loader, L"gfx/none"), "<none>");
   EXPECT_EQ(Content(loader, L"nopackage/none"), "<none>");
+}
+
+TEST_F(DataResources, NameWithoutExtensionFollowsChangesOfTheFolder) {
+  const DataResourceLoader loader(L"", DataDir());
+  // Each change is looked up both at once and once the folder's time has settled.
+  const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(150)); };
+  Put("GameData/gfx/a.png", "png");
+  EXPECT_EQ(Content(loader, L"gfx/a"), "png");
+  settle();
+  EXPECT_EQ(Content(loader, L"gfx/a"), "png");
+  Put("GameData/gfx/a.jpg", "jpg");
+  EXPECT_EQ(Content(loader, L"gfx/a"), "jpg");
+  settle();
+  EXPECT_EQ(Content(loader, L"gfx/a"), "jpg");
+  Remove("GameData/gfx/a.jpg");
+  settle();
+  EXPECT_EQ(Content(loader, L"gfx/a"), "png");
+  Remove("GameData/gfx/a.png");
+  EXPECT_EQ(Content(loader, L"gfx/a"), "<none>");
 }
 
 TEST_F(DataResources, CompressibleKindsHaveNoRandomAccess) {

@@ -62,10 +62,20 @@ TEST(LuaMachine, ScriptsGetOnlyTheSafeLibraries) {
     bool present;
   };
   const Case cases[] = {
-      {"print", true},     {"string.format", true}, {"table.insert", true}, {"math.floor", true},
-      {"coroutine.resume", true}, {"pcall", true},  {"os", false},          {"io", false},
-      {"require", false},  {"package", false},      {"debug", false},       {"dofile", false},
-      {"loadfile", false}, {"load", false},
+      {"print", true},
+      {"string.format", true},
+      {"table.insert", true},
+      {"math.floor", true},
+      {"coroutine.resume", true},
+      {"pcall", true},
+      {"os", false},
+      {"io", false},
+      {"require", false},
+      {"package", false},
+      {"debug", false},
+      {"dofile", false},
+      {"loadfile", false},
+      {"load", false},
   };
   for (const auto& c : cases) {
     RefCounterPtr<LuaMachine> machine;
@@ -76,4 +86,66 @@ TEST(LuaMachine, ScriptsGetOnlyTheSafeLibraries) {
   RefCounterPtr<LuaMachine> machine;
   ASSERT_TRUE(LuaMachine::Create("os.execute('true')", machine));
   EXPECT_FALSE(machine->Execute(0));
+}
+
+namespace {
+int Half(lua_State* L) {
+  const double value = luaL_checknumber(L, 1);
+  if (value < 0)
+    tsr::ExceptionStream() << L"Negative value " << value << L"." << tsr::ExceptionEnd;
+  lua_pushnumber(L, value / 2);
+  return 1;
+}
+
+int Wait(lua_State* L) {
+  lua_pushstring(L, "waiting");
+  return LuaMachine::Yield(L, 1);
+}
+} // namespace
+
+TEST(LuaMachine, RegisteredFunctionsTurnExceptionsIntoLuaErrors) {
+  RefCounterPtr<LuaMachine> machine;
+  ASSERT_TRUE(LuaMachine::Create("local ok, message = pcall(half, -2)\n"
+                                 "return half(8), ok, message, select(2, pcall(half, 'x'))",
+                                 machine));
+  machine->RegisterFunction<Half>("half");
+  ASSERT_TRUE(machine->Execute(4));
+  lua_State* L = machine->GetState();
+  EXPECT_EQ(4, lua_tonumber(L, 1));
+  EXPECT_FALSE(lua_toboolean(L, 2));
+  EXPECT_STREQ("Negative value -2.", lua_tostring(L, 3));
+  EXPECT_NE(std::string(lua_tostring(L, 4)).find("number expected"), std::string::npos); // Lua's own error
+}
+
+TEST(LuaMachine, CoroutinesYieldFromNativeFunctionsAndResumeToTheirEnd) {
+  RefCounterPtr<LuaMachine> machine;
+  ASSERT_TRUE(LuaMachine::Create("local first = ...\n"
+                                 "local answer = wait()\n"
+                                 "if answer == 'fail' then error('asked to fail') end\n"
+                                 "return first .. answer",
+                                 machine));
+  machine->RegisterFunction<Wait>("wait");
+  for (const char* answer : {"go", "fail"}) {
+    lua_State* main = machine->GetState();
+    lua_pushvalue(main, 1); // the chunk stays for the next round
+    lua_State* thread = machine->CreateThread();
+    lua_pushstring(thread, "ready ");
+    ASSERT_EQ(LUA_YIELD, machine->Resume(thread, 1));
+    EXPECT_STREQ("waiting", lua_tostring(thread, -1));
+    lua_settop(thread, 0);
+    lua_pushstring(thread, answer);
+    std::wstring error;
+    const int status = machine->Resume(thread, 1, &error);
+    if (std::string(answer) == "go") {
+      ASSERT_EQ(0, status) << error;
+      EXPECT_STREQ("ready go", lua_tostring(thread, -1));
+    } else {
+      EXPECT_EQ(LUA_ERRRUN, status);
+      EXPECT_NE(error.find(L"asked to fail"), std::wstring::npos) << error;
+    }
+    error.clear();
+    EXPECT_EQ(LUA_ERRRUN, machine->Resume(thread, 0, &error)); // finished
+    EXPECT_EQ(L"cannot resume dead coroutine", error);
+    machine->ReleaseThread(thread);
+  }
 }

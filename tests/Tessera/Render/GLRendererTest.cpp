@@ -212,6 +212,39 @@ TEST_F(GLRendererTest, BatchesTransformsAndColourModesReachThePixels) {
   EXPECT_EQ(Color(100, 0, 255, 255), Pixel(500, 10));
 }
 
+TEST_F(GLRendererTest, StateKeptBetweenDrawsFollowsEveryChange) {
+  RefCounterPtr<Image> image = Checker();
+  RefCounterPtr<Texture> texture;
+  renderer->GetGraphicFactory().CreateTexture(0, *image, 1u, texture);
+  RenderingParams nearest(e_Interpolation_Nearest);
+  nearest.texture0 = texture;
+  RenderingParams linear = nearest;
+  linear.interpolation = e_Interpolation_Linear;
+  RenderingParams red = nearest;
+  red.colorMode = e_EnvColorMode_Add;
+  red.color = Color(100, 0, 0, 255);
+  RenderingParams green = red;
+  green.color = Color(0, 100, 0, 255);
+
+  renderer->Begin2DScene();
+  renderer->ClearScene(Color::Black());
+  // Each quad twice the texture's size: texel (1, 0) covers pixels 2..3.
+  const RenderingParams* order[] = {&nearest, &linear, &nearest, &red, &green, &nearest, &red};
+  for (int i = 0; i < 7; ++i)
+    DrawQuad(RectT<float>(20.0f + 20 * i, 10, 36.0f + 20 * i, 26), *order[i]);
+  renderer->End2DScene();
+
+  const Color texel = image->GetPixelColor(PointT<int>(1, 0));
+  EXPECT_EQ(texel, Pixel(22, 10));
+  EXPECT_NE(texel, Pixel(42, 10)); // linear mixes neighbours
+  EXPECT_EQ(texel, Pixel(62, 10));
+  const Color first = image->GetPixelColor(PointT<int>(0, 0));
+  EXPECT_EQ(Color(first.r + 100, first.g, first.b, 255), Pixel(80, 10));
+  EXPECT_EQ(Color(first.r, first.g + 100, first.b, 255), Pixel(100, 10));
+  EXPECT_EQ(first, Pixel(120, 10));
+  EXPECT_EQ(Color(first.r + 100, first.g, first.b, 255), Pixel(140, 10));
+}
+
 TEST_F(GLRendererTest, ViewportShiftScissorsAndModeChangesRestoreTheState) {
   GLint viewport[4] = {};
   glGetIntegerv(GL_VIEWPORT, viewport);

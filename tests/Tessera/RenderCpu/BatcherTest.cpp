@@ -1,4 +1,4 @@
-#include "RenderTestDoubles.h"
+#include "Support/RenderTestDoubles.h"
 
 #include <Tessera/Graphics/FillRect.h>
 #include <Tessera/Graphics/PrimitiveBatcher.h>
@@ -85,6 +85,25 @@ TEST_F(BatcherTest, TransformedQuadsAreDrawnAtOnceInSubmissionOrder) {
   EXPECT_EQ(0.0f, draws[2].angle);
 }
 
+TEST_F(BatcherTest, ReservedVerticesJoinOnlyAnOpenBatchOfEqualParameters) {
+  renderer->directStores = true;
+  batcher = new PrimitiveBatcher(*renderer, VertexStructSize(c_Format), c_Format);
+  RenderingParams other = params;
+  other.frame0 = 1;
+  renderer->Begin2DScene();
+  EXPECT_EQ(nullptr, batcher->ReserveVertices(e_Primitive_Quads, 4, params)); // no batch open yet
+  Sprite(0, params);
+  auto* placed = static_cast<SpriteVertex*>(batcher->ReserveVertices(e_Primitive_Quads, 4, params));
+  ASSERT_NE(nullptr, placed);
+  MakeQuad(placed, 20, 0, 10);
+  EXPECT_EQ(nullptr, batcher->ReserveVertices(e_Primitive_Quads, 4, other));
+  EXPECT_EQ(nullptr, batcher->ReserveVertices(e_Primitive_Quads, PrimitiveBatcher::c_Capacity, params));
+  EXPECT_EQ(8u, batcher->GetPendingCount());
+  renderer->End2DScene();
+  ASSERT_EQ(1u, draws.size());
+  EXPECT_EQ((std::vector<float>{0, 0, 10, 10, 20, 20, 30, 30}), draws[0].positions);
+}
+
 TEST_F(BatcherTest, LongRunsAreSplitAtTheCapacity) {
   std::vector<SpriteVertex> v(5000);
   for (std::size_t q = 0; q < v.size() / 4; ++q)
@@ -101,7 +120,8 @@ TEST_F(BatcherTest, LongRunsAreSplitAtTheCapacity) {
 
 TEST_F(BatcherTest, OtherDrawsAndModifiersFlushFirst) {
   RefCounterPtr<FillRect> rect = new FillRect(*renderer, 5, 5, Color::Blue());
-  RefCounterPtr<PrimitiveBatcher> second = new PrimitiveBatcher(*renderer, VertexStructSize(c_Format), c_Format);
+  RefCounterPtr<PrimitiveBatcher> second =
+      new PrimitiveBatcher(*renderer, VertexStructSize(c_Format), c_Format);
   renderer->Begin2DScene();
   Sprite(0, params);
   rect->Render(); // a direct draw
@@ -129,7 +149,8 @@ TEST_F(BatcherTest, OtherDrawsAndModifiersFlushFirst) {
 }
 
 TEST_F(BatcherTest, InvisibleQuadsQueueNothingAndFlushNobody) {
-  RefCounterPtr<PrimitiveBatcher> second = new PrimitiveBatcher(*renderer, VertexStructSize(c_Format), c_Format);
+  RefCounterPtr<PrimitiveBatcher> second =
+      new PrimitiveBatcher(*renderer, VertexStructSize(c_Format), c_Format);
   RenderingParams invisible = params;
   invisible.color.a = 0;
   renderer->Begin2DScene();
@@ -197,7 +218,8 @@ TEST(VertexFormatTest, ColourOrderAndModulation) {
   } v[2] = {{0, 0, 0, {1, 2, 3, 4}}, {0, 0, 0, {10, 20, 30, 255}}};
   pr.ConvertColorOrder(v, 1, 1);
   EXPECT_EQ((std::vector<uint8_t>{1, 2, 3, 4, 30, 20, 10, 255}),
-            (std::vector<uint8_t>{v[0].c[0], v[0].c[1], v[0].c[2], v[0].c[3], v[1].c[0], v[1].c[1], v[1].c[2], v[1].c[3]}));
+            (std::vector<uint8_t>{v[0].c[0], v[0].c[1], v[0].c[2], v[0].c[3], v[1].c[0], v[1].c[1], v[1].c[2],
+                                  v[1].c[3]}));
   pr.ModulateDiffuseColor(Color::White(), v, 0, 2);
   EXPECT_EQ(30, v[1].c[0]);
   pr.ModulateDiffuseColor(Color(255, 255, 255, 127), v, 0, 2);

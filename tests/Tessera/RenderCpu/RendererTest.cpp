@@ -1,4 +1,4 @@
-#include "RenderTestDoubles.h"
+#include "Support/RenderTestDoubles.h"
 #include "Support/TestSupport.h"
 
 #include <Tessera/Graphics/FragmentShader.h>
@@ -160,10 +160,12 @@ TEST_F(RendererLogTest, TexturesAreCountedAndLeaksReported) {
   renderer = nullptr; // the texture is still alive
 
   const std::string log = Log();
-  EXPECT_NE(std::string::npos, log.find("(Info) Texture created fake: 1048576 bytes, pixel size: 4(4) [(512x512)]"))
+  EXPECT_NE(std::string::npos,
+            log.find("(Info) Texture created fake: 1048576 bytes, pixel size: 4(4) [(512x512)]"))
       << log;
   EXPECT_NE(std::string::npos, log.find("(Info) Peak texture memory usage: 2 MB")) << log;
-  EXPECT_NE(std::string::npos, log.find("(Error) Not all textures were destroyed! Texture memory leaks: 1 MB"))
+  EXPECT_NE(std::string::npos,
+            log.find("(Error) Not all textures were destroyed! Texture memory leaks: 1 MB"))
       << log;
 }
 

@@ -47,15 +47,16 @@ TEST_F(ExceptionTest, ConstructionLogsOneRecordWithTheWholeMessage) {
     } catch (const Exception&) {
     }
   }
-  EXPECT_EQ(ExceptionRecords(),
-            (std::vector<std::string>{"(Exception) never thrown", "(Exception) Location 'Hall' has 3 doors, 0xff."}));
+  EXPECT_EQ(ExceptionRecords(), (std::vector<std::string>{"(Exception) never thrown",
+                                                          "(Exception) Location 'Hall' has 3 doors, 0xff."}));
 }
 
 TEST_F(ExceptionTest, StandardMessages) {
   EXPECT_EQ(MessageOf(Exception::ThrowInvalidCallException), L"Invalid call. Function Foo.");
   EXPECT_EQ(MessageOf(Exception::ThrowInvalidArgumentException), L"Invalid argument. Function Foo.");
   EXPECT_EQ(MessageOf(Exception::ThrowNotImplementedException), L"Function Foo is not implemented.");
-  EXPECT_EQ(MessageOf(Exception::ThrowResourceNotFoundException), L"Resource is not found or invalid \"Foo\".");
+  EXPECT_EQ(MessageOf(Exception::ThrowResourceNotFoundException),
+            L"Resource is not found or invalid \"Foo\".");
   try {
     ExceptionStream() << ExceptionEnd;
   } catch (const Exception& e) {
@@ -67,7 +68,7 @@ TEST_F(ExceptionTest, ReportErrorWithoutADisplayIsLoggedNotShown) {
   DebugLog::Instance().Enable(true);
   setenv("MW_NO_MESSAGE_BOX", "1", 1);
   Exception(L"shown").ReportError();
-  EXPECT_EQ(MessageBox::Show(L"About", L"text", 7, 0), 0);
+  EXPECT_EQ(MessageBox::Show(L"About", L"text", e_MessageBoxIcon_Question, e_MessageBoxButtons_Ok), 0);
   FrameworkSingletonFactory::DeleteAllObjects();
   const std::string log = mwtest::ReadFile(MainLog());
   EXPECT_TRUE(mwtest::Contains(log, "Message box \"TSR1 Exception\": shown"));

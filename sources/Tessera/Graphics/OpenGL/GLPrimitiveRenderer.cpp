@@ -10,20 +10,33 @@ namespace impl {
 
 namespace {
 const unsigned long c_MaxShortIndexVertices = 65536;
+const int c_EnvModulate = 0;
+const int c_EnvAdd = 1;
+const int c_EnvTwoTextures = 2;
 
 GLenum BlendFactor(e_Blend blend) {
-  static const GLenum c_Factors[] = {GL_ZERO,      GL_ONE,           GL_DST_COLOR,          GL_ONE_MINUS_DST_COLOR,
-                                     GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA,    GL_ONE_MINUS_DST_ALPHA,
-                                     GL_SRC_ALPHA_SATURATE, GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR};
+  static const GLenum c_Factors[] = {GL_ZERO,
+                                     GL_ONE,
+                                     GL_DST_COLOR,
+                                     GL_ONE_MINUS_DST_COLOR,
+                                     GL_SRC_ALPHA,
+                                     GL_ONE_MINUS_SRC_ALPHA,
+                                     GL_DST_ALPHA,
+                                     GL_ONE_MINUS_DST_ALPHA,
+                                     GL_SRC_ALPHA_SATURATE,
+                                     GL_SRC_COLOR,
+                                     GL_ONE_MINUS_SRC_COLOR};
   const int index = static_cast<int>(blend);
   return index >= 0 && index <= 10 ? c_Factors[index] : GL_ZERO;
 }
 
-GLTexture* AsGL(Texture* texture) { return dynamic_cast<GLTexture*>(texture); }
+GLTexture* AsGL(Texture* texture) {
+  return dynamic_cast<GLTexture*>(texture);
+}
 } // namespace
 
-GLPrimitiveRenderer::GLPrimitiveRenderer(GLRenderer& renderer, unsigned long vertexCount, unsigned long vertexSize,
-                                         unsigned vertexFormat)
+GLPrimitiveRenderer::GLPrimitiveRenderer(GLRenderer& renderer, unsigned long vertexCount,
+                                         unsigned long vertexSize, unsigned vertexFormat)
     : PrimitiveRenderer(renderer, vertexCount, vertexSize, vertexFormat), m_glRenderer(&renderer),
       m_store(vertexCount * vertexSize, 0) {
   m_directStore = m_store.empty() ? nullptr : m_store.data();
@@ -72,42 +85,39 @@ void GLPrimitiveRenderer::SetRenderingParams(const RenderingParams& params, cons
 
   if (UsesTwoTextures(params)) {
     glColor4ub(color.r, color.g, color.b, color.a);
-    glActiveTexture(GL_TEXTURE0);
     const GLfloat constant[4] = {0, 0, 0, params.blendFactor};
-    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, constant);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_INTERPOLATE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_INTERPOLATE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_RGB, GL_TEXTURE0);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SRC1_RGB, GL_TEXTURE1);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SRC2_RGB, GL_CONSTANT);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_ALPHA, GL_TEXTURE0);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SRC1_ALPHA, GL_TEXTURE1);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SRC2_ALPHA, GL_CONSTANT);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND2_RGB, GL_ONE_MINUS_SRC_ALPHA);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA, GL_SRC_ALPHA);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND2_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glActiveTexture(GL_TEXTURE1);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_MODULATE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_RGB, GL_PREVIOUS);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SRC1_RGB, GL_PRIMARY_COLOR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_ALPHA, GL_PREVIOUS);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SRC1_ALPHA, GL_PRIMARY_COLOR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA, GL_SRC_ALPHA);
-    glActiveTexture(GL_TEXTURE0);
+    SetTextureEnvironment(c_EnvTwoTextures, constant);
   } else if (params.colorMode != e_EnvColorMode_Modulate) {
-    if (glActiveTexture)
-      glActiveTexture(GL_TEXTURE0);
     const GLfloat constant[4] = {color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f};
-    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, constant);
+    SetTextureEnvironment(c_EnvAdd, constant);
+  } else {
+    glColor4ub(color.r, color.g, color.b, color.a);
+    const GLfloat none[4] = {0, 0, 0, 0};
+    SetTextureEnvironment(c_EnvModulate, none);
+  }
+}
+
+void GLPrimitiveRenderer::SetTextureEnvironment(int kind, const float constant[4]) {
+  GLRenderer::TextureEnvironment& current = m_glRenderer->GetTextureEnvironment();
+  const bool kindChanged = current.kind != kind;
+  const bool constantChanged =
+      kind != c_EnvModulate &&
+      (kindChanged || std::memcmp(current.constant, constant, sizeof(current.constant)) != 0);
+  if (!kindChanged && !constantChanged)
+    return;
+  current.kind = kind;
+  std::memcpy(current.constant, constant, sizeof(current.constant));
+  if (kind == c_EnvModulate) {
+    // On the active unit, which every textured draw leaves at unit 0.
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    return;
+  }
+  if (glActiveTexture)
+    glActiveTexture(GL_TEXTURE0);
+  glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, constant);
+  if (!kindChanged)
+    return;
+  if (kind == c_EnvAdd) {
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
     glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_ADD);
     glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_MODULATE);
@@ -119,10 +129,36 @@ void GLPrimitiveRenderer::SetRenderingParams(const RenderingParams& params, cons
     glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
     glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
     glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA, GL_SRC_ALPHA);
-  } else {
-    glColor4ub(color.r, color.g, color.b, color.a);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    return;
   }
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+  glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_INTERPOLATE);
+  glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_INTERPOLATE);
+  glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_RGB, GL_TEXTURE0);
+  glTexEnvi(GL_TEXTURE_ENV, GL_SRC1_RGB, GL_TEXTURE1);
+  glTexEnvi(GL_TEXTURE_ENV, GL_SRC2_RGB, GL_CONSTANT);
+  glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_ALPHA, GL_TEXTURE0);
+  glTexEnvi(GL_TEXTURE_ENV, GL_SRC1_ALPHA, GL_TEXTURE1);
+  glTexEnvi(GL_TEXTURE_ENV, GL_SRC2_ALPHA, GL_CONSTANT);
+  glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
+  glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
+  glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND2_RGB, GL_ONE_MINUS_SRC_ALPHA);
+  glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
+  glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA, GL_SRC_ALPHA);
+  glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND2_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glActiveTexture(GL_TEXTURE1);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+  glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
+  glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_MODULATE);
+  glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_RGB, GL_PREVIOUS);
+  glTexEnvi(GL_TEXTURE_ENV, GL_SRC1_RGB, GL_PRIMARY_COLOR);
+  glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_ALPHA, GL_PREVIOUS);
+  glTexEnvi(GL_TEXTURE_ENV, GL_SRC1_ALPHA, GL_PRIMARY_COLOR);
+  glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
+  glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
+  glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
+  glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA, GL_SRC_ALPHA);
+  glActiveTexture(GL_TEXTURE0);
 }
 
 void GLPrimitiveRenderer::SetupTextureUnit(unsigned unit, Texture* texture, unsigned frame,
@@ -134,12 +170,7 @@ void GLPrimitiveRenderer::SetupTextureUnit(unsigned unit, Texture* texture, unsi
   if (glActiveTexture)
     glActiveTexture(GL_TEXTURE0 + unit);
   glEnable(target);
-  glTexture->CallBindTexture(frame);
-  glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  const GLint filter = interpolation == e_Interpolation_Linear ? GL_LINEAR : GL_NEAREST;
-  glTexParameteri(target, GL_TEXTURE_MIN_FILTER, filter);
-  glTexParameteri(target, GL_TEXTURE_MAG_FILTER, filter);
+  glTexture->BindForDrawing(frame, interpolation == e_Interpolation_Linear);
   if (glClientActiveTexture)
     glClientActiveTexture(GL_TEXTURE0 + unit);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -158,8 +189,8 @@ void GLPrimitiveRenderer::ReleaseTextureUnit(unsigned unit, Texture* texture) {
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
-void GLPrimitiveRenderer::RenderPrimitives(e_Primitive /*primitive*/, unsigned long first, unsigned long count,
-                                           const RenderingParams& params) {
+void GLPrimitiveRenderer::RenderPrimitives(e_Primitive /*primitive*/, unsigned long first,
+                                           unsigned long count, const RenderingParams& params) {
   if (count == 0 || params.color.a == 0)
     return;
   // Only whole quads inside the store are drawn.
@@ -191,8 +222,6 @@ void GLPrimitiveRenderer::RenderPrimitives(e_Primitive /*primitive*/, unsigned l
     glTranslatef(mv.translation.x - mv.scaleOrigin.x, mv.translation.y - mv.scaleOrigin.y, 0);
   }
 
-  m_scratch.assign(m_store.begin() + first * m_vertexSize, m_store.begin() + (first + count) * m_vertexSize);
-  uint8_t* base = m_scratch.data();
   Texture* textures[2] = {nullptr, nullptr};
   const unsigned texFlags[2] = {e_VertexFormat_TexCoord0, e_VertexFormat_TexCoord1};
   const unsigned frames[2] = {params.frame0, params.frame1};
@@ -200,12 +229,26 @@ void GLPrimitiveRenderer::RenderPrimitives(e_Primitive /*primitive*/, unsigned l
     textures[0] = params.texture0;
   if (UsesTwoTextures(params))
     textures[1] = params.texture1;
-  for (int u = 0; u < 2; ++u) {
-    if (GLTexture* t = AsGL(textures[u]))
-      t->PrepareVertexTexCoord(frames[u], static_cast<float*>(VertexStructOffset(base, m_vertexFormat, texFlags[u])),
-                               count, m_vertexSize);
+  // Drawn straight from the store unless the run's vertices have to be
+  // changed for this draw: a copy then takes the changes.
+  uint8_t* base = m_store.data() + first * m_vertexSize;
+  bool texels = false;
+  for (Texture* texture : textures) {
+    if (GLTexture* t = AsGL(texture))
+      texels = texels || t->IsAddressedInTexels();
   }
-  ModulateDiffuseColor(color, base, 0, count);
+  const bool tinted = (m_vertexFormat & e_VertexFormat_Diffuse) && !(color == Color::White());
+  if (texels || tinted) {
+    m_scratch.assign(base, base + count * m_vertexSize);
+    base = m_scratch.data();
+    for (int u = 0; u < 2; ++u) {
+      if (GLTexture* t = AsGL(textures[u]))
+        t->PrepareVertexTexCoord(frames[u],
+                                 static_cast<float*>(VertexStructOffset(base, m_vertexFormat, texFlags[u])),
+                                 count, m_vertexSize);
+    }
+    ModulateDiffuseColor(color, base, 0, count);
+  }
 
   const GLsizei stride = static_cast<GLsizei>(m_vertexSize);
   if (m_vertexFormat & e_VertexFormat_Position) {
@@ -218,7 +261,8 @@ void GLPrimitiveRenderer::RenderPrimitives(e_Primitive /*primitive*/, unsigned l
   }
   if (m_vertexFormat & e_VertexFormat_Diffuse) {
     glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(4, GL_UNSIGNED_BYTE, stride, VertexStructOffset(base, m_vertexFormat, e_VertexFormat_Diffuse));
+    glColorPointer(4, GL_UNSIGNED_BYTE, stride,
+                   VertexStructOffset(base, m_vertexFormat, e_VertexFormat_Diffuse));
   }
   for (unsigned u = 0; u < 2; ++u)
     SetupTextureUnit(u, textures[u], frames[u], params.interpolation,

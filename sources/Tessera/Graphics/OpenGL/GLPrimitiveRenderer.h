@@ -28,6 +28,7 @@ public:
 
 private:
   void SetRenderingParams(const RenderingParams& params, const Color& color);
+  void SetTextureEnvironment(int kind, const float constant[4]);
   void SetupTextureUnit(unsigned unit, Texture* texture, unsigned frame, e_Interpolation interpolation,
                         const void* coords);
   void ReleaseTextureUnit(unsigned unit, Texture* texture);
@@ -36,6 +37,7 @@ private:
 
   RefCounterPtr<GLRenderer> m_glRenderer;
   std::vector<uint8_t> m_store;
+  // A copy of the run for draws that change its vertices.
   std::vector<uint8_t> m_scratch;
   // 16-bit while every vertex fits, else 32-bit.
   std::vector<uint16_t> m_indices16;

@@ -12,11 +12,11 @@ namespace tsr {
 namespace impl {
 
 GLRenderer::GLRenderer(Window& window)
-    : Renderer(window), m_factory(*this), m_impl(window), m_compressedTarget{GL_TEXTURE_2D, false, 0},
-      m_textureTarget{GL_TEXTURE_2D, false, 0} {
+    : Renderer(window), m_factory(*this), m_impl(GLRendererImpl::Create(window)),
+      m_compressedTarget{GL_TEXTURE_2D, false, 0}, m_textureTarget{GL_TEXTURE_2D, false, 0} {
   m_defaultTarget = new GLWindowRenderTarget(*this);
-  m_impl.CreateContext(window);
-  m_impl.ActivateContext();
+  m_impl->CreateContext(window);
+  m_impl->ActivateContext();
   m_sentry.reset(new GLSentry);
   m_compressedTarget = GL::ResolveBestTextureTarget(true);
   m_textureTarget = GL::ResolveBestTextureTarget(false);
@@ -30,10 +30,11 @@ GLRenderer::~GLRenderer() {
   m_sentry.reset();
   m_currentTarget = nullptr;
   m_defaultTarget = nullptr;
-  m_impl.DestroyContext();
+  m_impl->DestroyContext();
 }
 
 void GLRenderer::SetFixedState() {
+  m_textureEnvironment = TextureEnvironment();
   if (!ActivateContext())
     return;
   glDisable(GL_LIGHTING);
@@ -46,7 +47,7 @@ void GLRenderer::SetFixedState() {
 
 void GLRenderer::UseVerticalSync(bool on) {
   ActivateContext();
-  m_impl.UseVerticalSync(on);
+  m_impl->UseVerticalSync(on);
 }
 
 RefCounterPtr<RenderTarget> GLRenderer::SetRenderTarget(RenderTarget* target) {
@@ -165,7 +166,7 @@ void GLRenderer::OnWindowModeChanged(Window& window, int code) {
   if (ActivateContext())
     glFinish();
   Renderer::OnWindowModeChanged(window, code);
-  if (m_impl.OnWindowModeChanged(window, code))
+  if (m_impl->OnWindowModeChanged(window, code))
     SetFixedState();
   UpdateViewport();
   UpdateProjection();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Graphics/OpenGL/GLGraphicFactory.h"
-#include "Graphics/OpenGL/Linux/GLRendererImpl.h"
+#include "Graphics/OpenGL/GLRendererImpl.h"
 
 #include <Tessera/Graphics/GLTexTarget.h>
 #include <Tessera/Graphics/Renderer.h>
@@ -36,10 +36,18 @@ public:
   float GetAlpha() const { return m_alpha; }
   const GLTexTarget& GetTextureTarget(e_PixelType type, bool compress) const;
   int GetMaxTextureSize() const;
-  bool ActivateContext() const { return m_impl.ActivateContext(); }
-  void SwapBuffers() { m_impl.SwapBuffers(); }
+  bool ActivateContext() const { return m_impl->ActivateContext(); }
+  void SwapBuffers() { m_impl->SwapBuffers(); }
   void UpdateProjection();
   void UpdateViewport();
+
+  // The texture environment of unit 0 as the primitive renderers last set
+  // it (kind -1: unknown), so that a draw sets it only when it changes.
+  struct TextureEnvironment {
+    int kind = -1;
+    float constant[4] = {0, 0, 0, 0};
+  };
+  TextureEnvironment& GetTextureEnvironment() { return m_textureEnvironment; }
 
 protected:
   void OnWorldProjectionChanged(const WorldProjection& projection, unsigned int flags) override;
@@ -51,13 +59,14 @@ private:
 
   GLGraphicFactory m_factory;
   std::unique_ptr<GLSentry> m_sentry;
-  GLRendererImpl m_impl;
+  std::unique_ptr<GLRendererImpl> m_impl;
   GLTexTarget m_compressedTarget;
   GLTexTarget m_textureTarget;
   RefCounterPtr<RenderTarget> m_defaultTarget;
   RefCounterPtr<RenderTarget> m_currentTarget;
   float m_alpha = 1;
   PointT<float> m_viewportShift;
+  TextureEnvironment m_textureEnvironment;
 };
 
 } // namespace impl

@@ -51,8 +51,9 @@ GLTexture::GLTexture(GLRenderer& renderer, int traits, const PointT<int>& size, 
   const GLenum error = glGetError();
   if (error != GL_NO_ERROR) {
     glDeleteTextures(1, &texture);
-    ExceptionStream() << L"Failed to create uninitialized OpenGL texture, error: " << static_cast<unsigned>(error)
-                      << L". " << L"Texture size: " << stored.x << L", " << stored.y << L"." << ExceptionEnd;
+    ExceptionStream() << L"Failed to create uninitialized OpenGL texture, error: "
+                      << static_cast<unsigned>(error) << L". " << L"Texture size: " << stored.x << L", "
+                      << stored.y << L"." << ExceptionEnd;
   }
   m_textureNames.push_back(texture);
   Finish();
@@ -122,7 +123,8 @@ void GLTexture::SetTexturePriority(int priority, bool onlyRaise) {
   m_fresh = false;
   if (m_textureNames.empty() || !m_renderer->ActivateContext())
     return;
-  std::vector<GLclampf> priorities(m_textureNames.size(), static_cast<GLclampf>((m_priority + 32768) / 65535.0));
+  std::vector<GLclampf> priorities(m_textureNames.size(),
+                                   static_cast<GLclampf>((m_priority + 32768) / 65535.0));
   glPrioritizeTextures(static_cast<GLsizei>(m_textureNames.size()), m_textureNames.data(), priorities.data());
 }
 
@@ -134,7 +136,8 @@ bool GLTexture::UpdateTextureImage(unsigned frame, Image& image) {
     return false;
   try {
     m_renderer->ActivateContext();
-    GL::UpdateTexture(image, m_target, m_textureNames[m_pieces.frames[frame].piece], PointT<int>(r.left, r.top));
+    GL::UpdateTexture(image, m_target, m_textureNames[m_pieces.frames[frame].piece],
+                      PointT<int>(r.left, r.top));
   } catch (const Exception&) {
     return false;
   }
@@ -175,6 +178,28 @@ bool GLTexture::GetTextureImage(unsigned frame, RefCounterPtr<Image>& out, const
 void GLTexture::CallBindTexture(unsigned frame) const {
   if (HasFrame(frame))
     glBindTexture(m_target.target, m_textureNames[m_pieces.frames[frame].piece]);
+}
+
+void GLTexture::BindForDrawing(unsigned frame, bool linear) const {
+  if (!HasFrame(frame))
+    return;
+  const std::size_t piece = m_pieces.frames[frame].piece;
+  glBindTexture(m_target.target, m_textureNames[piece]);
+  m_filters.resize(m_textureNames.size(), 0);
+  const GLint filter = linear ? GL_LINEAR : GL_NEAREST;
+  if (m_filters[piece] == filter)
+    return;
+  if (m_filters[piece] == 0) {
+    glTexParameteri(m_target.target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(m_target.target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+  glTexParameteri(m_target.target, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(m_target.target, GL_TEXTURE_MAG_FILTER, filter);
+  m_filters[piece] = filter;
+}
+
+bool GLTexture::IsAddressedInTexels() const {
+  return m_target.target == GL_TEXTURE_RECTANGLE_ARB;
 }
 
 void GLTexture::PrepareVertexTexCoord(unsigned frame, float* coords, unsigned long count,

@@ -36,6 +36,10 @@ public:
 
   const GLTexTarget& GetTarget() const { return m_target; }
   void CallBindTexture(unsigned frame) const;
+  // Binds the frame's piece for drawing: edges clamped, the filter of the
+  // interpolation; parameters are set only when they change.
+  void BindForDrawing(unsigned frame, bool linear) const;
+  bool IsAddressedInTexels() const;
   // Rectangle textures are addressed in texels: scales (s, t) pairs by the piece size.
   void PrepareVertexTexCoord(unsigned frame, float* coords, unsigned long count, unsigned long stride) const;
   void UpdateCopyTextureImage(unsigned frame);
@@ -51,6 +55,8 @@ private:
   GLTexTarget m_target;
   TexturePieces m_pieces;
   std::vector<unsigned> m_textureNames;
+  // The filter each texture object was last given; 0 while it has none.
+  mutable std::vector<int> m_filters;
   std::wstring m_name;
   TextureSizeInfo m_sizeInfo;
   bool m_fresh = true;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -170,6 +171,26 @@ bool FileSystemLinux::IsDirectory(const std::wstring& path) const {
     ExceptionStream() << L"Error getting file or directory system status \"" << path << L"\"."
                       << ExceptionEnd;
   return S_ISDIR(status.st_mode);
+}
+
+bool FileSystemLinux::GetChangeStamp(const std::wstring& path, uint64_t& stamp) const {
+  struct stat status;
+  if (stat(CharConv::WToU8(path).c_str(), &status) != 0)
+    return false;
+  const int64_t changed = static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+  // File times come from the coarse clock: while it still reads the time of
+  // the last change, a further change could bear the same time.
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  if (changed >= static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec) {
+    stamp = 0;
+    return true;
+  }
+  // A folder replaced by another one changes its inode.
+  stamp = static_cast<uint64_t>(changed) ^ (static_cast<uint64_t>(status.st_ino) * 0x9E3779B97F4A7C15u);
+  if (stamp == 0)
+    stamp = 1;
+  return true;
 }
 
 bool FileSystemLinux::IsHidden(const std::wstring& path) const {

@@ -15,6 +15,7 @@ public:
   bool IsExist(const std::wstring& path) const override;
   bool IsDirectory(const std::wstring& path) const override;
   bool IsHidden(const std::wstring& path) const override;
+  bool GetChangeStamp(const std::wstring& path, uint64_t& stamp) const override;
   std::wstring FindExtension(const std::wstring& path, bool filesAllowed, bool foldersAllowed) const override;
   void OpenInputFileStream(const std::wstring& path, RefCounterPtr<InputRandomAccessStream>& stream) override;
   void OpenOutputFileStream(const std::wstring& path, bool truncate,

@@ -6,8 +6,6 @@
 
 namespace tsr {
 
-GuidFactory& GuidFactory::Instance() { return impl::GuidFactoryLinux::Instance(); }
-
 namespace impl {
 
 TSR_DEFINE_SINGLETON_INSTANCE(GuidFactoryLinux)

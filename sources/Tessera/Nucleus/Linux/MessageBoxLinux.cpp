@@ -15,15 +15,16 @@ bool CanShowMessageBox() {
 }
 } // namespace
 
-int MessageBox::Show(const std::wstring& caption, const std::wstring& message, int icon, int /*buttons*/) {
+int MessageBox::Show(const std::wstring& caption, const std::wstring& message, e_MessageBoxIcon icon,
+                     e_MessageBoxButtons /*buttons*/) {
   if (!CanShowMessageBox()) {
     LogStream(e_LogRecord_Info) << L"Message box \"" << caption << L"\": " << message;
     return 0;
   }
   Uint32 flags = SDL_MESSAGEBOX_ERROR;
-  if (icon == 0 || icon == 3)
+  if (icon == e_MessageBoxIcon_Information || icon == e_MessageBoxIcon_Question)
     flags = SDL_MESSAGEBOX_INFORMATION;
-  else if (icon == 1)
+  else if (icon == e_MessageBoxIcon_Warning)
     flags = SDL_MESSAGEBOX_WARNING;
   const std::string title = CharConv::WToU8(caption);
   const std::string text = CharConv::WToU8(message);

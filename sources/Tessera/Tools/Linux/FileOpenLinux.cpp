@@ -9,8 +9,6 @@
 
 namespace tsr {
 
-FileOpen& FileOpen::Instance() { return impl::FileOpenLinux::Instance(); }
-
 namespace impl {
 
 TSR_DEFINE_SINGLETON_INSTANCE(FileOpenLinux)
@@ -47,7 +45,8 @@ bool FileOpenLinux::IsAllowedURL(const std::wstring& url) {
 }
 
 bool FileOpenLinux::IsExistingAbsolutePath(const std::wstring& path) {
-  return !path.empty() && path[0] == L'/' && !HasControlCharacter(path) && FileSystem::Instance().IsExist(path);
+  return !path.empty() && path[0] == L'/' && !HasControlCharacter(path) &&
+         FileSystem::Instance().IsExist(path);
 }
 
 void FileOpenLinux::OpenFile(const std::wstring& path, Window* window) {

@@ -7,10 +7,6 @@
 
 namespace tsr {
 
-Desktop& Desktop::Instance() {
-  return impl::DesktopLinux::Instance();
-}
-
 namespace impl {
 
 TSR_DEFINE_SINGLETON_INSTANCE(DesktopLinux)

@@ -2,6 +2,7 @@
 
 #include <Tessera/Nucleus/MessageLoop.h>
 
+#include <deque>
 #include <vector>
 
 namespace tsr {
@@ -45,8 +46,13 @@ public:
   void Dispatch(const SDL_Event& event) {
     const uint32_t window = GetSdlEventWindowId(event);
     // Registrations to call, fixed before the first call; each is looked up
-    // again before its call, since handlers may go away meanwhile.
-    std::vector<uint64_t> calls;
+    // again before its call, since handlers may go away meanwhile. A handler
+    // may dispatch again (a nested message loop): each depth keeps a list of
+    // its own, reused from event to event.
+    if (m_depth == m_calls.size())
+      m_calls.emplace_back();
+    std::vector<uint64_t>& calls = m_calls[m_depth];
+    calls.clear();
     for (uint32_t target : {window, c_SdlApplicationTarget}) {
       for (auto it = m_registrations.rbegin(); it != m_registrations.rend(); ++it)
         if (it->target == target && Matches(*it, event))
@@ -54,6 +60,7 @@ public:
       if (target == c_SdlApplicationTarget)
         break;
     }
+    DepthGuard guard(m_depth);
     for (uint64_t id : calls) {
       SdlEventHandler* handler = Find(id);
       if (handler && handler->HandleSdlEvent(event))
@@ -80,8 +87,19 @@ private:
     return nullptr;
   }
 
+  struct DepthGuard {
+    explicit DepthGuard(std::size_t& depth) : m_depth(depth) { ++m_depth; }
+    ~DepthGuard() { --m_depth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+    std::size_t& m_depth;
+  };
+
   std::vector<Registration> m_registrations;
   uint64_t m_lastId = 0;
+  // Call lists by dispatch depth; a deque keeps them in place as it grows.
+  std::deque<std::vector<uint64_t>> m_calls;
+  std::size_t m_depth = 0;
 };
 
 SdlEventDispatcher& Dispatcher() {

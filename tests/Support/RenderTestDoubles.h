@@ -48,12 +48,19 @@ struct Draw {
   std::vector<float> positions; // x of every vertex drawn
 };
 
-// Records every draw into a shared list; announces draws like a real one.
+// Records every draw into a shared list, or only counts the vertices drawn
+// when given a counter; announces draws like a real one. With a direct store
+// the batcher writes into it without locking, as it does with the GL store.
 class CountingPrimitiveRenderer : public PrimitiveRenderer {
 public:
   CountingPrimitiveRenderer(Renderer& renderer, unsigned long count, unsigned long size, unsigned format,
-                            std::vector<Draw>& draws, std::string tag)
-      : PrimitiveRenderer(renderer, count, size, format), m_store(count * size), m_draws(draws), m_tag(tag) {}
+                            std::vector<Draw>& draws, std::string tag, unsigned long* drawn = nullptr,
+                            bool directStore = false)
+      : PrimitiveRenderer(renderer, count, size, format), m_store(count * size), m_draws(draws), m_tag(tag),
+        m_drawn(drawn) {
+    if (directStore)
+      m_directStore = m_store.data();
+  }
   e_VertexColorFormat GetVertexColorFormat() const override { return e_VertexColorFormat_RGBA; }
   void PrepareVertices(void*, unsigned long, e_VertexColorFormat) override {}
   void* LockVertexBuffer(unsigned long first, unsigned long count, bool) override {
@@ -62,11 +69,16 @@ public:
     return m_store.data() + first * m_vertexSize;
   }
   void UnlockVertexBuffer() override {}
-  void RenderPrimitives(e_Primitive, unsigned long first, unsigned long count, const RenderingParams& p) override {
+  void RenderPrimitives(e_Primitive, unsigned long first, unsigned long count,
+                        const RenderingParams& p) override {
     if (count == 0 || p.color.a == 0)
       return;
     PrimitiveRendererEvents::Instance().Signal(&PrimitiveRendererEventSink::OnBeforeRenderPrimitives,
                                                static_cast<PrimitiveRenderer&>(*this));
+    if (m_drawn) {
+      *m_drawn += count;
+      return;
+    }
     Draw d{m_tag, first, count, p.texture0.Get(), p.frame0, p.modelView.angle, {}};
     for (unsigned long i = 0; i < count; ++i) {
       float x;
@@ -80,6 +92,7 @@ private:
   std::vector<unsigned char> m_store;
   std::vector<Draw>& m_draws;
   std::string m_tag;
+  unsigned long* m_drawn;
 };
 
 class FakeRenderer : public Renderer, public GraphicFactory {
@@ -111,7 +124,8 @@ public:
   void CreatePrimitiveRenderer(unsigned long count, unsigned long size, unsigned int format,
                                RefCounterPtr<PrimitiveRenderer>& renderer) const override {
     renderer = new CountingPrimitiveRenderer(const_cast<FakeRenderer&>(*this), count, size, format, draws,
-                                             "pr" + std::to_string(++created));
+                                             "pr" + std::to_string(++created),
+                                             keepDraws ? nullptr : &drawnVertices, directStores);
   }
   int GetMaxTextureSize() const override { return 2048; }
   PointT<int> GetMaxRenderTargetSize() const override { return PointT<int>(800, 600); }
@@ -121,6 +135,11 @@ public:
   mutable std::vector<Draw> draws;
   mutable int created = 0;
   bool displayed = true;
+  // Off: draws are only counted, in drawnVertices.
+  bool keepDraws = true;
+  mutable unsigned long drawnVertices = 0;
+  // Primitive renderers made from now on hand the batcher their store.
+  bool directStores = false;
 
 private:
   float m_alpha = 1;
@@ -130,7 +149,8 @@ private:
 // A texture that only reports a size; it keeps no renderer alive.
 class FakeTexture : public Texture {
 public:
-  FakeTexture(Renderer& renderer, unsigned bytes) : Texture(0, PointT<int>(1, 1), e_PixelType_RGBA8), m_bytes(bytes) {
+  FakeTexture(Renderer& renderer, unsigned bytes)
+      : Texture(0, PointT<int>(1, 1), e_PixelType_RGBA8), m_bytes(bytes) {
     renderer.OnTextureCreate(*this);
   }
   unsigned GetFrameCount() const override { return 4; }
