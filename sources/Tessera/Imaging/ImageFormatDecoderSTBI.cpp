@@ -4,6 +4,7 @@
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/Stream.h>
 
+#include "Imaging/EncodedImageCheck.h"
 #include "Imaging/ImageLimits.h"
 
 #include <stb_image.h>
@@ -60,6 +61,7 @@ void ImageFormatDecoderSTBI::ReadImageFromMemory(const std::wstring& name, const
   int height = 0;
   int channels = 0;
   // The declared size is checked before the decoder allocates for it.
+  CheckEncodedImage(name, data, size);
   if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels))
     fail();
   CheckImageSize(name, width, height);
