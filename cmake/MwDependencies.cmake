@@ -31,12 +31,12 @@ add_library(mw::squish INTERFACE IMPORTED)
 target_include_directories(mw::squish INTERFACE ${SQUISH_INCLUDE_DIR})
 target_link_libraries(mw::squish INTERFACE ${SQUISH_LIBRARY})
 
-# stb: the library already holds the implementations.
+# stb_image: built from its header with the build's own flags, so that the
+# sanitizers and the fuzzer's coverage reach into the decoder.
 find_path(STB_INCLUDE_DIR stb/stb_image.h REQUIRED)
-find_library(STB_LIBRARY stb REQUIRED)
-add_library(mw::stb INTERFACE IMPORTED)
-target_include_directories(mw::stb INTERFACE ${STB_INCLUDE_DIR}/stb)
-target_link_libraries(mw::stb INTERFACE ${STB_LIBRARY})
+add_library(mw_stb_image STATIC ${CMAKE_CURRENT_LIST_DIR}/stb_image.c)
+target_include_directories(mw_stb_image SYSTEM PUBLIC ${STB_INCLUDE_DIR}/stb)
+add_library(mw::stb ALIAS mw_stb_image)
 
 # libpgf: its folder is a system include.
 find_path(PGF_INCLUDE_DIR libpgf/PGFimage.h REQUIRED)

@@ -1,4 +1,3 @@
-// fuzz-libs: Tessera
 // Reads arbitrary bytes as a ".kiln" effect file, makes its textures and
 // copies its emitters.
 #include <cstddef>
@@ -39,7 +38,8 @@ public:
     *out = new NullTexture;
     return 0;
   }
-  int CreateBitmap(CBitmap** out, unsigned char* pixels, unsigned width, unsigned height, unsigned format) override {
+  int CreateBitmap(CBitmap** out, unsigned char* pixels, unsigned width, unsigned height,
+                   unsigned format) override {
     auto* bitmap = new CBitmap;
     bitmap->m_pPixels = pixels;
     bitmap->m_nWidth = width;
