@@ -1,4 +1,3 @@
-// bench-libs: Tessera PkgConfig::PNG
 // A 1024x768 PNG loaded through the image resource loader (loose file of the
 // data folder), against decoding the same bytes, already in memory, with the
 // PNG decoder directly.

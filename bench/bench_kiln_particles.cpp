@@ -1,4 +1,3 @@
-// bench-libs: Tessera
 // One frame of 10,000 live particles (move, prepare, write the quads) through
 // the engine, against a plain loop over a flat array doing the same arithmetic.
 #include <benchmark/benchmark.h>

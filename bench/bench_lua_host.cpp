@@ -1,4 +1,3 @@
-// bench-libs: Tessera
 // A script calling a registered native function: through the Lua host
 // (tsr::LuaMachine, native wrapped so that a tsr::Exception becomes a Lua
 // error) against the same through the bare Lua API.

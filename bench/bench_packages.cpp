@@ -1,4 +1,3 @@
-// bench-libs: Tessera ZLIB::ZLIB
 // Every record of a package read through the package reader, against plain
 // zlib inflate (compressed text) and a plain read (stored pictures) of the
 // same bytes.

@@ -1,4 +1,3 @@
-// bench-libs: Tessera ZLIB::ZLIB
 // Zlib round trip of 1 MiB through the streams against plain compress/uncompress.
 #include <Tessera/Nucleus/MemoryInputStream.h>
 #include <Tessera/Nucleus/MemoryOutputStream.h>
