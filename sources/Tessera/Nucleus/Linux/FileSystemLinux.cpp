@@ -72,6 +72,27 @@ int CreateTemporaryBeside(const std::string& target, std::string& temporary) {
   return mkostemp(&temporary[0], O_CLOEXEC);
 }
 
+// The mode a saved file gets: the old file's, or 0644 less the umask for a
+// new one (never the temporary file's 0600).
+mode_t SavedFileMode(const std::string& target) {
+  struct stat status;
+  if (stat(target.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+    return status.st_mode & 07777;
+  // The umask is read without changing it (umask() would, for every thread).
+  mode_t mask = 022;
+  if (FILE* file = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned value = 0;
+    while (std::fgets(line, sizeof line, file))
+      if (std::sscanf(line, "Umask: %o", &value) == 1) {
+        mask = static_cast<mode_t>(value);
+        break;
+      }
+    std::fclose(file);
+  }
+  return 0644 & ~mask;
+}
+
 // Makes a rename in the folder of the path durable. 0 or the error number.
 int SyncFolderOf(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -281,6 +302,8 @@ void FileSystemLinux::WriteFileAtomically(const std::wstring& path, const void* 
   if (fd < 0)
     fail(errno);
   int error = WriteAll(fd, data, size);
+  if (error == 0 && fchmod(fd, SavedFileMode(target)) != 0)
+    error = errno;
   if (error == 0 && fsync(fd) != 0)
     error = errno;
   if (close(fd) != 0 && error == 0)
