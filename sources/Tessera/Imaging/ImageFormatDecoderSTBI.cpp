@@ -55,6 +55,9 @@ void ImageFormatDecoderSTBI::ReadImageFromMemory(const std::wstring& name, const
     ExceptionStream() << L"Failed to load image \"" << name << L"\". Reason: "
                       << CharConv::AToW(reason ? reason : "unknown") << L"." << ExceptionEnd;
   };
+  static const uint8_t c_nothing = 0;
+  if (!data)
+    data = &c_nothing; // an empty file: the decoder must not offset a null pointer
   if (size > static_cast<std::size_t>(INT_MAX))
     ExceptionStream() << L"Failed to load image \"" << name << L"\". Reason: too large." << ExceptionEnd;
   int width = 0;

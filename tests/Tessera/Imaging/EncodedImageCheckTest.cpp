@@ -97,6 +97,8 @@ TEST(EncodedImageCheckTest, RefusesSizesTheBytesCannotHold) {
   for (const Case& c : cases)
     EXPECT_EQ(Reason(c.bytes, c.name), c.reason) << c.reason;
   EXPECT_EQ(imgtest::Decode(Png(1, 1, 0, pixel), L"one.png")->GetWidth(), 1);
+  const std::string empty = imgtest::ErrorOf([] { imgtest::Decode(std::string(), L"empty.png"); });
+  EXPECT_EQ(empty.rfind("Failed to load image \"empty.png\". Reason: ", 0), 0u) << empty;
 }
 
 TEST(EncodedImageCheckTest, PicturesAtTheLimitStillLoad) {
