@@ -94,18 +94,20 @@ void CheckJpegFrame(const std::wstring& name, const uint8_t* segment, uint32_t l
     Refuse(name, L"JPEG data too short for its size");
 }
 
-// A Huffman table holds at most 256 codes.
-void CheckJpegHuffmanTables(const std::wstring& name, const uint8_t* segment, uint32_t length) {
-  uint32_t pos = 0;
-  while (length - 2 - pos >= 17) {
+// A Huffman table holds at most 256 codes. The tables are read as a decoder
+// reads them: a segment too short for its last table reads on past its end.
+void CheckJpegHuffmanTables(const std::wstring& name, const uint8_t* data, std::size_t size,
+                            std::size_t start, uint32_t length) {
+  int64_t left = int64_t(length) - 2;
+  std::size_t pos = start;
+  while (left > 0) {
     uint32_t codes = 0;
-    for (int i = 1; i <= 16; ++i)
-      codes += segment[pos + i];
+    for (std::size_t i = pos + 1; i <= pos + 16 && i < size; ++i)
+      codes += data[i];
     if (codes > 256)
       Refuse(name, L"JPEG Huffman table too large");
     pos += 17 + codes;
-    if (pos > length - 2)
-      return;
+    left -= 17 + codes;
   }
 }
 
@@ -137,7 +139,7 @@ void CheckJpeg(const std::wstring& name, const uint8_t* data, std::size_t size) 
     if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
       frameSeen = true;
     if (marker == 0xC4)
-      CheckJpegHuffmanTables(name, segment, length);
+      CheckJpegHuffmanTables(name, data, size, pos + 4, length);
     pos += 2 + length;
   }
 }

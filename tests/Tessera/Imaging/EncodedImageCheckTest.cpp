@@ -93,6 +93,9 @@ TEST(EncodedImageCheckTest, RefusesSizesTheBytesCannotHold) {
       {Png(16000, 16000, 6, pixel), L"inflate.png", "PNG data too short for its size."},
       {Jpeg(4210, 14344, 123), L"blocks.jpg", "JPEG data too short for its size."},
       {JpegHuffmanTable(257), L"huffman.jpg", "JPEG Huffman table too large."},
+      // A table segment shorter than its counts: they are read from what follows.
+      {std::string("\xFF\xD8\xFF\xC4\x00\x04\x00\x00", 8) + std::string(16, '\x20') + "\xFF\xD9",
+       L"short.jpg", "JPEG Huffman table too large."},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Reason(c.bytes, c.name), c.reason) << c.reason;
