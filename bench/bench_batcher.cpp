@@ -1,4 +1,3 @@
-// bench-libs: Tessera
 // The CPU cost of submitting axis-aligned sprites through the primitive
 // batcher (no GL: a primitive renderer that only counts what it draws), next
 // to a plain loop writing the same quads into an array, paired.

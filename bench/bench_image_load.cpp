@@ -1,4 +1,3 @@
-// bench-libs: Tessera PkgConfig::PNG mw::stb
 // A 1024x768 PNG loaded through the image resource loader (loose file of the
 // data folder), against a raw stb_image call on the same file; and the same
 // loader path asked for the name without its extension, in a folder of 300

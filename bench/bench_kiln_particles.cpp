@@ -1,4 +1,3 @@
-// bench-libs: Tessera
 // One frame of about 10,000 live particles (move, prepare with births and
 // deaths, write the quads) through the engine, against a plain loop over a flat
 // array doing the same arithmetic. Both run in every iteration, in turn.

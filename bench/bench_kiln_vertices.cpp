@@ -1,6 +1,5 @@
-// bench-libs: Tessera
 // Copying the particle engine's vertices into a framework vertex store.
-#include "../tests/Tessera/RenderCpu/RenderTestDoubles.h"
+#include "../tests/Support/RenderTestDoubles.h"
 
 #include <Tessera/Particles/Kiln/KilnVertexBufferImpl.h>
 

@@ -1,4 +1,3 @@
-// bench-libs: Loom
 // One 20 ms block (882 stereo frames) of N streamed, looping Ogg voices decoded and mixed through the
 // library's sample players, master bus and master-bus reader, against plain vorbisfile decoding and a
 // plain summing loop over the same data.

@@ -1,4 +1,3 @@
-// bench-libs: Loom
 // One 20 ms block (882 stereo frames) decoded for N looping Ogg voices through the library's
 // archive, Ogg and sound buffer readers, against plain vorbisfile over the same data.
 #include <benchmark/benchmark.h>

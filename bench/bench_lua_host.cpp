@@ -1,4 +1,3 @@
-// bench-libs: Tessera
 // Level scripts through the Lua host against the bare Lua API: a native
 // function registered through the host and called by a script, and a
 // coroutine that a native function suspends, resumed through the host.

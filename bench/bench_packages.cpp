@@ -1,4 +1,3 @@
-// bench-libs: Tessera ZLIB::ZLIB
 // Package records read through the resource loader, as the game reads them,
 // against what a program without the framework would do with the same bytes:
 // a plain read of a stored picture record, and a read followed by inflate of

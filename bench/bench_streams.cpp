@@ -1,4 +1,3 @@
-// bench-libs: Tessera ZLIB::ZLIB
 // Zlib round trip of 1 MiB through the streams against plain compress and
 // uncompress into buffers made once. Both sides are paired.
 #include "Paired.h"

@@ -1,4 +1,3 @@
-// bench-libs: Tessera
 // The CPU cost of texts: drawing a 200-glyph line through Text::Render into
 // the sprite batcher (no GL), and laying out a 1,000-character paragraph,
 // each next to a plain loop doing the same work by hand. Uses the Text font

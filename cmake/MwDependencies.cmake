@@ -7,7 +7,8 @@ pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.1-c++)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 pkg_check_modules(GLEW REQUIRED IMPORTED_TARGET glew)
-pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbisfile vorbis vorbisenc ogg)
+pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbisfile vorbis ogg)
+pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
 pkg_check_modules(THEORA REQUIRED IMPORTED_TARGET theoradec theoraenc)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
@@ -31,12 +32,12 @@ add_library(mw::squish INTERFACE IMPORTED)
 target_include_directories(mw::squish INTERFACE ${SQUISH_INCLUDE_DIR})
 target_link_libraries(mw::squish INTERFACE ${SQUISH_LIBRARY})
 
-# stb: the library already holds the implementations.
+# stb_image: built from its header with the build's own flags, so that the
+# sanitizers and the fuzzer's coverage reach into the decoder.
 find_path(STB_INCLUDE_DIR stb/stb_image.h REQUIRED)
-find_library(STB_LIBRARY stb REQUIRED)
-add_library(mw::stb INTERFACE IMPORTED)
-target_include_directories(mw::stb INTERFACE ${STB_INCLUDE_DIR}/stb)
-target_link_libraries(mw::stb INTERFACE ${STB_LIBRARY})
+add_library(mw_stb_image STATIC ${CMAKE_CURRENT_LIST_DIR}/stb_image.c)
+target_include_directories(mw_stb_image SYSTEM PUBLIC ${STB_INCLUDE_DIR}/stb)
+add_library(mw::stb ALIAS mw_stb_image)
 
 # libpgf: its folder is a system include.
 find_path(PGF_INCLUDE_DIR libpgf/PGFimage.h REQUIRED)

@@ -3,17 +3,6 @@ function(mw_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
-# Sources of a component: every .cpp below the given folders (not recursive into
-# folders listed separately). New files are picked up on the next build.
-function(mw_glob_sources out)
-  set(result)
-  foreach(dir ${ARGN})
-    file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp)
-    list(APPEND result ${found})
-  endforeach()
-  set(${out} ${result} PARENT_SCOPE)
-endfunction()
-
 # One test program per library area: every *Test.cpp / *_test.cpp in the folder.
 # Usage: mw_add_test_area(NAME folder LIBS a b c)
 function(mw_add_test_area name dir)
@@ -23,7 +12,7 @@ function(mw_add_test_area name dir)
     return()
   endif()
   add_executable(${name} ${tests})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} mw_test_main GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   mw_warnings(${name})
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)

@@ -26,6 +26,9 @@ int main(int argc, char** argv) {
           count += RunFile(entry.path());
     } else if (std::filesystem::exists(arg)) {
       count += RunFile(arg);
+    } else {
+      std::fprintf(stderr, "%s: no such corpus file or folder\n", argv[i]);
+      return 1;
     }
   }
   // An empty input is always part of the corpus.

@@ -1,5 +1,6 @@
-// fuzz-libs: Tessera
 // Reads arbitrary bytes as a TGA picture through CBitmapIO.
 #include "BitmapIOFuzz.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return FuzzBitmapIO(data, size); }
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return FuzzBitmapIO(data, size);
+}

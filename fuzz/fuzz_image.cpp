@@ -1,4 +1,3 @@
-// fuzz-libs: Tessera
 // Arbitrary bytes as a picture: the first byte picks the format (png, jpg,
 // pgf, bmp, pvr), the rest is the file. Compressed results are decompressed.
 #include <Tessera/Imaging/Image.h>

@@ -1,4 +1,3 @@
-// fuzz-libs: Tessera
 // Reads arbitrary bytes as a ".kiln" effect file, makes its textures and
 // copies its emitters.
 #include <cstddef>

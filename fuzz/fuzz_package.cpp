@@ -1,4 +1,3 @@
-// fuzz-libs: Tessera
 // Arbitrary bytes as a resource package: header, directory and every record
 // read through the package streams, as the reader and the extractor do.
 #include <Tessera/Data/DataPackageEncoderInputStream.h>

@@ -1,4 +1,3 @@
-// fuzz-libs: Tessera
 // Arbitrary bytes read as a settings document: parsed, layered over itself
 // and walked with the lookups the game uses. Only tsr::Exception may leave.
 #include <Tessera/Config/SettingsNode.h>

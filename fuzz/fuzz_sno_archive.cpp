@@ -1,4 +1,3 @@
-// fuzz-libs: Loom
 // Arbitrary bytes as an audio archive: the directory, every member and its Ogg decoding.
 #include <unistd.h>
 

@@ -1,4 +1,3 @@
-// fuzz-libs: Loom
 // Arbitrary bytes as an audio project document.
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,3 @@
-// fuzz-libs: Tessera
 // Arbitrary bytes through the zlib input stream: the first four bytes claim the
 // uncompressed size, the rest is the compressed data.
 #include <Tessera/Nucleus/Exception.h>

@@ -29,6 +29,18 @@ void ErrorExit(j_common_ptr cinfo) {
 
 void OutputMessage(j_common_ptr) {}
 
+// A sequential Huffman-coded picture spends at least two bits on every block
+// of every component (a DC code and an end of block), so a file holds at
+// most half as many blocks as it has bits.
+bool HasBitsForBlocks(const jpeg_decompress_struct& cinfo, long fileSize) {
+  if (cinfo.progressive_mode || cinfo.arith_code)
+    return true;
+  double blocks = 0;
+  for (int c = 0; c < cinfo.num_components; ++c)
+    blocks += double(cinfo.comp_info[c].width_in_blocks) * cinfo.comp_info[c].height_in_blocks;
+  return blocks * 2 <= double(fileSize) * 8;
+}
+
 struct CJpegSource {
   jpeg_source_mgr mgr;
   CBitmapIO::CFile* file;
@@ -142,7 +154,8 @@ bool CBitmapIO::LoadJPEG(CFile& file, unsigned char alpha, bool alphaOnly, int n
   jpeg_read_header(&state.cinfo, TRUE);
   // Refuse oversized pictures before the decoder sets up its buffers.
   if (state.cinfo.image_width > static_cast<JDIMENSION>(kMaxDimension) ||
-      state.cinfo.image_height > static_cast<JDIMENSION>(kMaxDimension))
+      state.cinfo.image_height > static_cast<JDIMENSION>(kMaxDimension) ||
+      !HasBitsForBlocks(state.cinfo, file.GetSize()))
     longjmp(state.error.jump, 1);
   jpeg_start_decompress(&state.cinfo);
   int width = static_cast<int>(state.cinfo.output_width);

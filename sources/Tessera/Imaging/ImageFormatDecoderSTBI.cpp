@@ -4,6 +4,7 @@
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/Stream.h>
 
+#include "Imaging/EncodedImageCheck.h"
 #include "Imaging/ImageLimits.h"
 
 #include <stb_image.h>
@@ -53,12 +54,16 @@ void ImageFormatDecoderSTBI::ReadImageFromMemory(const std::wstring& name, const
     ExceptionStream() << L"Failed to load image \"" << name << L"\". Reason: "
                       << CharConv::AToW(reason ? reason : "unknown") << L"." << ExceptionEnd;
   };
+  static const uint8_t c_nothing = 0;
+  if (!data)
+    data = &c_nothing; // an empty file: the decoder must not offset a null pointer
   if (size > static_cast<std::size_t>(INT_MAX))
     ExceptionStream() << L"Failed to load image \"" << name << L"\". Reason: too large." << ExceptionEnd;
   int width = 0;
   int height = 0;
   int channels = 0;
   // The declared size is checked before the decoder allocates for it.
+  CheckEncodedImage(name, data, size);
   if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels))
     fail();
   CheckImageSize(name, width, height);

@@ -88,6 +88,15 @@ TEST(BitmapIODamaged, HugeDeclaredSizesAreRefused) {
   tga[12] = '\xFF';
   tga[13] = '\x7F';  // width 32767
   EXPECT_FALSE(LoadBytes(image, tga));
+
+  // A baseline JPEG declaring 10000 x 10000 pixels in a few hundred bytes.
+  std::string jpeg = Saved(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SaveJPEG(f, 80, -1); });
+  ASSERT_TRUE(LoadBytes(image, jpeg));
+  const std::size_t frame = jpeg.find("\xFF\xC0");
+  ASSERT_NE(std::string::npos, frame);
+  jpeg.replace(frame + 5, 4, "\x27\x10\x27\x10");
+  EXPECT_FALSE(LoadBytes(image, jpeg));
+  EXPECT_EQ(nullptr, image.m_pImage);
 }
 
 TEST(BitmapIODamaged, ColourPngIsNoMask) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Support/TestSupport.h"
-#include "Tessera/RenderCpu/RenderTestDoubles.h"
+#include "Support/RenderTestDoubles.h"
 
 #include <Tessera/Graphics/TextureMask.h>
 #include <Tessera/Imaging/Image.h>

@@ -43,6 +43,29 @@ TEST(AtomicWriteTest, ReplacesTheWholeFile) {
   EXPECT_EQ(CountEntries(dir.Path()), 1);
 }
 
+TEST(AtomicWriteTest, SavedFilesGetTheModeAUserExpects) {
+  mwtest::TempDir dir;
+  tsr::FileSystem& fs = tsr::FileSystem::Instance();
+  const auto modeOf = [&](const char* name) {
+    struct stat status {};
+    EXPECT_EQ(stat(dir.File(name).c_str(), &status), 0) << name;
+    return status.st_mode & 07777;
+  };
+  const mode_t old = umask(027);
+  fs.WriteFileAtomically(dir.WPath() + L"/masked.xml", "x", 1);
+  umask(022);
+  fs.WriteFileAtomically(dir.WPath() + L"/new.xml", "x", 1);
+  umask(old);
+  EXPECT_EQ(modeOf("masked.xml"), 0640u);
+  EXPECT_EQ(modeOf("new.xml"), 0644u);
+
+  // A file the user restricted keeps its mode when it is saved again.
+  ASSERT_EQ(chmod(dir.File("new.xml").c_str(), 0600), 0);
+  fs.WriteFileAtomically(dir.WPath() + L"/new.xml", "yy", 2);
+  EXPECT_EQ(modeOf("new.xml"), 0600u);
+  EXPECT_EQ(mwtest::ReadFile(dir.File("new.xml")), "yy");
+}
+
 TEST(AtomicWriteTest, FailureLeavesTargetAndNoTemporary) {
   mwtest::TempDir dir;
   tsr::FileSystem& fs = tsr::FileSystem::Instance();

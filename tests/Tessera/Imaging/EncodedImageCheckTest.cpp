@@ -1,0 +1,126 @@
+#include "ImagingFixture.h"
+
+#include <Tessera/Nucleus/MemoryOutputStream.h>
+#include <Tessera/Nucleus/ZlibStreamFactory.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+void PutBE(std::string& out, uint32_t v, int bytes = 4) {
+  for (int i = bytes - 1; i >= 0; --i)
+    out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+// A chunk with a zero checksum (the decoder does not verify it). A declared
+// length of 0 takes the data's own.
+std::string Chunk(const char* type, const std::string& data, uint32_t declared = 0) {
+  std::string chunk;
+  PutBE(chunk, declared ? declared : static_cast<uint32_t>(data.size()));
+  return chunk + type + data + std::string(4, '\0');
+}
+
+std::string Png(uint32_t width, uint32_t height, uint8_t colourType, const std::string& idat,
+                uint32_t declaredIdat = 0) {
+  std::string ihdr;
+  PutBE(ihdr, width);
+  PutBE(ihdr, height);
+  ihdr += std::string{8, static_cast<char>(colourType), 0, 0, 0};
+  return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr) + Chunk("IDAT", idat, declaredIdat) +
+         Chunk("IEND", "");
+}
+
+std::string Deflate(const std::string& bytes) {
+  tsr::RefCounterPtr<tsr::MemoryOutputStream> out = new tsr::MemoryOutputStream(L"zlib");
+  {
+    tsr::RefCounterPtr<tsr::OutputStream> zlib;
+    tsr::ZlibStreamFactory::CreateOutputStream(out.Get(), zlib);
+    zlib->Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  }
+  return std::string(out->GetData().begin(), out->GetData().end());
+}
+
+// A baseline frame header of three components (luma sampled 2x2), padded
+// with a comment to the given file size.
+std::string Jpeg(uint16_t width, uint16_t height, std::size_t fileSize) {
+  std::string jpeg("\xFF\xD8\xFF\xC0", 4);
+  PutBE(jpeg, 17, 2);
+  jpeg += '\x08';
+  PutBE(jpeg, height, 2);
+  PutBE(jpeg, width, 2);
+  jpeg += std::string("\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 10);
+  const std::size_t comment = fileSize - jpeg.size() - 6;
+  jpeg += "\xFF\xFE";
+  PutBE(jpeg, static_cast<uint32_t>(comment + 2), 2);
+  return jpeg + std::string(comment, 'x') + "\xFF\xD9";
+}
+
+// A Huffman table segment declaring the given number of codes.
+std::string JpegHuffmanTable(uint32_t codes) {
+  std::string counts(16, '\0');
+  for (int i = 15; i >= 0 && codes; --i) {
+    counts[i] = static_cast<char>(std::min<uint32_t>(codes, 255));
+    codes -= static_cast<uint8_t>(counts[i]);
+  }
+  uint32_t total = 0;
+  for (char c : counts)
+    total += static_cast<uint8_t>(c);
+  std::string jpeg("\xFF\xD8\xFF\xC4", 4);
+  PutBE(jpeg, 2 + 17 + total, 2);
+  return jpeg + '\0' + counts + std::string(total, '\x01') + "\xFF\xD9";
+}
+
+std::string Reason(const std::string& bytes, const wchar_t* name) {
+  const std::string error = imgtest::ErrorOf([&] { imgtest::Decode(bytes, name); });
+  const std::size_t at = error.find("Reason: ");
+  return at == std::string::npos ? error : error.substr(at + 8);
+}
+
+TEST(EncodedImageCheckTest, RefusesSizesTheBytesCannotHold) {
+  // One grey row of a 1x1 picture, deflated.
+  const std::string pixel = Deflate(std::string(2, '\0'));
+  struct Case {
+    std::string bytes;
+    const wchar_t* name;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {Png(1, 1, 0, pixel, 0x7FFFFFF0u), L"chunk.png", "PNG chunk longer than the file."},
+      {Png(1, 1, 0, pixel, static_cast<uint32_t>(pixel.size() + 17)), L"cut.png",
+       "PNG chunk longer than the file."},
+      {Png(16000, 16000, 6, pixel), L"inflate.png", "PNG data too short for its size."},
+      {Jpeg(4210, 14344, 123), L"blocks.jpg", "JPEG data too short for its size."},
+      {JpegHuffmanTable(257), L"huffman.jpg", "JPEG Huffman table too large."},
+      // A table segment shorter than its counts: they are read from what follows.
+      {std::string("\xFF\xD8\xFF\xC4\x00\x04\x00\x00", 8) + std::string(16, '\x20') + "\xFF\xD9",
+       L"short.jpg", "JPEG Huffman table too large."},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Reason(c.bytes, c.name), c.reason) << c.reason;
+  EXPECT_EQ(imgtest::Decode(Png(1, 1, 0, pixel), L"one.png")->GetWidth(), 1);
+  const std::string empty = imgtest::ErrorOf([] { imgtest::Decode(std::string(), L"empty.png"); });
+  EXPECT_EQ(empty.rfind("Failed to load image \"empty.png\". Reason: ", 0), 0u) << empty;
+}
+
+TEST(EncodedImageCheckTest, PicturesAtTheLimitStillLoad) {
+  // A blank picture compresses close to the most deflate can do.
+  const uint32_t side = 2000;
+  std::string rows;
+  for (uint32_t y = 0; y < side; ++y)
+    rows += std::string(side + 1, '\0');
+  const std::string blank = Deflate(rows);
+  auto png = imgtest::Decode(Png(side, side, 0, blank), L"blank.png");
+  EXPECT_EQ(png->GetWidth(), static_cast<int>(side));
+
+  // Plain colour in big blocks: the smallest a real encoder writes.
+  ASSERT_TRUE(imgtest::HasConvert()) << "ImageMagick convert is missing";
+  mwtest::TempDir dir;
+  ASSERT_TRUE(imgtest::RunConvert(
+      {"-size", "2048x1536", "xc:gray", "-quality", "5", "-sampling-factor", "2x2", dir.File("plain.jpg")}));
+  auto jpg = imgtest::Decode(mwtest::ReadFile(dir.File("plain.jpg")), L"plain.jpg");
+  EXPECT_EQ(jpg->GetWidth(), 2048);
+}
+
+} // namespace
