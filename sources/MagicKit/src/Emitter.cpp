@@ -242,6 +242,15 @@ bool Emitter::LoadState(const char* path) {
   }
   ok = ok && std::fgetc(file) == EOF;
   std::fclose(file);
+  for (const TypeState& state : types) {
+    for (const Particle& p : state.particles) {
+      const float values[] = {p.out.x, p.out.y, p.vx, p.vy, p.age, p.life, p.scale};
+      for (float value : values)
+        ok = ok && std::isfinite(value);
+      ok = ok && p.life >= 1 && p.age >= 0;
+    }
+    ok = ok && std::isfinite(state.accumulator);
+  }
   if (!ok)
     return false;
   m_types = std::move(types);
