@@ -16,9 +16,6 @@ class ResourceLocator;
 // "kiln" the Kiln engine, "ptc" the Magic Particles binding.
 class ParticleFactory : public FrameworkSingleton {
 public:
-  using FileCreator = void (*)(Renderer& renderer, InputStream& stream,
-                               RefCounterPtr<ParticleEffectsFile>& out);
-
   static ParticleFactory& Instance();
   ~ParticleFactory() override = default;
 
@@ -28,10 +25,6 @@ public:
                                  RefCounterPtr<ParticleEffectsFile>& out);
   void CreateParticleEffectsFile(Renderer& renderer, const ResourceLocator& locator,
                                  RefCounterPtr<ParticleEffectsFile>& out);
-
-  // Where "ptc" files go; null (the default until the Magic Particles
-  // binding is built in) refuses them as unsupported.
-  static void SetMagicFileCreator(FileCreator creator);
 };
 
 } // namespace tsr

@@ -9,22 +9,17 @@
 #include <Tessera/Nucleus/FileSystem.h>
 #include <Tessera/Nucleus/Stream.h>
 #include <Tessera/Particles/KilnParticleEffectsFile.h>
+#include <Tessera/Particles/MagicParticleEffectsFile.h>
 
 namespace tsr {
 
 namespace {
-ParticleFactory::FileCreator s_magicCreator = nullptr;
-
 [[noreturn]] void ThrowUnsupported(const std::wstring& name) {
   ExceptionStream() << L"Unsupported particle effects file: '" << name << L"'." << ExceptionEnd;
 }
 } // namespace
 
 TSR_DEFINE_SINGLETON_INSTANCE(ParticleFactory)
-
-void ParticleFactory::SetMagicFileCreator(FileCreator creator) {
-  s_magicCreator = creator;
-}
 
 void ParticleFactory::CreateParticleEffectsFile(Renderer& renderer, InputStream& stream,
                                                 RefCounterPtr<ParticleEffectsFile>& out) {
@@ -35,8 +30,8 @@ void ParticleFactory::CreateParticleEffectsFile(Renderer& renderer, InputStream&
   RefCounterPtr<ParticleEffectsFile> file;
   if (extension == L"kiln") {
     file = new KilnParticleEffectsFile(renderer, InputRandomAccessStream::Cast(stream));
-  } else if (extension == L"ptc" && s_magicCreator) {
-    s_magicCreator(renderer, stream, file);
+  } else if (extension == L"ptc") {
+    file = new MagicParticleEffectsFile(renderer, stream);
   } else {
     ThrowUnsupported(name);
   }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using tsr::ParticleEmitter;
 using tsr::RefCounterPtr;
 
@@ -151,21 +153,21 @@ TEST_F(ParticleEmitterTest, TheDisabledPairDrawsNothingButTakesItsPlace) {
   disabled->RemoveSink(events);
 }
 
-RefCounterPtr<tsr::ParticleEffectsFile> s_magicFile;
-
-void MagicDouble(tsr::Renderer& renderer, tsr::InputStream&, RefCounterPtr<tsr::ParticleEffectsFile>& out) {
-  s_magicFile = new tsr::DisabledParticleEffectsFile(renderer);
-  out = s_magicFile;
-}
-
 TEST_F(ParticleEmitterTest, TheFactoryChoosesTheEngineByExtension) {
-  tsr::ParticleFactory::SetMagicFileCreator(&MagicDouble);
+  mwtest::TempDir home;
+  setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
   const char bytes[] = "not an effect";
+  // Both spellings reach the kit, which refuses the bytes.
   for (const wchar_t* name : {L"fx/Glow.PTC", L"fx/glow.ptc"}) {
     tsr::MemoryInputStream stream(bytes, sizeof bytes, name);
-    RefCounterPtr<tsr::ParticleEffectsFile> out;
-    tsr::ParticleFactory::Instance().CreateParticleEffectsFile(*renderer, stream, out);
-    EXPECT_EQ(s_magicFile.Get(), out.Get());
+    RefCounterPtr<tsr::ParticleEffectsFile> out = file;
+    try {
+      tsr::ParticleFactory::Instance().CreateParticleEffectsFile(*renderer, stream, out);
+      ADD_FAILURE() << "accepted";
+    } catch (const tsr::Exception& e) {
+      EXPECT_EQ(std::wstring(L"Failed to load magic particles from: '") + name + L"'.", e.GetText());
+    }
+    EXPECT_EQ(file.Get(), out.Get()) << "left as it was";
   }
   for (const wchar_t* name : {L"fx/x.kiln.bak", L"fx/nodot", L"fx.dir/effect"}) {
     tsr::MemoryInputStream stream(bytes, sizeof bytes, name);
@@ -178,12 +180,7 @@ TEST_F(ParticleEmitterTest, TheFactoryChoosesTheEngineByExtension) {
     }
     EXPECT_EQ(file.Get(), out.Get()) << "left as it was";
   }
-  tsr::ParticleFactory::SetMagicFileCreator(nullptr);
-  tsr::MemoryInputStream ptc(bytes, sizeof bytes, L"a.ptc");
-  RefCounterPtr<tsr::ParticleEffectsFile> out;
-  EXPECT_THROW(tsr::ParticleFactory::Instance().CreateParticleEffectsFile(*renderer, ptc, out),
-               tsr::Exception);
-  s_magicFile = nullptr;
+  unsetenv("XDG_DATA_HOME");
   tsr::FrameworkSingletonFactory::DeleteAllObjects();
 }
 

@@ -43,7 +43,7 @@ TEST(AtomicWriteTest, ReplacesTheWholeFile) {
   EXPECT_EQ(CountEntries(dir.Path()), 1);
 }
 
-TEST(AtomicWriteTest, SavedFilesGetTheModeAUserExpects) {
+TEST(AtomicWriteTest, SavedFilesFollowTheUmaskAndKeepARestrictedMode) {
   mwtest::TempDir dir;
   tsr::FileSystem& fs = tsr::FileSystem::Instance();
   const auto modeOf = [&](const char* name) {
