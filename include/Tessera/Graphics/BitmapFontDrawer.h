@@ -44,6 +44,8 @@ public:
   void RenderStringImpl(const BitmapCharString& glyphs, bool measureOnly, PointT<float>& pen) const;
 
 private:
+  void DrawGlyphs(const BitmapCharString& glyphs, PointT<float>& pen) const;
+
   RefCounterPtr<BitmapFont> m_font;
   impl::BitmapFontImpl& m_loaded;
   std::vector<RefCounterPtr<Sprite>> m_sprites;

@@ -40,9 +40,6 @@ public:
   // Draws (unless measuring) and moves the pen by the advance.
   void RenderChar(const std::vector<RefCounterPtr<Sprite>>& sprites, const BitmapChar& glyph,
                   bool measureOnly, PointT<float>& pen) const;
-  // The same for a visible world rectangle the caller has already fetched.
-  void RenderChar(const std::vector<RefCounterPtr<Sprite>>& sprites, const BitmapChar& glyph,
-                  bool measureOnly, PointT<float>& pen, const RectT<float>* visibleWorld) const;
 
 private:
   void CreateSpecialChars();

@@ -53,9 +53,7 @@ public:
   void RenderPrimitives(e_Primitive primitive, void* vertices, unsigned long first, unsigned long count,
                         const RenderingParams& params) {
     // The common case: more quads for the open batch, and room for them.
-    if (m_pending != 0 && count <= m_capacity - m_writePosition && params.color.a != 0 &&
-        primitive == m_key.GetPrimitive() && PrimitiveBatchKey::IsBatched(params) &&
-        m_key.IsAppended(params)) {
+    if (count <= m_capacity - m_writePosition && JoinsOpenBatch(primitive, params)) {
       if (CopyIn(vertices, first, count)) {
         m_writePosition += count;
         m_pending += count;
@@ -68,22 +66,38 @@ public:
   // caller to write in place before anything else draws; null when they
   // cannot join it, and the caller hands them to RenderPrimitives instead.
   void* ReserveVertices(e_Primitive primitive, unsigned long count, const RenderingParams& params) {
-    if (m_pending == 0 || !m_directStore || m_convertColors || count > m_capacity - m_writePosition ||
-        params.color.a == 0 || primitive != m_key.GetPrimitive() || !PrimitiveBatchKey::IsBatched(params) ||
-        !m_key.IsAppended(params))
+    if (count == 0 || count > GetAppendRoom(primitive, params))
       return nullptr;
-    uint8_t* place = m_directStore + m_writePosition * m_vertexSize;
-    m_writePosition += count;
-    m_pending += count;
+    uint8_t* place = GetAppendTarget();
+    AppendWritten(count);
     return place;
   }
   // Draws what is pending.
   void Flush() { RenderBatched(true); }
 
+  // How many vertices with these parameters the caller may write straight
+  // behind the open batch (at GetAppendTarget, then taken with AppendWritten)
+  // with the same effect as RenderPrimitives; 0 when they would not simply
+  // join it, and the caller goes through RenderPrimitives.
+  unsigned long GetAppendRoom(e_Primitive primitive, const RenderingParams& params) const {
+    return m_directStore && !m_convertColors && JoinsOpenBatch(primitive, params)
+               ? m_capacity - m_writePosition
+               : 0;
+  }
+  uint8_t* GetAppendTarget() const { return m_directStore + m_writePosition * m_vertexSize; }
+  void AppendWritten(unsigned long count) {
+    m_writePosition += count;
+    m_pending += count;
+  }
+
   PrimitiveRenderer& GetPrimitiveRenderer() const { return *m_primitiveRenderer; }
   unsigned long GetPendingCount() const { return m_pending; }
 
 private:
+  bool JoinsOpenBatch(e_Primitive primitive, const RenderingParams& params) const {
+    return m_pending != 0 && params.color.a != 0 && primitive == m_key.GetPrimitive() &&
+           PrimitiveBatchKey::IsBatched(params) && m_key.IsAppended(params);
+  }
   void Submit(e_Primitive primitive, void* vertices, unsigned long first, unsigned long count,
               const RenderingParams& params);
   void Append(void* vertices, unsigned long first, unsigned long count);

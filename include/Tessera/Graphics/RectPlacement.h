@@ -2,6 +2,9 @@
 
 #include <Tessera/Graphics/RelPos.h>
 
+#include <cmath>
+#include <cstdint>
+
 namespace tsr {
 
 // Turns a relative position, a pivot and a size given by the owner into the
@@ -65,19 +68,50 @@ public:
 
   // Uncensored: the stored position. Censored: adjusted by the censor (when
   // there is one), then translated.
-  PointT<float> GetPosition(bool censored) const;
-  PointT<float> GetTopLeft(float width, float height, bool censored) const;
+  PointT<float> GetPosition(bool censored) const {
+    if (!censored)
+      return m_position;
+    PointT<float> position = m_position;
+    if (m_censor)
+      m_censor->AdjustPosition(m_positionOrigin.horizontal, m_positionOrigin.vertical, position);
+    return position + m_translation;
+  }
+  PointT<float> GetTopLeft(float width, float height, bool censored) const {
+    const PointT<float> position = GetPosition(censored);
+    return MaintainPos(PointT<float>(position.x - m_center.x * width, position.y - m_center.y * height));
+  }
   RectT<float> GetRect(float width, float height, bool censored) const;
   // The censored position (the pivot of a rotation) and the corner of the
   // unrotated quad.
-  void GetCensoredPlacement(float width, float height, PointT<float>& position, PointT<float>& topLeft) const;
-  // Rounds to whole units when the placement keeps integer positions.
-  PointT<float> MaintainPos(const PointT<float>& point) const;
+  void GetCensoredPlacement(float width, float height, PointT<float>& position,
+                            PointT<float>& topLeft) const {
+    position = GetPosition(true);
+    topLeft = MaintainPos(PointT<float>(position.x - m_center.x * width, position.y - m_center.y * height));
+  }
+  // Rounds to whole units when the placement keeps integer positions: the
+  // floor of the value plus one half, taken in double.
+  PointT<float> MaintainPos(const PointT<float>& point) const {
+    if (!m_maintainIntegerPosition)
+      return point;
+    return PointT<float>(RoundHalfUp(point.x), RoundHalfUp(point.y));
+  }
 
   // A copy whose stored position is moved by the offset.
   RectPlacement operator+(const PointT<float>& offset) const;
 
 private:
+  // floor(v + 0.5) in double without a library call where the value has a
+  // fractional part that an integer conversion can hold.
+  static float RoundHalfUp(float v) {
+    const double d = static_cast<double>(v) + 0.5;
+    if (!(std::fabs(d) < 4503599627370496.0)) // 2^52: already whole, or infinite, or not a number
+      return static_cast<float>(std::floor(d));
+    double whole = static_cast<double>(static_cast<int64_t>(d));
+    if (whole > d)
+      whole -= 1;
+    return static_cast<float>(whole);
+  }
+
   bool m_maintainIntegerPosition = true;
   RelPosOrigin m_positionOrigin;
   PointT<float> m_center;

@@ -92,7 +92,10 @@ public:
   void ReleaseClock(RendererClock* clock);
 
   const ObjectZPosition& NextScreenZPosition();
-  const ObjectZPosition& NextObjectZPosition();
+  const ObjectZPosition& NextObjectZPosition() {
+    ++m_zPosition.object;
+    return m_zPosition;
+  }
   const ObjectZPosition& GetZPosition() const { return m_zPosition; }
 
   int GetTakenTextureMemory() const { return m_takenTextureMemory; }

@@ -3,6 +3,7 @@
 #include <Tessera/Graphics/Graphic.h>
 #include <Tessera/Graphics/RenderingParams.h>
 
+#include <cstddef>
 #include <string>
 
 namespace tsr {
@@ -71,6 +72,14 @@ public:
   void Render() override;
   // Render for a visible world rectangle the caller already has.
   void RenderInWorld(const RectT<float>& visibleWorld);
+  // A part of the frame drawn at a position.
+  struct Piece {
+    RectT<int> clip;
+    PointT<float> position;
+  };
+  // For each piece in turn the same as SetClipRect, Placement().SetPosition
+  // and RenderInWorld, in one go.
+  void RenderPieces(const Piece* pieces, std::size_t count, const RectT<float>& visibleWorld);
   // A cross-fade of this sprite's frame (factor 0) into the other's (factor 1).
   void RenderTwoSpritesBlend(Sprite& other, float factor);
 
@@ -80,15 +89,25 @@ private:
     RectT<int> user;
     PointT<int> size;
     PointT<int> memory;
+    // 1 / memory size where that is exact, else 0.
+    PointT<float> inverseMemory;
   };
   static FrameGeometry GeometryOf(const Texture& texture, unsigned frame);
   // The clipped area of the frame relative to its top-left and its texture coordinates.
-  void CalcTextureRects(const FrameGeometry& frame, RectT<float>& vertexRect,
-                        RectT<float>& textureRect) const;
+  static void CalcTextureRects(const FrameGeometry& frame, const RectT<int>& clip, RectT<float>& vertexRect,
+                               RectT<float>& textureRect);
   void UpdateGeometry();
   void UpdateTextureRects();
   // The quad on screen; sets the ModelView's origins.
   RectT<float> PrepareForDrawing(PointT<float>* topLeft = nullptr);
+  // The quad prepared for an unrotated sprite of scale 1 or -1; false when it
+  // lies outside the visible world.
+  bool PrepareUnscaled(const RectT<float>& visibleWorld, RectT<float>& quad);
+  // Position and texture coordinates of the four corners, in drawing order.
+  struct QuadVertex {
+    float x, y, z, s, t;
+  };
+  static void WriteQuad(const RectT<float>& quad, const RectT<float>& textureRect, void* vertices);
   void DrawQuad(const RectT<float>& quad);
   void UpdateRenderColor();
 

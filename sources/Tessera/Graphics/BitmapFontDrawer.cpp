@@ -63,12 +63,51 @@ void BitmapFontDrawer::MeasureString(const BitmapCharString& glyphs, PointT<floa
 
 void BitmapFontDrawer::RenderStringImpl(const BitmapCharString& glyphs, bool measureOnly,
                                         PointT<float>& pen) const {
-  for (std::size_t i = 0; i < glyphs.size(); ++i) {
-    if (i > 0)
-      pen.x += m_charOffsets.x;
-    m_loaded.RenderChar(m_sprites, *glyphs[i], measureOnly, pen);
+  if (measureOnly) {
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+      if (i > 0)
+        pen.x += m_charOffsets.x;
+      pen.x += glyphs[i]->advance;
+    }
+  } else {
+    DrawGlyphs(glyphs, pen);
   }
   pen.y += m_loaded.GetFontHeight() + m_charOffsets.y;
+}
+
+void BitmapFontDrawer::DrawGlyphs(const BitmapCharString& glyphs, PointT<float>& pen) const {
+  // What drawing each glyph with its page sprite does (see RenderChar), for
+  // runs of glyphs on one page at a time and against one visible world.
+  RectT<float> world;
+  if (!m_loaded.GetRenderer().GetMapRects(&world, nullptr))
+    world = RectT<float>();
+  const std::size_t pages = m_sprites.size();
+  const float gap = m_charOffsets.x;
+  const float y = pen.y;
+  float x = pen.x;
+  Sprite::Piece pieces[64];
+  std::size_t count = 0;
+  std::size_t page = 0;
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    if (i > 0)
+      x += gap;
+    const impl::BitmapChar& glyph = *glyphs[i];
+    const std::size_t glyphPage = static_cast<std::size_t>(glyph.page);
+    if (glyph.page >= 0 && glyphPage < pages) {
+      if (glyphPage != page || count == sizeof(pieces) / sizeof(pieces[0])) {
+        if (count > 0)
+          m_sprites[page]->RenderPieces(pieces, count, world);
+        count = 0;
+        page = glyphPage;
+      }
+      pieces[count++] = Sprite::Piece{glyph.rect, PointT<float>(x + glyph.offset.x - glyph.rect.left,
+                                                                y + glyph.offset.y - glyph.rect.top)};
+    }
+    x += glyph.advance;
+  }
+  if (count > 0)
+    m_sprites[page]->RenderPieces(pieces, count, world);
+  pen.x = x;
 }
 
 } // namespace tsr

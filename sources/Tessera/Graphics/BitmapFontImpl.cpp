@@ -90,10 +90,16 @@ const BitmapChar& BitmapFontImpl::GetNoCharBitmapChar() const {
 }
 
 BitmapCharString BitmapFontImpl::GetBitmapCharString(const std::wstring& text) const {
-  BitmapCharString glyphs;
-  glyphs.reserve(text.size());
-  for (wchar_t c : text)
-    glyphs.push_back(&GetBitmapChar(c));
+  // GetBitmapChar for every character, the table lookup done in place.
+  const BitmapChar* const noChar = &GetNoCharBitmapChar();
+  const BitmapChar* const* const lookup = m_lookup.data();
+  const uint32_t direct = static_cast<uint32_t>(m_lookup.size());
+  BitmapCharString glyphs(text.size(), nullptr);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const uint32_t c = static_cast<uint32_t>(text[i]);
+    const BitmapChar* glyph = c < direct ? lookup[c] : FindBitmapChar(text[i]);
+    glyphs[i] = glyph ? glyph : noChar;
+  }
   return glyphs;
 }
 
@@ -115,21 +121,12 @@ void BitmapFontImpl::CreateFontSprites(std::vector<RefCounterPtr<Sprite>>& sprit
 
 void BitmapFontImpl::RenderChar(const std::vector<RefCounterPtr<Sprite>>& sprites, const BitmapChar& glyph,
                                 bool measureOnly, PointT<float>& pen) const {
-  RenderChar(sprites, glyph, measureOnly, pen, nullptr);
-}
-
-void BitmapFontImpl::RenderChar(const std::vector<RefCounterPtr<Sprite>>& sprites, const BitmapChar& glyph,
-                                bool measureOnly, PointT<float>& pen,
-                                const RectT<float>* visibleWorld) const {
   if (!measureOnly && glyph.page >= 0 && static_cast<std::size_t>(glyph.page) < sprites.size()) {
     Sprite& sprite = *sprites[glyph.page];
     sprite.SetClipRect(glyph.rect);
     sprite.Placement().SetPosition(
         PointT<float>(pen.x + glyph.offset.x - glyph.rect.left, pen.y + glyph.offset.y - glyph.rect.top));
-    if (visibleWorld)
-      sprite.RenderInWorld(*visibleWorld);
-    else
-      sprite.Render();
+    sprite.Render();
   }
   pen.x += glyph.advance;
 }

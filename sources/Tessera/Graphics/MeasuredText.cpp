@@ -6,6 +6,8 @@
 #include <Tessera/Nucleus/CharConv.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 
 namespace tsr {
 namespace impl {
@@ -29,7 +31,7 @@ MeasuredText::MeasuredText(BitmapFontDrawer& drawer, const std::wstring& text,
     MeasureWrapped(prepared);
 }
 
-void MeasuredText::NextWord(const std::wstring& text, std::size_t& position) {
+inline void MeasuredText::NextWord(const std::wstring& text, std::size_t& position) {
   const wchar_t first = text[position++];
   if (!IsNextLine(first))
     while (position < text.size() && !IsNextLine(text[position]) && IsSpace(text[position]) == IsSpace(first))
@@ -60,10 +62,25 @@ void MeasuredText::MeasureWrapped(const std::wstring& text) {
   // Lines are runs of the text; words are measured on its glyphs, each alone.
   const BitmapCharString glyphs = m_drawer->ConvertString(text);
   const float gap = m_drawer->GetCharOffsets().x;
+  // While every partial sum of advances is a whole number within 2^24, a float
+  // sum of any run is exact and equals the difference of integer prefix sums.
+  std::vector<int64_t> prefix(glyphs.size() + 1);
+  int64_t sum = 0, magnitude = 0;
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    prefix[i] = sum;
+    sum += glyphs[i]->advance;
+    magnitude += std::abs(static_cast<int64_t>(glyphs[i]->advance));
+  }
+  prefix[glyphs.size()] = sum;
+  const bool exactSums = magnitude <= (int64_t(1) << 24);
   const auto measure = [&](std::size_t begin, std::size_t end) {
     float width = 0;
-    for (std::size_t i = begin; i < end; ++i)
-      width += static_cast<float>(glyphs[i]->advance);
+    if (exactSums) {
+      width = static_cast<float>(prefix[end] - prefix[begin]);
+    } else {
+      for (std::size_t i = begin; i < end; ++i)
+        width += static_cast<float>(glyphs[i]->advance);
+    }
     return end > begin ? width + gap * static_cast<float>(end - begin - 1) : 0.0f;
   };
   struct Run {

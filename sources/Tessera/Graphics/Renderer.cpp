@@ -92,11 +92,6 @@ const ObjectZPosition& Renderer::NextScreenZPosition() {
   return m_zPosition;
 }
 
-const ObjectZPosition& Renderer::NextObjectZPosition() {
-  ++m_zPosition.object;
-  return m_zPosition;
-}
-
 RectT<float> Renderer::ShiftRectangle(const RectT<float>& r, const PointT<float>& s) const {
   const float dx = -s.x * r.GetWidth();
   const float dy = -s.y * r.GetHeight();

@@ -15,10 +15,6 @@ namespace tsr {
 
 namespace {
 
-struct QuadVertex {
-  float x, y, z, s, t;
-};
-
 struct BlendVertex {
   float x, y, z;
   uint8_t color[4];
@@ -102,24 +98,45 @@ void Sprite::SetClipRect(const RectT<int>& clip) {
   UpdateTextureRects();
 }
 
-Sprite::FrameGeometry Sprite::GeometryOf(const Texture& texture, unsigned frame) {
-  return FrameGeometry{texture.GetUserFrameRect(frame), texture.GetFrameSize(frame),
-                       texture.GetTextureInMemorySize(frame)};
+namespace {
+
+// 1 / size when that is exact (size a power of two), else 0.
+float ExactInverse(int size) {
+  return size > 0 && (size & (size - 1)) == 0 ? 1.0f / static_cast<float>(size) : 0.0f;
 }
 
-void Sprite::CalcTextureRects(const FrameGeometry& frame, RectT<float>& vertexRect,
-                              RectT<float>& textureRect) const {
+// value / size; a multiplication by an exact inverse gives the same result.
+inline float Divide(int value, int size, float inverse) {
+  return inverse != 0 ? static_cast<float>(value) * inverse
+                      : static_cast<float>(value) / static_cast<float>(size);
+}
+
+inline RectT<float> MoveRect(const RectT<float>& r, const PointT<float>& by) {
+  return RectT<float>(r.left + by.x, r.top + by.y, r.right + by.x, r.bottom + by.y);
+}
+
+} // namespace
+
+Sprite::FrameGeometry Sprite::GeometryOf(const Texture& texture, unsigned frame) {
+  const PointT<int> memory = texture.GetTextureInMemorySize(frame);
+  return FrameGeometry{texture.GetUserFrameRect(frame), texture.GetFrameSize(frame), memory,
+                       PointT<float>(ExactInverse(memory.x), ExactInverse(memory.y))};
+}
+
+inline void Sprite::CalcTextureRects(const FrameGeometry& frame, const RectT<int>& clip,
+                                     RectT<float>& vertexRect, RectT<float>& textureRect) {
   const RectT<int>& user = frame.user;
   const RectT<int> whole(-user.left, -user.top, frame.size.x - user.left, frame.size.y - user.top);
   RectT<int> area;
-  whole.Intersects(m_clip, &area);
+  whole.Intersects(clip, &area);
   vertexRect = RectT<float>(static_cast<float>(area.left), static_cast<float>(area.top),
                             static_cast<float>(area.right), static_cast<float>(area.bottom));
   // As Texture::ConvertCoordinates, without asking the texture again.
-  const float w = static_cast<float>(frame.memory.x);
-  const float h = static_cast<float>(frame.memory.y);
-  textureRect = RectT<float>((area.left + user.left) / w, (area.top + user.top) / h,
-                             (area.right + user.left) / w, (area.bottom + user.top) / h);
+  const PointT<int>& size = frame.memory;
+  const PointT<float>& inverse = frame.inverseMemory;
+  textureRect = RectT<float>(
+      Divide(area.left + user.left, size.x, inverse.x), Divide(area.top + user.top, size.y, inverse.y),
+      Divide(area.right + user.left, size.x, inverse.x), Divide(area.bottom + user.top, size.y, inverse.y));
 }
 
 void Sprite::UpdateGeometry() {
@@ -131,8 +148,8 @@ void Sprite::UpdateGeometry() {
   UpdateTextureRects();
 }
 
-void Sprite::UpdateTextureRects() {
-  CalcTextureRects(m_geometry, m_vertexRect, m_textureRect);
+inline void Sprite::UpdateTextureRects() {
+  CalcTextureRects(m_geometry, m_clip, m_vertexRect, m_textureRect);
 }
 
 void Sprite::UpdateRenderColor() {
@@ -174,15 +191,14 @@ bool Sprite::IsInViewArea() const {
   return impl::OverlapsWithArea(GetScaledRect(true), world);
 }
 
-RectT<float> Sprite::PrepareForDrawing(PointT<float>* topLeftOut) {
+inline RectT<float> Sprite::PrepareForDrawing(PointT<float>* topLeftOut) {
   const float width = static_cast<float>(GetWidth());
   const float height = static_cast<float>(GetHeight());
   const PointT<float> topLeft =
       impl::PlaceModelView(Placement(), width, height, m_rotationCenter, m_params.modelView);
   if (topLeftOut)
     *topLeftOut = topLeft;
-  return RectT<float>(m_vertexRect.left + topLeft.x, m_vertexRect.top + topLeft.y,
-                      m_vertexRect.right + topLeft.x, m_vertexRect.bottom + topLeft.y);
+  return MoveRect(m_vertexRect, topLeft);
 }
 
 void Sprite::Render() {
@@ -196,13 +212,9 @@ void Sprite::RenderInWorld(const RectT<float>& visibleWorld) {
   UpdateZPosition(m_renderer);
   const PointT<float> scale = GetScaling();
   if (GetRotationAngle() == 0 && std::fabs(scale.x) == 1 && std::fabs(scale.y) == 1) {
-    // Unscaled, the scaled rectangle is the drawn one.
-    PointT<float> topLeft;
-    const RectT<float> q = PrepareForDrawing(&topLeft);
-    if (!impl::OverlapsWithArea(RectT<float>(topLeft.x, topLeft.y, topLeft.x + m_width, topLeft.y + m_height),
-                                visibleWorld))
-      return;
-    DrawQuad(q);
+    RectT<float> q;
+    if (PrepareUnscaled(visibleWorld, q))
+      DrawQuad(q);
     return;
   }
   if (GetRotationAngle() == 0 && !impl::OverlapsWithArea(GetScaledRect(true), visibleWorld))
@@ -210,12 +222,89 @@ void Sprite::RenderInWorld(const RectT<float>& visibleWorld) {
   DrawQuad(PrepareForDrawing());
 }
 
-void Sprite::DrawQuad(const RectT<float>& q) {
-  const RectT<float>& t = m_textureRect;
-  QuadVertex v[4] = {{q.left, q.bottom, 0, t.left, t.bottom},
-                     {q.left, q.top, 0, t.left, t.top},
-                     {q.right, q.top, 0, t.right, t.top},
-                     {q.right, q.bottom, 0, t.right, t.bottom}};
+inline bool Sprite::PrepareUnscaled(const RectT<float>& visibleWorld, RectT<float>& q) {
+  // Unscaled, the scaled rectangle is the drawn one.
+  PointT<float> topLeft;
+  q = PrepareForDrawing(&topLeft);
+  return impl::OverlapsWithArea(RectT<float>(topLeft.x, topLeft.y, topLeft.x + m_width, topLeft.y + m_height),
+                                visibleWorld);
+}
+
+void Sprite::RenderPieces(const Piece* pieces, std::size_t count, const RectT<float>& visibleWorld) {
+  const PointT<float> scale = GetScaling();
+  if (count == 0 || GetRotationAngle() != 0 || scale.x != 1 || scale.y != 1 ||
+      Placement().GetPositionCensor()) {
+    for (std::size_t i = 0; i < count; ++i) {
+      SetClipRect(pieces[i].clip);
+      Placement().SetPosition(pieces[i].position);
+      RenderInWorld(visibleWorld);
+    }
+    return;
+  }
+  // RenderInWorld for an untransformed sprite, worked on copies of the state
+  // that is written back at the end (or before a quad goes the ordinary way).
+  // Quads join the open batch by writing straight into it while it has room.
+  const FrameGeometry geometry = m_geometry;
+  const int width = GetWidth();
+  const int height = GetHeight();
+  const PointT<float> rotationCenter = m_rotationCenter;
+  RectPlacement placement = Placement();
+  RectT<float> vertexRect, textureRect;
+  unsigned long room = m_batcher->GetAppendRoom(e_Primitive_Quads, m_params);
+  uint8_t* target = room != 0 ? m_batcher->GetAppendTarget() : nullptr;
+  unsigned long written = 0;
+  const auto keep = [&](const Piece& piece) {
+    m_clip = piece.clip;
+    m_vertexRect = vertexRect;
+    m_textureRect = textureRect;
+    Placement().SetPosition(piece.position);
+    impl::PlaceModelView(placement, static_cast<float>(width), static_cast<float>(height), rotationCenter,
+                         m_params.modelView);
+  };
+  for (std::size_t i = 0; i < count; ++i) {
+    const Piece& piece = pieces[i];
+    CalcTextureRects(geometry, piece.clip, vertexRect, textureRect);
+    placement.SetPosition(piece.position);
+    if (i + 1 < count)
+      m_renderer.NextObjectZPosition();
+    else
+      UpdateZPosition(m_renderer);
+    // The corner PlaceModelView gives; the transform origins are only kept.
+    const PointT<float> topLeft =
+        placement.GetTopLeft(static_cast<float>(width), static_cast<float>(height), true);
+    if (!impl::OverlapsWithArea(RectT<float>(topLeft.x, topLeft.y, topLeft.x + width, topLeft.y + height),
+                                visibleWorld))
+      continue;
+    if (room >= 4) {
+      WriteQuad(MoveRect(vertexRect, topLeft), textureRect, target);
+      target += 4 * sizeof(QuadVertex);
+      room -= 4;
+      written += 4;
+      continue;
+    }
+    m_batcher->AppendWritten(written);
+    written = 0;
+    keep(piece);
+    DrawQuad(MoveRect(vertexRect, topLeft));
+    room = m_batcher->GetAppendRoom(e_Primitive_Quads, m_params);
+    target = room != 0 ? m_batcher->GetAppendTarget() : nullptr;
+  }
+  m_batcher->AppendWritten(written);
+  keep(pieces[count - 1]);
+}
+
+inline void Sprite::WriteQuad(const RectT<float>& q, const RectT<float>& t, void* target) {
+  // Field by field, straight into the target.
+  const float v[20] = {q.left,  q.bottom, 0, t.left,  t.bottom, q.left,  q.top,    0, t.left,  t.top,
+                       q.right, q.top,    0, t.right, t.top,    q.right, q.bottom, 0, t.right, t.bottom};
+  static_assert(sizeof(v) == 4 * sizeof(QuadVertex), "a quad is four vertices of five floats");
+  for (std::size_t i = 0; i < 20; ++i)
+    std::memcpy(static_cast<uint8_t*>(target) + i * sizeof(float), &v[i], sizeof(float));
+}
+
+inline void Sprite::DrawQuad(const RectT<float>& q) {
+  QuadVertex v[4];
+  WriteQuad(q, m_textureRect, v);
   m_batcher->RenderPrimitives(e_Primitive_Quads, v, 0, 4, m_params);
 }
 
@@ -226,7 +315,7 @@ void Sprite::RenderTwoSpritesBlend(Sprite& other, float factor) {
   const RectT<float> q = PrepareForDrawing();
   // The other frame under this sprite's clip rectangle.
   RectT<float> otherVertices, o;
-  CalcTextureRects(other.m_geometry, otherVertices, o);
+  CalcTextureRects(other.m_geometry, m_clip, otherVertices, o);
   const RectT<float>& t = m_textureRect;
   BlendVertex v[4] = {{q.left, q.bottom, 0, {255, 255, 255, 255}, t.left, t.bottom, o.left, o.bottom},
                       {q.left, q.top, 0, {255, 255, 255, 255}, t.left, t.top, o.left, o.top},

@@ -1,6 +1,6 @@
 // ".ptc" effects files and their emitters over the kit.
 #include "MagicTestSupport.h"
-#include "Tessera/RenderCpu/RenderTestDoubles.h"
+#include "Support/RenderTestDoubles.h"
 
 #include <Tessera/Config/SettingsNode.h>
 #include <Tessera/Config/XmlFactory.h>

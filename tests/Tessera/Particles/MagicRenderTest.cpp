@@ -1,6 +1,6 @@
 // Drawing the kit's particles through the batcher, and the atlas pictures.
 #include "MagicTestSupport.h"
-#include "Tessera/RenderCpu/RenderTestDoubles.h"
+#include "Support/RenderTestDoubles.h"
 
 #include <Tessera/Graphics/PrimitiveBatcher.h>
 #include <Tessera/Nucleus/FrameworkSingleton.h>

@@ -3,6 +3,9 @@
 #include <Tessera/Graphics/BitmapFontDrawer.h>
 #include <Tessera/Graphics/BitmapFontImpl.h>
 #include <Tessera/Graphics/BitmapFontImplManager.h>
+#include <Tessera/Graphics/Sprite.h>
+
+#include <functional>
 
 using namespace tsr;
 using namespace spritetest;
@@ -199,6 +202,106 @@ TEST_F(FontTest, GlyphsLandWithTheirOffsetAtThePen) {
   ASSERT_EQ(1u, draws.size());
   // A at 100 + 1; B at 100 + 10 + 3 - 1.
   EXPECT_EQ((std::vector<float>{101, 101, 109, 109, 112, 112, 120, 120}), draws[0].positions);
+}
+
+// One draw with its whole vertices and transform origins.
+struct RecordedDraw {
+  unsigned long first, count;
+  std::vector<float> vertices;
+  Texture* texture;
+  PointT<float> scaleOrigin, rotationOrigin;
+  bool operator==(const RecordedDraw& o) const {
+    return first == o.first && count == o.count && vertices == o.vertices && texture == o.texture &&
+           scaleOrigin == o.scaleOrigin && rotationOrigin == o.rotationOrigin;
+  }
+};
+
+// Keeps its vertices where a batcher may write them directly, and records draws.
+class RecordingPrimitiveRenderer : public PrimitiveRenderer {
+public:
+  RecordingPrimitiveRenderer(Renderer& renderer, unsigned long count, unsigned long size, unsigned format,
+                             std::vector<RecordedDraw>& draws)
+      : PrimitiveRenderer(renderer, count, size, format), m_store(count * size / sizeof(float)),
+        m_draws(draws) {
+    m_directStore = m_store.data();
+  }
+  e_VertexColorFormat GetVertexColorFormat() const override { return e_VertexColorFormat_RGBA; }
+  void PrepareVertices(void*, unsigned long, e_VertexColorFormat) override {}
+  void* LockVertexBuffer(unsigned long first, unsigned long count, bool) override {
+    return first + count > m_vertexCount ? nullptr : m_store.data() + first * m_vertexSize / sizeof(float);
+  }
+  void UnlockVertexBuffer() override {}
+  void RenderPrimitives(e_Primitive, unsigned long first, unsigned long count,
+                        const RenderingParams& p) override {
+    if (count == 0 || p.color.a == 0)
+      return;
+    PrimitiveRendererEvents::Instance().Signal(&PrimitiveRendererEventSink::OnBeforeRenderPrimitives,
+                                               static_cast<PrimitiveRenderer&>(*this));
+    const float* v = m_store.data() + first * m_vertexSize / sizeof(float);
+    m_draws.push_back({first, count, std::vector<float>(v, v + count * m_vertexSize / sizeof(float)),
+                       p.texture0.Get(), p.modelView.scaleOrigin, p.modelView.rotationOrigin});
+  }
+
+private:
+  std::vector<float> m_store;
+  std::vector<RecordedDraw>& m_draws;
+};
+
+class RecordingRenderer : public SpriteRenderer {
+public:
+  explicit RecordingRenderer(Window& window) : SpriteRenderer(window) {}
+  void CreatePrimitiveRenderer(unsigned long count, unsigned long size, unsigned int format,
+                               RefCounterPtr<PrimitiveRenderer>& renderer) const override {
+    renderer =
+        new RecordingPrimitiveRenderer(const_cast<RecordingRenderer&>(*this), count, size, format, records);
+  }
+  mutable std::vector<RecordedDraw> records;
+};
+
+TEST_F(FontTest, StringsDrawWhatGlyphByGlyphSpritesDraw) {
+  // Two 200-wide glyphs on each 512-wide page: "c" lies on the second page.
+  AddFont("Pages", Describe(Row(L"abc", 7, 200, 300)), 600, 300);
+  RefCounterPtr<rendertest::FakeWindow> window = new rendertest::FakeWindow;
+  RefCounterPtr<RecordingRenderer> renderer = new RecordingRenderer(*window);
+  BitmapFontManager manager(*renderer);
+  RefCounterPtr<BitmapFont> font;
+  manager.GetFont(L"Pages", font);
+  impl::BitmapFontImpl& loaded = manager.GetCache().GetFont(L"Pages");
+  {
+    std::vector<RefCounterPtr<Sprite>> sprites;
+    loaded.CreateFontSprites(sprites);
+    ASSERT_EQ(2u, sprites.size());
+    RefCounterPtr<BitmapFontDrawer> drawer;
+    font->CreateFontDrawer(PointT<float>(1.5f, 0), drawer);
+    const BitmapCharString glyphs = drawer->ConvertString(L"abcab ca");
+    // Fractional pens round; parts of the strings lie outside the window; the
+    // quads overflow the batcher's store.
+    const PointT<float> pens[] = {{10.25f, 20.5f}, {-450.5f, 100}, {700, 450.75f}, {-0.5f, -299.5f}};
+    const auto frame = [&](const std::function<void(const PointT<float>&)>& draw) {
+      renderer->records.clear();
+      const int before = renderer->GetZPosition().object;
+      renderer->Begin2DScene();
+      for (int repeat = 0; repeat < 100; ++repeat)
+        for (const PointT<float>& pen : pens)
+          draw(pen);
+      renderer->End2DScene();
+      return std::make_pair(renderer->records, renderer->GetZPosition().object - before);
+    };
+    const auto direct = frame([&](const PointT<float>& pen) { drawer->RenderString(glyphs, pen); });
+    const auto byGlyph = frame([&](const PointT<float>& pen) {
+      PointT<float> at = pen;
+      for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        if (i > 0)
+          at.x += 1.5f;
+        loaded.RenderChar(sprites, *glyphs[i], false, at);
+      }
+    });
+    EXPECT_EQ(7 * 4 * 100, direct.second); // the blank has no image
+    EXPECT_EQ(byGlyph.second, direct.second);
+    EXPECT_GT(direct.first.size(), 10u);
+    EXPECT_TRUE(byGlyph.first == direct.first);
+  }
+  manager.GetCache().ReleaseFont(&loaded);
 }
 
 } // namespace
