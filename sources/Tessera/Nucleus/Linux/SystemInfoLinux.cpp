@@ -52,6 +52,18 @@ TSR_DEFINE_SINGLETON_INSTANCE(SystemInfoLinux)
 
 } // namespace impl
 
-SystemInfo& SystemInfo::Instance() { return impl::SystemInfoLinux::Instance(); }
+namespace {
+SystemInfo* g_replacement = nullptr;
+}
+
+SystemInfo& SystemInfo::Instance() {
+  if (g_replacement)
+    return *g_replacement;
+  return impl::SystemInfoLinux::Instance();
+}
+
+void SystemInfo::Replace(SystemInfo* replacement) {
+  g_replacement = replacement;
+}
 
 } // namespace tsr
