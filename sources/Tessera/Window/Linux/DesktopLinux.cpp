@@ -7,8 +7,18 @@
 
 namespace tsr {
 
+namespace {
+Desktop* g_replacement = nullptr;
+}
+
 Desktop& Desktop::Instance() {
+  if (g_replacement)
+    return *g_replacement;
   return impl::DesktopLinux::Instance();
+}
+
+void Desktop::Replace(Desktop* replacement) {
+  g_replacement = replacement;
 }
 
 namespace impl {
