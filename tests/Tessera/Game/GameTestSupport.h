@@ -5,6 +5,7 @@
 #include "Tessera/Window/WindowTestDoubles.h"
 
 #include <Tessera/Game/GameContext.h>
+#include <Tessera/Game/Tools/FixedStepClock.h>
 #include <Tessera/Window/Desktop.h>
 
 #include <Tessera/Data/ResourceLoader.h>
@@ -42,6 +43,30 @@ protected:
   }
 };
 
+// A fake renderer that announces its displays, as a real one does.
+class LoopRenderer : public rendertest::FakeRenderer {
+public:
+  using FakeRenderer::FakeRenderer;
+  void Begin2DScene() override {
+    ++scenes;
+    FakeRenderer::Begin2DScene();
+  }
+  void Display() override {
+    Signal(&tsr::RendererEventSink::OnBeforeDisplay, static_cast<tsr::Renderer&>(*this));
+    ++displays;
+    FakeRenderer::Display();
+  }
+  int scenes = 0;
+  int displays = 0;
+};
+
+// A window that can be suspended.
+class LoopWindow : public soundtest::SwitchableWindow {
+public:
+  bool IsSuspended() const override { return suspended; }
+  bool suspended = false;
+};
+
 // A context around a fake renderer over a switchable window, on a test
 // desktop: no display needed.
 class ContextFixture : public GameFixture {
@@ -52,12 +77,18 @@ protected:
                                        tsr::RectT<int>(0, 0, 800, 600));
     desktop = std::make_unique<wintest::TestDesktop>(*monitor);
     tsr::Desktop::Replace(desktop.get());
-    renderer = new rendertest::FakeRenderer(*window);
+    clock = std::make_unique<tsr::FixedStepClock>();
+    loopWindow = new LoopWindow;
+    window = loopWindow.Get();
+    renderer = new LoopRenderer(*window);
+    clock->Attach(*renderer);
     context = new tsr::GameContext(*renderer, nullptr);
   }
   void TearDown() override {
     context = nullptr;
+    clock.reset();
     renderer = nullptr;
+    loopWindow = nullptr;
     tsr::Desktop::Replace(nullptr);
     desktop.reset();
     monitor = nullptr;
@@ -66,7 +97,9 @@ protected:
 
   tsr::RefCounterPtr<wintest::TestMonitor> monitor;
   std::unique_ptr<wintest::TestDesktop> desktop;
-  tsr::RefCounterPtr<rendertest::FakeRenderer> renderer;
+  std::unique_ptr<tsr::FixedStepClock> clock;
+  tsr::RefCounterPtr<LoopWindow> loopWindow;
+  tsr::RefCounterPtr<LoopRenderer> renderer;
   tsr::RefCounterPtr<tsr::GameContext> context;
 };
 
