@@ -64,7 +64,9 @@ public:
 class LoopWindow : public soundtest::SwitchableWindow {
 public:
   bool IsSuspended() const override { return suspended; }
+  void ShowWaitIndicator(bool show) override { waitIndicator = show; }
   bool suspended = false;
+  bool waitIndicator = false;
 };
 
 // A context around a fake renderer over a switchable window, on a test
