@@ -8,6 +8,9 @@ namespace tsr {
 class SystemInfo {
 public:
   static SystemInfo& Instance();
+  // Puts another time base in place of the system's (null restores it); tests
+  // use it to run frame loops on a fixed step.
+  static void Replace(SystemInfo* replacement);
 
   // Seconds since the service was created (monotonic, microsecond resolution).
   virtual double GetSystemTime() = 0;

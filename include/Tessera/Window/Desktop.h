@@ -16,6 +16,9 @@ class Desktop {
 public:
   // The platform's desktop service.
   static Desktop& Instance();
+  // Puts another desktop in place of the system's (null restores it); tests
+  // use it for monitors with chosen modes.
+  static void Replace(Desktop* replacement);
 
   virtual void GetPrimaryMonitor(RefCounterPtr<Monitor>& monitor) const = 0;
   // Appends every active display.

@@ -1,6 +1,7 @@
 #include <Tessera/Nucleus/CrashMonitor.h>
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/FileSystem.h>
+#include <Tessera/Nucleus/GameRandom.h>
 #include <Tessera/Nucleus/RuntimeEnvironment.h>
 #include <Tessera/Nucleus/RuntimeEnvironmentImpl.h>
 #include <Tessera/Nucleus/SystemInfo.h>
@@ -17,14 +18,17 @@ namespace {
 class ShutdownStep : public UnsafeFunction {
 public:
   e_FunctionExitResult UnsafeRun() override {
-    LogStream(e_LogRecord_Info) << L"RuntimeEnvironment shutdown. All framework object will be destroyed now.";
+    LogStream(e_LogRecord_Info)
+        << L"RuntimeEnvironment shutdown. All framework object will be destroyed now.";
     FrameworkSingletonFactory::DeleteAllObjects();
     return e_FunctionExitResult_None;
   }
 };
 } // namespace
 
-bool RuntimeEnvironment::CheckOtherInstance() { return impl::RuntimeEnvironmentImpl::CheckOtherInstance(); }
+bool RuntimeEnvironment::CheckOtherInstance() {
+  return impl::RuntimeEnvironmentImpl::CheckOtherInstance();
+}
 
 void RuntimeEnvironment::Init(bool debugMode, bool lowPerformance) {
   s_DebugMode = debugMode;
@@ -32,6 +36,8 @@ void RuntimeEnvironment::Init(bool debugMode, bool lowPerformance) {
   // Debug runs keep the C library's default sequence, so they repeat.
   if (!debugMode)
     std::srand(static_cast<unsigned>(std::time(nullptr)));
+  // The game's own generator is seeded at the same moment, fixed in debug runs.
+  GameRandom::Seed(debugMode ? GameRandom::c_DebugSeed : static_cast<uint32_t>(std::time(nullptr)));
   impl::RuntimeEnvironmentImpl::Init();
   InitStaticVariables();
 }

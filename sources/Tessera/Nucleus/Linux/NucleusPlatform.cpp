@@ -11,8 +11,19 @@ FileSystem& FileSystem::Instance() {
 GuidFactory& GuidFactory::Instance() {
   return impl::GuidFactoryLinux::Instance();
 }
+
+namespace {
+SystemInfo* g_systemInfoReplacement = nullptr;
+}
+
+// Tests put a fixed-step clock in place of the system's time.
 SystemInfo& SystemInfo::Instance() {
+  if (g_systemInfoReplacement)
+    return *g_systemInfoReplacement;
   return impl::SystemInfoLinux::Instance();
+}
+void SystemInfo::Replace(SystemInfo* replacement) {
+  g_systemInfoReplacement = replacement;
 }
 
 } // namespace tsr

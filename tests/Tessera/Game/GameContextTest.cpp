@@ -1,0 +1,301 @@
+#include "Tessera/Game/GameTestSupport.h"
+#include "Tessera/Window/WindowTestDoubles.h"
+
+#include <Tessera/Config/SettingsNode.h>
+#include <Tessera/Config/SettingsResourceLoader.h>
+#include <Tessera/Data/Locale.h>
+#include <Tessera/Data/PlayerDataReader.h>
+#include <Tessera/Data/PlayerDataWriter.h>
+#include <Tessera/Data/PlayerManager.h>
+#include <Tessera/Game/GameContext.h>
+#include <Tessera/Game/GameSound.h>
+#include <Tessera/Game/PersistGameSettings.h>
+#include <Tessera/Game/PersistLocaleImpl.h>
+#include <Tessera/Game/PersistLocaleSentry.h>
+#include <Tessera/Nucleus/Exception.h>
+#include <Tessera/Nucleus/RuntimeEnvironment.h>
+#include <Tessera/Window/Desktop.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <regex>
+
+using tsr::GameContext;
+using tsr::Player;
+using tsr::PlayerManager;
+using tsr::RefCounterPtr;
+using tsr::Sound;
+using tsr::VideoMode;
+using tsr::impl::PersistGameSettings;
+using wintest::TestDesktop;
+using wintest::TestMonitor;
+
+namespace {
+
+std::string DemoFile(const std::string& name) {
+  return mwtest::ReadFile(mwtest::SourceDir() + "/data/GameData/xml/" + name);
+}
+
+// The demo framework settings with one element replaced (or removed).
+std::string DemoWith(const std::string& pattern, const std::string& replacement) {
+  return std::regex_replace(DemoFile("framework.xml"), std::regex(pattern), replacement);
+}
+
+class GameContextTest : public gametest::GameFixture {
+protected:
+  void SetUp() override {
+    ASSERT_NE(nullptr, std::getenv("DISPLAY")) << "these tests need a display";
+    GameFixture::SetUp();
+    // A monitor with the design modes; windows are real ones.
+    tsr::Desktop& system = tsr::Desktop::Instance();
+    monitor = new TestMonitor({VideoMode(800, 600, 32), VideoMode(1024, 768, 32), VideoMode(1280, 1024, 32)},
+                              VideoMode(1280, 1024, 32), tsr::RectT<int>(0, 0, 1280, 1024));
+    desktop = std::make_unique<TestDesktop>(*monitor, &system);
+    tsr::Desktop::Replace(desktop.get());
+    Put("GameData/xml/framework.xml", DemoFile("framework.xml"));
+    Put("GameData/xml/text_framework.xml", DemoFile("text_framework.xml"));
+    tsr::ResourceLoader::Instance().SetLanguageId(L"EN");
+  }
+  void TearDown() override {
+    context = nullptr;
+    tsr::Desktop::Replace(nullptr);
+    desktop.reset();
+    monitor = nullptr;
+    tsr::RuntimeEnvironment::Init(false, false);
+    GameFixture::TearDown();
+  }
+  void Settings(const std::string& xml) {
+    Put("GameData/xml/framework.xml", xml);
+    tsr::ResourceLoader::Instance().ClearCache();
+  }
+  void Open() { context = new GameContext(*tsr::FrameworkSettings()); }
+  std::string MainLog() {
+    tsr::DebugLog::Instance().CloseStreams();
+    return mwtest::ReadFile(m_temp.File("appdata/ProgramLog/Current/tsr1-debug.log"));
+  }
+  static void StoreForActive(const std::wstring& key, const std::wstring& value) {
+    tsr::PlayerDataWriter writer(tsr::ActivePlayerDataStorage(), tsr::c_PD_Framework);
+    writer.Xml().SetString(key, value, false);
+    writer.Save();
+  }
+  static std::wstring Stored(Player& player, const std::wstring& key) {
+    const tsr::PlayerDataReader reader(player.DataStorage(), tsr::c_PD_Framework);
+    return reader.Xml().GetString(key, L"<none>");
+  }
+
+  RefCounterPtr<TestMonitor> monitor;
+  std::unique_ptr<TestDesktop> desktop;
+  RefCounterPtr<GameContext> context;
+};
+
+TEST_F(GameContextTest, OpensTheWindowFromTheSettings) {
+  Open();
+  tsr::Window& window = context->GetWindow();
+  EXPECT_FALSE(window.IsFullScreen());
+  const std::vector<tsr::VideoMode> design = context->GetWindowModeController().GetDesignModes();
+  EXPECT_EQ((std::vector<tsr::VideoMode>{tsr::VideoMode(800, 600, 32), tsr::VideoMode(1024, 768, 32)}),
+            design);
+  EXPECT_NE(design.end(), std::find(design.begin(), design.end(), window.GetVideoMode()));
+  EXPECT_EQ(L"Mirewood", window.GetTitle());
+  EXPECT_TRUE(context->GetLimitFrameRate());
+  EXPECT_TRUE(context->IsGameLoopRunning());
+  EXPECT_FALSE(context->IsGamePaused());
+  EXPECT_EQ(tsr::e_ViewportRatio_Stripes, context->GetWorldProjection().GetViewport().GetRatioMode());
+  EXPECT_EQ(&context->GetWorldProjection(), &context->GetRenderer().GetWorldProjection());
+  // The main music is the default one.
+  context->GetSound().PushPlayMusic(nullptr);
+  EXPECT_EQ(1, library.Count("Garden Theme"));
+}
+
+TEST_F(GameContextTest, SettingsVariants) {
+  struct Case {
+    const char* name;
+    std::string xml;
+    bool debug;
+    float worldWidth, worldHeight;
+  };
+  const Case cases[] = {
+      {"demo", DemoFile("framework.xml"), false, 1024, 768},
+      {"no world", DemoWith("<GameWorld>[^]*</GameWorld>", ""), false, 1024, 768},
+      {"world 2000x1000", DemoWith("<Width>1024</Width>", "<Width>2000</Width>"), false, 2000, 768},
+      {"debug, no world", DemoWith("<GameWorld>[^]*</GameWorld>", ""), true, 1024, 768},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tsr::RuntimeEnvironment::Init(c.debug, false);
+    Settings(c.xml);
+    Open();
+    const tsr::RectT<float>& world = context->GetWorldProjection().GetWorldRect();
+    EXPECT_FLOAT_EQ(c.worldWidth, world.right - world.left);
+    EXPECT_FLOAT_EQ(c.worldHeight, world.bottom - world.top);
+    const std::wstring title = c.debug
+                                   ? L"Mirewood (Debug, " + context->GetRenderer().GetRendererName() + L")"
+                                   : std::wstring(L"Mirewood");
+    EXPECT_EQ(title, context->GetWindow().GetTitle());
+    context = nullptr;
+  }
+  Settings(DemoWith("<TSonoMusic>[^]*</TSonoMusic>", ""));
+  EXPECT_THROW(Open(), tsr::Exception);
+}
+
+TEST_F(GameContextTest, PausingCountsAndDrivesEveryClock) {
+  Open();
+  RefCounterPtr<tsr::RendererClock> clock;
+  context->GetRenderer().CreateClock(clock);
+  context->PauseGame(true);
+  EXPECT_TRUE(context->IsGamePaused());
+  EXPECT_TRUE(clock->IsTimePaused());
+  EXPECT_TRUE(context->GetRenderer().GetMainClock().IsTimePaused());
+  context->PauseGame(false);
+  EXPECT_FALSE(context->IsGamePaused());
+  EXPECT_FALSE(clock->IsTimePaused());
+  // An unbalanced resume is logged; the next pause still pauses.
+  context->PauseGame(false);
+  EXPECT_FALSE(context->IsGamePaused());
+  context->PauseGame(true);
+  EXPECT_TRUE(context->IsGamePaused());
+  EXPECT_TRUE(clock->IsTimePaused());
+  context->PauseGame(false);
+  context->GetRenderer().ReleaseClock(clock);
+  const std::string log = MainLog();
+  EXPECT_NE(std::string::npos, log.find("(Info) Game paused.")) << log;
+  EXPECT_NE(std::string::npos, log.find("(Info) Game resumed."));
+  EXPECT_NE(std::string::npos, log.find("resumed without a pause"));
+}
+
+TEST_F(GameContextTest, TutorialModeLeavesOnlyListedControls) {
+  Open();
+  tsr::TutorialMode& tutor = context->GetTutorialMode();
+  struct Case {
+    bool enabled, preventQuit;
+    const wchar_t* name;
+    bool panel, disabled;
+  } cases[] = {
+      {false, false, L"Play", false, false}, {true, false, L"Next", false, false},
+      {true, false, L"Play", false, true},   {true, false, L"next", false, true},
+      {true, false, L"Play", true, false},   {true, true, L"Play", false, false},
+  };
+  for (const Case& c : cases) {
+    tutor.SetEnabled(c.enabled);
+    tutor.SetTutorialControls({L"Next"});
+    context->SetPreventQuitFlag(c.preventQuit);
+    EXPECT_EQ(c.disabled, tutor.IsDisabledByTutor(c.name, c.panel))
+        << c.name << " " << c.enabled << c.preventQuit;
+  }
+  tutor.SetEnabled(false);
+  EXPECT_TRUE(tutor.GetTutorialControls().empty());
+}
+
+TEST_F(GameContextTest, VolumesComeBackAsSaved) {
+  Open();
+  const float volumes[] = {0.25f, 0.5f, 1.0f};
+  for (int kind = 0; kind < 3; ++kind)
+    Sound::Instance().SetVolume(static_cast<tsr::e_SoundVolume>(kind), volumes[kind]);
+  PersistGameSettings().Save(*context, false);
+  for (int kind = 0; kind < 3; ++kind)
+    Sound::Instance().SetVolume(static_cast<tsr::e_SoundVolume>(kind), 0.1f);
+  PersistGameSettings().Apply(*context);
+  for (int kind = 0; kind < 3; ++kind)
+    EXPECT_FLOAT_EQ(volumes[kind], Sound::Instance().GetVolume(static_cast<tsr::e_SoundVolume>(kind)));
+  // Without stored volumes all three are 0.7.
+  {
+    tsr::PlayerDataWriter writer(tsr::ActivePlayerDataStorage(), tsr::c_PD_Framework);
+    writer.Xml().RemoveChild(tsr::c_PD_SoundVolume);
+    writer.Save();
+  }
+  PersistGameSettings().Apply(*context);
+  for (int kind = 0; kind < 3; ++kind)
+    EXPECT_FLOAT_EQ(0.7f, Sound::Instance().GetVolume(static_cast<tsr::e_SoundVolume>(kind)));
+}
+
+TEST_F(GameContextTest, StoredVideoModes) {
+  Open();
+  struct Case {
+    const wchar_t* stored;
+    tsr::VideoMode expected;
+  } cases[] = {
+      {L"800x600x32", tsr::VideoMode(800, 600, 32)}, {L"1024x768x32", tsr::VideoMode(1024, 768, 32)},
+      {L"800x600", tsr::VideoMode(1024, 768, 32)},   {L"0x600x32", tsr::VideoMode(1024, 768, 32)},
+      {L"800x600x", tsr::VideoMode(1024, 768, 32)},  {L"", tsr::VideoMode(1024, 768, 32)},
+  };
+  for (const Case& c : cases) {
+    context->GetWindowModeController().SetPreferredVideoMode(tsr::VideoMode(1024, 768, 32), false);
+    StoreForActive(tsr::c_PD_VideoMode, c.stored);
+    StoreForActive(tsr::c_PD_Fullscreen, L"false");
+    PersistGameSettings().Apply(*context);
+    EXPECT_EQ(c.expected, context->GetWindow().GetVideoMode()) << c.stored;
+    EXPECT_FALSE(context->GetWindow().IsFullScreen());
+  }
+}
+
+TEST_F(GameContextTest, AnUnknownMonitorIsThePrimaryOne) {
+  RefCounterPtr<tsr::Monitor> primary, found;
+  tsr::Desktop::Instance().GetPrimaryMonitor(primary);
+  ASSERT_EQ(L"7", primary->GetPersistId());
+  StoreForActive(tsr::c_PD_MonitorId, L"no such monitor");
+  PersistGameSettings().GetMonitor(found);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(primary->GetPersistId(), found->GetPersistId());
+  StoreForActive(tsr::c_PD_MonitorId, primary->GetPersistId());
+  PersistGameSettings().GetMonitor(found);
+  EXPECT_EQ(primary->GetPersistId(), found->GetPersistId());
+}
+
+TEST_F(GameContextTest, NewPlayersStartFromTheDefaultDocumentOrFresh) {
+  StoreForActive(tsr::c_PD_UserLanguage, L"DE");
+  Open();
+  context->GetCursorManager().SetSystemCursorMode(true);
+  Sound::Instance().SetVolume(tsr::e_SoundVolume_Music, 0.25f);
+  PlayerManager& players = PlayerManager::Instance();
+  RefCounterPtr<Player> a, b;
+  players.CreateNewPlayer(L"A", a);
+  // Created while the default player is active: a copy with the live state.
+  EXPECT_EQ(L"DE", Stored(*a, tsr::c_PD_UserLanguage));
+  EXPECT_EQ(L"true", Stored(*a, tsr::c_PD_SystemCursor));
+  EXPECT_EQ(L"false", Stored(*a, tsr::c_PD_Fullscreen));
+  EXPECT_FLOAT_EQ(0.25f, PersistGameSettings(*a).GetSoundVolume(tsr::e_SoundVolume_Music));
+  players.SetActivePlayer(*a);
+  players.CreateNewPlayer(L"B", b);
+  // Created while a real player is active: fresh defaults.
+  EXPECT_EQ(L"<none>", Stored(*b, tsr::c_PD_UserLanguage));
+  EXPECT_EQ(L"false", Stored(*b, tsr::c_PD_SystemCursor));
+  EXPECT_EQ(L"true", Stored(*b, tsr::c_PD_Fullscreen));
+  EXPECT_FLOAT_EQ(0.7f, PersistGameSettings(*b).GetSoundVolume(tsr::e_SoundVolume_Music));
+  // Switching to B saves A and applies B's settings.
+  Sound::Instance().SetVolume(tsr::e_SoundVolume_Music, 0.5f);
+  players.SetActivePlayer(*b);
+  EXPECT_FLOAT_EQ(0.5f, PersistGameSettings(*a).GetSoundVolume(tsr::e_SoundVolume_Music));
+  EXPECT_FLOAT_EQ(0.7f, Sound::Instance().GetVolume(tsr::e_SoundVolume_Music));
+  EXPECT_FALSE(context->GetCursorManager().IsSystemCursorMode());
+}
+
+TEST_F(GameContextTest, OnlyPermanentLanguageChangesAreStored) {
+  tsr::PersistLocaleImpl persist(L"framework/Locale");
+  tsr::Locale::Instance().LoadLocale(persist);
+  Open();
+  tsr::PersistLocaleSentry sentry;
+  PlayerManager& players = PlayerManager::Instance();
+  RefCounterPtr<Player> a, b;
+  players.CreateNewPlayer(L"A", a);
+  EXPECT_EQ(L"EN", Stored(*a, tsr::c_PD_UserLanguage));
+  players.SetActivePlayer(*a);
+  tsr::Locale::Instance().SetLanguageId("DE", true);
+  EXPECT_EQ(L"EN", Stored(*a, tsr::c_PD_UserLanguage));
+  tsr::Locale::Instance().SetLanguageId("DE", false);
+  EXPECT_EQ(L"DE", Stored(*a, tsr::c_PD_UserLanguage));
+  // A player without a stored language keeps the current one.
+  players.CreateNewPlayer(L"B", b);
+  {
+    tsr::PlayerDataWriter writer(b->DataStorage(), tsr::c_PD_Framework);
+    writer.Xml().RemoveChild(tsr::c_PD_UserLanguage);
+    writer.Save();
+  }
+  players.SetActivePlayer(*b);
+  EXPECT_EQ("DE", tsr::Locale::Instance().GetLanguageId());
+  tsr::PersistLocaleSentry::SetUserLanguage(*a, "EN");
+  players.SetActivePlayer(*a);
+  EXPECT_EQ("EN", tsr::Locale::Instance().GetLanguageId());
+}
+
+} // namespace
