@@ -1,6 +1,6 @@
 // Drawing the particle kit's particles through the binding into the batcher.
 #include "../sources/MagicKit/src/PtcModel.h"
-#include "../tests/Tessera/RenderCpu/RenderTestDoubles.h"
+#include "../tests/Support/RenderTestDoubles.h"
 
 #include <Tessera/Nucleus/MemoryInputStream.h>
 #include <Tessera/Particles/Magic/MP_Emitter.h>
