@@ -23,36 +23,42 @@ public:
   public:
     void AddSubEmitter(CKilnParticleEmitter* instance, float start, CKilnParticleEmitter* parent);
 
+    // Ordered by use, in the 64-byte lines of a list item: the item's links
+    // and what Move reads come first, then what Render and PrepareParticles
+    // read, the bases, and last what only some effects use.
     float m_Position[3];
-    float m_Offset[3];
-    float m_EmitterPosition[3];
-    float m_Direction[3];
-    float m_fNoisePhase;
-    float m_fRotation;
-    float m_fSpeed, m_fSize, m_fRotationSpeed, m_fMeshRotationSpeed, m_fMotionRandomness, m_fAir, m_fOrbit,
-        m_fAttraction, m_fOpacity;
-    float m_fZoom;
-    float m_fBaseOpacity, m_fBaseSpeed, m_fBaseRotationSpeed, m_fBaseMeshRotationSpeed,
-        m_fBaseMotionRandomness, m_fBaseSize, m_fBaseWeight, m_fBaseAir, m_fBaseOrbit, m_fBaseAttraction;
-    float m_fBirthFrame;
-    float m_fLife;
-    float m_Color[4];
-    float m_Tint[4];
-    float m_fTintStrength;
-    CKilnParticleMesh* m_pMesh;
-    float m_MeshAxis[3];
-    float m_fMeshAngle;
-    float m_fMeshScale;
+    float m_Direction[3]; // not normalised, changed by weight
+    float m_fSpeed, m_fRotation, m_fRotationSpeed, m_fZoom, m_fAir, m_fMotionRandomness;
+
+    float m_fOrbit, m_fAttraction, m_fMeshAngle, m_fMeshRotationSpeed;
+    int m_nSubEmitters;
     bool m_bAlive;
     bool m_bColorChosen;
+    float m_fOpacity, m_fSize;
     int m_nFrame;
-    int m_nSubEmitters;
+    float m_fTintStrength;
+    float m_Color[4];
+    float m_fBirthFrame;
+    float m_fLife;
+
+    float m_fBaseOpacity, m_fBaseSpeed, m_fBaseRotationSpeed, m_fBaseMeshRotationSpeed,
+        m_fBaseMotionRandomness, m_fBaseSize, m_fBaseWeight, m_fBaseAir, m_fBaseOrbit, m_fBaseAttraction;
+    float m_Tint[4];
+    float m_fNoisePhase;
+
+    float m_Offset[3];
+    float m_EmitterPosition[3];
+    CKilnParticleMesh* m_pMesh;
+    float m_MeshAxis[3];
+    float m_fMeshScale;
     int m_nSubEmitterCapacity;
     CSubEmitter* m_pSubEmitters;
   };
 
   // A list item: the particle with links to the next older and next newer one.
-  struct CNode {
+  // Items start on a cache line, so each of the record's parts above lies in
+  // one line.
+  struct alignas(64) CNode {
     CNode* m_pOlder;
     CNode* m_pNewer;
     CParticle m_Particle;
@@ -130,8 +136,28 @@ public:
   bool IsClone() const { return m_bClone; }
 
 private:
+  // What stays the same for every quad of one Render: the values set by
+  // UpdateParticleRenderingData, then the axes and the attachment. Quads are
+  // written from a copy on the stack, which the writes into the quad buffer
+  // cannot change, so its values stay in registers.
+  struct CQuadStyle {
+    float m_fUA = 0, m_fVA = 0, m_fUB = 1, m_fVB = 1;
+    float m_fHalfWidth = 64, m_fHalfHeight = 64;
+    float m_fPivotX = 0, m_fPivotY = 0;
+    bool m_bOriented = false;
+    bool m_bRGBA = true;
+    float m_fAttachment = 0;
+    float m_fScale = 1;
+    float m_Offset[3] = {0, 0, 0};
+    float m_Color[4] = {1, 1, 1, 1};
+    float m_Axes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const float (*m_pLocalMatrix)[4] = nullptr;
+    const float* m_pEmitterPosition = nullptr;
+  };
+
+  CQuadStyle CurrentQuadStyle() const;
   void Flush(int& written, bool& failed);
-  inline void WriteQuad(const CParticle& particle, unsigned char* vertices);
+  inline void WriteQuad(const CQuadStyle& style, const CParticle& particle, unsigned char* vertices);
   void DestroySubEmitters(CParticle& particle);
   void UnlinkAll();
 
@@ -145,16 +171,7 @@ private:
   bool m_bOrientation = false;
   float m_OrientationMatrix[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   float m_Axes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-  float m_fUA = 0, m_fVA = 0, m_fUB = 1, m_fVB = 1;
-  float m_fHalfWidth = 64, m_fHalfHeight = 64;
-  float m_fCurrentPivotX = 0, m_fCurrentPivotY = 0;
-  bool m_bRenderOriented = false;
-  bool m_bRenderRGBA = true;
-  // Emitter values that stay the same for every quad of one Render.
-  float m_fRenderScale = 1;
-  float m_RenderOffset[3] = {0, 0, 0};
-  float m_RenderColor[4] = {1, 1, 1, 1};
-  const float (*m_pRenderLocalMatrix)[4] = nullptr;
+  CQuadStyle m_Quad;
   bool m_bClone = false;
 
   // The pool of particle records shared by every layer.
