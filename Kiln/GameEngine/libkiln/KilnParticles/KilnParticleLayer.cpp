@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "Engine/Assert.h"
 #include "Engine/Geometry/Noise.h"
@@ -155,12 +154,8 @@ void CKilnParticleLayer::Serialize(CKilnReader& reader) {
 
 CKilnParticleLayer::CNode* CKilnParticleLayer::CreateParticle() {
   if (!m_pNodeFree) {
-    // Room for one record more, so that the block's records can start on a
-    // cache line.
-    Engine::CAllocPlex* block = Engine::CAllocPlex::Create(m_pNodeBlocks, kPoolBlock + 1, sizeof(CNode));
-    void* storage = block->data();
-    size_t room = (kPoolBlock + 1) * sizeof(CNode);
-    auto* nodes = static_cast<CNode*>(std::align(alignof(CNode), kPoolBlock * sizeof(CNode), storage, room));
+    Engine::CAllocPlex* block = Engine::CAllocPlex::Create(m_pNodeBlocks, kPoolBlock, sizeof(CNode));
+    auto* nodes = static_cast<CNode*>(block->data());
     for (int i = kPoolBlock - 1; i >= 0; --i) {
       nodes[i].m_pOlder = m_pNodeFree;
       m_pNodeFree = &nodes[i];

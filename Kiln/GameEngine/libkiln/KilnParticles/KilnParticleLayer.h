@@ -23,42 +23,36 @@ public:
   public:
     void AddSubEmitter(CKilnParticleEmitter* instance, float start, CKilnParticleEmitter* parent);
 
-    // Ordered by use, in the 64-byte lines of a list item: the item's links
-    // and what Move reads come first, then what Render and PrepareParticles
-    // read, the bases, and last what only some effects use.
     float m_Position[3];
-    float m_Direction[3]; // not normalised, changed by weight
-    float m_fSpeed, m_fRotation, m_fRotationSpeed, m_fZoom, m_fAir, m_fMotionRandomness;
-
-    float m_fOrbit, m_fAttraction, m_fMeshAngle, m_fMeshRotationSpeed;
-    int m_nSubEmitters;
-    bool m_bAlive;
-    bool m_bColorChosen;
-    float m_fOpacity, m_fSize;
-    int m_nFrame;
-    float m_fTintStrength;
-    float m_Color[4];
-    float m_fBirthFrame;
-    float m_fLife;
-
-    float m_fBaseOpacity, m_fBaseSpeed, m_fBaseRotationSpeed, m_fBaseMeshRotationSpeed,
-        m_fBaseMotionRandomness, m_fBaseSize, m_fBaseWeight, m_fBaseAir, m_fBaseOrbit, m_fBaseAttraction;
-    float m_Tint[4];
-    float m_fNoisePhase;
-
     float m_Offset[3];
     float m_EmitterPosition[3];
+    float m_Direction[3];
+    float m_fNoisePhase;
+    float m_fRotation;
+    float m_fSpeed, m_fSize, m_fRotationSpeed, m_fMeshRotationSpeed, m_fMotionRandomness, m_fAir, m_fOrbit,
+        m_fAttraction, m_fOpacity;
+    float m_fZoom;
+    float m_fBaseOpacity, m_fBaseSpeed, m_fBaseRotationSpeed, m_fBaseMeshRotationSpeed,
+        m_fBaseMotionRandomness, m_fBaseSize, m_fBaseWeight, m_fBaseAir, m_fBaseOrbit, m_fBaseAttraction;
+    float m_fBirthFrame;
+    float m_fLife;
+    float m_Color[4];
+    float m_Tint[4];
+    float m_fTintStrength;
     CKilnParticleMesh* m_pMesh;
     float m_MeshAxis[3];
+    float m_fMeshAngle;
     float m_fMeshScale;
+    bool m_bAlive;
+    bool m_bColorChosen;
+    int m_nFrame;
+    int m_nSubEmitters;
     int m_nSubEmitterCapacity;
     CSubEmitter* m_pSubEmitters;
   };
 
   // A list item: the particle with links to the next older and next newer one.
-  // Items start on a cache line, so each of the record's parts above lies in
-  // one line.
-  struct alignas(64) CNode {
+  struct CNode {
     CNode* m_pOlder;
     CNode* m_pNewer;
     CParticle m_Particle;
