@@ -1,4 +1,6 @@
 #pragma once
+#include <cmath>
+
 #include "KilnParticles/KilnCurveKeys.h"
 
 namespace KilnParticles {
@@ -28,7 +30,34 @@ public:
     }
     GetValueInternal(x, r, g, b, a);
   }
-  void GetValueInternal(float x, float& r, float& g, float& b, float& a) const;
+  void GetValueInternal(float x, float& r, float& g, float& b, float& a) const {
+    const CKey& first = m_Keys.First();
+    const CKey& last = m_Keys.Last();
+    const CKey* pick = nullptr;
+    if (m_nKeys == 1 || x <= first.m_fTime) {
+      pick = &first;
+    } else if (m_nRepeat > 1) {
+      double span = static_cast<double>(last.m_fTime) - first.m_fTime;
+      x = static_cast<float>(std::fmod(static_cast<double>(x) * m_nRepeat, span) + first.m_fTime);
+    } else if (x >= last.m_fTime) {
+      pick = &last;
+    }
+    if (pick) {
+      r = pick->m_fRed;
+      g = pick->m_fGreen;
+      b = pick->m_fBlue;
+      a = pick->m_fAlpha;
+      return;
+    }
+    int k = m_Keys.FindSegment(x);
+    const CKey& p = m_Keys.GetKey(k - 1);
+    const CKey& q = m_Keys.GetKey(k);
+    float s = (x - p.m_fTime) / (q.m_fTime - p.m_fTime);
+    r = p.m_fRed + (q.m_fRed - p.m_fRed) * s;
+    g = p.m_fGreen + (q.m_fGreen - p.m_fGreen) * s;
+    b = p.m_fBlue + (q.m_fBlue - p.m_fBlue) * s;
+    a = p.m_fAlpha + (q.m_fAlpha - p.m_fAlpha) * s;
+  }
 
   // Copies share the keys already; kept for the layer's SetClone.
   void SetClone() {}

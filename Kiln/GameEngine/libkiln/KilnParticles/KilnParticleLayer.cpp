@@ -577,28 +577,37 @@ void CKilnParticleLayer::UpdateParticleAxes() {
 // Rendering.
 
 void CKilnParticleLayer::UpdateParticleRenderingData() {
-  m_fUA = m_bFlipU ? 1.0f : 0.0f;
-  m_fUB = m_bFlipU ? 0.0f : 1.0f;
+  CQuadStyle& quad = m_Quad;
+  quad.m_fUA = m_bFlipU ? 1.0f : 0.0f;
+  quad.m_fUB = m_bFlipU ? 0.0f : 1.0f;
   bool flipV = m_bFlipV != m_pEmitter->IsVolumeEmitter();
-  m_fVA = flipV ? 1.0f : 0.0f;
-  m_fVB = flipV ? 0.0f : 1.0f;
+  quad.m_fVA = flipV ? 1.0f : 0.0f;
+  quad.m_fVB = flipV ? 0.0f : 1.0f;
   if (m_pShape && m_pShape->GetNumFrames() > 0) {
-    m_fHalfWidth = m_pShape->GetFrame(0).GetHalfWidth();
-    m_fHalfHeight = m_pShape->GetFrame(0).GetHalfHeight();
+    quad.m_fHalfWidth = m_pShape->GetFrame(0).GetHalfWidth();
+    quad.m_fHalfHeight = m_pShape->GetFrame(0).GetHalfHeight();
   } else {
-    m_fHalfWidth = 64.0f;
-    m_fHalfHeight = 64.0f;
+    quad.m_fHalfWidth = 64.0f;
+    quad.m_fHalfHeight = 64.0f;
   }
-  m_fCurrentPivotX = m_fPivotX;
-  m_fCurrentPivotY = m_fPivotY;
-  m_bRenderOriented = m_pEmitter->IsVolumeEmitter() && (m_nOrientationMode == 1 || m_bOrientation);
+  quad.m_fPivotX = m_fPivotX;
+  quad.m_fPivotY = m_fPivotY;
+  quad.m_bOriented = m_pEmitter->IsVolumeEmitter() && (m_nOrientationMode == 1 || m_bOrientation);
   KilnGraphics::IDevice* device = m_pLibrary ? m_pLibrary->GetGraphicsDevice() : nullptr;
-  m_bRenderRGBA = device && device->IsRGBA();
+  quad.m_bRGBA = device && device->IsRGBA();
   const CKilnParticleEmitter* root = m_pEmitter->GetRootEmitter();
-  m_fRenderScale = m_pEmitter->GetScale();
-  root->GetOffset(m_RenderOffset[0], m_RenderOffset[1], m_RenderOffset[2]);
-  std::memcpy(m_RenderColor, m_pEmitter->GetColorValues(), sizeof(m_RenderColor));
-  m_pRenderLocalMatrix = root->IsLocalIdentity() ? nullptr : root->GetLocalMatrix();
+  quad.m_fScale = m_pEmitter->GetScale();
+  root->GetOffset(quad.m_Offset[0], quad.m_Offset[1], quad.m_Offset[2]);
+  std::memcpy(quad.m_Color, m_pEmitter->GetColorValues(), sizeof(quad.m_Color));
+  quad.m_pLocalMatrix = root->IsLocalIdentity() ? nullptr : root->GetLocalMatrix();
+}
+
+CKilnParticleLayer::CQuadStyle CKilnParticleLayer::CurrentQuadStyle() const {
+  CQuadStyle quad = m_Quad;
+  quad.m_fAttachment = m_fAttachment;
+  std::memcpy(quad.m_Axes, m_Axes, sizeof(quad.m_Axes));
+  quad.m_pEmitterPosition = m_pEmitter->GetPosition();
+  return quad;
 }
 
 void CKilnParticleLayer::Flush(int& written, bool& failed) {
@@ -667,6 +676,7 @@ int CKilnParticleLayer::Render(int maxParticles, int randomSelection) {
   bool random = randomSelection != 0 && maxParticles >= 0 && maxParticles < count;
   Engine::CRandom& generator = Random();
 
+  const CQuadStyle style = CurrentQuadStyle();
   const int maxQuads = m_pLibrary->GetVertexBufferMaxQuads();
   unsigned char* quadBuffer = m_pLibrary->GetQuadBuffer();
   int written = 0;
@@ -701,7 +711,7 @@ int CKilnParticleLayer::Render(int maxParticles, int randomSelection) {
       device->SetTexture(0, texture);
       currentFrame = p.m_nFrame;
     }
-    WriteQuad(p, quadBuffer + written * CKilnParticleLibrary::kQuadBytes);
+    WriteQuad(style, p, quadBuffer + written * CKilnParticleLibrary::kQuadBytes);
     ++written;
     ++drawn;
     if (m_pLibrary->GetRingPosition() / 4 + written >= maxQuads) {
@@ -716,8 +726,8 @@ int CKilnParticleLayer::Render(int maxParticles, int randomSelection) {
   return quads + drawn;
 }
 
-inline void CKilnParticleLayer::WriteQuad(const CParticle& p, unsigned char* vertices) {
-  const CKilnParticleEmitter* emitter = m_pEmitter;
+inline void CKilnParticleLayer::WriteQuad(const CQuadStyle& style, const CParticle& p,
+                                          unsigned char* vertices) {
   float color[4];
   float k = p.m_fTintStrength;
   if (k == 0) {
@@ -728,34 +738,34 @@ inline void CKilnParticleLayer::WriteQuad(const CParticle& p, unsigned char* ver
     for (int i = 0; i < 4; ++i)
       color[i] = (1.0f - k) * p.m_Color[i] + k * p.m_Tint[i];
   }
-  const float* emitterColor = m_RenderColor;
+  const float* emitterColor = style.m_Color;
   unsigned r = ColorByte(color[0] * emitterColor[0]);
   unsigned g = ColorByte(color[1] * emitterColor[1]);
   unsigned b = ColorByte(color[2] * emitterColor[2]);
   unsigned a = ColorByte(color[3] * emitterColor[3] * p.m_fOpacity);
-  uint32_t packed = m_bRenderRGBA ? (r | g << 8 | b << 16 | a << 24) : (b | g << 8 | r << 16 | a << 24);
+  uint32_t packed = style.m_bRGBA ? (r | g << 8 | b << 16 | a << 24) : (b | g << 8 | r << 16 | a << 24);
 
-  float sx = p.m_fSize * m_fHalfWidth;
-  float sy = p.m_fSize * m_fHalfHeight;
+  float sx = p.m_fSize * style.m_fHalfWidth;
+  float sy = p.m_fSize * style.m_fHalfHeight;
 
   float centre[3] = {p.m_Position[0], p.m_Position[1], p.m_Position[2]};
-  if (m_fAttachment != 0) {
-    const float* position = emitter->GetPosition();
+  if (style.m_fAttachment != 0) {
+    const float* position = style.m_pEmitterPosition;
     for (int i = 0; i < 3; ++i)
-      centre[i] += m_fAttachment * (position[i] + p.m_Offset[i] - centre[i]);
+      centre[i] += style.m_fAttachment * (position[i] + p.m_Offset[i] - centre[i]);
   }
 
-  float scale = m_fRenderScale;
-  const float* offset = m_RenderOffset;
+  float scale = style.m_fScale;
+  const float* offset = style.m_Offset;
   float corners[4][3];
-  const float u[4] = {m_fUA, m_fUB, m_fUB, m_fUA};
-  const float v[4] = {m_fVA, m_fVA, m_fVB, m_fVB};
+  const float u[4] = {style.m_fUA, style.m_fUB, style.m_fUB, style.m_fUA};
+  const float v[4] = {style.m_fVA, style.m_fVA, style.m_fVB, style.m_fVB};
   const float signX[4] = {-1, 1, 1, -1};
   const float signY[4] = {-1, -1, 1, 1};
 
-  if (!m_bRenderOriented) {
+  if (!style.m_bOriented) {
     float c = std::cos(p.m_fRotation), s = std::sin(p.m_fRotation);
-    float px = sx * m_fCurrentPivotX, py = sy * m_fCurrentPivotY;
+    float px = sx * style.m_fPivotX, py = sy * style.m_fPivotY;
     float cx = centre[0] - (px * c - py * s);
     float cy = centre[1] - (px * s + py * c);
     for (int i = 0; i < 4; ++i) {
@@ -764,8 +774,8 @@ inline void CKilnParticleLayer::WriteQuad(const CParticle& p, unsigned char* ver
       corners[i][1] = (cy + x * s + y * c) * scale + offset[1];
       corners[i][2] = centre[2] * scale + offset[2];
     }
-    if (m_pRenderLocalMatrix) {
-      const float(*M)[4] = m_pRenderLocalMatrix;
+    if (style.m_pLocalMatrix) {
+      const float(*M)[4] = style.m_pLocalMatrix;
       for (auto& corner : corners) {
         float q[3] = {corner[0], corner[1], corner[2]};
         for (int row = 0; row < 3; ++row)
@@ -774,8 +784,8 @@ inline void CKilnParticleLayer::WriteQuad(const CParticle& p, unsigned char* ver
     }
   } else {
     float X[3], Y[3];
-    RotateAbout(m_Axes[0], m_Axes[2], -p.m_fRotation, X);
-    RotateAbout(m_Axes[1], m_Axes[2], -p.m_fRotation, Y);
+    RotateAbout(style.m_Axes[0], style.m_Axes[2], -p.m_fRotation, X);
+    RotateAbout(style.m_Axes[1], style.m_Axes[2], -p.m_fRotation, Y);
     for (int i = 0; i < 3; ++i) {
       X[i] *= sx;
       Y[i] *= sy;
@@ -783,7 +793,7 @@ inline void CKilnParticleLayer::WriteQuad(const CParticle& p, unsigned char* ver
     // The pivot moves an oriented quad once, along its own axes.
     float c[3];
     for (int i = 0; i < 3; ++i)
-      c[i] = centre[i] - (m_fCurrentPivotX * X[i] + m_fCurrentPivotY * Y[i]);
+      c[i] = centre[i] - (style.m_fPivotX * X[i] + style.m_fPivotY * Y[i]);
     for (int corner = 0; corner < 4; ++corner)
       for (int i = 0; i < 3; ++i)
         corners[corner][i] = (c[i] + signX[corner] * X[i] + signY[corner] * Y[i]) * scale + offset[i];
@@ -816,7 +826,7 @@ inline void CKilnParticleLayer::WriteQuad(const CParticle& p, unsigned char* ver
 }
 
 void CKilnParticleLayer::RenderParticle(const CParticle& particle, unsigned char* vertices) {
-  WriteQuad(particle, vertices);
+  WriteQuad(CurrentQuadStyle(), particle, vertices);
 }
 
 } // namespace KilnParticles

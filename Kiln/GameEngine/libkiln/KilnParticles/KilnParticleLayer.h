@@ -130,8 +130,28 @@ public:
   bool IsClone() const { return m_bClone; }
 
 private:
+  // What stays the same for every quad of one Render: the values set by
+  // UpdateParticleRenderingData, then the axes and the attachment. Quads are
+  // written from a copy on the stack, which the writes into the quad buffer
+  // cannot change, so its values stay in registers.
+  struct CQuadStyle {
+    float m_fUA = 0, m_fVA = 0, m_fUB = 1, m_fVB = 1;
+    float m_fHalfWidth = 64, m_fHalfHeight = 64;
+    float m_fPivotX = 0, m_fPivotY = 0;
+    bool m_bOriented = false;
+    bool m_bRGBA = true;
+    float m_fAttachment = 0;
+    float m_fScale = 1;
+    float m_Offset[3] = {0, 0, 0};
+    float m_Color[4] = {1, 1, 1, 1};
+    float m_Axes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const float (*m_pLocalMatrix)[4] = nullptr;
+    const float* m_pEmitterPosition = nullptr;
+  };
+
+  CQuadStyle CurrentQuadStyle() const;
   void Flush(int& written, bool& failed);
-  inline void WriteQuad(const CParticle& particle, unsigned char* vertices);
+  inline void WriteQuad(const CQuadStyle& style, const CParticle& particle, unsigned char* vertices);
   void DestroySubEmitters(CParticle& particle);
   void UnlinkAll();
 
@@ -145,16 +165,7 @@ private:
   bool m_bOrientation = false;
   float m_OrientationMatrix[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   float m_Axes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-  float m_fUA = 0, m_fVA = 0, m_fUB = 1, m_fVB = 1;
-  float m_fHalfWidth = 64, m_fHalfHeight = 64;
-  float m_fCurrentPivotX = 0, m_fCurrentPivotY = 0;
-  bool m_bRenderOriented = false;
-  bool m_bRenderRGBA = true;
-  // Emitter values that stay the same for every quad of one Render.
-  float m_fRenderScale = 1;
-  float m_RenderOffset[3] = {0, 0, 0};
-  float m_RenderColor[4] = {1, 1, 1, 1};
-  const float (*m_pRenderLocalMatrix)[4] = nullptr;
+  CQuadStyle m_Quad;
   bool m_bClone = false;
 
   // The pool of particle records shared by every layer.

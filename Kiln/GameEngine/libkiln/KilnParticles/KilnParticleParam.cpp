@@ -33,19 +33,4 @@ void CKilnParticleParam::KeysChanged() {
   m_fSingle = m_Keys.First().m_fValue;
 }
 
-float CKilnParticleParam::GetValueInternal(float x) const {
-  const CKey& first = m_Keys.First();
-  if (m_nKeys == 1 || x <= first.m_fTime)
-    return first.m_fValue;
-  const CKey& last = m_Keys.Last();
-  if (x >= last.m_fTime)
-    return last.m_fValue;
-  int k = m_Keys.FindSegment(x);
-  const CKey& a = m_Keys.GetKey(k - 1);
-  const CKey& b = m_Keys.GetKey(k);
-  float s = (x - a.m_fTime) / (b.m_fTime - a.m_fTime);
-  float w = m_bSmooth ? s * s * (3.0f - 2.0f * s) : s;
-  return a.m_fValue + (b.m_fValue - a.m_fValue) * w;
-}
-
 } // namespace KilnParticles

@@ -20,7 +20,20 @@ public:
 
   // One key is the common case and needs no search.
   float GetValue(float x) const { return m_nKeys == 1 ? m_fSingle : GetValueInternal(x); }
-  float GetValueInternal(float x) const;
+  float GetValueInternal(float x) const {
+    const CKey& first = m_Keys.First();
+    if (m_nKeys == 1 || x <= first.m_fTime)
+      return first.m_fValue;
+    const CKey& last = m_Keys.Last();
+    if (x >= last.m_fTime)
+      return last.m_fValue;
+    int k = m_Keys.FindSegment(x);
+    const CKey& a = m_Keys.GetKey(k - 1);
+    const CKey& b = m_Keys.GetKey(k);
+    float s = (x - a.m_fTime) / (b.m_fTime - a.m_fTime);
+    float w = m_bSmooth ? s * s * (3.0f - 2.0f * s) : s;
+    return a.m_fValue + (b.m_fValue - a.m_fValue) * w;
+  }
 
   // Copies share the keys already; kept for the emitter's and layer's SetClone.
   void SetClone() {}
