@@ -3,6 +3,7 @@
 // batcher (no GL: a primitive renderer that draws nothing), next to a plain
 // loop writing the same quads into an array.
 #include <Tessera/Graphics/GraphicFactory.h>
+#include <Tessera/Graphics/TextureRenderTarget.h>
 #include <Tessera/Graphics/PrimitiveBatcher.h>
 #include <Tessera/Graphics/PrimitiveRenderer.h>
 #include <Tessera/Graphics/Renderer.h>
@@ -84,6 +85,7 @@ public:
   PointT<int> GetMaxRenderTargetSize() const override { return PointT<int>(800, 600); }
   void CreateTexture(int, Image&, unsigned int, RefCounterPtr<Texture>&) const override {}
   void CreateTexture(int, Image&, const RectT<int>&, RefCounterPtr<Texture>&) const override {}
+  void CreateTextureRenderTarget(bool, const PointT<int>&, RefCounterPtr<TextureRenderTarget>&) const override {}
 };
 
 struct SpriteVertex {

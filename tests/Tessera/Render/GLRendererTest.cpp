@@ -7,6 +7,8 @@
 #include <Tessera/Graphics/PrimitiveRenderer.h>
 #include <Tessera/Graphics/Renderer.h>
 #include <Tessera/Graphics/Texture.h>
+#include <Tessera/Graphics/TextureRenderTarget.h>
+#include <Tessera/Graphics/WorldProjection.h>
 #include <Tessera/Nucleus/ApplicationDataStorage.h>
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/DebugLog.h>
@@ -382,6 +384,67 @@ TEST_F(GLRendererTest, ProjectionChangesUpdateOnlyWhatChanged) {
   EXPECT_EQ((std::vector<GLint>{0, 300, 400, 300}), std::vector<GLint>(viewport, viewport + 4));
   EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
   renderer->SetWorldProjection(nullptr);
+}
+
+TEST_F(GLRendererTest, TextureTargetHoldsWhatIsDrawnTopRowFirst) {
+  GraphicFactory& factory = renderer->GetGraphicFactory();
+  const PointT<int> max = factory.GetMaxRenderTargetSize();
+  EXPECT_GE(max.x, 2048);
+  EXPECT_EQ(max.x, max.y);
+  RefCounterPtr<TextureRenderTarget> target;
+  factory.CreateTextureRenderTarget(true, PointT<int>(100, 60), target);
+  ASSERT_TRUE(target);
+  EXPECT_EQ(PointT<int>(100, 60), target->GetDimensions());
+  EXPECT_TRUE(target->IsValid());
+  EXPECT_EQ(e_PixelType_RGBX8, target->GetPixelType());
+  EXPECT_FLOAT_EQ(0.5f, target->GetPixelCenter());
+
+  renderer->Begin2DScene();
+  renderer->ClearScene(Color::Blue());
+  renderer->End2DScene();
+  renderer->Display();
+  const int frame = renderer->GetZPosition().frame;
+  const float time = renderer->GetMainClock().GetTime();
+
+  RefCounterPtr<RenderTarget> previous = renderer->SetRenderTarget(target);
+  RefCounterPtr<WorldProjection> projection = new WorldProjection(RectT<float>(0, 0, 100, 60));
+  RefCounterPtr<WorldProjection> previousProjection = renderer->SetWorldProjection(projection);
+  RenderingParams green(e_Interpolation_Nearest), red(e_Interpolation_Nearest);
+  green.color = Color::Green();
+  red.color = Color::Red();
+  renderer->Begin2DScene();
+  renderer->ClearViewport(Color::Black());
+  DrawQuad(RectT<float>(0, 0, 100, 20), green);
+  DrawQuad(RectT<float>(50, 20, 100, 60), red);
+  renderer->End2DScene();
+  renderer->Display();
+  EXPECT_EQ(frame, renderer->GetZPosition().frame);
+  EXPECT_EQ(time, renderer->GetMainClock().GetTime());
+  renderer->SetRenderTarget(previous);
+  renderer->SetWorldProjection(previousProjection);
+
+  RefCounterPtr<Image> image;
+  ASSERT_TRUE(target->GetTexture()->GetTextureImage(0, image, RectT<int>()));
+  ASSERT_EQ(100, image->GetWidth());
+  ASSERT_EQ(60, image->GetHeight());
+  const struct {
+    int x, y;
+    Color color;
+  } probes[] = {{0, 0, Color::Green()}, {99, 19, Color::Green()}, {10, 40, Color::Black()},
+                {50, 20, Color::Red()}, {99, 59, Color::Red()},   {49, 59, Color::Black()}};
+  for (const auto& p : probes)
+    EXPECT_EQ(p.color, image->GetPixelColor(PointT<int>(p.x, p.y))) << p.x << "," << p.y;
+
+  // The window kept its own picture, and the texture draws there upright.
+  EXPECT_EQ(Color::Blue(), Pixel(5, 5));
+  RenderingParams textured(e_Interpolation_Nearest);
+  textured.texture0 = target->GetTexture();
+  renderer->Begin2DScene();
+  DrawQuad(RectT<float>(200, 100, 300, 160), textured);
+  renderer->End2DScene();
+  EXPECT_EQ(Color::Green(), Pixel(210, 105));
+  EXPECT_EQ(Color::Red(), Pixel(290, 150));
+  EXPECT_EQ(Color::Black(), Pixel(210, 150));
 }
 
 TEST(GLTexTargetTest, ChoiceFollowsTheDriver) {

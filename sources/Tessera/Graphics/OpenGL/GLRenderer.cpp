@@ -6,20 +6,22 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tsr {
 namespace impl {
 
 GLRenderer::GLRenderer(Window& window)
-    : Renderer(window), m_factory(*this), m_impl(window), m_compressedTarget{GL_TEXTURE_2D, false, 0},
-      m_textureTarget{GL_TEXTURE_2D, false, 0} {
+    : Renderer(window), m_factory(*this),
+      m_impl(window), m_compressedTarget{GL_TEXTURE_2D, false, 0}, m_textureTarget{GL_TEXTURE_2D, false, 0} {
   m_defaultTarget = new GLWindowRenderTarget(*this);
   m_impl.CreateContext(window);
   m_impl.ActivateContext();
   m_sentry.reset(new GLSentry);
   m_compressedTarget = GL::ResolveBestTextureTarget(true);
   m_textureTarget = GL::ResolveBestTextureTarget(false);
+  m_framebuffers = GLEW_VERSION_3_0 || GLEW_ARB_framebuffer_object;
   SetFixedState();
   m_currentTarget = m_defaultTarget;
   UpdateViewport();
@@ -52,6 +54,12 @@ void GLRenderer::UseVerticalSync(bool on) {
 RefCounterPtr<RenderTarget> GLRenderer::SetRenderTarget(RenderTarget* target) {
   RefCounterPtr<RenderTarget> previous = m_currentTarget;
   m_currentTarget = target ? target : m_defaultTarget.Get();
+  if (m_currentTarget != previous) {
+    if (auto* glTarget = dynamic_cast<GLRenderTarget*>(m_currentTarget.Get()))
+      glTarget->Activate();
+    UpdateViewport();
+    UpdateProjection();
+  }
   return previous;
 }
 
@@ -108,6 +116,15 @@ const GLTexTarget& GLRenderer::GetTextureTarget(e_PixelType type, bool compress)
 int GLRenderer::GetMaxTextureSize() const {
   ActivateContext();
   return GLInfo().GetMaxTextureSize();
+}
+
+PointT<int> GLRenderer::GetMaxRenderTargetSize() const {
+  if (!m_framebuffers || !ActivateContext())
+    return GetWindow().GetVideoMode();
+  GLint renderbuffer = 0;
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+  const int size = std::min(GetMaxTextureSize(), static_cast<int>(renderbuffer));
+  return PointT<int>(size, size);
 }
 
 bool GLRenderer::IsUpsideDown() const {

@@ -51,8 +51,9 @@ GLTexture::GLTexture(GLRenderer& renderer, int traits, const PointT<int>& size, 
   const GLenum error = glGetError();
   if (error != GL_NO_ERROR) {
     glDeleteTextures(1, &texture);
-    ExceptionStream() << L"Failed to create uninitialized OpenGL texture, error: " << static_cast<unsigned>(error)
-                      << L". " << L"Texture size: " << stored.x << L", " << stored.y << L"." << ExceptionEnd;
+    ExceptionStream() << L"Failed to create uninitialized OpenGL texture, error: "
+                      << static_cast<unsigned>(error) << L". " << L"Texture size: " << stored.x << L", "
+                      << stored.y << L"." << ExceptionEnd;
   }
   m_textureNames.push_back(texture);
   Finish();
@@ -122,7 +123,8 @@ void GLTexture::SetTexturePriority(int priority, bool onlyRaise) {
   m_fresh = false;
   if (m_textureNames.empty() || !m_renderer->ActivateContext())
     return;
-  std::vector<GLclampf> priorities(m_textureNames.size(), static_cast<GLclampf>((m_priority + 32768) / 65535.0));
+  std::vector<GLclampf> priorities(m_textureNames.size(),
+                                   static_cast<GLclampf>((m_priority + 32768) / 65535.0));
   glPrioritizeTextures(static_cast<GLsizei>(m_textureNames.size()), m_textureNames.data(), priorities.data());
 }
 
@@ -134,7 +136,8 @@ bool GLTexture::UpdateTextureImage(unsigned frame, Image& image) {
     return false;
   try {
     m_renderer->ActivateContext();
-    GL::UpdateTexture(image, m_target, m_textureNames[m_pieces.frames[frame].piece], PointT<int>(r.left, r.top));
+    GL::UpdateTexture(image, m_target, m_textureNames[m_pieces.frames[frame].piece],
+                      PointT<int>(r.left, r.top));
   } catch (const Exception&) {
     return false;
   }
@@ -190,6 +193,10 @@ void GLTexture::PrepareVertexTexCoord(unsigned frame, float* coords, unsigned lo
     st[1] *= static_cast<float>(size.y);
     std::memcpy(bytes, st, sizeof(st));
   }
+}
+
+unsigned GLTexture::GetGLName(unsigned frame) const {
+  return HasFrame(frame) ? m_textureNames[m_pieces.frames[frame].piece] : 0;
 }
 
 void GLTexture::UpdateCopyTextureImage(unsigned frame) {
