@@ -43,7 +43,8 @@ struct Picture {
     const int bars = static_cast<int>(spec.bars.size());
     for (int row = 0; row < height; ++row)
       for (int x = 0; x < width; ++x) {
-        const int bar = std::min(bars - 1, x * bars / spec.width);
+        const int bar = spec.horizontal ? std::min(bars - 1, row * bars / spec.height)
+                                        : std::min(bars - 1, x * bars / spec.width);
         y[static_cast<std::size_t>(row) * width + x] = spec.bars[static_cast<std::size_t>(bar)];
       }
   }

@@ -16,6 +16,8 @@ struct VideoSpec {
   int keyFrameInterval = 120;
   // Luminance of the bars from left to right, each equally wide.
   std::vector<uint8_t> bars = {16, 235};
+  // Bars from top to bottom instead.
+  bool horizontal = false;
   bool video = true;
   bool sound = false;
   int sampleRate = 44100;

@@ -37,6 +37,8 @@ public:
   // Writes picture width x height RGBA pixels.
   void GetFrameRGB(uint8_t* out);
   void GetFrameLuminance(uint8_t* out);
+  // The planes of the last decoded picture.
+  bool GetPlanes(yuv_buffer& yuv);
   int64_t GetHighestFrame() const { return m_highestFrame; }
   // For tests and tools: the index entry a key frame would get.
   void IndexKeyFrame(int64_t frame, unsigned pagePosition);

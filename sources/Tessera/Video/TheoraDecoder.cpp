@@ -197,9 +197,13 @@ void TheoraDecoder::GetCurrentFrame(Image& image) {
                                    << static_cast<int>(type);
 }
 
+bool TheoraDecoder::GetPlanes(yuv_buffer& yuv) {
+  return m_decoderReady && theora_decode_YUVout(&m_decoder, &yuv) == 0;
+}
+
 void TheoraDecoder::GetFrameRGB(uint8_t* out) {
   yuv_buffer yuv;
-  if (!m_decoderReady || theora_decode_YUVout(&m_decoder, &yuv) != 0)
+  if (!GetPlanes(yuv))
     return;
   const int width = static_cast<int>(m_info.frame_width);
   const int height = static_cast<int>(m_info.frame_height);
@@ -242,7 +246,7 @@ void TheoraDecoder::GetFrameRGB(uint8_t* out) {
 
 void TheoraDecoder::GetFrameLuminance(uint8_t* out) {
   yuv_buffer yuv;
-  if (!m_decoderReady || theora_decode_YUVout(&m_decoder, &yuv) != 0)
+  if (!GetPlanes(yuv))
     return;
   const int width = static_cast<int>(m_info.frame_width);
   const int height = static_cast<int>(m_info.frame_height);

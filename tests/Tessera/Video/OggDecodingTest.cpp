@@ -62,6 +62,21 @@ TEST(OggDecodingTest, PicturesCountAndConvertTheBars) {
   EXPECT_EQ(254, grey->GetPixels(PointT<int>(60, 10))[0]);
 }
 
+TEST(OggDecodingTest, PicturesKeepTheirTopRowFirst) {
+  tsrvideo::VideoSpec spec;
+  spec.horizontal = true;
+  spec.height = 40;
+  spec.seconds = 0.25;
+  Loaded video(spec);
+  ASSERT_TRUE(video.ok);
+  ASSERT_TRUE(video.demuxer.AdvanceVideo());
+  RefCounterPtr<Image> image = new Image(0, 0, e_PixelType_RGBX8);
+  video.demuxer.GetCurrentFrame(*image);
+  ASSERT_EQ(40, image->GetHeight());
+  EXPECT_EQ(Color(0, 0, 0, 255), image->GetPixelColor(PointT<int>(30, 2)));
+  EXPECT_EQ(Color(254, 254, 254, 255), image->GetPixelColor(PointT<int>(30, 37)));
+}
+
 TEST(OggDecodingTest, OddWidthsWriteWholeRows) {
   tsrvideo::VideoSpec spec;
   spec.width = 7;
