@@ -13,6 +13,7 @@
 #include <Tessera/Graphics/Renderer.h>
 #include <Tessera/Graphics/Text.h>
 #include <Tessera/Graphics/Texture.h>
+#include <Tessera/Graphics/TextureRenderTarget.h>
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Window/AccelerometerInput.h>
 #include <Tessera/Window/Window.h>
@@ -119,6 +120,7 @@ public:
   void CreateTexture(int, Image&, const RectT<int>& rect, RefCounterPtr<Texture>& texture) const override {
     texture = new SizeTexture(rect.GetWidth(), rect.GetHeight());
   }
+  void CreateTextureRenderTarget(bool, const PointT<int>&, RefCounterPtr<TextureRenderTarget>&) const override {}
 };
 
 // The window, renderer and the demo's Text font.

@@ -1,5 +1,6 @@
 #include "TitleDemo.h"
 
+#include <Tessera/Config/SettingsResourceLoader.h>
 #include <Tessera/Data/ImageResourceLoader.h>
 #include <Tessera/Data/ResourceLoader.h>
 #include <Tessera/Graphics/BitmapFont.h>
@@ -8,6 +9,7 @@
 #include <Tessera/Graphics/PrimitiveRenderer.h>
 #include <Tessera/Graphics/Renderer.h>
 #include <Tessera/Graphics/RenderingParams.h>
+#include <Tessera/Graphics/Sprite.h>
 #include <Tessera/Graphics/Text.h>
 #include <Tessera/Graphics/Texture.h>
 #include <Tessera/Graphics/VertexFormat.h>
@@ -20,6 +22,8 @@
 #include <Tessera/Particles/ParticleEmitter.h>
 #include <Tessera/Particles/ParticleFactory.h>
 #include <Tessera/Sound/SonoSoundEngine.h>
+#include <Tessera/Timeline/TimelineAnimation.h>
+#include <Tessera/Timeline/TimelineSpriteImpl.h>
 #include <Tessera/Window/Desktop.h>
 #include <Tessera/Window/Window.h>
 
@@ -121,6 +125,26 @@ bool RunTitleDemo(const TitleDemoOptions& options) {
     std::printf("No sparkle: %s\n", tsr::CharConv::WToU8(e.GetText()).c_str());
   }
 
+  // A looping timeline animation over a 4-frame sprite sheet, above the picture.
+  tsr::RefCounterPtr<tsr::Sprite> orb;
+  tsr::RefCounterPtr<tsr::TimelineAnimation> orbAnimation;
+  try {
+    tsr::RefCounterPtr<tsr::Image> sheet;
+    tsr::ResourceLoader::Instance().Image().LoadImage(L"gfx/demo/orb", sheet, &missing);
+    tsr::RefCounterPtr<tsr::Texture> frames;
+    renderer->GetGraphicFactory().CreateTexture(tsr::e_TextureTrait_KeepRect, *sheet, 4u, frames);
+    orb = new tsr::Sprite(*renderer, *frames);
+    tsr::RefCounterPtr<tsr::TimelineSpriteImpl> object = new tsr::TimelineSpriteImpl(*orb, {});
+    orbAnimation = new tsr::TimelineAnimation;
+    orbAnimation->SetSprite(*object);
+    tsr::RefCounterPtr<tsr::SettingsNode> definition;
+    tsr::ResourceLoader::Instance().Settings().GetSettingsNode(L"demo_animation/Animation", definition);
+    orbAnimation->Load(*definition);
+  } catch (const tsr::Exception& e) {
+    std::printf("No animation: %s\n", tsr::CharConv::WToU8(e.GetText()).c_str());
+    orbAnimation = nullptr;
+  }
+
   tsr::RenderingParams params(tsr::e_Interpolation_Nearest);
   params.texture0 = texture;
   tsr::MessageLoop loop(false);
@@ -145,6 +169,10 @@ bool RunTitleDemo(const TitleDemoOptions& options) {
     version->SetPlacementSize(static_cast<float>(mode.GetWidth()), c_VersionHeight);
     version->Placement().SetPosition(tsr::PointT<float>(0, bottom + c_VersionGap));
     version->Render();
+    if (orbAnimation) {
+      orbAnimation->Animate(static_cast<float>(c_FrameSeconds));
+      orb->Render();
+    }
     if (sparkle) {
       sparkle->Animate(static_cast<float>(c_FrameSeconds));
       sparkle->Render();
@@ -160,6 +188,8 @@ bool RunTitleDemo(const TitleDemoOptions& options) {
 
   window->RemoveSink(watcher);
   sparkle = nullptr;
+  orbAnimation = nullptr;
+  orb = nullptr;
   sound = nullptr;
   params.texture0 = nullptr;
   version = nullptr;

@@ -4,6 +4,7 @@
 #include <Tessera/Graphics/PrimitiveRenderer.h>
 #include <Tessera/Graphics/Renderer.h>
 #include <Tessera/Graphics/Texture.h>
+#include <Tessera/Graphics/TextureRenderTarget.h>
 #include <Tessera/Window/AccelerometerInput.h>
 #include <Tessera/Window/Window.h>
 
@@ -131,6 +132,7 @@ public:
   PointT<int> GetMaxRenderTargetSize() const override { return PointT<int>(800, 600); }
   void CreateTexture(int, Image&, unsigned int, RefCounterPtr<Texture>&) const override {}
   void CreateTexture(int, Image&, const RectT<int>&, RefCounterPtr<Texture>&) const override {}
+  void CreateTextureRenderTarget(bool, const PointT<int>&, RefCounterPtr<TextureRenderTarget>&) const override {}
 
   mutable std::vector<Draw> draws;
   mutable int created = 0;

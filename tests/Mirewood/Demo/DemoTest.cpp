@@ -105,6 +105,10 @@ TEST(DemoTest, DrawsTheTitlePictureCentredOnTheBackground) {
   EXPECT_EQ(background, ppm.At(0, 0));
   EXPECT_EQ(background, ppm.At(799, 599));
 
+  // The timeline animation's orb starts its first loop at (40, 60), fully opaque.
+  EXPECT_EQ((Rgb{230, 90, 60}), ppm.At(57, 77));
+  EXPECT_EQ(background, ppm.At(39, 59));
+
   // "1.0.49" in the demo font, centred 16 pixels below the picture: every
   // lit pixel below the picture lies in the box of the text's line.
   int lit = 0, white = 0, litLeft = 800, litRight = -1, stray = 0;

@@ -3,10 +3,15 @@
 #include <Tessera/Graphics/FillRect.h>
 #include <Tessera/Graphics/GLTexTarget.h>
 #include <Tessera/Graphics/GraphicFactory.h>
+#include <Tessera/Graphics/Minificator.h>
 #include <Tessera/Graphics/PrimitiveBatcher.h>
 #include <Tessera/Graphics/PrimitiveRenderer.h>
 #include <Tessera/Graphics/Renderer.h>
+#include <Tessera/Graphics/SnapShotObject.h>
+#include <Tessera/Graphics/SnapShoter.h>
 #include <Tessera/Graphics/Texture.h>
+#include <Tessera/Graphics/TextureRenderTarget.h>
+#include <Tessera/Graphics/WorldProjection.h>
 #include <Tessera/Nucleus/ApplicationDataStorage.h>
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/DebugLog.h>
@@ -28,7 +33,6 @@ using namespace tsr;
 namespace {
 
 const unsigned c_SpriteFormat = e_VertexFormat_Position | e_VertexFormat_TexCoord0;
-
 
 void Pump() {
   MessageLoop loop(false);
@@ -52,11 +56,12 @@ protected:
     ApplicationDataStorage::Instance().SetCustomLocation(m_temp.WPath() + L"/root");
     DebugLog::Instance().Enable(true);
     try {
-      Desktop::Instance().CreateNewWindow(nullptr, VideoMode(800, 600, 32), false, false, L"Render test", window);
+      Desktop::Instance().CreateNewWindow(nullptr, VideoMode(800, 600, 32), false, false, L"Render test",
+                                          window);
     } catch (const Exception&) {
       GTEST_SKIP() << "no video or OpenGL";
     }
-      // Mesa takes the window's new size at the next buffer swap.
+    // Mesa takes the window's new size at the next buffer swap.
     Pump();
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(window->GetHandle()));
     RendererFactory::Instance().CreateRenderer(*window, {e_RendererTrait_UseOpenGL}, renderer);
@@ -85,8 +90,11 @@ protected:
   // Draws one quad of format 9 with texture coordinates 0..1.
   void DrawQuad(const RectT<float>& r, const RenderingParams& params) {
     if (!quads)
-      renderer->GetGraphicFactory().CreatePrimitiveRenderer(4, VertexStructSize(c_SpriteFormat), c_SpriteFormat, quads);
-    SpriteVertex v[4] = {{r.left, r.bottom, 0, 0, 1}, {r.left, r.top, 0, 0, 0}, {r.right, r.top, 0, 1, 0},
+      renderer->GetGraphicFactory().CreatePrimitiveRenderer(4, VertexStructSize(c_SpriteFormat),
+                                                            c_SpriteFormat, quads);
+    SpriteVertex v[4] = {{r.left, r.bottom, 0, 0, 1},
+                         {r.left, r.top, 0, 0, 0},
+                         {r.right, r.top, 0, 1, 0},
                          {r.right, r.bottom, 0, 1, 1}};
     quads->PrepareVertices(v, 4, e_VertexColorFormat_RGBA);
     std::memcpy(quads->LockVertexBuffer(0, 4, false), v, sizeof(v));
@@ -121,7 +129,10 @@ TEST_F(GLRendererTest, LogsItsDiagnosticsAndClearsTheWindow) {
   EXPECT_NE(std::wstring::npos, diag.find(L"OpenGL Vendor: "));
   EXPECT_NE(std::wstring::npos, diag.find(L"ARB_texture_non_power_of_two: Yes\n"));
   EXPECT_NE(std::wstring::npos, diag.find(L"GL_TEXTURE_RECTANGLE_ARB POT Runtime Compression: No\n"));
-  EXPECT_NE(std::wstring::npos, diag.find(L"\n\nCompressed texture target: GL_TEXTURE_2D\nNot-compressed texture target: GL_TEXTURE_2D\n"));
+  EXPECT_NE(
+      std::wstring::npos,
+      diag.find(
+          L"\n\nCompressed texture target: GL_TEXTURE_2D\nNot-compressed texture target: GL_TEXTURE_2D\n"));
 
   renderer->Begin2DScene();
   renderer->ClearScene(Color::Red());
@@ -180,7 +191,8 @@ TEST_F(GLRendererTest, BatchesTransformsAndColourModesReachThePixels) {
   renderer->ClearScene(Color::Black());
   for (int i = 0; i < 2; ++i) {
     const float left = 200.0f + 20 * i;
-    SpriteVertex v[4] = {{left, 18, 0, 0, 1}, {left, 10, 0, 0, 0}, {left + 8, 10, 0, 1, 0}, {left + 8, 18, 0, 1, 1}};
+    SpriteVertex v[4] = {
+        {left, 18, 0, 0, 1}, {left, 10, 0, 0, 0}, {left + 8, 10, 0, 1, 0}, {left + 8, 18, 0, 1, 1}};
     batcher->RenderPrimitives(e_Primitive_Quads, v, 0, 4, params);
   }
   rect->Render();
@@ -191,7 +203,8 @@ TEST_F(GLRendererTest, BatchesTransformsAndColourModesReachThePixels) {
   // Turned a quarter about its centre: 40 x 10 becomes 10 x 40.
   RenderingParams turned(e_Interpolation_Nearest);
   turned.color = Color::Yellow();
-  turned.modelView = ModelView(PointT<float>(0, 0), PointT<float>(1, 1), PointT<float>(), 90, PointT<float>(420, 305));
+  turned.modelView =
+      ModelView(PointT<float>(0, 0), PointT<float>(1, 1), PointT<float>(), 90, PointT<float>(420, 305));
   DrawQuad(RectT<float>(400, 300, 440, 310), turned);
   // The added colour mode: texel plus colour.
   RenderingParams added(e_Interpolation_Nearest);
@@ -296,7 +309,8 @@ TEST_F(GLRendererTest, StoredFormatsFollowTheTraits) {
       {"DXT5 as it is", e_PixelType_DXT5, 64, 0, true, 0},
       {"DXT1 as it is", e_PixelType_DXT1, 32, 0, true, 0},
       {"PVR4 decompressed", e_PixelType_PVR4_RGBA, 32, 0, false, 4},
-      {"PVR2 decompressed and compressed again", e_PixelType_PVR2_RGBA, 16, e_TextureTrait_Compression, true, 0},
+      {"PVR2 decompressed and compressed again", e_PixelType_PVR2_RGBA, 16, e_TextureTrait_Compression, true,
+       0},
       {"BW1 decompressed", e_PixelType_BW1, 8, 0, false, 4},
   };
   for (const Case& c : cases) {
@@ -321,8 +335,10 @@ TEST_F(GLRendererTest, StoredFormatsFollowTheTraits) {
     EXPECT_EQ(c.type, type);
   }
   const std::string log = Log();
-  EXPECT_NE(std::string::npos,
-            log.find("Compressed textures are not supported by the hardware. Decompression route is used: format.img."));
+  EXPECT_NE(
+      std::string::npos,
+      log.find(
+          "Compressed textures are not supported by the hardware. Decompression route is used: format.img."));
 }
 
 TEST_F(GLRendererTest, TextureServicesAndTheirFailures) {
@@ -368,7 +384,8 @@ TEST_F(GLRendererTest, TextureServicesAndTheirFailures) {
 
   // Too big for the hardware: nothing is created, nothing counted.
   const int before = renderer->GetTakenTextureMemory();
-  RefCounterPtr<Image> huge = new Image(renderer->GetGraphicFactory().GetMaxTextureSize() * 2, 2, e_PixelType_RGBA8);
+  RefCounterPtr<Image> huge =
+      new Image(renderer->GetGraphicFactory().GetMaxTextureSize() * 2, 2, e_PixelType_RGBA8);
   EXPECT_THROW(renderer->GetGraphicFactory().CreateTexture(0, *huge, 1u, part), Exception);
   EXPECT_EQ(before, renderer->GetTakenTextureMemory());
 }
@@ -402,7 +419,7 @@ TEST_F(GLRendererTest, ProjectionChangesUpdateOnlyWhatChanged) {
   renderer->SetWorldProjection(projection);
   GLfloat before[16], after[16];
   glGetFloatv(GL_PROJECTION_MATRIX, before);
-  glViewport(1, 2, 3, 4); // a marker the projection update leaves alone
+  glViewport(1, 2, 3, 4);                    // a marker the projection update leaves alone
   projection->GetWorldView().SetViewZoom(2); // the visible world only
   glGetFloatv(GL_PROJECTION_MATRIX, after);
   EXPECT_NE(before[0], after[0]);
@@ -415,6 +432,205 @@ TEST_F(GLRendererTest, ProjectionChangesUpdateOnlyWhatChanged) {
   EXPECT_EQ((std::vector<GLint>{0, 300, 400, 300}), std::vector<GLint>(viewport, viewport + 4));
   EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
   renderer->SetWorldProjection(nullptr);
+}
+
+TEST_F(GLRendererTest, TextureTargetHoldsWhatIsDrawnTopRowFirst) {
+  GraphicFactory& factory = renderer->GetGraphicFactory();
+  const PointT<int> max = factory.GetMaxRenderTargetSize();
+  EXPECT_GE(max.x, 2048);
+  EXPECT_EQ(max.x, max.y);
+  RefCounterPtr<TextureRenderTarget> target;
+  factory.CreateTextureRenderTarget(true, PointT<int>(100, 60), target);
+  ASSERT_TRUE(target);
+  EXPECT_EQ(PointT<int>(100, 60), target->GetDimensions());
+  EXPECT_TRUE(target->IsValid());
+  EXPECT_EQ(e_PixelType_RGBX8, target->GetPixelType());
+  EXPECT_FLOAT_EQ(0.5f, target->GetPixelCenter());
+
+  renderer->Begin2DScene();
+  renderer->ClearScene(Color::Blue());
+  renderer->End2DScene();
+  renderer->Display();
+  const int frame = renderer->GetZPosition().frame;
+  const float time = renderer->GetMainClock().GetTime();
+
+  RefCounterPtr<RenderTarget> previous = renderer->SetRenderTarget(target);
+  RefCounterPtr<WorldProjection> projection = new WorldProjection(RectT<float>(0, 0, 100, 60));
+  RefCounterPtr<WorldProjection> previousProjection = renderer->SetWorldProjection(projection);
+  RenderingParams green(e_Interpolation_Nearest), red(e_Interpolation_Nearest);
+  green.color = Color::Green();
+  red.color = Color::Red();
+  renderer->Begin2DScene();
+  renderer->ClearViewport(Color::Black());
+  DrawQuad(RectT<float>(0, 0, 100, 20), green);
+  DrawQuad(RectT<float>(50, 20, 100, 60), red);
+  renderer->End2DScene();
+  renderer->Display();
+  EXPECT_EQ(frame, renderer->GetZPosition().frame);
+  EXPECT_EQ(time, renderer->GetMainClock().GetTime());
+  renderer->SetRenderTarget(previous);
+  renderer->SetWorldProjection(previousProjection);
+
+  RefCounterPtr<Image> image;
+  ASSERT_TRUE(target->GetTexture()->GetTextureImage(0, image, RectT<int>()));
+  ASSERT_EQ(100, image->GetWidth());
+  ASSERT_EQ(60, image->GetHeight());
+  const struct {
+    int x, y;
+    Color color;
+  } probes[] = {{0, 0, Color::Green()}, {99, 19, Color::Green()}, {10, 40, Color::Black()},
+                {50, 20, Color::Red()}, {99, 59, Color::Red()},   {49, 59, Color::Black()}};
+  for (const auto& p : probes)
+    EXPECT_EQ(p.color, image->GetPixelColor(PointT<int>(p.x, p.y))) << p.x << "," << p.y;
+
+  // The window kept its own picture, and the texture draws there upright.
+  EXPECT_EQ(Color::Blue(), Pixel(5, 5));
+  RenderingParams textured(e_Interpolation_Nearest);
+  textured.texture0 = target->GetTexture();
+  renderer->Begin2DScene();
+  DrawQuad(RectT<float>(200, 100, 300, 160), textured);
+  renderer->End2DScene();
+  EXPECT_EQ(Color::Green(), Pixel(210, 105));
+  EXPECT_EQ(Color::Red(), Pixel(290, 150));
+  EXPECT_EQ(Color::Black(), Pixel(210, 150));
+}
+
+// A world whose every pixel tells where it lies, drawn from one texture.
+class PatternWorld : public SnapShotObject {
+public:
+  PatternWorld(GLRendererTest& test, Renderer& renderer, int width, int height)
+      : m_test(test), m_renderer(renderer),
+        m_projection(new WorldProjection(RectT<float>(0, 0, width, height))) {
+    pattern = new Image(width, height, e_PixelType_RGBA8);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        uint8_t* p = pattern->GetPixels(PointT<int>(x, y));
+        p[0] = static_cast<uint8_t>(x);
+        p[1] = static_cast<uint8_t>(y);
+        p[2] = static_cast<uint8_t>((x >> 8) * 16 + (y >> 8));
+        p[3] = 255;
+      }
+    renderer.GetGraphicFactory().CreateTexture(e_TextureTrait_KeepRect, *pattern, 1u, m_texture);
+  }
+  const WorldProjection& GetWorldProjection() const override { return *m_projection; }
+  void RenderSnapShot() override;
+
+  RefCounterPtr<Image> pattern;
+  std::vector<PointT<float>> tiles;
+
+private:
+  GLRendererTest& m_test;
+  Renderer& m_renderer;
+  RefCounterPtr<WorldProjection> m_projection;
+  RefCounterPtr<Texture> m_texture;
+};
+
+class SnapshotTest : public GLRendererTest {
+public:
+  using GLRendererTest::DrawQuad;
+};
+
+void PatternWorld::RenderSnapShot() {
+  const RectT<float> view = m_renderer.GetWorldProjection().GetViewRect();
+  tiles.push_back(PointT<float>(view.left, view.top));
+  RenderingParams params(e_Interpolation_Nearest);
+  params.texture0 = m_texture;
+  static_cast<SnapshotTest&>(m_test).DrawQuad(m_projection->GetWorldRect(), params);
+}
+
+TEST_F(SnapshotTest, TilesAddUpToThePattern) {
+  const struct {
+    int width, height;
+    std::vector<PointT<float>> tiles;
+  } cases[] = {
+      {1024, 768, {{0, 0}, {0, 256}, {512, 0}, {512, 256}}},
+      {1200, 600, {{0, 0}, {0, 88}, {512, 0}, {512, 88}, {688, 0}, {688, 88}}},
+      {300, 200, {{0, 0}}},
+  };
+  for (const auto& c : cases) {
+    PatternWorld world(*this, *renderer, c.width, c.height);
+    RefCounterPtr<RenderTarget> windowTarget = renderer->GetRenderTarget();
+    RefCounterPtr<Image> shot = SnapShoter(*renderer).CreateImage(world);
+    EXPECT_EQ(windowTarget.Get(), renderer->GetRenderTarget());
+    EXPECT_EQ(c.tiles, world.tiles) << c.width;
+    ASSERT_EQ(c.width, shot->GetWidth());
+    ASSERT_EQ(c.height, shot->GetHeight());
+    int wrong = 0;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x)
+        if (shot->GetPixelColor(PointT<int>(x, y)) != world.pattern->GetPixelColor(PointT<int>(x, y)) &&
+            wrong++ < 3)
+          ADD_FAILURE() << c.width << ": " << x << "," << y;
+    EXPECT_EQ(0, wrong);
+  }
+
+  // A rectangle away from the origin starts at its own corner; sizes beyond the limit are refused.
+  PatternWorld world(*this, *renderer, 600, 400);
+  RefCounterPtr<Image> part = SnapShoter(*renderer).CreateImage(world, RectT<int>(100, 50, 400, 350));
+  EXPECT_EQ(world.pattern->GetPixelColor(PointT<int>(100, 50)), part->GetPixelColor(PointT<int>(0, 0)));
+  EXPECT_EQ(world.pattern->GetPixelColor(PointT<int>(399, 349)), part->GetPixelColor(PointT<int>(299, 299)));
+  for (const RectT<int>& bad : {RectT<int>(0, 0, 16385, 10), RectT<int>(5, 5, 5, 10)}) {
+    world.tiles.clear();
+    EXPECT_THROW(SnapShoter(*renderer).CreateImage(world, bad), Exception);
+    EXPECT_TRUE(world.tiles.empty());
+  }
+}
+
+class SolidImage : public MinificatedImage {
+public:
+  explicit SolidImage(Renderer& renderer) : m_renderer(renderer) {}
+  Renderer& GetRenderer() override { return m_renderer; }
+  void RenderImage(const PointT<int>& size) override {
+    sizes.push_back(size);
+    m_renderer.ClearViewport(Color::Red());
+  }
+  std::vector<PointT<int>> sizes;
+
+private:
+  Renderer& m_renderer;
+};
+
+TEST_F(GLRendererTest, MinificatorHalvesDownToTheResult) {
+  RefCounterPtr<SolidImage> source = new SolidImage(*renderer);
+  const struct {
+    PointT<int> source, result;
+    int limit;
+    std::vector<PointT<int>> steps;
+  } cases[] = {
+      {{1000, 800}, {100, 80}, -1, {{100, 80}, {200, 160}, {400, 320}, {800, 640}}},
+      {{1000, 800}, {100, 80}, 2, {{100, 80}, {200, 160}}},
+      {{1000, 800}, {100, 80}, 1, {{100, 80}}},
+      {{1000, 800}, {100, 80}, 0, {{100, 80}, {200, 160}, {400, 320}, {800, 640}}},
+  };
+  for (const auto& c : cases) {
+    RefCounterPtr<Minificator> m = new Minificator(*source, c.source, c.result, c.limit);
+    EXPECT_EQ(c.steps, m->GetStepSizes());
+  }
+  for (const PointT<int>& result : {PointT<int>(1000, 800), PointT<int>(100, 800), PointT<int>(0, 0)}) {
+    try {
+      Minificator(*source, PointT<int>(1000, 800), result, -1);
+      ADD_FAILURE() << result.x;
+    } catch (const Exception& e) {
+      EXPECT_NE(std::wstring::npos, e.GetText().find(L"render target texture (")) << result.x;
+    }
+  }
+
+  RefCounterPtr<Minificator> m = new Minificator(*source, PointT<int>(1000, 800), PointT<int>(100, 80), -1);
+  int calls = 0;
+  while (m->IsRenderNeeded() && calls < 10) {
+    EXPECT_TRUE(m->RenderStep());
+    ++calls;
+  }
+  EXPECT_EQ(4, calls);
+  EXPECT_EQ((std::vector<PointT<int>>{{800, 640}}), source->sizes);
+  EXPECT_TRUE(m->RenderStep());
+  RefCounterPtr<Image> result;
+  ASSERT_TRUE(m->GetResult()->GetTexture().GetTextureImage(0, result, RectT<int>()));
+  EXPECT_EQ(100, result->GetWidth());
+  EXPECT_EQ(Color::Red(), result->GetPixelColor(PointT<int>(0, 0)));
+  EXPECT_EQ(Color::Red(), result->GetPixelColor(PointT<int>(99, 79)));
+  m->Update();
+  EXPECT_TRUE(m->IsRenderNeeded());
 }
 
 TEST(GLTexTargetTest, ChoiceFollowsTheDriver) {

@@ -16,8 +16,12 @@ public:
                                RefCounterPtr<PrimitiveRenderer>& renderer) const override;
   int GetMaxTextureSize() const override;
   PointT<int> GetMaxRenderTargetSize() const override;
-  void CreateTexture(int traits, Image& image, unsigned int frames, RefCounterPtr<Texture>& texture) const override;
-  void CreateTexture(int traits, Image& image, const RectT<int>& rect, RefCounterPtr<Texture>& texture) const override;
+  void CreateTexture(int traits, Image& image, unsigned int frames,
+                     RefCounterPtr<Texture>& texture) const override;
+  void CreateTexture(int traits, Image& image, const RectT<int>& rect,
+                     RefCounterPtr<Texture>& texture) const override;
+  void CreateTextureRenderTarget(bool forSnapshot, const PointT<int>& size,
+                                 RefCounterPtr<TextureRenderTarget>& target) const override;
 
 private:
   GLRenderer& m_renderer;

@@ -12,6 +12,8 @@ class GLRenderTarget {
 public:
   virtual bool IsUpsideDown() const = 0;
   virtual void Display() = 0;
+  // Makes OpenGL draw into this target.
+  virtual void Activate() = 0;
 
 protected:
   ~GLRenderTarget() = default;
@@ -27,6 +29,7 @@ public:
   bool IsUpsideDown() const override { return false; }
   // Swaps the buffers.
   void Display() override;
+  void Activate() override;
 
 private:
   GLRenderer& m_renderer;

@@ -6,6 +6,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tsr {
@@ -20,6 +21,7 @@ GLRenderer::GLRenderer(Window& window)
   m_sentry.reset(new GLSentry);
   m_compressedTarget = GL::ResolveBestTextureTarget(true);
   m_textureTarget = GL::ResolveBestTextureTarget(false);
+  m_framebuffers = GLEW_VERSION_3_0 || GLEW_ARB_framebuffer_object;
   SetFixedState();
   m_currentTarget = m_defaultTarget;
   UpdateViewport();
@@ -53,6 +55,12 @@ void GLRenderer::UseVerticalSync(bool on) {
 RefCounterPtr<RenderTarget> GLRenderer::SetRenderTarget(RenderTarget* target) {
   RefCounterPtr<RenderTarget> previous = m_currentTarget;
   m_currentTarget = target ? target : m_defaultTarget.Get();
+  if (m_currentTarget != previous) {
+    if (auto* glTarget = dynamic_cast<GLRenderTarget*>(m_currentTarget.Get()))
+      glTarget->Activate();
+    UpdateViewport();
+    UpdateProjection();
+  }
   return previous;
 }
 
@@ -109,6 +117,15 @@ const GLTexTarget& GLRenderer::GetTextureTarget(e_PixelType type, bool compress)
 int GLRenderer::GetMaxTextureSize() const {
   ActivateContext();
   return GLInfo().GetMaxTextureSize();
+}
+
+PointT<int> GLRenderer::GetMaxRenderTargetSize() const {
+  if (!m_framebuffers || !ActivateContext())
+    return GetWindow().GetVideoMode();
+  GLint renderbuffer = 0;
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+  const int size = std::min(GetMaxTextureSize(), static_cast<int>(renderbuffer));
+  return PointT<int>(size, size);
 }
 
 bool GLRenderer::IsUpsideDown() const {

@@ -36,6 +36,9 @@ public:
   float GetAlpha() const { return m_alpha; }
   const GLTexTarget& GetTextureTarget(e_PixelType type, bool compress) const;
   int GetMaxTextureSize() const;
+  // Texture targets draw through framebuffer objects when the driver has them.
+  bool HasFramebuffers() const { return m_framebuffers; }
+  PointT<int> GetMaxRenderTargetSize() const;
   bool ActivateContext() const { return m_impl->ActivateContext(); }
   void SwapBuffers() { m_impl->SwapBuffers(); }
   void UpdateProjection();
@@ -65,6 +68,7 @@ private:
   RefCounterPtr<RenderTarget> m_defaultTarget;
   RefCounterPtr<RenderTarget> m_currentTarget;
   float m_alpha = 1;
+  bool m_framebuffers = false;
   PointT<float> m_viewportShift;
   TextureEnvironment m_textureEnvironment;
 };

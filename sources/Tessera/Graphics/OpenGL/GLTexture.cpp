@@ -217,6 +217,10 @@ void GLTexture::PrepareVertexTexCoord(unsigned frame, float* coords, unsigned lo
   }
 }
 
+unsigned GLTexture::GetGLName(unsigned frame) const {
+  return HasFrame(frame) ? m_textureNames[m_pieces.frames[frame].piece] : 0;
+}
+
 void GLTexture::UpdateCopyTextureImage(unsigned frame) {
   if (!HasFrame(frame) || !m_renderer->ActivateContext())
     return;

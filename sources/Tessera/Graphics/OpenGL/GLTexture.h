@@ -43,6 +43,8 @@ public:
   // Rectangle textures are addressed in texels: scales (s, t) pairs by the piece size.
   void PrepareVertexTexCoord(unsigned frame, float* coords, unsigned long count, unsigned long stride) const;
   void UpdateCopyTextureImage(unsigned frame);
+  // The OpenGL name of the texture object that holds the frame; 0 for none.
+  unsigned GetGLName(unsigned frame) const;
 
 private:
   void Upload();

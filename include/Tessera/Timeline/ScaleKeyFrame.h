@@ -1,0 +1,22 @@
+#pragma once
+
+#include <Tessera/Timeline/ValueKeyFrame.h>
+
+namespace tsr {
+
+// The graphic's scaling.
+class ScaleKeyFrame : public ValueKeyFrameT<PointT<float>> {
+public:
+  explicit ScaleKeyFrame(float frame, const PointT<float>& value = PointT<float>(1, 1))
+      : ValueKeyFrameT<PointT<float>>(frame, value) {}
+  e_KeyFrameType GetType() const override { return e_KeyFrameType_Scale; }
+  RefCounterPtr<KeyFrame> Clone(float frame) const override { return new ScaleKeyFrame(frame, m_value); }
+  void SetValue(TimelineObject& object) override;
+  using ValueKeyFrameT<PointT<float>>::SetValue;
+  void AnimateObject(float frame, const KeyFrame* prev, const KeyFrame* next,
+                     TimelineObject& object) const override;
+  void SaveValue(XmlNode& node) const override;
+  void LoadValue(const SettingsNode& node) override;
+};
+
+} // namespace tsr
