@@ -1,4 +1,3 @@
-// bench-libs: Tessera tsrvideo_writer
 // Converting a decoded 640 x 360 picture to RGBA against a plain loop with the same integer formulas.
 #include <Tessera/Nucleus/MemoryInputStream.h>
 #include <Tessera/Video/OggDemuxer.h>

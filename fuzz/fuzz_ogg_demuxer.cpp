@@ -1,4 +1,3 @@
-// fuzz-libs: Tessera
 // Arbitrary bytes as an Ogg video: load, decode pictures and sound, seek.
 #include <Tessera/Imaging/Image.h>
 #include <Tessera/Nucleus/Exception.h>
