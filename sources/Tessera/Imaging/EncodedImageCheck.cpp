@@ -19,10 +19,6 @@ uint32_t BigEndian32(const uint8_t* p) {
   return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
-uint32_t BigEndian16(const uint8_t* p) {
-  return (uint32_t(p[0]) << 8) | uint32_t(p[1]);
-}
-
 [[noreturn]] void Refuse(const std::wstring& name, const wchar_t* reason) {
   ExceptionStream() << L"Failed to load image \"" << name << L"\". Reason: " << reason << L"."
                     << ExceptionEnd;
@@ -70,77 +66,174 @@ void CheckPng(const std::wstring& name, const uint8_t* data, std::size_t size) {
     Refuse(name, L"PNG data too short for its size");
 }
 
-// Baseline and extended sequential Huffman frames: every block costs at least
-// a one-bit DC code and a one-bit end of block.
-void CheckJpegFrame(const std::wstring& name, const uint8_t* segment, uint32_t length, std::size_t size) {
-  const double height = BigEndian16(segment + 1);
-  const double width = BigEndian16(segment + 3);
-  const uint32_t components = segment[5];
-  if (length < 8 + 3 * components)
-    return;
+// The bytes as the JPEG decoder reads them: past the end every byte reads as
+// zero and the position stays there.
+struct JpegReader {
+  const uint8_t* data;
+  std::size_t size;
+  std::size_t pos;
+
+  uint8_t Byte() { return pos < size ? data[pos++] : 0; }
+  uint32_t Word() {
+    const uint32_t high = Byte();
+    return (high << 8) | Byte();
+  }
+  void Skip(int64_t n) { pos = n < 0 || uint64_t(n) >= size - pos ? size : pos + std::size_t(n); }
+  bool AtEnd() const { return pos >= size; }
+  // A marker follows 0xFF and any further 0xFF fill bytes; without the 0xFF
+  // there is none.
+  uint8_t Marker() {
+    uint8_t x = Byte();
+    if (x != 0xFF)
+      return c_NoMarker;
+    while (x == 0xFF)
+      x = Byte();
+    return x;
+  }
+
+  static constexpr uint8_t c_NoMarker = 0xFF;
+};
+
+bool IsJpegFrame(uint8_t marker) {
+  return marker == 0xC0 || marker == 0xC1 || marker == 0xC2;
+}
+
+// A Huffman table holds at most 256 codes. Returns false where the decoder
+// gives up on the segment.
+bool ReadJpegHuffmanTables(const std::wstring& name, JpegReader& in) {
+  int64_t left = int64_t(in.Word()) - 2;
+  while (left > 0) {
+    const uint8_t kind = in.Byte();
+    if ((kind >> 4) > 1 || (kind & 15) > 3)
+      return false;
+    uint32_t codes = 0;
+    for (int i = 0; i < 16; ++i)
+      codes += in.Byte();
+    if (codes > 256)
+      Refuse(name, L"JPEG Huffman table too large");
+    in.Skip(codes);
+    left -= 17 + int64_t(codes);
+  }
+  return left == 0;
+}
+
+bool ReadJpegQuantisationTables(JpegReader& in) {
+  int64_t left = int64_t(in.Word()) - 2;
+  while (left > 0) {
+    const uint8_t kind = in.Byte();
+    const bool wide = (kind >> 4) != 0;
+    if ((kind >> 4) > 1 || (kind & 15) > 3)
+      return false;
+    in.Skip(wide ? 128 : 64);
+    left -= wide ? 129 : 65;
+  }
+  return left == 0;
+}
+
+// One segment other than a frame or scan header. Returns false where the
+// decoder stops reading the file.
+bool ReadJpegSegment(const std::wstring& name, JpegReader& in, uint8_t marker) {
+  if (marker == 0xDD) { // restart interval
+    if (in.Word() != 4)
+      return false;
+    in.Word();
+    return true;
+  }
+  if (marker == 0xDB)
+    return ReadJpegQuantisationTables(in);
+  if (marker == 0xC4)
+    return ReadJpegHuffmanTables(name, in);
+  if ((marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE) {
+    const int64_t length = in.Word();
+    if (length < 2)
+      return false;
+    in.Skip(length - 2);
+    return true;
+  }
+  return false;
+}
+
+// Returns false where the decoder refuses the frame. Baseline and extended
+// sequential Huffman frames: every block costs at least a one-bit DC code and
+// a one-bit end of block.
+bool ReadJpegFrame(const std::wstring& name, JpegReader& in, uint8_t marker, uint32_t& height) {
+  const uint32_t length = in.Word();
+  if (length < 11 || in.Byte() != 8)
+    return false;
+  height = in.Word();
+  const uint32_t width = in.Word();
+  const uint32_t components = in.Byte();
+  if (height == 0 || width == 0 || (components != 1 && components != 3 && components != 4) ||
+      length != 8 + 3 * components)
+    return false;
+  int factors[4][2] = {};
   int maxH = 1;
   int maxV = 1;
   for (uint32_t c = 0; c < components; ++c) {
-    maxH = std::max(maxH, segment[6 + 3 * c + 1] >> 4);
-    maxV = std::max(maxV, segment[6 + 3 * c + 1] & 15);
+    in.Byte(); // id
+    const uint8_t sampling = in.Byte();
+    factors[c][0] = sampling >> 4;
+    factors[c][1] = sampling & 15;
+    if (factors[c][0] < 1 || factors[c][0] > 4 || factors[c][1] < 1 || factors[c][1] > 4 || in.Byte() > 3)
+      return false;
+    maxH = std::max(maxH, factors[c][0]);
+    maxV = std::max(maxV, factors[c][1]);
   }
+  if (marker == 0xC2)
+    return true;
   double blocks = 0;
-  for (uint32_t c = 0; c < components; ++c) {
-    const int h = std::max(1, segment[6 + 3 * c + 1] >> 4);
-    const int v = std::max(1, segment[6 + 3 * c + 1] & 15);
-    blocks += std::ceil(std::ceil(width * h / maxH) / 8) * std::ceil(std::ceil(height * v / maxV) / 8);
-  }
-  if (blocks * 2 > double(size) * 8)
+  for (uint32_t c = 0; c < components; ++c)
+    blocks += std::ceil(std::ceil(double(width) * factors[c][0] / maxH) / 8) *
+              std::ceil(std::ceil(double(height) * factors[c][1] / maxV) / 8);
+  if (blocks * 2 > double(in.size) * 8)
     Refuse(name, L"JPEG data too short for its size");
+  return true;
 }
 
-// A Huffman table holds at most 256 codes. The tables are read as a decoder
-// reads them: a segment too short for its last table reads on past its end.
-void CheckJpegHuffmanTables(const std::wstring& name, const uint8_t* data, std::size_t size,
-                            std::size_t start, uint32_t length) {
-  int64_t left = int64_t(length) - 2;
-  std::size_t pos = start;
-  while (left > 0) {
-    uint32_t codes = 0;
-    for (std::size_t i = pos + 1; i <= pos + 16 && i < size; ++i)
-      codes += data[i];
-    if (codes > 256)
-      Refuse(name, L"JPEG Huffman table too large");
-    pos += 17 + codes;
-    left -= 17 + codes;
+// Where the decoder stops inside entropy-coded data depends on the codes, and
+// from there it takes the byte after the next 0xFF as a marker: every table
+// segment it could reach after the first scan is checked.
+void CheckJpegTablesAfterScan(const std::wstring& name, const uint8_t* data, std::size_t size,
+                              std::size_t start) {
+  for (std::size_t pos = start; pos < size; ++pos) {
+    if (data[pos - 1] == 0xFF && data[pos] == 0xC4) {
+      JpegReader in{data, size, pos + 1};
+      ReadJpegHuffmanTables(name, in);
+    }
   }
 }
 
+// Walks the markers as the decoder does, up to the first scan.
 void CheckJpeg(const std::wstring& name, const uint8_t* data, std::size_t size) {
-  bool frameSeen = false;
-  std::size_t pos = 2;
-  while (pos + 4 <= size) {
-    if (data[pos] != 0xFF) {
-      ++pos; // entropy-coded data
-      continue;
-    }
-    const uint8_t marker = data[pos + 1];
-    if (marker == 0xFF) {
-      ++pos; // fill byte
-      continue;
-    }
-    if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
-      pos += 2; // stuffed byte or a marker without a segment
-      continue;
-    }
-    if (marker == 0xD9)
+  JpegReader in{data, size, 0};
+  if (in.Marker() != 0xD8)
+    return;
+  uint8_t marker = in.Marker();
+  while (!IsJpegFrame(marker)) {
+    if (!ReadJpegSegment(name, in, marker))
       return;
-    const uint32_t length = BigEndian16(data + pos + 2);
-    const uint8_t* segment = data + pos + 4;
-    if (length < 2 || length > size - pos - 2)
-      return; // the decoder reports it
-    if ((marker == 0xC0 || marker == 0xC1) && length >= 8 && !frameSeen)
-      CheckJpegFrame(name, segment, length, size);
-    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
-      frameSeen = true;
-    if (marker == 0xC4)
-      CheckJpegHuffmanTables(name, data, size, pos + 4, length);
-    pos += 2 + length;
+    marker = in.Marker();
+    // Padding between segments is skipped.
+    while (marker == JpegReader::c_NoMarker) {
+      if (in.AtEnd())
+        return;
+      marker = in.Marker();
+    }
+  }
+  uint32_t height = 0;
+  if (!ReadJpegFrame(name, in, marker, height))
+    return;
+  for (marker = in.Marker(); marker != 0xD9; marker = in.Marker()) {
+    if (marker == 0xDA) {
+      CheckJpegTablesAfterScan(name, data, size, in.pos);
+      return;
+    }
+    if (marker == 0xDC) { // number of lines
+      if (in.Word() != 4 || in.Word() != height)
+        return;
+    } else if (!ReadJpegSegment(name, in, marker)) {
+      return;
+    }
   }
 }
 
@@ -150,7 +243,7 @@ void CheckEncodedImage(const std::wstring& name, const uint8_t* data, std::size_
   static const uint8_t c_PngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (size >= 8 && std::memcmp(data, c_PngSignature, 8) == 0)
     CheckPng(name, data, size);
-  else if (size >= 2 && data[0] == 0xFF && data[1] == 0xD8)
+  else if (size >= 2 && data[0] == 0xFF)
     CheckJpeg(name, data, size);
 }
 

@@ -104,6 +104,38 @@ TEST(EncodedImageCheckTest, RefusesSizesTheBytesCannotHold) {
   EXPECT_EQ(empty.rfind("Failed to load image \"empty.png\". Reason: ", 0), 0u) << empty;
 }
 
+TEST(EncodedImageCheckTest, HuffmanTablesAreCheckedWhereTheDecoderFindsThem) {
+  const std::string soi("\xFF\xD8", 2);
+  const std::string bigCounts = std::string("\x00", 1) + std::string(16, '\x20');
+  // One grey component, 1x1, and a scan of it.
+  const std::string frame("\xFF\xC0\x00\x0B\x08\x00\x01\x00\x01\x01\x01\x11\x00", 13);
+  const std::string scan("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00", 10);
+  const std::string comment("\xFF\xFE\x00\x04"
+                            "ab",
+                            6);
+  const std::string table = std::string("\xFF\xC4\x00\x13", 4) + bigCounts;
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case refused[] = {
+      // The segment runs past the end of the file; its counts are still read.
+      {"padding, then a cut segment",
+       soi + comment + "\x52" + std::string("\xFF\xC4\x01\x00", 4) + bigCounts},
+      {"fill bytes before the marker", soi + comment + "\xFF\xFF" + table},
+      {"fill bytes before the start", "\xFF" + soi + table},
+      {"second table of a segment",
+       soi + std::string("\xFF\xC4\x00\x26\x00", 5) + std::string(15, '\0') + '\x01' + '\x05' + bigCounts},
+      {"between entropy-coded bytes", soi + frame + scan + "\x12\x34" + table + "\xFF\xD9"},
+  };
+  for (const Case& c : refused)
+    EXPECT_EQ(Reason(c.bytes, L"table.jpg"), "JPEG Huffman table too large.") << c.what;
+  // The decoder reads these bytes as a quantisation table.
+  const std::string quantised = soi + std::string("\xFF\xDB\x00\x43\x00", 5) + table +
+                                std::string(64 - table.size(), '\x01') + "\xFF\xD9";
+  EXPECT_NE(Reason(quantised, L"quantised.jpg"), "JPEG Huffman table too large.");
+}
+
 TEST(EncodedImageCheckTest, PicturesAtTheLimitStillLoad) {
   // A blank picture compresses close to the most deflate can do.
   const uint32_t side = 2000;

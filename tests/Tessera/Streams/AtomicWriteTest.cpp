@@ -104,7 +104,7 @@ TEST(AtomicWriteTest, RemovesStaleTemporariesOfItsTarget) {
 }
 
 // A new file gets 0644 less the umask; a replaced one keeps its mode.
-TEST(AtomicWriteTest, SavedFilesGetTheModeAUserExpects) {
+TEST(AtomicWriteTest, SavedFilesKeepTheirModeOrFollowTheUmask) {
   mwtest::TempDir dir;
   tsr::FileSystem& fs = tsr::FileSystem::Instance();
   auto modeOf = [&](const char* name) {
