@@ -9,6 +9,9 @@
 #include "SONO/Mixing/MixingSupport.h"
 #include "SONO/Mixing/SampleData.h"
 
+// The replacements pair operator new with free on purpose.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace {
 thread_local bool tCounting = false;
 thread_local int tAllocations = 0;
