@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "CriticalSection.h"
+#include "DeferredDecoding.h"
 #include "LoomOpenAl.h"
 #include "LoomOpenAlSound.h"
 #include "LoomStatus.h"
@@ -59,6 +61,42 @@ TEST_F(LoopBox, StreamAndPreloadAreKnownBeforeThePlayerIsMade) {
   // Preload off releases the memory.
   region->HandleParameterChange(Hash("Preload"), tVariant(false), true);
   EXPECT_EQ(region->Player()->LockedBytes(), 0u);
+}
+
+TEST_F(LoopBox, DeferredPreloadDecodesWhileTheLockIsHeldElsewhereAndIsHandedOver) {
+  Loom::cDeferredDecoding decoding;
+  auto* box = Box("Whole", {{"ResourceName", tVariant("ToneRes")}, {"Preload", tVariant(true)}});
+  auto* dropped = Box("Dropped", {{"ResourceName", tVariant("QuietRes")}, {"Preload", tVariant(true)}});
+  ASSERT_TRUE(box->Player()->IsDecodePending());
+  EXPECT_EQ(box->Player()->LockCount(), 1);
+  EXPECT_EQ(box->Player()->LockedBytes(), 0u);
+  dropped->HandleParameterChange(Hash("Preload"), tVariant(false), true);
+  EXPECT_FALSE(dropped->Player()->IsDecodePending());
+
+  // The decoding runs on another thread while this one holds the lock and goes on mixing.
+  std::future<void> decoded;
+  {
+    Loom::cAutoCriticalSection lock(&Loom::GlobalCriticalSection());
+    decoded = std::async(std::launch::async, [&decoding] { decoding.Decode(); });
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (decoded.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready &&
+           std::chrono::steady_clock::now() < limit)
+      driver.Block(64);
+    ASSERT_EQ(decoded.wait_for(std::chrono::seconds(0)), std::future_status::ready)
+        << "the decoding waits for the lock";
+  }
+  EXPECT_EQ(box->Player()->LockedBytes(), 0u);
+  decoding.HandOver();
+  EXPECT_FALSE(box->Player()->IsDecodePending());
+  EXPECT_EQ(box->Player()->LockedBytes(), mixtest::SampleFolder::ToneBytes());
+  EXPECT_EQ(dropped->Player()->LockedBytes(), 0u);
+
+  ASSERT_EQ(box->Play(-1), 0);
+  std::vector<int16_t> block = driver.Block();
+  const std::string pcm = sonotest::DecodeWithVorbisfile(mixtest::ToneOgg());
+  const int16_t* expected = reinterpret_cast<const int16_t*>(pcm.data());
+  for (uint32_t f : {0u, 1u, 1000u, 2047u})
+    EXPECT_NEAR(block[2 * f + 1], expected[2 * f + 1], 1) << f;
 }
 
 TEST_F(LoopBox, RegionPlaysFromItsStartToItsEnd) {

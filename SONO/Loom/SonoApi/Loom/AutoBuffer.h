@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 namespace Loom {
 
@@ -26,6 +27,10 @@ public:
       return false;
     mSize = size;
     return true;
+  }
+  void Swap(cAutoBuffer& other) {
+    std::swap(mpData, other.mpData);
+    std::swap(mSize, other.mSize);
   }
   uint32_t Size() const { return mSize; }
   unsigned char* Data() const { return mpData; }

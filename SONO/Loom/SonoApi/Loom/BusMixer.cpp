@@ -123,7 +123,8 @@ int cBusMixer::Mix(void* buffer, uint32_t length, uint32_t& written, float, bool
   }
   if (startDue) {
     const int64_t start = mStartTime;
-    for (Loom::cIMixNotify* notify : std::set<Loom::cIMixNotify*>(mPositionNotifiers))
+    mNotifying.assign(mPositionNotifiers.begin(), mPositionNotifiers.end());
+    for (Loom::cIMixNotify* notify : mNotifying)
       notify->OnMixNotify(Loom::kNotifyStart, this, start, 0);
     HandleStartTime();
     const int64_t from = start > now ? start - now : 0;
@@ -204,8 +205,7 @@ int cBusMixer::DoMix(void* buffer, uint32_t length, uint32_t& written) {
     return Loom::ReportFailure(Loom::kOutOfMemory, "no memory for a mix block of %u bytes", length);
   float* own = reinterpret_cast<float*>(mBuffer.Data());
   const uint32_t count = length / sizeof(float);
-  memset(own, 0, length);
-  cWaveMixer::Mix(own, length, written, 1.0f, false);
+  cWaveMixer::Mix(own, length, written, 1.0f, false); // clears the block first
 
   for (cBusMixer* bus : mReturnBuses) {
     if (!bus)
@@ -217,9 +217,11 @@ int cBusMixer::DoMix(void* buffer, uint32_t length, uint32_t& written) {
       bus->Mix(own, length, n, mVolume, false);
     }
   }
-  for (uint32_t i = 0; i < kReturnCount; ++i)
-    for (cBusMixer* sender : std::set<cBusMixer*>(mReturnSenders[i]))
+  for (uint32_t i = 0; i < kReturnCount; ++i) {
+    mSending.assign(mReturnSenders[i].begin(), mReturnSenders[i].end());
+    for (cBusMixer* sender : mSending)
       sender->MixToReturnBus(i, own, length);
+  }
 
   // The bus's volume and pan scale its whole block, whatever feeds it.
   float left = mVolume, right = mVolume;

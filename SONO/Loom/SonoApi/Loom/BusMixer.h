@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "AutoBuffer.h"
 #include "ISound.h"
@@ -108,6 +109,9 @@ private:
   float mSendLevels[kReturnCount] = {};
   cBusMixer* mReturnBuses[kReturnCount] = {};
   std::set<cBusMixer*> mReturnSenders[kReturnCount];
+  // Copies taken for one block (a callee may change the originals), kept between blocks.
+  std::vector<Loom::cIMixNotify*> mNotifying;
+  std::vector<cBusMixer*> mSending;
   std::map<uint32_t, std::unique_ptr<cWaveMixer>> mControllerMixers;
   std::map<uint32_t, std::unique_ptr<cStaticValueWaveSource>> mStaticControllerSources;
   std::map<uint32_t, std::unique_ptr<Loom::cAutoBuffer>> mControllerBuffers;

@@ -6,6 +6,7 @@
 
 #include "BusMixer.h"
 #include "CriticalSection.h"
+#include "DeferredDecoding.h"
 #include "Hash.h"
 #include "LoomDir.h"
 #include "LoomOpenAl.h"
@@ -106,26 +107,46 @@ int Event(const char* name, cEventArguments& arguments) {
     return SetPaused(true);
   if (strcmp(name, "Unpause") == 0)
     return SetPaused(false);
-  cLoomSoundSystem* system = cLoomSoundSystem::mpInstance;
-  if (!system)
-    return kNotFound;
-  cAutoCriticalSection lock(&GlobalCriticalSection());
-  cSound* sound = nullptr;
-  const int status = system->GetSound(tVariant(name), &sound);
+  // Preloaded samples of the sound are decoded between two turns of the lock, so that the
+  // mixing thread goes on meanwhile.
+  cDeferredDecoding decoding;
+  int status = kNotFound;
+  {
+    cAutoCriticalSection lock(&GlobalCriticalSection());
+    cSound* sound = nullptr;
+    if (cLoomSoundSystem* system = cLoomSoundSystem::mpInstance)
+      status = system->GetSound(tVariant(name), &sound);
+    if (status == kOk && !sound)
+      status = kNotFound;
+  }
+  decoding.Finish();
   if (status != kOk)
     return status;
-  if (!sound)
-    return kNotFound;
-  const cPropertySet* parameters = nullptr;
-  cPropertySet* argumentList = nullptr;
-  sound->GetParameterList(&parameters);
-  sound->GetArgumentList(&argumentList);
-  if (argumentList && parameters) {
-    uint32_t k = 0;
-    for (auto it = parameters->begin(); it != parameters->end(); ++it, ++k)
-      (*argumentList)[k] = tVariant(static_cast<float>(arguments.Next()));
+  {
+    cAutoCriticalSection lock(&GlobalCriticalSection());
+    // Found again: the sound may have gone while the lock was free.
+    cLoomSoundSystem* system = cLoomSoundSystem::mpInstance;
+    cSound* sound = nullptr;
+    if (!system)
+      return kNotFound;
+    status = system->GetSound(tVariant(name), &sound);
+    if (status != kOk)
+      return status;
+    if (!sound)
+      return kNotFound;
+    const cPropertySet* parameters = nullptr;
+    cPropertySet* argumentList = nullptr;
+    sound->GetParameterList(&parameters);
+    sound->GetArgumentList(&argumentList);
+    if (argumentList && parameters) {
+      uint32_t k = 0;
+      for (auto it = parameters->begin(); it != parameters->end(); ++it, ++k)
+        (*argumentList)[k] = tVariant(static_cast<float>(arguments.Next()));
+    }
+    status = sound->Play(-1);
   }
-  return sound->Play(-1);
+  decoding.Finish();
+  return status;
 }
 
 int Event(const char* name, uint32_t count, const double* values) {

@@ -1,5 +1,6 @@
 #include "MixSound.h"
 
+#include "DeferredDecoding.h"
 #include "LoomStatus.h"
 #include "MixSoundSystem.h"
 #include "Persist.h"
@@ -28,7 +29,14 @@ cSound::~cSound() {
   Release();
 }
 
+void cSound::CancelDecode() {
+  if (mPendingDecode)
+    mPendingDecode->Cancel();
+  mPendingDecode.reset();
+}
+
 void cSound::Release() {
+  CancelDecode();
   mBufferLock.SafeRelease();
   mOggReader.SafeRelease();
   mpSeek = nullptr;
@@ -43,6 +51,7 @@ void cSound::Release() {
 int cSound::SetFileId(const Loom::tVariant& id) {
   cSound::Kill();
   Release();
+  mFileId = id;
   Loom::cIReader* reader = nullptr;
   if (Loom::cPersist::CreateReader(id, &reader) != Loom::kOk || !reader)
     return Loom::kOk;
@@ -63,6 +72,7 @@ int cSound::SetStreamed(bool streamed) {
   mStreamed = streamed;
   if (streamed) {
     // The in-memory copy goes; the stream reads from the decoder again.
+    CancelDecode();
     mBufferLock.SafeRelease();
     mLockCount = 0;
   } else {
@@ -109,6 +119,16 @@ int cSound::Lock() {
     size -= size % align;
   mBufferLock.SafeRelease();
   uint32_t bytes = static_cast<uint32_t>(size);
+  if (Loom::cDeferredDecoding* deferred = Loom::cDeferredDecoding::Current()) {
+    Loom::cIReader* resource = nullptr;
+    if (Loom::cPersist::CreateReader(mFileId, &resource) == Loom::kOk && resource) {
+      CancelDecode();
+      mPendingDecode = std::make_shared<Loom::cSampleDecode>(*this, resource, bytes);
+      deferred->Add(mPendingDecode);
+      ++mLockCount;
+      return Loom::kOk;
+    }
+  }
   if (mSoundBuffer->SetSize(bytes) != Loom::kOk) {
     mSoundBuffer->CloseReader();
     mBufferOpen = false;
@@ -124,12 +144,21 @@ int cSound::Unlock() {
   if (mLockCount <= 0)
     return Loom::kOk;
   if (--mLockCount == 0) {
+    CancelDecode();
     mBufferLock.SafeRelease();
     if (mSoundBuffer)
       mSoundBuffer->CloseReader();
     mBufferOpen = false;
   }
   return Loom::kOk;
+}
+
+void cSound::AdoptDecoded(const Loom::cSampleDecode& decode, Loom::cAutoBuffer& data) {
+  if (mPendingDecode.get() != &decode || mLockCount <= 0 || !mSoundBuffer)
+    return;
+  mPendingDecode.reset();
+  mSoundBuffer->Adopt(data);
+  mBufferLock = new Loom::cBufferLock(mSoundBuffer.get());
 }
 
 uint32_t cSound::LockedBytes() const {

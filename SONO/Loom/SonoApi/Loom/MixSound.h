@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "AutoPtr.h"
 #include "Buffer.h"
 #include "OggReader.h"
 #include "ReaderPlayer.h"
+#include "SampleDecode.h"
 #include "SoundReaderBuffer.h"
 #include "Variant.h"
 
@@ -27,7 +29,12 @@ public:
   void SetPreloadSize(uint32_t bytes) { mPreloadSize = bytes; }
   uint32_t PreloadSize() const { return mPreloadSize; }
   // Counted; the first lock decodes into memory. 3 for a sample not at 44100 Hz or not mono or stereo.
+  // With a deferred decoding on the calling thread the decoding is queued there; the sample reads
+  // its stream until the data is handed over.
   int Lock();
+  // The data of the queued decoding (ignored when it is no longer the pending one).
+  void AdoptDecoded(const Loom::cSampleDecode& decode, Loom::cAutoBuffer& data);
+  bool IsDecodePending() const { return mPendingDecode != nullptr; }
   int Unlock();
   int Open();
   int Close();
@@ -63,6 +70,7 @@ public:
 private:
   int CheckFormat() const;
   void Release();
+  void CancelDecode();
 
   Loom::cAutoPtr<Loom::cIReader> mResourceReader;
   Loom::cAutoPtr<Loom::cOggReader> mOggReader;
@@ -76,6 +84,8 @@ private:
   bool mOpenedByPlay = false;
   uint32_t mPendingPosition = 0;
   Loom::cAutoPtr<Loom::cBufferLock> mBufferLock;
+  Loom::tVariant mFileId;
+  std::shared_ptr<Loom::cSampleDecode> mPendingDecode;
 };
 
 } // namespace LoomMix

@@ -67,6 +67,11 @@ int cReaderBuffer::Lock() {
   return kOk;
 }
 
+void cReaderBuffer::Adopt(cAutoBuffer& data) {
+  mBuffer.Swap(data);
+  mLocked = true;
+}
+
 int cReaderBuffer::Unlock() {
   mBuffer.SetSize(0);
   mLocked = false;

@@ -23,6 +23,8 @@ public:
   int GetSize(uint32_t& size) override;
   int GetEndOfData(uint32_t& end) override;
   int Lock() override;
+  // Locks with data read elsewhere (data is left with the previous contents).
+  void Adopt(cAutoBuffer& data);
   int Unlock() override;
   operator void*() override;
   void* operator[](uint32_t index) override;

@@ -65,6 +65,15 @@ void cSnoFile::LoadDirectory() {
   }
 }
 
+int cSnoFile::ReadAt(uint32_t position, void* buffer, uint32_t length, uint32_t& count) {
+  std::lock_guard<std::mutex> guard(mReadMutex);
+  count = 0;
+  const int status = Seek(position, nullptr);
+  if (status != kOk)
+    return status;
+  return Read(buffer, length, count);
+}
+
 int cSnoFile::CreateReader(uint32_t hash, cIReader** out) {
   auto it = mIndex.find(hash);
   if (it == mIndex.end())

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <vector>
 
 #include "FileReader.h"
@@ -30,6 +31,8 @@ public:
   int OpenReader() override;
   // A new reader (owned by the caller) for the member with the hash; 2 when absent.
   int CreateReader(uint32_t hash, cIReader** out);
+  // Seeks and reads as one step, so that members can be read from several threads.
+  int ReadAt(uint32_t position, void* buffer, uint32_t length, uint32_t& count);
 
   const std::vector<tSnoEntry>& Entries() const { return mEntries; }
   bool HasEntry(uint32_t hash) const { return mIndex.count(hash) != 0; }
@@ -44,6 +47,7 @@ private:
   std::vector<tSnoEntry> mEntries;
   std::map<uint32_t, uint32_t> mIndex;
   bool mDamaged = false;
+  std::mutex mReadMutex;
 };
 
 } // namespace Loom

@@ -15,17 +15,16 @@ int cSnoReader::OpenReader() {
   return kOk;
 }
 
-int cSnoReader::CloseReader() { return kOk; }
+int cSnoReader::CloseReader() {
+  return kOk;
+}
 
 int cSnoReader::Read(void* buffer, uint32_t length, uint32_t& count) {
   count = 0;
   uint32_t ask = std::min(length, mLength - mPosition);
   if (ask == 0)
     return kOk;
-  int status = mArchive.Seek(mOffset + mPosition, nullptr);
-  if (status != kOk)
-    return status;
-  status = mArchive.Read(buffer, ask, count);
+  const int status = mArchive.ReadAt(mOffset + mPosition, buffer, ask, count);
   mPosition += count;
   return status;
 }

@@ -53,8 +53,8 @@ int cWaveMixer::Mix(void* buffer, uint32_t length, uint32_t& written, float gain
     memset(buffer, 0, count * sizeof(float));
   }
   // A source may leave the set while it mixes.
-  const std::vector<cIWaveSource*> sources = mAudioSources;
-  for (cIWaveSource* source : sources) {
+  mMixing.assign(mAudioSources.begin(), mAudioSources.end());
+  for (cIWaveSource* source : mMixing) {
     uint32_t n = 0;
     source->Mix(buffer, length, n, gain, false);
     written = std::max(written, n);

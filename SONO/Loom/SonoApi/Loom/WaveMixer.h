@@ -56,6 +56,7 @@ protected:
   std::set<Loom::cIMixNotify*> mPositionNotifiers;
   std::vector<cIWaveSource*> mStaticSources;
   std::vector<cIWaveSource*> mAudioSources;
+  std::vector<cIWaveSource*> mMixing; // the audio sources of the block in hand, kept between blocks
 };
 
 } // namespace LoomMix
