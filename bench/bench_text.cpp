@@ -120,7 +120,8 @@ public:
   void CreateTexture(int, Image&, const RectT<int>& rect, RefCounterPtr<Texture>& texture) const override {
     texture = new SizeTexture(rect.GetWidth(), rect.GetHeight());
   }
-  void CreateTextureRenderTarget(bool, const PointT<int>&, RefCounterPtr<TextureRenderTarget>&) const override {}
+  void CreateTextureRenderTarget(bool, const PointT<int>&,
+                                 RefCounterPtr<TextureRenderTarget>&) const override {}
 };
 
 // The window, renderer and the demo's Text font.

@@ -132,7 +132,8 @@ public:
   PointT<int> GetMaxRenderTargetSize() const override { return PointT<int>(800, 600); }
   void CreateTexture(int, Image&, unsigned int, RefCounterPtr<Texture>&) const override {}
   void CreateTexture(int, Image&, const RectT<int>&, RefCounterPtr<Texture>&) const override {}
-  void CreateTextureRenderTarget(bool, const PointT<int>&, RefCounterPtr<TextureRenderTarget>&) const override {}
+  void CreateTextureRenderTarget(bool, const PointT<int>&,
+                                 RefCounterPtr<TextureRenderTarget>&) const override {}
 
   mutable std::vector<Draw> draws;
   mutable int created = 0;

@@ -21,7 +21,8 @@ struct Line {
 
 class ParseError : public std::runtime_error {
 public:
-  ParseError(int line, const std::string& what) : std::runtime_error("line " + std::to_string(line) + ": " + what) {}
+  ParseError(int line, const std::string& what)
+      : std::runtime_error("line " + std::to_string(line) + ": " + what) {}
 };
 
 std::vector<Line> SplitLines(const std::string& text) {

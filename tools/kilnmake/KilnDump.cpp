@@ -76,7 +76,8 @@ private:
     const CKilnAse& scene = m_file.GetMeshes().GetScene();
     for (int i = 0; i < scene.GetNumBitmaps(); ++i) {
       const CKilnAse::CBitmap& bitmap = scene.GetBitmap(i);
-      m_out << "bitmap " << bitmap.m_nId << " - - " << PictureNote(bitmap.m_pFile, bitmap.m_nFileBytes) << '\n';
+      m_out << "bitmap " << bitmap.m_nId << " - - " << PictureNote(bitmap.m_pFile, bitmap.m_nFileBytes)
+            << '\n';
     }
     for (int i = 0; i < scene.GetNumMaterials(); ++i) {
       const CKilnAse::CMaterial& material = scene.GetMaterial(i);
@@ -107,12 +108,14 @@ private:
         m_out << "  vertex " << Num(mesh.m_pVerts[v][0]) << ' ' << Num(mesh.m_pVerts[v][1]) << ' '
               << Num(mesh.m_pVerts[v][2]) << '\n';
       for (int f = 0; f < mesh.m_nFaces; ++f)
-        m_out << "  face " << mesh.m_pFaces[f][0] << ' ' << mesh.m_pFaces[f][1] << ' ' << mesh.m_pFaces[f][2] << '\n';
+        m_out << "  face " << mesh.m_pFaces[f][0] << ' ' << mesh.m_pFaces[f][1] << ' ' << mesh.m_pFaces[f][2]
+              << '\n';
       for (int c = 0; c < mesh.m_nChannels; ++c) {
         const CKilnAse::CMeshMappingChannel& channel = mesh.m_pChannels[c];
         m_out << "  channel\n";
         for (int v = 0; v < channel.m_nTVerts; ++v)
-          m_out << "    tvert " << Num(channel.m_pTVerts[v][0]) << ' ' << Num(channel.m_pTVerts[v][1]) << '\n';
+          m_out << "    tvert " << Num(channel.m_pTVerts[v][0]) << ' ' << Num(channel.m_pTVerts[v][1])
+                << '\n';
         for (int f = 0; f < channel.m_nTFaces; ++f)
           m_out << "    tface " << channel.m_pTFaces[f][0] << ' ' << channel.m_pTFaces[f][1] << ' '
                 << channel.m_pTFaces[f][2] << '\n';
@@ -137,8 +140,8 @@ private:
       m_out << "  frame - " << Num(frame.GetHalfWidth()) << ' ' << Num(frame.GetHalfHeight()) << "  "
             << PictureNote(frame.GetFileBytes(), frame.GetFileByteCount()) << '\n';
     }
-    m_out << "  play_count " << shape.GetPlayCount() << "\n  fps " << Num(shape.GetFrameRate()) << "\n  reverse "
-          << shape.IsReverse() << "\n  ping_pong " << shape.IsPingPong() << "\nend\n";
+    m_out << "  play_count " << shape.GetPlayCount() << "\n  fps " << Num(shape.GetFrameRate())
+          << "\n  reverse " << shape.IsReverse() << "\n  ping_pong " << shape.IsPingPong() << "\nend\n";
   }
 
   void DumpEmitter(const CKilnParticleEmitter& emitter, int depth) {
@@ -150,8 +153,8 @@ private:
     m_out << in << "air " << Num(air[0]) << ' ' << Num(air[1]) << '\n';
     float tint[4];
     const_cast<CKilnParticleEmitter&>(emitter).GetTintColor(tint[0], tint[1], tint[2], tint[3]);
-    m_out << in << "tint " << Num(tint[0]) << ' ' << Num(tint[1]) << ' ' << Num(tint[2]) << ' ' << Num(tint[3])
-          << '\n';
+    m_out << in << "tint " << Num(tint[0]) << ' ' << Num(tint[1]) << ' ' << Num(tint[2]) << ' '
+          << Num(tint[3]) << '\n';
     m_out << in << "even_spacing " << emitter.IsEvenSpacing() << '\n';
     m_out << in << "particles " << emitter.GetParticlesPerEmission() << '\n';
     m_out << in << "flip_direction " << emitter.IsFlipDirection() << '\n';
@@ -196,8 +199,8 @@ private:
     const CKilnParticleLayerMeshSet& meshes = layer.GetMeshSet();
     for (int i = 0; i < meshes.GetNumEntries(); ++i) {
       const CKilnParticleLayerMeshSet::CEntry& entry = meshes.GetEntry(i);
-      m_out << in << "mesh " << entry.m_pMesh->m_nId << ' ' << entry.m_nWeight << ' ' << Num(entry.m_fScale) << ' '
-            << entry.m_bRandomOrientation << '\n';
+      m_out << in << "mesh " << entry.m_pMesh->m_nId << ' ' << entry.m_nWeight << ' ' << Num(entry.m_fScale)
+            << ' ' << entry.m_bRandomOrientation << '\n';
     }
     m_out << in << "source_alpha " << layer.IsSourceAlpha() << '\n';
     m_out << in << "burst_count " << layer.GetBurstCount() << '\n';

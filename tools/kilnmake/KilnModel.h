@@ -10,7 +10,7 @@
 namespace kilnmake {
 
 struct Curve {
-  std::vector<std::pair<float, float>> keys;  // (time, value)
+  std::vector<std::pair<float, float>> keys; // (time, value)
   bool smooth = false;
   Curve() = default;
   explicit Curve(float value) : keys{{0.0f, value}} {}
@@ -115,7 +115,7 @@ struct Layer {
   int32_t angle = 0;
   bool flipU = false;
   bool flipV = false;
-  uint32_t flags = 0;  // 1 single burst, 2 infinite life, 4 random rotation direction
+  uint32_t flags = 0; // 1 single burst, 2 infinite life, 4 random rotation direction
   ColorCurve color;
   Curve curves[kLayerCurves];
   float attachment = 0;
@@ -146,8 +146,8 @@ struct Emitter {
   int32_t particles = 1;
   bool flipDirection = false;
   bool flipAlternately = false;
-  uint32_t shape = 0;  // 0 point, 1 line, other circle
-  uint32_t flags = 0;  // 1 volume emitter
+  uint32_t shape = 0; // 0 point, 1 line, other circle
+  uint32_t flags = 0; // 1 volume emitter
   uint32_t subEmitterStart = 0;
   float containerRadius = 100;
 
@@ -189,7 +189,7 @@ struct Object {
   std::vector<std::array<float, 3>> verts;
   std::vector<std::array<uint32_t, 3>> faces;
   std::vector<Channel> channels;
-  uint32_t material = 0;  // 0 none, else the material's place in the list from 1
+  uint32_t material = 0; // 0 none, else the material's place in the list from 1
 };
 
 struct ParticleMesh {
@@ -215,7 +215,7 @@ struct Shape {
 };
 
 struct File {
-  uint32_t fileId = 0x4E4C494Bu;  // "KILN"
+  uint32_t fileId = 0x4E4C494Bu; // "KILN"
   uint32_t version = 0x24000u;
   std::vector<Bitmap> bitmaps;
   std::vector<Material> materials;

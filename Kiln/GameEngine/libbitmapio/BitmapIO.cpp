@@ -9,7 +9,7 @@
 using namespace BitmapIOInternal;
 
 const CBitmapIO::CFormatEntry CBitmapIO::g_FormatList[CBitmapIO::g_Formats] = {
-    {FORMAT_PSD, "psd"}, {FORMAT_PNG, "png"}, {FORMAT_TGA, "tga"},
+    {FORMAT_PSD, "psd"},  {FORMAT_PNG, "png"}, {FORMAT_TGA, "tga"},
     {FORMAT_JPEG, "jpg"}, {FORMAT_J2K, "j2k"}, {FORMAT_DDS, "dds"},
 };
 
@@ -247,8 +247,7 @@ bool CBitmapIO::Save(CFile& file, const CSaveOptions& options) {
   }
 }
 
-template <class F>
-bool CBitmapIO::SaveToMemory(unsigned char*& data, long& size, F save) {
+template <class F> bool CBitmapIO::SaveToMemory(unsigned char*& data, long& size, F save) {
   data = nullptr;
   size = 0;
   CMemoryFile memory;

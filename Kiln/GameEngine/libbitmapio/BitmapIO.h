@@ -95,7 +95,8 @@ public:
 
   bool Load(CFile& file, unsigned char alpha = 255, bool alphaOnly = false, int component = 0);
   bool Load(FILE* file, unsigned char alpha = 255, bool alphaOnly = false, int component = 0);
-  bool Load(const void* data, long size, unsigned char alpha = 255, bool alphaOnly = false, int component = 0);
+  bool Load(const void* data, long size, unsigned char alpha = 255, bool alphaOnly = false,
+            int component = 0);
 
   static const char* GetFormatExtension(EFormats format);
   static EFormats GetFormatByExtension(const char* extension);
@@ -123,7 +124,6 @@ public:
   unsigned char* m_pImage;
 
 private:
-
   static EFormats Detect(CFile& file, unsigned char* tgaHeader);
   bool LoadTGA(CFile& file, const unsigned char* header, unsigned char alpha);
   bool LoadPSD(CFile& file, unsigned char alpha);
@@ -132,6 +132,5 @@ private:
   bool LoadPNG(CFile& file, unsigned char alpha, bool alphaOnly);
   bool Allocate(int width, int height);
 
-  template <class F>
-  bool SaveToMemory(unsigned char*& data, long& size, F save);
+  template <class F> bool SaveToMemory(unsigned char*& data, long& size, F save);
 };

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "BitmapIO.h"
 #include "BitmapIOInternal.h"

@@ -93,7 +93,8 @@ bool CBitmapIO::LoadPNG(CFile& file, unsigned char alpha, bool alphaOnly) {
                     colourType == PNG_COLOR_TYPE_GRAY_ALPHA || colourType == PNG_COLOR_TYPE_RGB_ALPHA ||
                     (colourType == PNG_COLOR_TYPE_PALETTE && bitDepth == 8));
   // The alpha-only mode takes a grey mask of the current image's size.
-  if (alphaOnly && ((colourType != PNG_COLOR_TYPE_GRAY && colourType != PNG_COLOR_TYPE_GRAY_ALPHA) || width != m_Width || height != m_Height || !m_pImage))
+  if (alphaOnly && ((colourType != PNG_COLOR_TYPE_GRAY && colourType != PNG_COLOR_TYPE_GRAY_ALPHA) ||
+                    width != m_Width || height != m_Height || !m_pImage))
     supported = false;
   double expanded = static_cast<double>(rowBytes + 1) * height;
   if (!supported || width <= 0 || height <= 0 || expanded > Remaining(file) * kMaxInflateRatio + 65536.0)
@@ -162,7 +163,9 @@ bool CBitmapIO::SavePNG(CFile& file, bool alpha, int nComponent) {
   if (!m_pImage || m_Width <= 0 || m_Height <= 0)
     return false;
   int channels = alpha ? 4 : nComponent < 0 ? 3 : 1;
-  int colourType = alpha ? PNG_COLOR_TYPE_RGB_ALPHA : nComponent < 0 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY;
+  int colourType = alpha            ? PNG_COLOR_TYPE_RGB_ALPHA
+                   : nComponent < 0 ? PNG_COLOR_TYPE_RGB
+                                    : PNG_COLOR_TYPE_GRAY;
 
   CPngState state;
   size_t rowBytes = static_cast<size_t>(m_Width) * channels;
@@ -196,8 +199,8 @@ bool CBitmapIO::SavePNG(CFile& file, bool alpha, int nComponent) {
     return false;
   }
   png_set_write_fn(state.png, &file, PngWrite, PngFlush);
-  png_set_IHDR(state.png, state.info, static_cast<png_uint_32>(m_Width), static_cast<png_uint_32>(m_Height), 8,
-               colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(state.png, state.info, static_cast<png_uint_32>(m_Width), static_cast<png_uint_32>(m_Height),
+               8, colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(state.png, state.info);
   png_set_swap(state.png);
   png_write_image(state.png, state.rows);

@@ -134,7 +134,8 @@ bool CBitmapIO::LoadPSD(CFile& file, unsigned char alpha) {
   long pixels = static_cast<long>(width) * static_cast<long>(height);
   long remaining = Remaining(file);
   long components = pixels * planes;
-  if (compressed ? components > remaining / (1 + componentBytes) * 129 : components * componentBytes > remaining)
+  if (compressed ? components > remaining / (1 + componentBytes) * 129
+                 : components * componentBytes > remaining)
     return false;
   if (!Allocate(static_cast<int>(width), static_cast<int>(height)))
     return false;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <Tessera/Config/XmlTypedReads.h>
 #include <Tessera/Config/SettingsNodeFallback.h>
 #include <Tessera/Config/SettingsNodePreprocessor.h>
 #include <Tessera/Config/XmlNode.h>
+#include <Tessera/Config/XmlTypedReads.h>
 
 #include <string>
 #include <vector>
@@ -32,7 +32,8 @@ public:
   using DataNodes = std::vector<RefCounterPtr<XmlNode>>;
 
   explicit SettingsNode(const DataNodes& dataNodes, const SettingsNode* parent = nullptr);
-  explicit SettingsNode(const std::vector<RefCounterPtr<SettingsNode>>& nodes, const SettingsNode* parent = nullptr);
+  explicit SettingsNode(const std::vector<RefCounterPtr<SettingsNode>>& nodes,
+                        const SettingsNode* parent = nullptr);
   ~SettingsNode() override;
   SettingsNode(const SettingsNode&) = delete;
   SettingsNode& operator=(const SettingsNode&) = delete;
@@ -48,7 +49,8 @@ public:
   unsigned GetChildrenCount(bool deep) const;
 
   bool GetValueNode(const XmlPath& path, RefCounterPtr<XmlNode>& node) const;
-  std::wstring GetString(const XmlPath& path, const std::wstring& defaultValue, bool* missing = nullptr) const;
+  std::wstring GetString(const XmlPath& path, const std::wstring& defaultValue,
+                         bool* missing = nullptr) const;
   std::wstring GetExistingString(const XmlPath& path) const;
   [[noreturn]] void ThrowInvalidChildException(const XmlPath& path) const;
 

@@ -13,7 +13,8 @@ class XmlNode;
 class SettingsNodePreprocessor : public RefCounter {
 public:
   virtual bool IsEnumerated(const XmlNode& child) const = 0;
-  virtual void PreprocessValue(const XmlNode& mainDataNode, const XmlNode& valueNode, std::wstring& text) const = 0;
+  virtual void PreprocessValue(const XmlNode& mainDataNode, const XmlNode& valueNode,
+                               std::wstring& text) const = 0;
 };
 
 } // namespace tsr

@@ -27,7 +27,8 @@ public:
   // the element itself is missing.
   bool GetSettingsNodeEx(const XmlPath& path, const std::vector<std::wstring>& predefined,
                          RefCounterPtr<SettingsNode>& node);
-  void CreateTScreenSettingsNode(const XmlPath& path, const std::wstring& type, RefCounterPtr<SettingsNode>& node);
+  void CreateTScreenSettingsNode(const XmlPath& path, const std::wstring& type,
+                                 RefCounterPtr<SettingsNode>& node);
   // Appends the group's defaults element and the predefined elements of the
   // object's type (the second-last element of its path).
   void MakeTObjectSettingsNode(SettingsNode& node);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <Tessera/Config/XmlTypedReads.h>
 #include <Tessera/Config/XmlPath.h>
+#include <Tessera/Config/XmlTypedReads.h>
 #include <Tessera/Config/XmlValue.h>
 #include <Tessera/Nucleus/RefCounter.h>
 
@@ -16,7 +16,8 @@ class XmlNodeAttributes {
 public:
   explicit XmlNodeAttributes(const TiXmlElement* element) : m_element(element) {}
   bool IsEmpty() const;
-  std::wstring GetString(const std::wstring& name, const std::wstring& defaultValue, bool* missing = nullptr) const;
+  std::wstring GetString(const std::wstring& name, const std::wstring& defaultValue,
+                         bool* missing = nullptr) const;
 
 private:
   const TiXmlElement* m_element;
@@ -42,7 +43,8 @@ public:
   // The text content; child elements appear as "<name>text</name>".
   std::wstring GetString() const;
   void SetString(const std::wstring& text, bool cdata);
-  std::wstring GetString(const XmlPath& path, const std::wstring& defaultValue, bool* missing = nullptr) const;
+  std::wstring GetString(const XmlPath& path, const std::wstring& defaultValue,
+                         bool* missing = nullptr) const;
   std::wstring GetExistingString(const XmlPath& path) const;
   // Writes the element at the path, creating missing levels (reusing the
   // first existing element of each name).

@@ -8,8 +8,8 @@ namespace tsr {
 class XmlPath {
 public:
   XmlPath() = default;
-  XmlPath(const std::wstring& path) : m_path(path) {}            // NOLINT: implicit by design
-  XmlPath(const wchar_t* path) : m_path(path ? path : L"") {}    // NOLINT: implicit by design
+  XmlPath(const std::wstring& path) : m_path(path) {}         // NOLINT: implicit by design
+  XmlPath(const wchar_t* path) : m_path(path ? path : L"") {} // NOLINT: implicit by design
 
   const std::wstring& String() const { return m_path; }
   bool IsEmpty() const { return m_path.empty(); }

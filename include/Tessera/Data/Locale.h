@@ -33,7 +33,9 @@ public:
 
   // The early source is called first on every change (for caches that must
   // drop language-dependent data before anything reloads).
-  const EventSourceT<LocaleEventSink>& GetEventSource(bool early) const { return early ? m_earlyEvents : m_events; }
+  const EventSourceT<LocaleEventSink>& GetEventSource(bool early) const {
+    return early ? m_earlyEvents : m_events;
+  }
 
   const std::string& GetLanguageId() const { return m_languageId; }
   const std::wstring& GetLanguageIdW() const { return m_languageIdW; }

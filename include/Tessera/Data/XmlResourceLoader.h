@@ -26,7 +26,8 @@ public:
   void GetXmlNode(const ResourceLocator& locator, const XmlPath& path, RefCounterPtr<XmlNode>& node);
 
 private:
-  static bool FindInDocument(const RefCounterPtr<XmlNode>& root, const XmlPath& path, RefCounterPtr<XmlNode>& node);
+  static bool FindInDocument(const RefCounterPtr<XmlNode>& root, const XmlPath& path,
+                             RefCounterPtr<XmlNode>& node);
 
   DataResourceLoader& m_data;
   std::map<ResourceLocator, RefCounterPtr<XmlNode>> m_cache;

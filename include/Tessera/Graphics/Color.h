@@ -45,7 +45,11 @@ struct Color {
   friend bool operator!=(const Color& x, const Color& y) { return !(x == y); }
 };
 
-inline Color operator*(Color left, const Color& right) { return left *= right; }
-inline Color operator+(Color left, const Color& right) { return left += right; }
+inline Color operator*(Color left, const Color& right) {
+  return left *= right;
+}
+inline Color operator+(Color left, const Color& right) {
+  return left += right;
+}
 
 } // namespace tsr

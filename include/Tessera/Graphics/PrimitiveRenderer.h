@@ -28,8 +28,10 @@ public:
 // A store of vertices in one format, drawn in runs of quads.
 class PrimitiveRenderer : public RefCounter {
 public:
-  PrimitiveRenderer(Renderer& renderer, unsigned long vertexCount, unsigned long vertexSize, unsigned vertexFormat)
-      : m_renderer(renderer), m_vertexCount(vertexCount), m_vertexSize(vertexSize), m_vertexFormat(vertexFormat) {}
+  PrimitiveRenderer(Renderer& renderer, unsigned long vertexCount, unsigned long vertexSize,
+                    unsigned vertexFormat)
+      : m_renderer(renderer), m_vertexCount(vertexCount), m_vertexSize(vertexSize),
+        m_vertexFormat(vertexFormat) {}
   ~PrimitiveRenderer() override = default;
 
   virtual e_VertexColorFormat GetVertexColorFormat() const = 0;
@@ -65,7 +67,8 @@ public:
   // Swaps the first and third colour byte of each vertex.
   void ConvertColorOrder(void* vertices, unsigned long first, unsigned long count) const;
   // Multiplies the vertex colours by the colour unless it is White.
-  void ModulateDiffuseColor(const Color& color, void* vertices, unsigned long first, unsigned long count) const;
+  void ModulateDiffuseColor(const Color& color, void* vertices, unsigned long first,
+                            unsigned long count) const;
 
 protected:
   Renderer& m_renderer;

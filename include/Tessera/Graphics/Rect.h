@@ -44,7 +44,9 @@ template <class T> struct RectT {
 template <class T> bool operator==(const RectT<T>& a, const RectT<T>& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
-template <class T> bool operator!=(const RectT<T>& a, const RectT<T>& b) { return !(a == b); }
+template <class T> bool operator!=(const RectT<T>& a, const RectT<T>& b) {
+  return !(a == b);
+}
 
 // Total order for map keys: top, left, bottom, right.
 template <class T> int Compare(const RectT<T>& a, const RectT<T>& b) {

@@ -15,7 +15,9 @@ protected:
 };
 
 // Fires whenever the timeout has passed on its clock; at most once a tick.
-class RendererTimer : public RefCounter, public EventSourceT<RendererTimerEventSink>, private RendererClockEventSink {
+class RendererTimer : public RefCounter,
+                      public EventSourceT<RendererTimerEventSink>,
+                      private RendererClockEventSink {
 public:
   RendererTimer(RendererClock& clock, float timeout);
   ~RendererTimer() override;

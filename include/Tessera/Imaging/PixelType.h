@@ -38,7 +38,8 @@ Color PixelColor(const uint8_t* pixel, e_PixelType type);
 
 // Converts count pixels; source and destination do not overlap. Unhandled
 // pairs throw the not-implemented exception.
-void ConvertPixelType(const uint8_t* src, e_PixelType srcType, uint8_t* dst, e_PixelType dstType, unsigned count);
+void ConvertPixelType(const uint8_t* src, e_PixelType srcType, uint8_t* dst, e_PixelType dstType,
+                      unsigned count);
 void ConvertRGBA8(const uint8_t* src, uint8_t* dst, e_PixelType dstType, unsigned count);
 void ConvertRGB8(const uint8_t* src, uint8_t* dst, e_PixelType dstType, unsigned count);
 
@@ -80,7 +81,8 @@ struct PixelConverter_RGB8ToLuminance {
 };
 
 // Runs one converter over count pixels; nothing when srcType is not its source.
-template <class Converter> void Convert(const uint8_t* src, e_PixelType srcType, uint8_t* dst, unsigned count) {
+template <class Converter>
+void Convert(const uint8_t* src, e_PixelType srcType, uint8_t* dst, unsigned count) {
   if (srcType != Converter::SourceType)
     return;
   for (unsigned i = 0; i < count; ++i)

@@ -18,7 +18,8 @@ protected:
 };
 
 // The root folder of everything the game writes.
-class ApplicationDataStorage : public FrameworkSingleton, public EventSourceT<ApplicationDataStorageEventSink> {
+class ApplicationDataStorage : public FrameworkSingleton,
+                               public EventSourceT<ApplicationDataStorageEventSink> {
 public:
   static ApplicationDataStorage& Instance();
   ApplicationDataStorage();

@@ -86,6 +86,8 @@ private:
 };
 
 // The main log stream "tsr1-debug" for a new record of the given kind.
-inline DebugLogStream& LogStream(int kind) { return DebugLog::Record("tsr1-debug", kind); }
+inline DebugLogStream& LogStream(int kind) {
+  return DebugLog::Record("tsr1-debug", kind);
+}
 
 } // namespace tsr

@@ -46,8 +46,8 @@ private:
 } // namespace tsr
 
 // Defines Class::Instance() with its own slot.
-#define TSR_DEFINE_SINGLETON_INSTANCE(Class)                                                                    \
-  Class& Class::Instance() {                                                                                   \
-    static ::tsr::FrameworkSingletonFactory s_factory;                                                         \
-    return s_factory.GetObject<Class>();                                                                       \
+#define TSR_DEFINE_SINGLETON_INSTANCE(Class)                                                                 \
+  Class& Class::Instance() {                                                                                 \
+    static ::tsr::FrameworkSingletonFactory s_factory;                                                       \
+    return s_factory.GetObject<Class>();                                                                     \
   }

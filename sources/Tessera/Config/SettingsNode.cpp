@@ -51,7 +51,9 @@ void SettingsNode::AddDataNodes(const DataNodes& dataNodes, bool atEnd) {
   m_dataNodes.insert(atEnd ? m_dataNodes.end() : m_dataNodes.begin(), copy.begin(), copy.end());
 }
 
-void SettingsNode::AddDataNodes(const SettingsNode& other, bool atEnd) { AddDataNodes(other.m_dataNodes, atEnd); }
+void SettingsNode::AddDataNodes(const SettingsNode& other, bool atEnd) {
+  AddDataNodes(other.m_dataNodes, atEnd);
+}
 
 bool SettingsNode::GetMainDataNode(RefCounterPtr<XmlNode>& node) const {
   if (m_dataNodes.empty())
@@ -60,9 +62,13 @@ bool SettingsNode::GetMainDataNode(RefCounterPtr<XmlNode>& node) const {
   return true;
 }
 
-std::wstring SettingsNode::GetName() const { return m_dataNodes.empty() ? std::wstring() : m_dataNodes[0]->GetName(); }
+std::wstring SettingsNode::GetName() const {
+  return m_dataNodes.empty() ? std::wstring() : m_dataNodes[0]->GetName();
+}
 
-std::wstring SettingsNode::GetPath() const { return m_dataNodes.empty() ? std::wstring() : m_dataNodes[0]->GetPath(); }
+std::wstring SettingsNode::GetPath() const {
+  return m_dataNodes.empty() ? std::wstring() : m_dataNodes[0]->GetPath();
+}
 
 unsigned SettingsNode::GetChildrenCount(bool deep) const {
   return m_dataNodes.empty() ? 0 : m_dataNodes[0]->GetChildrenCount(deep);
@@ -76,7 +82,8 @@ bool SettingsNode::GetValueNode(const XmlPath& path, RefCounterPtr<XmlNode>& nod
   return false;
 }
 
-std::wstring SettingsNode::GetString(const XmlPath& path, const std::wstring& defaultValue, bool* missing) const {
+std::wstring SettingsNode::GetString(const XmlPath& path, const std::wstring& defaultValue,
+                                     bool* missing) const {
   RefCounterPtr<XmlNode> valueNode;
   if (GetValueNode(path, valueNode)) {
     std::wstring text = valueNode->GetString();
@@ -112,7 +119,8 @@ void SettingsNode::ThrowInvalidChildException(const XmlPath& path) const {
   ExceptionStream() << L"XML node error: . Missing or invalid child: " << path.String() << ExceptionEnd;
 }
 
-bool SettingsNode::GetChild(const XmlPath& path, bool inAnyDataNode, RefCounterPtr<SettingsNode>& child) const {
+bool SettingsNode::GetChild(const XmlPath& path, bool inAnyDataNode,
+                            RefCounterPtr<SettingsNode>& child) const {
   if (m_dataNodes.empty())
     return false;
   DataNodes found;
@@ -176,8 +184,8 @@ SettingsNodeEnumerator::SettingsNodeEnumerator(const SettingsNode& node) : m_nod
 bool SettingsNodeEnumerator::Next(RefCounterPtr<SettingsNode>& child) {
   if (!m_mainDataNode)
     return false;
-  RefCounterPtr<XmlNode> next = m_started ? (m_current ? m_current->GetNextSibling() : nullptr)
-                                          : m_mainDataNode->GetFirstChild();
+  RefCounterPtr<XmlNode> next =
+      m_started ? (m_current ? m_current->GetNextSibling() : nullptr) : m_mainDataNode->GetFirstChild();
   m_started = true;
   while (next && !impl::PreprocessorSentry::IsEnumerated(*m_node, *next))
     next = next->GetNextSibling();
@@ -188,6 +196,8 @@ bool SettingsNodeEnumerator::Next(RefCounterPtr<SettingsNode>& child) {
   return true;
 }
 
-unsigned SettingsNodeEnumerator::GetCount() const { return m_mainDataNode ? m_mainDataNode->GetChildrenCount(false) : 0; }
+unsigned SettingsNodeEnumerator::GetCount() const {
+  return m_mainDataNode ? m_mainDataNode->GetChildrenCount(false) : 0;
+}
 
 } // namespace tsr

@@ -16,7 +16,8 @@ void SettingsResourceLoader::GetPredefindedForTScreen(const XmlPath& path, const
     predefined.push_back(L"framework/" + type);
 }
 
-void SettingsResourceLoader::GetPredefindedForTObject(const XmlPath& path, std::vector<std::wstring>& predefined) {
+void SettingsResourceLoader::GetPredefindedForTObject(const XmlPath& path,
+                                                      std::vector<std::wstring>& predefined) {
   GetPredefindedForTScreen(path, path.BackSubPath(2).RootElement(), predefined);
 }
 
@@ -39,7 +40,8 @@ bool SettingsResourceLoader::GetSettingsNodeEx(const XmlPath& path, RefCounterPt
   return GetSettingsNodeEx(path, std::vector<std::wstring>(), node);
 }
 
-bool SettingsResourceLoader::GetSettingsNodeEx(const XmlPath& path, const std::vector<std::wstring>& predefined,
+bool SettingsResourceLoader::GetSettingsNodeEx(const XmlPath& path,
+                                               const std::vector<std::wstring>& predefined,
                                                RefCounterPtr<SettingsNode>& node) {
   RefCounterPtr<XmlNode> element;
   if (!m_xml.GetXmlNodeEx(GetSettingsFileLocator(path), path, element))
@@ -86,8 +88,12 @@ RefCounterPtr<SettingsNode> EasySettings(const XmlPath& path) {
   return node;
 }
 
-RefCounterPtr<SettingsNode> FrameworkSettings() { return EasySettings(L"framework"); }
+RefCounterPtr<SettingsNode> FrameworkSettings() {
+  return EasySettings(L"framework");
+}
 
-RefCounterPtr<SettingsNode> ProjectSettings() { return EasySettings(L"project"); }
+RefCounterPtr<SettingsNode> ProjectSettings() {
+  return EasySettings(L"project");
+}
 
 } // namespace tsr

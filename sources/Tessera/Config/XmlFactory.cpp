@@ -119,8 +119,9 @@ void XmlFactory::LoadFromStream(InputStream& stream, RefCounterPtr<XmlNode>& roo
 
   NestingError nesting;
   if (!CheckNesting(bytes, c_MaxDepth, nesting))
-    ExceptionStream() << L"Error parsing XML. Stream \"" << name << L"\" at Line " << nesting.row << L", Column "
-                      << nesting.column << L". Elements are nested too deeply." << ExceptionEnd;
+    ExceptionStream() << L"Error parsing XML. Stream \"" << name << L"\" at Line " << nesting.row
+                      << L", Column " << nesting.column << L". Elements are nested too deeply."
+                      << ExceptionEnd;
 
   // The parser steps over whole UTF-8 sequences: a lead byte at the very end
   // would carry it past the terminator, so a few more zeros follow the text.
@@ -129,8 +130,8 @@ void XmlFactory::LoadFromStream(InputStream& stream, RefCounterPtr<XmlNode>& roo
   document->Parse(bytes.c_str(), nullptr, TIXML_ENCODING_UTF8);
   if (document->Error())
     ExceptionStream() << L"Error parsing XML. Stream \"" << name << L"\" at Line " << document->ErrorRow()
-                      << L", Column " << document->ErrorCol() << L". " << CharConv::AToW(document->ErrorDesc())
-                      << ExceptionEnd;
+                      << L", Column " << document->ErrorCol() << L". "
+                      << CharConv::AToW(document->ErrorDesc()) << ExceptionEnd;
   TiXmlElement* element = document->RootElement();
   if (!element)
     ExceptionStream() << L"No root in XML stream \"" << name << L"\"." << ExceptionEnd;
@@ -144,7 +145,9 @@ void XmlFactory::LoadFromFile(const std::wstring& path, RefCounterPtr<XmlNode>& 
   LoadFromStream(*stream, root);
 }
 
-void XmlFactory::SaveToStream(OutputStream& stream, const XmlNode& root) { stream.WriteString(Print(root)); }
+void XmlFactory::SaveToStream(OutputStream& stream, const XmlNode& root) {
+  stream.WriteString(Print(root));
+}
 
 void XmlFactory::SaveToFile(const std::wstring& path, const XmlNode& root) {
   const std::string text = Print(root);

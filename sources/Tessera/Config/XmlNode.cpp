@@ -17,7 +17,8 @@ std::vector<std::string> SplitPath(const std::wstring& path) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t slash = path.find(L'/', start);
-    names.push_back(CharConv::WToU8(path.substr(start, slash == std::wstring::npos ? std::wstring::npos : slash - start)));
+    names.push_back(CharConv::WToU8(
+        path.substr(start, slash == std::wstring::npos ? std::wstring::npos : slash - start)));
     if (slash == std::wstring::npos)
       return names;
     start = slash + 1;
@@ -82,7 +83,9 @@ unsigned CountChildren(const TiXmlElement* element, bool deep) {
 
 } // namespace
 
-bool XmlNodeAttributes::IsEmpty() const { return !m_element || !m_element->FirstAttribute(); }
+bool XmlNodeAttributes::IsEmpty() const {
+  return !m_element || !m_element->FirstAttribute();
+}
 
 std::wstring XmlNodeAttributes::GetString(const std::wstring& name, const std::wstring& defaultValue,
                                           bool* missing) const {
@@ -110,7 +113,9 @@ RefCounterPtr<XmlNode> XmlNode::Wrap(TiXmlElement* element) const {
   return RefCounterPtr<XmlNode>(new XmlNode(element, root));
 }
 
-TiXmlElement* XmlNode::Find(const XmlPath& path) const { return Search(m_element, SplitPath(path.String()), 0); }
+TiXmlElement* XmlNode::Find(const XmlPath& path) const {
+  return Search(m_element, SplitPath(path.String()), 0);
+}
 
 TiXmlElement* XmlNode::FindForReading(const XmlPath& path) const {
   if (!PlatformWildcard::IsWildcard(path.String()))
@@ -120,12 +125,15 @@ TiXmlElement* XmlNode::FindForReading(const XmlPath& path) const {
   return Find(PlatformWildcard::Remove(path.String()));
 }
 
-std::wstring XmlNode::GetName() const { return CharConv::U8ToW(m_element->ValueStr()); }
+std::wstring XmlNode::GetName() const {
+  return CharConv::U8ToW(m_element->ValueStr());
+}
 
 const std::wstring& XmlNode::GetPath() const {
   if (m_pathCache.empty()) {
     std::wstring path = GetName();
-    for (const TiXmlNode* parent = m_element->Parent(); parent && parent->ToElement(); parent = parent->Parent())
+    for (const TiXmlNode* parent = m_element->Parent(); parent && parent->ToElement();
+         parent = parent->Parent())
       path = CharConv::U8ToW(parent->ValueStr()) + L"/" + path;
     m_pathCache = path;
   }
@@ -138,7 +146,9 @@ std::wstring XmlNode::GetString() const {
   return text;
 }
 
-void XmlNode::SetString(const std::wstring& text, bool cdata) { WriteText(m_element, text, cdata); }
+void XmlNode::SetString(const std::wstring& text, bool cdata) {
+  WriteText(m_element, text, cdata);
+}
 
 std::wstring XmlNode::GetString(const XmlPath& path, const std::wstring& defaultValue, bool* missing) const {
   const TiXmlElement* found = FindForReading(path);
@@ -199,7 +209,9 @@ void XmlNode::RemoveChild(const XmlPath& path) {
     found->Parent()->RemoveChild(found);
 }
 
-void XmlNode::RemoveAllChildren() { m_element->Clear(); }
+void XmlNode::RemoveAllChildren() {
+  m_element->Clear();
+}
 
 RefCounterPtr<XmlNode> XmlNode::GetFirstChild() const {
   TiXmlElement* child = m_element->FirstChildElement();
@@ -219,7 +231,9 @@ bool XmlNode::GetParent(RefCounterPtr<XmlNode>& parent) const {
   return true;
 }
 
-unsigned XmlNode::GetChildrenCount(bool deep) const { return CountChildren(m_element, deep); }
+unsigned XmlNode::GetChildrenCount(bool deep) const {
+  return CountChildren(m_element, deep);
+}
 
 void XmlNode::DuplicateTo(XmlNode& target) const {
   // Into its own subtree: copy from a detached clone, so that the new

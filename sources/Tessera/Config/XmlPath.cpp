@@ -4,7 +4,9 @@
 
 namespace tsr {
 
-std::wstring XmlPath::RootElement() const { return m_path.substr(0, m_path.find(L'/')); }
+std::wstring XmlPath::RootElement() const {
+  return m_path.substr(0, m_path.find(L'/'));
+}
 
 XmlPath XmlPath::SubPath(unsigned n) const {
   std::size_t pos = 0;

@@ -60,11 +60,21 @@ template <class T> bool ReadRect(const std::wstring& text, RectT<T>& value) {
 
 } // namespace
 
-std::wstring ToXml(bool value) { return value ? L"true" : L"false"; }
-std::wstring ToXml(int value) { return Write(value); }
-std::wstring ToXml(long long value) { return Write(value); }
-std::wstring ToXml(float value) { return Write(value); }
-std::wstring ToXml(double value) { return Write(value); }
+std::wstring ToXml(bool value) {
+  return value ? L"true" : L"false";
+}
+std::wstring ToXml(int value) {
+  return Write(value);
+}
+std::wstring ToXml(long long value) {
+  return Write(value);
+}
+std::wstring ToXml(float value) {
+  return Write(value);
+}
+std::wstring ToXml(double value) {
+  return Write(value);
+}
 
 std::wstring ToXml(const Color& value) {
   std::wostringstream stream;
@@ -74,17 +84,27 @@ std::wstring ToXml(const Color& value) {
   return stream.str();
 }
 
-std::wstring ToXml(const Guid& value) { return GuidFactory::Instance().CreateGuidString(value); }
-std::wstring ToXml(const std::wstring& value) { return value; }
-std::wstring ToXml(const PointT<int>& value) { return ToXml(value.x) + L", " + ToXml(value.y); }
-std::wstring ToXml(const PointT<float>& value) { return ToXml(value.x) + L", " + ToXml(value.y); }
+std::wstring ToXml(const Guid& value) {
+  return GuidFactory::Instance().CreateGuidString(value);
+}
+std::wstring ToXml(const std::wstring& value) {
+  return value;
+}
+std::wstring ToXml(const PointT<int>& value) {
+  return ToXml(value.x) + L", " + ToXml(value.y);
+}
+std::wstring ToXml(const PointT<float>& value) {
+  return ToXml(value.x) + L", " + ToXml(value.y);
+}
 
 std::wstring ToXml(const RectT<int>& value) {
-  return ToXml(value.left) + L", " + ToXml(value.right) + L", " + ToXml(value.top) + L", " + ToXml(value.bottom);
+  return ToXml(value.left) + L", " + ToXml(value.right) + L", " + ToXml(value.top) + L", " +
+         ToXml(value.bottom);
 }
 
 std::wstring ToXml(const RectT<float>& value) {
-  return ToXml(value.left) + L", " + ToXml(value.right) + L", " + ToXml(value.top) + L", " + ToXml(value.bottom);
+  return ToXml(value.left) + L", " + ToXml(value.right) + L", " + ToXml(value.top) + L", " +
+         ToXml(value.bottom);
 }
 
 bool FromXml(const std::wstring& text, bool& value) {
@@ -92,10 +112,18 @@ bool FromXml(const std::wstring& text, bool& value) {
   return true;
 }
 
-bool FromXml(const std::wstring& text, int& value) { return Read(text, value); }
-bool FromXml(const std::wstring& text, long long& value) { return Read(text, value); }
-bool FromXml(const std::wstring& text, float& value) { return Read(text, value); }
-bool FromXml(const std::wstring& text, double& value) { return Read(text, value); }
+bool FromXml(const std::wstring& text, int& value) {
+  return Read(text, value);
+}
+bool FromXml(const std::wstring& text, long long& value) {
+  return Read(text, value);
+}
+bool FromXml(const std::wstring& text, float& value) {
+  return Read(text, value);
+}
+bool FromXml(const std::wstring& text, double& value) {
+  return Read(text, value);
+}
 
 bool FromXml(const std::wstring& text, Color& value) {
   if (text.size() != 6 && text.size() != 8)
@@ -120,16 +148,26 @@ bool FromXml(const std::wstring& text, Color& value) {
   return true;
 }
 
-bool FromXml(const std::wstring& text, Guid& value) { return GuidFactory::Instance().ParseGuidString(text, value); }
+bool FromXml(const std::wstring& text, Guid& value) {
+  return GuidFactory::Instance().ParseGuidString(text, value);
+}
 
 bool FromXml(const std::wstring& text, std::wstring& value) {
   value = text;
   return true;
 }
 
-bool FromXml(const std::wstring& text, PointT<int>& value) { return ReadPoint(text, value); }
-bool FromXml(const std::wstring& text, PointT<float>& value) { return ReadPoint(text, value); }
-bool FromXml(const std::wstring& text, RectT<int>& value) { return ReadRect(text, value); }
-bool FromXml(const std::wstring& text, RectT<float>& value) { return ReadRect(text, value); }
+bool FromXml(const std::wstring& text, PointT<int>& value) {
+  return ReadPoint(text, value);
+}
+bool FromXml(const std::wstring& text, PointT<float>& value) {
+  return ReadPoint(text, value);
+}
+bool FromXml(const std::wstring& text, RectT<int>& value) {
+  return ReadRect(text, value);
+}
+bool FromXml(const std::wstring& text, RectT<float>& value) {
+  return ReadRect(text, value);
+}
 
 } // namespace tsr

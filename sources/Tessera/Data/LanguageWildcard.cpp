@@ -10,11 +10,14 @@ namespace {
 const wchar_t* const c_languageWildcard = L"{lng}";
 }
 
-bool HasLanguageWildcard(const std::wstring& text) { return text.find(c_languageWildcard) != std::wstring::npos; }
+bool HasLanguageWildcard(const std::wstring& text) {
+  return text.find(c_languageWildcard) != std::wstring::npos;
+}
 
 std::wstring ReplaceLanguageWildcard(const std::wstring& text, const std::wstring& languageId) {
   std::wstring result = text;
-  WStringUtility::ReplaceSubString(result, c_languageWildcard, languageId.empty() ? CurrentLanguageId() : languageId);
+  WStringUtility::ReplaceSubString(result, c_languageWildcard,
+                                   languageId.empty() ? CurrentLanguageId() : languageId);
   return result;
 }
 

@@ -7,9 +7,13 @@ namespace tsr {
 const wchar_t* const c_Xml_PlatformIdWildcardW = L"{os}";
 const char* const c_Xml_PlatformIdWildcardA = "{os}";
 
-e_Platform PlatformId() { return e_Platform_PC; }
+e_Platform PlatformId() {
+  return e_Platform_PC;
+}
 
-std::wstring PlatformIdString(e_Platform platform) { return platform == e_Platform_iOS ? L"iOS" : L"PC"; }
+std::wstring PlatformIdString(e_Platform platform) {
+  return platform == e_Platform_iOS ? L"iOS" : L"PC";
+}
 
 bool PlatformWildcard::IsWildcard(const std::string& text) {
   return text.find(c_Xml_PlatformIdWildcardA) != std::string::npos;
@@ -21,7 +25,8 @@ bool PlatformWildcard::IsWildcard(const std::wstring& text) {
 
 std::string PlatformWildcard::Replace(const std::string& text, e_Platform platform) {
   std::string result = text;
-  StringUtility::ReplaceSubString(result, c_Xml_PlatformIdWildcardA, "_" + CharConv::WToU8(PlatformIdString(platform)));
+  StringUtility::ReplaceSubString(result, c_Xml_PlatformIdWildcardA,
+                                  "_" + CharConv::WToU8(PlatformIdString(platform)));
   return result;
 }
 

@@ -13,7 +13,8 @@
 namespace tsr {
 
 std::wstring PlayerDataStorage::GetDataDirectory() const {
-  return PlayerManager::GetDataDirectory() + L"/" + GuidFactory::Instance().CreateGuidString(m_player.GetId());
+  return PlayerManager::GetDataDirectory() + L"/" +
+         GuidFactory::Instance().CreateGuidString(m_player.GetId());
 }
 
 std::wstring PlayerDataStorage::GetDataFilePath(const std::wstring& name) const {
@@ -24,7 +25,9 @@ bool PlayerDataStorage::IsExist(const std::wstring& name) const {
   return FileSystem::Instance().IsExist(GetDataFilePath(name));
 }
 
-void PlayerDataStorage::Remove(const std::wstring& name) { FileSystem::Instance().RemoveFile(GetDataFilePath(name)); }
+void PlayerDataStorage::Remove(const std::wstring& name) {
+  FileSystem::Instance().RemoveFile(GetDataFilePath(name));
+}
 
 void PlayerDataStorage::Rename(const std::wstring& from, const std::wstring& to) {
   const std::wstring source = GetDataFilePath(from);
@@ -35,7 +38,9 @@ void PlayerDataStorage::Rename(const std::wstring& from, const std::wstring& to)
   fileSystem.Move(source, GetDataFilePath(to));
 }
 
-void PlayerDataStorage::RemoveAll() { FileSystem::Instance().RemoveDirectory(GetDataDirectory()); }
+void PlayerDataStorage::RemoveAll() {
+  FileSystem::Instance().RemoveDirectory(GetDataDirectory());
+}
 
 void PlayerDataStorage::Load(const std::wstring& name, RefCounterPtr<XmlNode>& root) const {
   RefCounterPtr<InputRandomAccessStream> file;

@@ -13,6 +13,8 @@ PlayerDataWriter::PlayerDataWriter(PlayerDataStorage& storage, const std::wstrin
     XmlFactory::CreateNewRoot(m_name, m_root);
 }
 
-void PlayerDataWriter::Save() { m_storage.Save(*m_root, m_name); }
+void PlayerDataWriter::Save() {
+  m_storage.Save(*m_root, m_name);
+}
 
 } // namespace tsr

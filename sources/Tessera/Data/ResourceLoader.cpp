@@ -12,7 +12,9 @@ namespace tsr {
 
 TSR_DEFINE_SINGLETON_INSTANCE(ResourceLoader)
 
-ResourceLoader::ResourceLoader() { LogStream(e_LogRecord_Info) << L"ResourceLoader created."; }
+ResourceLoader::ResourceLoader() {
+  LogStream(e_LogRecord_Info) << L"ResourceLoader created.";
+}
 
 ResourceLoader::~ResourceLoader() {
   LogStream(e_LogRecord_Info) << L"ResourceLoader destroying.";

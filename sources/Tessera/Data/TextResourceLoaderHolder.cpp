@@ -6,9 +6,13 @@ namespace impl {
 
 TSR_DEFINE_SINGLETON_INSTANCE(TextResourceLoaderHolder)
 
-TextResourceLoaderHolder::TextResourceLoaderHolder() { ResourceLoader::Instance().AddSink(*this); }
+TextResourceLoaderHolder::TextResourceLoaderHolder() {
+  ResourceLoader::Instance().AddSink(*this);
+}
 
-TextResourceLoaderHolder::~TextResourceLoaderHolder() { ResourceLoader::Instance().RemoveSink(*this); }
+TextResourceLoaderHolder::~TextResourceLoaderHolder() {
+  ResourceLoader::Instance().RemoveSink(*this);
+}
 
 TextResourceLoader& TextResourceLoaderHolder::Get() {
   ResourceLoader& resources = ResourceLoader::Instance();
@@ -19,6 +23,8 @@ TextResourceLoader& TextResourceLoaderHolder::Get() {
 
 } // namespace impl
 
-TextResourceLoader& TextResourceLoader::Current() { return impl::TextResourceLoaderHolder::Instance().Get(); }
+TextResourceLoader& TextResourceLoader::Current() {
+  return impl::TextResourceLoaderHolder::Instance().Get();
+}
 
 } // namespace tsr

@@ -6,7 +6,8 @@
 
 namespace tsr {
 
-bool XmlResourceLoader::LoadXmlFileEx(const ResourceLocator& locator, RefCounterPtr<XmlNode>& root, bool cache) {
+bool XmlResourceLoader::LoadXmlFileEx(const ResourceLocator& locator, RefCounterPtr<XmlNode>& root,
+                                      bool cache) {
   const auto cached = m_cache.find(locator);
   if (cached != m_cache.end()) {
     root = cached->second;
@@ -23,7 +24,8 @@ bool XmlResourceLoader::LoadXmlFileEx(const ResourceLocator& locator, RefCounter
   return true;
 }
 
-void XmlResourceLoader::LoadXmlFile(const ResourceLocator& locator, RefCounterPtr<XmlNode>& root, bool cache) {
+void XmlResourceLoader::LoadXmlFile(const ResourceLocator& locator, RefCounterPtr<XmlNode>& root,
+                                    bool cache) {
   if (!LoadXmlFileEx(locator, root, cache))
     Exception::ThrowResourceNotFoundException(locator.GetString());
 }

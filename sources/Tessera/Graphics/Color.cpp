@@ -6,9 +6,13 @@ namespace tsr {
 
 namespace {
 
-uint8_t Modulate(uint8_t x, uint8_t y) { return static_cast<uint8_t>(x * y / 255); }
+uint8_t Modulate(uint8_t x, uint8_t y) {
+  return static_cast<uint8_t>(x * y / 255);
+}
 
-uint8_t Saturate(int sum) { return static_cast<uint8_t>(sum > 255 ? 255 : sum); }
+uint8_t Saturate(int sum) {
+  return static_cast<uint8_t>(sum > 255 ? 255 : sum);
+}
 
 } // namespace
 

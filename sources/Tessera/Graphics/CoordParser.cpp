@@ -28,10 +28,11 @@ std::vector<std::wstring> Items(const std::wstring& text) {
 
 } // namespace
 
-void CoordParser::ParseRelPosString(bool vertical, const std::wstring& item, e_RelPos& origin, float& offset) {
+void CoordParser::ParseRelPosString(bool vertical, const std::wstring& item, e_RelPos& origin,
+                                    float& offset) {
   const std::size_t numberStart = item.find_first_of(L"+-.0123456789");
-  const std::wstring word =
-      WStringUtility::Trim(item.substr(0, numberStart == std::wstring::npos ? item.size() : numberStart), L" \t");
+  const std::wstring word = WStringUtility::Trim(
+      item.substr(0, numberStart == std::wstring::npos ? item.size() : numberStart), L" \t");
 
   if (word.empty())
     origin = vertical ? e_RelPos_Top : e_RelPos_Left;

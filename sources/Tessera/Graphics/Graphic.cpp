@@ -3,6 +3,8 @@
 
 namespace tsr {
 
-void Graphic::UpdateZPosition(Renderer& renderer) { m_zPosition = renderer.NextObjectZPosition(); }
+void Graphic::UpdateZPosition(Renderer& renderer) {
+  m_zPosition = renderer.NextObjectZPosition();
+}
 
 } // namespace tsr

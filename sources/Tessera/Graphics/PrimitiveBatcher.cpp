@@ -25,7 +25,8 @@ void PrimitiveBatchKey::Clear() {
 
 PrimitiveBatcher::PrimitiveBatcher(Renderer& renderer, unsigned long vertexSize, unsigned int vertexFormat)
     : m_vertexSize(vertexSize) {
-  renderer.GetGraphicFactory().CreatePrimitiveRenderer(m_capacity, vertexSize, vertexFormat, m_primitiveRenderer);
+  renderer.GetGraphicFactory().CreatePrimitiveRenderer(m_capacity, vertexSize, vertexFormat,
+                                                       m_primitiveRenderer);
   m_renderer = &m_primitiveRenderer->GetRenderer();
   m_convertColors = m_primitiveRenderer->GetVertexColorFormat() != e_VertexColorFormat_RGBA;
   if (m_primitiveRenderer->GetVertexCount() >= m_capacity)
@@ -77,8 +78,8 @@ void PrimitiveBatcher::Append(void* vertices, unsigned long first, unsigned long
   m_pending += count;
 }
 
-void PrimitiveBatcher::RenderAtOnce(e_Primitive primitive, void* vertices, unsigned long first, unsigned long count,
-                                    const RenderingParams& params) {
+void PrimitiveBatcher::RenderAtOnce(e_Primitive primitive, void* vertices, unsigned long first,
+                                    unsigned long count, const RenderingParams& params) {
   if (m_writePosition + count > m_capacity)
     m_writePosition = 0;
   if (!CopyIn(vertices, first, count))
@@ -108,7 +109,9 @@ void PrimitiveBatcher::OnBeforeProjectionChange(Renderer& /*renderer*/, unsigned
   RenderBatched(true);
 }
 
-void PrimitiveBatcher::OnBeforeRenderModifiersChange(Renderer& /*renderer*/) { RenderBatched(true); }
+void PrimitiveBatcher::OnBeforeRenderModifiersChange(Renderer& /*renderer*/) {
+  RenderBatched(true);
+}
 
 void PrimitiveBatcher::OnBeforeRenderPrimitives(PrimitiveRenderer& renderer) {
   if (&renderer != m_primitiveRenderer.Get())

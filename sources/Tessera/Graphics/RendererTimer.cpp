@@ -6,7 +6,9 @@ RendererTimer::RendererTimer(RendererClock& clock, float timeout) : m_clock(&clo
   m_clock->AddSink(*this);
 }
 
-RendererTimer::~RendererTimer() { m_clock->RemoveSink(*this); }
+RendererTimer::~RendererTimer() {
+  m_clock->RemoveSink(*this);
+}
 
 void RendererTimer::Start() {
   m_running = true;

@@ -1,5 +1,5 @@
-#include <Tessera/Graphics/TextureCutter.h>
 #include <Tessera/Graphics/Texture.h>
+#include <Tessera/Graphics/TextureCutter.h>
 #include <Tessera/Nucleus/Exception.h>
 
 #include <algorithm>
@@ -16,8 +16,12 @@ int NextPowerOfTwo(int v) {
     p <<= 1;
   return p;
 }
-bool IsPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
-int RoundUp(int v, int multiple) { return (v + multiple - 1) / multiple * multiple; }
+bool IsPowerOfTwo(int v) {
+  return v > 0 && (v & (v - 1)) == 0;
+}
+int RoundUp(int v, int multiple) {
+  return (v + multiple - 1) / multiple * multiple;
+}
 } // namespace
 
 RectT<int> TextureCutter::FindNonEmptyPixels(Image& image, const RectT<int>& rect) const {
@@ -85,9 +89,10 @@ void TextureCutter::CutToFrames(Image& image, unsigned frames, TexturePieces& pi
   const int frameWidth = frames == 0 ? 0 : width / static_cast<int>(frames);
   if (width <= 0 || height <= 0 || frameWidth <= 0 || static_cast<unsigned>(frameWidth) > m_maxTextureSize ||
       static_cast<unsigned>(height) > m_maxTextureSize)
-    ExceptionStream() << L"Sprite cannot be loaded to the texture memory." << L" Image name: " << image.GetImageName()
-                      << L" Frame Size: " << frameWidth << L"x" << height << L", Frame Count: " << frames
-                      << L", Max Texture Size: " << m_maxTextureSize << L"." << ExceptionEnd;
+    ExceptionStream() << L"Sprite cannot be loaded to the texture memory." << L" Image name: "
+                      << image.GetImageName() << L" Frame Size: " << frameWidth << L"x" << height
+                      << L", Frame Count: " << frames << L", Max Texture Size: " << m_maxTextureSize << L"."
+                      << ExceptionEnd;
   TexturePieces result;
   for (int x = 0; x < width;) {
     const RectT<int> rect(x, 0, x + std::min(frameWidth, width - x), height);

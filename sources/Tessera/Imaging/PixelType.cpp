@@ -8,12 +8,14 @@ namespace tsr {
 
 namespace {
 
-const wchar_t* const c_names[] = {L"RGBA8",    L"RGBX8",     L"RGBA4",    L"RGB8",      L"RGB565",
-                                  L"LuminanceAlpha", L"Luminance", L"DXT1", L"DXT3",   L"DXT5",
-                                  L"PVR2_RGB", L"PVR2_RGBA", L"PVR4_RGB", L"PVR4_RGBA", L"BW1"};
+const wchar_t* const c_names[] = {L"RGBA8",          L"RGBX8",     L"RGBA4",    L"RGB8",      L"RGB565",
+                                  L"LuminanceAlpha", L"Luminance", L"DXT1",     L"DXT3",      L"DXT5",
+                                  L"PVR2_RGB",       L"PVR2_RGBA", L"PVR4_RGB", L"PVR4_RGBA", L"BW1"};
 const int c_count = sizeof(c_names) / sizeof(c_names[0]);
 
-uint16_t Unit16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t Unit16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 } // namespace
 
@@ -59,7 +61,8 @@ Color PixelColor(const uint8_t* p, e_PixelType type) {
   }
 }
 
-void ConvertPixelType(const uint8_t* src, e_PixelType srcType, uint8_t* dst, e_PixelType dstType, unsigned count) {
+void ConvertPixelType(const uint8_t* src, e_PixelType srcType, uint8_t* dst, e_PixelType dstType,
+                      unsigned count) {
   switch (srcType) {
   case e_PixelType_RGB8:
     ConvertRGB8(src, dst, dstType, count);

@@ -35,9 +35,12 @@ void ApplicationDataStorage::SetCustomLocation(const std::wstring& path) {
   LogStream(e_LogRecord_Info) << L"Application data storage location changed: " << m_root;
 }
 
-void ApplicationDataStorage::SetDefaultLocation() { SetCustomLocation(CreateDefaultLocation()); }
+void ApplicationDataStorage::SetDefaultLocation() {
+  SetCustomLocation(CreateDefaultLocation());
+}
 
-void ApplicationDataStorage::SetSystemFriendlyLocation(const std::wstring& first, const std::wstring& second) {
+void ApplicationDataStorage::SetSystemFriendlyLocation(const std::wstring& first,
+                                                       const std::wstring& second) {
   SetCustomLocation(CreateSystemFriendlyLocation(first, second));
 }
 

@@ -19,9 +19,13 @@ std::wstring CharConv::U8ToW(const std::string& text) {
   return AToW(text);
 }
 
-std::wstring CharConv::AToW(const std::string& text) { return AToW(text.data(), text.size()); }
+std::wstring CharConv::AToW(const std::string& text) {
+  return AToW(text.data(), text.size());
+}
 
-std::wstring CharConv::AToW(const char* text) { return AToW(text, std::char_traits<char>::length(text)); }
+std::wstring CharConv::AToW(const char* text) {
+  return AToW(text, std::char_traits<char>::length(text));
+}
 
 std::wstring CharConv::AToW(const char* text, std::size_t length) {
   const auto& facet = std::use_facet<std::ctype<wchar_t>>(std::locale());
@@ -29,7 +33,8 @@ std::wstring CharConv::AToW(const char* text, std::size_t length) {
   for (std::size_t i = 0; i < length; ++i) {
     const wchar_t c = facet.widen(text[i]);
     // Bytes the locale cannot widen keep their value (Latin-1).
-    out[i] = (c == static_cast<wchar_t>(WEOF)) ? static_cast<wchar_t>(static_cast<unsigned char>(text[i])) : c;
+    out[i] =
+        (c == static_cast<wchar_t>(WEOF)) ? static_cast<wchar_t>(static_cast<unsigned char>(text[i])) : c;
   }
   return out;
 }
@@ -47,9 +52,13 @@ const std::locale& UserLocale() {
 }
 } // namespace
 
-std::string CharConv::WToA(const std::wstring& text) { return WToA(text.data(), text.size()); }
+std::string CharConv::WToA(const std::wstring& text) {
+  return WToA(text.data(), text.size());
+}
 
-std::string CharConv::WToA(const wchar_t* text) { return WToA(text, std::char_traits<wchar_t>::length(text)); }
+std::string CharConv::WToA(const wchar_t* text) {
+  return WToA(text, std::char_traits<wchar_t>::length(text));
+}
 
 std::string CharConv::WToA(const wchar_t* text, std::size_t length) {
   const auto& facet = std::use_facet<std::ctype<wchar_t>>(UserLocale());
@@ -59,8 +68,12 @@ std::string CharConv::WToA(const wchar_t* text, std::size_t length) {
   return out;
 }
 
-std::wstring CharConv::ToLower(const std::wstring& text) { return impl::CharConvImpl::ToLower(text); }
+std::wstring CharConv::ToLower(const std::wstring& text) {
+  return impl::CharConvImpl::ToLower(text);
+}
 
-std::wstring CharConv::ToUpper(const std::wstring& text) { return impl::CharConvImpl::ToUpper(text); }
+std::wstring CharConv::ToUpper(const std::wstring& text) {
+  return impl::CharConvImpl::ToUpper(text);
+}
 
 } // namespace tsr

@@ -50,7 +50,9 @@ CommandLineOption::CommandLineOption(CommandLineParser& parser, const std::strin
   m_parser.m_options.push_back(this);
 }
 
-CommandLineOption::~CommandLineOption() { RemoveFirst(m_parser.m_options, this); }
+CommandLineOption::~CommandLineOption() {
+  RemoveFirst(m_parser.m_options, this);
+}
 
 void CommandLineOption::Clear() {
   m_specified = false;
@@ -82,7 +84,9 @@ CommandLineParameter::CommandLineParameter(CommandLineParser& parser) : m_parser
   m_parser.m_parameters.push_back(this);
 }
 
-CommandLineParameter::~CommandLineParameter() { RemoveFirst(m_parser.m_parameters, this); }
+CommandLineParameter::~CommandLineParameter() {
+  RemoveFirst(m_parser.m_parameters, this);
+}
 
 void CommandLineParameter::Clear() {
   m_specified = false;

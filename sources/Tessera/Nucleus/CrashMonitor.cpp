@@ -30,8 +30,8 @@ void CrashMonitor::Start() {
     m_previousRunCrashed = false;
     throw;
   }
-  LogStream(e_LogRecord_Info) << L"Crash monitor started. Previous run crashed: " << (m_previousRunCrashed ? 1 : 0)
-                              << L".";
+  LogStream(e_LogRecord_Info) << L"Crash monitor started. Previous run crashed: "
+                              << (m_previousRunCrashed ? 1 : 0) << L".";
 }
 
 void CrashMonitor::Stop() {

@@ -117,7 +117,9 @@ void DebugLog::CloseStreams() {
   m_streams.clear();
 }
 
-void DebugLog::OnApplicationDataLocationChanged(ApplicationDataStorage&) { CloseStreams(); }
+void DebugLog::OnApplicationDataLocationChanged(ApplicationDataStorage&) {
+  CloseStreams();
+}
 
 void DebugLog::RotateFolders() {
   m_generationChanged = true;
@@ -143,8 +145,8 @@ void DebugLog::WriteTimeStamp(DebugLogStream& stream, int kind) {
   std::tm local{};
   if (!localtime_r(&now, &local) || std::wcsftime(date, 50, L"%c", &local) == 0)
     date[0] = L'\0';
-  stream << date << L" " << std::fixed << std::setprecision(6) << SystemInfo::Instance().GetSystemTime() << L" "
-         << Tag(kind) << L" ";
+  stream << date << L" " << std::fixed << std::setprecision(6) << SystemInfo::Instance().GetSystemTime()
+         << L" " << Tag(kind) << L" ";
 }
 
 void DebugLog::WriteFooter(DebugLogStream& stream) {

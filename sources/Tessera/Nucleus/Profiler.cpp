@@ -10,7 +10,9 @@ Profiler::Profiler(const std::string& name) : m_name(name) {
   m_start = SystemInfo::Instance().GetSystemTime();
 }
 
-Profiler::~Profiler() { std::cout << "===== " << m_name << ": " << GetElapsedTime() << " ms END =====" << std::endl; }
+Profiler::~Profiler() {
+  std::cout << "===== " << m_name << ": " << GetElapsedTime() << " ms END =====" << std::endl;
+}
 
 int Profiler::GetElapsedTime() const {
   return static_cast<int>((SystemInfo::Instance().GetSystemTime() - m_start) * 1000.0);

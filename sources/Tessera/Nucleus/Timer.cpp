@@ -5,8 +5,12 @@ namespace tsr {
 
 Timer::Timer() : m_start(SystemInfo::Instance().GetSystemTime()) {}
 
-void Timer::Restart() { m_start = SystemInfo::Instance().GetSystemTime(); }
+void Timer::Restart() {
+  m_start = SystemInfo::Instance().GetSystemTime();
+}
 
-double Timer::GetElapsedTime() const { return SystemInfo::Instance().GetSystemTime() - m_start; }
+double Timer::GetElapsedTime() const {
+  return SystemInfo::Instance().GetSystemTime() - m_start;
+}
 
 } // namespace tsr

@@ -2,6 +2,8 @@
 
 namespace tsr {
 
-const char* GetFrameworkVersion() { return TSR_VERSION_STRING; }
+const char* GetFrameworkVersion() {
+  return TSR_VERSION_STRING;
+}
 
 } // namespace tsr

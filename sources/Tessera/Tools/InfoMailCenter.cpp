@@ -19,7 +19,9 @@ InfoMailCenter::InfoMailCenter() : m_infoMailEnabled(impl::IsEnabledOnThisPlatfo
 
 InfoMailCenter::~InfoMailCenter() = default;
 
-void InfoMailCenter::FireMailSent(bool, bool sent) { Signal(&InfoMailCenterEventSink::OnInfoMailSent, *this, sent); }
+void InfoMailCenter::FireMailSent(bool, bool sent) {
+  Signal(&InfoMailCenterEventSink::OnInfoMailSent, *this, sent);
+}
 
 void InfoMailCenter::ShowSupport(ScreenServices& screens) {
   try {
@@ -29,7 +31,8 @@ void InfoMailCenter::ShowSupport(ScreenServices& screens) {
     ApplicationStatistics::LogEvent(L"Menu navigate", std::vector<std::wstring>{L"Support"}, false);
     FileOpen::Instance().BrowseURL(address, screens.GetWindow());
   } catch (const Exception&) {
-    screens.ShowErrorMessage(TextResourceLoader::Current().Framework().GetText(c_TextId_ErrorInternetConnection));
+    screens.ShowErrorMessage(
+        TextResourceLoader::Current().Framework().GetText(c_TextId_ErrorInternetConnection));
   }
 }
 

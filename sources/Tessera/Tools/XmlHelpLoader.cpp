@@ -30,9 +30,13 @@ std::wstring ApplicationHelpPath() {
 
 } // namespace
 
-XmlHelpLoader::XmlHelpLoader() { Load(ApplicationHelpPath()); }
+XmlHelpLoader::XmlHelpLoader() {
+  Load(ApplicationHelpPath());
+}
 
-XmlHelpLoader::XmlHelpLoader(const std::wstring& path) { Load(path); }
+XmlHelpLoader::XmlHelpLoader(const std::wstring& path) {
+  Load(path);
+}
 
 // A file that cannot be read leaves the items loaded before.
 void XmlHelpLoader::Load(const std::wstring& path) {

@@ -76,7 +76,9 @@ TEST(EngineArchive, ReadsEscapesNoWriterProduces) {
 }
 
 TEST(EngineArchive, StringWithZeroByteKeepsItsLength) {
-  std::string data("\x03" "a\0b", 4);
+  std::string data("\x03"
+                   "a\0b",
+                   4);
   CMemoryFile in(&data[0], static_cast<long>(data.size()));
   CArchive archive(&in);
   CStringBase<char> text;
@@ -91,14 +93,45 @@ TEST(EngineArchive, ShortReadsThrowWithTheCounts) {
     void (*read)(CArchive&);
     std::string message;
   } cases[] = {
-      {"ab", [](CArchive& a) { int v; a.SafeRead(&v, 4); }, "Archive serialization error: Cannot read 4 bytes, 2 readed"},
-      {"", [](CArchive& a) { CStringBase<char> s; a >> s; }, "Archive serialization error: Cannot read 1 bytes, 0 readed"},
-      {"\xFF\x01", [](CArchive& a) { CStringBase<char> s; a >> s; }, "Archive serialization error: Cannot read 2 bytes, 1 readed"},
-      {"\x05" "abc", [](CArchive& a) { CStringBase<char> s; a >> s; }, "Archive serialization error: Cannot read 5 bytes, 3 readed"},
+      {"ab",
+       [](CArchive& a) {
+         int v;
+         a.SafeRead(&v, 4);
+       },
+       "Archive serialization error: Cannot read 4 bytes, 2 readed"},
+      {"",
+       [](CArchive& a) {
+         CStringBase<char> s;
+         a >> s;
+       },
+       "Archive serialization error: Cannot read 1 bytes, 0 readed"},
+      {"\xFF\x01",
+       [](CArchive& a) {
+         CStringBase<char> s;
+         a >> s;
+       },
+       "Archive serialization error: Cannot read 2 bytes, 1 readed"},
+      {"\x05"
+       "abc",
+       [](CArchive& a) {
+         CStringBase<char> s;
+         a >> s;
+       },
+       "Archive serialization error: Cannot read 5 bytes, 3 readed"},
       // A damaged huge length fails on the data that is there, without reserving it.
-      {std::string("\xFF\xFF\xFF\xF0\xFF\xFF\x7F" "abc", 10), [](CArchive& a) { CStringBase<char> s; a >> s; },
+      {std::string("\xFF\xFF\xFF\xF0\xFF\xFF\x7F"
+                   "abc",
+                   10),
+       [](CArchive& a) {
+         CStringBase<char> s;
+         a >> s;
+       },
        "Archive serialization error: Cannot read 2147483632 bytes, 3 readed"},
-      {std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 7), [](CArchive& a) { CStringBase<char> s; a >> s; },
+      {std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 7),
+       [](CArchive& a) {
+         CStringBase<char> s;
+         a >> s;
+       },
        "Archive serialization error: Cannot read 4294967295 bytes, 0 readed"},
   };
   for (const Case& c : cases)

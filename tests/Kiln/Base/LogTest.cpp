@@ -21,7 +21,8 @@ std::vector<std::string> Lines(const std::string& text) {
 
 // "[hh:mm:ss] " followed by the expected text.
 bool Stamped(const std::string& line, const std::string& text) {
-  if (line.size() < 11 || line[0] != '[' || line[3] != ':' || line[6] != ':' || line[9] != ']' || line[10] != ' ')
+  if (line.size() < 11 || line[0] != '[' || line[3] != ':' || line[6] != ':' || line[9] != ']' ||
+      line[10] != ' ')
     return false;
   for (int i : {1, 2, 4, 5, 7, 8})
     if (!std::isdigit(static_cast<unsigned char>(line[i])))

@@ -9,7 +9,6 @@
 #include "BitmapIO.h"
 #include "Support/TestSupport.h"
 
-
 namespace bitmaptest {
 
 // The bytes a writer produces for the image.
@@ -62,8 +61,8 @@ inline int MaxDifference(const CBitmapIO& image, const std::string& expected, in
   return worst;
 }
 
-inline bool LoadBytes(CBitmapIO& image, const std::string& bytes, unsigned char alpha = 255, bool alphaOnly = false,
-                      int component = 0) {
+inline bool LoadBytes(CBitmapIO& image, const std::string& bytes, unsigned char alpha = 255,
+                      bool alphaOnly = false, int component = 0) {
   return image.Load(bytes.data(), static_cast<long>(bytes.size()), alpha, alphaOnly, component);
 }
 
@@ -76,13 +75,14 @@ inline void Set(CBitmapIO& image, int w, int h, const std::string& pixels) {
 }
 
 inline std::string Pixels(const CBitmapIO& image) {
-  return std::string(reinterpret_cast<const char*>(image.m_pImage), static_cast<size_t>(image.m_Width) * image.m_Height * 4);
+  return std::string(reinterpret_cast<const char*>(image.m_pImage),
+                     static_cast<size_t>(image.m_Width) * image.m_Height * 4);
 }
 
 } // namespace bitmaptest
 
-#define REQUIRE_CONVERT()                                      \
-  do {                                                         \
-    if (!bitmaptest::HaveConvert())                            \
-      GTEST_SKIP() << "ImageMagick's convert is not installed"; \
+#define REQUIRE_CONVERT()                                                                                    \
+  do {                                                                                                       \
+    if (!bitmaptest::HaveConvert())                                                                          \
+      GTEST_SKIP() << "ImageMagick's convert is not installed";                                              \
   } while (0)

@@ -9,7 +9,7 @@ namespace {
 
 struct Fixture {
   const char* name;
-  std::vector<std::string> options;  // before the output file
+  std::vector<std::string> options; // before the output file
   const char* output;
   CBitmapIO::EFormats format;
   int tolerance;
@@ -32,17 +32,53 @@ TEST(BitmapIORead, ConvertedFixturesDecodeToTheirPixels) {
       {"png rgb", {"-alpha", "off"}, "PNG24:out.png", CBitmapIO::FORMAT_PNG, 0, false, false},
       {"png 16-bit", {"-depth", "16"}, "PNG64:out.png", CBitmapIO::FORMAT_PNG, 0, true, false},
       {"png interlaced", {"-interlace", "PNG"}, "PNG32:out.png", CBitmapIO::FORMAT_PNG, 0, true, false},
-      {"png grey", {"-alpha", "off", "-channel", "R", "-separate"}, "PNG8:out.png", CBitmapIO::FORMAT_PNG, 0, false, true},
-      {"jpeg", {"-alpha", "off", "-quality", "98", "-sampling-factor", "1x1"}, "out.jpg", CBitmapIO::FORMAT_JPEG, 12, false, false},
-      {"jpeg grey", {"-alpha", "off", "-channel", "R", "-separate", "-quality", "98"}, "out.jpg", CBitmapIO::FORMAT_JPEG, 6, false, true},
+      {"png grey",
+       {"-alpha", "off", "-channel", "R", "-separate"},
+       "PNG8:out.png",
+       CBitmapIO::FORMAT_PNG,
+       0,
+       false,
+       true},
+      {"jpeg",
+       {"-alpha", "off", "-quality", "98", "-sampling-factor", "1x1"},
+       "out.jpg",
+       CBitmapIO::FORMAT_JPEG,
+       12,
+       false,
+       false},
+      {"jpeg grey",
+       {"-alpha", "off", "-channel", "R", "-separate", "-quality", "98"},
+       "out.jpg",
+       CBitmapIO::FORMAT_JPEG,
+       6,
+       false,
+       true},
       // The writer stores rows as they lie in memory and names their order with -orient.
       {"tga top-down", {"-orient", "TopLeft"}, "out.tga", CBitmapIO::FORMAT_TGA, 0, true, false},
-      {"tga bottom-up rle", {"-flip", "-orient", "BottomLeft", "-compress", "RLE"}, "out.tga", CBitmapIO::FORMAT_TGA, 0, true, false},
-      {"tga rgb", {"-alpha", "off", "-flip", "-orient", "BottomLeft"}, "out.tga", CBitmapIO::FORMAT_TGA, 0, false, false},
+      {"tga bottom-up rle",
+       {"-flip", "-orient", "BottomLeft", "-compress", "RLE"},
+       "out.tga",
+       CBitmapIO::FORMAT_TGA,
+       0,
+       true,
+       false},
+      {"tga rgb",
+       {"-alpha", "off", "-flip", "-orient", "BottomLeft"},
+       "out.tga",
+       CBitmapIO::FORMAT_TGA,
+       0,
+       false,
+       false},
       {"psd", {}, "out.psd", CBitmapIO::FORMAT_PSD, 0, true, false},
       {"psd raw", {"-compress", "None"}, "out.psd", CBitmapIO::FORMAT_PSD, 0, true, false},
       {"psd rgb", {"-alpha", "off"}, "out.psd", CBitmapIO::FORMAT_PSD, 0, false, false},
-      {"dds plain", {"-define", "dds:compression=none", "-define", "dds:mipmaps=0"}, "out.dds", CBitmapIO::FORMAT_DDS, 0, true, false},
+      {"dds plain",
+       {"-define", "dds:compression=none", "-define", "dds:mipmaps=0"},
+       "out.dds",
+       CBitmapIO::FORMAT_DDS,
+       0,
+       true,
+       false},
   };
   for (const Fixture& f : fixtures) {
     SCOPED_TRACE(f.name);
@@ -53,7 +89,9 @@ TEST(BitmapIORead, ConvertedFixturesDecodeToTheirPixels) {
     args.insert(args.end(), f.options.begin(), f.options.end());
     std::string output(f.output);
     size_t colon = output.find(':');
-    std::string path = colon == std::string::npos ? dir.File(output) : output.substr(0, colon + 1) + dir.File(output.substr(colon + 1));
+    std::string path = colon == std::string::npos
+                           ? dir.File(output)
+                           : output.substr(0, colon + 1) + dir.File(output.substr(colon + 1));
     args.push_back(path);
     ASSERT_TRUE(Convert(args));
     std::string bytes = mwtest::ReadFile(colon == std::string::npos ? path : path.substr(colon + 1));
@@ -121,8 +159,8 @@ TEST(BitmapIORead, GreyPngWithTwoBitsExpandsToBytes) {
   mwtest::TempDir dir;
   std::string grey = std::string("\x00\x55\xAA\xFF", 4);
   mwtest::WriteFile(dir.File("src.gray"), grey);
-  ASSERT_TRUE(Convert({"-size", "4x1", "-depth", "8", "gray:" + dir.File("src.gray"), "-depth", "2", "-define",
-                       "png:color-type=0", "-define", "png:bit-depth=2", dir.File("out.png")}));
+  ASSERT_TRUE(Convert({"-size", "4x1", "-depth", "8", "gray:" + dir.File("src.gray"), "-depth", "2",
+                       "-define", "png:color-type=0", "-define", "png:bit-depth=2", dir.File("out.png")}));
   std::string bytes = mwtest::ReadFile(dir.File("out.png"));
   ASSERT_GT(bytes.size(), 26u);
   ASSERT_EQ(2, bytes[24]) << "fixture is not 2-bit";
@@ -160,7 +198,8 @@ TEST(BitmapIORead, AlphaOnlyTakesTheMaskFromTheFile) {
   mwtest::TempDir dir;
   std::string mask = std::string("\x10\x80\xF0\x00\x20\xFF", 6);
   mwtest::WriteFile(dir.File("mask.gray"), mask);
-  ASSERT_TRUE(Convert({"-size", "3x2", "-depth", "8", "gray:" + dir.File("mask.gray"), dir.File("mask.png")}));
+  ASSERT_TRUE(
+      Convert({"-size", "3x2", "-depth", "8", "gray:" + dir.File("mask.gray"), dir.File("mask.png")}));
   ASSERT_TRUE(Convert({"-size", "3x2", "-depth", "8", "gray:" + dir.File("mask.gray"), "-quality", "100",
                        dir.File("mask.jpg")}));
   ASSERT_TRUE(Convert({"-size", "3x2", "-depth", "8", "gray:" + dir.File("mask.gray"), "-quality", "100",

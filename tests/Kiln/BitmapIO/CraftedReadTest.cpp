@@ -55,8 +55,8 @@ std::string Rgba(int r, int g, int b, int a) {
 }
 
 std::string DdsHeader(int w, int h, const char* fourCC, uint32_t flags = 0x80000, uint32_t linearSize = 0,
-                      uint32_t pixelFlags = 0x4, uint32_t bits = 0, const uint32_t* masks = nullptr, int depth = 0,
-                      uint32_t caps = 0, uint32_t caps2 = 0) {
+                      uint32_t pixelFlags = 0x4, uint32_t bits = 0, const uint32_t* masks = nullptr,
+                      int depth = 0, uint32_t caps = 0, uint32_t caps2 = 0) {
   std::string s = "DDS ";
   Le32(s, 124);
   Le32(s, flags);
@@ -189,7 +189,13 @@ TEST(BitmapIOTga, BadHeadersAndDataAreRefused) {
 TEST(BitmapIOPsd, ModesAndDepths) {
   CBitmapIO image;
   // 2x1 CMYK, 5 channels, raw: R = c*k/256 and the fifth channel is the alpha.
-  std::string cmyk = PsdFile(5, 2, 1, 8, 4, "", 0, std::string("\xFF\x80" "\x00\x40" "\x10\xFF" "\xFF\x80" "\x11\x22", 10));
+  std::string cmyk = PsdFile(5, 2, 1, 8, 4, "", 0,
+                             std::string("\xFF\x80"
+                                         "\x00\x40"
+                                         "\x10\xFF"
+                                         "\xFF\x80"
+                                         "\x11\x22",
+                                         10));
   ASSERT_TRUE(LoadBytes(image, cmyk));
   EXPECT_EQ(Rgba(255 * 255 / 256, 0, 16 * 255 / 256, 0x11), Pixel(image, 0, 0));
   EXPECT_EQ(Rgba(0x80 * 0x80 / 256, 0x40 * 0x80 / 256, 0xFF * 0x80 / 256, 0x22), Pixel(image, 1, 0));
@@ -220,15 +226,18 @@ TEST(BitmapIOPsd, RefusalsKeepOrDropTheImage) {
     const char* name;
     std::string bytes;
   } cases[] = {
-      {"index beyond the palette", PsdFile(1, 2, 1, 8, 2, std::string(6, '\x01'), 0, std::string("\x00\x02", 2))},
-      {"16-bit index beyond", PsdFile(1, 1, 1, 16, 2, std::string(768, '\x01'), 0, std::string("\x01\x00", 2))},
+      {"index beyond the palette",
+       PsdFile(1, 2, 1, 8, 2, std::string(6, '\x01'), 0, std::string("\x00\x02", 2))},
+      {"16-bit index beyond",
+       PsdFile(1, 1, 1, 16, 2, std::string(768, '\x01'), 0, std::string("\x01\x00", 2))},
       {"palette not in threes", PsdFile(1, 1, 1, 8, 2, std::string(4, '\x01'), 0, "x")},
       {"depth 1", PsdFile(1, 8, 1, 1, 0, "", 0, "x")},
       {"RGB with two channels", PsdFile(2, 1, 1, 8, 3, "", 0, "ab")},
       {"unknown mode", PsdFile(3, 1, 1, 8, 9, "", 0, "abc")},
       {"short data", PsdFile(3, 4, 4, 8, 3, "", 0, std::string(47, 'x'))},
       {"short runs", PsdFile(3, 64, 64, 8, 3, "", 1, std::string(20, '\x81'))},
-      {"resource length beyond the file", PsdFile(3, 1, 1, 8, 3, std::string(1, 'x'), 0, "abc").replace(30, 4, "\x7F\xFF\xFF\xFF")},
+      {"resource length beyond the file",
+       PsdFile(3, 1, 1, 8, 3, std::string(1, 'x'), 0, "abc").replace(30, 4, "\x7F\xFF\xFF\xFF")},
   };
   for (const Case& c : cases) {
     Set(image, 1, 1, Rgba(1, 2, 3, 4));
@@ -240,10 +249,10 @@ TEST(BitmapIOPsd, RefusalsKeepOrDropTheImage) {
 TEST(BitmapIODds, Dxt1BlocksAndEdges) {
   // 5x5: four blocks; only the texels inside the image are written.
   std::string dds = DdsHeader(5, 5, "DXT1", 0x80000, 32);
-  dds += Dxt1Block(0xF800, 0x001F, 0);  // red
-  dds += Dxt1Block(0xF800, 0x001F, 1);  // blue
-  dds += Dxt1Block(0xF800, 0x001F, 2);  // 2/3 red
-  dds += Dxt1Block(0x001F, 0xF800, 3);  // three-colour mode: transparent
+  dds += Dxt1Block(0xF800, 0x001F, 0); // red
+  dds += Dxt1Block(0xF800, 0x001F, 1); // blue
+  dds += Dxt1Block(0xF800, 0x001F, 2); // 2/3 red
+  dds += Dxt1Block(0x001F, 0xF800, 3); // three-colour mode: transparent
   CBitmapIO image;
   ASSERT_TRUE(LoadBytes(image, dds));
   ASSERT_EQ(5, image.m_Width);
@@ -264,7 +273,7 @@ TEST(BitmapIODds, AlphaBlocks) {
   std::string alpha8;
   alpha8 += static_cast<char>(200);
   alpha8 += static_cast<char>(60);
-  alpha8 += std::string("\x92\x24\x49\x92\x24\x49", 6);  // every index 2
+  alpha8 += std::string("\x92\x24\x49\x92\x24\x49", 6); // every index 2
   std::string dxt5 = DdsHeader(4, 4, "DXT5", 0, 0) + alpha8 + Dxt1Block(0xFFFF, 0x0000, 0);
   ASSERT_TRUE(LoadBytes(image, dxt5));
   EXPECT_EQ(Rgba(248, 252, 248, (6 * 200 + 60 + 3) / 7), Pixel(image, 1, 1));

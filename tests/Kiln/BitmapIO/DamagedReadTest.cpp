@@ -15,13 +15,17 @@ TEST(BitmapIODamaged, TruncatedFilesFailCleanly) {
   struct Case {
     const char* name;
     std::string bytes;
-    bool truncationFails;  // JPEG pads a cut-off scan with an end marker
-    size_t header;         // a cut inside the header leaves the previous image
+    bool truncationFails; // JPEG pads a cut-off scan with an end marker
+    size_t header;        // a cut inside the header leaves the previous image
   } cases[] = {
-      {"png", Saved(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SavePNG(f, true, -1); }), true, 8},
+      {"png", Saved(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SavePNG(f, true, -1); }), true,
+       8},
       {"tga", Saved(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SaveTGA(f); }), true, 18},
-      {"dds", Saved(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SaveDDS(f, CBitmapIO::DDS_DXT5); }), true, 128},
-      {"jpeg", Saved(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SaveJPEG(f, 80, -1); }), false, 8},
+      {"dds",
+       Saved(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SaveDDS(f, CBitmapIO::DDS_DXT5); }),
+       true, 128},
+      {"jpeg", Saved(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SaveJPEG(f, 80, -1); }), false,
+       8},
   };
   for (const Case& c : cases) {
     const size_t size = c.bytes.size();
@@ -79,14 +83,15 @@ TEST(BitmapIODamaged, HugeDeclaredSizesAreRefused) {
   EXPECT_FALSE(LoadBytes(image, wide));
   EXPECT_EQ(nullptr, image.m_pImage);
 
-  std::string dds = Saved(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SaveDDS(f, CBitmapIO::DDS_DXT1); });
+  std::string dds =
+      Saved(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SaveDDS(f, CBitmapIO::DDS_DXT1); });
   dds[12] = '\0';
-  dds[13] = '\x80';  // height 32768
+  dds[13] = '\x80'; // height 32768
   EXPECT_FALSE(LoadBytes(image, dds));
 
   std::string tga = Saved(source, [](CBitmapIO& i, CBitmapIO::CFile& f) { return i.SaveTGA(f); });
   tga[12] = '\xFF';
-  tga[13] = '\x7F';  // width 32767
+  tga[13] = '\x7F'; // width 32767
   EXPECT_FALSE(LoadBytes(image, tga));
 
   // A baseline JPEG declaring 10000 x 10000 pixels in a few hundred bytes.

@@ -11,7 +11,6 @@ using namespace bitmaptest;
 
 namespace {
 
-
 std::string SavedDds(CBitmapIO& image, CBitmapIO::EDDSFormat format) {
   unsigned char* data = nullptr;
   long size = 0;
@@ -31,7 +30,8 @@ uint32_t Le32At(const std::string& s, size_t at) {
 std::string Solid(int w, int h, int r, int g, int b, int a) {
   std::string pixels;
   for (int i = 0; i < w * h; ++i)
-    pixels += std::string{static_cast<char>(r), static_cast<char>(g), static_cast<char>(b), static_cast<char>(a)};
+    pixels +=
+        std::string{static_cast<char>(r), static_cast<char>(g), static_cast<char>(b), static_cast<char>(a)};
   return pixels;
 }
 
@@ -102,7 +102,8 @@ TEST(BitmapIOWrite, JpegRoundTripsClosely) {
   std::string alphaGrey(reinterpret_cast<char*>(data), static_cast<size_t>(size));
   std::free(data);
 
-  EXPECT_EQ(CBitmapIO::FORMAT_JPEG, CBitmapIO::DetermineFormat(colour.data(), static_cast<long>(colour.size())));
+  EXPECT_EQ(CBitmapIO::FORMAT_JPEG,
+            CBitmapIO::DetermineFormat(colour.data(), static_cast<long>(colour.size())));
   CBitmapIO back;
   ASSERT_TRUE(LoadBytes(back, colour, 1));
   for (int ch = 0; ch < 3; ++ch)
@@ -177,8 +178,11 @@ TEST(BitmapIOWrite, DdsRoundTripsEveryFormat) {
     int colourTolerance;
     int alphaTolerance;
   } cases[] = {// DXT2 widens the quantised alpha back into the colour.
-               {CBitmapIO::DDS_DXT1, 8, 95}, {CBitmapIO::DDS_DXT2, 24, 17}, {CBitmapIO::DDS_DXT3, 8, 17},
-               {CBitmapIO::DDS_DXT4, 10, 0}, {CBitmapIO::DDS_DXT5, 8, 0}};
+               {CBitmapIO::DDS_DXT1, 8, 95},
+               {CBitmapIO::DDS_DXT2, 24, 17},
+               {CBitmapIO::DDS_DXT3, 8, 17},
+               {CBitmapIO::DDS_DXT4, 10, 0},
+               {CBitmapIO::DDS_DXT5, 8, 0}};
   for (const Case& c : cases) {
     std::string dds = SavedDds(image, c.format);
     size_t blocks = 2 * 2 * (c.format == CBitmapIO::DDS_DXT1 ? 8 : 16);
@@ -206,9 +210,12 @@ TEST(BitmapIOWrite, SaveDispatchesByFormat) {
     bool ok;
     CBitmapIO::EFormats detected;
   } cases[] = {
-      {CBitmapIO::FORMAT_PNG, -1, true, CBitmapIO::FORMAT_PNG}, {CBitmapIO::FORMAT_TGA, 0, true, CBitmapIO::FORMAT_TGA},
-      {CBitmapIO::FORMAT_JPEG, -1, true, CBitmapIO::FORMAT_JPEG}, {CBitmapIO::FORMAT_DDS, 0, true, CBitmapIO::FORMAT_DDS},
-      {CBitmapIO::FORMAT_PSD, 0, false, CBitmapIO::FORMAT_UNKNOWN}, {CBitmapIO::FORMAT_J2K, 0, false, CBitmapIO::FORMAT_UNKNOWN},
+      {CBitmapIO::FORMAT_PNG, -1, true, CBitmapIO::FORMAT_PNG},
+      {CBitmapIO::FORMAT_TGA, 0, true, CBitmapIO::FORMAT_TGA},
+      {CBitmapIO::FORMAT_JPEG, -1, true, CBitmapIO::FORMAT_JPEG},
+      {CBitmapIO::FORMAT_DDS, 0, true, CBitmapIO::FORMAT_DDS},
+      {CBitmapIO::FORMAT_PSD, 0, false, CBitmapIO::FORMAT_UNKNOWN},
+      {CBitmapIO::FORMAT_J2K, 0, false, CBitmapIO::FORMAT_UNKNOWN},
   };
   for (const Case& c : cases) {
     CBitmapIO::CMemoryFile file;

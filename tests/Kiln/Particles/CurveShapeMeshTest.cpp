@@ -70,15 +70,11 @@ TEST(KilnShape, FrameNumbersFollowRateDirectionAndPlayCount) {
     float seconds;
     int expected;
   } cases[] = {
-      {4, 10, 0, false, false, 0.25f, 2},
-      {4, 10, 0, false, false, 0.5f, 1},
-      {4, 10, 0, true, false, 0.25f, 1},
-      {4, 10, 0, true, false, 0.5f, 2},
-      {3, 1, 1, false, false, 2.5f, 2},
-      {3, 1, 1, false, false, 3.0f, 0},
-      {3, 1, 0, false, false, -5.0f, 0},
-      {1, 10, 0, true, true, 7.0f, 0},
-      {3, 1, 0, false, true, 1e12f, 1},  // saturates instead of overflowing
+      {4, 10, 0, false, false, 0.25f, 2}, {4, 10, 0, false, false, 0.5f, 1},
+      {4, 10, 0, true, false, 0.25f, 1},  {4, 10, 0, true, false, 0.5f, 2},
+      {3, 1, 1, false, false, 2.5f, 2},   {3, 1, 1, false, false, 3.0f, 0},
+      {3, 1, 0, false, false, -5.0f, 0},  {1, 10, 0, true, true, 7.0f, 0},
+      {3, 1, 0, false, true, 1e12f, 1}, // saturates instead of overflowing
   };
   for (const Case& c : cases) {
     CKilnParticleShape shape(nullptr);

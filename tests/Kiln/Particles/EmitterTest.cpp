@@ -15,13 +15,14 @@ struct Start {
 };
 
 // The starts of one emission at (10, 20, 5), made after the curves are read.
-std::vector<Start> Emission(CKilnParticleEmitter* emitter, int rotationMode, int angle, float elevationMin = 0,
-                            float elevationMax = 0) {
+std::vector<Start> Emission(CKilnParticleEmitter* emitter, int rotationMode, int angle,
+                            float elevationMin = 0, float elevationMax = 0) {
   emitter->Prepare(0, 0, 10, 20, 5, 0);
   std::vector<Start> starts;
   for (int i = 0; i < emitter->GetNumEmitParticles(); ++i) {
     Start s;
-    emitter->CreateParticle(rotationMode, angle, i, elevationMin, elevationMax, s.position, s.direction, s.rotation);
+    emitter->CreateParticle(rotationMode, angle, i, elevationMin, elevationMax, s.position, s.direction,
+                            s.rotation);
     starts.push_back(s);
   }
   return starts;
@@ -50,11 +51,11 @@ TEST(KilnEmitter, LineAndCircleSpaceParticlesEvenly) {
     e.shape = 1;
     e.evenSpacing = true;
     e.particles = 3;
-    e.curves[12] = kilnmake::Curve(4);  // shape size: half-length
+    e.curves[12] = kilnmake::Curve(4); // shape size: half-length
   }));
   std::vector<Start> starts = Emission(line, 0, 0);
   ASSERT_EQ(3u, starts.size());
-  const float expectedX[] = {6, 10, 14};  // u = -0.5, 0, 0.5 on a line of 8 along x
+  const float expectedX[] = {6, 10, 14}; // u = -0.5, 0, 0.5 on a line of 8 along x
   for (int i = 0; i < 3; ++i) {
     EXPECT_FLOAT_EQ(expectedX[i], starts[i].position[0]) << i;
     EXPECT_FLOAT_EQ(20, starts[i].position[1]) << i;
@@ -114,8 +115,9 @@ TEST(KilnEmitter, EmissionSizeCountsPairsAndCaps) {
     int32_t particles;
     int expected;
   } cases[] = {
-      {0, true, true, true, 5, 1},          {1, false, true, true, 5, 1},  {1, true, false, true, 5, 5},
-      {2, true, true, true, 5, 10},         {2, true, true, false, 5, 5},  {1, true, true, true, 0x7FFFFFFF, 0x7FFFFFFF},
+      {0, true, true, true, 5, 1},  {1, false, true, true, 5, 1},
+      {1, true, false, true, 5, 5}, {2, true, true, true, 5, 10},
+      {2, true, true, false, 5, 5}, {1, true, true, true, 0x7FFFFFFF, 0x7FFFFFFF},
   };
   Rig engine;
   for (const Case& c : cases) {
@@ -134,7 +136,7 @@ TEST(KilnEmitter, VolumeEmitterUsesTheElevation) {
   Rig engine;
   CKilnParticleEmitter* emitter = engine.Emitter(OneLayer([](kilnmake::Emitter& e, kilnmake::Layer&) {
     e.flags = 1;
-    e.curves[8] = kilnmake::Curve(2);  // spread does not matter straight down
+    e.curves[8] = kilnmake::Curve(2); // spread does not matter straight down
   }));
   ASSERT_TRUE(emitter->IsVolumeEmitter());
   for (const Start& s : Emission(emitter, 0, 0, 3.1415f, 3.1415f)) {
@@ -147,7 +149,7 @@ TEST(KilnEmitter, VolumeEmitterUsesTheElevation) {
 TEST(KilnEmitter, CopiesAndPlainOperations) {
   Rig engine;
   CKilnFile* file = engine.Load(OneLayer([](kilnmake::Emitter&, kilnmake::Layer& layer) {
-    layer.flags = 2;  // infinite life
+    layer.flags = 2; // infinite life
   }));
   auto* source = static_cast<CKilnParticleEmitter*>(file->FindEmitter("e"));
   std::unique_ptr<CKilnParticleEmitter> copy(static_cast<CKilnParticleEmitter*>(file->CreateEmitter("e")));
@@ -211,5 +213,5 @@ TEST(KilnEmitter, CreationCallbackSeesAndChangesTheStart) {
   const CKilnParticleLayer::CParticle& p = emitter->GetLayer(0)->GetNewest()->m_Particle;
   EXPECT_EQ(99.0f, p.m_Position[1]);
   EXPECT_EQ(1.5f, p.m_fRotation);
-  EXPECT_EQ(91.0f, p.m_Offset[1]);  // taken after the callback
+  EXPECT_EQ(91.0f, p.m_Offset[1]); // taken after the callback
 }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -8,12 +7,13 @@
 #include "KilnTestSupport.h"
 #include "Support/TestSupport.h"
 
-
 using namespace kilntest;
 
 namespace {
 
-std::string ToolPath() { return mwtest::BuiltPath("kilnmake"); }
+std::string ToolPath() {
+  return mwtest::BuiltPath("kilnmake");
+}
 
 int RunTool(const std::vector<std::string>& args, const std::string& out, const std::string& err) {
   return mwtest::RunProgram(args, out, err);
@@ -95,8 +95,9 @@ TEST(KilnMakeTool, WritesFilesThatLoadBackAndDumps) {
   auto* file = static_cast<CKilnFile*>(loaded.get());
   const CKilnAse& scene = file->GetMeshes().GetScene();
   ASSERT_EQ(1, scene.GetNumBitmaps());
-  EXPECT_EQ(mwtest::ReadFile(dir.File("glow.png")),
-            std::string(reinterpret_cast<char*>(scene.GetBitmap(0).m_pFile), scene.GetBitmap(0).m_nFileBytes));
+  EXPECT_EQ(
+      mwtest::ReadFile(dir.File("glow.png")),
+      std::string(reinterpret_cast<char*>(scene.GetBitmap(0).m_pFile), scene.GetBitmap(0).m_nFileBytes));
   EXPECT_EQ(14.0f, scene.GetMaterial(0).m_Values[13]);
   EXPECT_EQ(0.5f, scene.GetMaterial(0).m_pTexture1->m_Values[0]);
   auto* object = static_cast<CKilnAse::CGeomObject*>(scene.FindObject(5));
@@ -143,10 +144,10 @@ TEST(KilnMakeTool, WritesFilesThatLoadBackAndDumps) {
 
   ASSERT_EQ(0, RunTool({tool, "--dump", dir.File("fx.kiln")}, out, err)) << mwtest::ReadFile(err);
   std::string dump = mwtest::ReadFile(out);
-  for (const char* line : {"emitter \"Portal\"\n", "  rate_factor 0:1 50:2 smooth\n", "  shape circle\n",
-                           "    shape 3\n", "    mesh 11 3 0.5 1\n", "    emitter \"spark\"\n",
-                           "        burst_count 4\n", "mesh 11 5 2 2 2\n", "  material 1\n",
-                           "  frame - 16 8  # ", ", 4x8\n", "  texture1 2 0.5 0 0 0 0\n"}) {
+  for (const char* line :
+       {"emitter \"Portal\"\n", "  rate_factor 0:1 50:2 smooth\n", "  shape circle\n", "    shape 3\n",
+        "    mesh 11 3 0.5 1\n", "    emitter \"spark\"\n", "        burst_count 4\n", "mesh 11 5 2 2 2\n",
+        "  material 1\n", "  frame - 16 8  # ", ", 4x8\n", "  texture1 2 0.5 0 0 0 0\n"}) {
     EXPECT_NE(std::string::npos, dump.find(line)) << line << "\n" << dump;
   }
 }

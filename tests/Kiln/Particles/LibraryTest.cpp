@@ -102,7 +102,7 @@ TEST(KilnLibrary, InitAgainReplacesTheBuffersAndRefusesANullDevice) {
   library->SetRingPosition(40);
   library->Init(&device);
   ASSERT_EQ(2u, device.bufferRequests.size());
-  EXPECT_EQ(0, library->GetRingPosition());  // the new buffer is written from its start
+  EXPECT_EQ(0, library->GetRingPosition()); // the new buffer is written from its start
   EXPECT_EQ(1, device.buffersDestroyed);
   EXPECT_EQ(device.buffers[1], library->GetVertexBuffer());
 

@@ -36,7 +36,7 @@ TEST(Hash, KnownNames) {
     const char* name;
     uint32_t hash;
   } cases[] = {
-      {"Arrangement", 0x851A0DBAu}, {"Mixer", 0x0086F723u}, {"Pan", 0x8B0C1901u},
+      {"Arrangement", 0x851A0DBAu}, {"Mixer", 0x0086F723u},    {"Pan", 0x8B0C1901u},
       {"Volume", 0x8CF0A0C0u},      {"QueryDef", 0x4C860EABu},
   };
   for (const auto& c : cases) {

@@ -8,8 +8,12 @@
 
 namespace {
 
-uint32_t Bytes(const std::vector<float>& v) { return static_cast<uint32_t>(v.size() * sizeof(float)); }
-uint32_t Bytes(const std::vector<int16_t>& v) { return static_cast<uint32_t>(v.size() * sizeof(int16_t)); }
+uint32_t Bytes(const std::vector<float>& v) {
+  return static_cast<uint32_t>(v.size() * sizeof(float));
+}
+uint32_t Bytes(const std::vector<int16_t>& v) {
+  return static_cast<uint32_t>(v.size() * sizeof(int16_t));
+}
 
 TEST(SampleConversions, FloatToSint16TruncatesAndSaturates) {
   std::vector<float> src = {0.0f, 1.9f, -0.9f, -1.9f, 32767.0f, 40000.0f, -40000.0f, -32768.0f, 1e30f, NAN};
@@ -57,9 +61,7 @@ TEST(SampleConversions, MixSint16ToFloatScaleCases) {
     float scale;
     std::vector<float> expected;
   } cases[] = {
-      {1.0f, {105.0f, -195.0f}},
-      {0.5f, {55.0f, -95.0f}},
-      {0.0f, {0.0f, 0.0f}}, // clears the destination
+      {1.0f, {105.0f, -195.0f}}, {0.5f, {55.0f, -95.0f}}, {0.0f, {0.0f, 0.0f}}, // clears the destination
   };
   for (const auto& c : cases) {
     std::vector<float> dst = {5.0f, 5.0f};

@@ -5,9 +5,9 @@
 
 #include "Hash.h"
 #include "Persist.h"
+#include "SONO/Support/SonoFixtures.h"
 #include "SnoFile.h"
 #include "SnoReader.h"
-#include "SONO/Support/SonoFixtures.h"
 #include "Support/TestSupport.h"
 #include "Variant.h"
 
@@ -114,7 +114,8 @@ TEST_F(Archive, DamagedArchivesAreCheckedAgainstTheFileSize) {
 
 TEST_F(Archive, DataFolderListingAndPriority) {
   mwtest::WriteFile(dir.File("A.SNO"), sonotest::BuildSno({{Hash("shared.txt"), "from A"}}));
-  mwtest::WriteFile(dir.File("B.SNO"), sonotest::BuildSno({{Hash("shared.txt"), "from B"}, {Hash("b.txt"), "bee"}}));
+  mwtest::WriteFile(dir.File("B.SNO"),
+                    sonotest::BuildSno({{Hash("shared.txt"), "from B"}, {Hash("b.txt"), "bee"}}));
   mwtest::WriteFile(dir.File(".hidden.SNO"), sonotest::BuildSno({{Hash("hidden.txt"), "hidden"}}));
   mwtest::WriteFile(dir.File("lower.sno"), sonotest::BuildSno({{Hash("lower.txt"), "lower"}}));
   mwtest::WriteFile(dir.File("loose.txt"), "loose file");
@@ -164,7 +165,8 @@ TEST_F(Archive, LooseFallbackStaysInsideTheDataFolder) {
   std::unique_ptr<Loom::cIReader> reader(raw);
   EXPECT_EQ(reader->OpenReader(), 0);
   EXPECT_EQ(ReadAll(*reader), "ok");
-  ASSERT_EQ(Loom::cPersist::CreateReader(Loom::tVariant("..dots..txt"), &raw), 0); // dots inside a name are fine
+  ASSERT_EQ(Loom::cPersist::CreateReader(Loom::tVariant("..dots..txt"), &raw),
+            0); // dots inside a name are fine
   delete raw;
 }
 

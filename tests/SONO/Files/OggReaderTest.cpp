@@ -44,8 +44,8 @@ protected:
   size_t i = 0;
   while (i < a.size() && i < b.size() && a[i] == b[i])
     ++i;
-  return ::testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size() << ", first difference at byte "
-                                       << i;
+  return ::testing::AssertionFailure()
+         << "sizes " << a.size() << " and " << b.size() << ", first difference at byte " << i;
 }
 
 std::string ReadBytes(Loom::cIReader& reader, size_t total, uint32_t chunk = 5000) {

@@ -202,7 +202,8 @@ struct WaveOutput {
     wave = folder.File("out.wav");
     const std::string conf = folder.File("alsoft.conf");
     mwtest::WriteFile(conf, "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\n"
-                            "frequency = 44100\n[wave]\nfile = " + wave + "\n");
+                            "frequency = 44100\n[wave]\nfile = " +
+                                wave + "\n");
     setenv("ALSOFT_CONF", conf.c_str(), 1);
     setenv("ALSOFT_DRIVERS", "wave", 1);
   }

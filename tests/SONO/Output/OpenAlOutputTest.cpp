@@ -32,7 +32,8 @@ public:
     int16_t* out = static_cast<int16_t*>(buffer);
     uint32_t frames = length / 4;
     for (uint32_t i = 0; i < frames; ++i, ++mFrame) {
-      auto v = static_cast<int16_t>(std::lround(kToneAmplitude * std::sin(2.0 * M_PI * kToneHz * mFrame / 44100.0)));
+      auto v = static_cast<int16_t>(
+          std::lround(kToneAmplitude * std::sin(2.0 * M_PI * kToneHz * mFrame / 44100.0)));
       out[2 * i] = v;
       out[2 * i + 1] = v;
     }

@@ -100,8 +100,9 @@ struct MemorySource {
   }
   static int Seek(void* self, ogg_int64_t offset, int whence) {
     auto* s = static_cast<MemorySource*>(self);
-    ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(s->pos)
-                                                                    : static_cast<ogg_int64_t>(s->data->size());
+    ogg_int64_t base = whence == SEEK_SET   ? 0
+                       : whence == SEEK_CUR ? static_cast<ogg_int64_t>(s->pos)
+                                            : static_cast<ogg_int64_t>(s->data->size());
     ogg_int64_t target = base + offset;
     if (target < 0 || target > static_cast<ogg_int64_t>(s->data->size()))
       return -1;

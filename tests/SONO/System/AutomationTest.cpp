@@ -45,7 +45,8 @@ TEST_F(Automation, PointsAreInterpolatedAndSquaredForVolume) {
     uint32_t position;
     float plain;
   };
-  for (const Case& c : {Case{0, 0.0f}, Case{11025, 0.25f}, Case{22050, 0.5f}, Case{44100, 1.0f}, Case{90000, 1.0f}}) {
+  for (const Case& c :
+       {Case{0, 0.0f}, Case{11025, 0.25f}, Case{22050, 0.5f}, Case{44100, 1.0f}, Case{90000, 1.0f}}) {
     EXPECT_FLOAT_EQ(ValueAt(*ramp, c.position), c.plain) << c.position;
     EXPECT_FLOAT_EQ(ValueAt(*pan, c.position), c.plain) << c.position;
     EXPECT_FLOAT_EQ(ValueAt(*volume, c.position), c.plain * c.plain) << c.position;
@@ -159,8 +160,7 @@ TEST(LoopBoxAutomation, ClipOnTheMixerFollowsTheEventParameter) {
   graph.Add(MakePatch("Event", "Arrangement", {{"SoundList", List({"Box"})}}));
   graph.Add(MakePatch("Level", "Parameter", {{"Index", tVariant(0u)}}));
   graph.Add(MakePatch("Res", "SampleResource", {{"Url", tVariant("absent.ogg")}}));
-  graph.Add(MakePatch("Box", "LoopBox",
-                      {{"ResourceName", tVariant("Res")}, {"Automation", List({"Gain"})}}));
+  graph.Add(MakePatch("Box", "LoopBox", {{"ResourceName", tVariant("Res")}, {"Automation", List({"Gain"})}}));
   graph.Add(MakePatch("Gain", "AutomationClip",
                       {{"AutomationTarget", tVariant("Mixer")},
                        {"AutomationController", tVariant("Volume")},

@@ -73,7 +73,8 @@ TEST_F(ResourceLoading, DataFolderIsFoundFromTheProgramsFolder) {
   EXPECT_THROW(loader.GetDataDirectory(), tsr::Exception);
   EXPECT_THROW(loader.Data(), tsr::Exception);
   settingsFile.Write("<Settings/>");
-  EXPECT_EQ(loader.GetDataDirectory(), tsr::FileSystem::Instance().GetDirectoryFinder().GetApplicationDataDirectory());
+  EXPECT_EQ(loader.GetDataDirectory(),
+            tsr::FileSystem::Instance().GetDirectoryFinder().GetApplicationDataDirectory());
 }
 
 TEST_F(ResourceLoading, NamedSettingsFileWinsOverThePlainOne) {

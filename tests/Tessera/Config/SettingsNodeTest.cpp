@@ -27,8 +27,9 @@ class LayeredSettings : public ::testing::Test {
 protected:
   RefCounterPtr<XmlNode> a = Parse("<A><Volume>5</Volume><Child><Own>a</Own></Child><OnlyA/>"
                                    "<Shown/><Hidden hide='1'/><Tagged k='v'>raw</Tagged></A>");
-  RefCounterPtr<XmlNode> b = Parse("<B><Volume>9</Volume><Pitch>3</Pitch><Child><Own>b</Own><Extra>e</Extra></Child>"
-                                   "<OnlyB><X>1</X></OnlyB><Size_PC>pc</Size_PC><Size>plain</Size></B>");
+  RefCounterPtr<XmlNode> b =
+      Parse("<B><Volume>9</Volume><Pitch>3</Pitch><Child><Own>b</Own><Extra>e</Extra></Child>"
+            "<OnlyB><X>1</X></OnlyB><Size_PC>pc</Size_PC><Size>plain</Size></B>");
   RefCounterPtr<SettingsNode> node = new SettingsNode(SettingsNode::DataNodes{a, b});
 
   std::vector<std::wstring> EnumeratedNames(const SettingsNode& n) {
@@ -44,7 +45,9 @@ protected:
 
 class HidingPreprocessor : public tsr::SettingsNodePreprocessor {
 public:
-  bool IsEnumerated(const XmlNode& child) const override { return child.Attributes().GetString(L"hide", L"") != L"1"; }
+  bool IsEnumerated(const XmlNode& child) const override {
+    return child.Attributes().GetString(L"hide", L"") != L"1";
+  }
   void PreprocessValue(const XmlNode&, const XmlNode& value, std::wstring& text) const override {
     text += L"+" + value.Attributes().GetString(L"k", L"?");
   }
@@ -107,7 +110,8 @@ TEST_F(LayeredSettings, EnumerationShowsMainChildrenFilteredByPreprocessor) {
 }
 
 TEST_F(LayeredSettings, FallbackAnswersOnlyItsOwner) {
-  RefCounterPtr<tsr::SettingsNodeSimpleFallback> fallback = new tsr::SettingsNodeSimpleFallback(L"Sound", L"on");
+  RefCounterPtr<tsr::SettingsNodeSimpleFallback> fallback =
+      new tsr::SettingsNodeSimpleFallback(L"Sound", L"on");
   fallback->AddFallback(L"Size_PC", L"fpc");
   fallback->AddFallback(L"Gap", L"fplain");
   node->SetFallback(fallback);

@@ -36,17 +36,15 @@ class SettingsDocuments : public DataFolder {
 protected:
   void SetUp() override {
     DataFolder::SetUp();
-    Put("GameData/xml/project.xml",
-        "<project><Title>Mire</Title><Size_PC>pc</Size_PC><Size>any</Size>"
-        "<Screens><Menu><Back>menu</Back>"
-        "<TButton><TButton><Sound>click</Sound><Width>40</Width></TButton>"
-        "<Play><Text>Play</Text></Play><Quit/></TButton></Menu></Screens>"
-        "<TScreen><Back>project</Back><Music>theme</Music></TScreen>"
-        "<TButton><Width>50</Width><Height>20</Height></TButton></project>");
-    Put("GameData/xml/framework.xml",
-        "<framework><Screens><Loading><Bar>1</Bar></Loading></Screens>"
-        "<TScreen><Back>framework</Back><Fade>0.5</Fade></TScreen>"
-        "<TButton><Height>10</Height><Font>main</Font></TButton></framework>");
+    Put("GameData/xml/project.xml", "<project><Title>Mire</Title><Size_PC>pc</Size_PC><Size>any</Size>"
+                                    "<Screens><Menu><Back>menu</Back>"
+                                    "<TButton><TButton><Sound>click</Sound><Width>40</Width></TButton>"
+                                    "<Play><Text>Play</Text></Play><Quit/></TButton></Menu></Screens>"
+                                    "<TScreen><Back>project</Back><Music>theme</Music></TScreen>"
+                                    "<TButton><Width>50</Width><Height>20</Height></TButton></project>");
+    Put("GameData/xml/framework.xml", "<framework><Screens><Loading><Bar>1</Bar></Loading></Screens>"
+                                      "<TScreen><Back>framework</Back><Fade>0.5</Fade></TScreen>"
+                                      "<TButton><Height>10</Height><Font>main</Font></TButton></framework>");
   }
 
   tsr::SettingsResourceLoader& Settings() { return ResourceLoader::Instance().Settings(); }
@@ -75,8 +73,8 @@ TEST_F(SettingsDocuments, ObjectsGetGroupDefaultsThenProjectThenFramework) {
   ASSERT_TRUE(Settings().GetSettingsNodeEx(L"project/Screens/Menu/TButton/Play", play));
   Settings().MakeTObjectSettingsNode(*play);
   EXPECT_EQ(Paths(*play), (std::vector<std::wstring>{L"project/Screens/Menu/TButton/Play",
-                                                     L"project/Screens/Menu/TButton/TButton", L"project/TButton",
-                                                     L"framework/TButton"}));
+                                                     L"project/Screens/Menu/TButton/TButton",
+                                                     L"project/TButton", L"framework/TButton"}));
   EXPECT_EQ(play->GetString(L"Text", L""), L"Play");
   EXPECT_EQ(play->Get(L"Width", 0), 40);
   EXPECT_EQ(play->Get(L"Height", 0), 20);
@@ -102,8 +100,9 @@ TEST_F(SettingsDocuments, LookupsAndTheirFailures) {
             L"Resource is not found or invalid \"xml/game.xml\".");
   EXPECT_EQ(Message([&] { Settings().CreateTScreenSettingsNode(L"project/Screens/None", L"TScreen", node); }),
             L"Cannot find XML node \"project/Screens/None\" in XML resource \"xml/project.xml\".");
-  EXPECT_NE(Message([&] { Settings().GetSettingsNode(L" bad/x", node); })
-                .find(L"Specified resource locator string has bad format"),
+  EXPECT_NE(Message([&] {
+              Settings().GetSettingsNode(L" bad/x", node);
+            }).find(L"Specified resource locator string has bad format"),
             std::wstring::npos);
 
   RefCounterPtr<SettingsNode> title;
@@ -122,8 +121,9 @@ TEST_F(SettingsDocuments, EasySettingsNeverFailsForMissingData) {
   EXPECT_EQ(tsr::EasySettings(L"project/Missing")->GetName(), L"");
 
   Put("GameData/xml/broken.xml", "<broken><a></broken>");
-  EXPECT_NE(Message([] { tsr::EasySettings(L"broken/a"); })
-                .find(L"Error parsing XML. Stream \"" + DataDir() + L"/GameData/xml/broken.xml\" at Line 1"),
+  EXPECT_NE(Message([] {
+              tsr::EasySettings(L"broken/a");
+            }).find(L"Error parsing XML. Stream \"" + DataDir() + L"/GameData/xml/broken.xml\" at Line 1"),
             std::wstring::npos);
   // A document that failed to parse is not kept: mended, it loads.
   Put("GameData/xml/broken.xml", "<broken><a>ok</a></broken>");

@@ -18,7 +18,8 @@ using tsr::XmlPath;
 namespace {
 
 RefCounterPtr<XmlNode> Parse(const std::string& text, const std::wstring& name = L"test.xml") {
-  RefCounterPtr<tsr::InputStream> stream = new tsr::MemoryInputStream(text.data(), static_cast<uint32_t>(text.size()), name);
+  RefCounterPtr<tsr::InputStream> stream =
+      new tsr::MemoryInputStream(text.data(), static_cast<uint32_t>(text.size()), name);
   RefCounterPtr<XmlNode> root;
   XmlFactory::LoadFromStream(*stream, root);
   return root;
@@ -204,7 +205,8 @@ TEST(XmlFactory, WhiteSpaceIsCondensed) {
 TEST(XmlFactory, BadDocumentsNameStreamLineAndColumn) {
   EXPECT_EQ(ParseError("<a>\n <b></c></a>"),
             L"Error parsing XML. Stream \"bad.xml\" at Line 2, Column 5. Error reading end tag.");
-  EXPECT_EQ(ParseError("<?xml version=\"1.0\"?><!-- only a comment -->"), L"No root in XML stream \"bad.xml\".");
+  EXPECT_EQ(ParseError("<?xml version=\"1.0\"?><!-- only a comment -->"),
+            L"No root in XML stream \"bad.xml\".");
   EXPECT_NE(ParseError("").find(L"Error parsing XML. Stream \"bad.xml\""), std::wstring::npos);
   EXPECT_NE(ParseError("<a><b></a>").find(L"Error parsing XML."), std::wstring::npos);
 
@@ -212,7 +214,8 @@ TEST(XmlFactory, BadDocumentsNameStreamLineAndColumn) {
   RefCounterPtr<XmlNode> kept = Parse("<ok/>");
   RefCounterPtr<XmlNode> out = kept;
   const std::string bad = "<a><b></a>";
-  RefCounterPtr<tsr::InputStream> stream = new tsr::MemoryInputStream(bad.data(), static_cast<uint32_t>(bad.size()), L"b");
+  RefCounterPtr<tsr::InputStream> stream =
+      new tsr::MemoryInputStream(bad.data(), static_cast<uint32_t>(bad.size()), L"b");
   EXPECT_THROW(XmlFactory::LoadFromStream(*stream, out), tsr::Exception);
   EXPECT_EQ(out.Get(), kept.Get());
   // A UTF-8 lead byte as the last byte must not carry the parser past the end.

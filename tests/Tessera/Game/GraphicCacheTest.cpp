@@ -1,5 +1,5 @@
-#include "Tessera/Imaging/ImagingFixture.h"
 #include "Support/RenderTestDoubles.h"
+#include "Tessera/Imaging/ImagingFixture.h"
 
 #include <Tessera/Data/ImageResourceLoader.h>
 #include <Tessera/Data/LanguageSettings.h>

@@ -15,7 +15,6 @@
 #include <unistd.h>
 #include <vector>
 
-
 namespace imgtest {
 
 inline void PutLE(std::string& out, uint32_t v, int bytes = 4) {

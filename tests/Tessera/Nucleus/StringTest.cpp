@@ -53,10 +53,7 @@ TEST(StringUtility, Tokenize) {
     std::vector<std::string> parts;
   };
   const Case cases[] = {
-      {"a, b,,c,", {"a", "b", "", "c"}},
-      {",a", {"", "a"}},
-      {"", {}},
-      {"single", {"single"}},
+      {"a, b,,c,", {"a", "b", "", "c"}}, {",a", {"", "a"}}, {"", {}}, {"single", {"single"}},
       {" x , y ", {"x", "y"}},
   };
   for (const auto& c : cases) {
@@ -87,8 +84,12 @@ TEST(StringUtility, IntToStringGroupsDigits) {
     const wchar_t* text;
   };
   const Case cases[] = {
-      {-1234567, L",", L"-1,234,567"}, {1005, L" ", L"1 005"}, {999, L",", L"999"},
-      {0, L",", L"0"},                 {-999, L",", L"-999"}, {1000000, L".", L"1.000.000"},
+      {-1234567, L",", L"-1,234,567"},
+      {1005, L" ", L"1 005"},
+      {999, L",", L"999"},
+      {0, L",", L"0"},
+      {-999, L",", L"-999"},
+      {1000000, L".", L"1.000.000"},
       {INT64_MIN, L",", L"-9,223,372,036,854,775,808"},
   };
   for (const auto& c : cases)

@@ -7,10 +7,11 @@
 #include <sys/stat.h>
 #include <vector>
 
-
 namespace {
 
-std::string ToolPath() { return mwtest::BuiltPath("tsrpak"); }
+std::string ToolPath() {
+  return mwtest::BuiltPath("tsrpak");
+}
 
 // Runs the tool; the exit status, or -1.
 int RunTool(std::vector<std::string> args, const std::string& output) {

@@ -1,5 +1,5 @@
-#include "Support/TestSupport.h"
 #include "Support/RenderTestDoubles.h"
+#include "Support/TestSupport.h"
 
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/FrameworkSingleton.h>

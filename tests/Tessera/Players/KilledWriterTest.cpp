@@ -23,7 +23,8 @@ protected:
   // Runs the writer in a loop in a child process and kills it in the middle
   // of a write: odd runs by a file size limit (the kernel kills the child at
   // that byte of a file), even runs by SIGKILL after a short random time.
-  template <class Writer> void KillWhileWriting(int run, std::size_t fileSize, Writer writer, std::mt19937& random) {
+  template <class Writer>
+  void KillWhileWriting(int run, std::size_t fileSize, Writer writer, std::mt19937& random) {
     const bool byLimit = run % 2 == 1;
     const rlim_t limit = std::uniform_int_distribution<rlim_t>(1, fileSize - 1)(random);
     int ready[2];
@@ -83,11 +84,13 @@ TEST_F(KilledWriterTest, PerPlayerDocumentStaysWhole) {
     storage.Save(*versions[0], L"framework");
     const std::size_t size = mwtest::ReadFile(CharConv::WToU8(storage.GetDataFilePath(L"framework"))).size();
     for (int run = 0; run < 16; ++run) {
-      KillWhileWriting(run, size, [&](int i) { storage.Save(*versions[(i + run) % 2], L"framework"); }, random);
+      KillWhileWriting(
+          run, size, [&](int i) { storage.Save(*versions[(i + run) % 2], L"framework"); }, random);
       PlayerDataReader reader(storage, L"framework");
       ASSERT_EQ(1000u, reader.Xml().GetChildrenCount(false)) << run;
       std::wstring version;
-      for (RefCounterPtr<XmlNode> child = reader.Xml().GetFirstChild(); child; child = child->GetNextSibling()) {
+      for (RefCounterPtr<XmlNode> child = reader.Xml().GetFirstChild(); child;
+           child = child->GetNextSibling()) {
         const std::wstring text = child->GetString();
         const std::wstring number = text.substr(0, text.find(L' '));
         if (version.empty())
@@ -110,8 +113,8 @@ TEST_F(KilledWriterTest, PlayerListStaysWhole) {
   PlayerManager::Instance().SetActivePlayer(*players[0]);
   const std::size_t size = mwtest::ReadFile(UserData() + "/PlayerManager.xml").size();
   for (int run = 0; run < 16; ++run) {
-    KillWhileWriting(run, size, [&](int i) { PlayerManager::Instance().SetActivePlayer(*players[(i + 1) % 2]); },
-                     random);
+    KillWhileWriting(
+        run, size, [&](int i) { PlayerManager::Instance().SetActivePlayer(*players[(i + 1) % 2]); }, random);
     FrameworkSingletonFactory::DeleteAllObjects();
     ApplicationDataStorage::Instance().SetCustomLocation(m_temp.WPath() + L"/root");
     std::vector<RefCounterPtr<Player>> loaded;

@@ -11,7 +11,8 @@ namespace {
 
 class FakePersist : public PersistLocale {
 public:
-  FakePersist(std::vector<std::string> languages, std::string standard, bool enabled, std::string selected = "")
+  FakePersist(std::vector<std::string> languages, std::string standard, bool enabled,
+              std::string selected = "")
       : m_languages(std::move(languages)), m_standard(std::move(standard)), m_enabled(enabled),
         m_selected(std::move(selected)) {}
   void LoadLocale(std::vector<std::string>& languages, std::string& standard, bool& enabled) const override {
@@ -45,7 +46,8 @@ class Recorder : public LocaleEventSink {
 public:
   Recorder(std::vector<Change>& log, const char* source) : m_log(log), m_source(source) {}
   void OnLanguageChange(Locale& locale, bool temporary) override {
-    m_log.push_back({m_source, locale.GetLanguageId(), ResourceLoader::Instance().GetLanguageId(), temporary});
+    m_log.push_back(
+        {m_source, locale.GetLanguageId(), ResourceLoader::Instance().GetLanguageId(), temporary});
   }
 
 private:
@@ -184,7 +186,8 @@ TEST_F(LocaleTest, CommitStoresTheLanguageInUse) {
   ASSERT_EQ(4u, m_changes.size());
   EXPECT_FALSE(m_changes[3].temporary);
   EXPECT_EQ("DE", m_changes[3].stored);
-  EXPECT_EQ((std::vector<std::wstring>{L"Language changed [EN]", L"Language changed [DE]"}), m_statistics->calls);
+  EXPECT_EQ((std::vector<std::wstring>{L"Language changed [EN]", L"Language changed [DE]"}),
+            m_statistics->calls);
 
   // The language already stored and selected: nothing at all.
   m_changes.clear();

@@ -21,7 +21,9 @@ protected:
     PlayersFixture::SetUp();
     m_storage = &PlayerManager::Instance().GetDefaultPlayer()->DataStorage();
   }
-  std::string Path(const std::wstring& name) const { return CharConv::WToU8(m_storage->GetDataFilePath(name)); }
+  std::string Path(const std::wstring& name) const {
+    return CharConv::WToU8(m_storage->GetDataFilePath(name));
+  }
   std::string Folder() const { return CharConv::WToU8(m_storage->GetDataDirectory()); }
 
   // Saves a document "<name><Value>value</Value></name>".

@@ -11,7 +11,8 @@ using namespace tsr;
 namespace {
 
 RefCounterPtr<XmlNode> Parse(const std::string& text) {
-  RefCounterPtr<MemoryInputStream> stream = new MemoryInputStream(text.data(), static_cast<uint32_t>(text.size()), L"table");
+  RefCounterPtr<MemoryInputStream> stream =
+      new MemoryInputStream(text.data(), static_cast<uint32_t>(text.size()), L"table");
   RefCounterPtr<XmlNode> root;
   XmlFactory::LoadFromStream(*stream, root);
   return root;
@@ -94,7 +95,8 @@ TEST_F(TextLoaderTest, NumbersAndMoney) {
   EXPECT_EQ(L"$+1 234 567", FormatMoney(1234567, true));
   EXPECT_EQ(L"$0", FormatMoney(0, true));
 
-  PutTable("framework", "<PointsDivider><EN>,</EN></PointsDivider><Money><EN>{money} gold ({money})</EN></Money>");
+  PutTable("framework",
+           "<PointsDivider><EN>,</EN></PointsDivider><Money><EN>{money} gold ({money})</EN></Money>");
   ResourceLoader::Instance().ClearCache();
   struct Case {
     int64_t amount;
@@ -116,8 +118,8 @@ TEST_F(TextLoaderTest, NumbersAndMoney) {
 TEST_F(TextLoaderTest, VersionTemplate) {
   EXPECT_EQ(L"1.0.49", FormatVersionTemplate(L"{GameMajor}.{GameMinor}.{GameBuild}", 1, 0, 49));
   EXPECT_EQ(L"v1.2.0 Mac\n", FormatVersionTemplate(L"v{FrameworkMajor}.{FrameworkMinor}.{FrameworkBuild} "
-                                                    L"{SystemExtension}<br></br>",
-                                                    1, 0, 49));
+                                                   L"{SystemExtension}<br></br>",
+                                                   1, 0, 49));
   EXPECT_EQ(L"no placeholders", FormatVersionTemplate(L"no placeholders", 1, 0, 49));
   EXPECT_EQ(L"49/49", FormatVersionTemplate(L"{GameBuild}/{GameBuild}", 1, 0, 49));
   EXPECT_EQ(L"data 0", FormatVersionTemplate(L"data {ResourceVersion}", 1, 0, 49));

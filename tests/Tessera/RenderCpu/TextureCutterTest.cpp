@@ -44,8 +44,9 @@ TEST(TextureCutterTest, StoredSizes) {
     int traits;
     int w, h, ew, eh;
   } cases[] = {
-      {false, 0, 100, 3, 128, 4}, {false, 0, 1, 1, 2, 2}, {false, 1, 1, 1, 4, 4},     {true, 0, 101, 33, 102, 34},
-      {true, 1, 101, 33, 104, 36}, {false, 0, 0, 5, 2, 8}, {true, 0, 64, 64, 64, 64}, {false, 1, 300, 2, 512, 4},
+      {false, 0, 100, 3, 128, 4},  {false, 0, 1, 1, 2, 2},      {false, 1, 1, 1, 4, 4},
+      {true, 0, 101, 33, 102, 34}, {true, 1, 101, 33, 104, 36}, {false, 0, 0, 5, 2, 8},
+      {true, 0, 64, 64, 64, 64},   {false, 1, 300, 2, 512, 4},
   };
   for (const Case& c : cases) {
     TextureCutter cutter(2048, c.npot, c.traits);
@@ -101,7 +102,8 @@ TEST(TextureCutterTest, TrimmingRemembersTheBorderInTheUserRect) {
   EXPECT_EQ(RectT<int>(5, 3, 15, 13), trimmed.pieces[0].rect);
 
   TexturePieces kept;
-  TextureCutter(2048, true, MakeTextureTraits(false, true, false)).MakeSubImage(*image, RectT<int>(0, 0, 40, 20), kept);
+  TextureCutter(2048, true, MakeTextureTraits(false, true, false))
+      .MakeSubImage(*image, RectT<int>(0, 0, 40, 20), kept);
   EXPECT_EQ(RectT<int>(0, 0, 40, 20), kept.GetFrameRect(0));
   EXPECT_EQ(RectT<int>(0, 0, 40, 20), kept.GetUserFrameRect(0));
 
@@ -116,22 +118,27 @@ TEST(TextureCutterTest, RefusesWhatCannotBeStored) {
   RefCounterPtr<Image> dxt = new Image(6, 4, e_PixelType_DXT5);
   dxt->SetImageName(L"blocks.dds");
   TexturePieces pieces;
-  const std::wstring dxtMessage = MessageOf([&] { TextureCutter(2048, false, 0).MakeSubImage(*dxt, RectT<int>(0, 0, 6, 4), pieces); });
-  EXPECT_EQ(L"Compressed texture cannot be divided in pieces or resized. Image name: blocks.dds Needed size: 8x4.",
-            dxtMessage);
+  const std::wstring dxtMessage =
+      MessageOf([&] { TextureCutter(2048, false, 0).MakeSubImage(*dxt, RectT<int>(0, 0, 6, 4), pieces); });
+  EXPECT_EQ(
+      L"Compressed texture cannot be divided in pieces or resized. Image name: blocks.dds Needed size: 8x4.",
+      dxtMessage);
 
   RefCounterPtr<Image> narrow = new Image(0, 4, e_PixelType_RGBA8);
   narrow->SetImageName(L"none.png");
-  EXPECT_EQ(L"Sprite cannot be loaded to the texture memory. Image name: none.png Frame Size: 0x4, Frame Count: 1, "
-            L"Max Texture Size: 2048.",
-            MessageOf([&] { TextureCutter(2048, false, 0).CutToFrames(*narrow, 1, pieces); }));
+  EXPECT_EQ(
+      L"Sprite cannot be loaded to the texture memory. Image name: none.png Frame Size: 0x4, Frame Count: 1, "
+      L"Max Texture Size: 2048.",
+      MessageOf([&] { TextureCutter(2048, false, 0).CutToFrames(*narrow, 1, pieces); }));
   RefCounterPtr<Image> wide = Opaque(600, 10);
-  EXPECT_NE(std::wstring::npos, MessageOf([&] { TextureCutter(256, true, 0).CutToFrames(*wide, 2, pieces); })
-                                    .find(L"Frame Size: 300x10, Frame Count: 2, Max Texture Size: 256."));
+  EXPECT_NE(std::wstring::npos, MessageOf([&] {
+                                  TextureCutter(256, true, 0).CutToFrames(*wide, 2, pieces);
+                                }).find(L"Frame Size: 300x10, Frame Count: 2, Max Texture Size: 256."));
   // A rectangle reaching outside the image is refused before any pixel is read.
   EXPECT_NE(std::wstring::npos,
-            MessageOf([&] { TextureCutter(2048, true, 0).MakeSubImage(*wide, RectT<int>(590, 0, 610, 10), pieces); })
-                .find(L"Invalid argument"));
+            MessageOf([&] {
+              TextureCutter(2048, true, 0).MakeSubImage(*wide, RectT<int>(590, 0, 610, 10), pieces);
+            }).find(L"Invalid argument"));
   EXPECT_TRUE(pieces.pieces.empty());
   EXPECT_TRUE(pieces.frames.empty());
 }

@@ -28,12 +28,13 @@ protected:
 };
 
 TEST_F(ApplicationDataStorageTest, DefaultLocationAndDataDirectories) {
-  const std::wstring expected = Finder().GetApplicationDirectory() + L"/" + Finder().GetApplicationName() +
-                                L".ApplicationData";
+  const std::wstring expected =
+      Finder().GetApplicationDirectory() + L"/" + Finder().GetApplicationName() + L".ApplicationData";
   EXPECT_EQ(expected, ApplicationDataStorage::CreateDefaultLocation());
   FrameworkSingletonFactory::DeleteAllObjects();
   EXPECT_EQ(expected, ApplicationDataStorage::Instance().GetRootDirectory());
-  EXPECT_EQ(expected + L"/UserData//x/", ApplicationDataStorage::Instance().GetDataDirectory(L"UserData//x/"));
+  EXPECT_EQ(expected + L"/UserData//x/",
+            ApplicationDataStorage::Instance().GetDataDirectory(L"UserData//x/"));
 }
 
 TEST_F(ApplicationDataStorageTest, SetCustomLocationSignalsAndLogsOnlyOnChange) {
@@ -66,8 +67,10 @@ TEST_F(ApplicationDataStorageTest, SetCustomLocationSignalsAndLogsOnlyOnChange) 
     EXPECT_EQ(c.path, storage.GetRootDirectory());
     if (c.calls) {
       EXPECT_EQ(c.path, sink.seenRoot) << "listeners see the new root";
-      const std::string log = mwtest::ReadFile(CharConv::WToU8(c.path) + "/ProgramLog/Current/tsr1-debug.log");
-      EXPECT_TRUE(mwtest::Contains(log, "(Info) Application data storage location changed: " + CharConv::WToU8(c.path)))
+      const std::string log =
+          mwtest::ReadFile(CharConv::WToU8(c.path) + "/ProgramLog/Current/tsr1-debug.log");
+      EXPECT_TRUE(mwtest::Contains(log, "(Info) Application data storage location changed: " +
+                                            CharConv::WToU8(c.path)))
           << log;
     } else {
       EXPECT_FALSE(mwtest::FileExists(Root())) << "nothing logged";
@@ -85,8 +88,8 @@ TEST_F(ApplicationDataStorageTest, SystemFriendlyLocation) {
 
 TEST_F(ApplicationDataStorageTest, UnsafeFolderNamesAreRefused) {
   const std::pair<std::wstring, std::wstring> names[] = {
-      {L"a/b", L""},       {L"Studio", L"../x"}, {L"..", L"Game"},      {L"Studio", L"a..b"},
-      {L"Stu\ndio", L""}, {L"Studio", L"G\tm"},  {L"Studio", L"\x7f"}, {L"\x85", L"Game"},
+      {L"a/b", L""},      {L"Studio", L"../x"}, {L"..", L"Game"},     {L"Studio", L"a..b"},
+      {L"Stu\ndio", L""}, {L"Studio", L"G\tm"}, {L"Studio", L"\x7f"}, {L"\x85", L"Game"},
   };
   for (const auto& [first, second] : names) {
     SCOPED_TRACE(CharConv::WToU8(first + L" | " + second));

@@ -124,7 +124,8 @@ TEST_F(CrashMonitorTest, GuardThatCannotBeDeletedGivesAWarning) {
   CrashMonitor::Instance().Stop();
   EXPECT_FALSE(CrashMonitor::Instance().IsStarted());
   const std::string log = Log();
-  EXPECT_TRUE(mwtest::Contains(log, "(Warning) Crash monitor stopped, but guard file not deleted. Error: ")) << log;
+  EXPECT_TRUE(mwtest::Contains(log, "(Warning) Crash monitor stopped, but guard file not deleted. Error: "))
+      << log;
   EXPECT_FALSE(mwtest::Contains(log, "(Info) Crash monitor stopped."));
 }
 

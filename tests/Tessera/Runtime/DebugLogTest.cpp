@@ -49,8 +49,14 @@ TEST_F(DebugLogTest, RecordLayoutTagsAndFooter) {
   ASSERT_EQ(8u, lines.size()) << text;
   EXPECT_EQ("", lines[0]);
   const char* expected[] = {
-      "(Info) Gr\xc3\xbc\xc3\x9f" "e 42 0.250000", "(Exception) narrow", "(Warning) w", "(Error) e",
-      " no tag", "(Info) DebugLog stopped.", "(Info) Log file closed.",
+      "(Info) Gr\xc3\xbc\xc3\x9f"
+      "e 42 0.250000",
+      "(Exception) narrow",
+      "(Warning) w",
+      "(Error) e",
+      " no tag",
+      "(Info) DebugLog stopped.",
+      "(Info) Log file closed.",
   };
   for (std::size_t i = 0; i < 7; ++i)
     EXPECT_TRUE(mwtest::IsRecord(lines[i + 1], expected[i])) << lines[i + 1];

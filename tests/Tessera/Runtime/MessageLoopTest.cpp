@@ -10,7 +10,9 @@
 namespace {
 
 // SDL is reached through the library's own copy: the tests do not link it.
-template <class F> F SdlFunction(const char* name) { return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name)); }
+template <class F> F SdlFunction(const char* name) {
+  return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+}
 
 class RecordingDispatcher : public tsr::impl::SystemEventDispatcher {
 public:

@@ -9,9 +9,9 @@
 #include <Tessera/Nucleus/Timer.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
-#include <cstdio>
 #include <sys/utsname.h>
 
 using namespace tsr;
@@ -59,10 +59,11 @@ TEST_F(RuntimeEnvironmentTest, ProfilerReportsWholeMilliseconds) {
   }
   const std::string out = testing::internal::GetCapturedStdout();
   int inter = -1, total = -1;
-  ASSERT_EQ(2, std::sscanf(out.c_str(), "===== load START =====\n textures: %d ms\n===== load: %d", &inter, &total))
+  ASSERT_EQ(
+      2, std::sscanf(out.c_str(), "===== load START =====\n textures: %d ms\n===== load: %d", &inter, &total))
       << out;
-  EXPECT_EQ("===== load START =====\n    textures: " + std::to_string(inter) + " ms\n===== load: " +
-                std::to_string(total) + " ms END =====\n",
+  EXPECT_EQ("===== load START =====\n    textures: " + std::to_string(inter) +
+                " ms\n===== load: " + std::to_string(total) + " ms END =====\n",
             out);
   EXPECT_GE(inter, 12);
   EXPECT_GE(total, inter);
@@ -100,7 +101,8 @@ TEST_F(RuntimeEnvironmentTest, ShutdownStopsTheMonitorThenDestroysEverything) {
 
   const std::string log = mwtest::ReadFile(MainLog());
   const auto stopped = log.find("(Info) Crash monitor stopped.");
-  const auto shutdown = log.find("(Info) RuntimeEnvironment shutdown. All framework object will be destroyed now.");
+  const auto shutdown =
+      log.find("(Info) RuntimeEnvironment shutdown. All framework object will be destroyed now.");
   const auto logStopped = log.find("(Info) DebugLog stopped.");
   ASSERT_NE(std::string::npos, stopped) << log;
   ASSERT_NE(std::string::npos, shutdown) << log;

@@ -52,7 +52,7 @@ inline bool IsRecord(const std::string& line, const std::string& tagAndText) {
   for (std::size_t i = 0; i < date.size(); ++i) {
     const char c = line[i];
     const bool digit = c >= '0' && c <= '9';
-    const bool ok = date[i] == 'A' ? (c >= 'A' && c <= 'Z')
+    const bool ok = date[i] == 'A'   ? (c >= 'A' && c <= 'Z')
                     : date[i] == 'a' ? (c >= 'a' && c <= 'z')
                     : date[i] == '9' ? digit
                     : date[i] == '_' ? (digit || c == ' ')
@@ -72,6 +72,8 @@ inline bool IsRecord(const std::string& line, const std::string& tagAndText) {
   return line.compare(pos + 1, std::string::npos, " " + tagAndText) == 0;
 }
 
-inline bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+inline bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 } // namespace mwtest

@@ -1,8 +1,8 @@
 #pragma once
 // Doubles of the sound tests: a recording audio library, a window whose
 // activity can be switched, and the debug log in a temporary folder.
-#include "Support/TestSupport.h"
 #include "Support/RenderTestDoubles.h"
+#include "Support/TestSupport.h"
 
 #include <Tessera/Nucleus/ApplicationDataStorage.h>
 #include <Tessera/Nucleus/DebugLog.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Support/TestSupport.h"
 #include "Support/RenderTestDoubles.h"
+#include "Support/TestSupport.h"
 
 #include <Tessera/Graphics/TextureMask.h>
 #include <Tessera/Imaging/Image.h>

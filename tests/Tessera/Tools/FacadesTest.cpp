@@ -45,7 +45,9 @@ public:
 
 class FacadesTest : public mwtest::ToolsFixture {
 protected:
-  void PutFramework(const std::string& body) { PutData("GameData/xml/framework.xml", "<framework>" + body + "</framework>"); }
+  void PutFramework(const std::string& body) {
+    PutData("GameData/xml/framework.xml", "<framework>" + body + "</framework>");
+  }
   void PutTexts(const std::string& body) {
     PutData("GameData/xml/text_framework.xml", "<Texts>" + body + "</Texts>");
     ResourceLoader::Instance().SetLanguageId(L"EN");
@@ -58,10 +60,12 @@ TEST_F(FacadesTest, EnabledPlatforms) {
     bool enabled;
   };
   const Case cases[] = {
-      {"<Ads><EnabledPlatforms>iOS, PC ,Mac</EnabledPlatforms></Ads><InfoMail><EnabledPlatforms>PC</EnabledPlatforms>"
+      {"<Ads><EnabledPlatforms>iOS, PC "
+       ",Mac</EnabledPlatforms></Ads><InfoMail><EnabledPlatforms>PC</EnabledPlatforms>"
        "</InfoMail>",
        true},
-      {"<Ads><EnabledPlatforms>iOS,PCX, pc</EnabledPlatforms></Ads><InfoMail><EnabledPlatforms/></InfoMail>", false},
+      {"<Ads><EnabledPlatforms>iOS,PCX, pc</EnabledPlatforms></Ads><InfoMail><EnabledPlatforms/></InfoMail>",
+       false},
       {"<Ads/>", false},
       {"", false},
   };
@@ -96,9 +100,7 @@ TEST_F(FacadesTest, AdsControllerFollowsTheState) {
   }
   EXPECT_TRUE(ads.IsStarted());
   ads.StopAds();
-  {
-    AdsPauseSentry sentry;
-  }
+  { AdsPauseSentry sentry; }
   EXPECT_FALSE(ads.IsStarted());
   EXPECT_EQ((std::vector<std::string>{"resume", "skip", "stop", "start", "stop"}), controller->calls);
 
@@ -158,7 +160,8 @@ TEST_F(FacadesTest, ShowSupport) {
   RefCounterPtr<RecordingStatistics> logger = new RecordingStatistics;
   ApplicationStatistics::SetLogger(logger);
   logger->calls.clear();
-  const std::string error = "<Errors><InternetConnection><EN>No connection</EN></InternetConnection></Errors>";
+  const std::string error =
+      "<Errors><InternetConnection><EN>No connection</EN></InternetConnection></Errors>";
   FakeScreens screens;
 
   PutTexts("<URLs><SupportURL><EN></EN></SupportURL></URLs>" + error);

@@ -30,10 +30,8 @@ TEST(XmlHelpLoaderTest, ReadsItemsByIdFirstOneWins) {
     const wchar_t* message;
   };
   const Case cases[] = {
-      {L"save", true, L"Saving", L"Line one\nLine two"},
-      {L"quit", true, L"Help", L""},
-      {L"Save", false, L"untouched", L"untouched"},
-      {L"other", false, L"untouched", L"untouched"},
+      {L"save", true, L"Saving", L"Line one\nLine two"}, {L"quit", true, L"Help", L""},
+      {L"Save", false, L"untouched", L"untouched"},      {L"other", false, L"untouched", L"untouched"},
       {L"", false, L"untouched", L"untouched"},
   };
   for (const Case& c : cases) {
@@ -61,7 +59,8 @@ TEST(XmlHelpLoaderTest, ApplicationHelpFileLiesBesideTheProgram) {
     XmlHelpLoader help;
     ADD_FAILURE() << "no help file was expected at " << expected;
   } catch (const Exception& e) {
-    EXPECT_NE(std::wstring::npos, e.GetText().find(CharConv::U8ToW(expected))) << CharConv::WToU8(e.GetText());
+    EXPECT_NE(std::wstring::npos, e.GetText().find(CharConv::U8ToW(expected)))
+        << CharConv::WToU8(e.GetText());
   }
 }
 

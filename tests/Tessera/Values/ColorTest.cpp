@@ -10,7 +10,9 @@ using tsr::Color;
 
 namespace {
 
-std::vector<int> Channels(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+std::vector<int> Channels(const Color& c) {
+  return {c.r, c.g, c.b, c.a};
+}
 
 } // namespace
 
@@ -25,14 +27,16 @@ TEST(Color, DefaultsAndNamedColours) {
 
 TEST(Color, ArithmeticSaturatesAndTruncates) {
   EXPECT_EQ(Color::White() + Color::White(), Color::White());
-  EXPECT_EQ(Channels(Color(200, 100, 0, 255) + Color(100, 100, 100, 255)), (std::vector<int>{255, 200, 100, 255}));
+  EXPECT_EQ(Channels(Color(200, 100, 0, 255) + Color(100, 100, 100, 255)),
+            (std::vector<int>{255, 200, 100, 255}));
   EXPECT_EQ(Channels(Color(255, 128, 0, 255) * Color(255, 128, 9, 0)), (std::vector<int>{255, 64, 0, 0}));
 
   Color c(10, 20, 30, 40);
   (c *= Color::White()) += Color(1, 1, 1, 1);
   EXPECT_EQ(Channels(c), (std::vector<int>{11, 21, 31, 41}));
 
-  EXPECT_EQ(Channels(Color::White().AlphaBlend(Color::Black(), 0.5f)), (std::vector<int>{127, 127, 127, 255}));
+  EXPECT_EQ(Channels(Color::White().AlphaBlend(Color::Black(), 0.5f)),
+            (std::vector<int>{127, 127, 127, 255}));
   EXPECT_EQ(Color::Red().AlphaBlend(Color::Blue(), 1.0f), Color::Red());
   EXPECT_EQ(Color::Red().AlphaBlend(Color::Blue(), 0.0f), Color::Blue());
   // Results beyond a byte keep their low 8 bits; absurd factors do not crash.
@@ -120,7 +124,10 @@ TEST(PixelType, ConversionsAndRefusals) {
     }
     return std::wstring(L"no exception");
   };
-  EXPECT_EQ(message(tsr::e_PixelType_RGB565, tsr::e_PixelType_RGBA8), L"Function ConvertPixelType is not implemented.");
-  EXPECT_EQ(message(tsr::e_PixelType_RGBA8, tsr::e_PixelType_RGB8), L"Function ConvertRGBA8 is not implemented.");
-  EXPECT_EQ(message(tsr::e_PixelType_RGB8, tsr::e_PixelType_DXT1), L"Function ConvertRGB8 is not implemented.");
+  EXPECT_EQ(message(tsr::e_PixelType_RGB565, tsr::e_PixelType_RGBA8),
+            L"Function ConvertPixelType is not implemented.");
+  EXPECT_EQ(message(tsr::e_PixelType_RGBA8, tsr::e_PixelType_RGB8),
+            L"Function ConvertRGBA8 is not implemented.");
+  EXPECT_EQ(message(tsr::e_PixelType_RGB8, tsr::e_PixelType_DXT1),
+            L"Function ConvertRGB8 is not implemented.");
 }

@@ -108,14 +108,18 @@ TEST(CoordParser, PositionPivotAndScaleForms) {
     const wchar_t* text;
     PointT<float> expected;
   };
-  const PairCase pivots[] = {{L"", {0, 0}},           {L"center", {0.5f, 0.5f}},    {L"0.5,1", {0.5f, 1}},
-                             {L"right-0.25, top", {0.75f, 0}}, {L"bottom", {1, 1}}};
+  const PairCase pivots[] = {{L"", {0, 0}},
+                             {L"center", {0.5f, 0.5f}},
+                             {L"0.5,1", {0.5f, 1}},
+                             {L"right-0.25, top", {0.75f, 0}},
+                             {L"bottom", {1, 1}}};
   for (const PairCase& c : pivots) {
     PointT<float> pivot(9, 9);
     CoordParser::ParseSTString(c.text, pivot);
     EXPECT_EQ(pivot, c.expected) << c.text;
   }
-  const PairCase scales[] = {{L"", {1, 1}}, {L"abc", {1, 1}}, {L"2", {2, 2}}, {L"2, x", {2, 1}}, {L"0.5, 3, 7", {0.5f, 3}}};
+  const PairCase scales[] = {
+      {L"", {1, 1}}, {L"abc", {1, 1}}, {L"2", {2, 2}}, {L"2, x", {2, 1}}, {L"0.5, 3, 7", {0.5f, 3}}};
   for (const PairCase& c : scales) {
     PointT<float> scale(9, 9);
     CoordParser::ParseScaleString(c.text, scale);
@@ -149,7 +153,8 @@ TEST(RectPlacement, TranslationCensorAndRounding) {
   EXPECT_EQ(placement.GetPosition(false), PointT<float>(3, 4));
   EXPECT_EQ(placement.GetPosition(true), PointT<float>(13, 24));
 
-  placement.SetPositionOrigin(RelPosOrigin(tsr::e_RelPos_Left, tsr::e_RelPos_Bottom)).SetPositionCensor(&censor);
+  placement.SetPositionOrigin(RelPosOrigin(tsr::e_RelPos_Left, tsr::e_RelPos_Bottom))
+      .SetPositionCensor(&censor);
   EXPECT_EQ(placement.GetPosition(false), PointT<float>(3, 4));
   EXPECT_EQ(placement.GetPosition(true), PointT<float>(113, 224));
 

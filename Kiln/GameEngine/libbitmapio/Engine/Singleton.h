@@ -3,8 +3,7 @@
 namespace Engine {
 
 // Process-wide instance of T, created on first use and destroyed at exit.
-template <class T>
-class CSingleton {
+template <class T> class CSingleton {
 public:
   static T& GetSingleton() {
     static T instance;

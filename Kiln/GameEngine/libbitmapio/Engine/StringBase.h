@@ -17,7 +17,7 @@ struct CStringFunctions {
 
 // Header in front of the characters of a string block.
 struct CStringData {
-  int32_t m_nRefs;     // negative: never shared (the empty block)
+  int32_t m_nRefs; // negative: never shared (the empty block)
   int32_t m_nLength;
   int32_t m_nMaxChars;
   char* Chars() { return reinterpret_cast<char*>(this + 1); }
@@ -31,12 +31,15 @@ struct CEmptyStringBlock {
 extern CEmptyStringBlock g_EmptyString;
 static_assert(sizeof(CStringData) == 12, "string header is three 32-bit integers");
 
-inline int32_t InterlockedIncrement(int32_t* value) { return ++*value; }
-inline int32_t InterlockedDecrement(int32_t* value) { return --*value; }
+inline int32_t InterlockedIncrement(int32_t* value) {
+  return ++*value;
+}
+inline int32_t InterlockedDecrement(int32_t* value) {
+  return --*value;
+}
 
 // Reference-counted narrow string with copy on write.
-template <class T, class F = CStringFunctions>
-class CStringBase {
+template <class T, class F = CStringFunctions> class CStringBase {
 public:
   CStringBase() : m_pData(EmptyChars()) {}
   CStringBase(const T* text) : m_pData(EmptyChars()) { Assign(text, F::Length(text)); }
@@ -126,7 +129,8 @@ private:
 
   static T* AllocBlock(int capacity) {
     ENGINE_ASSERT(capacity >= 0);
-    auto* data = static_cast<CStringData*>(std::malloc(sizeof(CStringData) + static_cast<size_t>(capacity) + 1));
+    auto* data =
+        static_cast<CStringData*>(std::malloc(sizeof(CStringData) + static_cast<size_t>(capacity) + 1));
     if (!data)
       std::abort();
     data->m_nRefs = 1;

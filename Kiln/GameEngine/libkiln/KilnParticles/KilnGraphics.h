@@ -27,8 +27,8 @@ enum EVertexFormat : unsigned {
   VF_COLOR = 1u << 3,
   VF_NORMAL = 1u << 4,
   VF_TEXCOORD_SHIFT = 16,
-  VF_PARTICLE = 0x1000Du,  // position, extra float, colour, one uv pair: 28 bytes
-  VF_MESH = 0x10009u,      // position, colour, one uv pair: 24 bytes
+  VF_PARTICLE = 0x1000Du, // position, extra float, colour, one uv pair: 28 bytes
+  VF_MESH = 0x10009u,     // position, colour, one uv pair: 24 bytes
 };
 
 // Exception type of the graphics interfaces; nothing throws it.

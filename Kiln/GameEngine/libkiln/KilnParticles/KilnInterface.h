@@ -17,8 +17,8 @@ struct CKilnCreatedParticle {
 // Hit test that a host may add to an emitter; the engine keeps the list only.
 class IKilnCollisionObject {
 public:
-  virtual int TestCollision(float time, float position[3], float velocity[3], float direction[3], float stepTime,
-                            float size, float extra, int particleIndex, float& hitTime) = 0;
+  virtual int TestCollision(float time, float position[3], float velocity[3], float direction[3],
+                            float stepTime, float size, float extra, int particleIndex, float& hitTime) = 0;
   virtual ~IKilnCollisionObject() {}
 };
 

@@ -3,8 +3,7 @@
 namespace Loom {
 
 // Owning pointer; assigning deletes the held object first.
-template <class T>
-class cAutoPtr {
+template <class T> class cAutoPtr {
 public:
   cAutoPtr() = default;
   explicit cAutoPtr(T* object) : mpObject(object) {}

@@ -2,11 +2,11 @@
 #include <cstdint>
 
 #include "ISound.h"
+#include "LoomStatus.h"
 #include "MixNotify.h"
 #include "PatchHolder.h"
 #include "Sound.h"
 #include "Variant.h"
-#include "LoomStatus.h"
 #include "WaveSource.h"
 
 namespace Loom {

@@ -210,38 +210,14 @@ const tNameKind kTypedNames[] = {
 };
 // Names known to the name registry only.
 const char* const kFurtherNames[] = {
-    "AutomationPoints",
-    "VstParameterList",
-    "ProjectSettings",
-    "MixerChannel",
-    "SoundClip",
-    "CurrentImportTags",
-    "QueryStringList",
-    "QueryStopStringList",
-    "SoundList",
-    "ParameterList",
-    "ArgumentList",
-    "AutomationObjectList",
-    "InsertEffects",
-    "Automation",
-    "TagList",
-    "Event",
-    "Event Track",
-    "Event Mixer",
-    "New Arrangement",
-    "AutomationClip",
-    "AttackRelease",
-    "Envelope",
-    "MutualExclusion",
-    "LoopBox",
-    "MidiLoopBox",
-    "Transform",
-    "Mixer",
-    "Repeater",
-    "Randomizer",
-    "RandomSelector",
-    "Submix",
-    "Submix Bus",
+    "AutomationPoints", "VstParameterList",  "ProjectSettings", "MixerChannel",
+    "SoundClip",        "CurrentImportTags", "QueryStringList", "QueryStopStringList",
+    "SoundList",        "ParameterList",     "ArgumentList",    "AutomationObjectList",
+    "InsertEffects",    "Automation",        "TagList",         "Event",
+    "Event Track",      "Event Mixer",       "New Arrangement", "AutomationClip",
+    "AttackRelease",    "Envelope",          "MutualExclusion", "LoopBox",
+    "MidiLoopBox",      "Transform",         "Mixer",           "Repeater",
+    "Randomizer",       "RandomSelector",    "Submix",          "Submix Bus",
 };
 
 } // namespace
@@ -257,7 +233,9 @@ void cControllerList::Init() {
     cUnhasher::Insert(cString(name));
 }
 
-void cControllerList::Shutdown() { gControllerList.clear(); }
+void cControllerList::Shutdown() {
+  gControllerList.clear();
+}
 
 void cControllerList::Insert(const cString& name, const tControllerInfo& info) {
   uint32_t hash = cUnhasher::Insert(name);
@@ -269,8 +247,12 @@ tControllerInfo& cControllerList::Insert(const cString& name) {
   return gControllerList.emplace(hash, tControllerInfo()).first->second;
 }
 
-bool cControllerList::HasControllerInfo(uint32_t hash) { return gControllerList.count(hash) != 0; }
-bool cControllerList::HasControllerInfo(const cString& name) { return HasControllerInfo(Hash(name)); }
+bool cControllerList::HasControllerInfo(uint32_t hash) {
+  return gControllerList.count(hash) != 0;
+}
+bool cControllerList::HasControllerInfo(const cString& name) {
+  return HasControllerInfo(Hash(name));
+}
 
 const tControllerInfo& cControllerList::ControllerInfo(uint32_t hash) {
   static const tControllerInfo none;
@@ -278,6 +260,8 @@ const tControllerInfo& cControllerList::ControllerInfo(uint32_t hash) {
   return it == gControllerList.end() ? none : it->second;
 }
 
-const tControllerInfo& cControllerList::ControllerInfo(const cString& name) { return ControllerInfo(Hash(name)); }
+const tControllerInfo& cControllerList::ControllerInfo(const cString& name) {
+  return ControllerInfo(Hash(name));
+}
 
 } // namespace Loom

@@ -10,10 +10,18 @@ HNMutex::HNMutex() {
   pthread_mutexattr_destroy(&attr);
 }
 
-HNMutex::~HNMutex() { pthread_mutex_destroy(&mMutex); }
-void HNMutex::acquire() { pthread_mutex_lock(&mMutex); }
-void HNMutex::release() { pthread_mutex_unlock(&mMutex); }
-bool HNMutex::tryAcquire() { return pthread_mutex_trylock(&mMutex) != 0; }
+HNMutex::~HNMutex() {
+  pthread_mutex_destroy(&mMutex);
+}
+void HNMutex::acquire() {
+  pthread_mutex_lock(&mMutex);
+}
+void HNMutex::release() {
+  pthread_mutex_unlock(&mMutex);
+}
+bool HNMutex::tryAcquire() {
+  return pthread_mutex_trylock(&mMutex) != 0;
+}
 
 int InitializeCriticalSection(HNMutex** slot) {
   if (slot && !*slot)
@@ -41,10 +49,18 @@ int DeleteCriticalSection(HNMutex** slot) {
   return 0;
 }
 
-cCriticalSection::cCriticalSection() { Loom::InitializeCriticalSection(&mpMutex); }
-cCriticalSection::~cCriticalSection() { Loom::DeleteCriticalSection(&mpMutex); }
-int cCriticalSection::EnterCriticalSection() { return Loom::EnterCriticalSection(&mpMutex); }
-int cCriticalSection::LeaveCriticalSection() { return Loom::LeaveCriticalSection(&mpMutex); }
+cCriticalSection::cCriticalSection() {
+  Loom::InitializeCriticalSection(&mpMutex);
+}
+cCriticalSection::~cCriticalSection() {
+  Loom::DeleteCriticalSection(&mpMutex);
+}
+int cCriticalSection::EnterCriticalSection() {
+  return Loom::EnterCriticalSection(&mpMutex);
+}
+int cCriticalSection::LeaveCriticalSection() {
+  return Loom::LeaveCriticalSection(&mpMutex);
+}
 
 CTBCritSec::CTBCritSec(HNMutex& mutex, int* counter) : mMutex(mutex), mpCounter(counter), mHeld(true) {
   if (mpCounter)
@@ -52,7 +68,9 @@ CTBCritSec::CTBCritSec(HNMutex& mutex, int* counter) : mMutex(mutex), mpCounter(
   mMutex.acquire();
 }
 
-CTBCritSec::~CTBCritSec() { Leave(); }
+CTBCritSec::~CTBCritSec() {
+  Leave();
+}
 
 void CTBCritSec::Leave() {
   if (!mHeld)

@@ -44,7 +44,8 @@ int cFileReader::Seek(uint32_t position, uint32_t* newPosition) {
   }
   if (!IsOpen())
     return kNotFound;
-  int result = position == kNoPosition ? fseek(*mFile, 0, SEEK_END) : fseeko(*mFile, static_cast<off_t>(position), SEEK_SET);
+  int result = position == kNoPosition ? fseek(*mFile, 0, SEEK_END)
+                                       : fseeko(*mFile, static_cast<off_t>(position), SEEK_SET);
   long where = ftell(*mFile);
   if (newPosition)
     *newPosition = static_cast<uint32_t>(where);
@@ -52,7 +53,9 @@ int cFileReader::Seek(uint32_t position, uint32_t* newPosition) {
   return result == 0 ? kOk : 1;
 }
 
-int cFileReader::GetDataLength(uint32_t&) { return kNotSupported; }
+int cFileReader::GetDataLength(uint32_t&) {
+  return kNotSupported;
+}
 
 uint64_t cFileReader::FileSize() const {
   if (!IsOpen())

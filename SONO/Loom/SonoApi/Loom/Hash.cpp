@@ -63,6 +63,8 @@ uint32_t Hash(const char* name) {
   return h;
 }
 
-uint32_t Hash(const cString& name) { return Hash(name.c_str()); }
+uint32_t Hash(const cString& name) {
+  return Hash(name.c_str());
+}
 
 } // namespace Loom

@@ -13,7 +13,9 @@
 namespace Loom {
 
 namespace {
-ALCcontext* LibraryContext() { return cLoomOpenAl::mpInstance ? cLoomOpenAl::mpInstance->Context() : nullptr; }
+ALCcontext* LibraryContext() {
+  return cLoomOpenAl::mpInstance ? cLoomOpenAl::mpInstance->Context() : nullptr;
+}
 } // namespace
 
 // Without the library's context no OpenAL call is made, so no other context is touched;

@@ -22,9 +22,9 @@ int cMixerChannel::AccumulateControllerChange(uint32_t controller) {
   static const uint32_t kSolo = Hash("Solo");
   static const uint32_t kSendLevel0 = Hash("SendLevel0");
   static const uint32_t kSendLevel9 = Hash("SendLevel9");
-  static const uint32_t kSends[] = {kSendLevel0,         Hash("SendLevel1"), Hash("SendLevel2"), Hash("SendLevel3"),
-                                    Hash("SendLevel4"),  Hash("SendLevel5"), Hash("SendLevel6"), Hash("SendLevel7"),
-                                    Hash("SendLevel8"),  kSendLevel9};
+  static const uint32_t kSends[] = {
+      kSendLevel0,        Hash("SendLevel1"), Hash("SendLevel2"), Hash("SendLevel3"), Hash("SendLevel4"),
+      Hash("SendLevel5"), Hash("SendLevel6"), Hash("SendLevel7"), Hash("SendLevel8"), kSendLevel9};
   float external = 0.0f;
   const bool hasExternal = GetExternalControllerValue(controller, external) == kOk;
   float own = 0.0f;

@@ -234,7 +234,8 @@ int cOggReader::my_seek_func(void* source, int64_t offset, int whence) {
   default:
     return 0;
   }
-  if (target < 0 || target > static_cast<int64_t>(kNoPosition) || (whence != SEEK_END && target == kNoPosition))
+  if (target < 0 || target > static_cast<int64_t>(kNoPosition) ||
+      (whence != SEEK_END && target == kNoPosition))
     return -1;
   uint32_t position = 0;
   if (self->mpSourceSeek->Seek(static_cast<uint32_t>(target), &position) != kOk)
@@ -251,6 +252,8 @@ int cOggReader::my_close_func(void* source) {
   return self->mpSourceSeek->Seek(0, nullptr);
 }
 
-long cOggReader::my_tell_func(void* source) { return static_cast<long>(static_cast<cOggReader*>(source)->mBytePosition); }
+long cOggReader::my_tell_func(void* source) {
+  return static_cast<long>(static_cast<cOggReader*>(source)->mBytePosition);
+}
 
 } // namespace Loom

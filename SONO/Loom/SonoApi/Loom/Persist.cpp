@@ -32,7 +32,9 @@ bool IsSafeRelativeName(const std::string& name) {
 }
 } // namespace
 
-int cPersist::Init(const char* folder) { return SetDataFolder(folder); }
+int cPersist::Init(const char* folder) {
+  return SetDataFolder(folder);
+}
 
 int cPersist::SetDataFolder(const char* folder) {
   Shutdown();
@@ -45,7 +47,8 @@ int cPersist::SetDataFolder(const char* folder) {
   msDataFolder = path;
   cLoomDir dir;
   cString name;
-  for (int status = dir.GetFirstFile(name, (path + "*.SNO").c_str()); status == kOk; status = dir.GetNextFile(name))
+  for (int status = dir.GetFirstFile(name, (path + "*.SNO").c_str()); status == kOk;
+       status = dir.GetNextFile(name))
     AddResourceFile((path + name.str()).c_str());
   return kOk;
 }

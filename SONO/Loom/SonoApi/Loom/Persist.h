@@ -22,7 +22,9 @@ public:
   static int CreateReader(const tVariant& id, cIReader** out);
   // A loose-file reader (not opened); names that are absolute or hold ".." are refused (2).
   static int CreateReaderFromPath(const cString& name, cIReader** out);
-  static int CreateReaderFromUrl(const cString& name, cIReader** out) { return CreateReaderFromPath(name, out); }
+  static int CreateReaderFromUrl(const cString& name, cIReader** out) {
+    return CreateReaderFromPath(name, out);
+  }
   static int CreateReaderFromFarFile(const tVariant& id, cIReader** out);
 
   static const cString& DataFolder() { return msDataFolder; }

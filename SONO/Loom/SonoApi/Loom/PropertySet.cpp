@@ -10,9 +10,13 @@ void cPropertySet::insert(uint32_t hash, const tVariant& value) {
     tBase::emplace(hash, value);
 }
 
-void cPropertySet::insert(const char* name, const tVariant& value) { insert(Hash(name), value); }
+void cPropertySet::insert(const char* name, const tVariant& value) {
+  insert(Hash(name), value);
+}
 
-cPropertySet::const_iterator cPropertySet::find(const char* name) const { return tBase::find(Hash(name)); }
+cPropertySet::const_iterator cPropertySet::find(const char* name) const {
+  return tBase::find(Hash(name));
+}
 
 const tVariant& cPropertySet::Value(const uint32_t& key) const {
   static const tVariant undefined;
@@ -28,7 +32,8 @@ int cPropertySet::CopyTo(cPropertySet& target) const {
     if (entry.second.Kind() != kVariantShared)
       target[entry.first].Copy(entry.second);
   // Shared lists are copied deeply, by name.
-  static const char* const kStringLists[] = {"TagList", "SoundList", "Automation", "InsertEffects", "ParameterList"};
+  static const char* const kStringLists[] = {"TagList", "SoundList", "Automation", "InsertEffects",
+                                             "ParameterList"};
   for (const char* name : kStringLists) {
     uint32_t hash = Hash(name);
     const_iterator it = tBase::find(hash);

@@ -34,10 +34,8 @@ public:
 
   // The stored variant, or a shared undefined one.
   const tVariant& Value(const uint32_t& key) const;
-  template <class T>
-  T Value(const uint32_t& key) const;
-  template <class T>
-  T ValueOrDefault(const uint32_t& key, T defaultValue) const {
+  template <class T> T Value(const uint32_t& key) const;
+  template <class T> T ValueOrDefault(const uint32_t& key, T defaultValue) const {
     return count(key) ? Value<T>(key) : defaultValue;
   }
 
@@ -45,19 +43,26 @@ public:
   int CreateClone(cPropertySet** out) const;
 };
 
-template <>
-inline bool cPropertySet::Value<bool>(const uint32_t& key) const { return Value(key).AsBool(); }
-template <>
-inline uint32_t cPropertySet::Value<uint32_t>(const uint32_t& key) const { return Value(key).AsUnsigned(); }
-template <>
-inline int32_t cPropertySet::Value<int32_t>(const uint32_t& key) const { return Value(key).AsLong(); }
-template <>
-inline float cPropertySet::Value<float>(const uint32_t& key) const { return Value(key).AsFloat(); }
-template <>
-inline double cPropertySet::Value<double>(const uint32_t& key) const { return Value(key).AsFloat(); }
-template <>
-inline void* cPropertySet::Value<void*>(const uint32_t& key) const { return Value(key).AsPointer(); }
-template <>
-inline tVariant cPropertySet::Value<tVariant>(const uint32_t& key) const { return Value(key); }
+template <> inline bool cPropertySet::Value<bool>(const uint32_t& key) const {
+  return Value(key).AsBool();
+}
+template <> inline uint32_t cPropertySet::Value<uint32_t>(const uint32_t& key) const {
+  return Value(key).AsUnsigned();
+}
+template <> inline int32_t cPropertySet::Value<int32_t>(const uint32_t& key) const {
+  return Value(key).AsLong();
+}
+template <> inline float cPropertySet::Value<float>(const uint32_t& key) const {
+  return Value(key).AsFloat();
+}
+template <> inline double cPropertySet::Value<double>(const uint32_t& key) const {
+  return Value(key).AsFloat();
+}
+template <> inline void* cPropertySet::Value<void*>(const uint32_t& key) const {
+  return Value(key).AsPointer();
+}
+template <> inline tVariant cPropertySet::Value<tVariant>(const uint32_t& key) const {
+  return Value(key);
+}
 
 } // namespace Loom

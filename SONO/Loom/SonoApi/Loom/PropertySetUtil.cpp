@@ -30,9 +30,13 @@ cStringSet* GetStringList(const cPropertySet& set, const tVariant& key) {
   return static_cast<cStringSet*>(ListPointer(set, key.AsUnsigned()));
 }
 
-tFloatMap* GetFloatMap(const cPropertySet& set, uint32_t key) { return static_cast<tFloatMap*>(ListPointer(set, key)); }
+tFloatMap* GetFloatMap(const cPropertySet& set, uint32_t key) {
+  return static_cast<tFloatMap*>(ListPointer(set, key));
+}
 
-tFloatMap* GetFloatMap(const cPropertySet& set, const char* name) { return GetFloatMap(set, Hash(name)); }
+tFloatMap* GetFloatMap(const cPropertySet& set, const char* name) {
+  return GetFloatMap(set, Hash(name));
+}
 
 int AddToPropertySetStringList(cPropertySet& set, const tVariant& key, const char* text) {
   cStringSet* list = GetStringList(set, key);
@@ -64,11 +68,17 @@ bool PropertySetStringListContains(const cPropertySet& set, const tVariant& key,
 }
 
 namespace {
-cString TextOf(const tVariant& value) { return value.Kind() == kVariantString ? value.Text() : cString(); }
+cString TextOf(const tVariant& value) {
+  return value.Kind() == kVariantString ? value.Text() : cString();
+}
 } // namespace
 
-cString ChildName(const cPropertySet& set) { return TextOf(set.Value(Hash("ChildName"))); }
-cString PatchName(const cPropertySet& set) { return TextOf(set.Value(Hash("Name"))); }
+cString ChildName(const cPropertySet& set) {
+  return TextOf(set.Value(Hash("ChildName")));
+}
+cString PatchName(const cPropertySet& set) {
+  return TextOf(set.Value(Hash("Name")));
+}
 
 } // namespace PropertySetUtil
 } // namespace Loom

@@ -15,8 +15,12 @@ int16_t SaturateToSint16(float value) {
 }
 
 namespace {
-inline uint32_t Count(uint32_t bytes, uint32_t size) { return bytes / size; }
-inline int16_t AddSaturated(int16_t a, float b) { return SaturateToSint16(static_cast<float>(a) + b); }
+inline uint32_t Count(uint32_t bytes, uint32_t size) {
+  return bytes / size;
+}
+inline int16_t AddSaturated(int16_t a, float b) {
+  return SaturateToSint16(static_cast<float>(a) + b);
+}
 } // namespace
 
 int ConvertFloatToSint16(const float* src, uint32_t srcBytes, int16_t* dst, uint32_t) {
@@ -77,7 +81,8 @@ int MixMonoFloatToStereoSint16(const float* src, uint32_t srcBytes, int16_t* dst
   return 0;
 }
 
-int MixMonoSint16ToStereoFloat(const int16_t* src, uint32_t srcBytes, float* dst, uint32_t dstBytes, float scale) {
+int MixMonoSint16ToStereoFloat(const int16_t* src, uint32_t srcBytes, float* dst, uint32_t dstBytes,
+                               float scale) {
   uint32_t n = Count(srcBytes, 2);
   if (scale == 1.0f) {
     for (uint32_t i = 0; i < n; ++i) {

@@ -13,7 +13,8 @@ int ConvertMonoSint16ToStereoFloat(const int16_t* src, uint32_t srcBytes, float*
 int MixFloatToSint16(const float* src, uint32_t srcBytes, int16_t* dst, uint32_t dstBytes);
 int MixSint16ToFloat(const int16_t* src, uint32_t srcBytes, float* dst, uint32_t dstBytes, float scale);
 int MixMonoFloatToStereoSint16(const float* src, uint32_t srcBytes, int16_t* dst, uint32_t dstBytes);
-int MixMonoSint16ToStereoFloat(const int16_t* src, uint32_t srcBytes, float* dst, uint32_t dstBytes, float scale);
+int MixMonoSint16ToStereoFloat(const int16_t* src, uint32_t srcBytes, float* dst, uint32_t dstBytes,
+                               float scale);
 int ScaleFloatBuffer(float* buffer, uint32_t bytes, float scale);
 int ScaleFloatBuffer(float* buffer, uint32_t bytes, float left, float right);
 int GetPeakMono(const float* samples, uint32_t bytes, float scale, float& peak);

@@ -19,8 +19,7 @@ private:
   int mCount = 1;
 };
 
-template <class T>
-class cSharedRefCount : public cSharedRefCountBase {
+template <class T> class cSharedRefCount : public cSharedRefCountBase {
 public:
   explicit cSharedRefCount(T* object) : mpObject(object) {}
   ~cSharedRefCount() override { delete mpObject; }
@@ -71,8 +70,7 @@ private:
   cSharedRefCountBase* mpBlock = nullptr;
 };
 
-template <class T>
-class cSharedPtr : public cSharedPtrBase {
+template <class T> class cSharedPtr : public cSharedPtrBase {
 public:
   cSharedPtr() = default;
   explicit cSharedPtr(T* object) { *this = object; }

@@ -6,9 +6,15 @@ namespace Loom {
 
 std::map<uint32_t, cString> cUnhasher::mUnhashMap;
 
-uint32_t cUnhasher::HashValue(const char* name) { return Hash(name); }
-uint32_t cUnhasher::HashValue(const cString& name) { return Hash(name); }
-uint32_t cUnhasher::Insert(const cString& name) { return Insert(name, Hash(name)); }
+uint32_t cUnhasher::HashValue(const char* name) {
+  return Hash(name);
+}
+uint32_t cUnhasher::HashValue(const cString& name) {
+  return Hash(name);
+}
+uint32_t cUnhasher::Insert(const cString& name) {
+  return Insert(name, Hash(name));
+}
 
 uint32_t cUnhasher::Insert(const cString& name, uint32_t hash) {
   mUnhashMap.emplace(hash, name);
@@ -20,10 +26,20 @@ cString cUnhasher::StringValue(uint32_t hash) {
   return it == mUnhashMap.end() ? cString() : it->second;
 }
 
-bool cUnhasher::IsDefined(uint32_t hash) { return mUnhashMap.count(hash) != 0; }
-bool cUnhasher::IsDefined(const cString& name) { return IsDefined(Hash(name)); }
-bool cUnhasher::Delete(uint32_t hash) { return mUnhashMap.erase(hash) != 0; }
-bool cUnhasher::Delete(const cString& name) { return Delete(Hash(name)); }
-void cUnhasher::Clear() { mUnhashMap.clear(); }
+bool cUnhasher::IsDefined(uint32_t hash) {
+  return mUnhashMap.count(hash) != 0;
+}
+bool cUnhasher::IsDefined(const cString& name) {
+  return IsDefined(Hash(name));
+}
+bool cUnhasher::Delete(uint32_t hash) {
+  return mUnhashMap.erase(hash) != 0;
+}
+bool cUnhasher::Delete(const cString& name) {
+  return Delete(Hash(name));
+}
+void cUnhasher::Clear() {
+  mUnhashMap.clear();
+}
 
 } // namespace Loom

@@ -12,7 +12,9 @@ tVariant& tVariant::operator=(const char* text) {
   return *this;
 }
 
-tVariant& tVariant::operator=(const cString& text) { return *this = text.c_str(); }
+tVariant& tVariant::operator=(const cString& text) {
+  return *this = text.c_str();
+}
 
 tVariant& tVariant::operator=(const cSharedPtrBase& shared) {
   cSharedPtrBase* handle = shared.MakeNewClone();
@@ -33,7 +35,8 @@ void tVariant::Clear() {
 void tVariant::Copy(const tVariant& other) {
   if (this == &other)
     return;
-  cSharedPtrBase* handle = other.mKind == kVariantShared && other.Shared() ? other.Shared()->MakeNewClone() : nullptr;
+  cSharedPtrBase* handle =
+      other.mKind == kVariantShared && other.Shared() ? other.Shared()->MakeNewClone() : nullptr;
   Clear();
   mKind = other.mKind;
   mWord = other.mWord;
@@ -54,7 +57,8 @@ bool tVariant::operator==(const tVariant& other) const {
   case kVariantBool:
     return other.mKind == kVariantBool && (mWord & 0xFF) == (other.mWord & 0xFF);
   case kVariantUnsigned:
-    return (other.mKind == kVariantUnsigned || other.mKind == kVariantString) && AsUnsigned() == other.AsUnsigned();
+    return (other.mKind == kVariantUnsigned || other.mKind == kVariantString) &&
+           AsUnsigned() == other.AsUnsigned();
   case kVariantLong:
     return other.mKind == kVariantLong && AsUnsigned() == other.AsUnsigned();
   case kVariantFloat:

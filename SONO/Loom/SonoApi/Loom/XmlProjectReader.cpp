@@ -8,7 +8,8 @@
 
 namespace Loom {
 
-cXmlProjectReader::cXmlProjectReader(cXmlReader& reader, cLoomProject& project) : mReader(reader), mProject(project) {
+cXmlProjectReader::cXmlProjectReader(cXmlReader& reader, cLoomProject& project)
+    : mReader(reader), mProject(project) {
   mReader.PushHandler(*this);
 }
 

@@ -19,17 +19,22 @@ GLTexTarget ChooseTextureTarget(bool compressed, const GLTargetCaps& caps) {
   return GLTexTarget{GL_TEXTURE_2D, false, 0};
 }
 
-bool GL::IsExtensionSupported(const char* name) { return glewIsSupported(name) == GL_TRUE; }
-
-bool GL::IsTextureCompressionSupported() {
-  return IsExtensionSupported("GL_ARB_texture_compression") || IsExtensionSupported("GL_EXT_texture_compression");
+bool GL::IsExtensionSupported(const char* name) {
+  return glewIsSupported(name) == GL_TRUE;
 }
 
-bool GL::IsTextureNPOTSupported() { return IsExtensionSupported("GL_ARB_texture_non_power_of_two"); }
+bool GL::IsTextureCompressionSupported() {
+  return IsExtensionSupported("GL_ARB_texture_compression") ||
+         IsExtensionSupported("GL_EXT_texture_compression");
+}
+
+bool GL::IsTextureNPOTSupported() {
+  return IsExtensionSupported("GL_ARB_texture_non_power_of_two");
+}
 
 bool GL::IsTextureRectangleSupported() {
-  return IsExtensionSupported("GL_ARB_texture_rectangle") || IsExtensionSupported("GL_EXT_texture_rectangle") ||
-         IsExtensionSupported("GL_NV_texture_rectangle");
+  return IsExtensionSupported("GL_ARB_texture_rectangle") ||
+         IsExtensionSupported("GL_EXT_texture_rectangle") || IsExtensionSupported("GL_NV_texture_rectangle");
 }
 
 bool GL::IsS3TCSupported() {
@@ -74,8 +79,8 @@ bool GL::CheckTextureRuntimeCompression(unsigned target, bool powerOfTwo) {
   glBindTexture(target, texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  glTexImage2D(target, 0, GL_COMPRESSED_RGBA, image->GetWidth(), image->GetHeight(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               image->GetPixels());
+  glTexImage2D(target, 0, GL_COMPRESSED_RGBA, image->GetWidth(), image->GetHeight(), 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, image->GetPixels());
   GLint compressed = GL_FALSE;
   if (glGetError() == GL_NO_ERROR)
     glGetTexLevelParameteriv(target, 0, GL_TEXTURE_COMPRESSED, &compressed);
@@ -91,8 +96,8 @@ GLTexTarget GL::ResolveBestTextureTarget(bool compressed) {
   caps.compression = IsTextureCompressionSupported();
   caps.npot = IsTextureNPOTSupported();
   caps.rectangle = IsTextureRectangleSupported();
-  caps.npotRuntimeCompression = compressed && caps.compression && caps.npot &&
-                                CheckTextureRuntimeCompression(GL_TEXTURE_2D, false);
+  caps.npotRuntimeCompression =
+      compressed && caps.compression && caps.npot && CheckTextureRuntimeCompression(GL_TEXTURE_2D, false);
   return ChooseTextureTarget(compressed, caps);
 }
 
@@ -133,12 +138,14 @@ void GL::CheckError(const std::string& file, unsigned int line) {
   }
   const std::size_t slash = file.find_last_of("\\/");
   const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
-  ExceptionStream() << L"An internal OpenGL call failed in " << CharConv::AToW(name) << L" (" << line << L") : "
-                    << code << L", " << description << ExceptionEnd;
+  ExceptionStream() << L"An internal OpenGL call failed in " << CharConv::AToW(name) << L" (" << line
+                    << L") : " << code << L", " << description << ExceptionEnd;
 }
 
 namespace {
-bool IsPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
+bool IsPowerOfTwo(int v) {
+  return v > 0 && (v & (v - 1)) == 0;
+}
 bool IsDXT(e_PixelType type) {
   return type == e_PixelType_DXT1 || type == e_PixelType_DXT3 || type == e_PixelType_DXT5;
 }
@@ -156,26 +163,28 @@ void SetUnpack(int rowLength) {
 }
 } // namespace
 
-unsigned GL::LoadTexture(const Image& source, const GLTexTarget& target, bool compress, const RectT<int>& rect) {
+unsigned GL::LoadTexture(const Image& source, const GLTexTarget& target, bool compress,
+                         const RectT<int>& rect) {
   ClearErrors();
   const Image* image = &source;
   RefCounterPtr<const Image> decompressed;
   e_PixelType type = source.GetPixelType();
   if (Image::IsCompressedPixelType(type) && !(IsDXT(type) && IsS3TCSupported())) {
-    LogStream(e_LogRecord_Info) << L"Compressed textures are not supported by the hardware. Decompression route is used: "
-                                << source.GetImageName() << L".";
+    LogStream(e_LogRecord_Info)
+        << L"Compressed textures are not supported by the hardware. Decompression route is used: "
+        << source.GetImageName() << L".";
     source.GetDecompressedImage(decompressed);
     image = decompressed.Get();
   }
   const int width = rect.GetWidth();
   const int height = rect.GetHeight();
   if (!target.npot && (!IsPowerOfTwo(width) || !IsPowerOfTwo(height)))
-    ExceptionStream() << L"Failed to create OpenGL texture, it is not power of two (" << width << L"x" << height
-                      << L")." << ExceptionEnd;
+    ExceptionStream() << L"Failed to create OpenGL texture, it is not power of two (" << width << L"x"
+                      << height << L")." << ExceptionEnd;
   const GLint maxSize = MaxTextureSize();
   if (width > maxSize || height > maxSize)
-    ExceptionStream() << L"Failed to create OpenGL texture, image size is too big (" << width << L"x" << height
-                      << L")." << ExceptionEnd;
+    ExceptionStream() << L"Failed to create OpenGL texture, image size is too big (" << width << L"x"
+                      << height << L")." << ExceptionEnd;
   // The rectangle must lie inside the pixels that are read.
   if (rect.left < 0 || rect.top < 0 || width <= 0 || height <= 0 || rect.right > image->GetWidth() ||
       rect.bottom > image->GetHeight() ||
@@ -195,14 +204,15 @@ unsigned GL::LoadTexture(const Image& source, const GLTexTarget& target, bool co
     }
     const std::size_t blockWidth = static_cast<std::size_t>(Image::GetPixelBlockWidth(uploadType));
     const std::size_t blockHeight = static_cast<std::size_t>(Image::GetPixelBlockHeight(uploadType));
-    const std::size_t bytes = (width + blockWidth - 1) / blockWidth * ((height + blockHeight - 1) / blockHeight) *
+    const std::size_t bytes = (width + blockWidth - 1) / blockWidth *
+                              ((height + blockHeight - 1) / blockHeight) *
                               static_cast<std::size_t>(Image::GetPixelBlockSize(uploadType));
     if (image->GetPixelsBufferSize() < bytes) {
       glDeleteTextures(1, &texture);
       Exception::ThrowInvalidArgumentException(L"GL::LoadTexture");
     }
-    glCompressedTexImage2D(target.target, 0, GetGLInternalFormat(uploadType, target, compress), width, height, 0,
-                           static_cast<GLsizei>(bytes), image->GetPixels());
+    glCompressedTexImage2D(target.target, 0, GetGLInternalFormat(uploadType, target, compress), width, height,
+                           0, static_cast<GLsizei>(bytes), image->GetPixels());
   } else {
     SetUnpack(image->GetWidth());
     // Formats without a row of their own (decompressed copies) are stored as RGBA8 would be.
@@ -225,7 +235,8 @@ unsigned GL::LoadTexture(const Image& image, const GLTexTarget& target, bool com
   return LoadTexture(image, target, compress, RectT<int>(0, 0, image.GetWidth(), image.GetHeight()));
 }
 
-void GL::UpdateTexture(const Image& image, const GLTexTarget& target, unsigned texture, const PointT<int>& offset) {
+void GL::UpdateTexture(const Image& image, const GLTexTarget& target, unsigned texture,
+                       const PointT<int>& offset) {
   if (Image::IsCompressedPixelType(image.GetPixelType()) ||
       image.GetPixelsBufferSize() < static_cast<std::size_t>(image.GetPitch()) * image.GetHeight())
     Exception::ThrowInvalidArgumentException(L"GL::UpdateTexture");
@@ -233,8 +244,8 @@ void GL::UpdateTexture(const Image& image, const GLTexTarget& target, unsigned t
   glBindTexture(target.target, texture);
   SetUnpack(image.GetWidth());
   const e_PixelType type = image.GetPixelType();
-  glTexSubImage2D(target.target, 0, offset.x, offset.y, image.GetWidth(), image.GetHeight(), GetGLPixelType(type),
-                  GetGLPixelDataType(type), image.GetPixels());
+  glTexSubImage2D(target.target, 0, offset.x, offset.y, image.GetWidth(), image.GetHeight(),
+                  GetGLPixelType(type), GetGLPixelDataType(type), image.GetPixels());
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   const GLenum error = glGetError();
   if (error != GL_NO_ERROR)
@@ -242,8 +253,8 @@ void GL::UpdateTexture(const Image& image, const GLTexTarget& target, unsigned t
                       << ExceptionEnd;
 }
 
-void GL::GetTextureSizeInfo(const GLTexTarget& target, unsigned texture, PointT<int>* size, unsigned* texelSize,
-                            unsigned* bytes, bool* compressed) {
+void GL::GetTextureSizeInfo(const GLTexTarget& target, unsigned texture, PointT<int>* size,
+                            unsigned* texelSize, unsigned* bytes, bool* compressed) {
   glBindTexture(target.target, texture);
   GLint isCompressed = GL_FALSE, internalFormat = 0, width = 0, height = 0, compressedSize = 0;
   glGetTexLevelParameteriv(target.target, 0, GL_TEXTURE_COMPRESSED, &isCompressed);

@@ -27,7 +27,8 @@ public:
   static void CheckError(const std::string& file, unsigned int line);
   static void ClearErrors();
 
-  static unsigned LoadTexture(const Image& image, const GLTexTarget& target, bool compress, const RectT<int>& rect);
+  static unsigned LoadTexture(const Image& image, const GLTexTarget& target, bool compress,
+                              const RectT<int>& rect);
   static unsigned LoadTexture(const Image& image, const GLTexTarget& target, bool compress);
   static void UpdateTexture(const Image& image, const GLTexTarget& target, unsigned texture,
                             const PointT<int>& offset);

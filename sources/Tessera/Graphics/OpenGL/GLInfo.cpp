@@ -34,21 +34,22 @@ std::wstring GLInfo::GetDiagInfoString() const {
   text += L"OpenGL Vendor: " + GLString(GL_VENDOR) + L"\n";
   text += L"OpenGL Renderer: " + GLString(GL_RENDERER) + L"\n";
   text += L"OpenGL Version: " + GLString(GL_VERSION) + L"\n";
-  static const char* const c_Extensions[] = {
-      "ARB_texture_rectangle",   "EXT_texture_rectangle",   "NV_texture_rectangle",
-      "ARB_texture_non_power_of_two", "ARB_texture_compression", "EXT_texture_compression",
-      "EXT_texture_compression_s3tc", "ARB_multitexture"};
+  static const char* const c_Extensions[] = {"ARB_texture_rectangle",        "EXT_texture_rectangle",
+                                             "NV_texture_rectangle",         "ARB_texture_non_power_of_two",
+                                             "ARB_texture_compression",      "EXT_texture_compression",
+                                             "EXT_texture_compression_s3tc", "ARB_multitexture"};
   for (const char* name : c_Extensions)
-    text += CharConv::AToW(name) + L": " + YesNo(GL::IsExtensionSupported((std::string("GL_") + name).c_str())) +
-            L"\n";
+    text += CharConv::AToW(name) + L": " +
+            YesNo(GL::IsExtensionSupported((std::string("GL_") + name).c_str())) + L"\n";
   text += std::wstring(L"GL_TEXTURE_RECTANGLE_ARB NPOT Runtime Compression: ") + YesNo(npotRect) + L"\n";
   text += std::wstring(L"GL_TEXTURE_RECTANGLE_ARB POT Runtime Compression: ") + YesNo(potRect) + L"\n";
   text += std::wstring(L"GL_TEXTURE_2D NPOT Runtime Compression: ") + YesNo(npot2D) + L"\n";
   text += std::wstring(L"GL_TEXTURE_2D POT Runtime Compression: ") + YesNo(pot2D) + L"\n";
   text += L"\n";
-  text += std::wstring(L"Compressed texture target: ") + TargetName(GL::ResolveBestTextureTarget(true).target) + L"\n";
-  text += std::wstring(L"Not-compressed texture target: ") + TargetName(GL::ResolveBestTextureTarget(false).target) +
-          L"\n";
+  text += std::wstring(L"Compressed texture target: ") +
+          TargetName(GL::ResolveBestTextureTarget(true).target) + L"\n";
+  text += std::wstring(L"Not-compressed texture target: ") +
+          TargetName(GL::ResolveBestTextureTarget(false).target) + L"\n";
   return text;
 }
 

@@ -3,7 +3,8 @@
 namespace tsr {
 
 TextureMask::TextureMask(Image& image, unsigned int frames)
-    : m_frameWidth(frames == 0 ? 0 : image.GetWidth() / static_cast<int>(frames)), m_frameHeight(image.GetHeight()) {
+    : m_frameWidth(frames == 0 ? 0 : image.GetWidth() / static_cast<int>(frames)),
+      m_frameHeight(image.GetHeight()) {
   for (unsigned i = 0; i < frames; ++i) {
     const int left = static_cast<int>(i) * m_frameWidth;
     m_masks.push_back(new ImageBitMask(image, RectT<int>(left, 0, left + m_frameWidth, m_frameHeight)));

@@ -8,7 +8,9 @@ namespace tsr::impl {
 
 namespace {
 
-bool IsValidCodePoint(uint32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
+bool IsValidCodePoint(uint32_t c) {
+  return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+}
 
 // Case mapping independent of the user's locale: glibc's built-in C.UTF-8
 // tables, falling back to ASCII when that locale is missing.

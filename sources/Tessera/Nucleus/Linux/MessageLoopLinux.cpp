@@ -9,8 +9,12 @@ namespace {
 SystemEventDispatcher* g_dispatcher = nullptr;
 }
 
-void SetSystemEventDispatcher(SystemEventDispatcher* dispatcher) { g_dispatcher = dispatcher; }
-SystemEventDispatcher* GetSystemEventDispatcher() { return g_dispatcher; }
+void SetSystemEventDispatcher(SystemEventDispatcher* dispatcher) {
+  g_dispatcher = dispatcher;
+}
+SystemEventDispatcher* GetSystemEventDispatcher() {
+  return g_dispatcher;
+}
 } // namespace impl
 
 void MessageLoop::ProcessMessages(bool mayWait) {

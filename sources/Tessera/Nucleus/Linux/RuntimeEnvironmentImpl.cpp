@@ -2,7 +2,9 @@
 
 namespace tsr::impl {
 
-bool RuntimeEnvironmentImpl::CheckOtherInstance() { return false; }
+bool RuntimeEnvironmentImpl::CheckOtherInstance() {
+  return false;
+}
 void RuntimeEnvironmentImpl::Init() {}
 void RuntimeEnvironmentImpl::Shutdown() {}
 

@@ -26,7 +26,9 @@ bool StartsWithNoCase(const std::wstring& text, const std::wstring& prefix) {
   return text.size() > prefix.size() && CharConv::ToLower(text.substr(0, prefix.size())) == prefix;
 }
 
-void PrepareWindow(Window* window) { DesktopProgram::PrepareWindow(window); }
+void PrepareWindow(Window* window) {
+  DesktopProgram::PrepareWindow(window);
+}
 
 // Runs "xdg-open <argument>" and waits for it; false when it could not run
 // or reported a failure.

@@ -10,8 +10,7 @@ namespace Geometry {
 namespace {
 
 // Each value is a plain run of 4-byte fields.
-template <class T>
-CArchive& ReadFields(CArchive& archive, T& value) {
+template <class T> CArchive& ReadFields(CArchive& archive, T& value) {
   static_assert(std::is_standard_layout<T>::value && sizeof(T) % 4 == 0, "4-byte fields only");
   auto* bytes = reinterpret_cast<unsigned char*>(&value);
   for (size_t i = 0; i < sizeof(T) / 4; ++i) {
@@ -22,8 +21,7 @@ CArchive& ReadFields(CArchive& archive, T& value) {
   return archive;
 }
 
-template <class T>
-CArchive& WriteFields(CArchive& archive, const T& value) {
+template <class T> CArchive& WriteFields(CArchive& archive, const T& value) {
   static_assert(std::is_standard_layout<T>::value && sizeof(T) % 4 == 0, "4-byte fields only");
   auto* bytes = reinterpret_cast<const unsigned char*>(&value);
   for (size_t i = 0; i < sizeof(T) / 4; ++i) {
@@ -37,8 +35,12 @@ CArchive& WriteFields(CArchive& archive, const T& value) {
 } // namespace
 
 #define ENGINE_GEOMETRY_ARCHIVE(Type)                                                                        \
-  CArchive& operator>>(CArchive& archive, Type& value) { return ReadFields(archive, value); }               \
-  CArchive& operator<<(CArchive& archive, const Type& value) { return WriteFields(archive, value); }
+  CArchive& operator>>(CArchive& archive, Type& value) {                                                     \
+    return ReadFields(archive, value);                                                                       \
+  }                                                                                                          \
+  CArchive& operator<<(CArchive& archive, const Type& value) {                                               \
+    return WriteFields(archive, value);                                                                      \
+  }
 
 ENGINE_GEOMETRY_ARCHIVE(CVector2)
 ENGINE_GEOMETRY_ARCHIVE(CVector3)

@@ -12,8 +12,8 @@
 namespace Engine {
 namespace Geometry {
 
-#define ENGINE_GEOMETRY_ARCHIVE(Type)                      \
-  CArchive& operator>>(CArchive& archive, Type& value);    \
+#define ENGINE_GEOMETRY_ARCHIVE(Type)                                                                        \
+  CArchive& operator>>(CArchive& archive, Type& value);                                                      \
   CArchive& operator<<(CArchive& archive, const Type& value);
 
 ENGINE_GEOMETRY_ARCHIVE(CVector2)

@@ -16,7 +16,8 @@ CMatrix22::CMatrix22(float m00, float m01, float m10, float m11) {
   m[1][1] = m11;
 }
 
-CMatrix22::CMatrix22(const CMatrix23& other) : CMatrix22(other.m[0][0], other.m[0][1], other.m[1][0], other.m[1][1]) {}
+CMatrix22::CMatrix22(const CMatrix23& other)
+    : CMatrix22(other.m[0][0], other.m[0][1], other.m[1][0], other.m[1][1]) {}
 
 CMatrix22& CMatrix22::Zero() {
   m[0][0] = m[0][1] = m[1][0] = m[1][1] = 0;

@@ -103,7 +103,8 @@ CVector3 CMatrix33::GetCol(int j) const {
 }
 
 CVector3 CMatrix33::operator*(const CVector3& v) const {
-  return CVector3(m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
+  return CVector3(m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z,
+                  m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
                   m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z);
 }
 

@@ -12,7 +12,8 @@ public:
   float m[3][3];
 
   CMatrix33() { Zero(); }
-  CMatrix33(float m00, float m01, float m02, float m10, float m11, float m12, float m20, float m21, float m22);
+  CMatrix33(float m00, float m01, float m02, float m10, float m11, float m12, float m20, float m21,
+            float m22);
   explicit CMatrix33(const CMatrix34& other);
 
   CMatrix33& Zero();

@@ -45,15 +45,9 @@ inline bool InvertSquare(int n, const float* a, int sa, float* out, int so) {
   float det = r0[0] * c00 + r0[1] * c01 + r0[2] * c02;
   if (std::fabs(static_cast<double>(det)) < kSingularEpsilon)
     return false;
-  float inv[9] = {c00 / det,
-                  (r0[2] * r2[1] - r0[1] * r2[2]) / det,
-                  (r0[1] * r1[2] - r0[2] * r1[1]) / det,
-                  c01 / det,
-                  (r0[0] * r2[2] - r0[2] * r2[0]) / det,
-                  (r0[2] * r1[0] - r0[0] * r1[2]) / det,
-                  c02 / det,
-                  (r0[1] * r2[0] - r0[0] * r2[1]) / det,
-                  (r0[0] * r1[1] - r0[1] * r1[0]) / det};
+  float inv[9] = {c00 / det, (r0[2] * r2[1] - r0[1] * r2[2]) / det, (r0[1] * r1[2] - r0[2] * r1[1]) / det,
+                  c01 / det, (r0[0] * r2[2] - r0[2] * r2[0]) / det, (r0[2] * r1[0] - r0[0] * r1[2]) / det,
+                  c02 / det, (r0[1] * r2[0] - r0[0] * r2[1]) / det, (r0[0] * r1[1] - r0[1] * r1[0]) / det};
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j)
       out[i * so + j] = inv[i * 3 + j];

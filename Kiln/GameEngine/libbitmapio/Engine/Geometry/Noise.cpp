@@ -107,7 +107,8 @@ float Noise::Noise11Int(float a, float b) {
   }
   if (ci == ei)
     return sum + NoiseIntFunc(Gradient(ci), Gradient(ci + 1), fc, fe);
-  return NoiseIntFuncStart(Gradient(ci), Gradient(ci + 1), fc) + sum + NoiseIntFuncEnd(Gradient(ei), Gradient(ei + 1), fe);
+  return NoiseIntFuncStart(Gradient(ci), Gradient(ci + 1), fc) + sum +
+         NoiseIntFuncEnd(Gradient(ei), Gradient(ei + 1), fe);
 }
 
 } // namespace Geometry

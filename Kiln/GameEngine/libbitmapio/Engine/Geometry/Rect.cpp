@@ -40,8 +40,10 @@ void CRectF::Union(const CRectF& other, CRectF& out) const {
 }
 
 bool CRectF::IsIntersect(const CRectF& other) const {
-  return (right - left) + (other.right - other.left) >= std::fabs((left + right) - (other.left + other.right)) &&
-         (bottom - top) + (other.bottom - other.top) >= std::fabs((top + bottom) - (other.top + other.bottom));
+  return (right - left) + (other.right - other.left) >=
+             std::fabs((left + right) - (other.left + other.right)) &&
+         (bottom - top) + (other.bottom - other.top) >=
+             std::fabs((top + bottom) - (other.top + other.bottom));
 }
 
 bool CRectF::Intersect(const CRectF& other, CRectF& out) const {

@@ -63,13 +63,21 @@ public:
     }
     return *this;
   }
-  CVector3 Cross(const CVector3& b) const { return CVector3(y * b.z - z * b.y, z * b.x - x * b.z, x * b.y - y * b.x); }
-  CVector3 Middle(const CVector3& b) const { return CVector3((x + b.x) * 0.5f, (y + b.y) * 0.5f, (z + b.z) * 0.5f); }
+  CVector3 Cross(const CVector3& b) const {
+    return CVector3(y * b.z - z * b.y, z * b.x - x * b.z, x * b.y - y * b.x);
+  }
+  CVector3 Middle(const CVector3& b) const {
+    return CVector3((x + b.x) * 0.5f, (y + b.y) * 0.5f, (z + b.z) * 0.5f);
+  }
   CVector3 Lerp(const CVector3& b, float t) const {
     return CVector3(x + (b.x - x) * t, y + (b.y - y) * t, z + (b.z - z) * t);
   }
-  CVector3 Min(const CVector3& b) const { return CVector3(std::fmin(x, b.x), std::fmin(y, b.y), std::fmin(z, b.z)); }
-  CVector3 Max(const CVector3& b) const { return CVector3(std::fmax(x, b.x), std::fmax(y, b.y), std::fmax(z, b.z)); }
+  CVector3 Min(const CVector3& b) const {
+    return CVector3(std::fmin(x, b.x), std::fmin(y, b.y), std::fmin(z, b.z));
+  }
+  CVector3 Max(const CVector3& b) const {
+    return CVector3(std::fmax(x, b.x), std::fmax(y, b.y), std::fmax(z, b.z));
+  }
 };
 
 class CVector4 {
