@@ -27,7 +27,7 @@ struct VideoSpec {
   int quality = 63;
 };
 
-// The Ogg file for the spec; empty when an encoder refuses the settings.
+// The Ogg file these settings describe; empty when an encoder refuses them.
 std::vector<uint8_t> WriteVideo(const VideoSpec& spec);
 
 } // namespace tsrvideo

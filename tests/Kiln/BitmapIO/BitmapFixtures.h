@@ -84,5 +84,5 @@ inline std::string Pixels(const CBitmapIO& image) {
 #define REQUIRE_CONVERT()                                                                                    \
   do {                                                                                                       \
     if (!bitmaptest::HaveConvert())                                                                          \
-      GTEST_SKIP() << "ImageMagick's convert is not installed";                                              \
+      GTEST_FAIL() << "ImageMagick's convert is not installed";                                              \
   } while (0)

@@ -81,7 +81,7 @@ end
 TEST(KilnMakeTool, WritesFilesThatLoadBackAndDumps) {
   const std::string tool = ToolPath();
   if (tool.empty() || !mwtest::FileExists(tool))
-    GTEST_SKIP() << "kilnmake not built";
+    GTEST_FAIL() << "kilnmake not built";
   mwtest::TempDir dir;
   mwtest::WriteFile(dir.File("glow.png"), Png(2, 2));
   mwtest::WriteFile(dir.File("wisp0.png"), Png(8, 4));
@@ -155,7 +155,7 @@ TEST(KilnMakeTool, WritesFilesThatLoadBackAndDumps) {
 TEST(KilnMakeTool, ReportsBadDescriptionsAndFiles) {
   const std::string tool = ToolPath();
   if (tool.empty() || !mwtest::FileExists(tool))
-    GTEST_SKIP() << "kilnmake not built";
+    GTEST_FAIL() << "kilnmake not built";
   mwtest::TempDir dir;
   const std::string out = dir.File("out.txt"), err = dir.File("err.txt");
   struct Case {

@@ -81,7 +81,7 @@ int RunProgram(const std::string& program, const std::vector<std::string>& extra
 
 TEST(DemoTest, DrawsTheTitlePictureCentredOnTheBackground) {
   if (!std::getenv("DISPLAY"))
-    GTEST_SKIP() << "no display";
+    GTEST_FAIL() << "no display";
   const char* binaryDir = std::getenv("MW_BINARY_DIR");
   ASSERT_NE(nullptr, binaryDir);
   mwtest::TempDir temp;

@@ -42,7 +42,7 @@ std::string ReadMember(Loom::cSnoFile& archive, uint32_t hash) {
 TEST(SnoPackTool, PackListUnpackRoundTrip) {
   const std::string tool = ToolPath();
   if (tool.empty() || !mwtest::FileExists(tool))
-    GTEST_SKIP() << "snopack not built";
+    GTEST_FAIL() << "snopack not built";
   mwtest::TempDir dir;
   const std::string src = dir.File("src"), data = dir.File("data"), log = dir.File("out.txt");
   mkdir(src.c_str(), 0755);

@@ -231,7 +231,7 @@ TEST(BmpDecoderTest, DamagedFilesFailWithTheirReason) {
 
 TEST(BmpDecoderTest, MatchesImageMagickPictures) {
   if (!imgtest::HasConvert())
-    GTEST_SKIP() << "ImageMagick convert is missing";
+    GTEST_FAIL() << "ImageMagick convert is missing";
   mwtest::TempDir dir;
   const std::string png = dir.File("p.png");
   ASSERT_TRUE(

@@ -39,7 +39,7 @@ TEST(ImageLoaderTest, DecoderIsChosenByExtension) {
 
 TEST(ImageLoaderTest, PngAndJpegThroughImageMagick) {
   if (!imgtest::HasConvert())
-    GTEST_SKIP() << "ImageMagick convert is missing";
+    GTEST_FAIL() << "ImageMagick convert is missing";
   mwtest::TempDir dir;
   struct Case {
     std::vector<std::string> args;

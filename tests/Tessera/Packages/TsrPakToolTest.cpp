@@ -21,7 +21,7 @@ int RunTool(std::vector<std::string> args, const std::string& output) {
 
 TEST(TsrPakToolTest, PacksListsAndUnpacks) {
   if (!mwtest::FileExists(ToolPath()))
-    GTEST_SKIP() << "tsrpak not built";
+    GTEST_FAIL() << "tsrpak not built";
   mwtest::TempDir dir;
   mkdir(dir.File("in").c_str(), 0700);
   mkdir(dir.File("in/gfx").c_str(), 0700);

@@ -59,7 +59,7 @@ protected:
       Desktop::Instance().CreateNewWindow(nullptr, VideoMode(800, 600, 32), false, false, L"Render test",
                                           window);
     } catch (const Exception&) {
-      GTEST_SKIP() << "no video or OpenGL";
+      GTEST_FAIL() << "no video or OpenGL";
     }
     // Mesa takes the window's new size at the next buffer swap.
     Pump();

@@ -45,7 +45,7 @@ protected:
     try {
       Desktop::Instance();
     } catch (const Exception&) {
-      GTEST_SKIP() << "no video (SDL_VIDEODRIVER=" << getenv("SDL_VIDEODRIVER") << ")";
+      GTEST_FAIL() << "no video (SDL_VIDEODRIVER=" << getenv("SDL_VIDEODRIVER") << ")";
     }
     DropSystemInput(true);
   }
