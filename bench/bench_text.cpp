@@ -2,6 +2,8 @@
 // the sprite batcher (no GL), and laying out a 1,000-character paragraph,
 // each next to a plain loop doing the same work by hand. Uses the Text font
 // of the game's data folder assembled by the build (../data).
+#include "../tests/Support/RenderTestDoubles.h"
+
 #include <Tessera/Data/ResourceLoader.h>
 #include <Tessera/Graphics/BitmapFont.h>
 #include <Tessera/Graphics/BitmapFontImpl.h>
@@ -28,27 +30,6 @@
 using namespace tsr;
 
 namespace {
-
-class NullWindow : public Window {
-public:
-  AccelerometerInput& GetAccelerometerInput() override { return m_accelerometer; }
-  void* GetHandle() const override { return nullptr; }
-  void SetVideoMode(const VideoMode&, bool) override {}
-  VideoMode GetVideoMode() const override { return VideoMode(800, 600, 32); }
-  bool IsFullScreen() const override { return false; }
-  void SetTitle(const std::wstring&) override {}
-  std::wstring GetTitle() const override { return L""; }
-  bool IsActive() const override { return true; }
-  void ShowMouseCursor(bool) override {}
-  bool IsMouseCursorShown() const override { return true; }
-  void SetMouseCursorPosition(const PointT<int>&) override {}
-  void CloseWindow() override {}
-  void ShowKeyboard(bool) override {}
-  bool IsKeyboardShown() const override { return false; }
-
-private:
-  AccelerometerInput m_accelerometer;
-};
 
 // Keeps the vertices in client memory and draws nothing.
 class NullPrimitiveRenderer : public PrimitiveRenderer {
@@ -139,7 +120,7 @@ struct TextScene {
     font = nullptr;
     fonts.reset();
   }
-  RefCounterPtr<NullWindow> window = new NullWindow;
+  RefCounterPtr<rendertest::FakeWindow> window = new rendertest::FakeWindow;
   RefCounterPtr<NullRenderer> renderer = new NullRenderer(*window);
   std::unique_ptr<BitmapFontManager> fonts;
   RefCounterPtr<BitmapFont> font;
