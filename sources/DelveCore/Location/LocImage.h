@@ -2,6 +2,7 @@
 
 #include <DelveCore/Location/LocGraphic.h>
 #include <DelveCore/Location/LocImageMask.h>
+#include <DelveCore/Location/LocLayer.h>
 #include <DelveCore/Location/LocLayerEventSink.h>
 #include <DelveCore/Location/LocLayerFilter.h>
 
@@ -13,7 +14,6 @@
 
 namespace DelveCore {
 
-class LocLayer;
 class LocWarningList;
 
 enum e_LocImageStyle {

@@ -6,6 +6,7 @@
 
 #include <Tessera/Data/ResourceLoader.h>
 #include <Tessera/Game/GameContext.h>
+#include <Tessera/Game/GraphicCache.h>
 #include <Tessera/Game/Screen.h>
 #include <Tessera/Graphics/Renderer.h>
 #include <Tessera/Nucleus/ApplicationDataStorage.h>
@@ -289,6 +290,34 @@ TEST_F(LocImageTest, PictureNamesStayInsideTheDataFolder) {
   ball.GetMask()->SetImageSource(L"/etc/hostname");
   const std::wstring error = ErrorOf([&] { Show(ball, DelveCore::LocImageStyleHitMask); });
   EXPECT_EQ(0u, error.find(L"Mask cannot be created. Layer 'level/ball/mask'. Exception: ")) << error;
+}
+
+TEST_F(LocImageTest, OnlyLocalizedImagesReloadAndOnlyOnPermanentChanges) {
+  const std::string green = mwtest::ReadFile(temp.File("data/GameData/gfx/locations/3/level-late.png"));
+  Put("gfx/EN/flag.png", green);
+  Put("gfx/DE/flag.png", mwtest::ReadFile(temp.File("data/GameData/gfx/locations/3/level-back.png")));
+  tsr::ResourceLoader::Instance().SetLanguageId(L"EN");
+  LocLayer& late = Layer(L"level/late");
+  late.SetImageSource(L"gfx/{lng}/flag.png");
+  LocImage& flag = Show(late, 0);
+  LocImage& ball = Show(Layer(L"level/ball"), 0);
+  const tsr::CapableGraphic* const flagSprite = flag.GetSprites().at(0);
+  const tsr::CapableGraphic* const ballSprite = ball.GetSprites().at(0);
+  Frame();
+  EXPECT_EQ(c_Green, At(320, 70));
+
+  tsr::ResourceLoader::Instance().SetLanguageId(L"DE");
+  tsr::Locale& locale = tsr::Locale::Instance();
+  context->GetGraphicFactory().OnLanguageChange(locale, false);
+  flag.OnLanguageChange(locale, true);
+  ball.OnLanguageChange(locale, true);
+  EXPECT_EQ(flagSprite, flag.GetSprites().at(0));
+  flag.OnLanguageChange(locale, false);
+  ball.OnLanguageChange(locale, false);
+  EXPECT_NE(flagSprite, flag.GetSprites().at(0));
+  EXPECT_EQ(ballSprite, ball.GetSprites().at(0));
+  Frame();
+  EXPECT_EQ(c_Blue, At(320, 70));
 }
 
 TEST_F(LocImageTest, AMissingPictureGivesThePlaceholderAndAWarning) {
