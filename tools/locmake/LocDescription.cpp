@@ -8,9 +8,9 @@ namespace locmake {
 
 namespace {
 
-const std::vector<std::string> c_Types = {"Folder",       "Background", "Animation",       "Drag",
-                                          "Drop",         "SearchObject", "Inventory",     "LocationPassage",
-                                          "SubLocationPassage", "GhostPortal", "Mask",      "Image"};
+const std::vector<std::string> c_Types = {
+    "Folder",    "Background",      "Animation",          "Drag",        "Drop", "SearchObject",
+    "Inventory", "LocationPassage", "SubLocationPassage", "GhostPortal", "Mask", "Image"};
 
 [[noreturn]] void Fail(int line, const std::string& what) {
   throw std::runtime_error("line " + std::to_string(line) + ": " + what);
@@ -35,7 +35,8 @@ std::string ReadQuoted(int line, const std::string& text, std::size_t& pos) {
 }
 
 void ReadColour(int line, const std::string& hex, LayerDesc& layer) {
-  if ((hex.size() != 6 && hex.size() != 8) || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+  if ((hex.size() != 6 && hex.size() != 8) ||
+      hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
     Fail(line, "colour must be RRGGBB or RRGGBBAA: " + hex);
   const unsigned long v = std::stoul(hex, nullptr, 16);
   const bool alpha = hex.size() == 8;
@@ -52,9 +53,10 @@ void ReadRect(int line, const std::string& value, LayerDesc& layer) {
   std::string item;
   while (std::getline(stream, item, ','))
     numbers.push_back(ReadInt(line, item));
-  if (numbers.size() != 4 || numbers[2] < numbers[0] || numbers[3] < numbers[1] || numbers[2] - numbers[0] > 16384 ||
-      numbers[3] - numbers[1] > 16384)
-    Fail(line, "rect is left,top,right,bottom with right >= left and bottom >= top, at most 16384 wide and high");
+  if (numbers.size() != 4 || numbers[2] < numbers[0] || numbers[3] < numbers[1] ||
+      numbers[2] - numbers[0] > 16384 || numbers[3] - numbers[1] > 16384)
+    Fail(line,
+         "rect is left,top,right,bottom with right >= left and bottom >= top, at most 16384 wide and high");
   layer.left = numbers[0];
   layer.top = numbers[1];
   layer.right = numbers[2];
@@ -144,7 +146,8 @@ LocationDesc ParseDescription(const std::string& text) {
       if (first != 0 || content.compare(0, 9, "location ") != 0)
         Fail(line, "the description starts with: location <number> \"<name>\"");
       std::size_t pos = content.find(' ', 9);
-      location.number = ReadInt(line, content.substr(9, pos == std::string::npos ? std::string::npos : pos - 9));
+      location.number =
+          ReadInt(line, content.substr(9, pos == std::string::npos ? std::string::npos : pos - 9));
       if (location.number <= 0)
         Fail(line, "the location number must be positive");
       if (pos == std::string::npos)

@@ -1,5 +1,6 @@
 #include <DelveCore/Location/LocAttributeList.h>
 #include <DelveCore/Location/LocAttributeManager.h>
+#include <DelveCore/Location/SettingsChildren.h>
 
 #include <Tessera/Config/SettingsNode.h>
 
@@ -49,17 +50,14 @@ void LocAttributeList::Load(const tsr::SettingsNode* node) {
   Clear();
   if (!node)
     return;
-  tsr::RefCounterPtr<tsr::SettingsNodeEnumerator> children;
-  node->EnumChildren(children);
-  tsr::RefCounterPtr<tsr::SettingsNode> child;
-  while (children->Next(child)) {
-    std::unique_ptr<LocAttribute> attribute(LocAttributeManager::Instance().Create(child->GetName()));
+  ForEachChild(*node, [this](const tsr::SettingsNode& child) {
+    std::unique_ptr<LocAttribute> attribute(LocAttributeManager::Instance().Create(child.GetName()));
     if (!attribute)
-      continue;
-    attribute->Load(*child);
+      return;
+    attribute->Load(child);
     m_attributes.push_back(attribute.get());
     attribute.release();
-  }
+  });
 }
 
 bool IsHiddenByAttributes(const LocAttributeList& attributes, bool ghostWorld, bool night) {

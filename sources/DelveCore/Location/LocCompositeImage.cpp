@@ -10,11 +10,13 @@ template <class List> void LocCompositeImage::Adopt(LocGraphic& main, const List
     member->SetExternalPlacement(&Placement());
 }
 
-LocCompositeImage::LocCompositeImage(LocGraphic& main, const std::vector<tsr::RefCounterPtr<LocImage>>& others) {
+LocCompositeImage::LocCompositeImage(LocGraphic& main,
+                                     const std::vector<tsr::RefCounterPtr<LocImage>>& others) {
   Adopt(main, others);
 }
 
-LocCompositeImage::LocCompositeImage(LocGraphic& main, const std::vector<tsr::RefCounterPtr<LocGraphic>>& others) {
+LocCompositeImage::LocCompositeImage(LocGraphic& main,
+                                     const std::vector<tsr::RefCounterPtr<LocGraphic>>& others) {
   Adopt(main, others);
 }
 

@@ -17,7 +17,9 @@ public:
   LocCompositeImage& operator=(const LocCompositeImage&) = delete;
 
   tsr::ObjectZPosition GetZPosition() const override { return Main().GetZPosition(); }
-  tsr::RectT<float> GetPlacementRect(bool censored) const override { return Main().GetPlacementRect(censored); }
+  tsr::RectT<float> GetPlacementRect(bool censored) const override {
+    return Main().GetPlacementRect(censored);
+  }
   void SetScaling(float x, float y) override;
   tsr::PointT<float> GetScaling() const override { return Main().GetScaling(); }
   void SetRotationCenter(float x, float y) override;

@@ -90,7 +90,8 @@ void LocImage::LoadImages(tsr::Screen& screen, LocLayer& layer, bool& localized)
   tsr::RefCounterPtr<tsr::SpriteBase> sprite;
   if (!layer.GetPackedImageSource().empty()) {
     const tsr::AtlasLoaderFromCache atlases(screen.GetGraphicFactory(), layer.GetPackedImageSource());
-    sprite = new tsr::PackedSprite(screen.GetRenderer(), tsr::PackedImageRects(layer.GetPackedRects()), atlases, 0);
+    sprite = new tsr::PackedSprite(screen.GetRenderer(), tsr::PackedImageRects(layer.GetPackedRects()),
+                                   atlases, 0);
   } else if (!layer.GetImageSource().empty()) {
     const tsr::ResourceLocator locator = LayerResource(layer, layer.GetImageSource());
     localized = localized || locator.IsLocalized();

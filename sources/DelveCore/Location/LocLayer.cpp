@@ -1,4 +1,5 @@
 #include <DelveCore/Location/LocLayer.h>
+#include <DelveCore/Location/SettingsChildren.h>
 
 #include <Tessera/Config/SettingsNode.h>
 #include <Tessera/Nucleus/CharConv.h>
@@ -29,15 +30,12 @@ LocLayer::LocLayer(const tsr::SettingsNode& node) {
                                  static_cast<float>(position.right), static_cast<float>(position.bottom));
   m_multiPosition = node.Get<bool>(L"MultiPosition", false);
 
-  tsr::RefCounterPtr<tsr::SettingsNodeEnumerator> children;
-  node.EnumChildren(children);
-  tsr::RefCounterPtr<tsr::SettingsNode> child;
-  while (children->Next(child)) {
-    if (child->GetName() != L"Group")
-      continue;
-    tsr::RefCounterPtr<LocLayer> layer = new LocLayer(*child);
+  ForEachChild(node, [this](const tsr::SettingsNode& child) {
+    if (child.GetName() != L"Group")
+      return;
+    tsr::RefCounterPtr<LocLayer> layer = new LocLayer(child);
     AddChild(*layer);
-  }
+  });
 }
 
 LocLayer::LocLayer(const std::wstring& name, e_LocLayerType type, bool multiPosition)
@@ -111,8 +109,9 @@ void LocLayer::AddChild(LocLayer& child) {
 }
 
 void LocLayer::InsertChild(const LocLayer* reference, LocLayer& child, bool before) {
-  const auto found = std::find_if(m_children.begin(), m_children.end(),
-                                  [reference](const tsr::RefCounterPtr<LocLayer>& c) { return c.Get() == reference; });
+  const auto found =
+      std::find_if(m_children.begin(), m_children.end(),
+                   [reference](const tsr::RefCounterPtr<LocLayer>& c) { return c.Get() == reference; });
   if (!reference || found == m_children.end()) {
     AddChild(child);
     return;

@@ -1,4 +1,5 @@
 #include <DelveCore/Location/RemarkPool.h>
+#include <DelveCore/Location/SettingsChildren.h>
 
 #include <Tessera/Config/SettingsNode.h>
 #include <Tessera/Config/XmlNode.h>
@@ -29,14 +30,11 @@ void RemarkPoolSettings::LoadSettings(const tsr::SettingsNode* node) {
   m_remarks.clear();
   if (!node)
     return;
-  tsr::RefCounterPtr<tsr::SettingsNodeEnumerator> children;
-  node->EnumChildren(children);
-  tsr::RefCounterPtr<tsr::SettingsNode> child;
-  while (children->Next(child)) {
-    if (child->GetName() != L"Remark")
-      continue;
-    m_remarks.emplace_back(child->GetString(L"RemarkId", std::wstring()), child->Get<bool>(L"Disabled", false));
-  }
+  ForEachChild(*node, [this](const tsr::SettingsNode& child) {
+    if (child.GetName() == L"Remark")
+      m_remarks.emplace_back(child.GetString(L"RemarkId", std::wstring()),
+                             child.Get<bool>(L"Disabled", false));
+  });
 }
 
 int RemarkPoolSettings::FindRemark(const std::wstring& id) const {
@@ -98,7 +96,8 @@ void RemarkPoolGameState::LoadGameState(const tsr::SettingsNode* node) {
     return;
   for (const bool enabled : {true, false}) {
     std::vector<std::wstring> items;
-    tsr::WStringUtility::Tokenize(node->GetString(enabled ? L"EnabledRemarks" : L"DisabledRemarks", L""), items);
+    tsr::WStringUtility::Tokenize(node->GetString(enabled ? L"EnabledRemarks" : L"DisabledRemarks", L""),
+                                  items);
     for (const std::wstring& item : items) {
       bool failed = false;
       const int index = tsr::ConvertString<int>(item, 0, &failed);

@@ -67,7 +67,8 @@ TEST(AttributeTest, LoadReadsDataKeepsRepeatsAndSkipsUnknownNames) {
 }
 
 TEST(AttributeTest, APivotWithoutAPointFailsToLoad) {
-  for (const char* xml : {"<Attributes><pivot/></Attributes>", "<Attributes><pivot><Pivot>1</Pivot></pivot></Attributes>"}) {
+  for (const char* xml :
+       {"<Attributes><pivot/></Attributes>", "<Attributes><pivot><Pivot>1</Pivot></pivot></Attributes>"}) {
     LocAttributeList list;
     try {
       Load(list, xml);

@@ -29,7 +29,8 @@ TEST_F(CompositeImageTest, MembersShareThePlacementAndTheMainAnswers) {
   const RefCounterPtr<LocImage> a = Make(L"a");
   const RefCounterPtr<LocImage> b = Make(L"b");
   {
-    const RefCounterPtr<LocCompositeImage> composite = new LocCompositeImage(*main, std::vector<RefCounterPtr<LocImage>>{a, b});
+    const RefCounterPtr<LocCompositeImage> composite =
+        new LocCompositeImage(*main, std::vector<RefCounterPtr<LocImage>>{a, b});
     EXPECT_EQ(&main->GetLayer(), &composite->GetLayer());
     composite->Placement().SetTranslation(7, 8);
     EXPECT_EQ(PointT<float>(7, 8), b->Placement().GetTranslation());

@@ -36,7 +36,9 @@ public:
     m_steps = 0;
     SignalEffectOver();
   }
-  void BindToUI() { Signal(&DelveCore::LocEffectEventSink::OnLocEffectUIBinded, static_cast<LocEffect&>(*this)); }
+  void BindToUI() {
+    Signal(&DelveCore::LocEffectEventSink::OnLocEffectUIBinded, static_cast<LocEffect&>(*this));
+  }
 
   std::function<void()> hook;
   static int alive;
@@ -70,7 +72,9 @@ protected:
     list = new LocEffectList;
     list->AddSink(listener);
   }
-  RefCounterPtr<TestEffect> Make(const std::string& name, int steps) { return new TestEffect(log, name, steps); }
+  RefCounterPtr<TestEffect> Make(const std::string& name, int steps) {
+    return new TestEffect(log, name, steps);
+  }
   std::vector<LocEffect*> Slots() const {
     std::vector<LocEffect*> slots;
     for (const auto& slot : list->GetSlots())

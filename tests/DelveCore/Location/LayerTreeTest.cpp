@@ -106,25 +106,27 @@ TEST(LayerTree, PositionIsLeftRightTopBottomAndNeedsFourNumbers) {
       {"a, b, c, d", RectT<float>()},
   };
   for (const Case& c : cases) {
-    const RefCounterPtr<LocLayer> layer = loctest::LayerTree(std::string("<L><Group><Type>Background</Type><Name>b</Name>") +
-                                                             "<Position>" + c.text + "</Position></Group></L>");
+    const RefCounterPtr<LocLayer> layer =
+        loctest::LayerTree(std::string("<L><Group><Type>Background</Type><Name>b</Name>") + "<Position>" +
+                           c.text + "</Position></Group></L>");
     EXPECT_EQ(c.rect, layer->GetPosition()) << c.text;
   }
 }
 
 TEST(LayerTree, ChildrenWithEmptyRectanglesDoNotMoveTheUnion) {
-  const RefCounterPtr<LocLayer> layer = loctest::LayerTree(
-      "<L><Group><Type>Folder</Type><Name>f</Name>"
-      "<Group><Type>Image</Type><Name>a</Name><Position>5, 5, 9, 9</Position></Group>"
-      "<Group><Type>Image</Type><Name>b</Name><Position>10, 20, 10, 20</Position></Group>"
-      "<Group><Type>Image</Type><Name>c</Name><Position>30, 40, 1, 2</Position></Group>"
-      "</Group></L>");
+  const RefCounterPtr<LocLayer> layer =
+      loctest::LayerTree("<L><Group><Type>Folder</Type><Name>f</Name>"
+                         "<Group><Type>Image</Type><Name>a</Name><Position>5, 5, 9, 9</Position></Group>"
+                         "<Group><Type>Image</Type><Name>b</Name><Position>10, 20, 10, 20</Position></Group>"
+                         "<Group><Type>Image</Type><Name>c</Name><Position>30, 40, 1, 2</Position></Group>"
+                         "</Group></L>");
   EXPECT_EQ(RectT<float>(10, 1, 40, 20), layer->GetRecursivePosition());
 }
 
 TEST(LayerTree, BrokenGroupsThrowTheInvalidChildError) {
-  for (const char* group : {"<Group><Name>n</Name></Group>", "<Group><Type>folder</Type><Name>n</Name></Group>",
-                            "<Group><Type>Image</Type></Group>", "<Group><Type>Image</Type><Name></Name></Group>"}) {
+  for (const char* group :
+       {"<Group><Name>n</Name></Group>", "<Group><Type>folder</Type><Name>n</Name></Group>",
+        "<Group><Type>Image</Type></Group>", "<Group><Type>Image</Type><Name></Name></Group>"}) {
     try {
       loctest::LayerTree(std::string("<L>") + group + "</L>");
       ADD_FAILURE() << group;
@@ -182,8 +184,9 @@ TEST(LayerTree, ParentsKeepTheLoosePictureRuleAndChildOrder) {
   object->InsertChild(a, *b, true);
   object->InsertChild(nullptr, *c, false);
   EXPECT_EQ(DelveCore::e_LocLayerType_Image, a->GetType());
-  EXPECT_EQ((std::vector<LocLayer*>{b, a, c}),
-            (std::vector<LocLayer*>{object->GetChildren()[0], object->GetChildren()[1], object->GetChildren()[2]}));
+  EXPECT_EQ(
+      (std::vector<LocLayer*>{b, a, c}),
+      (std::vector<LocLayer*>{object->GetChildren()[0], object->GetChildren()[1], object->GetChildren()[2]}));
   const RefCounterPtr<LocLayer> d = new LocLayer(L"d", DelveCore::e_LocLayerType_Image, false);
   object->ReplaceChild(*a, *d);
   EXPECT_EQ(d.Get(), object->GetChildren()[1].Get());
@@ -252,16 +255,16 @@ TEST(LayerTree, SignalsRunInPreOrderAndPassZeroTwice) {
   layer->SignalRenderScene(DelveCore::e_RenderZOrder_Layer, true);
   layer->SignalRenderScene(DelveCore::e_RenderZOrder_LocationTop, false);
   layer->GetChild(L"a")->SignalCalcScene(0.5f, true);
-  EXPECT_EQ((std::vector<std::wstring>{L"render r 0", L"render r 1", L"render a 0", L"render a 1", L"render a1 0",
-                                       L"render a1 1", L"render b 0", L"render b 1", L"render r 3", L"calc a 5",
-                                       L"calc a1 5"}),
+  EXPECT_EQ((std::vector<std::wstring>{L"render r 0", L"render r 1", L"render a 0", L"render a 1",
+                                       L"render a1 0", L"render a1 1", L"render b 0", L"render b 1",
+                                       L"render r 3", L"calc a 5", L"calc a1 5"}),
             log);
 }
 
 TEST(LayerTree, WarningsNameTheirLayer) {
-  const RefCounterPtr<LocLayer> layer = loctest::LayerTree(
-      "<L><Group><Type>Folder</Type><Name>r</Name><Group><Type>Folder</Type><Name>a</Name>"
-      "<Group><Type>Mask</Type><Name>m</Name></Group></Group></Group></L>");
+  const RefCounterPtr<LocLayer> layer =
+      loctest::LayerTree("<L><Group><Type>Folder</Type><Name>r</Name><Group><Type>Folder</Type><Name>a</Name>"
+                         "<Group><Type>Mask</Type><Name>m</Name></Group></Group></Group></L>");
   DelveCore::LocWarningList first, all;
   first.AddWarning(layer->GetChild(L"a/m"), L"Layer is ignored.");
   first.AddWarning(nullptr, L"plain");

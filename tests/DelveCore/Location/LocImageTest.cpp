@@ -86,7 +86,8 @@ protected:
     tsr::ApplicationDataStorage::Instance().SetCustomLocation(temp.WPath() + L"/appdata");
     tsr::DebugLog::Instance().Enable(true);
     loctest::MakeLocation(temp, c_Scene, temp.File("data/GameData"));
-    mwtest::WriteFile(temp.File("data/GameData/xml/framework.xml"), "<framework><TSonoMusic><MainMusic/></TSonoMusic></framework>");
+    mwtest::WriteFile(temp.File("data/GameData/xml/framework.xml"),
+                      "<framework><TSonoMusic><MainMusic/></TSonoMusic></framework>");
     tsr::ResourceLoader::Instance().SetDataDirectory(temp.WPath() + L"/data");
     root = loctest::LoadLayerFile(temp.File("data/GameData/xml/locations/3.xml"));
     tsr::Desktop::Instance().CreateNewWindow(nullptr, tsr::VideoMode(800, 600, 32), false, false, L"Location",
@@ -109,7 +110,8 @@ protected:
   LocLayer& Layer(const wchar_t* path) { return *root->GetChild(path); }
 
   // A visible image of the layer, anchored at the centre of its rectangle.
-  LocImage& Show(LocLayer& layer, int style, DelveCore::LocLayerFilter* filter = nullptr, bool visible = true) {
+  LocImage& Show(LocLayer& layer, int style, DelveCore::LocLayerFilter* filter = nullptr,
+                 bool visible = true) {
     images.push_back(new LocImage(layer, style, filter, nullptr));
     LocImage& image = *images.back();
     const tsr::RectT<float> r = layer.GetRecursivePosition();
@@ -206,7 +208,7 @@ TEST_F(LocImageTest, TheMasksBlackPixelsAreTheHitArea) {
     float x, y;
     bool hit;
   } cases[] = {
-      {130, 130, true},   {100, 130, true},  {159.5f, 130, true}, {101, 101, false}, {158, 158, false},
+      {130, 130, true},    {100, 130, true}, {159.5f, 130, true}, {101, 101, false},   {158, 158, false},
       {99.5f, 130, false}, {99, 130, false}, {160, 130, false},   {130, 99.9f, false}, {500, 500, false},
   };
   for (const Case& c : cases) {
@@ -219,7 +221,8 @@ TEST_F(LocImageTest, TheMasksBlackPixelsAreTheHitArea) {
 
 TEST_F(LocImageTest, TheTouchAreaWidensTheHitTest) {
   // Column 0 of row 30 is the ellipse's leftmost black pixel.
-  Put("xml/project.xml", "<project><GameParameters><TouchArea_PC>5</TouchArea_PC></GameParameters></project>");
+  Put("xml/project.xml",
+      "<project><GameParameters><TouchArea_PC>5</TouchArea_PC></GameParameters></project>");
   LocImage& wide = Show(Layer(L"level/ball"), DelveCore::LocImageStyleHitMask);
   EXPECT_EQ(5, wide.GetMask()->GetTouchArea());
   EXPECT_TRUE(wide.HitTest(PointT<float>(98, 130)));

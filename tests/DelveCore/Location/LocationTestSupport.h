@@ -43,11 +43,13 @@ inline RefCounterPtr<DelveCore::LocLayer> LayerTree(const std::string& xml) {
 }
 
 // Runs locmake on the description; its output goes to dataDir (a GameData folder).
-inline void MakeLocation(const mwtest::TempDir& temp, const std::string& description, const std::string& dataDir) {
+inline void MakeLocation(const mwtest::TempDir& temp, const std::string& description,
+                         const std::string& dataDir) {
   const std::string file = temp.File("location.loc");
   mwtest::WriteFile(file, description);
   const std::string errors = temp.File("locmake.err");
-  ASSERT_EQ(0, mwtest::RunProgram({mwtest::BuiltPath("locmake"), file, dataDir, c_Font}, std::string(), errors))
+  ASSERT_EQ(0,
+            mwtest::RunProgram({mwtest::BuiltPath("locmake"), file, dataDir, c_Font}, std::string(), errors))
       << mwtest::ReadFile(errors);
 }
 

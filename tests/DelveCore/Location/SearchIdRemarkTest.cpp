@@ -23,8 +23,8 @@ TEST(SearchIdTest, FromStringAndBack) {
     int extract;
     const wchar_t* textId;
   } cases[] = {
-      {L"", SearchId::e_IdType_Extract, 0, L""},     {L"~", SearchId::e_IdType_Extract, 0, L""},
-      {L"~ab", SearchId::e_IdType_Extract, 0, L""},  {L"~12", SearchId::e_IdType_Extract, 12, L""},
+      {L"", SearchId::e_IdType_Extract, 0, L""},      {L"~", SearchId::e_IdType_Extract, 0, L""},
+      {L"~ab", SearchId::e_IdType_Extract, 0, L""},   {L"~12", SearchId::e_IdType_Extract, 12, L""},
       {L"~12x", SearchId::e_IdType_Extract, 12, L""}, {L"vase", SearchId::e_IdType_Text, 0, L"vase"},
       {L"12", SearchId::e_IdType_Text, 0, L"12"},     {L"a~1", SearchId::e_IdType_Text, 0, L"a~1"},
   };
@@ -51,10 +51,10 @@ class RemarkPoolTest : public ::testing::Test {
 protected:
   void SetUp() override {
     tsr::GameRandom::Seed(1234);
-    const auto node = loctest::Settings(loctest::ParseXml(
-        "<Remarks><Remark><RemarkId>first</RemarkId></Remark><Other/>"
-        "<Remark><RemarkId>second</RemarkId><Disabled>true</Disabled></Remark>"
-        "<Remark><RemarkId>third</RemarkId></Remark></Remarks>"));
+    const auto node = loctest::Settings(
+        loctest::ParseXml("<Remarks><Remark><RemarkId>first</RemarkId></Remark><Other/>"
+                          "<Remark><RemarkId>second</RemarkId><Disabled>true</Disabled></Remark>"
+                          "<Remark><RemarkId>third</RemarkId></Remark></Remarks>"));
     pool.settings.LoadSettings(node);
   }
   std::set<std::wstring> Drawn(int times) const {
@@ -85,15 +85,14 @@ TEST_F(RemarkPoolTest, DesignerDisabledRemarksNeverComeUntilEnabled) {
   EXPECT_FALSE(pool.gameState.IsRemarkEnabled(1));
 }
 
-TEST_F(RemarkPoolTest, TheSameSeedDrawsTheSameRemarks) {
-  std::wstring first, second;
+TEST_F(RemarkPoolTest, AFixedSeedDrawsTheGoldenSequence) {
+  pool.gameState.EnableRemark(1, true);
+  std::wstring drawn;
   tsr::GameRandom::Seed(77);
   for (int i = 0; i < 8; ++i)
-    first += pool.gameState.GetRandomRemark();
-  tsr::GameRandom::Seed(77);
-  for (int i = 0; i < 8; ++i)
-    second += pool.gameState.GetRandomRemark();
-  EXPECT_EQ(first, second);
+    drawn += pool.gameState.GetRandomRemark().substr(0, 1);
+  // first, second, third by the 31-bit draws of the generator seeded with 77.
+  EXPECT_EQ(L"tsfffffs", drawn);
 }
 
 TEST_F(RemarkPoolTest, SelectRemarkLeavesOnlyThatOneAndSaves) {
@@ -106,9 +105,9 @@ TEST_F(RemarkPoolTest, SelectRemarkLeavesOnlyThatOneAndSaves) {
 }
 
 TEST_F(RemarkPoolTest, LoadingSkipsIndicesAbove99AndDisabledWins) {
-  const auto node = loctest::Settings(
-      loctest::ParseXml("<Remarks><EnabledRemarks>1, 100, x, 5,,-1</EnabledRemarks>"
-                        "<DisabledRemarks>0,5,99,250</DisabledRemarks></Remarks>"));
+  const auto node =
+      loctest::Settings(loctest::ParseXml("<Remarks><EnabledRemarks>1, 100, x, 5,,-1</EnabledRemarks>"
+                                          "<DisabledRemarks>0,5,99,250</DisabledRemarks></Remarks>"));
   pool.gameState.EnableRemark(2, false);
   pool.gameState.LoadGameState(node);
   EXPECT_EQ(L"1|0,5,99", Saved());
