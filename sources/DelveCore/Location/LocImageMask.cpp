@@ -18,28 +18,38 @@ namespace DelveCore {
 
 namespace {
 
+const int c_MaxTouchArea = 1025;
+
+// Pixel numbers from level coordinates stay far inside the int range.
+int ToPixel(float v) {
+  const float limit = 1 << 30;
+  return std::isnan(v) ? 0 : static_cast<int>(std::max(-limit, std::min(limit, v)));
+}
+
 int Round(float v) {
-  return static_cast<int>(std::floor(v + 0.5f));
+  return ToPixel(std::floor(v + 0.5f));
 }
 
 // Floor, so that a point left of or above the mask stays outside it.
 int Cell(float v) {
-  return static_cast<int>(std::floor(v));
+  return ToPixel(std::floor(v));
 }
 
 } // namespace
 
 LocImageMask::LocImageMask(const LocLayer& layer, const LocLayer* extraMask) {
-  m_touchArea = tsr::EasySettings(L"project/GameParameters")
-                    ->Get<int>(L"TouchArea_" + tsr::PlatformIdString(tsr::PlatformId()), 1);
+  const int touchArea = tsr::EasySettings(L"project/GameParameters")
+                            ->Get<int>(L"TouchArea_" + tsr::PlatformIdString(tsr::PlatformId()), 1);
+  // Bounded, so that one hit test reads at most about a million pixels.
+  m_touchArea = std::max(1, std::min(touchArea, c_MaxTouchArea));
   tsr::RefCounterPtr<LocLayer> maskLayer = layer.GetMask();
   if (!maskLayer)
     maskLayer = const_cast<LocLayer*>(extraMask);
   const tsr::RectT<float> rect = maskLayer ? maskLayer->GetPosition() : layer.GetRecursivePosition();
   m_originX = rect.left;
   m_originY = rect.top;
-  m_width = static_cast<int>(rect.right - rect.left);
-  m_height = static_cast<int>(rect.bottom - rect.top);
+  m_width = ToPixel(rect.right - rect.left);
+  m_height = ToPixel(rect.bottom - rect.top);
   if (maskLayer) {
     LoadMask(*maskLayer, maskLayer->GetImageSource());
     m_loadedFromImage = true;

@@ -1,5 +1,6 @@
 #include <DelveCore/Location/LocCompositeImage.h>
 #include <DelveCore/Location/LocImage.h>
+#include <DelveCore/Location/LocImageMask.h>
 #include <DelveCore/Location/LocLayer.h>
 
 #include <gtest/gtest.h>
@@ -65,6 +66,20 @@ TEST_F(CompositeImageTest, AnImagesRotationCentreIsFixed) {
   image->SetRotationCenter(0.3f, 0.7f);
   EXPECT_EQ(PointT<float>(0, 0), image->GetRotationCenter());
   EXPECT_FALSE(image->HitTest(PointT<float>(0, 0)));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ImageMaskTest, HugeRectanglesAndFarPointsMissSafely) {
+  const RefCounterPtr<LocLayer> layer = new LocLayer(L"wide", DelveCore::e_LocLayerType_Background, false);
+  layer->SetPosition(tsr::RectT<float>(-2e9f, -2e9f, 2e9f, 2e9f));
+  const RefCounterPtr<DelveCore::LocImageMask> mask = new DelveCore::LocImageMask(*layer, nullptr);
+  EXPECT_FALSE(mask->IsLoadedFromImage());
+  EXPECT_EQ(1, mask->GetTouchArea());
+  for (const float v : {0.0f, 3e9f, -3e9f, 1e38f})
+    EXPECT_FALSE(mask->HitTest(PointT<float>(v, v))) << v;
 }
 
 } // namespace
