@@ -292,3 +292,34 @@ TEST(LayerTree, TheDemoGardenHasThreeParallaxFolders) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Locmake, RefusesBrokenDescriptionsNamingTheLine) {
+  struct Case {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"Folder \"f\"\n", "line 1: the description starts with"},
+      {"location 2 \"x\"\n  Folder \"f\"\n      Image \"i\"\n", "line 3: indented deeper than its parent"},
+      {"location 2 \"x\"\n  Picture \"p\"\n", "line 2: unknown layer type: Picture"},
+      {"location 2 \"x\"\n  Image \"p\" colour=ff0000\n", "line 2: a coloured layer needs a rect"},
+      {"location 2 \"x\"\n  Image \"p\" rect=0,0,20000,10 colour=ff0000\n", "line 2: rect is"},
+      {"location 2 \"x\"\n  Image \"p\" rect=10,0,5,10\n", "line 2: rect is"},
+      {"location 2 \"x\"\n  Mask \"m\"\n", "line 2: a mask needs a rect"},
+      {"location 0 \"x\"\n", "line 1: the location number must be positive"},
+  };
+  for (const Case& c : cases) {
+    mwtest::TempDir temp;
+    const std::string file = temp.File("bad.loc");
+    mwtest::WriteFile(file, c.text);
+    const std::string errors = temp.File("err.txt");
+    EXPECT_EQ(1, mwtest::RunProgram({mwtest::BuiltPath("locmake"), file, temp.File("data"), loctest::c_Font},
+                                    std::string(), errors))
+        << c.text;
+    EXPECT_NE(std::string::npos, mwtest::ReadFile(errors).find(c.error)) << mwtest::ReadFile(errors);
+    EXPECT_FALSE(mwtest::FileExists(temp.File("data/xml")));
+  }
+}
+
+} // namespace
