@@ -1,0 +1,337 @@
+// Location images drawn by OpenGL in a real window (under Xvfb in the tests).
+#include "DelveCore/Location/LocationTestSupport.h"
+
+#include <DelveCore/Location/LocImage.h>
+#include <DelveCore/Location/LocLayer.h>
+
+#include <Tessera/Data/ResourceLoader.h>
+#include <Tessera/Game/GameContext.h>
+#include <Tessera/Game/GraphicCache.h>
+#include <Tessera/Game/Screen.h>
+#include <Tessera/Graphics/Renderer.h>
+#include <Tessera/Nucleus/ApplicationDataStorage.h>
+#include <Tessera/Nucleus/CharConv.h>
+#include <Tessera/Nucleus/DebugLog.h>
+#include <Tessera/Nucleus/Exception.h>
+#include <Tessera/Nucleus/FrameworkSingleton.h>
+#include <Tessera/Nucleus/MessageLoop.h>
+#include <Tessera/Window/Desktop.h>
+#include <Tessera/Window/Window.h>
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+using DelveCore::LocImage;
+using DelveCore::LocLayer;
+using tsr::PointT;
+using tsr::RefCounterPtr;
+
+namespace {
+
+const char* const c_Scene = R"(location 3 "scene"
+  Folder "level"
+    Background "back" id=1 rect=0,0,400,300 colour=0000ff
+    SearchObject "ball" id=2 rect=100,100,160,160 colour=ff0000
+      Mask "mask" rect=100,100,160,160 shape=ellipse
+    SearchObject "late" id=3 rect=300,50,340,90 colour=00ff00
+)";
+
+class TestScreen : public tsr::Screen {
+public:
+  using Screen::Screen;
+  void Recreate(tsr::ProgressInfo) override {}
+  void CalcScene() override {}
+};
+
+struct Rgb {
+  int r, g, b;
+  bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+std::ostream& operator<<(std::ostream& out, const Rgb& c) {
+  return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+const Rgb c_Black{0, 0, 0}, c_Red{255, 0, 0}, c_Green{0, 255, 0}, c_Blue{0, 0, 255};
+
+class Passes : public DelveCore::LocLayerEventSink {
+public:
+  void OnRenderScene(LocLayer&, DelveCore::e_RenderZOrder order) override { orders.push_back(order); }
+  std::vector<int> orders;
+};
+
+class RejectLayer : public DelveCore::LocLayerFilter {
+public:
+  explicit RejectLayer(const LocLayer& layer) : m_layer(layer) {}
+  bool IsLayerProcessed(const LocLayer& layer) const override { return &layer != &m_layer; }
+
+private:
+  const LocLayer& m_layer;
+};
+
+class LocImageTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    try {
+      Open();
+    } catch (const tsr::Exception& e) {
+      FAIL() << tsr::CharConv::WToA(e.GetText());
+    }
+  }
+  void Open() {
+    ASSERT_NE(nullptr, std::getenv("DISPLAY")) << "these tests need a display";
+    tsr::FrameworkSingletonFactory::DeleteAllObjects();
+    tsr::ApplicationDataStorage::Instance().SetCustomLocation(temp.WPath() + L"/appdata");
+    tsr::DebugLog::Instance().Enable(true);
+    loctest::MakeLocation(temp, c_Scene, temp.File("data/GameData"));
+    mwtest::WriteFile(temp.File("data/GameData/xml/framework.xml"),
+                      "<framework><TSonoMusic><MainMusic/></TSonoMusic></framework>");
+    tsr::ResourceLoader::Instance().SetDataDirectory(temp.WPath() + L"/data");
+    root = loctest::LoadLayerFile(temp.File("data/GameData/xml/locations/3.xml"));
+    tsr::Desktop::Instance().CreateNewWindow(nullptr, tsr::VideoMode(800, 600, 32), false, false, L"Location",
+                                             window);
+    tsr::RendererFactory::Instance().CreateRenderer(*window, {tsr::e_RendererTrait_UseOpenGL}, renderer);
+    context = new tsr::GameContext(*renderer, nullptr);
+    screen = new TestScreen(*context);
+  }
+  void TearDown() override {
+    images.clear();
+    screen = nullptr;
+    context = nullptr;
+    renderer = nullptr;
+    window = nullptr;
+    root = nullptr;
+    tsr::ResourceLoader::Instance().SetDataDirectory(L"");
+    tsr::FrameworkSingletonFactory::DeleteAllObjects();
+  }
+
+  LocLayer& Layer(const wchar_t* path) { return *root->GetChild(path); }
+
+  // A visible image of the layer, anchored at the centre of its rectangle.
+  LocImage& Show(LocLayer& layer, int style, DelveCore::LocLayerFilter* filter = nullptr,
+                 bool visible = true) {
+    images.push_back(new LocImage(layer, style, filter, nullptr));
+    LocImage& image = *images.back();
+    const tsr::RectT<float> r = layer.GetRecursivePosition();
+    image.SetVisible(visible);
+    image.InitializeRendering(*screen, PointT<float>((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    return image;
+  }
+
+  // One frame of the whole tree; pixels in window rows from the top.
+  void Frame() {
+    tsr::MessageLoop loop(false);
+    loop.ProcessMessages(false);
+    renderer->Begin2DScene();
+    renderer->ClearScene(tsr::Color::Black());
+    root->SignalCalcScene(1.0f / 60, true);
+    root->SignalRenderScene(DelveCore::e_RenderZOrder_Layer, true);
+    renderer->End2DScene();
+    pixels.assign(800 * 600 * 3, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    renderer->Display();
+  }
+  Rgb At(int x, int y) const {
+    const unsigned char* p = &pixels[(static_cast<size_t>(599 - y) * 800 + x) * 3];
+    return Rgb{p[0], p[1], p[2]};
+  }
+  void Put(const std::string& relative, const std::string& bytes) {
+    const std::string path = temp.File("data/GameData/" + relative);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    mwtest::WriteFile(path, bytes);
+    tsr::ResourceLoader::Instance().ClearCache();
+  }
+  std::string Log() {
+    tsr::DebugLog::Instance().CloseStreams();
+    return mwtest::ReadFile(temp.File("appdata/ProgramLog/Current/tsr1-debug.log"));
+  }
+  static std::wstring ErrorOf(const std::function<void()>& call) {
+    try {
+      call();
+    } catch (const tsr::Exception& e) {
+      return e.GetText();
+    }
+    return L"no error";
+  }
+
+  mwtest::TempDir temp;
+  RefCounterPtr<LocLayer> root;
+  RefCounterPtr<tsr::Window> window;
+  RefCounterPtr<tsr::Renderer> renderer;
+  RefCounterPtr<tsr::GameContext> context;
+  RefCounterPtr<TestScreen> screen;
+  std::vector<RefCounterPtr<LocImage>> images;
+  std::vector<unsigned char> pixels;
+};
+
+TEST_F(LocImageTest, DrawsItsSubtreeInPassZeroButNeverTheMask) {
+  Passes passes;
+  Layer(L"level/ball").GetEvents().AddSink(passes);
+  Show(Layer(L"level/back"), 0);
+  LocImage& ball = Show(Layer(L"level/ball"), DelveCore::LocImageStyleHitMask);
+  ASSERT_EQ(1u, ball.GetSprites().size());
+  Frame();
+  EXPECT_EQ((std::vector<int>{0, 1}), passes.orders);
+  EXPECT_EQ(c_Blue, At(50, 50));
+  EXPECT_EQ(c_Red, At(130, 130));
+  // The mask's corners are white; only the red picture shows there.
+  EXPECT_EQ(c_Red, At(101, 101));
+  EXPECT_EQ(c_Red, At(158, 158));
+  EXPECT_EQ(c_Black, At(500, 400));
+
+  // The image's placement moves its pictures; its hit test follows.
+  ball.Placement().SetTranslation(50, 0);
+  ball.SetAlpha(1);
+  Frame();
+  EXPECT_EQ(c_Blue, At(120, 130));
+  EXPECT_EQ(c_Red, At(200, 130));
+  EXPECT_TRUE(ball.HitTest(PointT<float>(180, 130)));
+  EXPECT_FALSE(ball.HitTest(PointT<float>(120, 130)));
+
+  // Another pass draws nothing of order 0; hidden images draw nothing.
+  ball.SetVisible(false);
+  Frame();
+  EXPECT_EQ(c_Blue, At(200, 130));
+  Layer(L"level/ball").GetEvents().RemoveSink(passes);
+}
+
+TEST_F(LocImageTest, TheMasksBlackPixelsAreTheHitArea) {
+  LocImage& ball = Show(Layer(L"level/ball"), DelveCore::LocImageStyleHitMask);
+  ASSERT_TRUE(ball.GetMask());
+  EXPECT_TRUE(ball.GetMask()->IsLoadedFromImage());
+  EXPECT_EQ(tsr::RectT<float>(100, 100, 160, 160), ball.GetMask()->GetPosition());
+  struct Case {
+    float x, y;
+    bool hit;
+  } cases[] = {
+      {130, 130, true},    {100, 130, true}, {159.5f, 130, true}, {101, 101, false},   {158, 158, false},
+      {99.5f, 130, false}, {99, 130, false}, {160, 130, false},   {130, 99.9f, false}, {500, 500, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.hit, ball.HitTest(PointT<float>(c.x, c.y))) << c.x << ", " << c.y;
+    EXPECT_EQ(c.hit, ball.GetMask()->HitTestExact(PointT<float>(c.x, c.y))) << c.x << ", " << c.y;
+  }
+  // Pictures of no mask and images without one never hit.
+  EXPECT_FALSE(Show(Layer(L"level/back"), 0).HitTest(PointT<float>(50, 50)));
+}
+
+TEST_F(LocImageTest, TheTouchAreaWidensTheHitTest) {
+  // Column 0 of row 30 is the ellipse's leftmost black pixel.
+  Put("xml/project.xml",
+      "<project><GameParameters><TouchArea_PC>5</TouchArea_PC></GameParameters></project>");
+  LocImage& wide = Show(Layer(L"level/ball"), DelveCore::LocImageStyleHitMask);
+  EXPECT_EQ(5, wide.GetMask()->GetTouchArea());
+  EXPECT_TRUE(wide.HitTest(PointT<float>(98, 130)));
+  EXPECT_FALSE(wide.HitTest(PointT<float>(97, 130)));
+  EXPECT_FALSE(wide.GetMask()->HitTestExact(PointT<float>(98, 130)));
+
+  Put("xml/project.xml", "<project/>");
+  LocImage& narrow = Show(Layer(L"level/ball"), DelveCore::LocImageStyleHitMask);
+  EXPECT_EQ(1, narrow.GetMask()->GetTouchArea());
+  EXPECT_FALSE(narrow.HitTest(PointT<float>(98, 130)));
+  EXPECT_TRUE(narrow.HitTest(PointT<float>(100, 130)));
+}
+
+TEST_F(LocImageTest, ADelayedImageLoadsWhenFirstShown) {
+  LocLayer& late = Layer(L"level/late");
+  LocImage& image = Show(late, DelveCore::LocImageStyleDelayedLoading, nullptr, false);
+  EXPECT_TRUE(image.GetSprites().empty());
+  EXPECT_TRUE(late.IsLoadingDelayed());
+  image.LoadIfDelayed();
+  EXPECT_EQ(1u, image.GetSprites().size());
+  image.ResetRendering();
+  EXPECT_EQ(nullptr, image.GetScreen());
+  image.InitializeRendering(*screen, PointT<float>(320, 70));
+  EXPECT_TRUE(image.GetSprites().empty());
+  image.SetVisible(true);
+  ASSERT_EQ(1u, image.GetSprites().size());
+  Frame();
+  EXPECT_EQ(c_Green, At(320, 70));
+  // With a hit mask it loads at once, even while invisible.
+  EXPECT_EQ(1u, Show(Layer(L"level/ball"), 3, nullptr, false).GetSprites().size());
+}
+
+TEST_F(LocImageTest, AFilterSkipsALayerWithItsSubtree) {
+  RejectLayer filter(Layer(L"level/ball"));
+  LocImage& level = Show(Layer(L"level"), 0, &filter);
+  EXPECT_EQ(2u, level.GetSprites().size());
+  Frame();
+  EXPECT_EQ(c_Blue, At(130, 130));
+  EXPECT_EQ(c_Green, At(320, 70));
+}
+
+TEST_F(LocImageTest, APackedPictureThatNeedsAMaskNeedsAMaskPicture) {
+  Put("gfx/packed/atlas000.png", mwtest::ReadFile(temp.File("data/GameData/gfx/locations/3/level-late.png")));
+  LocLayer& late = Layer(L"level/late");
+  late.SetPackedImageSource(L"gfx/packed/atlas", L"40 40 1 (0 1 (0 0 0 40 0 40))");
+  // Drawn without a mask.
+  Show(late, 0);
+  Frame();
+  EXPECT_EQ(c_Green, At(320, 70));
+  images.clear();
+  EXPECT_EQ(L"Object needs a mask but it does not exist and cannot be created. Location needs repacking? "
+            L"Layer: 'level/late'.",
+            ErrorOf([&] { Show(late, DelveCore::LocImageStyleHitMask); }));
+  // An auto-mask picture serves instead.
+  late.SetAutoMask(L"gfx/locations/3/level-ball-mask.png");
+  EXPECT_TRUE(Show(late, DelveCore::LocImageStyleHitMask).HitTest(PointT<float>(320, 70)));
+}
+
+TEST_F(LocImageTest, PictureNamesStayInsideTheDataFolder) {
+  LocLayer& late = Layer(L"level/late");
+  for (const wchar_t* name : {L"/etc/passwd", L"gfx/../../secret.png", L".."}) {
+    late.SetImageSource(name);
+    const std::wstring error = ErrorOf([&] { Show(late, 0); });
+    EXPECT_NE(std::wstring::npos, error.find(L"Layer 'level/late'")) << name << ": " << error;
+  }
+  late.SetImageSource(L"gfx/locations/3/level-late.png");
+  LocLayer& ball = Layer(L"level/ball");
+  ball.GetMask()->SetImageSource(L"/etc/hostname");
+  const std::wstring error = ErrorOf([&] { Show(ball, DelveCore::LocImageStyleHitMask); });
+  EXPECT_EQ(0u, error.find(L"Mask cannot be created. Layer 'level/ball/mask'. Exception: ")) << error;
+}
+
+TEST_F(LocImageTest, OnlyLocalizedImagesReloadAndOnlyOnPermanentChanges) {
+  const std::string green = mwtest::ReadFile(temp.File("data/GameData/gfx/locations/3/level-late.png"));
+  Put("gfx/EN/flag.png", green);
+  Put("gfx/DE/flag.png", mwtest::ReadFile(temp.File("data/GameData/gfx/locations/3/level-back.png")));
+  tsr::ResourceLoader::Instance().SetLanguageId(L"EN");
+  LocLayer& late = Layer(L"level/late");
+  late.SetImageSource(L"gfx/{lng}/flag.png");
+  LocImage& flag = Show(late, 0);
+  LocImage& ball = Show(Layer(L"level/ball"), 0);
+  const tsr::CapableGraphic* const flagSprite = flag.GetSprites().at(0);
+  const tsr::CapableGraphic* const ballSprite = ball.GetSprites().at(0);
+  Frame();
+  EXPECT_EQ(c_Green, At(320, 70));
+
+  tsr::ResourceLoader::Instance().SetLanguageId(L"DE");
+  tsr::Locale& locale = tsr::Locale::Instance();
+  context->GetGraphicFactory().OnLanguageChange(locale, false);
+  flag.OnLanguageChange(locale, true);
+  ball.OnLanguageChange(locale, true);
+  EXPECT_EQ(flagSprite, flag.GetSprites().at(0));
+  flag.OnLanguageChange(locale, false);
+  ball.OnLanguageChange(locale, false);
+  EXPECT_NE(flagSprite, flag.GetSprites().at(0));
+  EXPECT_EQ(ballSprite, ball.GetSprites().at(0));
+  Frame();
+  EXPECT_EQ(c_Blue, At(320, 70));
+}
+
+TEST_F(LocImageTest, AMissingPictureGivesThePlaceholderAndAWarning) {
+  LocLayer& late = Layer(L"level/late");
+  late.SetImageSource(L"gfx/locations/3/none.png");
+  LocImage& image = Show(late, 0);
+  ASSERT_EQ(1u, image.GetSprites().size());
+  EXPECT_EQ(100, static_cast<tsr::SpriteBase&>(*image.GetSprites()[0]).GetWidth());
+  const std::string log = Log();
+  EXPECT_NE(std::string::npos, log.find("(Warning)")) << log;
+  EXPECT_NE(std::string::npos, log.find("of layer 'level/late' is missing")) << log;
+}
+
+} // namespace

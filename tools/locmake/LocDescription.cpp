@@ -1,0 +1,177 @@
+#include "LocDescription.h"
+
+#include <cctype>
+#include <sstream>
+#include <stdexcept>
+
+namespace locmake {
+
+namespace {
+
+const std::vector<std::string> c_Types = {
+    "Folder",    "Background",      "Animation",          "Drag",        "Drop", "SearchObject",
+    "Inventory", "LocationPassage", "SubLocationPassage", "GhostPortal", "Mask", "Image"};
+
+[[noreturn]] void Fail(int line, const std::string& what) {
+  throw std::runtime_error("line " + std::to_string(line) + ": " + what);
+}
+
+int ReadInt(int line, const std::string& text) {
+  if (text.empty() || text.size() > 6 || text.find_first_not_of("-0123456789") != std::string::npos)
+    Fail(line, "not a number: " + text);
+  return std::stoi(text);
+}
+
+// A quoted text starting at pos; pos ends after the closing quote.
+std::string ReadQuoted(int line, const std::string& text, std::size_t& pos) {
+  if (pos >= text.size() || text[pos] != '"')
+    Fail(line, "a quoted text is expected");
+  const std::size_t end = text.find('"', pos + 1);
+  if (end == std::string::npos)
+    Fail(line, "unterminated quote");
+  std::string value = text.substr(pos + 1, end - pos - 1);
+  pos = end + 1;
+  return value;
+}
+
+void ReadColour(int line, const std::string& hex, LayerDesc& layer) {
+  if ((hex.size() != 6 && hex.size() != 8) ||
+      hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+    Fail(line, "colour must be RRGGBB or RRGGBBAA: " + hex);
+  const unsigned long v = std::stoul(hex, nullptr, 16);
+  const bool alpha = hex.size() == 8;
+  layer.r = static_cast<uint8_t>(v >> (alpha ? 24 : 16));
+  layer.g = static_cast<uint8_t>(v >> (alpha ? 16 : 8));
+  layer.b = static_cast<uint8_t>(v >> (alpha ? 8 : 0));
+  layer.a = alpha ? static_cast<uint8_t>(v) : 255;
+  layer.hasColour = true;
+}
+
+void ReadRect(int line, const std::string& value, LayerDesc& layer) {
+  std::vector<int> numbers;
+  std::stringstream stream(value);
+  std::string item;
+  while (std::getline(stream, item, ','))
+    numbers.push_back(ReadInt(line, item));
+  if (numbers.size() != 4 || numbers[2] < numbers[0] || numbers[3] < numbers[1] ||
+      numbers[2] - numbers[0] > 16384 || numbers[3] - numbers[1] > 16384)
+    Fail(line,
+         "rect is left,top,right,bottom with right >= left and bottom >= top, at most 16384 wide and high");
+  layer.left = numbers[0];
+  layer.top = numbers[1];
+  layer.right = numbers[2];
+  layer.bottom = numbers[3];
+  layer.hasRect = true;
+}
+
+LayerDesc ParseLayer(int line, const std::string& text) {
+  LayerDesc layer;
+  std::size_t pos = text.find(' ');
+  layer.type = text.substr(0, pos);
+  bool known = false;
+  for (const std::string& type : c_Types)
+    known = known || type == layer.type;
+  if (!known)
+    Fail(line, "unknown layer type: " + layer.type);
+  if (pos == std::string::npos)
+    Fail(line, "a quoted layer name is expected");
+  ++pos;
+  layer.name = ReadQuoted(line, text, pos);
+  if (layer.name.empty())
+    Fail(line, "empty layer name");
+  while (pos < text.size()) {
+    if (text[pos] == ' ') {
+      ++pos;
+      continue;
+    }
+    const std::size_t equals = text.find('=', pos);
+    const std::size_t space = text.find(' ', pos);
+    if (equals == std::string::npos || (space != std::string::npos && space < equals)) {
+      const std::string flag = text.substr(pos, space == std::string::npos ? std::string::npos : space - pos);
+      if (flag != "multi")
+        Fail(line, "unknown flag: " + flag);
+      layer.multiPosition = true;
+      pos = space == std::string::npos ? text.size() : space;
+      continue;
+    }
+    const std::string key = text.substr(pos, equals - pos);
+    pos = equals + 1;
+    if (key == "label") {
+      layer.label = ReadQuoted(line, text, pos);
+      continue;
+    }
+    const std::size_t end = std::min(text.find(' ', pos), text.size());
+    const std::string value = text.substr(pos, end - pos);
+    pos = end;
+    if (key == "id")
+      layer.extractId = ReadInt(line, value);
+    else if (key == "rect")
+      ReadRect(line, value, layer);
+    else if (key == "colour")
+      ReadColour(line, value, layer);
+    else if (key == "shape") {
+      if (value != "rect" && value != "ellipse")
+        Fail(line, "shape is rect or ellipse: " + value);
+      layer.shape = value == "rect" ? Shape::Rect : Shape::Ellipse;
+    } else
+      Fail(line, "unknown key: " + key);
+  }
+  if (layer.hasColour && !layer.hasRect)
+    Fail(line, "a coloured layer needs a rect");
+  if (layer.type == "Mask" && !layer.hasRect)
+    Fail(line, "a mask needs a rect");
+  return layer;
+}
+
+} // namespace
+
+LocationDesc ParseDescription(const std::string& text) {
+  LocationDesc location;
+  std::vector<LayerDesc*> stack; // stack[d] is the last layer at depth d
+  std::istringstream lines(text);
+  std::string raw;
+  int line = 0;
+  bool haveLocation = false;
+  while (std::getline(lines, raw)) {
+    ++line;
+    if (!raw.empty() && raw.back() == '\r')
+      raw.pop_back();
+    const std::size_t first = raw.find_first_not_of(' ');
+    if (first == std::string::npos || raw[first] == '#')
+      continue;
+    if (raw.find('\t') != std::string::npos)
+      Fail(line, "indent with spaces, not tabs");
+    const std::string content = raw.substr(first, raw.find_last_not_of(' ') - first + 1);
+    if (!haveLocation) {
+      if (first != 0 || content.compare(0, 9, "location ") != 0)
+        Fail(line, "the description starts with: location <number> \"<name>\"");
+      std::size_t pos = content.find(' ', 9);
+      location.number =
+          ReadInt(line, content.substr(9, pos == std::string::npos ? std::string::npos : pos - 9));
+      if (location.number <= 0)
+        Fail(line, "the location number must be positive");
+      if (pos == std::string::npos)
+        Fail(line, "a quoted location name is expected");
+      ++pos;
+      location.root.type = "Folder";
+      location.root.name = ReadQuoted(line, content, pos);
+      stack.push_back(&location.root);
+      haveLocation = true;
+      continue;
+    }
+    if (first == 0 || first % 2 != 0)
+      Fail(line, "layers are indented by two spaces a level below the location");
+    const std::size_t depth = first / 2;
+    if (depth > stack.size())
+      Fail(line, "indented deeper than its parent");
+    LayerDesc* parent = stack[depth - 1];
+    parent->children.push_back(ParseLayer(line, content));
+    stack.resize(depth);
+    stack.push_back(&parent->children.back());
+  }
+  if (!haveLocation)
+    Fail(line, "empty description");
+  return location;
+}
+
+} // namespace locmake

@@ -1,0 +1,257 @@
+// locmake DESCRIPTION DATAFOLDER FONT
+//
+// Writes a location's layer tree and pictures from a text description:
+// DATAFOLDER/xml/locations/<N>.xml, and for every coloured layer a PNG
+// picture (its shape in its colour with its label) in
+// DATAFOLDER/gfx/locations/<N>/, masks as 8-bit grey pictures (black = hit).
+//
+// Description: "location <N> \"<name>\"", then one layer a line, indented by
+// two spaces a level below its parent (the location being level 0):
+//   <Type> "<name>" [id=<n>] [rect=<left>,<top>,<right>,<bottom>]
+//          [colour=RRGGBB[AA]] [shape=rect|ellipse] [label="<text>"] [multi]
+// Lines starting with # are comments.
+#include "LocDescription.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <png.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using locmake::LayerDesc;
+using locmake::Shape;
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  int channels = 4;
+  std::vector<uint8_t> pixels;
+};
+
+bool InShape(Shape shape, int x, int y, int width, int height) {
+  if (shape == Shape::Rect)
+    return true;
+  const double dx = (x + 0.5 - width / 2.0) / (width / 2.0);
+  const double dy = (y + 0.5 - height / 2.0) / (height / 2.0);
+  return dx * dx + dy * dy <= 1.0;
+}
+
+// The label in black, centred, at a size fitting the picture.
+void DrawLabel(FT_Face face, const std::string& label, Picture& picture) {
+  if (label.empty() || !face)
+    return;
+  const int size = std::max(8, std::min(picture.height / 3, 48));
+  FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size));
+  int width = 0;
+  for (unsigned char c : label) {
+    if (FT_Load_Char(face, c, FT_LOAD_DEFAULT) == 0)
+      width += static_cast<int>(face->glyph->advance.x >> 6);
+  }
+  int penX = (picture.width - width) / 2;
+  const int baseline = (picture.height + size * 2 / 3) / 2;
+  for (unsigned char c : label) {
+    if (FT_Load_Char(face, c, FT_LOAD_RENDER) != 0)
+      continue;
+    const FT_GlyphSlot slot = face->glyph;
+    for (unsigned row = 0; row < slot->bitmap.rows; ++row) {
+      for (unsigned col = 0; col < slot->bitmap.width; ++col) {
+        const int x = penX + slot->bitmap_left + static_cast<int>(col);
+        const int y = baseline - slot->bitmap_top + static_cast<int>(row);
+        if (x < 0 || y < 0 || x >= picture.width || y >= picture.height)
+          continue;
+        const uint8_t coverage = slot->bitmap.buffer[row * static_cast<unsigned>(slot->bitmap.pitch) + col];
+        uint8_t* p = &picture.pixels[(static_cast<std::size_t>(y) * picture.width + x) * 4];
+        if (p[3] == 0)
+          continue;
+        for (int k = 0; k < 3; ++k)
+          p[k] = static_cast<uint8_t>(p[k] * (255 - coverage) / 255);
+      }
+    }
+    penX += static_cast<int>(slot->advance.x >> 6);
+  }
+}
+
+Picture ShapePicture(const LayerDesc& layer, FT_Face face) {
+  Picture picture;
+  picture.width = layer.right - layer.left;
+  picture.height = layer.bottom - layer.top;
+  picture.pixels.assign(static_cast<std::size_t>(picture.width) * picture.height * 4, 0);
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      if (!InShape(layer.shape, x, y, picture.width, picture.height))
+        continue;
+      uint8_t* p = &picture.pixels[(static_cast<std::size_t>(y) * picture.width + x) * 4];
+      p[0] = layer.r;
+      p[1] = layer.g;
+      p[2] = layer.b;
+      p[3] = layer.a;
+    }
+  }
+  DrawLabel(face, layer.label, picture);
+  return picture;
+}
+
+Picture MaskPicture(const LayerDesc& layer) {
+  Picture picture;
+  picture.width = layer.right - layer.left;
+  picture.height = layer.bottom - layer.top;
+  picture.channels = 1;
+  picture.pixels.assign(static_cast<std::size_t>(picture.width) * picture.height, 255);
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      if (InShape(layer.shape, x, y, picture.width, picture.height))
+        picture.pixels[static_cast<std::size_t>(y) * picture.width + x] = 0;
+    }
+  }
+  return picture;
+}
+
+void WritePng(const std::string& path, const Picture& picture) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file)
+    throw std::runtime_error("cannot write " + path);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  bool ok = png && info;
+  if (ok && setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height),
+                 8, picture.channels == 1 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const std::size_t stride = static_cast<std::size_t>(picture.width) * picture.channels;
+    for (int y = 0; y < picture.height; ++y)
+      png_write_row(png, const_cast<png_bytep>(picture.pixels.data() + y * stride));
+    png_write_end(png, info);
+  } else {
+    ok = false;
+  }
+  png_destroy_write_struct(&png, &info);
+  if (std::fclose(file) != 0 || !ok)
+    throw std::runtime_error("cannot write " + path);
+}
+
+std::string Escape(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+    case '&':
+      out += "&amp;";
+      break;
+    case '<':
+      out += "&lt;";
+      break;
+    case '>':
+      out += "&gt;";
+      break;
+    case '"':
+      out += "&quot;";
+      break;
+    default:
+      out += c;
+    }
+  }
+  return out;
+}
+
+// Lower case, blanks and other signs as "_", so that names stay portable.
+std::string FileName(const std::string& path) {
+  std::string out;
+  for (char c : path) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    out += std::isalnum(u) ? static_cast<char>(std::tolower(u)) : (c == '/' ? '-' : '_');
+  }
+  return out;
+}
+
+class Writer {
+public:
+  Writer(int number, std::string dataDir, FT_Face face)
+      : m_number(number), m_dataDir(std::move(dataDir)), m_face(face) {}
+
+  void Layer(const LayerDesc& layer, const std::string& fullName, int depth, std::ostringstream& xml) {
+    const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
+    xml << indent << "<Group>\n";
+    xml << indent << "  <Type>" << layer.type << "</Type>\n";
+    xml << indent << "  <Name>" << Escape(layer.name) << "</Name>\n";
+    if (layer.extractId)
+      xml << indent << "  <ExtractId>" << layer.extractId << "</ExtractId>\n";
+    if (layer.multiPosition)
+      xml << indent << "  <MultiPosition>true</MultiPosition>\n";
+    if (layer.hasRect)
+      xml << indent << "  <Position>" << layer.left << ", " << layer.right << ", " << layer.top << ", "
+          << layer.bottom << "</Position>\n";
+    const bool mask = layer.type == "Mask";
+    if ((mask || layer.hasColour) && layer.right > layer.left && layer.bottom > layer.top) {
+      const std::string name = FileName(fullName) + ".png";
+      const std::string source = "gfx/locations/" + std::to_string(m_number) + "/" + name;
+      WritePng(m_dataDir + "/" + source, mask ? MaskPicture(layer) : ShapePicture(layer, m_face));
+      xml << indent << "  <Source>" << Escape(source) << "</Source>\n";
+    }
+    for (const LayerDesc& child : layer.children)
+      Layer(child, fullName.empty() ? child.name : fullName + "/" + child.name, depth + 1, xml);
+    xml << indent << "</Group>\n";
+  }
+
+private:
+  int m_number;
+  std::string m_dataDir;
+  FT_Face m_face;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: locmake DESCRIPTION DATAFOLDER FONT\n");
+    return 2;
+  }
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  try {
+    std::ifstream in(argv[1], std::ios::binary);
+    if (!in)
+      throw std::runtime_error(std::string("cannot read ") + argv[1]);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const locmake::LocationDesc location = locmake::ParseDescription(text.str());
+
+    if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, argv[3], 0, &face) != 0)
+      throw std::runtime_error(std::string("cannot open the font ") + argv[3]);
+    const std::string dataDir = argv[2];
+    const std::string number = std::to_string(location.number);
+    std::filesystem::create_directories(dataDir + "/xml/locations");
+    std::filesystem::create_directories(dataDir + "/gfx/locations/" + number);
+
+    std::ostringstream xml;
+    xml << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Location>\n";
+    Writer(location.number, dataDir, face).Layer(location.root, std::string(), 1, xml);
+    xml << "</Location>\n";
+    const std::string path = dataDir + "/xml/locations/" + number + ".xml";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << xml.str();
+    out.close();
+    if (!out)
+      throw std::runtime_error("cannot write " + path);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "locmake: %s: %s\n", argv[1], e.what());
+    if (face)
+      FT_Done_Face(face);
+    if (library)
+      FT_Done_FreeType(library);
+    return 1;
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  return 0;
+}
