@@ -73,8 +73,7 @@ std::wstring RemarkPoolGameState::GetRandomRemark() const {
     enabled += IsRemarkEnabled(static_cast<int>(i)) ? 1 : 0;
   if (enabled == 0)
     return std::wstring();
-  // A 31-bit draw, as the C library's generator gives.
-  unsigned k = (tsr::GameRandom::Next() >> 1) % enabled;
+  unsigned k = static_cast<unsigned>(tsr::GameRandom::Rand()) % enabled;
   for (std::size_t i = 0; i < remarks.size(); ++i) {
     if (!IsRemarkEnabled(static_cast<int>(i)))
       continue;

@@ -11,20 +11,19 @@ void GameRandom::Seed(uint32_t seed) {
   Engine().seed(seed);
 }
 
-uint32_t GameRandom::Next() {
-  return static_cast<uint32_t>(Engine()());
+int32_t GameRandom::Rand() {
+  return static_cast<int32_t>(Engine()() >> 1);
 }
 
-int GameRandom::Int(int low, int high) {
-  if (high <= low)
-    return low;
-  std::uniform_int_distribution<int> pick(low, high);
-  return pick(Engine());
+double GameRandom::Uniform() {
+  return Rand() * (1.0 / 2147483648.0);
 }
 
-float GameRandom::Float() {
-  // 24 random bits keep the result below 1 exactly.
-  return static_cast<float>(Next() >> 8) / 16777216.0f;
+int GameRandom::Index(int n) {
+  if (n < 1)
+    return 0;
+  const int index = static_cast<int>(static_cast<float>(Uniform()) * static_cast<float>(n));
+  return index < n ? index : n - 1;
 }
 
 } // namespace tsr
