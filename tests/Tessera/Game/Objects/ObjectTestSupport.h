@@ -46,14 +46,15 @@ private:
 // it takes as its own and the keys it hears.
 class TestControl : public tsr::TControl {
 public:
-  TestControl(tsr::Screen& screen, tsr::SettingsNode& node, Log& log) : TControl(screen, node), m_log(log) {}
+  TestControl(tsr::Screen& screen, tsr::SettingsNode& node, Log& log_) : TControl(screen, node), log(log_) {}
   void UpdateLocalizedResources() override {}
-  TObject* Clone() const override { return new TestControl(GetScreen(), GetObjectNode(), m_log); }
+  TObject* Clone() const override { return new TestControl(GetScreen(), GetObjectNode(), log); }
   void CalcScene() override {}
   void Render() override {}
   tsr::RefCounterPtr<tsr::Graphic> GetGraphic() override { return nullptr; }
 
   tsr::ObjectZPosition z;
+  Log& log;
 
 protected:
   void OnMouseHitTest(tsr::MouseInput&, tsr::MouseHitTestInfo* info) override {
@@ -61,15 +62,12 @@ protected:
   }
   void OnMouseButtonDown(tsr::MouseInput&, const tsr::MouseInputButtonEvent& event) override {
     if (event.GetHitTestInfo().GetZPosition() == z)
-      m_log.push_back(L"press " + GetObjectName());
+      log.push_back(L"press " + GetObjectName());
   }
   void OnTouchesBegan(tsr::TouchInput&, const tsr::TouchInfoList&) override {
-    m_log.push_back(L"touch " + GetObjectName());
+    log.push_back(L"touch " + GetObjectName());
   }
-  void OnKeyDown(tsr::KeyboardInput&, tsr::e_Key) override { m_log.push_back(L"key " + GetObjectName()); }
-
-private:
-  Log& m_log;
+  void OnKeyDown(tsr::KeyboardInput&, tsr::e_Key) override { log.push_back(L"key " + GetObjectName()); }
 };
 
 template <class T> class TestFactory : public tsr::TObjectFactory {
