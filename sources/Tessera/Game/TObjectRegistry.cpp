@@ -1,5 +1,6 @@
 #include <Tessera/Game/TObjectRegistry.h>
 
+#include <Tessera/Game/Objects/TText.h>
 #include <Tessera/Nucleus/CharConv.h>
 
 #include <algorithm>
@@ -30,6 +31,7 @@ TSR_DEFINE_SINGLETON_INSTANCE(TObjectRegistry)
 
 TObjectRegistry::TObjectRegistry() {
   // The built-in types, in the order of their lookup.
+  RegisterFactory(new impl::TTextFactory);
 }
 
 TObjectRegistry::~TObjectRegistry() {

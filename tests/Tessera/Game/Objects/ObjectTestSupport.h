@@ -8,6 +8,8 @@
 #include <Tessera/Game/TObjectFactory.h>
 #include <Tessera/Game/TObjectList.h>
 #include <Tessera/Game/TObjectRegistry.h>
+#include <Tessera/Graphics/Texture.h>
+#include <Tessera/Imaging/Image.h>
 
 #include <string>
 #include <vector>
@@ -70,6 +72,61 @@ protected:
   void OnKeyDown(tsr::KeyboardInput&, tsr::e_Key) override { log.push_back(L"key " + GetObjectName()); }
 };
 
+// A texture of the image's frames side by side; it keeps its traits, its
+// image's name and the highest priority asked for with raise-only.
+class ImageTexture : public tsr::Texture {
+public:
+  ImageTexture(int traits, tsr::Image& image, unsigned frames, const tsr::RectT<int>& rect)
+      : Texture(traits, tsr::PointT<int>(1, 1), tsr::e_PixelType_RGBA8), traits(traits),
+        name(image.GetImageName()), m_frames(frames ? frames : 1),
+        m_size(rect.right > rect.left ? rect.right - rect.left
+                                      : image.GetWidth() / static_cast<int>(m_frames),
+               rect.bottom > rect.top ? rect.bottom - rect.top : image.GetHeight()) {}
+  unsigned GetFrameCount() const override { return m_frames; }
+  tsr::PointT<int> GetFrameSize(unsigned) const override { return m_size; }
+  tsr::RectT<int> GetUserFrameRect(unsigned) const override {
+    return tsr::RectT<int>(0, 0, m_size.x, m_size.y);
+  }
+  std::wstring GetTextureName() const override { return name; }
+  void GetTextureSizeInMemory(tsr::TextureSizeInfo& info) const override { info = tsr::TextureSizeInfo(); }
+  void SetTexturePriority(int value, bool onlyRaise) override {
+    if (!onlyRaise || value > priority)
+      priority = value;
+  }
+  int GetTexturePriority() const override { return priority; }
+  bool UpdateTextureImage(unsigned, tsr::Image&) override { return false; }
+  bool GetTextureImage(unsigned, tsr::RefCounterPtr<tsr::Image>&, const tsr::RectT<int>&) override {
+    return false;
+  }
+  bool GetTexturePixelType(tsr::e_PixelType& type) override {
+    type = tsr::e_PixelType_RGBA8;
+    return true;
+  }
+  tsr::PointT<int> GetTextureInMemorySize(unsigned) const override { return m_size; }
+
+  int traits;
+  std::wstring name;
+  int priority = 0;
+
+private:
+  unsigned m_frames;
+  tsr::PointT<int> m_size;
+};
+
+// The loop renderer making image textures.
+class ObjectRenderer : public gametest::LoopRenderer {
+public:
+  using LoopRenderer::LoopRenderer;
+  void CreateTexture(int traits, tsr::Image& image, unsigned int frames,
+                     tsr::RefCounterPtr<tsr::Texture>& texture) const override {
+    texture = new ImageTexture(traits, image, frames, tsr::RectT<int>());
+  }
+  void CreateTexture(int traits, tsr::Image& image, const tsr::RectT<int>& rect,
+                     tsr::RefCounterPtr<tsr::Texture>& texture) const override {
+    texture = new ImageTexture(traits, image, 1, rect);
+  }
+};
+
 template <class T> class TestFactory : public tsr::TObjectFactory {
 public:
   TestFactory(const wchar_t* type, Log& log) : m_type(type), m_log(log) {}
@@ -88,6 +145,11 @@ class ObjectFixture : public gametest::ContextFixture {
 protected:
   void SetUp() override {
     ContextFixture::SetUp();
+    // The context over a renderer that makes textures.
+    context = nullptr;
+    renderer = new ObjectRenderer(*window);
+    clock->Attach(*renderer);
+    context = new tsr::GameContext(*renderer, nullptr);
     Put("GameData/xml/text_framework.xml",
         "<Texts><ApplicationTitle><EN>Game</EN><DE>Spiel</DE></ApplicationTitle></Texts>");
     tsr::ResourceLoader::Instance().SetLanguageId(L"EN");
