@@ -1,6 +1,8 @@
 #include <Tessera/Game/TObjectRegistry.h>
 
+#include <Tessera/Game/Objects/TImage.h>
 #include <Tessera/Game/Objects/TText.h>
+#include <Tessera/Game/Objects/TTiledImage.h>
 #include <Tessera/Nucleus/CharConv.h>
 
 #include <algorithm>
@@ -31,6 +33,8 @@ TSR_DEFINE_SINGLETON_INSTANCE(TObjectRegistry)
 
 TObjectRegistry::TObjectRegistry() {
   // The built-in types, in the order of their lookup.
+  RegisterFactory(new impl::TImageFactory);
+  RegisterFactory(new impl::TTiledImageFactory);
   RegisterFactory(new impl::TTextFactory);
 }
 

@@ -83,13 +83,13 @@ TEST_F(TTextTest, StringsComeFromTheNodeOrTheTextTables) {
     const wchar_t* name;
     const wchar_t* text;
   } cases[] = {
-      {L"Plain", L"plain"},                  // the node's own path below its root
-      {L"Empty", L""},                       // stored, even when empty
-      {L"Literal", L"As stored"},            //
-      {L"Framework", L"Leave"},              // the framework table
-      {L"Relative", L"Quit now"},            // the node's root table
-      {L"Rooted", L"Quit now"},              // already rooted: not doubled
-      {L"Missing", L"?Messages/Nothing?"},   // the key between question marks
+      {L"Plain", L"plain"},                // the node's own path below its root
+      {L"Empty", L""},                     // stored, even when empty
+      {L"Literal", L"As stored"},          //
+      {L"Framework", L"Leave"},            // the framework table
+      {L"Relative", L"Quit now"},          // the node's root table
+      {L"Rooted", L"Quit now"},            // already rooted: not doubled
+      {L"Missing", L"?Messages/Nothing?"}, // the key between question marks
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.text, String(c.name)) << c.name;
@@ -109,8 +109,10 @@ TEST_F(TTextTest, StyleFlags) {
     bool wrap, caps;
     unsigned style;
   } cases[] = {
-      {L"", L"", true, false, 8},         {L"center", L"top", true, false, 4},
-      {L"right", L"bottom", true, false, 3}, {L"left", L"center", false, true, 8 + 16 + 32},
+      {L"", L"", true, false, 8},
+      {L"center", L"top", true, false, 4},
+      {L"right", L"bottom", true, false, 3},
+      {L"left", L"center", false, true, 8 + 16 + 32},
       {L"Right", L"Top", true, false, 8}, // the words are exact
   };
   for (const Case& c : cases)
@@ -142,7 +144,7 @@ TEST_F(TTextTest, LastingLanguageChangesReloadStringsAndFonts) {
   ChangeLanguage(L"DE", false);
   EXPECT_EQ(L"schlicht", plain->GetText().GetText());
   EXPECT_EQ(L"Verlassen", String(L"Framework"));
-  EXPECT_EQ(L"Set by code", relative->GetText().GetText()); // detached: the string stays
+  EXPECT_EQ(L"Set by code", relative->GetText().GetText());                 // detached: the string stays
   EXPECT_EQ(englishWidth * 12 / 8, relative->GetText().GetMeasuredWidth()); // the German font
   // A clone of a detached text starts with its string, not detached.
   const RefCounterPtr<TText> clone = static_cast<TText*>(relative->Clone());
