@@ -26,7 +26,8 @@ public:
   int GetTextureTraits(const SettingsNode& node) const;
   // From "Source{os}", which must be there.
   void CreateSprite(const SettingsNode& node, RefCounterPtr<Sprite>& sprite) const;
-  void CreateSprite(const SettingsNode& node, const std::wstring& source, RefCounterPtr<Sprite>& sprite) const;
+  void CreateSprite(const SettingsNode& node, const std::wstring& source,
+                    RefCounterPtr<Sprite>& sprite) const;
   // A new texture for a localised "Source{os}".
   void UpdateSpriteLocalization(const SettingsNode& node, Sprite& sprite) const;
   void UpdateSpriteLocalization(const SettingsNode& node, const std::wstring& source, Sprite& sprite) const;

@@ -35,8 +35,8 @@ RefCounterPtr<Texture> TSpriteBase::LoadTexture(const SettingsNode& node, const 
   const int frames = std::max(1, node.Get(L"Frames{os}", 1));
   const int traits = GetTextureTraits(node);
   RefCounterPtr<Texture> texture;
-  GetScreen().GetGraphicFactory().CreateTexture(traits, ResourceLocator(source), static_cast<unsigned>(frames),
-                                                texture);
+  GetScreen().GetGraphicFactory().CreateTexture(traits, ResourceLocator(source),
+                                                static_cast<unsigned>(frames), texture);
   if (!texture)
     ExceptionStream() << L"Texture could not be created: " << source << L" (" << node.GetPath() << L")."
                       << ExceptionEnd;

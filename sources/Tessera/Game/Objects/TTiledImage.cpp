@@ -46,7 +46,8 @@ void TTiledImage::Initialize(SettingsNode& node, ImageTilesLoader& loader) {
   const int traits = MakeTextureTraits(node.Get(L"UseCompression", false), false, false);
   m_sprite = new TiledSprite(GetScreen().GetRenderer(), loader, traits, node.Get(L"MinTileSize", 256),
                              node.Get(L"MaxTileSize", 0));
-  m_sprite->SetInterpolation(node.Get(L"Interpolate", true) ? e_Interpolation_Linear : e_Interpolation_Nearest);
+  m_sprite->SetInterpolation(node.Get(L"Interpolate", true) ? e_Interpolation_Linear
+                                                            : e_Interpolation_Nearest);
   m_sprite->SetTexturePriority(node.Get(L"TexturePriority", GetScreen().GetTexturePriority()), true);
   LoadRectPlacement(node, m_sprite->Placement());
   m_sprite->Placement().SetPositionCensor(AsPositionCensor());

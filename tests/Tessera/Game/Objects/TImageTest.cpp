@@ -63,7 +63,9 @@ protected:
     list->GetExistingObject(name, image);
     return image->GetSprite();
   }
-  static ImageTexture& TextureOf(const tsr::Sprite& sprite) { return dynamic_cast<ImageTexture&>(sprite.GetTexture()); }
+  static ImageTexture& TextureOf(const tsr::Sprite& sprite) {
+    return dynamic_cast<ImageTexture&>(sprite.GetTexture());
+  }
   static void ChangeLanguage(const wchar_t* language) {
     tsr::ResourceLoader::Instance().SetLanguageId(language);
     tsr::Locale& locale = tsr::Locale::Instance();
@@ -89,8 +91,8 @@ TEST_F(TImageTest, SpriteKeys) {
     int traits;
     tsr::PointT<float> scale;
   } cases[] = {
-      {L"Plain", 0, 0, {1, 1}},  {L"Zero", 0, 0, {1, 1}},  {L"Third", 2, 0, {1, 1}},
-      {L"Packed", 0, 1, {1, 1}}, {L"Blank", 0, 3, {1, 1}}, {L"Even", 0, 0, {2, 2}},
+      {L"Plain", 0, 0, {1, 1}},     {L"Zero", 0, 0, {1, 1}},  {L"Third", 2, 0, {1, 1}},
+      {L"Packed", 0, 1, {1, 1}},    {L"Blank", 0, 3, {1, 1}}, {L"Even", 0, 0, {2, 2}},
       {L"Uneven", 0, 0, {1.5f, 3}},
   };
   for (const Case& c : cases) {
