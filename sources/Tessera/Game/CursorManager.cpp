@@ -61,7 +61,8 @@ PointT<float> CursorManager::GetCursorPosition(Renderer& renderer) const {
       window.GetMouseInput().GetMousePosition());
 }
 
-void CursorManager::SetCursorManagerImpl(impl::CursorManagerImpl* old, impl::CursorManagerImpl* implementation) {
+void CursorManager::SetCursorManagerImpl(impl::CursorManagerImpl* old,
+                                         impl::CursorManagerImpl* implementation) {
   if (implementation || old == m_impl)
     m_impl = implementation;
 }

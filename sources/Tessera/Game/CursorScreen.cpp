@@ -42,7 +42,8 @@ CursorScreen::CursorScreen(GameContext& context) : Screen(context) {
     try {
       RefCounterPtr<BitmapFont> font;
       GetFontManager().GetFont(c_FrameRateFont, font);
-      m_frameRateText = new Text(*font, L"", PointT<float>(200, 100), e_TextStyle_CenterH, PointT<float>(0, 0));
+      m_frameRateText =
+          new Text(*font, L"", PointT<float>(200, 100), e_TextStyle_CenterH, PointT<float>(0, 0));
       m_frameRateText->Placement().SetCenter(0.5f, 0);
       m_frameRateText->SetAlpha(0.5f);
     } catch (const Exception&) {
@@ -168,7 +169,8 @@ void CursorScreen::RenderScene() {
   if (m_frameRateText) {
     RectT<float> visible;
     if (GetWorldProjection().GetMapRects(GetWindow().GetVideoMode(), &visible))
-      m_frameRateText->Placement().SetPosition(PointT<float>((visible.left + visible.right) / 2, visible.top));
+      m_frameRateText->Placement().SetPosition(
+          PointT<float>((visible.left + visible.right) / 2, visible.top));
     m_frameRateText->Render();
   }
   const RefCounterPtr<TObject> cursor = GetCursor();

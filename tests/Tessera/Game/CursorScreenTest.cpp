@@ -17,7 +17,8 @@ namespace {
 // A drawn cursor: a picture that logs its frame calls.
 class TestCursor : public tsr::TImage {
 public:
-  TestCursor(tsr::Screen& screen, tsr::SettingsNode& node, Log& log) : TImage(screen, node, L""), m_log(log) {}
+  TestCursor(tsr::Screen& screen, tsr::SettingsNode& node, Log& log)
+      : TImage(screen, node, L""), m_log(log) {}
   void CalcScene() override { m_log.push_back(L"calc " + GetObjectName()); }
   void Render() override { m_log.push_back(L"render " + GetObjectName()); }
 
@@ -162,7 +163,8 @@ TEST_F(CursorScreenTest, DebugModeShowsTheFrameRate) {
   tsr::RuntimeEnvironment::Init(true, false);
   const std::wstring glyphs = L"0123456789. ";
   Put("GameData/gfx/framework/fonts/FPS14.txt", spritetest::Describe(spritetest::Row(glyphs, 8, 8, 10)));
-  Put("GameData/gfx/framework/fonts/_FPS14.bmp", spritetest::WhiteBmp(8 * static_cast<int>(glyphs.size()), 10));
+  Put("GameData/gfx/framework/fonts/_FPS14.bmp",
+      spritetest::WhiteBmp(8 * static_cast<int>(glyphs.size()), 10));
   Open(Cursors(""));
   for (int i = 0; i < 30; ++i) {
     cursors->SetCalcSceneTime(0.004);
