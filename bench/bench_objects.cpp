@@ -90,7 +90,8 @@ void BM_ObjectListVsSprites(benchmark::State& state) {
   }
   Write(root / "data/GameData/xml/project.xml", xml + "</TImage></Bench></Screens></project>");
   Write(root / "data/GameData/gfx/a.bmp", Bmp());
-  Write(root / "data/GameData/xml/framework.xml", "<framework><TSonoMusic><MainMusic/></TSonoMusic></framework>");
+  Write(root / "data/GameData/xml/framework.xml",
+        "<framework><TSonoMusic><MainMusic/></TSonoMusic></framework>");
   ApplicationDataStorage::Instance().SetCustomLocation(root.wstring() + L"/appdata");
   ResourceLoader::Instance().SetDataDirectory(root.wstring() + L"/data");
   RefCounterPtr<wintest::TestMonitor> monitor = new wintest::TestMonitor(
@@ -130,7 +131,8 @@ void BM_ObjectListVsSprites(benchmark::State& state) {
     };
     if (list->GetObjectVector().size() != static_cast<size_t>(c_Objects))
       state.SkipWithError("the objects did not load");
-    else if (paired::Run(state, drawObjects, drawSprites, "objects", "sprites", "ns_per_object", 1e9, c_Objects))
+    else if (paired::Run(state, drawObjects, drawSprites, "objects", "sprites", "ns_per_object", 1e9,
+                         c_Objects))
       state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * c_Objects);
   }
   ResourceLoader::Instance().SetDataDirectory(L"");
