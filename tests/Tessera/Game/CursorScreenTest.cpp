@@ -3,6 +3,7 @@
 
 #include <Tessera/Game/CursorScreen.h>
 #include <Tessera/Game/Objects/TImage.h>
+#include <Tessera/Game/ScreenRefCounterPtr.h>
 #include <Tessera/Graphics/Sprite.h>
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/RuntimeEnvironment.h>
@@ -177,6 +178,19 @@ TEST_F(CursorScreenTest, DebugModeShowsTheFrameRate) {
   tsr::DebugLog::Instance().CloseStreams();
   EXPECT_NE(std::string::npos,
             mwtest::ReadFile(m_temp.File("appdata/ProgramLog/Current/tsr1-debug.log")).find("FrameRate: "));
+}
+
+TEST_F(CursorScreenTest, ARecreatedScreenTakesOverTheManager) {
+  Open(Cursors("CursorStd,CursorAni"));
+  EXPECT_EQ(Log{L"render CursorAni"}, Frame(tsr::e_Cursor_Animated));
+  tsr::ScreenRefCounterPtr<tsr::Screen> held = cursors.Get();
+  CursorScreen* old = cursors.Get();
+  cursors = nullptr;
+  old->Recreate(tsr::ProgressInfo::NoProgress()); // the old one goes when the pointer follows
+  ASSERT_NE(nullptr, held.Get());
+  EXPECT_EQ(dynamic_cast<CursorScreen*>(held.Get()), Manager().GetCursorManagerImpl());
+  cursors = dynamic_cast<CursorScreen*>(held.Get());
+  EXPECT_EQ(Log{L"render CursorStd"}, Frame()); // from the settings again
 }
 
 } // namespace
