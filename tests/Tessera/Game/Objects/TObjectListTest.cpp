@@ -231,4 +231,29 @@ TEST_F(TObjectListTest, RelativePositionsAndEnabledStateFollowTheParent) {
   EXPECT_TRUE(item.IsEnabled());
 }
 
+TEST_F(TObjectListTest, TypeNamesAndFactories) {
+  struct Case {
+    const wchar_t* name;
+    bool type;
+  } cases[] = {{L"TButton", true},      {L"TObjects", true}, {L"T2", true},  {L"T_x", true},
+               {L"Transparent", false}, {L"Title", false},   {L"T", false},  {L"", false},
+               {L"tButton", false},     {L"XButton", false}, {L"TĀb", true}, {L"Tāb", false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(c.type, tsr::TObjectRegistry::IsTObjectTypeName(c.name)) << c.name;
+  tsr::TObjectRegistry& registry = tsr::TObjectRegistry::Instance();
+  for (const wchar_t* builtIn :
+       {tsr::c_TObjectTypeTImage, tsr::c_TObjectTypeTTiledImage, tsr::c_TObjectTypeTText})
+    EXPECT_NE(nullptr, registry.GetFactory(builtIn)) << builtIn;
+  EXPECT_EQ(nullptr, registry.GetFactory(L"ttext")); // case matters
+  // The first factory of a name wins; unregistering removes that one.
+  tsr::TObjectFactory* first = registry.GetFactory(L"TTestItem");
+  registry.RegisterFactory(new TestFactory<TestControl>(L"TTestItem", log));
+  EXPECT_EQ(first, registry.GetFactory(L"TTestItem"));
+  registry.UnregisterFactory(L"TTestItem");
+  ASSERT_NE(nullptr, registry.GetFactory(L"TTestItem"));
+  EXPECT_NE(first, registry.GetFactory(L"TTestItem"));
+  const RefCounterPtr<TObjectList> list = Load(L"project/Group/TObjects");
+  EXPECT_NE(nullptr, dynamic_cast<TestControl*>(list->GetObjectVector()[0].Get()));
+}
+
 } // namespace
