@@ -60,12 +60,15 @@ public:
   int displays = 0;
 };
 
-// A window that can be suspended.
+// A window that can be suspended and shows or hides the system cursor.
 class LoopWindow : public soundtest::SwitchableWindow {
 public:
   bool IsSuspended() const override { return suspended; }
   void ShowWaitIndicator(bool show) override { waitIndicator = show; }
+  void ShowMouseCursor(bool show) override { cursorShown = show; }
+  bool IsMouseCursorShown() const override { return cursorShown; }
   bool suspended = false;
+  bool cursorShown = true;
   bool waitIndicator = false;
 };
 

@@ -1,0 +1,145 @@
+// The CPU cost of drawing a screen's objects: 500 pictures built from
+// settings, drawn through their object list into the sprite batcher (no GL:
+// a primitive renderer that only counts), next to the same 500 sprites drawn
+// directly, paired.
+#include "../tests/Support/RenderTestDoubles.h"
+#include "../tests/Tessera/Window/WindowTestDoubles.h"
+#include "Paired.h"
+
+#include <Tessera/Data/ResourceLoader.h>
+#include <Tessera/Game/GameContext.h>
+#include <Tessera/Game/GraphicCache.h>
+#include <Tessera/Game/Screen.h>
+#include <Tessera/Game/TObjectList.h>
+#include <Tessera/Graphics/Sprite.h>
+#include <Tessera/Nucleus/ApplicationDataStorage.h>
+#include <Tessera/Nucleus/FrameworkSingleton.h>
+#include <Tessera/Window/Desktop.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace tsr;
+using namespace rendertest;
+
+namespace {
+
+const int c_Objects = 500;
+
+class TexturingRenderer : public FakeRenderer {
+public:
+  using FakeRenderer::FakeRenderer;
+  void CreateTexture(int, Image&, unsigned int, RefCounterPtr<Texture>& texture) const override {
+    texture = new FakeTexture(const_cast<TexturingRenderer&>(*this), 1024);
+  }
+};
+
+class BenchScreen : public Screen {
+public:
+  using Screen::Screen;
+  void Recreate(ProgressInfo) override {}
+  void CalcScene() override {}
+};
+
+void Write(const std::filesystem::path& path, const std::string& content) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+// A 16 x 16 white BMP.
+std::string Bmp() {
+  std::string out = "BM";
+  const auto le = [&out](unsigned v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+      out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  le(54 + 16 * 16 * 3, 4);
+  le(0, 4);
+  le(54, 4);
+  le(40, 4);
+  le(16, 4);
+  le(16, 4);
+  le(1, 2);
+  le(24, 2);
+  for (int i = 0; i < 6; ++i)
+    le(0, 4);
+  return out + std::string(16 * 16 * 3, '\xff');
+}
+
+PointT<float> PositionOf(int i) {
+  return PointT<float>(static_cast<float>(i % 25) * 32, static_cast<float>(i / 25) * 24);
+}
+
+void BM_ObjectListVsSprites(benchmark::State& state) {
+  char pattern[] = "/tmp/mw_bench_objects_XXXXXX";
+  if (!mkdtemp(pattern)) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::filesystem::path root(pattern);
+  std::string xml = "<project><Screens><Bench><TImage><TImage><Source>gfx/a.bmp</Source></TImage>";
+  for (int i = 0; i < c_Objects; ++i) {
+    const PointT<float> p = PositionOf(i);
+    xml += "<I" + std::to_string(i) + "><Position>left+" + std::to_string(static_cast<int>(p.x)) + ",top+" +
+           std::to_string(static_cast<int>(p.y)) + "</Position></I" + std::to_string(i) + ">";
+  }
+  Write(root / "data/GameData/xml/project.xml", xml + "</TImage></Bench></Screens></project>");
+  Write(root / "data/GameData/gfx/a.bmp", Bmp());
+  Write(root / "data/GameData/xml/framework.xml",
+        "<framework><TSonoMusic><MainMusic/></TSonoMusic></framework>");
+  ApplicationDataStorage::Instance().SetCustomLocation(root.wstring() + L"/appdata");
+  ResourceLoader::Instance().SetDataDirectory(root.wstring() + L"/data");
+  RefCounterPtr<wintest::TestMonitor> monitor = new wintest::TestMonitor(
+      {VideoMode(800, 600, 32)}, VideoMode(800, 600, 32), RectT<int>(0, 0, 800, 600));
+  wintest::TestDesktop desktop(*monitor);
+  Desktop::Replace(&desktop);
+  {
+    RefCounterPtr<FakeWindow> window = new FakeWindow;
+    RefCounterPtr<TexturingRenderer> renderer = new TexturingRenderer(*window);
+    renderer->keepDraws = false;
+    renderer->directStores = true;
+    RefCounterPtr<GameContext> context = new GameContext(*renderer, nullptr);
+    RefCounterPtr<BenchScreen> screen = new BenchScreen(*context);
+    const RefCounterPtr<TObjectList> list =
+        TObjectList::Create(*screen, XmlPath(L"project/Screens/Bench"), ProgressInfo::NoProgress());
+    std::vector<RefCounterPtr<Sprite>> sprites;
+    for (int i = 0; i < c_Objects; ++i) {
+      RefCounterPtr<Sprite> sprite;
+      CreateSprite(context->GetGraphicFactory(), 0, ResourceLocator(L"gfx/a.bmp"), 1, sprite);
+      sprite->Placement().SetPosition(PositionOf(i));
+      sprites.push_back(sprite);
+    }
+    const auto drawObjects = [&] {
+      const auto start = paired::Clock::now();
+      renderer->Begin2DScene();
+      list->Render();
+      renderer->End2DScene();
+      return paired::Seconds(start);
+    };
+    const auto drawSprites = [&] {
+      const auto start = paired::Clock::now();
+      renderer->Begin2DScene();
+      for (const RefCounterPtr<Sprite>& sprite : sprites)
+        sprite->Render();
+      renderer->End2DScene();
+      return paired::Seconds(start);
+    };
+    if (list->GetObjectVector().size() != static_cast<size_t>(c_Objects))
+      state.SkipWithError("the objects did not load");
+    else if (paired::Run(state, drawObjects, drawSprites, "objects", "sprites", "ns_per_object", 1e9,
+                         c_Objects))
+      state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * c_Objects);
+  }
+  ResourceLoader::Instance().SetDataDirectory(L"");
+  Desktop::Replace(nullptr);
+  FrameworkSingletonFactory::DeleteAllObjects();
+  std::filesystem::remove_all(root);
+}
+BENCHMARK(BM_ObjectListVsSprites)->UseManualTime();
+
+} // namespace

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace tsr {
+
+class TEdit;
+
+class TEditEventSink {
+public:
+  virtual void OnEditChange(TEdit& /*edit*/) {}
+
+protected:
+  ~TEditEventSink() = default;
+};
+
+} // namespace tsr

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <Tessera/Game/TObject.h>
+#include <Tessera/Game/TObjectFactory.h>
+#include <Tessera/Game/TParentObjectLink.h>
+#include <Tessera/Graphics/TiledSprite.h>
+
+#include <string>
+
+namespace tsr {
+
+class Image;
+
+// A picture too large for one texture, shown as a grid of tiles.
+class TTiledImage : public TObject, public TParentObjectLink {
+public:
+  TTiledImage(Screen& screen, SettingsNode& node);
+  // image: the source already decoded, or null.
+  TTiledImage(Screen& screen, SettingsNode& node, const std::wstring& source, Image* image);
+  ~TTiledImage() override;
+
+  void UpdateLocalizedResources() override;
+  TObject* Clone() const override;
+  void CalcScene() override {}
+  void Render() override;
+  RefCounterPtr<Graphic> GetGraphic() override { return m_sprite.Get(); }
+  TiledSprite& GetSprite() const { return *m_sprite; }
+
+  bool IsParentEnabled() const override { return IsEnabled(); }
+  bool IsParentInteractive() const override { return false; }
+  void GetParentObjectRect(RectT<float>& rect) const override;
+
+  void Initialize(SettingsNode& node, ImageTilesLoader& loader);
+
+private:
+  void Construct(Image* image);
+  std::wstring GetSourcePath() const;
+
+  std::wstring m_source;
+  RefCounterPtr<TiledSprite> m_sprite;
+};
+
+namespace impl {
+class TTiledImageFactory : public TObjectFactory {
+public:
+  std::wstring GetObjectTypeName() const override;
+  void CreateTObject(Screen& screen, SettingsNode& node, ProgressInfo progress,
+                     RefCounterPtr<TObject>& object) const override;
+};
+} // namespace impl
+
+} // namespace tsr

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <Tessera/Game/TObject.h>
+#include <Tessera/Window/KeyboardInput.h>
+#include <Tessera/Window/MouseInput.h>
+#include <Tessera/Window/TouchInput.h>
+
+namespace tsr {
+
+// An object that takes input: the screen's mouse events while it is
+// interactive, every touch event, and the keys while it holds the screen's
+// keyboard focus.
+class TControl : public TObject,
+                 protected KeyboardInputEventSink,
+                 protected MouseInputEventSink,
+                 protected MouseInputEventFilter,
+                 protected TouchInputEventSink,
+                 protected TouchInputEventFilter {
+public:
+  TControl(Screen& screen, SettingsNode& node);
+  ~TControl() override;
+
+  void SetMouseInteractive(bool interactive) { m_mouseInteractive = interactive; }
+  // Own flag, the parent's interactive and enabled state, and tutorial mode.
+  bool IsMouseInteractive() const;
+  void SetKeyboardFocus();
+  bool HasKeyboardFocus() const;
+
+protected:
+  void OnKeyDown(KeyboardInput& /*input*/, e_Key /*key*/) override {}
+  void OnKeyUp(KeyboardInput& /*input*/, e_Key /*key*/) override {}
+  void OnInputText(KeyboardInput& /*input*/, wchar_t /*character*/) override {}
+  void OnMouseButtonDown(MouseInput& /*input*/, const MouseInputButtonEvent& /*event*/) override {}
+  void OnMouseButtonUp(MouseInput& /*input*/, const MouseInputButtonEvent& /*event*/) override {}
+  void OnMouseMove(MouseInput& /*input*/, const MouseHitTestInfo& /*info*/) override {}
+  void OnMouseEnter(MouseInput& /*input*/, const MouseHitTestInfo& /*info*/) override {}
+  void OnMouseLeave(MouseInput& /*input*/) override {}
+  void OnMouseHitTest(MouseInput& /*input*/, MouseHitTestInfo* /*info*/) override {}
+  void OnTouchesBegan(TouchInput& /*input*/, const TouchInfoList& /*touches*/) override {}
+  void OnTouchesEnded(TouchInput& /*input*/, const TouchInfoList& /*touches*/) override {}
+  void OnTouchesMoved(TouchInput& /*input*/, const TouchInfoList& /*touches*/) override {}
+  void OnTouchesCancelled(TouchInput& /*input*/, const TouchInfoList& /*touches*/) override {}
+  void OnTouchHitTest(TouchInput& /*input*/, MouseHitTestInfo* /*info*/) override {}
+  bool AdmitAnyMouseEvent() const override { return IsMouseInteractive(); }
+  bool AdmitAnyTouchEvent() const override { return IsMouseInteractive(); }
+
+  // Derived controls add further listeners here.
+  MouseInputEventRelay& GetMouseRelay() { return m_mouseRelay; }
+  TouchInputEventRelay& GetTouchRelay() { return m_touchRelay; }
+
+private:
+  bool m_mouseInteractive = true;
+  KeyboardInputEventRelay m_keyboardRelay;
+  MouseInputEventRelay m_mouseRelay;
+  TouchInputEventRelay m_touchRelay;
+};
+
+} // namespace tsr

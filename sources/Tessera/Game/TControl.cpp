@@ -1,0 +1,46 @@
+#include <Tessera/Game/TControl.h>
+
+#include <Tessera/Game/Screen.h>
+#include <Tessera/Game/TControlListEventRelay.h>
+
+namespace tsr {
+
+TControl::TControl(Screen& screen, SettingsNode& node) : TObject(screen, node), m_mouseRelay(this) {
+  m_keyboardRelay.AddSink(*this);
+  m_mouseRelay.AddSink(*this);
+  m_touchRelay.AddSink(*this);
+  screen.GetMouseInput().AddSink(m_mouseRelay);
+  screen.GetTouchInput().AddSink(m_touchRelay);
+}
+
+TControl::~TControl() {
+  m_keyboardRelay.RemoveSink(*this);
+  m_mouseRelay.RemoveSink(*this);
+  m_touchRelay.RemoveSink(*this);
+  GetScreen().GetMouseInput().RemoveSink(m_mouseRelay);
+  GetScreen().GetTouchInput().RemoveSink(m_touchRelay);
+  if (HasKeyboardFocus())
+    GetScreen().GetKeyboardFocus().SetFocus(nullptr);
+}
+
+bool TControl::IsMouseInteractive() const {
+  if (!m_mouseInteractive)
+    return false;
+  if (GetParent() && !GetParent()->IsParentInteractive())
+    return false;
+  if (!IsEnabled())
+    return false;
+  // Panels (the controls that relay other controls' events) stay usable.
+  const bool panel = dynamic_cast<const TControlListEventRelay*>(this) != nullptr;
+  return !GetScreen().GetContext().GetTutorialMode().IsDisabledByTutor(GetObjectName(), panel);
+}
+
+void TControl::SetKeyboardFocus() {
+  GetScreen().GetKeyboardFocus().SetFocus(&m_keyboardRelay);
+}
+
+bool TControl::HasKeyboardFocus() const {
+  return GetScreen().GetKeyboardFocus().GetFocus() == &m_keyboardRelay;
+}
+
+} // namespace tsr
