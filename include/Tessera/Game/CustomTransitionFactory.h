@@ -17,7 +17,8 @@ public:
   virtual std::wstring GetEffectName() const = 0;
   // May leave out empty; the transition is then instant.
   virtual void CreateTransition(Screen& screen, bool open, ScreenTransition* previous, float duration,
-                                const SettingsNode* customNode, RefCounterPtr<ScreenTransition>& out) const = 0;
+                                const SettingsNode* customNode,
+                                RefCounterPtr<ScreenTransition>& out) const = 0;
 };
 
 } // namespace tsr

@@ -27,6 +27,8 @@ public:
   virtual void CalcScene();
   virtual void RenderScene();
 
+  // Whether the screen has been told that the transition is over.
+  bool IsOverSignalled() const { return m_over; }
   bool IsOpenTransition() const { return m_open; }
   bool IsCloseTransition() const { return !m_open; }
   Screen& GetScreen() const { return *m_screen; }

@@ -2,6 +2,7 @@
 
 #include <Tessera/Game/Screen.h>
 #include <Tessera/Game/ScreenEventRelay.h>
+#include <Tessera/Game/ScreenPredicate.h>
 #include <Tessera/Game/ScreenRefCounterPtr.h>
 #include <Tessera/Game/TransitionTrigger.h>
 
@@ -35,8 +36,8 @@ public:
   bool IsEmpty() const;
   // The transition of the newest node that has started; null when none has.
   ScreenTransition* GetStartedTransition() const;
-  // Whether the screen is in any transition of the chain.
-  bool HoldsScreen(const Screen& screen) const;
+  // The newest screen of the chain that the predicate accepts, else null.
+  Screen* FindScreen(const ScreenPredicate& predicate) const;
 
   void SetActive(bool active) override;
   bool IsActive() const override;

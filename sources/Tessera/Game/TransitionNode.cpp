@@ -5,8 +5,10 @@
 namespace tsr {
 namespace impl {
 
-TransitionNode::TransitionNode(ScreenTransition& transition, TransitionNode* previous, TransitionTrigger* trigger)
-    : m_transition(&transition), m_previous(previous), m_trigger(trigger), m_subscribed(&transition.GetScreen()) {
+TransitionNode::TransitionNode(ScreenTransition& transition, TransitionNode* previous,
+                               TransitionTrigger* trigger)
+    : m_transition(&transition), m_previous(previous), m_trigger(trigger),
+      m_subscribed(&transition.GetScreen()) {
   m_subscribed->GetEvents().AddSink(*this);
 }
 

@@ -19,9 +19,10 @@ public:
   ScreenTransition& GetTransition() const { return *m_transition; }
   TransitionNode* GetPrevious() const { return m_previous; }
 
-  // Once started, a node stays started.
+  // Once started, a node stays started. It is over once its screen has
+  // been told so, which needs one calculation even for an instant one.
   bool IsTransitionStarted() const;
-  bool IsTransitionOver() const { return IsTransitionStarted() && m_transition->IsTransitionOver(); }
+  bool IsTransitionOver() const { return IsTransitionStarted() && m_transition->IsOverSignalled(); }
 
   void CalcScene();
   void RenderScene();

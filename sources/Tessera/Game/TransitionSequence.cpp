@@ -44,7 +44,8 @@ void TransitionSequence::PushBack(ScreenTransition& transition, TransitionTrigge
 
 void TransitionSequence::CreateTransition(Screen& screen, const TransitionInfo* info, bool open,
                                           RefCounterPtr<ScreenTransition>& out) const {
-  const TransitionInfo& used = info ? *info : screen.GetTransition(open ? e_Transition_Open : e_Transition_Close);
+  const TransitionInfo& used =
+      info ? *info : screen.GetTransition(open ? e_Transition_Open : e_Transition_Close);
   used.CreateTransition(screen, open, m_newest ? &m_newest->GetTransition() : nullptr, out);
 }
 
@@ -67,12 +68,13 @@ ScreenTransition* TransitionSequence::GetStartedTransition() const {
   return m_newest ? m_newest->GetStartedTransition() : nullptr;
 }
 
-bool TransitionSequence::HoldsScreen(const Screen& screen) const {
+Screen* TransitionSequence::FindScreen(const ScreenPredicate& predicate) const {
   for (const TransitionNode* node = m_newest; node; node = node->GetPrevious()) {
-    if (&node->GetTransition().GetScreen() == &screen)
-      return true;
+    Screen& screen = node->GetTransition().GetScreen();
+    if (predicate.IsPositiveScreen(&screen))
+      return &screen;
   }
-  return false;
+  return nullptr;
 }
 
 void TransitionSequence::SetActive(bool active) {

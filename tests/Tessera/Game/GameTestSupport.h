@@ -65,6 +65,8 @@ class LoopWindow : public soundtest::SwitchableWindow {
 public:
   bool IsSuspended() const override { return suspended; }
   void ShowWaitIndicator(bool show) override { waitIndicator = show; }
+  void OnContentsFirstReady() override { ++contentsReady; }
+  int contentsReady = 0;
   bool suspended = false;
   bool waitIndicator = false;
 };

@@ -18,7 +18,8 @@ using Log = std::vector<std::string>;
 
 class TreeScreen : public tsr::Screen, public tsr::ScreenEventSink {
 public:
-  TreeScreen(tsr::GameContext& context, Log& log, std::string name) : Screen(context), m_log(log), name(name) {
+  TreeScreen(tsr::GameContext& context, Log& log, std::string name)
+      : Screen(context), m_log(log), name(name) {
     GetEvents().AddSink(*this);
     ++alive;
   }
@@ -64,8 +65,10 @@ public:
       Add("deactivate");
   }
   void OnScreenTransitionStarted(tsr::Screen& screen, tsr::RefCounterPtr<tsr::ScreenTransition> t) override {
-    if (&screen == this)
-      Add(t->IsOpenTransition() ? "open started" : "close started");
+    if (&screen != this)
+      return;
+    lastStarted = t.Get();
+    Add(t->IsOpenTransition() ? "open started" : "close started");
   }
   void OnScreenTransitionOver(tsr::Screen& screen, tsr::RefCounterPtr<tsr::ScreenTransition> t) override {
     if (&screen == this)
@@ -93,8 +96,20 @@ public:
   int recreated = 0;
   float alpha = 1.0f;
   tsr::PointT<float> shift;
+  // Not held: a transition holds its screen. Valid while it runs.
+  tsr::ScreenTransition* lastStarted = nullptr;
 };
 inline int TreeScreen::alive = 0;
+
+// Draws, calculates and shows one frame of a screen, as the frame loop does.
+inline void Frame(tsr::Renderer& renderer, tsr::Screen& root) {
+  root.RenderOffscreen();
+  renderer.Begin2DScene();
+  root.RenderScene();
+  renderer.End2DScene();
+  root.CalcScene();
+  renderer.Display();
+}
 
 // Counts log lines that match exactly.
 inline int Count(const Log& log, const std::string& line) {

@@ -9,6 +9,7 @@
 
 #include <typeinfo>
 
+using gametest::Frame;
 using gametest::Log;
 using gametest::TreeScreen;
 using tsr::e_TransitionEffect;
@@ -18,16 +19,6 @@ using tsr::TransitionInfo;
 using tsr::impl::TransitionSequence;
 
 namespace {
-
-// Draws, calculates and shows one frame of a screen, as the frame loop does.
-void Frame(tsr::Renderer& renderer, tsr::Screen& root) {
-  root.RenderOffscreen();
-  renderer.Begin2DScene();
-  root.RenderScene();
-  renderer.End2DScene();
-  root.CalcScene();
-  renderer.Display();
-}
 
 // The frame (1-based) in whose calculation or drawing the line was logged; 0 when never.
 int FrameOf(const Log& log, const std::string& line) {
@@ -49,7 +40,9 @@ protected:
     ContextFixture::TearDown();
   }
   RefCounterPtr<TreeScreen> Make(const std::string& name) { return new TreeScreen(*context, log, name); }
-  RefCounterPtr<TransitionSequence> Sequence() { return new TransitionSequence(*context, nullptr, nullptr, nullptr); }
+  RefCounterPtr<TransitionSequence> Sequence() {
+    return new TransitionSequence(*context, nullptr, nullptr, nullptr);
+  }
   void Frames(tsr::Screen& root, int count) {
     for (int i = 0; i < count; ++i) {
       log.push_back("frame " + std::to_string(++frame));
@@ -81,8 +74,8 @@ TEST_F(TransitionTest, SettingsSelectTheEffects) {
       {"<Transition><Type>FADE</Type></Transition>"
        "<CloseTransition><Type>moveLEFT</Type><Duration>1</Duration></CloseTransition>",
        tsr::e_TransitionEffect_Fade, 0.0f, tsr::e_TransitionEffect_MoveLeft, 1.0f},
-      {"<OpenTransition><Type>None</Type><Duration>2</Duration></OpenTransition>", tsr::e_TransitionEffect_None,
-       2.0f, tsr::e_TransitionEffect_Default, 0.0f},
+      {"<OpenTransition><Type>None</Type><Duration>2</Duration></OpenTransition>",
+       tsr::e_TransitionEffect_None, 2.0f, tsr::e_TransitionEffect_Default, 0.0f},
       {"<Transition><Type/></Transition><OpenTransition><Type>MoveBottom</Type></OpenTransition>",
        tsr::e_TransitionEffect_MoveBottom, 0.0f, tsr::e_TransitionEffect_Default, 0.0f},
       {"<Transition><Type>popuptrail</Type><Duration>0.25</Duration></Transition>",
@@ -119,8 +112,9 @@ TEST_F(TransitionTest, InstantTransitionsNotifyInTheFirstFrame) {
     sequence->OpenScreen(*a, &info, nullptr);
     log.clear();
     Frames(*sequence, 1);
-    EXPECT_EQ((Log{"frame " + std::to_string(frame), "a open started", "a open over", "a activate", "a calc"}),
-              log);
+    EXPECT_EQ(
+        (Log{"frame " + std::to_string(frame), "a open started", "a open over", "a activate", "a calc"}),
+        log);
     // Drawn as opened: no alpha, no shift.
     EXPECT_FLOAT_EQ(1.0f, a->alpha);
     EXPECT_FLOAT_EQ(0.0f, a->shift.x + a->shift.y);
@@ -140,8 +134,8 @@ TEST_F(TransitionTest, TimedEffectsStartFromTheirSide) {
     e_TransitionEffect effect;
     float alpha, dx, dy;
   } cases[] = {
-      {tsr::e_TransitionEffect_Fade, 0.0f, 0, 0},       {tsr::e_TransitionEffect_MoveLeft, 1.0f, 1, 0},
-      {tsr::e_TransitionEffect_MoveRight, 1.0f, -1, 0}, {tsr::e_TransitionEffect_MoveTop, 1.0f, 0, 1},
+      {tsr::e_TransitionEffect_Fade, 0.0f, 0, 0},        {tsr::e_TransitionEffect_MoveLeft, 1.0f, 1, 0},
+      {tsr::e_TransitionEffect_MoveRight, 1.0f, -1, 0},  {tsr::e_TransitionEffect_MoveTop, 1.0f, 0, 1},
       {tsr::e_TransitionEffect_MoveBottom, 1.0f, 0, -1},
   };
   for (const Case& c : cases) {
