@@ -148,7 +148,7 @@ TEST_F(ScreenManagerTest, AModalPopupOverAModalPopupRestoresBothLevels) {
   manager->ShowMainScreen(*m, true, 0.0);
   ASSERT_TRUE(context->IsGameLoopRunning());
   const std::vector<std::pair<std::string, State>> expected = {
-      {"before", {true, false, true}},  {"in p1", {false, true, false}}, {"in p2", {false, false, false}},
+      {"before", {true, false, true}},    {"in p1", {false, true, false}},   {"in p2", {false, false, false}},
       {"after p2", {false, true, false}}, {"after p1", {true, false, true}},
   };
   ASSERT_EQ(expected.size(), states.size());

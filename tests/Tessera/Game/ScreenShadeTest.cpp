@@ -1,0 +1,170 @@
+#include "Tessera/Game/ScreenTreeSupport.h"
+
+#include <Tessera/Data/ResourceLoader.h>
+#include <Tessera/Game/ScreenList.h>
+#include <Tessera/Game/ScreenManager.h>
+#include <Tessera/Game/ScreenTransitionColorFade.h>
+#include <Tessera/Nucleus/RuntimeEnvironment.h>
+
+using gametest::Frame;
+using gametest::Log;
+using gametest::TreeScreen;
+using tsr::RefCounterPtr;
+using tsr::ScreenId;
+using tsr::ScreenManager;
+using tsr::TransitionInfo;
+
+namespace {
+
+template <class Base> class ShadeFixture : public Base {
+protected:
+  void SetUp() override {
+    Base::SetUp();
+    PutShade("0.5");
+    manager = new ScreenManager(*this->context, nullptr);
+  }
+  void TearDown() override {
+    tsr::RuntimeEnvironment::Init(false, false);
+    manager->ReleaseScreens();
+    manager = nullptr;
+    EXPECT_EQ(0, TreeScreen::alive) << "screens leaked";
+    Base::TearDown();
+  }
+  void PutShade(const std::string& transparency) {
+    this->Put("GameData/xml/framework.xml", "<framework><PauseShade><Transparency>" + transparency +
+                                                "</Transparency><ShowDuration>0.1</ShowDuration>"
+                                                "<RemoveDuration>0.1</RemoveDuration></PauseShade></framework>");
+    tsr::ResourceLoader::Instance().ClearCache();
+  }
+  RefCounterPtr<TreeScreen> Make(const std::string& name) { return new TreeScreen(*this->context, log, name); }
+  // Popups shown, counted through every id handed out.
+  size_t PopupCount() const {
+    size_t n = 0;
+    for (int id = 1; id <= tsr::ScreenList::GetLastScreenId(); ++id)
+      n += manager->IsPopupShown(ScreenId(id));
+    return n;
+  }
+
+  RefCounterPtr<ScreenManager> manager;
+  Log log;
+};
+
+using ScreenShadeTest = ShadeFixture<gametest::ContextFixture>;
+using ScreenShadePixelTest = ShadeFixture<gametest::GLContextFixture>;
+
+TEST_F(ScreenShadeTest, EveryShadedModalPopupOverAMainScreenGetsItsOwnShade) {
+  struct Case {
+    const char* name;
+    bool lowPerformance, main;
+    size_t popupsInFirst, popupsInSecond;
+  } cases[] = {
+      {"no main screen", false, false, 1, 2},
+      {"shaded", false, true, 2, 4},
+      {"low performance", true, true, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tsr::RuntimeEnvironment::Init(false, c.lowPerformance);
+    const RefCounterPtr<TreeScreen> m = Make("m"), p1 = Make("p1"), p2 = Make("p2");
+    if (c.main) {
+      manager->ShowMainScreen(*m, false, 0.0);
+      Frame(*renderer, *manager->GetRootScreen());
+    }
+    size_t inFirst = 0, inSecond = 0;
+    bool presentInFirst = false, presentInSecond = false;
+    p1->onCalc = [&](int frame) {
+      if (frame == 3) {
+        inFirst = PopupCount();
+        presentInFirst = manager->IsScreenShadePresent();
+        manager->ShowPopupModal(*p2, true, 0.0);
+      }
+      if (frame == 5)
+        p1->QuitScreenLoop();
+    };
+    p2->onCalc = [&](int frame) {
+      if (frame == 3) {
+        inSecond = PopupCount();
+        presentInSecond = manager->IsScreenShadePresent();
+        p2->QuitScreenLoop();
+      }
+    };
+    manager->ShowPopupModal(*p1, true, 0.0);
+    EXPECT_EQ(c.popupsInFirst, inFirst);
+    EXPECT_EQ(c.popupsInSecond, inSecond);
+    EXPECT_EQ(c.popupsInFirst == 2, presentInFirst);
+    EXPECT_EQ(c.popupsInFirst == 2, presentInSecond);
+    // The shades fade out with their popups and leave the list.
+    manager->WaitTransitionsEnd();
+    EXPECT_EQ(0u, PopupCount());
+    EXPECT_FALSE(manager->IsScreenShadePresent());
+    manager->ShowMainScreen(*Make("next"), false, 0.0);
+    manager->WaitTransitionsEnd();
+  }
+}
+
+TEST_F(ScreenShadePixelTest, TheShadeDarkensByItsTransparency) {
+  struct Case {
+    const char* transparency;
+    int level;
+  } cases[] = {{"1", 255}, {"0", 0}, {"0.5", 128}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.transparency);
+    PutShade(c.transparency);
+    const RefCounterPtr<TreeScreen> m = Make("m"), p = Make("p");
+    m->fill = tsr::Color::White();
+    manager->ShowMainScreen(*m, false, 0.0);
+    tsr::Color seen;
+    p->onCalc = [&](int frame) {
+      // The shade has faded in over 0.1 s by now; the frame's drawing is in the back buffer.
+      if (frame == 20) {
+        seen = Pixel(400, 300);
+        p->QuitScreenLoop();
+      }
+    };
+    manager->ShowPopupModal(*p, true, 0.0);
+    EXPECT_NEAR(c.level, seen.r, 2);
+    EXPECT_EQ(seen.r, seen.g);
+    manager->WaitTransitionsEnd();
+    EXPECT_EQ(0u, PopupCount());
+    manager->ShowMainScreen(*Make("next"), false, 0.0);
+  }
+}
+
+TEST_F(ScreenShadePixelTest, ABlackCloseFadeOfTheCoveredScreenContinuesFromTheShade) {
+  PutShade("0.2");
+  const RefCounterPtr<TreeScreen> m = Make("m"), p = Make("p"), next = Make("next");
+  m->fill = tsr::Color::White();
+  m->SetTransition(tsr::e_Transition_Close, TransitionInfo(tsr::e_TransitionEffect_FadeBlack, 0.5f));
+  next->SetTransition(tsr::e_Transition_Open, TransitionInfo(tsr::e_TransitionEffect_FadeBlack, 0.5f));
+  float startingOpacity = -1;
+  tsr::Color seen;
+  int closingFrames = 0;
+  m->onCalc = [&](int frame) {
+    if (frame == 3) {
+      manager->ShowPopupModal(*p, true, 0.0);
+      m->QuitScreenLoop();
+      return;
+    }
+    if (!m->lastStarted || m->lastStarted->IsOpenTransition())
+      return;
+    // Closing: the frame after the hand-over shows the fade alone.
+    if (++closingFrames == 2) {
+      startingOpacity = static_cast<tsr::ScreenTransitionColorFade*>(m->lastStarted)->GetStartingShadeOpacity();
+      seen = Pixel(400, 300);
+      p->QuitScreenLoop();
+    }
+  };
+  p->onCalc = [&](int frame) {
+    if (frame == 20)
+      manager->ShowMainScreen(*next, false, 0.0);
+    if (frame > 200)
+      p->QuitScreenLoop();
+  };
+  manager->ShowMainScreen(*m, true, 0.0);
+  EXPECT_FLOAT_EQ(0.8f, startingOpacity) << "the shade's darkness";
+  // About 0.8 of black over white, a frame into the fade; the shade adds nothing.
+  EXPECT_NEAR(255 * 0.2 + 4, seen.r, 6);
+  manager->WaitTransitionsEnd();
+}
+
+} // namespace
