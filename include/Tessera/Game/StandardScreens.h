@@ -45,7 +45,8 @@ public:
   void ClearCachedScreens();
 
 private:
-  bool GetScreenImpl(e_StandardScreenType type, const ProgressInfo& progress, ScreenRefCounterPtr<Screen>& out);
+  bool GetScreenImpl(e_StandardScreenType type, const ProgressInfo& progress,
+                     ScreenRefCounterPtr<Screen>& out);
 
   std::wstring m_root = L"framework";
   ScreenManager& m_manager;

@@ -4,7 +4,8 @@ namespace tsr {
 
 CompositeScreen::CompositeScreen(GameContext& context) : Screen(context), m_screens(new ScreenList(*this)) {}
 
-CompositeScreen::CompositeScreen(GameContext& context, const std::vector<ScreenRefCounterPtr<Screen>>& screens)
+CompositeScreen::CompositeScreen(GameContext& context,
+                                 const std::vector<ScreenRefCounterPtr<Screen>>& screens)
     : Screen(context), m_screens(new ScreenList(*this, screens)) {}
 
 CompositeScreen::~CompositeScreen() {

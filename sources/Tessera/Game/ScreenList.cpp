@@ -6,7 +6,8 @@ int ScreenList::s_LastScreenId = 0;
 
 ScreenList::ScreenList(Screen& owner) : m_owner(owner) {}
 
-ScreenList::ScreenList(Screen& owner, const std::vector<ScreenRefCounterPtr<Screen>>& screens) : m_owner(owner) {
+ScreenList::ScreenList(Screen& owner, const std::vector<ScreenRefCounterPtr<Screen>>& screens)
+    : m_owner(owner) {
   for (const ScreenRefCounterPtr<Screen>& screen : screens) {
     if (screen)
       AddScreen(*screen);

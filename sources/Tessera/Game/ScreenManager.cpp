@@ -164,8 +164,8 @@ e_ModalResult ScreenManager::ShowMessage(const MessageDefinition& /*definition*/
 }
 
 void ScreenManager::ShowErrorMessage(const std::wstring& text) {
-  const MessageDefinition definition(TextResourceLoader::Current().Framework().GetText(L"Common/Attention"), text,
-                                     {e_MessageButton_OK});
+  const MessageDefinition definition(TextResourceLoader::Current().Framework().GetText(L"Common/Attention"),
+                                     text, {e_MessageButton_OK});
   ShowMessage(definition, 0.0, mr_Cancel, true);
 }
 
@@ -204,7 +204,8 @@ void ScreenManager::CalcScene() {
   const RefCounterPtr<ScreenManager> self = this;
   ClearEmptyPopups();
   if (m_root)
-    m_managerEvents.Signal(&ScreenManagerEventSink::OnSuperCalcScene, *this, m_root->GetClock().GetTimeDelta());
+    m_managerEvents.Signal(&ScreenManagerEventSink::OnSuperCalcScene, *this,
+                           m_root->GetClock().GetTimeDelta());
   if (!m_contentsReady && m_mainSequence && m_mainSequence->IsTransitionOver() &&
       !m_mainSequence->IsEmpty()) {
     m_contentsReady = true;

@@ -6,7 +6,7 @@
 namespace tsr {
 
 const StandardScreenInfo c_ScreenInfo[e_StandardScreenType_Count] = {
-    {L"Loading", 0}, {L"Language", 0}, {L"Menu", 0},         {L"Message", 1},     {L"HighScores", 0},
+    {L"Loading", 0},  {L"Language", 0},  {L"Menu", 0},         {L"Message", 1}, {L"HighScores", 0},
     {L"Settings", 1}, {L"NewPlayer", 1}, {L"SelectPlayer", 1}, {L"Credits", 0},
 };
 
@@ -55,9 +55,9 @@ bool StandardScreens::GetScreenImpl(e_StandardScreenType type, const ProgressInf
 
 void StandardScreens::PreloadScreens(const ProgressInfo& progress) {
   for (int i = 0; i < e_StandardScreenType_Count; ++i) {
-    const ProgressInfo share = progress.GetSubProgress(static_cast<float>(i) / e_StandardScreenType_Count,
-                                                       static_cast<float>(i + 1) / e_StandardScreenType_Count,
-                                                       std::string());
+    const ProgressInfo share =
+        progress.GetSubProgress(static_cast<float>(i) / e_StandardScreenType_Count,
+                                static_cast<float>(i + 1) / e_StandardScreenType_Count, std::string());
     ScreenRefCounterPtr<Screen> screen;
     if (GetScreenImpl(static_cast<e_StandardScreenType>(i), share, screen))
       m_cache[i] = screen;

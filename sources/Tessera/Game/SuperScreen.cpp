@@ -29,7 +29,8 @@ void RenderOffscreenIfEnabled(Screen* screen) {
 
 } // namespace
 
-SuperScreen::SuperScreen(GameContext& context, ScreenManager& manager) : Screen(context), m_manager(&manager) {
+SuperScreen::SuperScreen(GameContext& context, ScreenManager& manager)
+    : Screen(context), m_manager(&manager) {
   SetActive(true);
 }
 

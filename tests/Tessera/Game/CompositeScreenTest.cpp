@@ -25,7 +25,8 @@ protected:
 TEST_F(CompositeScreenTest, MembersFollowTheCompositeDisabledOnesAreSkipped) {
   const RefCounterPtr<TreeScreen> a = Make("a"), b = Make("b");
   a->transparent = false;
-  const RefCounterPtr<tsr::CompositeScreen> composite = new tsr::CompositeScreen(*context, {a.Get(), b.Get()});
+  const RefCounterPtr<tsr::CompositeScreen> composite =
+      new tsr::CompositeScreen(*context, {a.Get(), b.Get()});
   EXPECT_FALSE(composite->IsTransparent());
   a->SetEnabled(false);
   EXPECT_TRUE(composite->IsTransparent()) << "a disabled member is not asked";

@@ -31,12 +31,15 @@ protected:
     Base::TearDown();
   }
   void PutShade(const std::string& transparency) {
-    this->Put("GameData/xml/framework.xml", "<framework><PauseShade><Transparency>" + transparency +
-                                                "</Transparency><ShowDuration>0.1</ShowDuration>"
-                                                "<RemoveDuration>0.1</RemoveDuration></PauseShade></framework>");
+    this->Put("GameData/xml/framework.xml",
+              "<framework><PauseShade><Transparency>" + transparency +
+                  "</Transparency><ShowDuration>0.1</ShowDuration>"
+                  "<RemoveDuration>0.1</RemoveDuration></PauseShade></framework>");
     tsr::ResourceLoader::Instance().ClearCache();
   }
-  RefCounterPtr<TreeScreen> Make(const std::string& name) { return new TreeScreen(*this->context, log, name); }
+  RefCounterPtr<TreeScreen> Make(const std::string& name) {
+    return new TreeScreen(*this->context, log, name);
+  }
   // Popups shown, counted through every id handed out.
   size_t PopupCount() const {
     size_t n = 0;
@@ -149,7 +152,8 @@ TEST_F(ScreenShadePixelTest, ABlackCloseFadeOfTheCoveredScreenContinuesFromTheSh
       return;
     // Closing: the frame after the hand-over shows the fade alone.
     if (++closingFrames == 2) {
-      startingOpacity = static_cast<tsr::ScreenTransitionColorFade*>(m->lastStarted)->GetStartingShadeOpacity();
+      startingOpacity =
+          static_cast<tsr::ScreenTransitionColorFade*>(m->lastStarted)->GetStartingShadeOpacity();
       seen = Pixel(400, 300);
       p->QuitScreenLoop();
     }
