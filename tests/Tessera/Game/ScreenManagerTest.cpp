@@ -13,6 +13,7 @@ using gametest::TreeScreen;
 using tsr::RefCounterPtr;
 using tsr::ScreenId;
 using tsr::ScreenManager;
+using tsr::ScreenRefCounterPtr;
 using tsr::TransitionInfo;
 
 namespace {
@@ -247,6 +248,90 @@ TEST_F(ScreenManagerTest, CompositeRecreationSharesTheProgressRange) {
   EXPECT_NEAR(1.0f / 3, indicator->values[0], 1e-6);
   EXPECT_NEAR(2.0f / 3, indicator->values[1], 1e-6);
   EXPECT_NEAR(1.0f, indicator->values[2], 1e-6);
+}
+
+TEST_F(ScreenManagerTest, ReloadRecreatesWhatIsActive) {
+  struct Case {
+    const char* name;
+    bool overlay, modal;
+    int main, over, modalRecreated;
+    bool popupStays;
+  } cases[] = {
+      {"main screen", false, false, 1, 0, 0, false},
+      {"active overlay", true, false, 0, 1, 0, true},
+      {"modal popup", false, true, 0, 0, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RefCounterPtr<TreeScreen> m = Make("m"), p = Make("p"), o = Make("o");
+    manager->ShowMainScreen(*m, false, 0.0);
+    ScreenId popupId, overlayId;
+    manager->ShowPopup(*p, popupId);
+    if (c.overlay)
+      manager->ShowOverlay(*o, overlayId);
+    Frames(2);
+    const RefCounterPtr<TreeScreen> modal = Make("modal");
+    if (c.modal) {
+      modal->onCalc = [&](int frame) {
+        if (frame == 3) {
+          manager->Reload();
+          modal->QuitScreenLoop();
+        }
+      };
+      manager->ShowPopupModal(*modal, false, 0.0);
+    } else {
+      manager->Reload();
+    }
+    EXPECT_EQ(c.main, m->recreated);
+    EXPECT_EQ(0, p->recreated) << "inactive under the modal popup, or vanished";
+    EXPECT_EQ(c.over, o->recreated);
+    EXPECT_EQ(c.modalRecreated, modal->recreated);
+    EXPECT_EQ(c.popupStays, manager->IsPopupShown(popupId));
+    EXPECT_TRUE(m->IsActive()) << "active again afterwards";
+    manager->ClosePopup(popupId);
+    manager->CloseOverlay(overlayId);
+    manager->ShowMainScreen(*Make("next"), false, 0.0);
+    manager->WaitTransitionsEnd();
+  }
+}
+
+TEST_F(ScreenManagerTest, WindowAndContextNotifications) {
+  const RefCounterPtr<TreeScreen> m = Make("m");
+  manager->ShowMainScreen(*m, false, 0.0);
+  // The frame loop draws while the window is active; otherwise the manager does.
+  window->Signal(&tsr::WindowEventSink::OnWindowDrawContent, static_cast<tsr::Window&>(*window));
+  EXPECT_EQ(0, m->draws);
+  loopWindow->active = false;
+  window->Signal(&tsr::WindowEventSink::OnWindowDrawContent, static_cast<tsr::Window&>(*window));
+  EXPECT_EQ(1, m->draws);
+  EXPECT_EQ(1, renderer->displays);
+  loopWindow->active = true;
+  context->FireRerender();
+  EXPECT_EQ(2, m->draws);
+  EXPECT_EQ(1, m->frames);
+  window->Signal(&tsr::WindowEventSink::OnWindowLowMemoryWarning, static_cast<tsr::Window&>(*window));
+  // Every screen's events reach the manager's listeners; each frame is announced.
+  struct Listener : tsr::ScreenEventSink, tsr::ScreenManagerEventSink {
+    void OnScreenShow(tsr::Screen&) override { ++shown; }
+    void OnSuperCalcScene(ScreenManager&, float) override { ++frames; }
+    int shown = 0, frames = 0;
+  } listener;
+  manager->GetScreenEvents().AddSink(listener);
+  manager->GetManagerEvents().AddSink(listener);
+  const RefCounterPtr<TreeScreen> p = Make("p"), o = Make("o");
+  ScreenId popup, overlay;
+  manager->ShowPopup(*p, popup);
+  manager->ShowOverlay(*o, overlay);
+  Frames(2);
+  EXPECT_EQ(2, listener.shown);
+  EXPECT_EQ(2, listener.frames);
+  manager->GetScreenEvents().RemoveSink(listener);
+  manager->GetManagerEvents().RemoveSink(listener);
+  // After the release nothing is shown any more.
+  manager->ReleaseScreens();
+  manager->ShowMainScreen(*Make("late"), true, 0.0);
+  ScreenRefCounterPtr<tsr::Screen> main;
+  EXPECT_FALSE(manager->GetMainScreen(main));
 }
 
 // Only a process that has handed out no id yet sees the first one.

@@ -105,6 +105,36 @@ TEST_F(ScreenShadeTest, EveryShadedModalPopupOverAMainScreenGetsItsOwnShade) {
   }
 }
 
+TEST_F(ScreenShadeTest, TheShadeFollowsARecreatedCoveredScreen) {
+  const RefCounterPtr<TreeScreen> m = Make("m"), p = Make("p"), next = Make("next");
+  RefCounterPtr<TreeScreen> replacement = Make("m2");
+  replacement->SetTransition(tsr::e_Transition_Close,
+                             TransitionInfo(tsr::e_TransitionEffect_FadeBlack, 0.5f));
+  float startingOpacity = -1;
+  replacement->onCalc = [&](int) {
+    if (replacement->lastStarted && replacement->lastStarted->IsCloseTransition() && startingOpacity < 0) {
+      startingOpacity =
+          static_cast<tsr::ScreenTransitionColorFade*>(replacement->lastStarted)->GetStartingShadeOpacity();
+      p->QuitScreenLoop();
+    }
+  };
+  manager->ShowMainScreen(*m, false, 0.0);
+  Frame(*renderer, *manager->GetRootScreen());
+  p->onCalc = [&](int frame) {
+    if (frame == 20) {
+      m->HandleRecreate(replacement);
+      manager->ShowMainScreen(*next, false, 0.0);
+    }
+    if (frame > 200)
+      p->QuitScreenLoop();
+  };
+  manager->ShowPopupModal(*p, true, 0.0);
+  EXPECT_FLOAT_EQ(0.5f, startingOpacity) << "handed over by the replacement's fade";
+  replacement->onCalc = nullptr;
+  replacement = nullptr;
+  manager->WaitTransitionsEnd();
+}
+
 TEST_F(ScreenShadePixelTest, TheShadeDarkensByItsTransparency) {
   struct Case {
     const char* transparency;
