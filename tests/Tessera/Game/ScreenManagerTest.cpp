@@ -23,8 +23,10 @@ protected:
   void SetUp() override {
     ContextFixture::SetUp();
     manager = new ScreenManager(*context, nullptr);
+    manager->GetManagerEvents().AddSink(limit);
   }
   void TearDown() override {
+    manager->GetManagerEvents().RemoveSink(limit);
     manager->ReleaseScreens();
     manager = nullptr;
     EXPECT_EQ(0, TreeScreen::alive) << "screens leaked";
@@ -44,6 +46,7 @@ protected:
   }
 
   RefCounterPtr<ScreenManager> manager;
+  gametest::FrameLimit limit;
   Log log;
 };
 
@@ -103,6 +106,7 @@ TEST_F(ScreenManagerTest, AClosedPopupLeavesAtTheNextCalculation) {
   manager->WaitTransitionsEnd();
   EXPECT_FALSE(manager->IsPopupShown(second));
   EXPECT_EQ(1, gametest::Count(log, "q close over"));
+  EXPECT_EQ(0, loopWindow->contentsReady) << "no main screen has opened";
   // Closing a free or cleared id does nothing.
   manager->ClosePopup(second);
   manager->ClosePopup(ScreenId());

@@ -22,9 +22,11 @@ protected:
     Base::SetUp();
     PutShade("0.5");
     manager = new ScreenManager(*this->context, nullptr);
+    manager->GetManagerEvents().AddSink(limit);
   }
   void TearDown() override {
     tsr::RuntimeEnvironment::Init(false, false);
+    manager->GetManagerEvents().RemoveSink(limit);
     manager->ReleaseScreens();
     manager = nullptr;
     EXPECT_EQ(0, TreeScreen::alive) << "screens leaked";
@@ -49,6 +51,7 @@ protected:
   }
 
   RefCounterPtr<ScreenManager> manager;
+  gametest::FrameLimit limit;
   Log log;
 };
 

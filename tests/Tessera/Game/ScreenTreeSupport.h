@@ -4,6 +4,7 @@
 #include "Tessera/Game/GameTestSupport.h"
 
 #include <Tessera/Game/Screen.h>
+#include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Game/ScreenTransition.h>
 #include <Tessera/Graphics/Renderer.h>
 #include <Tessera/Window/Desktop.h>
@@ -111,6 +112,23 @@ inline void Frame(tsr::Renderer& renderer, tsr::Screen& root) {
   renderer.Display();
 }
 
+// Bounds every frame loop of a screen manager: past the limit the game
+// loop is stopped, which ends every loop, and the test fails.
+class FrameLimit : public tsr::ScreenManagerEventSink {
+public:
+  explicit FrameLimit(int limit = 3000) : m_limit(limit) {}
+  void OnSuperCalcScene(tsr::ScreenManager& manager, float) override {
+    if (++m_frames == m_limit) {
+      ADD_FAILURE() << "frame limit reached";
+      manager.GetContext().QuitGameLoop();
+    }
+  }
+
+private:
+  int m_limit;
+  int m_frames = 0;
+};
+
 // Counts log lines that match exactly.
 inline int Count(const Log& log, const std::string& line) {
   int n = 0;
@@ -125,11 +143,12 @@ protected:
   void SetUp() override {
     ASSERT_NE(nullptr, std::getenv("DISPLAY")) << "these tests need a display";
     GameFixture::SetUp();
+    // The time base comes first: the renderer reads it when it is made.
+    clock = std::make_unique<tsr::FixedStepClock>();
     tsr::Desktop::Instance().CreateNewWindow(nullptr, tsr::VideoMode(800, 600, 32), false, false, L"Screens",
                                              glWindow);
     tsr::RendererFactory::Instance().CreateRenderer(*glWindow, {tsr::e_RendererTrait_UseOpenGL}, glRenderer);
     ASSERT_TRUE(glRenderer);
-    clock = std::make_unique<tsr::FixedStepClock>();
     clock->Attach(*glRenderer);
     context = new tsr::GameContext(*glRenderer, nullptr);
   }
