@@ -42,6 +42,20 @@ protected:
   RefCounterPtr<TreeScreen> Make(const std::string& name) {
     return new TreeScreen(*this->context, log, name);
   }
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i)
+      Frame(this->context->GetRenderer(), *manager->GetRootScreen());
+  }
+  // Draws the tree once more and reads the middle of the window.
+  tsr::Color DrawAndRead() {
+    tsr::Renderer& renderer = this->context->GetRenderer();
+    renderer.Begin2DScene();
+    manager->GetRootScreen()->RenderScene();
+    renderer.End2DScene();
+    const tsr::Color color = gametest::GLContextFixture::Pixel(400, 300);
+    renderer.Display();
+    return color;
+  }
   // Popups shown, counted through every id handed out.
   size_t PopupCount() const {
     size_t n = 0;
@@ -138,6 +152,8 @@ TEST_F(ScreenShadeTest, TheShadeFollowsARecreatedCoveredScreen) {
   manager->WaitTransitionsEnd();
 }
 
+// Frames are driven by hand here: a real window on a shared display may
+// lose the focus, which would make the frame loop wait for events.
 TEST_F(ScreenShadePixelTest, TheShadeDarkensByItsTransparency) {
   struct Case {
     const char* transparency;
@@ -149,20 +165,20 @@ TEST_F(ScreenShadePixelTest, TheShadeDarkensByItsTransparency) {
     const RefCounterPtr<TreeScreen> m = Make("m"), p = Make("p");
     m->fill = tsr::Color::White();
     manager->ShowMainScreen(*m, false, 0.0);
-    tsr::Color seen;
-    p->onCalc = [&](int frame) {
-      // The shade has faded in over 0.1 s by now; the frame's drawing is in the back buffer.
-      if (frame == 20) {
-        seen = Pixel(400, 300);
-        p->QuitScreenLoop();
-      }
-    };
-    manager->ShowPopupModal(*p, true, 0.0);
+    manager->SetScreenShade(*p);
+    ScreenId id;
+    manager->ShowPopup(*p, id);
+    // The shade fades in over 0.1 s once the popup is active.
+    Frames(20);
+    const tsr::Color seen = DrawAndRead();
     EXPECT_NEAR(c.level, seen.r, 2);
     EXPECT_EQ(seen.r, seen.g);
-    manager->WaitTransitionsEnd();
+    p->QuitScreenLoop();
+    manager->ClosePopup(id);
+    Frames(20);
     EXPECT_EQ(0u, PopupCount());
     manager->ShowMainScreen(*Make("next"), false, 0.0);
+    Frames(2);
   }
 }
 
@@ -172,36 +188,23 @@ TEST_F(ScreenShadePixelTest, ABlackCloseFadeOfTheCoveredScreenContinuesFromTheSh
   m->fill = tsr::Color::White();
   m->SetTransition(tsr::e_Transition_Close, TransitionInfo(tsr::e_TransitionEffect_FadeBlack, 0.5f));
   next->SetTransition(tsr::e_Transition_Open, TransitionInfo(tsr::e_TransitionEffect_FadeBlack, 0.5f));
-  float startingOpacity = -1;
-  tsr::Color seen;
-  int closingFrames = 0;
-  m->onCalc = [&](int frame) {
-    if (frame == 3) {
-      manager->ShowPopupModal(*p, true, 0.0);
-      m->QuitScreenLoop();
-      return;
-    }
-    if (!m->lastStarted || m->lastStarted->IsOpenTransition())
-      return;
-    // Closing: the frame after the hand-over shows the fade alone.
-    if (++closingFrames == 2) {
-      startingOpacity =
-          static_cast<tsr::ScreenTransitionColorFade*>(m->lastStarted)->GetStartingShadeOpacity();
-      seen = Pixel(400, 300);
-      p->QuitScreenLoop();
-    }
-  };
-  p->onCalc = [&](int frame) {
-    if (frame == 20)
-      manager->ShowMainScreen(*next, false, 0.0);
-    if (frame > 200)
-      p->QuitScreenLoop();
-  };
-  manager->ShowMainScreen(*m, true, 0.0);
-  EXPECT_FLOAT_EQ(0.8f, startingOpacity) << "the shade's darkness";
-  // About 0.8 of black over white, a frame into the fade; the shade adds nothing.
-  EXPECT_NEAR(255 * 0.2 + 4, seen.r, 6);
-  manager->WaitTransitionsEnd();
+  manager->ShowMainScreen(*m, false, 0.0);
+  manager->SetScreenShade(*p);
+  ScreenId id;
+  manager->ShowPopup(*p, id);
+  Frames(20);
+  manager->ShowMainScreen(*next, false, 0.0);
+  Frames(1);
+  ASSERT_TRUE(m->lastStarted && m->lastStarted->IsCloseTransition());
+  EXPECT_FLOAT_EQ(0.8f,
+                  static_cast<tsr::ScreenTransitionColorFade*>(m->lastStarted)->GetStartingShadeOpacity())
+      << "the shade's darkness";
+  // 0.8 of black over white at the start of the fade; the shade adds nothing.
+  const tsr::Color seen = DrawAndRead();
+  EXPECT_NEAR(255 * 0.2, seen.r, 2);
+  p->QuitScreenLoop();
+  Frames(60);
+  EXPECT_EQ(0u, PopupCount());
 }
 
 } // namespace
