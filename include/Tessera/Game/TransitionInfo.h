@@ -7,6 +7,9 @@
 
 namespace tsr {
 
+class Screen;
+class ScreenTransition;
+
 enum e_Transition {
   e_Transition_Open = 0,
   e_Transition_Close = 1,
@@ -25,6 +28,20 @@ enum e_TransitionEffect {
   e_TransitionEffect_MoveBottom = 9,
 };
 
+extern const wchar_t* const c_Xml_TScreenTransition;
+extern const wchar_t* const c_Xml_TScreenOpenTransition;
+extern const wchar_t* const c_Xml_TScreenCloseTransition;
+extern const wchar_t* const c_Xml_TScreenTransitionType;
+extern const wchar_t* const c_Xml_TScreenTransitionDuration;
+extern const wchar_t* const c_Xml_TransitionEffectNone;
+extern const wchar_t* const c_Xml_TransitionEffectFadeBlack;
+extern const wchar_t* const c_Xml_TransitionEffectFadeWhite;
+extern const wchar_t* const c_Xml_TransitionEffectFade;
+extern const wchar_t* const c_Xml_TransitionEffectMoveLeft;
+extern const wchar_t* const c_Xml_TransitionEffectMoveRight;
+extern const wchar_t* const c_Xml_TransitionEffectMoveTop;
+extern const wchar_t* const c_Xml_TransitionEffectMoveBottom;
+
 // How a screen opens or closes: an effect, its duration and, for a custom
 // effect, the type name and the settings node it came from.
 class TransitionInfo {
@@ -39,6 +56,20 @@ public:
   const std::wstring& GetTypeName() const { return m_typeName; }
   const RefCounterPtr<const SettingsNode>& GetCustomNode() const { return m_customNode; }
   void SetCustomNode(const SettingsNode* node) { m_customNode = node; }
+
+  // Reads "Type" and "Duration" of the node.
+  void Load(const SettingsNode& node);
+  // Reads the node's "OpenTransition" or "CloseTransition", else its
+  // "Transition"; unchanged when it has neither.
+  void Load(const SettingsNode& node, e_Transition which);
+  // Built-in names regardless of case; any other text is a custom effect.
+  e_TransitionEffect StringToEffect(const std::wstring& name) const;
+  static bool IsTransitionNode(const std::wstring& name);
+
+  // An unknown custom effect, or a factory that makes nothing, gives an
+  // instant transition.
+  void CreateTransition(Screen& screen, bool open, ScreenTransition* previous,
+                        RefCounterPtr<ScreenTransition>& out) const;
 
 private:
   e_TransitionEffect m_effect = e_TransitionEffect_Default;

@@ -8,7 +8,7 @@
 namespace tsr {
 
 class InfoMailCenter;
-class ScreenServices;
+class ScreenManager;
 
 extern const wchar_t* const c_Xml_SupportURL;
 extern const wchar_t* const c_TextId_ErrorInternetConnection;
@@ -38,7 +38,7 @@ public:
   void FireMailSent(bool unused, bool sent);
   // Opens the framework text "URLs/SupportURL"; a failure is shown as the
   // framework text "Errors/InternetConnection".
-  void ShowSupport(ScreenServices& screens);
+  void ShowSupport(ScreenManager& screens);
 
 private:
   bool m_infoMailEnabled = false;

@@ -3,10 +3,10 @@
 #include "Tools/EnabledPlatforms.h"
 
 #include <Tessera/Data/TextResourceLoader.h>
+#include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Tools/ApplicationStatistics.h>
 #include <Tessera/Tools/FileOpen.h>
-#include <Tessera/Tools/ScreenServices.h>
 
 namespace tsr {
 
@@ -23,13 +23,13 @@ void InfoMailCenter::FireMailSent(bool, bool sent) {
   Signal(&InfoMailCenterEventSink::OnInfoMailSent, *this, sent);
 }
 
-void InfoMailCenter::ShowSupport(ScreenServices& screens) {
+void InfoMailCenter::ShowSupport(ScreenManager& screens) {
   try {
     const std::wstring address = TextResourceLoader::Current().Framework().GetText(c_Xml_SupportURL);
     if (address.empty())
       return;
     ApplicationStatistics::LogEvent(L"Menu navigate", std::vector<std::wstring>{L"Support"}, false);
-    FileOpen::Instance().BrowseURL(address, screens.GetWindow());
+    FileOpen::Instance().BrowseURL(address, &screens.GetContext().GetWindow());
   } catch (const Exception&) {
     screens.ShowErrorMessage(
         TextResourceLoader::Current().Framework().GetText(c_TextId_ErrorInternetConnection));

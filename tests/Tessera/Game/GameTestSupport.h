@@ -67,6 +67,8 @@ public:
   void ShowWaitIndicator(bool show) override { waitIndicator = show; }
   void ShowMouseCursor(bool show) override { cursorShown = show; }
   bool IsMouseCursorShown() const override { return cursorShown; }
+  void OnContentsFirstReady() override { ++contentsReady; }
+  int contentsReady = 0;
   bool suspended = false;
   bool cursorShown = true;
   bool waitIndicator = false;

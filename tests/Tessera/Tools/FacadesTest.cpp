@@ -1,13 +1,18 @@
 #include "ToolsFixture.h"
 
+#include "Support/RenderTestDoubles.h"
+
 #include <Tessera/Data/PlayerManager.h>
+#include <Tessera/Game/GameContext.h>
+#include <Tessera/Game/ScreenManager.h>
+#include <Tessera/Nucleus/CharConv.h>
+#include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Tools/AdsCenter.h>
 #include <Tessera/Tools/ApplicationStatistics.h>
 #include <Tessera/Tools/Facebook.h>
 #include <Tessera/Tools/GameSocialCenter.h>
 #include <Tessera/Tools/InfoMailCenter.h>
 #include <Tessera/Tools/Reachability.h>
-#include <Tessera/Tools/ScreenServices.h>
 
 using namespace tsr;
 
@@ -34,13 +39,6 @@ public:
     calls.push_back(call);
   }
   std::vector<std::wstring> calls;
-};
-
-class FakeScreens : public ScreenServices {
-public:
-  Window* GetWindow() override { return nullptr; }
-  void ShowErrorMessage(const std::wstring& text) override { errors.push_back(text); }
-  std::vector<std::wstring> errors;
 };
 
 class FacadesTest : public mwtest::ToolsFixture {
@@ -162,27 +160,45 @@ TEST_F(FacadesTest, ShowSupport) {
   logger->calls.clear();
   const std::string error =
       "<Errors><InternetConnection><EN>No connection</EN></InternetConnection></Errors>";
-  FakeScreens screens;
+  // A screen manager without a message screen: a shown error leaves the
+  // record of the missing message box in the log.
+  DebugLog::Instance().Enable(true);
+  PutFramework("<TSonoMusic><MainMusic><Start>Theme</Start></MainMusic></TSonoMusic>");
+  const RefCounterPtr<Window> window = new rendertest::FakeWindow;
+  const RefCounterPtr<Renderer> renderer = new rendertest::FakeRenderer(*window);
+  const RefCounterPtr<GameContext> context = new GameContext(*renderer, nullptr);
+  const RefCounterPtr<ScreenManager> screens = new ScreenManager(*context, nullptr);
+  const auto errors = [] {
+    DebugLog::Instance().CloseStreams();
+    const std::string log = mwtest::ReadFile(
+        CharConv::WToU8(DebugLog::Instance().GetLogDirectory(e_LogGeneration_Current)) + "/tsr1-debug.log");
+    int shown = 0;
+    for (size_t at = log.find("Standard screen is not found: framework/Popups/Message.");
+         at != std::string::npos; at = log.find("Standard screen is not found", at + 1))
+      ++shown;
+    return shown;
+  };
 
   PutTexts("<URLs><SupportURL><EN></EN></SupportURL></URLs>" + error);
-  InfoMailCenter::Instance().ShowSupport(screens);
+  InfoMailCenter::Instance().ShowSupport(*screens);
   EXPECT_EQ(0, Calls());
   EXPECT_TRUE(logger->calls.empty());
-  EXPECT_TRUE(screens.errors.empty());
+  EXPECT_EQ(0, errors());
 
   PutTexts("<URLs><SupportURL><EN>https://example.org/support?a=1&amp;b=2</EN></SupportURL></URLs>" + error);
   ResourceLoader::Instance().ClearCache();
-  InfoMailCenter::Instance().ShowSupport(screens);
+  InfoMailCenter::Instance().ShowSupport(*screens);
   EXPECT_EQ(std::vector<std::string>{"https://example.org/support?a=1&b=2"}, Arguments());
   EXPECT_EQ(std::vector<std::wstring>{L"Menu navigate [Support]"}, logger->calls);
-  EXPECT_TRUE(screens.errors.empty());
+  EXPECT_EQ(0, errors());
 
   // Without the address the marker text is refused, and the error is shown.
   PutTexts(error);
   ResourceLoader::Instance().ClearCache();
-  InfoMailCenter::Instance().ShowSupport(screens);
+  InfoMailCenter::Instance().ShowSupport(*screens);
   EXPECT_EQ(1, Calls());
-  EXPECT_EQ(std::vector<std::wstring>{L"No connection"}, screens.errors);
+  EXPECT_EQ(1, errors());
+  screens->ReleaseScreens();
 }
 
 } // namespace

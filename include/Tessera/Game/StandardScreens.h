@@ -1,0 +1,57 @@
+#pragma once
+
+#include <Tessera/Game/ProgressInfo.h>
+#include <Tessera/Game/ScreenRefCounterPtr.h>
+
+#include <string>
+#include <vector>
+
+namespace tsr {
+
+class ScreenManager;
+
+enum e_StandardScreenType {
+  e_StandardScreenType_Loading = 0,
+  e_StandardScreenType_Language = 1,
+  e_StandardScreenType_Menu = 2,
+  e_StandardScreenType_Message = 3,
+  e_StandardScreenType_HighScores = 4,
+  e_StandardScreenType_Settings = 5,
+  e_StandardScreenType_NewPlayer = 6,
+  e_StandardScreenType_SelectPlayer = 7,
+  e_StandardScreenType_Credits = 8,
+  e_StandardScreenType_Count = 9,
+};
+
+struct StandardScreenInfo {
+  const wchar_t* name;
+  int group; // 0 "Screens", 1 "Popups"
+  std::wstring GetScreenNode() const;
+};
+
+extern const StandardScreenInfo c_ScreenInfo[e_StandardScreenType_Count];
+
+// The framework's standard screens, found by type in the settings and
+// cached once built. None of their classes is built here yet: a present
+// node is logged once per type and gives no screen.
+class StandardScreens {
+public:
+  explicit StandardScreens(ScreenManager& manager);
+
+  void SetStandardScreensXml(const std::wstring& root) { m_root = root; }
+  bool IsScreenPresent(e_StandardScreenType type, std::wstring& path) const;
+  bool GetScreen(e_StandardScreenType type, ScreenRefCounterPtr<Screen>& out);
+  void PreloadScreens(const ProgressInfo& progress);
+  void ClearCachedScreens();
+
+private:
+  bool GetScreenImpl(e_StandardScreenType type, const ProgressInfo& progress,
+                     ScreenRefCounterPtr<Screen>& out);
+
+  std::wstring m_root = L"framework";
+  ScreenManager& m_manager;
+  std::vector<ScreenRefCounterPtr<Screen>> m_cache;
+  std::vector<bool> m_unbuiltLogged;
+};
+
+} // namespace tsr
