@@ -2,6 +2,7 @@
 
 #include "Nucleus/FileStreamStdIO.h"
 #include "Nucleus/Linux/DirectoryEnumeratorLinux.h"
+#include "Nucleus/Linux/FileInputStreamLinux.h"
 
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/Exception.h>
@@ -225,7 +226,7 @@ std::wstring FileSystemLinux::FindExtension(const std::wstring& path, bool files
 
 void FileSystemLinux::OpenInputFileStream(const std::wstring& path,
                                           RefCounterPtr<InputRandomAccessStream>& stream) {
-  stream = new FileStreamStdIO(path, "rb");
+  stream = new FileInputStreamLinux(path);
 }
 
 void FileSystemLinux::OpenOutputFileStream(const std::wstring& path, bool truncate,
