@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 namespace tsr {
 namespace impl {
@@ -60,11 +61,13 @@ void MeasuredText::AlignVertical(RectT<float>& rect, const RectT<float>& bounds,
 
 void MeasuredText::MeasureWrapped(const std::wstring& text) {
   // Lines are runs of the text; words are measured on its glyphs, each alone.
-  const BitmapCharString glyphs = m_drawer->ConvertString(text);
+  m_glyphs = m_drawer->ConvertString(text);
+  const BitmapCharString& glyphs = m_glyphs;
   const float gap = m_drawer->GetCharOffsets().x;
   // While every partial sum of advances is a whole number within 2^24, a float
   // sum of any run is exact and equals the difference of integer prefix sums.
-  std::vector<int64_t> prefix(glyphs.size() + 1);
+  // Every entry is written below: no zeroing first.
+  const std::unique_ptr<int64_t[]> prefix(new int64_t[glyphs.size() + 1]);
   int64_t sum = 0, magnitude = 0;
   for (std::size_t i = 0; i < glyphs.size(); ++i) {
     prefix[i] = sum;
@@ -87,6 +90,10 @@ void MeasuredText::MeasureWrapped(const std::wstring& text) {
     std::size_t begin, end;
   };
   std::vector<Run> runs;
+  // About one run per layout width of advances.
+  if (m_layoutSize.x >= 1)
+    runs.reserve(static_cast<std::size_t>(std::clamp(static_cast<double>(sum) / m_layoutSize.x, 0.0, 1e6)) +
+                 8);
   Run current{0, 0};
   float currentWidth = 0;
   for (std::size_t position = 0; position < text.size();) {
@@ -126,7 +133,7 @@ void MeasuredText::MeasureWrapped(const std::wstring& text) {
     while (run.end > run.begin && IsSpace(text[run.end - 1]))
       --run.end;
     TextLine out;
-    out.glyphs = glyphs.substr(run.begin, run.end - run.begin);
+    out.glyphs = BitmapCharView(glyphs).substr(run.begin, run.end - run.begin);
     const float width = measure(run.begin, run.end);
     out.rect = RectT<float>(0, y, width, y + lineHeight);
     AlignHorizontal(out.rect, bounds);
@@ -141,7 +148,8 @@ void MeasuredText::MeasureWrapped(const std::wstring& text) {
 
 void MeasuredText::MeasureSingleLine(const std::wstring& text) {
   TextLine line;
-  line.glyphs = m_drawer->ConvertString(text);
+  m_glyphs = m_drawer->ConvertString(text);
+  line.glyphs = m_glyphs;
   PointT<float> size;
   m_drawer->MeasureString(line.glyphs, size);
   const RectT<float> bounds(0, 0, m_layoutSize.x, m_layoutSize.y);
