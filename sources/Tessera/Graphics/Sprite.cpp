@@ -315,6 +315,11 @@ inline void Sprite::WriteQuad(const RectT<float>& q, const RectT<float>& t, void
 }
 
 inline void Sprite::DrawQuad(const RectT<float>& q) {
+  // Straight into the open batch when the quad joins it, else through a copy.
+  if (void* place = m_batcher->ReserveVertices(e_Primitive_Quads, 4, m_params)) {
+    WriteQuad(q, m_textureRect, place);
+    return;
+  }
   QuadVertex v[4];
   WriteQuad(q, m_textureRect, v);
   m_batcher->RenderPrimitives(e_Primitive_Quads, v, 0, 4, m_params);
