@@ -191,7 +191,7 @@ TEST_F(FileSystemTest, FileStreamErrorsNameThePath) {
   EXPECT_TRUE(in.IsNull());
 
   fs.CreateDirectory(W("folder"));
-  fs.OpenInputFileStream(W("folder"), in); // the C library opens a folder; reading it fails
+  fs.OpenInputFileStream(W("folder"), in); // a folder opens; reading it fails
   uint32_t count = 0;
   char buffer[4];
   EXPECT_EQ(ErrorOf([&] { in->Read(buffer, 4, count); }),
