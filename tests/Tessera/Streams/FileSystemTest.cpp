@@ -184,6 +184,20 @@ TEST_F(FileSystemTest, FileStreamReadsTheRightBytesWhereverItStands) {
   EXPECT_EQ(in->ReadByte(), static_cast<uint8_t>(bytes[bytes.size() - 2]));
 }
 
+TEST_F(FileSystemTest, MapsRegularFilesThatHoldBytes) {
+  mwtest::WriteFile(dir.File("some.bin"), "mapped bytes");
+  mwtest::WriteFile(dir.File("empty.bin"), "");
+  fs.CreateDirectory(W("folder"));
+  RefCounterPtr<tsr::MappedFile> map;
+  ASSERT_TRUE(fs.MapInputFile(W("some.bin"), map));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(map->GetData()), map->GetSize()), "mapped bytes");
+  for (const char* name : {"empty.bin", "folder", "missing"}) {
+    RefCounterPtr<tsr::MappedFile> none;
+    EXPECT_FALSE(fs.MapInputFile(W(name), none)) << name;
+    EXPECT_TRUE(none.IsNull()) << name;
+  }
+}
+
 TEST_F(FileSystemTest, FileStreamErrorsNameThePath) {
   RefCounterPtr<tsr::InputRandomAccessStream> in;
   EXPECT_EQ(ErrorOf([&] { fs.OpenInputFileStream(W("missing"), in); }),
