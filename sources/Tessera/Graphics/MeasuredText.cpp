@@ -94,32 +94,36 @@ void MeasuredText::MeasureWrapped(const std::wstring& text) {
   if (m_layoutSize.x >= 1)
     runs.reserve(static_cast<std::size_t>(std::clamp(static_cast<double>(sum) / m_layoutSize.x, 0.0, 1e6)) +
                  8);
-  Run current{0, 0};
+  // The open run as two locals (not a Run whose address push_back takes), so
+  // that they stay in registers.
+  std::size_t begin = 0, end = 0;
   float currentWidth = 0;
+  const float layoutWidth = m_layoutSize.x;
   for (std::size_t position = 0; position < text.size();) {
     const std::size_t start = position;
     NextWord(text, position);
     if (IsNextLine(text[start])) {
-      runs.push_back(current);
-      current = Run{position, position};
+      runs.push_back(Run{begin, end});
+      begin = end = position;
       currentWidth = 0;
       continue;
     }
     const float width = measure(start, position);
-    if (current.begin == current.end || currentWidth + width <= m_layoutSize.x) {
-      if (current.begin == current.end)
-        current.begin = start;
-      current.end = position;
+    if (begin == end || currentWidth + width <= layoutWidth) {
+      if (begin == end)
+        begin = start;
+      end = position;
       currentWidth += width;
       continue;
     }
-    runs.push_back(current);
+    runs.push_back(Run{begin, end});
     const bool blanks = IsSpace(text[start]);
-    current = blanks ? Run{position, position} : Run{start, position};
+    begin = blanks ? position : start;
+    end = position;
     currentWidth = blanks ? 0 : width;
   }
-  if (current.begin != current.end)
-    runs.push_back(current);
+  if (begin != end)
+    runs.push_back(Run{begin, end});
 
   const float lineHeight = m_drawer->GetFontHeight();
   m_totalHeight = lineHeight * static_cast<float>(runs.size());
