@@ -1,8 +1,9 @@
 // The CPU cost of texts: drawing a 200-glyph line through Text::Render into
 // the sprite batcher (no GL), and laying out a 1,000-character paragraph,
-// each next to a plain loop doing the same work by hand. Uses the Text font
+// each next to a plain loop doing the same work by hand, paired. Uses the Text font
 // of the game's data folder assembled by the build (../data).
 #include "../tests/Support/RenderTestDoubles.h"
+#include "Paired.h"
 
 #include <Tessera/Data/ResourceLoader.h>
 #include <Tessera/Graphics/BitmapFont.h>
@@ -130,10 +131,6 @@ struct QuadVertex {
   float x, y, z, s, t;
 };
 
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // The glyphs of the text, looked up once, as the plain loops use them.
 std::vector<const impl::BitmapChar*> Glyphs(BitmapFontManager& fonts, const std::wstring& text) {
   impl::BitmapFontImpl& loaded = fonts.GetCache().GetFont(L"Text");
@@ -159,15 +156,15 @@ void BM_TextRenderVsPlainQuads(benchmark::State& state) {
       new Text(*scene.font, line, PointT<float>(8000, 40), e_TextStyle_SingleLine, PointT<float>());
   const std::vector<const impl::BitmapChar*> glyphs = Glyphs(*scene.fonts, line);
   std::vector<QuadVertex> quads(4 * glyphs.size());
-  double viaText = 0, plain = 0;
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
+  const auto viaText = [&] {
+    const auto start = paired::Clock::now();
     scene.renderer->Begin2DScene();
     text->Render();
     scene.renderer->End2DScene();
-    viaText += Seconds(start);
-
-    start = std::chrono::steady_clock::now();
+    return paired::Seconds(start);
+  };
+  const auto plain = [&] {
+    const auto start = paired::Clock::now();
     float pen = 0;
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
       const impl::BitmapChar& g = *glyphs[i];
@@ -182,14 +179,12 @@ void BM_TextRenderVsPlainQuads(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(quads.data());
     benchmark::ClobberMemory();
-    plain += Seconds(start);
-  }
-  const double n = static_cast<double>(state.iterations()) * glyphs.size();
-  state.counters["text_ns_per_glyph"] = viaText * 1e9 / n;
-  state.counters["plain_ns_per_glyph"] = plain * 1e9 / n;
-  state.counters["ratio"] = plain > 0 ? viaText / plain : 0;
+    return paired::Seconds(start);
+  };
+  paired::Run(state, viaText, plain, "text", "plain", "ns_per_glyph", 1e9,
+              static_cast<double>(glyphs.size()));
 }
-BENCHMARK(BM_TextRenderVsPlainQuads);
+BENCHMARK(BM_TextRenderVsPlainQuads)->UseManualTime();
 
 void BM_MeasuredTextVsPlainLayout(benchmark::State& state) {
   TextScene scene;
@@ -198,15 +193,15 @@ void BM_MeasuredTextVsPlainLayout(benchmark::State& state) {
   scene.font->CreateFontDrawer(PointT<float>(), drawer);
   const std::vector<const impl::BitmapChar*> glyphs = Glyphs(*scene.fonts, paragraph);
   const float width = 400;
-  double measured = 0, plain = 0;
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
+  const auto measured = [&] {
+    const auto start = paired::Clock::now();
     impl::MeasuredText layout(*drawer, paragraph, PointT<float>(width, 1000), 0);
     benchmark::DoNotOptimize(layout.GetLines().data());
-    measured += Seconds(start);
-
-    // Words summed glyph by glyph; a word that does not fit starts a line.
-    start = std::chrono::steady_clock::now();
+    return paired::Seconds(start);
+  };
+  // Words summed glyph by glyph; a word that does not fit starts a line.
+  const auto plain = [&] {
+    const auto start = paired::Clock::now();
     std::vector<std::size_t> breaks;
     float lineWidth = 0, wordWidth = 0;
     std::size_t wordStart = 0;
@@ -224,12 +219,10 @@ void BM_MeasuredTextVsPlainLayout(benchmark::State& state) {
       }
     }
     benchmark::DoNotOptimize(breaks.data());
-    plain += Seconds(start);
-  }
-  state.counters["measured_us"] = measured * 1e6 / static_cast<double>(state.iterations());
-  state.counters["plain_us"] = plain * 1e6 / static_cast<double>(state.iterations());
-  state.counters["ratio"] = plain > 0 ? measured / plain : 0;
+    return paired::Seconds(start);
+  };
+  paired::Run(state, measured, plain, "measured", "plain", "us", 1e6);
 }
-BENCHMARK(BM_MeasuredTextVsPlainLayout);
+BENCHMARK(BM_MeasuredTextVsPlainLayout)->UseManualTime();
 
 } // namespace

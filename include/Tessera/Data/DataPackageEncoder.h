@@ -13,6 +13,8 @@ public:
 
   // Scrambles (or unscrambles) bytes that stand at the file position given.
   void Encode(uint32_t position, uint8_t* data, std::size_t size) const;
+  // Encode of a copy; from and to are the same or do not overlap.
+  void EncodeCopy(uint32_t position, const uint8_t* from, uint8_t* to, std::size_t size) const;
 
   static uint32_t GeneratePassword();
   static void PreparePassword(uint32_t key, uint8_t keyBytes[4]);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tsr {
 namespace impl {
@@ -26,5 +27,7 @@ struct BitmapChar {
 
 // A text prepared for drawing: one glyph per character.
 using BitmapCharString = std::basic_string<const impl::BitmapChar*>;
+// Glyphs kept elsewhere, such as a line of a laid-out text.
+using BitmapCharView = std::basic_string_view<const impl::BitmapChar*>;
 
 } // namespace tsr

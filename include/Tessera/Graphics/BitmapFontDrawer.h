@@ -38,13 +38,13 @@ public:
   BitmapCharString ConvertString(const std::wstring& text) const;
   // The first line's top-left at the pen.
   void RenderString(const std::wstring& text, const PointT<float>& pen) const;
-  void RenderString(const BitmapCharString& glyphs, const PointT<float>& pen) const;
+  void RenderString(BitmapCharView glyphs, const PointT<float>& pen) const;
   void MeasureString(const std::wstring& text, PointT<float>& size) const;
-  void MeasureString(const BitmapCharString& glyphs, PointT<float>& size) const;
-  void RenderStringImpl(const BitmapCharString& glyphs, bool measureOnly, PointT<float>& pen) const;
+  void MeasureString(BitmapCharView glyphs, PointT<float>& size) const;
+  void RenderStringImpl(BitmapCharView glyphs, bool measureOnly, PointT<float>& pen) const;
 
 private:
-  void DrawGlyphs(const BitmapCharString& glyphs, PointT<float>& pen) const;
+  void DrawGlyphs(BitmapCharView glyphs, PointT<float>& pen) const;
 
   RefCounterPtr<BitmapFont> m_font;
   impl::BitmapFontImpl& m_loaded;

@@ -11,9 +11,10 @@
 namespace tsr {
 namespace impl {
 
-// One laid-out line: its glyphs and its aligned rectangle relative to the text's top-left.
+// One laid-out line: its glyphs (kept by the measured text) and its aligned
+// rectangle relative to the text's top-left.
 struct TextLine {
-  BitmapCharString glyphs;
+  BitmapCharView glyphs;
   RectT<float> rect;
 };
 
@@ -22,6 +23,9 @@ class MeasuredText {
 public:
   MeasuredText(BitmapFontDrawer& drawer, const std::wstring& text, const PointT<float>& layoutSize,
                unsigned int style);
+  // The lines point into the glyphs kept here.
+  MeasuredText(const MeasuredText&) = delete;
+  MeasuredText& operator=(const MeasuredText&) = delete;
 
   const std::vector<TextLine>& GetLines() const { return m_lines; }
   const PointT<float>& GetTextSize() const { return m_layoutSize; }
@@ -45,6 +49,7 @@ private:
   PointT<float> m_measuredSize;
   unsigned int m_style;
   bool m_fits = false;
+  BitmapCharString m_glyphs;
   std::vector<TextLine> m_lines;
   float m_totalHeight = 0;
 };

@@ -28,6 +28,13 @@ private:
   std::wstring m_path;
 };
 
+// A whole file mapped into memory for reading, as it was when mapped.
+class MappedFile : public RefCounter {
+public:
+  virtual const uint8_t* GetData() const = 0;
+  virtual uint64_t GetSize() const = 0;
+};
+
 class DirectoryEnumerator : public RefCounter {
 public:
   // False at the end (the out pointer is then left as it was).
@@ -51,6 +58,9 @@ public:
                                      bool foldersAllowed) const = 0;
   virtual void OpenInputFileStream(const std::wstring& path,
                                    RefCounterPtr<InputRandomAccessStream>& stream) = 0;
+  // False where the file cannot be mapped (empty, not a regular file, no
+  // address space): it is then read through a stream.
+  virtual bool MapInputFile(const std::wstring& path, RefCounterPtr<MappedFile>& file) = 0;
   virtual void OpenOutputFileStream(const std::wstring& path, bool truncate,
                                     RefCounterPtr<OutputRandomAccessStream>& stream) = 0;
   virtual void RemoveFile(const std::wstring& path) = 0;

@@ -10,18 +10,18 @@ namespace {
 // 32 bytes, one vector register where the processor has them.
 typedef uint8_t PadBlock __attribute__((vector_size(32)));
 
-// XORs whole runs of 256 bytes with the same 256 bytes of pad.
-__attribute__((target_clones("avx2", "default"))) void XorRuns(uint8_t* data, std::size_t runs,
-                                                               const uint8_t* pad) {
+// XORs whole runs of 256 bytes with the same 256 bytes of pad on the way
+// from one place to the other (which may be the same).
+__attribute__((target_clones("avx2", "default"))) void XorCopyRuns(const uint8_t* from, uint8_t* to,
+                                                                   std::size_t runs, const uint8_t* pad) {
   PadBlock blocks[8];
   std::memcpy(blocks, pad, sizeof(blocks));
   for (std::size_t r = 0; r < runs; ++r) {
-    uint8_t* run = data + 256 * r;
     for (int w = 0; w < 8; ++w) {
       PadBlock block;
-      std::memcpy(&block, run + 32 * w, sizeof(block));
+      std::memcpy(&block, from + 256 * r + 32 * w, sizeof(block));
       block ^= blocks[w];
-      std::memcpy(run + 32 * w, &block, sizeof(block));
+      std::memcpy(to + 256 * r + 32 * w, &block, sizeof(block));
     }
   }
 }
@@ -40,12 +40,17 @@ void DataPackageEncoder::BuildPad(const uint8_t keyBytes[4]) {
 }
 
 void DataPackageEncoder::Encode(uint32_t position, uint8_t* data, std::size_t size) const {
+  EncodeCopy(position, data, data, size);
+}
+
+void DataPackageEncoder::EncodeCopy(uint32_t position, const uint8_t* from, uint8_t* to,
+                                    std::size_t size) const {
   // Position mod 256 decides both terms, so the pad repeats every 256 bytes.
   const uint8_t* pad = m_pad + (position & 0xFF);
   const std::size_t runs = size / 256;
-  XorRuns(data, runs, pad);
+  XorCopyRuns(from, to, runs, pad);
   for (std::size_t i = runs * 256; i < size; ++i)
-    data[i] ^= pad[i - runs * 256];
+    to[i] = from[i] ^ pad[i - runs * 256];
 }
 
 uint32_t DataPackageEncoder::GeneratePassword() {

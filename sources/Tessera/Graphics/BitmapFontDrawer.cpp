@@ -47,7 +47,7 @@ void BitmapFontDrawer::RenderString(const std::wstring& text, const PointT<float
   RenderString(ConvertString(text), pen);
 }
 
-void BitmapFontDrawer::RenderString(const BitmapCharString& glyphs, const PointT<float>& pen) const {
+void BitmapFontDrawer::RenderString(BitmapCharView glyphs, const PointT<float>& pen) const {
   PointT<float> at = pen;
   RenderStringImpl(glyphs, false, at);
 }
@@ -56,13 +56,12 @@ void BitmapFontDrawer::MeasureString(const std::wstring& text, PointT<float>& si
   MeasureString(ConvertString(text), size);
 }
 
-void BitmapFontDrawer::MeasureString(const BitmapCharString& glyphs, PointT<float>& size) const {
+void BitmapFontDrawer::MeasureString(BitmapCharView glyphs, PointT<float>& size) const {
   size = PointT<float>();
   RenderStringImpl(glyphs, true, size);
 }
 
-void BitmapFontDrawer::RenderStringImpl(const BitmapCharString& glyphs, bool measureOnly,
-                                        PointT<float>& pen) const {
+void BitmapFontDrawer::RenderStringImpl(BitmapCharView glyphs, bool measureOnly, PointT<float>& pen) const {
   if (measureOnly) {
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
       if (i > 0)
@@ -75,7 +74,7 @@ void BitmapFontDrawer::RenderStringImpl(const BitmapCharString& glyphs, bool mea
   pen.y += m_loaded.GetFontHeight() + m_charOffsets.y;
 }
 
-void BitmapFontDrawer::DrawGlyphs(const BitmapCharString& glyphs, PointT<float>& pen) const {
+void BitmapFontDrawer::DrawGlyphs(BitmapCharView glyphs, PointT<float>& pen) const {
   // What drawing each glyph with its page sprite does (see RenderChar), for
   // runs of glyphs on one page at a time and against one visible world.
   RectT<float> world;

@@ -8,6 +8,8 @@
 #include "BitmapFontPacker.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 
 namespace tsr {
 namespace impl {
@@ -90,17 +92,43 @@ const BitmapChar& BitmapFontImpl::GetNoCharBitmapChar() const {
 }
 
 BitmapCharString BitmapFontImpl::GetBitmapCharString(const std::wstring& text) const {
-  // GetBitmapChar for every character, the table lookup done in place.
-  const BitmapChar* const noChar = &GetNoCharBitmapChar();
-  const BitmapChar* const* const lookup = m_lookup.data();
-  const uint32_t direct = static_cast<uint32_t>(m_lookup.size());
-  BitmapCharString glyphs(text.size(), nullptr);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const uint32_t c = static_cast<uint32_t>(text[i]);
-    const BitmapChar* glyph = c < direct ? lookup[c] : FindBitmapChar(text[i]);
-    glyphs[i] = glyph ? glyph : noChar;
-  }
-  return glyphs;
+  // GetBitmapChar for every character, the table lookup done in place as the
+  // string is built (so it is written once, not cleared first).
+  struct Glyphs {
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = const BitmapChar*;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const value_type*;
+    using reference = value_type;
+
+    const wchar_t* at;
+    const BitmapFontImpl* font;
+    const BitmapChar* const* lookup;
+    uint32_t direct;
+    const BitmapChar* noChar;
+
+    value_type operator*() const {
+      const uint32_t c = static_cast<uint32_t>(*at);
+      const BitmapChar* glyph = c < direct ? lookup[c] : font->FindBitmapChar(*at);
+      return glyph ? glyph : noChar;
+    }
+    Glyphs& operator++() {
+      ++at;
+      return *this;
+    }
+    Glyphs operator++(int) {
+      Glyphs before = *this;
+      ++at;
+      return before;
+    }
+    bool operator==(const Glyphs& other) const { return at == other.at; }
+    bool operator!=(const Glyphs& other) const { return at != other.at; }
+  };
+  const Glyphs first{text.data(), this, m_lookup.data(), static_cast<uint32_t>(m_lookup.size()),
+                     &GetNoCharBitmapChar()};
+  Glyphs last = first;
+  last.at += text.size();
+  return BitmapCharString(first, last);
 }
 
 std::wstring BitmapFontImpl::GetAllCharsString() const {

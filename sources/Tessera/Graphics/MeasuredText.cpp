@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 namespace tsr {
 namespace impl {
@@ -60,11 +61,13 @@ void MeasuredText::AlignVertical(RectT<float>& rect, const RectT<float>& bounds,
 
 void MeasuredText::MeasureWrapped(const std::wstring& text) {
   // Lines are runs of the text; words are measured on its glyphs, each alone.
-  const BitmapCharString glyphs = m_drawer->ConvertString(text);
+  m_glyphs = m_drawer->ConvertString(text);
+  const BitmapCharString& glyphs = m_glyphs;
   const float gap = m_drawer->GetCharOffsets().x;
   // While every partial sum of advances is a whole number within 2^24, a float
   // sum of any run is exact and equals the difference of integer prefix sums.
-  std::vector<int64_t> prefix(glyphs.size() + 1);
+  // Every entry is written below: no zeroing first.
+  const std::unique_ptr<int64_t[]> prefix(new int64_t[glyphs.size() + 1]);
   int64_t sum = 0, magnitude = 0;
   for (std::size_t i = 0; i < glyphs.size(); ++i) {
     prefix[i] = sum;
@@ -87,32 +90,40 @@ void MeasuredText::MeasureWrapped(const std::wstring& text) {
     std::size_t begin, end;
   };
   std::vector<Run> runs;
-  Run current{0, 0};
+  // About one run per layout width of advances.
+  if (m_layoutSize.x >= 1)
+    runs.reserve(static_cast<std::size_t>(std::clamp(static_cast<double>(sum) / m_layoutSize.x, 0.0, 1e6)) +
+                 8);
+  // The open run as two locals (not a Run whose address push_back takes), so
+  // that they stay in registers.
+  std::size_t begin = 0, end = 0;
   float currentWidth = 0;
+  const float layoutWidth = m_layoutSize.x;
   for (std::size_t position = 0; position < text.size();) {
     const std::size_t start = position;
     NextWord(text, position);
     if (IsNextLine(text[start])) {
-      runs.push_back(current);
-      current = Run{position, position};
+      runs.push_back(Run{begin, end});
+      begin = end = position;
       currentWidth = 0;
       continue;
     }
     const float width = measure(start, position);
-    if (current.begin == current.end || currentWidth + width <= m_layoutSize.x) {
-      if (current.begin == current.end)
-        current.begin = start;
-      current.end = position;
+    if (begin == end || currentWidth + width <= layoutWidth) {
+      if (begin == end)
+        begin = start;
+      end = position;
       currentWidth += width;
       continue;
     }
-    runs.push_back(current);
+    runs.push_back(Run{begin, end});
     const bool blanks = IsSpace(text[start]);
-    current = blanks ? Run{position, position} : Run{start, position};
+    begin = blanks ? position : start;
+    end = position;
     currentWidth = blanks ? 0 : width;
   }
-  if (current.begin != current.end)
-    runs.push_back(current);
+  if (begin != end)
+    runs.push_back(Run{begin, end});
 
   const float lineHeight = m_drawer->GetFontHeight();
   m_totalHeight = lineHeight * static_cast<float>(runs.size());
@@ -126,7 +137,7 @@ void MeasuredText::MeasureWrapped(const std::wstring& text) {
     while (run.end > run.begin && IsSpace(text[run.end - 1]))
       --run.end;
     TextLine out;
-    out.glyphs = glyphs.substr(run.begin, run.end - run.begin);
+    out.glyphs = BitmapCharView(glyphs).substr(run.begin, run.end - run.begin);
     const float width = measure(run.begin, run.end);
     out.rect = RectT<float>(0, y, width, y + lineHeight);
     AlignHorizontal(out.rect, bounds);
@@ -141,7 +152,8 @@ void MeasuredText::MeasureWrapped(const std::wstring& text) {
 
 void MeasuredText::MeasureSingleLine(const std::wstring& text) {
   TextLine line;
-  line.glyphs = m_drawer->ConvertString(text);
+  m_glyphs = m_drawer->ConvertString(text);
+  line.glyphs = m_glyphs;
   PointT<float> size;
   m_drawer->MeasureString(line.glyphs, size);
   const RectT<float> bounds(0, 0, m_layoutSize.x, m_layoutSize.y);

@@ -294,15 +294,32 @@ void Sprite::RenderPieces(const Piece* pieces, std::size_t count, const RectT<fl
 }
 
 inline void Sprite::WriteQuad(const RectT<float>& q, const RectT<float>& t, void* target) {
-  // Field by field, straight into the target.
-  const float v[20] = {q.left,  q.bottom, 0, t.left,  t.bottom, q.left,  q.top,    0, t.left,  t.top,
-                       q.right, q.top,    0, t.right, t.top,    q.right, q.bottom, 0, t.right, t.bottom};
-  static_assert(sizeof(v) == 4 * sizeof(QuadVertex), "a quad is four vertices of five floats");
-  for (std::size_t i = 0; i < 20; ++i)
-    std::memcpy(static_cast<uint8_t*>(target) + i * sizeof(float), &v[i], sizeof(float));
+  // Field by field, straight into the target: staging the quad in a local
+  // array first made the compiler copy it through the stack with loads that
+  // wait for the smaller stores before them.
+  static_assert(sizeof(QuadVertex) == 5 * sizeof(float), "a vertex is five floats");
+  uint8_t* out = static_cast<uint8_t*>(target);
+  const auto put = [&out](float x, float y, float s, float u) {
+    const float z = 0;
+    std::memcpy(out, &x, sizeof(float));
+    std::memcpy(out + 4, &y, sizeof(float));
+    std::memcpy(out + 8, &z, sizeof(float));
+    std::memcpy(out + 12, &s, sizeof(float));
+    std::memcpy(out + 16, &u, sizeof(float));
+    out += sizeof(QuadVertex);
+  };
+  put(q.left, q.bottom, t.left, t.bottom);
+  put(q.left, q.top, t.left, t.top);
+  put(q.right, q.top, t.right, t.top);
+  put(q.right, q.bottom, t.right, t.bottom);
 }
 
 inline void Sprite::DrawQuad(const RectT<float>& q) {
+  // Straight into the open batch when the quad joins it, else through a copy.
+  if (void* place = m_batcher->ReserveVertices(e_Primitive_Quads, 4, m_params)) {
+    WriteQuad(q, m_textureRect, place);
+    return;
+  }
   QuadVertex v[4];
   WriteQuad(q, m_textureRect, v);
   m_batcher->RenderPrimitives(e_Primitive_Quads, v, 0, 4, m_params);

@@ -3,6 +3,7 @@
 
 #include <Tessera/Data/DataPackageCompressor.h>
 #include <Tessera/Data/DataPackageEncoder.h>
+#include <Tessera/Data/DataPackageEncoderInputStream.h>
 #include <Tessera/Data/DataPackageExtractor.h>
 #include <Tessera/Data/DataPackageHeader.h>
 #include <Tessera/Data/DataPackageReader.h>
@@ -10,6 +11,7 @@
 #include <Tessera/Data/DataPackageStructure.h>
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/Exception.h>
+#include <Tessera/Nucleus/FileSystem.h>
 #include <Tessera/Nucleus/MemoryInputStream.h>
 
 #include <gtest/gtest.h>
@@ -122,6 +124,7 @@ TEST(PackageFormatTest, ScrambleHoldsAtAnyOffset) {
   EXPECT_EQ(key[3], 1);
   std::vector<uint8_t> encoded = whole;
   tsr::impl::DataPackageEncoder::Encode(key, 0, encoded.data(), encoded.size());
+  const tsr::impl::DataPackageEncoder encoder(0x01020304);
   const std::pair<std::size_t, std::size_t> ranges[] = {{0, 1},   {1, 3},     {14, 300},
                                                         {255, 2}, {257, 500}, {999, 1}};
   for (const auto& [from, length] : ranges) {
@@ -130,7 +133,59 @@ TEST(PackageFormatTest, ScrambleHoldsAtAnyOffset) {
     EXPECT_TRUE(std::equal(part.begin(), part.end(), encoded.begin() + from)) << from;
     tsr::impl::DataPackageEncoder::Encode(key, static_cast<uint32_t>(from), part.data(), part.size());
     EXPECT_TRUE(std::equal(part.begin(), part.end(), whole.begin() + from)) << from;
+    std::vector<uint8_t> copy(length);
+    encoder.EncodeCopy(static_cast<uint32_t>(from), whole.data() + from, copy.data(), copy.size());
+    EXPECT_TRUE(std::equal(copy.begin(), copy.end(), encoded.begin() + from)) << from;
   }
+}
+
+// Reading a package through its mapping gives what reading the file gives:
+// the same bytes, counts, positions and errors wherever the stream stands.
+TEST(PackageFormatTest, MappedPackageReadsLikeTheFile) {
+  mwtest::TempDir dir;
+  std::string bytes(3000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<char>(i * 13 + i / 7);
+  mwtest::WriteFile(dir.File("p.pak"), bytes);
+  tsr::FileSystem& fs = tsr::FileSystem::Instance();
+  tsr::RefCounterPtr<tsr::MappedFile> map;
+  ASSERT_TRUE(fs.MapInputFile(dir.WPath() + L"/p.pak", map));
+  tsr::RefCounterPtr<tsr::InputRandomAccessStream> file, mappedFile;
+  fs.OpenInputFileStream(dir.WPath() + L"/p.pak", file);
+  fs.OpenInputFileStream(dir.WPath() + L"/p.pak", mappedFile);
+  tsr::RefCounterPtr<tsr::InputRandomAccessStream> read =
+      new tsr::impl::DataPackageEncoderInputStream(file, 77);
+  tsr::RefCounterPtr<tsr::InputRandomAccessStream> mapped =
+      new tsr::impl::DataPackageEncoderInputStream(mappedFile, 77, map);
+  struct Step {
+    int32_t seek; // -1: read on from where the stream stands
+    uint32_t size;
+  };
+  const Step steps[] = {{-1, 5}, {-1, 600}, {2999, 10}, {-1, 1}, {3000, 1}, {4000, 2}, {1, 2999}, {0, 3000}};
+  for (const Step& step : steps) {
+    if (step.seek >= 0) {
+      read->SetPosition(step.seek, tsr::e_RandomAccessOrigin_Begin);
+      mapped->SetPosition(step.seek, tsr::e_RandomAccessOrigin_Begin);
+    }
+    std::string a(step.size, '\0'), b(step.size, '\0');
+    uint32_t countA = 0, countB = 0;
+    read->Read(a.data(), step.size, countA);
+    mapped->Read(b.data(), step.size, countB);
+    EXPECT_EQ(countA, countB) << step.seek << " " << step.size;
+    EXPECT_EQ(a, b) << step.seek << " " << step.size;
+    EXPECT_EQ(read->GetPosition(), mapped->GetPosition());
+  }
+  const auto seekError = [](tsr::InputRandomAccessStream& stream) {
+    try {
+      stream.SetPosition(-5, tsr::e_RandomAccessOrigin_Begin);
+    } catch (const tsr::Exception& e) {
+      return e.GetText();
+    }
+    return std::wstring(L"no error");
+  };
+  EXPECT_EQ(seekError(*read), seekError(*mapped));
+  EXPECT_NE(seekError(*mapped), L"no error");
+  EXPECT_EQ(read->GetPosition(), mapped->GetPosition());
 }
 
 TEST(PackageFormatTest, KindsThatStayUncompressed) {

@@ -6,6 +6,7 @@
 #include <Tessera/Nucleus/FilePath.h>
 #include <Tessera/Nucleus/FileSystem.h>
 
+#include <algorithm>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -142,6 +143,61 @@ TEST_F(FileSystemTest, FileStreamReadsWritesAndAppends) {
   EXPECT_EQ(mwtest::ReadFile(dir.File("f.bin")), "");
 }
 
+// Reads of every size from every kind of place: inside what an earlier small
+// read buffered, across its end, large ones past it, seeks back and forth.
+TEST_F(FileSystemTest, FileStreamReadsTheRightBytesWhereverItStands) {
+  std::string bytes(100000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<char>((i * 131 + i / 256) & 0xFF);
+  mwtest::WriteFile(dir.File("big.bin"), bytes);
+  RefCounterPtr<tsr::InputRandomAccessStream> in;
+  fs.OpenInputFileStream(W("big.bin"), in);
+  EXPECT_EQ(in->GetSize(), bytes.size());
+  struct Step {
+    int32_t seek; // -1: read on from where the stream stands
+    uint32_t size;
+  };
+  const Step steps[] = {
+      {-1, 10},    {-1, 100},   {-1, 16000}, {-1, 500}, {5, 3},        {20000, 1},  {19999, 70000},
+      {-1, 40000}, {99990, 20}, {-1, 5},     {4000, 8}, {3990, 20000}, {123456, 4}, {0, 100000},
+  };
+  uint32_t position = 0;
+  for (const Step& step : steps) {
+    if (step.seek >= 0) {
+      in->SetPosition(step.seek, tsr::e_RandomAccessOrigin_Begin);
+      position = static_cast<uint32_t>(step.seek);
+    }
+    std::string got(step.size, '\0');
+    uint32_t count = 0;
+    in->Read(got.data(), step.size, count);
+    const std::size_t expected =
+        position >= bytes.size() ? 0 : std::min<std::size_t>(step.size, bytes.size() - position);
+    ASSERT_EQ(count, expected) << "at " << position << " reading " << step.size;
+    EXPECT_EQ(got.substr(0, count), bytes.substr(std::min<std::size_t>(position, bytes.size()), count))
+        << "at " << position << " reading " << step.size;
+    position += count;
+    EXPECT_EQ(in->GetPosition(), position);
+  }
+  in->SetPosition(-3, tsr::e_RandomAccessOrigin_End);
+  in->SetPosition(1, tsr::e_RandomAccessOrigin_Current);
+  EXPECT_EQ(in->GetPosition(), bytes.size() - 2);
+  EXPECT_EQ(in->ReadByte(), static_cast<uint8_t>(bytes[bytes.size() - 2]));
+}
+
+TEST_F(FileSystemTest, MapsRegularFilesThatHoldBytes) {
+  mwtest::WriteFile(dir.File("some.bin"), "mapped bytes");
+  mwtest::WriteFile(dir.File("empty.bin"), "");
+  fs.CreateDirectory(W("folder"));
+  RefCounterPtr<tsr::MappedFile> map;
+  ASSERT_TRUE(fs.MapInputFile(W("some.bin"), map));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(map->GetData()), map->GetSize()), "mapped bytes");
+  for (const char* name : {"empty.bin", "folder", "missing"}) {
+    RefCounterPtr<tsr::MappedFile> none;
+    EXPECT_FALSE(fs.MapInputFile(W(name), none)) << name;
+    EXPECT_TRUE(none.IsNull()) << name;
+  }
+}
+
 TEST_F(FileSystemTest, FileStreamErrorsNameThePath) {
   RefCounterPtr<tsr::InputRandomAccessStream> in;
   EXPECT_EQ(ErrorOf([&] { fs.OpenInputFileStream(W("missing"), in); }),
@@ -149,7 +205,7 @@ TEST_F(FileSystemTest, FileStreamErrorsNameThePath) {
   EXPECT_TRUE(in.IsNull());
 
   fs.CreateDirectory(W("folder"));
-  fs.OpenInputFileStream(W("folder"), in); // the C library opens a folder; reading it fails
+  fs.OpenInputFileStream(W("folder"), in); // a folder opens; reading it fails
   uint32_t count = 0;
   char buffer[4];
   EXPECT_EQ(ErrorOf([&] { in->Read(buffer, 4, count); }),

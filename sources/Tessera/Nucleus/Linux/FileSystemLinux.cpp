@@ -2,6 +2,7 @@
 
 #include "Nucleus/FileStreamStdIO.h"
 #include "Nucleus/Linux/DirectoryEnumeratorLinux.h"
+#include "Nucleus/Linux/FileInputStreamLinux.h"
 
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/Exception.h>
@@ -14,6 +15,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -225,7 +227,40 @@ std::wstring FileSystemLinux::FindExtension(const std::wstring& path, bool files
 
 void FileSystemLinux::OpenInputFileStream(const std::wstring& path,
                                           RefCounterPtr<InputRandomAccessStream>& stream) {
-  stream = new FileStreamStdIO(path, "rb");
+  stream = new FileInputStreamLinux(path);
+}
+
+namespace {
+
+class MappedFileLinux : public MappedFile {
+public:
+  MappedFileLinux(const uint8_t* data, uint64_t size) : m_data(data), m_size(size) {}
+  ~MappedFileLinux() override { munmap(const_cast<uint8_t*>(m_data), m_size); }
+  MappedFileLinux(const MappedFileLinux&) = delete;
+  MappedFileLinux& operator=(const MappedFileLinux&) = delete;
+  const uint8_t* GetData() const override { return m_data; }
+  uint64_t GetSize() const override { return m_size; }
+
+private:
+  const uint8_t* m_data;
+  uint64_t m_size;
+};
+
+} // namespace
+
+bool FileSystemLinux::MapInputFile(const std::wstring& path, RefCounterPtr<MappedFile>& file) {
+  const int fd = open(CharConv::WToU8(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  struct stat status;
+  void* data = MAP_FAILED;
+  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+    data = mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ, MAP_SHARED, fd, 0);
+  close(fd); // the mapping keeps the file
+  if (data == MAP_FAILED)
+    return false;
+  file = new MappedFileLinux(static_cast<const uint8_t*>(data), static_cast<uint64_t>(status.st_size));
+  return true;
 }
 
 void FileSystemLinux::OpenOutputFileStream(const std::wstring& path, bool truncate,
