@@ -16,6 +16,13 @@
 #include "KilnParticles/KilnParticleShape.h"
 #include "KilnParticles/KilnReader.h"
 
+// The quad writer is large but runs once per particle: keep it in the loop.
+#if defined(__GNUC__)
+#define KILN_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define KILN_ALWAYS_INLINE inline
+#endif
+
 namespace KilnParticles {
 
 CKilnParticleLayer::CNode* CKilnParticleLayer::m_pNodeFree = nullptr;
@@ -48,6 +55,22 @@ void RotateAbout(const float v[3], const float n[3], float angle, float out[3]) 
   for (int i = 0; i < 3; ++i)
     out[i] = v[i] * c + cross[i] * s + n[i] * dot * (1.0f - c);
 }
+
+// A curve over a particle's life, read once per particle and frame. The value
+// of a curve with one key is kept here, where the writes to the particles
+// cannot change it, so the loop does not read it again from the curve.
+class COverLife {
+public:
+  explicit COverLife(const CKilnParticleParam& curve)
+      : m_Curve(curve), m_bSingle(curve.GetNumKeys() == 1),
+        m_fSingle(m_bSingle ? curve.GetKey(0).m_fValue : 0) {}
+  float GetValue(float f) const { return m_bSingle ? m_fSingle : m_Curve.GetValueInternal(f); }
+
+private:
+  const CKilnParticleParam& m_Curve;
+  bool m_bSingle;
+  float m_fSingle;
+};
 
 void WriteVertex(unsigned char* out, float x, float y, float z, uint32_t color, float u, float v) {
   const float one = 1.0f;
@@ -407,16 +430,16 @@ void CKilnParticleLayer::PrepareParticles(float t, float dt) {
   bool volume = emitter->IsVolumeEmitter();
   bool infinite = HasInfiniteLife();
   float frameNow = kFramesPerSecond * t;
-  const CKilnParticleParam& sizeOverLife = m_Curves[SizeOverLife];
-  const CKilnParticleParam& motionOverLife = m_Curves[MotionRandomnessOverLife];
-  const CKilnParticleParam& velocityOverLife = m_Curves[VelocityOverLife];
-  const CKilnParticleParam& rotationOverLife = m_Curves[RotationSpeedOverLife];
-  const CKilnParticleParam& weightOverLife = m_Curves[WeightOverLife];
-  const CKilnParticleParam& airOverLife = m_Curves[AirOverLife];
-  const CKilnParticleParam& opacityOverLife = m_Curves[OpacityOverLife];
-  const CKilnParticleParam& orbitOverLife = m_Curves[OrbitOverLife];
-  const CKilnParticleParam& attractionOverLife = m_Curves[AttractionOverLife];
-  const CKilnParticleParam& meshRotationOverLife = m_Curves[MeshRotationSpeedOverLife];
+  const COverLife sizeOverLife(m_Curves[SizeOverLife]);
+  const COverLife motionOverLife(m_Curves[MotionRandomnessOverLife]);
+  const COverLife velocityOverLife(m_Curves[VelocityOverLife]);
+  const COverLife rotationOverLife(m_Curves[RotationSpeedOverLife]);
+  const COverLife weightOverLife(m_Curves[WeightOverLife]);
+  const COverLife airOverLife(m_Curves[AirOverLife]);
+  const COverLife opacityOverLife(m_Curves[OpacityOverLife]);
+  const COverLife orbitOverLife(m_Curves[OrbitOverLife]);
+  const COverLife attractionOverLife(m_Curves[AttractionOverLife]);
+  const COverLife meshRotationOverLife(m_Curves[MeshRotationSpeedOverLife]);
   int frames = m_pShape ? m_pShape->GetNumFrames() : 0;
   float weightScale = 25.0f * (kFramesPerSecond * dt);
 
@@ -578,11 +601,12 @@ void CKilnParticleLayer::UpdateParticleAxes() {
 
 void CKilnParticleLayer::UpdateParticleRenderingData() {
   CQuadStyle& quad = m_Quad;
-  quad.m_fUA = m_bFlipU ? 1.0f : 0.0f;
-  quad.m_fUB = m_bFlipU ? 0.0f : 1.0f;
+  float ua = m_bFlipU ? 1.0f : 0.0f, ub = m_bFlipU ? 0.0f : 1.0f;
   bool flipV = m_bFlipV != m_pEmitter->IsVolumeEmitter();
-  quad.m_fVA = flipV ? 1.0f : 0.0f;
-  quad.m_fVB = flipV ? 0.0f : 1.0f;
+  float va = flipV ? 1.0f : 0.0f, vb = flipV ? 0.0f : 1.0f;
+  const float u[4] = {ua, ub, ub, ua}, v[4] = {va, va, vb, vb};
+  std::memcpy(quad.m_U, u, sizeof(u));
+  std::memcpy(quad.m_V, v, sizeof(v));
   if (m_pShape && m_pShape->GetNumFrames() > 0) {
     quad.m_fHalfWidth = m_pShape->GetFrame(0).GetHalfWidth();
     quad.m_fHalfHeight = m_pShape->GetFrame(0).GetHalfHeight();
@@ -680,6 +704,8 @@ int CKilnParticleLayer::Render(int maxParticles, int randomSelection) {
   const int maxQuads = m_pLibrary->GetVertexBufferMaxQuads();
   unsigned char* quadBuffer = m_pLibrary->GetQuadBuffer();
   int written = 0;
+  // The quad the ring continues at; read again after every flush.
+  int ringQuad = m_pLibrary->GetRingPosition() / 4;
   int currentFrame = -1;
   bool failed = false;
   int drawn = 0;
@@ -704,6 +730,7 @@ int CKilnParticleLayer::Render(int maxParticles, int randomSelection) {
       Flush(written, failed);
       if (failed)
         break;
+      ringQuad = m_pLibrary->GetRingPosition() / 4;
       KilnGraphics::ITexture* texture = nullptr;
       if (m_pShape) {
         texture = m_pShape->GetFrame(p.m_nFrame).GetTexture();
@@ -714,9 +741,10 @@ int CKilnParticleLayer::Render(int maxParticles, int randomSelection) {
     WriteQuad(style, p, quadBuffer + written * CKilnParticleLibrary::kQuadBytes);
     ++written;
     ++drawn;
-    if (m_pLibrary->GetRingPosition() / 4 + written >= maxQuads) {
+    if (ringQuad + written >= maxQuads) {
       Flush(written, failed);
       m_pLibrary->SetRingPosition(0);
+      ringQuad = 0;
     }
   }
   if (!failed)
@@ -726,8 +754,8 @@ int CKilnParticleLayer::Render(int maxParticles, int randomSelection) {
   return quads + drawn;
 }
 
-inline void CKilnParticleLayer::WriteQuad(const CQuadStyle& style, const CParticle& p,
-                                          unsigned char* vertices) {
+KILN_ALWAYS_INLINE void CKilnParticleLayer::WriteQuad(const CQuadStyle& style, const CParticle& p,
+                                                      unsigned char* vertices) {
   float color[4];
   float k = p.m_fTintStrength;
   if (k == 0) {
@@ -758,8 +786,8 @@ inline void CKilnParticleLayer::WriteQuad(const CQuadStyle& style, const CPartic
   float scale = style.m_fScale;
   const float* offset = style.m_Offset;
   float corners[4][3];
-  const float u[4] = {style.m_fUA, style.m_fUB, style.m_fUB, style.m_fUA};
-  const float v[4] = {style.m_fVA, style.m_fVA, style.m_fVB, style.m_fVB};
+  const float* u = style.m_U;
+  const float* v = style.m_V;
   const float signX[4] = {-1, 1, 1, -1};
   const float signY[4] = {-1, -1, 1, 1};
 

@@ -39,7 +39,7 @@ public:
     float m_Color[4];
     float m_Tint[4];
     float m_fTintStrength;
-    CKilnParticleMesh* m_pMesh;
+    const CKilnParticleMesh* m_pMesh;
     float m_MeshAxis[3];
     float m_fMeshAngle;
     float m_fMeshScale;
@@ -94,7 +94,7 @@ public:
   void UpdateParticleAxes();
   void UpdateParticleRenderingData();
   void RenderParticle(const CParticle& particle, unsigned char* vertices);
-  void RenderMesh(CKilnParticleMesh*) {}
+  void RenderMesh(const CKilnParticleMesh*) {}
   void SetClone();
 
   // Settings and state, for the host, tools and tests.
@@ -135,7 +135,8 @@ private:
   // written from a copy on the stack, which the writes into the quad buffer
   // cannot change, so its values stay in registers.
   struct CQuadStyle {
-    float m_fUA = 0, m_fVA = 0, m_fUB = 1, m_fVB = 1;
+    float m_U[4] = {0, 1, 1, 0}; // texture coordinates of the four corners
+    float m_V[4] = {0, 0, 1, 1};
     float m_fHalfWidth = 64, m_fHalfHeight = 64;
     float m_fPivotX = 0, m_fPivotY = 0;
     bool m_bOriented = false;
