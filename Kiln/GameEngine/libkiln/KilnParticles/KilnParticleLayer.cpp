@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "Engine/Assert.h"
 #include "Engine/Geometry/Noise.h"
@@ -85,21 +86,10 @@ void WriteVertex(unsigned char* out, float x, float y, float z, uint32_t color, 
 
 } // namespace
 
-void CKilnParticleLayer::CParticle::AddSubEmitter(CKilnParticleEmitter* instance, float start,
+void CKilnParticleLayer::CParticle::AddSubEmitter(std::unique_ptr<CKilnParticleEmitter> instance, float start,
                                                   CKilnParticleEmitter* parent) {
-  if (m_nSubEmitters == m_nSubEmitterCapacity) {
-    int capacity = m_nSubEmitterCapacity == 0 ? 2 : m_nSubEmitterCapacity * 2;
-    auto* grown = new CSubEmitter[capacity];
-    for (int i = 0; i < m_nSubEmitters; ++i)
-      grown[i] = m_pSubEmitters[i];
-    delete[] m_pSubEmitters;
-    m_pSubEmitters = grown;
-    m_nSubEmitterCapacity = capacity;
-  }
-  m_pSubEmitters[m_nSubEmitters].m_fStart = start;
-  m_pSubEmitters[m_nSubEmitters].m_pEmitter = instance;
-  ++m_nSubEmitters;
   instance->SetParentEmitter(parent);
+  m_SubEmitters.push_back(CSubEmitter{start, std::move(instance)});
 }
 
 CKilnParticleLayer::CKilnParticleLayer(CKilnParticleLibrary* library, CKilnFile* file,
@@ -180,14 +170,15 @@ CKilnParticleLayer::CNode* CKilnParticleLayer::CreateParticle() {
     Engine::CAllocPlex* block = Engine::CAllocPlex::Create(m_pNodeBlocks, kPoolBlock, sizeof(CNode));
     auto* nodes = static_cast<CNode*>(block->data());
     for (int i = kPoolBlock - 1; i >= 0; --i) {
-      nodes[i].m_pOlder = m_pNodeFree;
+      std::memcpy(static_cast<void*>(&nodes[i]), &m_pNodeFree, sizeof(CNode*));
       m_pNodeFree = &nodes[i];
     }
   }
   ENGINE_ASSERT(m_pNodeFree != NULL);
+  // A free record holds only the link to the next free one, in its first bytes.
   CNode* node = m_pNodeFree;
-  m_pNodeFree = node->m_pOlder;
-  std::memset(static_cast<void*>(node), 0, sizeof(CNode));
+  std::memcpy(&m_pNodeFree, static_cast<void*>(node), sizeof(CNode*));
+  node = ::new (static_cast<void*>(node)) CNode(); // every value 0, no sub-emitters
   node->m_pOlder = m_pHead;
   node->m_pNewer = nullptr;
   if (m_pHead)
@@ -196,15 +187,6 @@ CKilnParticleLayer::CNode* CKilnParticleLayer::CreateParticle() {
     m_pTail = node;
   m_pHead = node;
   return node;
-}
-
-void CKilnParticleLayer::DestroySubEmitters(CParticle& particle) {
-  for (int i = 0; i < particle.m_nSubEmitters; ++i)
-    delete particle.m_pSubEmitters[i].m_pEmitter;
-  delete[] particle.m_pSubEmitters;
-  particle.m_pSubEmitters = nullptr;
-  particle.m_nSubEmitters = 0;
-  particle.m_nSubEmitterCapacity = 0;
 }
 
 void CKilnParticleLayer::KillParticle(CNode* node) {
@@ -216,8 +198,8 @@ void CKilnParticleLayer::KillParticle(CNode* node) {
     node->m_pOlder->m_pNewer = node->m_pNewer;
   else
     m_pTail = node->m_pNewer;
-  DestroySubEmitters(node->m_Particle);
-  node->m_pOlder = m_pNodeFree;
+  node->~CNode(); // ends the particle's sub-emitter instances
+  std::memcpy(static_cast<void*>(node), &m_pNodeFree, sizeof(CNode*));
   m_pNodeFree = node;
 }
 
@@ -245,8 +227,8 @@ int CKilnParticleLayer::GetNumParticles() const {
 int CKilnParticleLayer::GetNumSubEmitterParticles() const {
   int count = 0;
   for (CNode* node = m_pHead; node; node = node->m_pOlder)
-    for (int i = 0; i < node->m_Particle.m_nSubEmitters; ++i)
-      count += node->m_Particle.m_pSubEmitters[i].m_pEmitter->GetNumParticles();
+    for (const CSubEmitter& sub : node->m_Particle.m_SubEmitters)
+      count += sub.m_pEmitter->GetNumParticles();
   return count;
 }
 
@@ -257,8 +239,8 @@ CKilnParticleEmitter* CKilnParticleLayer::GetSubEmitter(int nSubEmitter) const {
 
 void CKilnParticleLayer::SetCameraMatrix(float m[3][4]) {
   for (CNode* node = m_pHead; node; node = node->m_pOlder)
-    for (int i = 0; i < node->m_Particle.m_nSubEmitters; ++i)
-      node->m_Particle.m_pSubEmitters[i].m_pEmitter->SetCameraMatrix(m);
+    for (const CSubEmitter& sub : node->m_Particle.m_SubEmitters)
+      sub.m_pEmitter->SetCameraMatrix(m);
 }
 
 bool CKilnParticleLayer::IsShapeUsed(const CKilnParticleShape* shape) const {
@@ -417,7 +399,7 @@ void CKilnParticleLayer::Prepare(float t, float dt, int emit) {
         p.m_pMesh = m_MeshSet.ChooseMesh(p.m_MeshAxis, p.m_fMeshAngle, p.m_fMeshScale);
         for (int s = 0; s < m_nSubEmitters; ++s) {
           if (SubEmitter(s).GetSubEmitterStart() == 0)
-            p.AddSubEmitter(new CKilnParticleEmitter(SubEmitter(s)), t, emitter);
+            p.AddSubEmitter(std::make_unique<CKilnParticleEmitter>(SubEmitter(s)), t, emitter);
         }
       }
     }
@@ -453,17 +435,17 @@ void CKilnParticleLayer::PrepareParticles(float t, float dt) {
     float f = infinite ? 0.0f : lifeFraction;
     if (f >= 1.0f) {
       if (p.m_bAlive) {
-        for (int i = 0; i < p.m_nSubEmitters; ++i)
-          if (p.m_pSubEmitters[i].m_pEmitter->GetSubEmitterStart() == 0)
-            p.m_pSubEmitters[i].m_pEmitter->SetEmitting(false);
+        for (const CSubEmitter& sub : p.m_SubEmitters)
+          if (sub.m_pEmitter->GetSubEmitterStart() == 0)
+            sub.m_pEmitter->SetEmitting(false);
         for (int s = 0; s < m_nSubEmitters; ++s)
           if (SubEmitter(s).GetSubEmitterStart() == 1)
-            p.AddSubEmitter(new CKilnParticleEmitter(SubEmitter(s)), t, emitter);
+            p.AddSubEmitter(std::make_unique<CKilnParticleEmitter>(SubEmitter(s)), t, emitter);
         p.m_bAlive = false;
       } else {
         bool held = false;
-        for (int i = 0; i < p.m_nSubEmitters && !held; ++i) {
-          const CSubEmitter& sub = p.m_pSubEmitters[i];
+        for (size_t i = 0; i < p.m_SubEmitters.size() && !held; ++i) {
+          const CSubEmitter& sub = p.m_SubEmitters[i];
           held = t - sub.m_fStart < 0.1f || sub.m_pEmitter->HasParticles();
         }
         if (!held) {
@@ -498,8 +480,7 @@ void CKilnParticleLayer::PrepareParticles(float t, float dt) {
     else
       p.m_Direction[1] += g;
 
-    for (int i = 0; i < p.m_nSubEmitters; ++i) {
-      const CSubEmitter& sub = p.m_pSubEmitters[i];
+    for (const CSubEmitter& sub : p.m_SubEmitters) {
       sub.m_pEmitter->Prepare(t - sub.m_fStart, dt, p.m_Position[0], p.m_Position[1], p.m_Position[2], 1);
     }
   }
@@ -554,8 +535,7 @@ void CKilnParticleLayer::Move(float t, float dt) {
     p.m_fRotation += dt * p.m_fRotationSpeed;
     p.m_fMeshAngle += dt * p.m_fMeshRotationSpeed;
 
-    for (int i = 0; i < p.m_nSubEmitters; ++i) {
-      const CSubEmitter& sub = p.m_pSubEmitters[i];
+    for (const CSubEmitter& sub : p.m_SubEmitters) {
       sub.m_pEmitter->Move(t - sub.m_fStart, dt);
     }
   }
@@ -663,8 +643,8 @@ int CKilnParticleLayer::Render(int maxParticles, int randomSelection) {
     long long total = maxParticles < 0 ? 0 : m_nParticles + GetNumSubEmitterParticles();
     for (CNode* node = m_pHead; node; node = node->m_pOlder) {
       CParticle& p = node->m_Particle;
-      for (int i = 0; i < p.m_nSubEmitters; ++i) {
-        CKilnParticleEmitter* instance = p.m_pSubEmitters[i].m_pEmitter;
+      for (const CSubEmitter& sub : p.m_SubEmitters) {
+        CKilnParticleEmitter* instance = sub.m_pEmitter.get();
         if (maxParticles < 0) {
           quads += instance->Render(-1, randomSelection);
         } else {

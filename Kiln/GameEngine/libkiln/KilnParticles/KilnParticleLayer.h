@@ -1,4 +1,7 @@
 #pragma once
+#include <memory>
+#include <vector>
+
 #include "Engine/AllocPlex.h"
 #include "KilnParticles/KilnParticleLayerSettings.h"
 
@@ -14,14 +17,16 @@ class CKilnReader;
 // Where particles live: creation, simulation and the quads they draw.
 class CKilnParticleLayer : public CKilnParticleLayerSettings {
 public:
+  // An instance of one of the layer's sub-emitters, started by a particle.
   struct CSubEmitter {
     float m_fStart;
-    CKilnParticleEmitter* m_pEmitter;
+    std::unique_ptr<CKilnParticleEmitter> m_pEmitter;
   };
 
   class CParticle {
   public:
-    void AddSubEmitter(CKilnParticleEmitter* instance, float start, CKilnParticleEmitter* parent);
+    void AddSubEmitter(std::unique_ptr<CKilnParticleEmitter> instance, float start,
+                       CKilnParticleEmitter* parent);
 
     float m_Position[3];
     float m_Offset[3];
@@ -46,9 +51,7 @@ public:
     bool m_bAlive;
     bool m_bColorChosen;
     int m_nFrame;
-    int m_nSubEmitters;
-    int m_nSubEmitterCapacity;
-    CSubEmitter* m_pSubEmitters;
+    std::vector<CSubEmitter> m_SubEmitters;
   };
 
   // A list item: the particle with links to the next older and next newer one.
@@ -153,7 +156,6 @@ private:
   CQuadStyle CurrentQuadStyle() const;
   void Flush(int& written, bool& failed);
   inline void WriteQuad(const CQuadStyle& style, const CParticle& particle, unsigned char* vertices);
-  void DestroySubEmitters(CParticle& particle);
   void UnlinkAll();
 
   // Run-time state.
