@@ -76,8 +76,8 @@ private:
     const CKilnAse& scene = m_file.GetMeshes().GetScene();
     for (int i = 0; i < scene.GetNumBitmaps(); ++i) {
       const CKilnAse::CBitmap& bitmap = scene.GetBitmap(i);
-      m_out << "bitmap " << bitmap.m_nId << " - - " << PictureNote(bitmap.m_pFile, bitmap.m_nFileBytes)
-            << '\n';
+      m_out << "bitmap " << bitmap.m_nId << " - - "
+            << PictureNote(bitmap.m_File.data(), static_cast<long>(bitmap.m_File.size())) << '\n';
     }
     for (int i = 0; i < scene.GetNumMaterials(); ++i) {
       const CKilnAse::CMaterial& material = scene.GetMaterial(i);
@@ -85,7 +85,7 @@ private:
       for (float value : material.m_Values)
         m_out << ' ' << Num(value);
       m_out << '\n';
-      const CKilnAse::CTexture* textures[2] = {material.m_pTexture1, material.m_pTexture2};
+      const CKilnAse::CTexture* textures[2] = {material.m_pTexture1.get(), material.m_pTexture2.get()};
       for (int t = 0; t < 2; ++t) {
         if (!textures[t])
           continue;
@@ -104,21 +104,16 @@ private:
           m_out << ' ' << Num(value);
       m_out << '\n';
       const CKilnAse::CMesh& mesh = object->m_Mesh;
-      for (int v = 0; v < mesh.m_nVerts; ++v)
-        m_out << "  vertex " << Num(mesh.m_pVerts[v][0]) << ' ' << Num(mesh.m_pVerts[v][1]) << ' '
-              << Num(mesh.m_pVerts[v][2]) << '\n';
-      for (int f = 0; f < mesh.m_nFaces; ++f)
-        m_out << "  face " << mesh.m_pFaces[f][0] << ' ' << mesh.m_pFaces[f][1] << ' ' << mesh.m_pFaces[f][2]
-              << '\n';
-      for (int c = 0; c < mesh.m_nChannels; ++c) {
-        const CKilnAse::CMeshMappingChannel& channel = mesh.m_pChannels[c];
+      for (const auto& vertex : mesh.m_Verts)
+        m_out << "  vertex " << Num(vertex[0]) << ' ' << Num(vertex[1]) << ' ' << Num(vertex[2]) << '\n';
+      for (const auto& face : mesh.m_Faces)
+        m_out << "  face " << face[0] << ' ' << face[1] << ' ' << face[2] << '\n';
+      for (const CKilnAse::CMeshMappingChannel& channel : mesh.m_Channels) {
         m_out << "  channel\n";
-        for (int v = 0; v < channel.m_nTVerts; ++v)
-          m_out << "    tvert " << Num(channel.m_pTVerts[v][0]) << ' ' << Num(channel.m_pTVerts[v][1])
-                << '\n';
-        for (int f = 0; f < channel.m_nTFaces; ++f)
-          m_out << "    tface " << channel.m_pTFaces[f][0] << ' ' << channel.m_pTFaces[f][1] << ' '
-                << channel.m_pTFaces[f][2] << '\n';
+        for (const auto& vertex : channel.m_TVerts)
+          m_out << "    tvert " << Num(vertex[0]) << ' ' << Num(vertex[1]) << '\n';
+        for (const auto& face : channel.m_TFaces)
+          m_out << "    tface " << face[0] << ' ' << face[1] << ' ' << face[2] << '\n';
         m_out << "  end\n";
       }
       if (object->m_pMaterial)

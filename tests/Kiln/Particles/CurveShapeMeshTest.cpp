@@ -42,6 +42,51 @@ TEST(KilnCurve, EvaluatesLinearSmoothAndClamped) {
   EXPECT_FLOAT_EQ(0.5f, linear.GetValue(5));
 }
 
+// The segment found last is kept: lookups that go forward, back (a new frame
+// starts at the youngest particle again), land on key times or jump across
+// several segments give what a search from the first key gives.
+TEST(KilnCurve, KeptSegmentMatchesAFreshSearch) {
+  const float ordered[] = {0, 0, 1, 4, 2, 1, 2, 3, 5, 5};   // a step at 2
+  const float unordered[] = {0, 0, 3, 6, 1, 2, 4, 1, 5, 0}; // times out of order
+  struct Case {
+    const float* keys;
+    bool smooth;
+  } cases[] = {{ordered, false}, {ordered, true}, {unordered, false}};
+  const float xs[] = {0.5f, 1.5f, 1.9f, 2, 2.1f, 4.9f, 0.1f, 1, 3, 0.5f, 2, 1.99f, 4.5f, 4.5f, 0.25f};
+  for (const Case& c : cases) {
+    CKilnParticleParam kept;
+    kept.SetKeys(c.keys, 5, c.smooth);
+    for (float x : xs) {
+      CKilnParticleParam fresh;
+      fresh.SetKeys(c.keys, 5, c.smooth);
+      EXPECT_EQ(fresh.GetValue(x), kept.GetValue(x)) << x;
+      // A copy keeps its own place in the shared keys.
+      CKilnParticleParam copy(kept);
+      EXPECT_EQ(fresh.GetValue(0.2f), copy.GetValue(0.2f));
+    }
+  }
+  // At the step both keys share time 2: the segment that ends at the first.
+  CKilnParticleParam step;
+  step.SetKeys(ordered, 5, false);
+  EXPECT_FLOAT_EQ(4, step.GetValue(3.5f));
+  EXPECT_FLOAT_EQ(1, step.GetValue(2));
+  EXPECT_FLOAT_EQ(2.5f, step.GetValue(1.5f));
+  EXPECT_FLOAT_EQ(1, step.GetValue(2));
+
+  const CKilnParticleColorParam::CKey colours[] = {{0, 0, 0, 0, 0}, {1, 1, 0, 0, 1}, {2, 1, 1, 1, 1}};
+  CKilnParticleColorParam colour;
+  colour.SetKeys(colours, 3, 0, false);
+  const float cx[] = {1.5f, 0.5f, 1, 1.75f, 0.25f};
+  const float red[] = {1, 0.5f, 1, 1, 0.25f};
+  const float green[] = {0.5f, 0, 0, 0.75f, 0};
+  for (int i = 0; i < 5; ++i) {
+    float r, g, b, a;
+    colour.GetValue(cx[i], r, g, b, a);
+    EXPECT_FLOAT_EQ(red[i], r) << cx[i];
+    EXPECT_FLOAT_EQ(green[i], g) << cx[i];
+  }
+}
+
 TEST(KilnCurve, ColourCurveRepeatsOverItsSpan) {
   const CKilnParticleColorParam::CKey keys[] = {{0, 0, 0, 0, 0}, {1, 1, 1, 1, 1}};
   CKilnParticleColorParam twice, once;
@@ -112,7 +157,7 @@ TEST(KilnMeshSet, ChoosesByWeightAndOrientation) {
   int counts[2] = {0, 0};
   const int draws = 8000;
   for (int i = 0; i < draws; ++i) {
-    CKilnParticleMesh* mesh = set.ChooseMesh(axis, angle, scale);
+    const CKilnParticleMesh* mesh = set.ChooseMesh(axis, angle, scale);
     if (mesh == &first) {
       ++counts[0];
       EXPECT_EQ(0.5f, scale);

@@ -95,15 +95,14 @@ TEST(KilnMakeTool, WritesFilesThatLoadBackAndDumps) {
   auto* file = static_cast<CKilnFile*>(loaded.get());
   const CKilnAse& scene = file->GetMeshes().GetScene();
   ASSERT_EQ(1, scene.GetNumBitmaps());
-  EXPECT_EQ(
-      mwtest::ReadFile(dir.File("glow.png")),
-      std::string(reinterpret_cast<char*>(scene.GetBitmap(0).m_pFile), scene.GetBitmap(0).m_nFileBytes));
+  EXPECT_EQ(mwtest::ReadFile(dir.File("glow.png")),
+            std::string(scene.GetBitmap(0).m_File.begin(), scene.GetBitmap(0).m_File.end()));
   EXPECT_EQ(14.0f, scene.GetMaterial(0).m_Values[13]);
   EXPECT_EQ(0.5f, scene.GetMaterial(0).m_pTexture1->m_Values[0]);
   auto* object = static_cast<CKilnAse::CGeomObject*>(scene.FindObject(5));
   ASSERT_NE(nullptr, object);
   EXPECT_EQ(&scene.GetMaterial(0), object->m_pMaterial);
-  EXPECT_EQ(3, object->m_Mesh.m_nVerts);
+  EXPECT_EQ(3u, object->m_Mesh.m_Verts.size());
   EXPECT_EQ(2.0f, file->GetMeshes().FindMesh(11)->m_fScaleY);
 
   CKilnParticleShape* shape = file->FindShape(3);

@@ -355,15 +355,15 @@ TEST(KilnLayer, SubEmittersStartWithAndAfterTheirParticle) {
   Step(emitter, t, 1);
   CKilnParticleLayer* layer = emitter->GetLayer(0);
   const CKilnParticleLayer::CParticle& p = layer->GetNewest()->m_Particle;
-  ASSERT_EQ(1, p.m_nSubEmitters);
-  CKilnParticleEmitter* instance = p.m_pSubEmitters[0].m_pEmitter;
+  ASSERT_EQ(1u, p.m_SubEmitters.size());
+  CKilnParticleEmitter* instance = p.m_SubEmitters[0].m_pEmitter.get();
   EXPECT_TRUE(instance->IsVolumeEmitter());
   EXPECT_EQ(emitter, instance->GetParentEmitter());
   EXPECT_EQ(2 + 2, emitter->GetNumParticles()); // each instance emitted one
 
   Step(emitter, t, 6); // life ends: the death emitters start, the birth ones stop
-  ASSERT_EQ(2, p.m_nSubEmitters);
-  EXPECT_FALSE(p.m_pSubEmitters[0].m_pEmitter->IsEmitting());
+  ASSERT_EQ(2u, p.m_SubEmitters.size());
+  EXPECT_FALSE(p.m_SubEmitters[0].m_pEmitter->IsEmitting());
   EXPECT_FALSE(p.m_bAlive);
   EXPECT_EQ(2, layer->GetParticleCount());
   EXPECT_GE(emitter->GetNumParticles(), 2 + 2 * 3);

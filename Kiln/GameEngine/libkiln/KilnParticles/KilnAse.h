@@ -1,5 +1,9 @@
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "KilnParticles/KilnGraphics.h"
 
@@ -13,75 +17,54 @@ class CKilnAse {
 public:
   class CBitmap {
   public:
-    CBitmap() = default;
-    CBitmap(const CBitmap&) = delete;
-    CBitmap& operator=(const CBitmap&) = delete;
-    ~CBitmap();
     void Serialize(CKilnReader& reader);
     void CreateTexture(CKilnParticleLibrary* library);
 
     uint32_t m_nId = 0;
-    unsigned char* m_pFile = nullptr;
-    long m_nFileBytes = 0;
-    KilnGraphics::CBitmap* m_pDeviceBitmap = nullptr;
-    unsigned char* m_pPixels = nullptr;
+    std::vector<unsigned char> m_File;
+    // The decoded pixels, lent to the device bitmap, which goes first.
+    std::unique_ptr<unsigned char[]> m_pPixels;
+    std::unique_ptr<KilnGraphics::CBitmap> m_pDeviceBitmap;
   };
 
   class CTexture {
   public:
     void Serialize(CKilnReader& reader, CKilnAse& scene);
     float m_Values[5] = {};
-    CBitmap* m_pBitmap = nullptr;
+    const CBitmap* m_pBitmap = nullptr;
   };
 
   class CMaterial {
   public:
-    CMaterial() = default;
-    CMaterial(const CMaterial&) = delete;
-    CMaterial& operator=(const CMaterial&) = delete;
-    ~CMaterial();
     void Serialize(CKilnReader& reader, CKilnAse& scene);
 
     float m_Values[14] = {};
-    CTexture* m_pTexture1 = nullptr;
-    CTexture* m_pTexture2 = nullptr;
+    std::unique_ptr<CTexture> m_pTexture1;
+    std::unique_ptr<CTexture> m_pTexture2;
   };
 
   class CMeshMappingChannel {
   public:
-    CMeshMappingChannel() = default;
-    CMeshMappingChannel(const CMeshMappingChannel&) = delete;
-    CMeshMappingChannel& operator=(const CMeshMappingChannel&) = delete;
-    ~CMeshMappingChannel();
     void Serialize(CKilnReader& reader);
 
-    float (*m_pTVerts)[2] = nullptr;
-    int m_nTVerts = 0;
-    uint32_t (*m_pTFaces)[3] = nullptr;
-    int m_nTFaces = 0;
+    std::vector<std::array<float, 2>> m_TVerts;
+    std::vector<std::array<uint32_t, 3>> m_TFaces;
   };
 
   class CMesh {
   public:
     static const int kMaxMappingChannels = 128;
 
-    CMesh() = default;
-    CMesh(const CMesh&) = delete;
-    CMesh& operator=(const CMesh&) = delete;
-    ~CMesh();
     void Serialize(CKilnReader& reader);
     // Whether every face and channel-0 texture face names existing vertices.
     bool CanBuildBuffers() const;
     void CreateVertexAndIndexBuffers(KilnGraphics::IDevice* device);
 
-    float (*m_pVerts)[3] = nullptr;
-    int m_nVerts = 0;
-    uint32_t (*m_pFaces)[3] = nullptr;
-    int m_nFaces = 0;
-    KilnGraphics::IVertexBuffer2* m_pVertexBuffer = nullptr;
-    KilnGraphics::IIndexBuffer* m_pIndexBuffer = nullptr;
-    CMeshMappingChannel* m_pChannels = nullptr;
-    int m_nChannels = 0;
+    std::vector<std::array<float, 3>> m_Verts;
+    std::vector<std::array<uint32_t, 3>> m_Faces;
+    std::unique_ptr<KilnGraphics::IVertexBuffer2> m_pVertexBuffer;
+    std::unique_ptr<KilnGraphics::IIndexBuffer> m_pIndexBuffer;
+    std::vector<CMeshMappingChannel> m_Channels;
   };
 
   class CObject {
@@ -104,36 +87,34 @@ public:
     void Serialize(CKilnReader& reader, CKilnAse& scene) override;
 
     CMesh m_Mesh;
-    CMaterial* m_pMaterial = nullptr;
+    const CMaterial* m_pMaterial = nullptr;
   };
 
   CKilnAse() = default;
   CKilnAse(const CKilnAse&) = delete;
   CKilnAse& operator=(const CKilnAse&) = delete;
-  ~CKilnAse();
 
   void Serialize(CKilnReader& reader);
   void CreateTextures(CKilnParticleLibrary* library);
 
-  CBitmap* FindBitmap(uint32_t id) const;
+  const CBitmap* FindBitmap(uint32_t id) const;
   // Materials carry no id of their own: they are numbered from 1 in file order.
-  CMaterial* FindMaterial(uint32_t id) const;
+  const CMaterial* FindMaterial(uint32_t id) const;
   CObject* FindObject(uint32_t id) const;
 
-  int GetNumBitmaps() const { return m_nBitmaps; }
-  CBitmap& GetBitmap(int index) const { return m_pBitmaps[index]; }
-  int GetNumMaterials() const { return m_nMaterials; }
-  CMaterial& GetMaterial(int index) const { return m_pMaterials[index]; }
-  int GetNumObjects() const { return m_nObjects; }
-  CObject* GetObject(int index) const { return m_ppObjects[index]; }
+  int GetNumBitmaps() const { return static_cast<int>(m_Bitmaps.size()); }
+  const CBitmap& GetBitmap(int index) const { return m_Bitmaps[static_cast<size_t>(index)]; }
+  int GetNumMaterials() const { return static_cast<int>(m_Materials.size()); }
+  const CMaterial& GetMaterial(int index) const { return m_Materials[static_cast<size_t>(index)]; }
+  int GetNumObjects() const { return static_cast<int>(m_Objects.size()); }
+  CObject* GetObject(int index) const { return m_Objects[static_cast<size_t>(index)].get(); }
 
 private:
-  CBitmap* m_pBitmaps = nullptr;
-  int m_nBitmaps = 0;
-  CMaterial* m_pMaterials = nullptr;
-  int m_nMaterials = 0;
-  CObject** m_ppObjects = nullptr;
-  int m_nObjects = 0;
+  // Textures and objects point into the bitmaps and materials: both are
+  // sized once, before they are read.
+  std::vector<CBitmap> m_Bitmaps;
+  std::vector<CMaterial> m_Materials;
+  std::vector<std::unique_ptr<CObject>> m_Objects;
 };
 
 } // namespace KilnParticles

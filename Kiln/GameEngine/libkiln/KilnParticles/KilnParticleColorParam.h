@@ -49,9 +49,9 @@ public:
       a = pick->m_fAlpha;
       return;
     }
-    int k = m_Keys.FindSegment(x);
-    const CKey& p = m_Keys.GetKey(k - 1);
-    const CKey& q = m_Keys.GetKey(k);
+    const CKey* segment = m_Keys.FindSegment(x);
+    const CKey& p = segment[0];
+    const CKey& q = segment[1];
     float s = (x - p.m_fTime) / (q.m_fTime - p.m_fTime);
     r = p.m_fRed + (q.m_fRed - p.m_fRed) * s;
     g = p.m_fGreen + (q.m_fGreen - p.m_fGreen) * s;

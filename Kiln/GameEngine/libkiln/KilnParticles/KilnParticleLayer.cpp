@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "Engine/Assert.h"
 #include "Engine/Geometry/Noise.h"
@@ -15,6 +16,13 @@
 #include "KilnParticles/KilnParticleMeshes.h"
 #include "KilnParticles/KilnParticleShape.h"
 #include "KilnParticles/KilnReader.h"
+
+// The quad writer is large but runs once per particle: keep it in the loop.
+#if defined(__GNUC__)
+#define KILN_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define KILN_ALWAYS_INLINE inline
+#endif
 
 namespace KilnParticles {
 
@@ -49,6 +57,22 @@ void RotateAbout(const float v[3], const float n[3], float angle, float out[3]) 
     out[i] = v[i] * c + cross[i] * s + n[i] * dot * (1.0f - c);
 }
 
+// A curve over a particle's life, read once per particle and frame. The value
+// of a curve with one key is kept here, where the writes to the particles
+// cannot change it, so the loop does not read it again from the curve.
+class COverLife {
+public:
+  explicit COverLife(const CKilnParticleParam& curve)
+      : m_Curve(curve), m_bSingle(curve.GetNumKeys() == 1),
+        m_fSingle(m_bSingle ? curve.GetKey(0).m_fValue : 0) {}
+  float GetValue(float f) const { return m_bSingle ? m_fSingle : m_Curve.GetValueInternal(f); }
+
+private:
+  const CKilnParticleParam& m_Curve;
+  bool m_bSingle;
+  float m_fSingle;
+};
+
 void WriteVertex(unsigned char* out, float x, float y, float z, uint32_t color, float u, float v) {
   const float one = 1.0f;
   std::memcpy(out, &x, 4);
@@ -62,21 +86,10 @@ void WriteVertex(unsigned char* out, float x, float y, float z, uint32_t color, 
 
 } // namespace
 
-void CKilnParticleLayer::CParticle::AddSubEmitter(CKilnParticleEmitter* instance, float start,
+void CKilnParticleLayer::CParticle::AddSubEmitter(std::unique_ptr<CKilnParticleEmitter> instance, float start,
                                                   CKilnParticleEmitter* parent) {
-  if (m_nSubEmitters == m_nSubEmitterCapacity) {
-    int capacity = m_nSubEmitterCapacity == 0 ? 2 : m_nSubEmitterCapacity * 2;
-    auto* grown = new CSubEmitter[capacity];
-    for (int i = 0; i < m_nSubEmitters; ++i)
-      grown[i] = m_pSubEmitters[i];
-    delete[] m_pSubEmitters;
-    m_pSubEmitters = grown;
-    m_nSubEmitterCapacity = capacity;
-  }
-  m_pSubEmitters[m_nSubEmitters].m_fStart = start;
-  m_pSubEmitters[m_nSubEmitters].m_pEmitter = instance;
-  ++m_nSubEmitters;
   instance->SetParentEmitter(parent);
+  m_SubEmitters.push_back(CSubEmitter{start, std::move(instance)});
 }
 
 CKilnParticleLayer::CKilnParticleLayer(CKilnParticleLibrary* library, CKilnFile* file,
@@ -157,14 +170,15 @@ CKilnParticleLayer::CNode* CKilnParticleLayer::CreateParticle() {
     Engine::CAllocPlex* block = Engine::CAllocPlex::Create(m_pNodeBlocks, kPoolBlock, sizeof(CNode));
     auto* nodes = static_cast<CNode*>(block->data());
     for (int i = kPoolBlock - 1; i >= 0; --i) {
-      nodes[i].m_pOlder = m_pNodeFree;
+      std::memcpy(static_cast<void*>(&nodes[i]), &m_pNodeFree, sizeof(CNode*));
       m_pNodeFree = &nodes[i];
     }
   }
   ENGINE_ASSERT(m_pNodeFree != NULL);
+  // A free record holds only the link to the next free one, in its first bytes.
   CNode* node = m_pNodeFree;
-  m_pNodeFree = node->m_pOlder;
-  std::memset(static_cast<void*>(node), 0, sizeof(CNode));
+  std::memcpy(&m_pNodeFree, static_cast<void*>(node), sizeof(CNode*));
+  node = ::new (static_cast<void*>(node)) CNode(); // every value 0, no sub-emitters
   node->m_pOlder = m_pHead;
   node->m_pNewer = nullptr;
   if (m_pHead)
@@ -173,15 +187,6 @@ CKilnParticleLayer::CNode* CKilnParticleLayer::CreateParticle() {
     m_pTail = node;
   m_pHead = node;
   return node;
-}
-
-void CKilnParticleLayer::DestroySubEmitters(CParticle& particle) {
-  for (int i = 0; i < particle.m_nSubEmitters; ++i)
-    delete particle.m_pSubEmitters[i].m_pEmitter;
-  delete[] particle.m_pSubEmitters;
-  particle.m_pSubEmitters = nullptr;
-  particle.m_nSubEmitters = 0;
-  particle.m_nSubEmitterCapacity = 0;
 }
 
 void CKilnParticleLayer::KillParticle(CNode* node) {
@@ -193,8 +198,8 @@ void CKilnParticleLayer::KillParticle(CNode* node) {
     node->m_pOlder->m_pNewer = node->m_pNewer;
   else
     m_pTail = node->m_pNewer;
-  DestroySubEmitters(node->m_Particle);
-  node->m_pOlder = m_pNodeFree;
+  node->~CNode(); // ends the particle's sub-emitter instances
+  std::memcpy(static_cast<void*>(node), &m_pNodeFree, sizeof(CNode*));
   m_pNodeFree = node;
 }
 
@@ -222,8 +227,8 @@ int CKilnParticleLayer::GetNumParticles() const {
 int CKilnParticleLayer::GetNumSubEmitterParticles() const {
   int count = 0;
   for (CNode* node = m_pHead; node; node = node->m_pOlder)
-    for (int i = 0; i < node->m_Particle.m_nSubEmitters; ++i)
-      count += node->m_Particle.m_pSubEmitters[i].m_pEmitter->GetNumParticles();
+    for (const CSubEmitter& sub : node->m_Particle.m_SubEmitters)
+      count += sub.m_pEmitter->GetNumParticles();
   return count;
 }
 
@@ -234,8 +239,8 @@ CKilnParticleEmitter* CKilnParticleLayer::GetSubEmitter(int nSubEmitter) const {
 
 void CKilnParticleLayer::SetCameraMatrix(float m[3][4]) {
   for (CNode* node = m_pHead; node; node = node->m_pOlder)
-    for (int i = 0; i < node->m_Particle.m_nSubEmitters; ++i)
-      node->m_Particle.m_pSubEmitters[i].m_pEmitter->SetCameraMatrix(m);
+    for (const CSubEmitter& sub : node->m_Particle.m_SubEmitters)
+      sub.m_pEmitter->SetCameraMatrix(m);
 }
 
 bool CKilnParticleLayer::IsShapeUsed(const CKilnParticleShape* shape) const {
@@ -394,7 +399,7 @@ void CKilnParticleLayer::Prepare(float t, float dt, int emit) {
         p.m_pMesh = m_MeshSet.ChooseMesh(p.m_MeshAxis, p.m_fMeshAngle, p.m_fMeshScale);
         for (int s = 0; s < m_nSubEmitters; ++s) {
           if (SubEmitter(s).GetSubEmitterStart() == 0)
-            p.AddSubEmitter(new CKilnParticleEmitter(SubEmitter(s)), t, emitter);
+            p.AddSubEmitter(std::make_unique<CKilnParticleEmitter>(SubEmitter(s)), t, emitter);
         }
       }
     }
@@ -407,16 +412,16 @@ void CKilnParticleLayer::PrepareParticles(float t, float dt) {
   bool volume = emitter->IsVolumeEmitter();
   bool infinite = HasInfiniteLife();
   float frameNow = kFramesPerSecond * t;
-  const CKilnParticleParam& sizeOverLife = m_Curves[SizeOverLife];
-  const CKilnParticleParam& motionOverLife = m_Curves[MotionRandomnessOverLife];
-  const CKilnParticleParam& velocityOverLife = m_Curves[VelocityOverLife];
-  const CKilnParticleParam& rotationOverLife = m_Curves[RotationSpeedOverLife];
-  const CKilnParticleParam& weightOverLife = m_Curves[WeightOverLife];
-  const CKilnParticleParam& airOverLife = m_Curves[AirOverLife];
-  const CKilnParticleParam& opacityOverLife = m_Curves[OpacityOverLife];
-  const CKilnParticleParam& orbitOverLife = m_Curves[OrbitOverLife];
-  const CKilnParticleParam& attractionOverLife = m_Curves[AttractionOverLife];
-  const CKilnParticleParam& meshRotationOverLife = m_Curves[MeshRotationSpeedOverLife];
+  const COverLife sizeOverLife(m_Curves[SizeOverLife]);
+  const COverLife motionOverLife(m_Curves[MotionRandomnessOverLife]);
+  const COverLife velocityOverLife(m_Curves[VelocityOverLife]);
+  const COverLife rotationOverLife(m_Curves[RotationSpeedOverLife]);
+  const COverLife weightOverLife(m_Curves[WeightOverLife]);
+  const COverLife airOverLife(m_Curves[AirOverLife]);
+  const COverLife opacityOverLife(m_Curves[OpacityOverLife]);
+  const COverLife orbitOverLife(m_Curves[OrbitOverLife]);
+  const COverLife attractionOverLife(m_Curves[AttractionOverLife]);
+  const COverLife meshRotationOverLife(m_Curves[MeshRotationSpeedOverLife]);
   int frames = m_pShape ? m_pShape->GetNumFrames() : 0;
   float weightScale = 25.0f * (kFramesPerSecond * dt);
 
@@ -430,17 +435,17 @@ void CKilnParticleLayer::PrepareParticles(float t, float dt) {
     float f = infinite ? 0.0f : lifeFraction;
     if (f >= 1.0f) {
       if (p.m_bAlive) {
-        for (int i = 0; i < p.m_nSubEmitters; ++i)
-          if (p.m_pSubEmitters[i].m_pEmitter->GetSubEmitterStart() == 0)
-            p.m_pSubEmitters[i].m_pEmitter->SetEmitting(false);
+        for (const CSubEmitter& sub : p.m_SubEmitters)
+          if (sub.m_pEmitter->GetSubEmitterStart() == 0)
+            sub.m_pEmitter->SetEmitting(false);
         for (int s = 0; s < m_nSubEmitters; ++s)
           if (SubEmitter(s).GetSubEmitterStart() == 1)
-            p.AddSubEmitter(new CKilnParticleEmitter(SubEmitter(s)), t, emitter);
+            p.AddSubEmitter(std::make_unique<CKilnParticleEmitter>(SubEmitter(s)), t, emitter);
         p.m_bAlive = false;
       } else {
         bool held = false;
-        for (int i = 0; i < p.m_nSubEmitters && !held; ++i) {
-          const CSubEmitter& sub = p.m_pSubEmitters[i];
+        for (size_t i = 0; i < p.m_SubEmitters.size() && !held; ++i) {
+          const CSubEmitter& sub = p.m_SubEmitters[i];
           held = t - sub.m_fStart < 0.1f || sub.m_pEmitter->HasParticles();
         }
         if (!held) {
@@ -475,8 +480,7 @@ void CKilnParticleLayer::PrepareParticles(float t, float dt) {
     else
       p.m_Direction[1] += g;
 
-    for (int i = 0; i < p.m_nSubEmitters; ++i) {
-      const CSubEmitter& sub = p.m_pSubEmitters[i];
+    for (const CSubEmitter& sub : p.m_SubEmitters) {
       sub.m_pEmitter->Prepare(t - sub.m_fStart, dt, p.m_Position[0], p.m_Position[1], p.m_Position[2], 1);
     }
   }
@@ -531,8 +535,7 @@ void CKilnParticleLayer::Move(float t, float dt) {
     p.m_fRotation += dt * p.m_fRotationSpeed;
     p.m_fMeshAngle += dt * p.m_fMeshRotationSpeed;
 
-    for (int i = 0; i < p.m_nSubEmitters; ++i) {
-      const CSubEmitter& sub = p.m_pSubEmitters[i];
+    for (const CSubEmitter& sub : p.m_SubEmitters) {
       sub.m_pEmitter->Move(t - sub.m_fStart, dt);
     }
   }
@@ -578,11 +581,12 @@ void CKilnParticleLayer::UpdateParticleAxes() {
 
 void CKilnParticleLayer::UpdateParticleRenderingData() {
   CQuadStyle& quad = m_Quad;
-  quad.m_fUA = m_bFlipU ? 1.0f : 0.0f;
-  quad.m_fUB = m_bFlipU ? 0.0f : 1.0f;
+  float ua = m_bFlipU ? 1.0f : 0.0f, ub = m_bFlipU ? 0.0f : 1.0f;
   bool flipV = m_bFlipV != m_pEmitter->IsVolumeEmitter();
-  quad.m_fVA = flipV ? 1.0f : 0.0f;
-  quad.m_fVB = flipV ? 0.0f : 1.0f;
+  float va = flipV ? 1.0f : 0.0f, vb = flipV ? 0.0f : 1.0f;
+  const float u[4] = {ua, ub, ub, ua}, v[4] = {va, va, vb, vb};
+  std::memcpy(quad.m_U, u, sizeof(u));
+  std::memcpy(quad.m_V, v, sizeof(v));
   if (m_pShape && m_pShape->GetNumFrames() > 0) {
     quad.m_fHalfWidth = m_pShape->GetFrame(0).GetHalfWidth();
     quad.m_fHalfHeight = m_pShape->GetFrame(0).GetHalfHeight();
@@ -639,8 +643,8 @@ int CKilnParticleLayer::Render(int maxParticles, int randomSelection) {
     long long total = maxParticles < 0 ? 0 : m_nParticles + GetNumSubEmitterParticles();
     for (CNode* node = m_pHead; node; node = node->m_pOlder) {
       CParticle& p = node->m_Particle;
-      for (int i = 0; i < p.m_nSubEmitters; ++i) {
-        CKilnParticleEmitter* instance = p.m_pSubEmitters[i].m_pEmitter;
+      for (const CSubEmitter& sub : p.m_SubEmitters) {
+        CKilnParticleEmitter* instance = sub.m_pEmitter.get();
         if (maxParticles < 0) {
           quads += instance->Render(-1, randomSelection);
         } else {
@@ -680,6 +684,8 @@ int CKilnParticleLayer::Render(int maxParticles, int randomSelection) {
   const int maxQuads = m_pLibrary->GetVertexBufferMaxQuads();
   unsigned char* quadBuffer = m_pLibrary->GetQuadBuffer();
   int written = 0;
+  // The quad the ring continues at; read again after every flush.
+  int ringQuad = m_pLibrary->GetRingPosition() / 4;
   int currentFrame = -1;
   bool failed = false;
   int drawn = 0;
@@ -704,6 +710,7 @@ int CKilnParticleLayer::Render(int maxParticles, int randomSelection) {
       Flush(written, failed);
       if (failed)
         break;
+      ringQuad = m_pLibrary->GetRingPosition() / 4;
       KilnGraphics::ITexture* texture = nullptr;
       if (m_pShape) {
         texture = m_pShape->GetFrame(p.m_nFrame).GetTexture();
@@ -714,9 +721,10 @@ int CKilnParticleLayer::Render(int maxParticles, int randomSelection) {
     WriteQuad(style, p, quadBuffer + written * CKilnParticleLibrary::kQuadBytes);
     ++written;
     ++drawn;
-    if (m_pLibrary->GetRingPosition() / 4 + written >= maxQuads) {
+    if (ringQuad + written >= maxQuads) {
       Flush(written, failed);
       m_pLibrary->SetRingPosition(0);
+      ringQuad = 0;
     }
   }
   if (!failed)
@@ -726,8 +734,8 @@ int CKilnParticleLayer::Render(int maxParticles, int randomSelection) {
   return quads + drawn;
 }
 
-inline void CKilnParticleLayer::WriteQuad(const CQuadStyle& style, const CParticle& p,
-                                          unsigned char* vertices) {
+KILN_ALWAYS_INLINE void CKilnParticleLayer::WriteQuad(const CQuadStyle& style, const CParticle& p,
+                                                      unsigned char* vertices) {
   float color[4];
   float k = p.m_fTintStrength;
   if (k == 0) {
@@ -758,8 +766,8 @@ inline void CKilnParticleLayer::WriteQuad(const CQuadStyle& style, const CPartic
   float scale = style.m_fScale;
   const float* offset = style.m_Offset;
   float corners[4][3];
-  const float u[4] = {style.m_fUA, style.m_fUB, style.m_fUB, style.m_fUA};
-  const float v[4] = {style.m_fVA, style.m_fVA, style.m_fVB, style.m_fVB};
+  const float* u = style.m_U;
+  const float* v = style.m_V;
   const float signX[4] = {-1, 1, 1, -1};
   const float signY[4] = {-1, -1, 1, 1};
 

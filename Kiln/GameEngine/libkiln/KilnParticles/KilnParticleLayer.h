@@ -1,4 +1,7 @@
 #pragma once
+#include <memory>
+#include <vector>
+
 #include "Engine/AllocPlex.h"
 #include "KilnParticles/KilnParticleLayerSettings.h"
 
@@ -14,14 +17,16 @@ class CKilnReader;
 // Where particles live: creation, simulation and the quads they draw.
 class CKilnParticleLayer : public CKilnParticleLayerSettings {
 public:
+  // An instance of one of the layer's sub-emitters, started by a particle.
   struct CSubEmitter {
     float m_fStart;
-    CKilnParticleEmitter* m_pEmitter;
+    std::unique_ptr<CKilnParticleEmitter> m_pEmitter;
   };
 
   class CParticle {
   public:
-    void AddSubEmitter(CKilnParticleEmitter* instance, float start, CKilnParticleEmitter* parent);
+    void AddSubEmitter(std::unique_ptr<CKilnParticleEmitter> instance, float start,
+                       CKilnParticleEmitter* parent);
 
     float m_Position[3];
     float m_Offset[3];
@@ -39,16 +44,14 @@ public:
     float m_Color[4];
     float m_Tint[4];
     float m_fTintStrength;
-    CKilnParticleMesh* m_pMesh;
+    const CKilnParticleMesh* m_pMesh;
     float m_MeshAxis[3];
     float m_fMeshAngle;
     float m_fMeshScale;
     bool m_bAlive;
     bool m_bColorChosen;
     int m_nFrame;
-    int m_nSubEmitters;
-    int m_nSubEmitterCapacity;
-    CSubEmitter* m_pSubEmitters;
+    std::vector<CSubEmitter> m_SubEmitters;
   };
 
   // A list item: the particle with links to the next older and next newer one.
@@ -94,7 +97,7 @@ public:
   void UpdateParticleAxes();
   void UpdateParticleRenderingData();
   void RenderParticle(const CParticle& particle, unsigned char* vertices);
-  void RenderMesh(CKilnParticleMesh*) {}
+  void RenderMesh(const CKilnParticleMesh*) {}
   void SetClone();
 
   // Settings and state, for the host, tools and tests.
@@ -135,7 +138,8 @@ private:
   // written from a copy on the stack, which the writes into the quad buffer
   // cannot change, so its values stay in registers.
   struct CQuadStyle {
-    float m_fUA = 0, m_fVA = 0, m_fUB = 1, m_fVB = 1;
+    float m_U[4] = {0, 1, 1, 0}; // texture coordinates of the four corners
+    float m_V[4] = {0, 0, 1, 1};
     float m_fHalfWidth = 64, m_fHalfHeight = 64;
     float m_fPivotX = 0, m_fPivotY = 0;
     bool m_bOriented = false;
@@ -152,7 +156,6 @@ private:
   CQuadStyle CurrentQuadStyle() const;
   void Flush(int& written, bool& failed);
   inline void WriteQuad(const CQuadStyle& style, const CParticle& particle, unsigned char* vertices);
-  void DestroySubEmitters(CParticle& particle);
   void UnlinkAll();
 
   // Run-time state.

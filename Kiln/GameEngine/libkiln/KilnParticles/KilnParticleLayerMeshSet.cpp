@@ -42,7 +42,8 @@ void CKilnParticleLayerMeshSet::SetEntries(std::vector<CEntry> entries) {
   m_pEntries = std::make_shared<const std::vector<CEntry>>(std::move(entries));
 }
 
-CKilnParticleMesh* CKilnParticleLayerMeshSet::ChooseMesh(float axis[3], float& angle, float& scale) const {
+const CKilnParticleMesh* CKilnParticleLayerMeshSet::ChooseMesh(float axis[3], float& angle,
+                                                               float& scale) const {
   axis[0] = 0;
   axis[1] = 0;
   axis[2] = 1;

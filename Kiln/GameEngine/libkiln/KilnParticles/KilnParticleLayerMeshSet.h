@@ -13,7 +13,7 @@ class CKilnReader;
 class CKilnParticleLayerMeshSet {
 public:
   struct CEntry {
-    CKilnParticleMesh* m_pMesh;
+    const CKilnParticleMesh* m_pMesh;
     int m_nWeight;
     float m_fScale;
     bool m_bRandomOrientation;
@@ -22,7 +22,7 @@ public:
   void Serialize(CKilnReader& reader, const CKilnParticleMeshes& meshes);
   void SetEntries(const CEntry* entries, int count);
 
-  CKilnParticleMesh* ChooseMesh(float axis[3], float& angle, float& scale) const;
+  const CKilnParticleMesh* ChooseMesh(float axis[3], float& angle, float& scale) const;
 
   // Copies share the entries already; kept for the layer's SetClone.
   void SetClone() {}

@@ -35,17 +35,16 @@ void CKilnParticleLibrary::Init(KilnGraphics::IDevice* device) {
   Done();
   m_pDevice = device;
   m_nRingPosition = 0;
-  m_pVertexBuffer = nullptr;
-  device->CreateVertexBuffer2(&m_pVertexBuffer, static_cast<unsigned>(m_nMaxQuads * 4), kVertexBytes,
+  KilnGraphics::IVertexBuffer2* buffer = nullptr;
+  device->CreateVertexBuffer2(&buffer, static_cast<unsigned>(m_nMaxQuads * 4), kVertexBytes,
                               KilnGraphics::VF_PARTICLE, 0);
-  m_pQuadBuffer = new unsigned char[static_cast<size_t>(m_nMaxQuads) * kQuadBytes];
+  m_pVertexBuffer.reset(buffer);
+  m_pQuadBuffer.reset(new unsigned char[static_cast<size_t>(m_nMaxQuads) * kQuadBytes]);
 }
 
 void CKilnParticleLibrary::Done() {
-  delete[] m_pQuadBuffer;
-  m_pQuadBuffer = nullptr;
-  delete m_pVertexBuffer;
-  m_pVertexBuffer = nullptr;
+  m_pQuadBuffer.reset();
+  m_pVertexBuffer.reset();
 }
 
 void CKilnParticleLibrary::LogProblemOnce(EProblem problem, const char* text) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+
 #include "KilnParticles/KilnInterface.h"
 
 namespace KilnParticles {
@@ -26,9 +28,9 @@ public:
   virtual ~CKilnParticleLibrary();
 
   KilnGraphics::IDevice* GetGraphicsDevice() const { return m_pDevice; }
-  KilnGraphics::IVertexBuffer2* GetVertexBuffer() const { return m_pVertexBuffer; }
+  KilnGraphics::IVertexBuffer2* GetVertexBuffer() const { return m_pVertexBuffer.get(); }
   int GetVertexBufferMaxQuads() const { return m_nMaxQuads; }
-  unsigned char* GetQuadBuffer() const { return m_pQuadBuffer; }
+  unsigned char* GetQuadBuffer() const { return m_pQuadBuffer.get(); }
   int GetRingPosition() const { return m_nRingPosition; }
   void SetRingPosition(int vertex) { m_nRingPosition = vertex; }
 
@@ -36,8 +38,8 @@ public:
 
 private:
   KilnGraphics::IDevice* m_pDevice = nullptr;
-  KilnGraphics::IVertexBuffer2* m_pVertexBuffer = nullptr;
-  unsigned char* m_pQuadBuffer = nullptr;
+  std::unique_ptr<KilnGraphics::IVertexBuffer2> m_pVertexBuffer;
+  std::unique_ptr<unsigned char[]> m_pQuadBuffer;
   int m_nMaxQuads = kMaxQuads;
   int m_nRingPosition = 0;
   unsigned m_nLoggedProblems = 0;

@@ -4,18 +4,10 @@
 
 namespace KilnParticles {
 
-CKilnParticleMeshes::~CKilnParticleMeshes() {
-  delete[] m_pMeshes;
-}
-
 void CKilnParticleMeshes::Serialize(CKilnReader& reader) {
   m_Scene.Serialize(reader);
-  uint32_t meshes = reader.ReadCount(20);
-  if (meshes > 0)
-    m_pMeshes = new CKilnParticleMesh[meshes];
-  m_nMeshes = static_cast<int>(meshes);
-  for (int i = 0; i < m_nMeshes; ++i) {
-    CKilnParticleMesh& mesh = m_pMeshes[i];
+  m_Meshes.resize(reader.ReadCount(20));
+  for (CKilnParticleMesh& mesh : m_Meshes) {
     mesh.m_nId = reader.ReadU32();
     // Every scene object is a geometry object; the particle mesh must be able
     // to build its buffer from it.
@@ -30,14 +22,14 @@ void CKilnParticleMeshes::Serialize(CKilnReader& reader) {
 }
 
 void CKilnParticleMeshes::CreateVertexAndIndexBuffers(KilnGraphics::IDevice* device) {
-  for (int i = 0; i < m_nMeshes; ++i)
-    m_pMeshes[i].m_pObject->m_Mesh.CreateVertexAndIndexBuffers(device);
+  for (CKilnParticleMesh& mesh : m_Meshes)
+    mesh.m_pObject->m_Mesh.CreateVertexAndIndexBuffers(device);
 }
 
-CKilnParticleMesh* CKilnParticleMeshes::FindMesh(uint32_t id) const {
-  for (int i = 0; i < m_nMeshes; ++i)
-    if (m_pMeshes[i].m_nId == id)
-      return &m_pMeshes[i];
+const CKilnParticleMesh* CKilnParticleMeshes::FindMesh(uint32_t id) const {
+  for (const CKilnParticleMesh& mesh : m_Meshes)
+    if (mesh.m_nId == id)
+      return &mesh;
   return nullptr;
 }
 

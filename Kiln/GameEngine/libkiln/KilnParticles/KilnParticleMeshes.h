@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "KilnParticles/KilnAse.h"
 
@@ -19,21 +21,19 @@ public:
   CKilnParticleMeshes() = default;
   CKilnParticleMeshes(const CKilnParticleMeshes&) = delete;
   CKilnParticleMeshes& operator=(const CKilnParticleMeshes&) = delete;
-  ~CKilnParticleMeshes();
 
   void Serialize(CKilnReader& reader);
   void CreateVertexAndIndexBuffers(KilnGraphics::IDevice* device);
 
-  CKilnParticleMesh* FindMesh(uint32_t id) const;
-  int GetNumMeshes() const { return m_nMeshes; }
-  CKilnParticleMesh& GetMesh(int index) const { return m_pMeshes[index]; }
+  const CKilnParticleMesh* FindMesh(uint32_t id) const;
+  int GetNumMeshes() const { return static_cast<int>(m_Meshes.size()); }
+  const CKilnParticleMesh& GetMesh(int index) const { return m_Meshes[static_cast<size_t>(index)]; }
   CKilnAse& GetScene() { return m_Scene; }
   const CKilnAse& GetScene() const { return m_Scene; }
 
 private:
   CKilnAse m_Scene;
-  CKilnParticleMesh* m_pMeshes = nullptr;
-  int m_nMeshes = 0;
+  std::vector<CKilnParticleMesh> m_Meshes;
 };
 
 } // namespace KilnParticles

@@ -27,9 +27,9 @@ public:
     const CKey& last = m_Keys.Last();
     if (x >= last.m_fTime)
       return last.m_fValue;
-    int k = m_Keys.FindSegment(x);
-    const CKey& a = m_Keys.GetKey(k - 1);
-    const CKey& b = m_Keys.GetKey(k);
+    const CKey* segment = m_Keys.FindSegment(x);
+    const CKey& a = segment[0];
+    const CKey& b = segment[1];
     float s = (x - a.m_fTime) / (b.m_fTime - a.m_fTime);
     float w = m_bSmooth ? s * s * (3.0f - 2.0f * s) : s;
     return a.m_fValue + (b.m_fValue - a.m_fValue) * w;

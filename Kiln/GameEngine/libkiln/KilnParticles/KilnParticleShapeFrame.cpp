@@ -10,21 +10,12 @@
 
 namespace KilnParticles {
 
-CKilnParticleShapeFrame::~CKilnParticleShapeFrame() {
-  DestroyTexture();
-  delete[] m_pFile;
-}
-
 void CKilnParticleShapeFrame::Serialize(CKilnReader& reader, CKilnParticleShape* shape) {
-  ENGINE_ASSERT(m_pFile == NULL);
-  ENGINE_ASSERT(m_nFileBytes == 0);
+  ENGINE_ASSERT(m_File.empty());
   m_pShape = shape;
-  uint32_t bytes = reader.ReadCount(1);
-  if (bytes > 0) {
-    m_pFile = new unsigned char[bytes];
-    m_nFileBytes = static_cast<long>(bytes);
-    reader.ReadBytes(m_pFile, m_nFileBytes);
-  }
+  m_File.resize(reader.ReadCount(1));
+  if (!m_File.empty())
+    reader.ReadBytes(m_File.data(), static_cast<long>(m_File.size()));
   m_fHalfWidth = reader.ReadF32();
   m_fHalfHeight = reader.ReadF32();
 }
@@ -38,28 +29,29 @@ bool CKilnParticleShapeFrame::CreateTexture() {
     return true;
   CKilnParticleLibrary* library = GetLibrary();
   KilnGraphics::IDevice* device = library ? library->GetGraphicsDevice() : nullptr;
-  if (!device || !m_pFile)
+  if (!device || m_File.empty())
     return false;
-  Engine::CMemoryFile memory(m_pFile, m_nFileBytes);
+  Engine::CMemoryFile memory(m_File.data(), static_cast<long>(m_File.size()));
   CBitmapFile file(&memory);
   CBitmapIO image;
   if (!image.Load(file, 255, false, 0))
     return false;
-  m_pBitmap = nullptr;
-  device->CreateBitmap(&m_pBitmap, image.m_pImage, static_cast<unsigned>(image.m_Width),
+  KilnGraphics::CBitmap* created = nullptr;
+  device->CreateBitmap(&created, image.m_pImage, static_cast<unsigned>(image.m_Width),
                        static_cast<unsigned>(image.m_Height), 0);
-  if (m_pBitmap) {
-    device->CreateTexture(&m_pTexture, m_pBitmap, 0);
-    delete m_pBitmap;
-    m_pBitmap = nullptr;
+  // The device bitmap only lends the pixels to the texture; the decoded
+  // pixels go with the image.
+  std::unique_ptr<KilnGraphics::CBitmap> bitmap(created);
+  if (bitmap) {
+    KilnGraphics::ITexture* texture = nullptr;
+    device->CreateTexture(&texture, bitmap.get(), 0);
+    m_pTexture.reset(texture);
   }
-  // The decoded pixels go with the image.
   return true;
 }
 
 void CKilnParticleShapeFrame::DestroyTexture() {
-  delete m_pTexture;
-  m_pTexture = nullptr;
+  m_pTexture.reset();
 }
 
 void CKilnParticleShapeFrame::InvalidateTexture() {

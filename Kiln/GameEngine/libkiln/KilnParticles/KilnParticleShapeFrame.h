@@ -1,4 +1,7 @@
 #pragma once
+#include <memory>
+#include <vector>
+
 #include "KilnParticles/KilnGraphics.h"
 
 namespace KilnParticles {
@@ -13,7 +16,6 @@ public:
   CKilnParticleShapeFrame() = default;
   CKilnParticleShapeFrame(const CKilnParticleShapeFrame&) = delete;
   CKilnParticleShapeFrame& operator=(const CKilnParticleShapeFrame&) = delete;
-  ~CKilnParticleShapeFrame();
 
   void Serialize(CKilnReader& reader, CKilnParticleShape* shape);
 
@@ -22,18 +24,16 @@ public:
   void InvalidateTexture();
   CKilnParticleLibrary* GetLibrary() const;
 
-  KilnGraphics::ITexture* GetTexture() const { return m_pTexture; }
-  const unsigned char* GetFileBytes() const { return m_pFile; }
-  long GetFileByteCount() const { return m_nFileBytes; }
+  KilnGraphics::ITexture* GetTexture() const { return m_pTexture.get(); }
+  const unsigned char* GetFileBytes() const { return m_File.empty() ? nullptr : m_File.data(); }
+  long GetFileByteCount() const { return static_cast<long>(m_File.size()); }
   float GetHalfWidth() const { return m_fHalfWidth; }
   float GetHalfHeight() const { return m_fHalfHeight; }
 
 private:
-  KilnGraphics::CBitmap* m_pBitmap = nullptr;
-  KilnGraphics::ITexture* m_pTexture = nullptr;
+  std::unique_ptr<KilnGraphics::ITexture> m_pTexture;
   CKilnParticleShape* m_pShape = nullptr;
-  unsigned char* m_pFile = nullptr;
-  long m_nFileBytes = 0;
+  std::vector<unsigned char> m_File;
   float m_fHalfWidth = 0;
   float m_fHalfHeight = 0;
 };
