@@ -11,6 +11,8 @@
 #include <Tessera/Game/QuitException.h>
 #include <Tessera/Game/Screen.h>
 #include <Tessera/Game/ScreenManagerStandIn.h>
+#include <Tessera/Nucleus/BalanceTrackingStorage.h>
+#include <Tessera/Nucleus/CrashMonitor.h>
 #include <Tessera/Nucleus/RuntimeEnvironment.h>
 
 #include <csignal>
@@ -84,6 +86,10 @@ protected:
     tsr::ResourceLoader::Instance().ClearCache();
   }
   std::string AppData() const { return m_temp.File("xdg/CompanyNotSet/ProjectNameNotSet"); }
+  // The default player's saved framework settings.
+  std::string SavedSettings() const {
+    return AppData() + "/UserData/00000000-0000-0000-0000-000000000000/framework.dat";
+  }
   std::string MainLog() {
     tsr::DebugLog::Instance().CloseStreams();
     const std::string path = AppData() + "/ProgramLog/Current/tsr1-debug.log";
@@ -146,7 +152,7 @@ TEST_F(GameEngineTest, BootsLogsTheEnvironmentAndBrowsesTheExitPage) {
   EXPECT_EQ(1, fakes->Calls());
   EXPECT_EQ((std::vector<std::string>{"https://example.com/bye"}), fakes->Arguments());
   // The active player's settings were saved at the end.
-  EXPECT_TRUE(mwtest::FileExists(AppData() + "/UserData")) << log;
+  EXPECT_TRUE(mwtest::FileExists(SavedSettings())) << log;
 }
 
 TEST_F(GameEngineTest, ProjectStrings) {
@@ -169,6 +175,35 @@ TEST_F(GameEngineTest, ProjectStrings) {
     SCOPED_TRACE(c.settings);
     Framework(c.settings);
     EXPECT_EQ(c.expected, tsr::GameEngineCore::GetProjectString(c.which));
+  }
+}
+
+TEST_F(GameEngineTest, StartUpSwitchesFollowTheSettings) {
+  struct Case {
+    const char* settings;
+    bool log, crashMonitor, balance;
+    std::wstring prefix;
+  };
+  const Case cases[] = {
+      {"", false, false, false, L""},
+      {"<DebugLog>true</DebugLog>", true, false, false, L""},
+      {"<CrashHandling><Enable>true</Enable></CrashHandling>", true, true, false, L""},
+      {"<BalanceTracking><Enable>true</Enable><TablesPrefix>mw_</TablesPrefix></BalanceTracking>", false,
+       false, true, L"mw_"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    Put("GameData/xml/framework.xml",
+        std::string(
+            "<framework><Locale><StandardLanguage>EN</StandardLanguage><Languages>EN</Languages></Locale>") +
+            c.settings + "</framework>");
+    tsr::ResourceLoader::Instance().ClearCache();
+    tsr::GameEngineCore::InitializeFrameworkForGame();
+    EXPECT_EQ(c.log, tsr::DebugLog::Instance().IsEnabled());
+    EXPECT_EQ(c.crashMonitor, tsr::CrashMonitor::Instance().IsStarted());
+    EXPECT_EQ(c.balance, tsr::BalanceTrackingStorage::Instance().IsEnabled());
+    EXPECT_EQ(c.prefix, tsr::BalanceTrackingStorage::Instance().GetTablesPrefix());
+    tsr::CrashMonitor::Instance().Stop();
   }
 }
 
@@ -232,7 +267,7 @@ TEST_F(GameEngineTest, FailedRunsAreReportedOnceAndStillEndCleanly) {
     if (c.breakSave)
       EXPECT_EQ(1, Count(log, "(Error) The player's settings could not be saved")) << log;
     else
-      EXPECT_TRUE(std::filesystem::is_directory(AppData() + "/UserData")) << log;
+      EXPECT_TRUE(mwtest::FileExists(SavedSettings())) << log;
     EXPECT_EQ(++browsed, fakes->Calls());
   }
   // Anything else passes through: no records, no exit page.
