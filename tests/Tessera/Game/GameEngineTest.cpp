@@ -155,6 +155,41 @@ TEST_F(GameEngineTest, BootsLogsTheEnvironmentAndBrowsesTheExitPage) {
   EXPECT_TRUE(mwtest::FileExists(SavedSettings())) << log;
 }
 
+TEST_F(GameEngineTest, TheExitPageNeverRaises) {
+  struct Case {
+    const char* url;
+    const char* status;
+    int calls;
+    const char* record;
+  };
+  const Case cases[] = {
+      {"", "0", 0, nullptr},
+      {"ftp://example.com/bye", "0", 0,
+       "(Error) Error browsing URL on game exit. Error:Failed to browse URL."},
+      {"https://example.com/bye", "1", 1,
+       "(Error) Error browsing URL on game exit. Error:Failed to browse URL."},
+      {"mailto:team@example.com", "0", 1, "(Info) URL browsed successfully."},
+  };
+  int calls = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    Framework(std::string("<URLs><GameExitVisitURL>") + c.url + "</GameExitVisitURL></URLs>");
+    mwtest::WriteFile(fakes->Bin() + "/status", c.status);
+    const std::string log = m_temp.File("appdata/ProgramLog/Current/tsr1-debug.log");
+    tsr::DebugLog::Instance().CloseStreams();
+    std::filesystem::remove(log);
+    GameEngine::BrowseUrlOnExit(tsr::e_FunctionExitResult_Error);
+    tsr::DebugLog::Instance().CloseStreams();
+    const std::string text = mwtest::FileExists(log) ? mwtest::ReadFile(log) : std::string();
+    calls += c.calls;
+    EXPECT_EQ(calls, fakes->Calls());
+    if (c.record)
+      EXPECT_EQ(1, Count(text, c.record)) << text;
+    else
+      EXPECT_EQ(0, Count(text, "URL")) << text;
+  }
+}
+
 TEST_F(GameEngineTest, ProjectStrings) {
   struct Case {
     const char* settings;
