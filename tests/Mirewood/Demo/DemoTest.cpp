@@ -88,12 +88,16 @@ TEST(DemoTest, FadesInTheTitlePictureCentredInTheWorld) {
   const char* binaryDir = std::getenv("MW_BINARY_DIR");
   ASSERT_NE(nullptr, binaryDir);
   mwtest::TempDir temp;
+  // Alone on its display: a window of another test would take the focus,
+  // and an inactive game idles.
+  const mwtest::PrivateDisplay display;
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
   const std::string shot = temp.File("shot.ppm");
   // 135 frames of 1/60 s: the title's black fade is over, and the timeline
   // animation rests between its first and second loop.
   ASSERT_EQ(0, RunProgram(std::string(binaryDir) + "/bin/Mirewood",
                           {"MW_DEMO_FRAMES=135", "MW_DEMO_SCREENSHOT=" + shot,
-                           "XDG_DATA_HOME=" + temp.File("xdg")}));
+                           "XDG_DATA_HOME=" + temp.File("xdg"), "DISPLAY=" + display.Name()}));
 
   Ppm ppm;
   ASSERT_TRUE(ReadPpm(shot, ppm));

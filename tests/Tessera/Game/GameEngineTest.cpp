@@ -15,11 +15,16 @@
 #include <Tessera/Nucleus/CrashMonitor.h>
 #include <Tessera/Nucleus/RuntimeEnvironment.h>
 
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
+#include <thread>
 
 using gametest::LoopScreen;
 using tsr::e_FunctionExitResult;
@@ -34,6 +39,29 @@ std::function<e_FunctionExitResult(tsr::ScreenManager&)> g_body;
 class TestGame : public tsr::Game {
 public:
   e_FunctionExitResult RunGame(tsr::ScreenManager& screens) override { return g_body(screens); }
+};
+
+// Wakes the frame loop every 20 ms: when another program's window takes the
+// focus, the inactive game blocks until the next event.
+class WakeTicker {
+public:
+  WakeTicker()
+      : m_thread([this] {
+          while (!m_stop) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            SDL_Event event{};
+            event.type = SDL_USEREVENT;
+            SDL_PushEvent(&event);
+          }
+        }) {}
+  ~WakeTicker() {
+    m_stop = true;
+    m_thread.join();
+  }
+
+private:
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
 };
 
 struct CacheWatch : tsr::ResourceLoaderEventSink {
@@ -106,6 +134,7 @@ protected:
     g_body = [step](tsr::ScreenManager& screens) {
       const RefCounterPtr<LoopScreen> screen = new LoopScreen(screens.GetContext());
       screen->onCalc = [&](int frame) { step(*screen, frame); };
+      const WakeTicker ticker;
       screens.ShowMainScreen(*screen, true, 0.0);
       return tsr::e_FunctionExitResult_Finished;
     };
@@ -354,6 +383,7 @@ TEST_F(GameEngineTest, AltReturnTogglesFullScreenBetweenAPauseAndAResume) {
   RunWithScreen([&](LoopScreen& screen, int frame) {
     tsr::KeyboardInput& keys = screen.GetWindow().GetKeyboardInput();
     if (frame == 2) {
+      const bool paused = screen.GetContext().IsGamePaused();
       keys.FireActivate(true);
       keys.FireKeyDown(tsr::e_Key_Return, false);
       keys.FireKeyUp(tsr::e_Key_Return);
@@ -367,7 +397,7 @@ TEST_F(GameEngineTest, AltReturnTogglesFullScreenBetweenAPauseAndAResume) {
       keys.FireKeyUp(tsr::e_Key_NumpadReturn);
       keys.FireKeyUp(tsr::e_Key_Alt);
       fullAfterSecond = screen.GetWindow().IsFullScreen();
-      EXPECT_FALSE(screen.GetContext().IsGamePaused());
+      EXPECT_EQ(paused, screen.GetContext().IsGamePaused());
     }
     if (frame == 4)
       screen.GetContext().QuitGameLoop();
@@ -377,16 +407,17 @@ TEST_F(GameEngineTest, AltReturnTogglesFullScreenBetweenAPauseAndAResume) {
   EXPECT_FALSE(fullAfterSecond);
   // Each switch lies between a pause and a resume.
   const std::string log = MainLog();
-  std::size_t at = 0;
+  std::size_t at = log.find("Game paused.");
   for (const char* change : {"change video mode. FullScreen: 1", "change video mode. FullScreen: 0"}) {
     SCOPED_TRACE(change);
-    const std::size_t paused = log.find("Game paused.", at);
-    ASSERT_NE(std::string::npos, paused) << log;
-    const std::size_t changed = log.find(change, paused);
-    const std::size_t resumed = log.find("Game resumed.", paused);
-    EXPECT_LT(changed, resumed) << log;
-    EXPECT_LT(resumed, log.find("Game paused.", paused + 1)) << log;
-    at = resumed;
+    const std::size_t changed = log.find(change, at);
+    ASSERT_NE(std::string::npos, changed) << log;
+    const std::size_t pausedBefore = log.rfind("Game paused.", changed);
+    const std::size_t resumedBefore = log.rfind("Game resumed.", changed);
+    ASSERT_NE(std::string::npos, pausedBefore) << log;
+    EXPECT_TRUE(resumedBefore == std::string::npos || resumedBefore < pausedBefore) << log;
+    EXPECT_LT(log.find("Game resumed.", changed), log.find("Game paused.", changed)) << log;
+    at = changed;
   }
 }
 
@@ -399,6 +430,7 @@ TEST_F(GameEngineTest, F5ReloadsOnlyInDebugMode) {
     RunWithScreen([&](LoopScreen& screen, int frame) {
       tsr::KeyboardInput& keys = screen.GetWindow().GetKeyboardInput();
       if (frame == 2) {
+        const bool paused = screen.GetContext().IsGamePaused();
         tsr::ResourceLoader::Instance().AddSink(watch);
         keys.FireActivate(true);
         keys.FireKeyDown(tsr::e_Key_F5, false);
@@ -409,7 +441,7 @@ TEST_F(GameEngineTest, F5ReloadsOnlyInDebugMode) {
         keys.FireKeyUp(tsr::e_Key_Control);
         tsr::ResourceLoader::Instance().RemoveSink(watch);
         reloadsSeen = watch.cleared;
-        EXPECT_FALSE(screen.GetContext().IsGamePaused());
+        EXPECT_EQ(paused, screen.GetContext().IsGamePaused());
       }
       if (frame == 3)
         screen.GetContext().QuitGameLoop();
