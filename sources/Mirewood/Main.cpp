@@ -1,56 +1,27 @@
-// Entry point of the game. Until the game loop exists it starts the
-// framework, reports its version and the folders it would use, and, when a
-// display is available, shows the title picture until the window is closed.
+// Entry point of the game: runs the title's game in the engine.
 //
 // Environment variables for automated runs: MW_DEMO_FRAMES=N stops after N
-// frames; MW_DEMO_SCREENSHOT=path writes the last frame's back buffer to
-// path as a binary PPM (P6).
-#include "TitleDemo.h"
+// frames on a fixed 1/60 s clock; MW_DEMO_SCREENSHOT=path writes the last
+// frame's back buffer to path as a binary PPM (P6).
+#include "MWGame.h"
 
-#include <Tessera/Nucleus/ApplicationDataStorage.h>
+#include <Tessera/Game/GameEngine.h>
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/CommandLine.h>
-#include <Tessera/Nucleus/DirectoryFinder.h>
 #include <Tessera/Nucleus/Exception.h>
-#include <Tessera/Nucleus/FileSystem.h>
 #include <Tessera/Nucleus/RuntimeEnvironment.h>
 #include <Tessera/Nucleus/Version.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
-void Report(const char* what, const std::wstring& value) {
-  std::printf("  %-28s %s\n", what, tsr::CharConv::WToU8(value).c_str());
+// The version "major.minor.build" of this build.
+void ParseVersion(int& major, int& minor, int& build) {
+  major = minor = build = 0;
+  if (std::sscanf(tsr::GetFrameworkVersion(), "%d.%d.%d", &major, &minor, &build) != 3)
+    std::fprintf(stderr, "Unreadable version \"%s\"\n", tsr::GetFrameworkVersion());
 }
-
-class RunGame : public tsr::UnsafeFunction {
-public:
-  tsr::e_FunctionExitResult UnsafeRun() override {
-    const tsr::DirectoryFinder& finder = tsr::FileSystem::Instance().GetDirectoryFinder();
-    std::printf("Mirewood %s%s%s\n", tsr::GetFrameworkVersion(),
-                tsr::RuntimeEnvironment::IsDebugMode() ? " (debug)" : "",
-                tsr::RuntimeEnvironment::IsLowPerformance() ? " (low performance)" : "");
-    Report("application:", finder.GetApplicationDirectory());
-    Report("game data:", finder.GetApplicationDataDirectory());
-    Report("user data:", finder.GetUserDataDirectory());
-    Report("application data (default):", tsr::ApplicationDataStorage::Instance().GetRootDirectory());
-    std::printf("The game itself is not built yet.\n");
-    std::fflush(stdout);
-
-    Mirewood::TitleDemoOptions options;
-    if (const char* frames = std::getenv("MW_DEMO_FRAMES"))
-      options.maxFrames = std::atol(frames);
-    if (const char* shot = std::getenv("MW_DEMO_SCREENSHOT"))
-      options.screenshotPath = shot;
-    if (!Mirewood::RunTitleDemo(options))
-      status = 1;
-    return tsr::e_FunctionExitResult_Finished;
-  }
-
-  int status = 0;
-};
 
 } // namespace
 
@@ -63,11 +34,12 @@ int main(int argc, char** argv) {
   parser.ParseCommandLine(argc, argv);
 
   tsr::RuntimeEnvironment::Init(debug.IsSpecified(), lowPerformance.IsSpecified());
+  int major = 0, minor = 0, build = 0;
+  ParseVersion(major, minor, build);
   int status = 0;
   try {
-    RunGame run;
-    tsr::RuntimeEnvironment::SafeRun(run);
-    status = run.status;
+    const tsr::e_FunctionExitResult result = tsr::GameEngine::RunGame<Mirewood::MWGame>(major, minor, build);
+    status = result == tsr::e_FunctionExitResult_None || result == tsr::e_FunctionExitResult_Finished ? 0 : 1;
   } catch (const tsr::Exception& e) {
     std::fprintf(stderr, "%s\n", tsr::CharConv::WToU8(e.GetText()).c_str());
     status = 1;

@@ -39,6 +39,23 @@ std::string BuiltPath(const std::string& name);
 int RunProgram(const std::vector<std::string>& args, const std::string& outFile = std::string(),
                const std::string& errFile = std::string());
 
+// A virtual display of its own (Xvfb, 1280x1024x24) for programs that must
+// keep the input focus: no other test's window appears on it. Name() is
+// empty when Xvfb could not start.
+class PrivateDisplay {
+public:
+  PrivateDisplay();
+  ~PrivateDisplay();
+  PrivateDisplay(const PrivateDisplay&) = delete;
+  PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+  // ":<number>".
+  const std::string& Name() const { return m_name; }
+
+private:
+  int m_pid = -1;
+  std::string m_name;
+};
+
 // The left channel of a 16-bit stereo wave file's bytes; a data chunk whose
 // size the writer has not filled in yet counts to the end.
 std::vector<int16_t> WaveLeftChannel(const std::string& bytes);

@@ -79,44 +79,60 @@ int RunProgram(const std::string& program, const std::vector<std::string>& extra
   return -1;
 }
 
-TEST(DemoTest, DrawsTheTitlePictureCentredOnTheBackground) {
+// The demo world is 1024 x 768, shown without stripes in a 4:3 window.
+const int c_WorldWidth = 1024;
+
+TEST(DemoTest, FadesInTheTitlePictureCentredInTheWorld) {
   if (!std::getenv("DISPLAY"))
     GTEST_FAIL() << "no display";
   const char* binaryDir = std::getenv("MW_BINARY_DIR");
   ASSERT_NE(nullptr, binaryDir);
   mwtest::TempDir temp;
+  // Alone on its display: a window of another test would take the focus,
+  // and an inactive game idles.
+  const mwtest::PrivateDisplay display;
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
   const std::string shot = temp.File("shot.ppm");
+  // 135 frames of 1/60 s: the title's black fade is over, and the timeline
+  // animation rests between its first and second loop.
   ASSERT_EQ(0, RunProgram(std::string(binaryDir) + "/bin/Mirewood",
-                          {"MW_DEMO_FRAMES=3", "MW_DEMO_SCREENSHOT=" + shot}));
+                          {"MW_DEMO_FRAMES=135", "MW_DEMO_SCREENSHOT=" + shot,
+                           "XDG_DATA_HOME=" + temp.File("xdg"), "DISPLAY=" + display.Name()}));
 
   Ppm ppm;
   ASSERT_TRUE(ReadPpm(shot, ppm));
-  ASSERT_EQ(800, ppm.width);
-  ASSERT_EQ(600, ppm.height);
+  ASSERT_EQ(ppm.width * 3, ppm.height * 4);
+  const double scale = static_cast<double>(ppm.width) / c_WorldWidth;
+  const auto world = [&](double x, double y) {
+    return ppm.At(static_cast<int>(x * scale), static_cast<int>(y * scale));
+  };
   const Rgb background{16, 16, 24};
-  // The 256 x 192 picture lies at (272, 204): its centre is the orange disc,
+  // The 256 x 192 picture lies at (384, 288): its centre is the orange disc,
   // its margin green, its frame cream.
-  EXPECT_EQ((Rgb{224, 160, 48}), ppm.At(400, 300));
-  EXPECT_EQ((Rgb{46, 107, 58}), ppm.At(272, 204));
-  EXPECT_EQ((Rgb{240, 230, 200}), ppm.At(278, 210));
-  EXPECT_EQ((Rgb{46, 107, 58}), ppm.At(527, 395));
-  EXPECT_EQ(background, ppm.At(271, 204));
-  EXPECT_EQ(background, ppm.At(528, 395));
+  EXPECT_EQ((Rgb{224, 160, 48}), world(512, 384));
+  EXPECT_EQ((Rgb{46, 107, 58}), world(385, 289));
+  EXPECT_EQ((Rgb{240, 230, 200}), world(392, 296));
+  EXPECT_EQ((Rgb{46, 107, 58}), world(638, 478));
+  EXPECT_EQ(background, world(381, 288));
+  EXPECT_EQ(background, world(643, 478));
   EXPECT_EQ(background, ppm.At(0, 0));
-  EXPECT_EQ(background, ppm.At(799, 599));
+  EXPECT_EQ(background, ppm.At(ppm.width - 1, ppm.height - 1));
 
-  // The timeline animation's orb starts its first loop at (40, 60), fully opaque.
-  EXPECT_EQ((Rgb{230, 90, 60}), ppm.At(57, 77));
-  EXPECT_EQ(background, ppm.At(39, 59));
+  // The timeline animation's orb rests where its loop began, at (40, 60).
+  EXPECT_EQ((Rgb{80, 139, 229}), world(56, 76));
+  EXPECT_EQ(background, world(37, 57));
 
-  // "1.0.49" in the demo font, centred 16 pixels below the picture: every
+  // "1.0.49" in the demo font, centred 16 units below the picture: every
   // lit pixel below the picture lies in the box of the text's line.
-  int lit = 0, white = 0, litLeft = 800, litRight = -1, stray = 0;
-  for (int y = 396; y < 600; ++y)
-    for (int x = 0; x < 800; ++x) {
+  const int pictureBottom = static_cast<int>(482 * scale);
+  const int boxTop = static_cast<int>(496 * scale), boxBottom = static_cast<int>(536 * scale) + 1;
+  const int centre = ppm.width / 2;
+  int lit = 0, white = 0, litLeft = ppm.width, litRight = -1, stray = 0;
+  for (int y = pictureBottom; y < ppm.height; ++y)
+    for (int x = 0; x < ppm.width; ++x) {
       if (ppm.At(x, y) == background)
         continue;
-      const bool inBox = y >= 412 && y < 452 && x >= 320 && x < 480;
+      const bool inBox = y >= boxTop && y < boxBottom && x >= centre - 100 && x < centre + 100;
       if (!inBox) {
         ++stray;
         continue;
@@ -128,11 +144,18 @@ TEST(DemoTest, DrawsTheTitlePictureCentredOnTheBackground) {
     }
   EXPECT_EQ(0, stray);
   EXPECT_GT(lit, 300);
-  // Six glyphs about 100 pixels wide, about centred.
-  EXPECT_GT(litRight - litLeft, 70);
-  EXPECT_NEAR(400, (litLeft + litRight) / 2, 6);
+  // Six glyphs about 80 pixels wide, about centred.
+  EXPECT_GT(litRight - litLeft, 60);
+  EXPECT_NEAR(centre, (litLeft + litRight) / 2, 6);
   // White glyphs: their cores are fully covered.
   EXPECT_GT(white, 100);
+  // The engine ran the game and saved the player's settings on the way out.
+  const std::string appData = temp.File("xdg/Mirewood Games/Mirewood");
+  EXPECT_TRUE(mwtest::FileExists(appData + "/UserData/00000000-0000-0000-0000-000000000000/framework.dat"));
+  const std::string log = mwtest::ReadFile(appData + "/ProgramLog/Current/tsr1-debug.log");
+  EXPECT_NE(std::string::npos, log.find("(Info) Product: Mirewood Games Mirewood Build: 1.0.49"));
+  EXPECT_NE(std::string::npos, log.find("(Info) Game safe run finished."));
+  EXPECT_EQ(std::string::npos, log.find("Browsing URL")) << "the demo opens no web page";
 }
 
 } // namespace

@@ -10,36 +10,11 @@
 #include <functional>
 #include <thread>
 
+using gametest::LoopScreen;
 using tsr::GameLoopRunner;
 using tsr::RefCounterPtr;
 
 namespace {
-
-// Every frame loop here is bounded: by the screen quitting, by a timeout on
-// the main clock, or by the frame limit of the screen's calculation.
-const int c_FrameLimit = 2000;
-
-class LoopScreen : public tsr::Screen {
-public:
-  LoopScreen(tsr::GameContext& context) : Screen(context) {}
-  void Recreate(tsr::ProgressInfo) override {}
-  void CalcScene() override {
-    ++frames;
-    if (frames > c_FrameLimit) {
-      ADD_FAILURE() << "frame limit reached";
-      GetContext().QuitGameLoop();
-    }
-    if (onCalc)
-      onCalc(frames);
-  }
-  void RenderScene() override {
-    ++draws;
-    Screen::RenderScene();
-  }
-  std::function<void(int)> onCalc;
-  int frames = 0;
-  int draws = 0;
-};
 
 // Turns the test's user events into window events.
 class Dispatcher : public tsr::impl::SystemEventDispatcher {

@@ -5,12 +5,14 @@
 #include "Tessera/Window/WindowTestDoubles.h"
 
 #include <Tessera/Game/GameContext.h>
+#include <Tessera/Game/Screen.h>
 #include <Tessera/Game/Tools/FixedStepClock.h>
 #include <Tessera/Window/Desktop.h>
 
 #include <Tessera/Data/ResourceLoader.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,6 +43,32 @@ protected:
     const std::vector<std::string> all = library.Names();
     return std::vector<std::string>(all.begin() + static_cast<long>(std::min(from, all.size())), all.end());
   }
+};
+
+// Frame loops over this screen are bounded: by the screen quitting, by a
+// timeout on the main clock, or by the frame limit of its calculation.
+class LoopScreen : public tsr::Screen {
+public:
+  static const int c_FrameLimit = 2000;
+
+  explicit LoopScreen(tsr::GameContext& context) : Screen(context) {}
+  void Recreate(tsr::ProgressInfo) override {}
+  void CalcScene() override {
+    ++frames;
+    if (frames > c_FrameLimit) {
+      ADD_FAILURE() << "frame limit reached";
+      GetContext().QuitGameLoop();
+    }
+    if (onCalc)
+      onCalc(frames);
+  }
+  void RenderScene() override {
+    ++draws;
+    Screen::RenderScene();
+  }
+  std::function<void(int)> onCalc;
+  int frames = 0;
+  int draws = 0;
 };
 
 // A fake renderer that announces its displays, as a real one does.

@@ -1,0 +1,35 @@
+#include "MWGame.h"
+
+#include "MWDemoOptions.h"
+#include "MWTitleScreen.h"
+
+#include <Tessera/Game/GameContext.h>
+#include <Tessera/Game/ScreenManagerStandIn.h>
+#include <Tessera/Game/Tools/FixedStepClock.h>
+#include <Tessera/Game/TransitionInfo.h>
+
+#include <memory>
+
+namespace Mirewood {
+
+namespace {
+const float c_TitleFadeSeconds = 0.5f;
+}
+
+tsr::e_FunctionExitResult MWGame::RunGame(tsr::ScreenManager& screens) {
+  const MWDemoOptions options = MWDemoOptions::FromEnvironment();
+  tsr::GameContext& context = screens.GetContext();
+  // A bounded run draws the same frames every time.
+  std::unique_ptr<tsr::FixedStepClock> clock;
+  if (options.maxFrames > 0) {
+    clock = std::make_unique<tsr::FixedStepClock>();
+    clock->Attach(context.GetRenderer());
+  }
+  const tsr::RefCounterPtr<MWTitleScreen> title = new MWTitleScreen(context, options);
+  title->SetTransition(tsr::e_Transition_Open,
+                       tsr::TransitionInfo(tsr::e_TransitionEffect_FadeBlack, c_TitleFadeSeconds));
+  screens.ShowMainScreen(*title, true, 0.0);
+  return title->IsScreenshotFailed() ? c_ScreenshotFailed : tsr::e_FunctionExitResult_Finished;
+}
+
+} // namespace Mirewood
