@@ -4,7 +4,7 @@
 #include "MWTitleScreen.h"
 
 #include <Tessera/Game/GameContext.h>
-#include <Tessera/Game/ScreenManagerStandIn.h>
+#include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Game/Tools/FixedStepClock.h>
 #include <Tessera/Game/TransitionInfo.h>
 

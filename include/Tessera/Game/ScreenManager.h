@@ -106,7 +106,7 @@ private:
   RefCounterPtr<GameContext> m_context;
   std::unique_ptr<GameLoopRunner> m_runner;
   ScreenRefCounterPtr<impl::TransitionSequence> m_mainSequence;
-  // The cursor screen: empty until cursors are drawn by a screen.
+  // The drawn cursors, calculated and drawn after every other screen.
   ScreenRefCounterPtr<Screen> m_cursorScreen;
   ScreenRefCounterPtr<Screen> m_root;
   ScreenRefCounterPtr<CompositeScreen> m_popups;

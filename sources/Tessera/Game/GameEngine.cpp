@@ -5,7 +5,7 @@
 #include <Tessera/Game/GameEngineCore.h>
 #include <Tessera/Game/PersistGameSettings.h>
 #include <Tessera/Game/QuitException.h>
-#include <Tessera/Game/ScreenManagerStandIn.h>
+#include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Tools/FileOpen.h>
 #include <Tessera/Window/WindowModeController.h>
 

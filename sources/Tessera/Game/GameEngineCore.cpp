@@ -7,7 +7,7 @@
 #include <Tessera/Game/GameContext.h>
 #include <Tessera/Game/GameEngineCore.h>
 #include <Tessera/Game/PersistLocaleImpl.h>
-#include <Tessera/Game/ScreenManagerStandIn.h>
+#include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Nucleus/ApplicationDataStorage.h>
 #include <Tessera/Nucleus/BalanceTrackingStorage.h>
 #include <Tessera/Nucleus/CrashMonitor.h>

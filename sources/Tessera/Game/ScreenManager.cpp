@@ -3,6 +3,7 @@
 #include "Game/SuperScreen.h"
 
 #include <Tessera/Data/TextResourceLoader.h>
+#include <Tessera/Game/CursorScreen.h>
 #include <Tessera/Game/GraphicCache.h>
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Graphics/BitmapFontManager.h>
@@ -41,6 +42,7 @@ public:
 
 ScreenManager::ScreenManager(GameContext& context, ModalLoopFactory* factory) : m_context(&context) {
   m_mainSequence = new impl::TransitionSequence(context, nullptr, nullptr, nullptr);
+  m_cursorScreen = new impl::CursorScreen(context);
   m_popups = new CompositeScreen(context);
   m_overlays = new CompositeScreen(context);
   m_root = new impl::SuperScreen(context, *this);

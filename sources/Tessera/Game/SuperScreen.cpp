@@ -1,7 +1,10 @@
 #include "Game/SuperScreen.h"
 
+#include <Tessera/Game/CursorScreen.h>
+#include <Tessera/Game/GameContext.h>
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Nucleus/RuntimeEnvironment.h>
+#include <Tessera/Nucleus/SystemInfo.h>
 
 namespace tsr {
 namespace impl {
@@ -41,11 +44,16 @@ void SuperScreen::Recreate(ProgressInfo /*progress*/) {
 
 void SuperScreen::CalcScene() {
   const RefCounterPtr<ScreenManager> manager = m_manager;
+  const double start = SystemInfo::Instance().GetSystemTime();
+  // Whatever wants another cursor asks for it while it is calculated.
+  GetContext().GetCursorManager().SetCursor(e_Cursor_Standard);
   CalcIfEnabled(manager->m_mainSequence);
   CalcIfEnabled(manager->m_popups);
   CalcIfEnabled(manager->m_overlays);
   manager->CalcScene();
   CalcIfEnabled(manager->m_cursorScreen);
+  if (auto* cursors = dynamic_cast<CursorScreen*>(manager->m_cursorScreen.Get()))
+    cursors->SetCalcSceneTime(SystemInfo::Instance().GetSystemTime() - start);
 }
 
 void SuperScreen::RenderOffscreen() {

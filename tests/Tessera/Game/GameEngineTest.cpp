@@ -10,7 +10,7 @@
 #include <Tessera/Game/PersistGameSettings.h>
 #include <Tessera/Game/QuitException.h>
 #include <Tessera/Game/Screen.h>
-#include <Tessera/Game/ScreenManagerStandIn.h>
+#include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Nucleus/BalanceTrackingStorage.h>
 #include <Tessera/Nucleus/CrashMonitor.h>
 #include <Tessera/Nucleus/RuntimeEnvironment.h>

@@ -63,7 +63,8 @@ TEST_F(ScreenManagerTest, TheRootDrawsMainPopupsAndOverlaysByOpacity) {
   const RefCounterPtr<TreeScreen> m = Make("m"), p = Make("p"), o = Make("o");
   m->logDraw = p->logDraw = o->logDraw = true;
   m->transparent = false;
-  // Only the main screen: it and the two empty composites take z positions.
+  // Only the main screen: it, the two empty composites and the cursor screen
+  // take z positions.
   manager->ShowMainScreen(*m, false, 0.0);
   Frames(1);
   log.clear();
@@ -71,7 +72,7 @@ TEST_F(ScreenManagerTest, TheRootDrawsMainPopupsAndOverlaysByOpacity) {
   manager->GetRootScreen()->RenderScene();
   renderer->End2DScene();
   EXPECT_EQ(Log{"m draw"}, log);
-  EXPECT_EQ(3, renderer->GetZPosition().screen);
+  EXPECT_EQ(4, renderer->GetZPosition().screen);
   ScreenId popup, overlay;
   manager->ShowPopup(*p, popup);
   manager->ShowOverlay(*o, overlay);
