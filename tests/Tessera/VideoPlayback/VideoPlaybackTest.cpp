@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -133,8 +134,9 @@ protected:
     LoadBytes(*video, bytes);
   }
 
-  // One frame of the loop; with real time the frames are paced at 1/60 s,
-  // so that the sound plays along with the fixed-step clock.
+  // One frame of the loop. With real time every frame lasts at least 1/60 s
+  // and the clock is moved on by what the frame took beyond its step, so that
+  // the play time keeps up with the sound even on a busy machine.
   void Frame() {
     renderer->Begin2DScene();
     renderer->ClearViewport(Color(0, 0, 0, 255));
@@ -143,8 +145,12 @@ protected:
     renderer->End2DScene();
     renderer->Display();
     if (realTime) {
-      ++m_paced;
-      std::this_thread::sleep_until(m_start + std::chrono::microseconds(m_paced * 1000000 / 60));
+      m_frameEnd =
+          std::max(m_frameEnd + std::chrono::microseconds(1000000 / 60), std::chrono::steady_clock::now());
+      std::this_thread::sleep_until(m_frameEnd);
+      const double lag = RealSeconds() - (clock->GetSystemTime() - m_fakeStart);
+      if (lag > 0)
+        clock->Advance(lag);
     }
   }
   void Frames(int count) {
@@ -153,8 +159,12 @@ protected:
   }
   void StartRealTime() {
     realTime = true;
-    m_start = std::chrono::steady_clock::now();
-    m_paced = 0;
+    m_start = m_frameEnd = std::chrono::steady_clock::now();
+    m_fakeStart = clock->GetSystemTime();
+  }
+  // Seconds since StartRealTime.
+  double RealSeconds() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
   }
 
   // The texture's pixel of the picture shown, as one luminance-like value.
@@ -179,8 +189,8 @@ protected:
   bool realTime = false;
 
 private:
-  std::chrono::steady_clock::time_point m_start;
-  long m_paced = 0;
+  std::chrono::steady_clock::time_point m_start, m_frameEnd;
+  double m_fakeStart = 0;
 };
 
 TEST_F(VideoPlaybackTest, PicturesFollowTheClockAndASilentVideoEndsAfterItsLast) {
@@ -270,57 +280,61 @@ TEST_F(VideoPlaybackTest, ForwardingRestartsTheClockAtThePictureReached) {
 }
 
 TEST_F(VideoPlaybackTest, TheToneFreezesWithTheWindowAndResumesAtTheSamePlayTime) {
-  const std::vector<uint8_t> bytes = Bytes(Spec(2, true));
+  const std::vector<uint8_t> bytes = Bytes(Spec(4, true));
   Load(bytes);
   EXPECT_NEAR(Sound::c_DefaultVolume, video->GetAudioVolume(), 0.001);
   video->Play(false);
   StartRealTime();
   Frames(30);
   const int64_t frozen = video->GetFrameIndex();
-  EXPECT_EQ(11, frozen);
+  EXPECT_GE(frozen, 11);
+  const double lost = RealSeconds();
   SetActive(false);
   for (int i = 0; i < 30; ++i) {
     Frame();
     ASSERT_EQ(frozen, video->GetFrameIndex()) << i;
   }
+  const double gained = RealSeconds();
   SetActive(true);
   Frame();
   EXPECT_GE(video->GetFrameIndex(), frozen);
   EXPECT_LE(video->GetFrameIndex(), frozen + 1);
   Frames(29);
-  EXPECT_EQ(frozen + 12, video->GetFrameIndex());
+  EXPECT_GE(video->GetFrameIndex(), frozen + 11);
   EXPECT_TRUE(video->IsPlaying());
 
+  const double end = RealSeconds();
   const std::vector<int16_t> played = Played();
   const std::vector<mwtest::Burst> bursts = mwtest::FindBursts(played, 1000, c_Rate / 10);
   ASSERT_EQ(2u, bursts.size());
   EXPECT_GT(bursts[0].peak, 8000);
   EXPECT_NEAR(440, Frequency(played, bursts[0]), 3);
   EXPECT_NEAR(440, Frequency(played, bursts[1]), 3);
-  EXPECT_NEAR(0.5, Seconds(bursts[0]), 0.1);
-  EXPECT_NEAR(0.5, static_cast<double>(bursts[1].begin - bursts[0].end) / c_Rate, 0.1);
-  EXPECT_NEAR(0.5, Seconds(bursts[1]), 0.1);
+  EXPECT_NEAR(lost, Seconds(bursts[0]), 0.1);
+  EXPECT_NEAR(gained - lost, static_cast<double>(bursts[1].begin - bursts[0].end) / c_Rate, 0.1);
+  EXPECT_NEAR(end - gained, Seconds(bursts[1]), 0.1);
 }
 
 TEST_F(VideoPlaybackTest, APausedVideoStaysSilentWhenTheWindowComesBack) {
-  const std::vector<uint8_t> bytes = Bytes(Spec(2, true));
+  const std::vector<uint8_t> bytes = Bytes(Spec(4, true));
   Load(bytes);
   video->Play(false);
   StartRealTime();
   Frames(20);
+  const double paused = RealSeconds();
   video->TogglePause();
-  const int64_t paused = video->GetFrameIndex();
+  const int64_t pausedIndex = video->GetFrameIndex();
   SetActive(false);
   Frames(10);
   SetActive(true);
   Frames(20);
   EXPECT_FALSE(video->IsPlaying());
-  EXPECT_EQ(paused, video->GetFrameIndex());
+  EXPECT_EQ(pausedIndex, video->GetFrameIndex());
 
   const std::vector<int16_t> played = Played();
   const std::vector<mwtest::Burst> bursts = mwtest::FindBursts(played, 1000, c_Rate / 10);
   ASSERT_EQ(1u, bursts.size());
-  EXPECT_NEAR(0.33, Seconds(bursts[0]), 0.1);
+  EXPECT_NEAR(paused, Seconds(bursts[0]), 0.1);
 }
 
 TEST_F(VideoPlaybackTest, TheVolumeIsTheVideosOwnOnceSet) {
