@@ -211,7 +211,7 @@ TEST_F(VideoPlaybackTest, PicturesFollowTheClockAndASilentVideoEndsAfterItsLast)
     EXPECT_EQ(0, shown[0]);
     EXPECT_EQ(12, shown[31]);
     EXPECT_EQ(17, shown[44]);
-    // The play time passes 1.0 at frame 60 or 61 (float rounding); then it rewinds.
+    // The play time passes 1.0 at frame 60 or 61 (the summed steps round); then it rewinds.
     EXPECT_GE(frames, 61);
     EXPECT_LE(frames, 62);
     EXPECT_EQ(23, shown[shown.size() - 2]);
