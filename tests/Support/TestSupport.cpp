@@ -124,6 +124,14 @@ PrivateDisplay::~PrivateDisplay() {
   waitpid(m_pid, &status, 0);
 }
 
+void UseWaveOutput(const std::string& configFile, const std::string& waveFile) {
+  WriteFile(configFile, "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\n"
+                        "frequency = 44100\n[wave]\nfile = " +
+                            waveFile + "\n");
+  setenv("ALSOFT_CONF", configFile.c_str(), 1);
+  setenv("ALSOFT_DRIVERS", "wave", 1);
+}
+
 std::vector<int16_t> WaveLeftChannel(const std::string& bytes) {
   std::vector<int16_t> left;
   for (size_t pos = 12; pos + 8 <= bytes.size();) {
@@ -143,20 +151,28 @@ std::vector<int16_t> WaveLeftChannel(const std::string& bytes) {
   return left;
 }
 
-std::vector<int> BurstPeaks(const std::vector<int16_t>& samples, int threshold, size_t gap) {
-  std::vector<int> peaks;
+std::vector<Burst> FindBursts(const std::vector<int16_t>& samples, int threshold, size_t gap) {
+  std::vector<Burst> bursts;
   size_t quiet = gap;
-  for (int16_t s : samples) {
-    const int level = std::abs(static_cast<int>(s));
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const int level = std::abs(static_cast<int>(samples[i]));
     if (level <= threshold) {
       ++quiet;
       continue;
     }
     if (quiet >= gap)
-      peaks.push_back(0);
+      bursts.push_back({i, i, 0});
     quiet = 0;
-    peaks.back() = std::max(peaks.back(), level);
+    bursts.back().end = i + 1;
+    bursts.back().peak = std::max(bursts.back().peak, level);
   }
+  return bursts;
+}
+
+std::vector<int> BurstPeaks(const std::vector<int16_t>& samples, int threshold, size_t gap) {
+  std::vector<int> peaks;
+  for (const Burst& burst : FindBursts(samples, threshold, gap))
+    peaks.push_back(burst.peak);
   return peaks;
 }
 

@@ -56,12 +56,27 @@ private:
   std::string m_name;
 };
 
+// Writes an openal-soft configuration that plays into the wave file (16-bit
+// stereo, 44.1 kHz) and selects it; it holds only when set before the
+// process's first OpenAL call.
+void UseWaveOutput(const std::string& configFile, const std::string& waveFile);
+
 // The left channel of a 16-bit stereo wave file's bytes; a data chunk whose
 // size the writer has not filled in yet counts to the end.
 std::vector<int16_t> WaveLeftChannel(const std::string& bytes);
 
-// The peak of each run of samples louder than the threshold; runs are split
-// by at least gap quiet samples.
+// A run of samples louder than the threshold: [begin, end) and its peak.
+struct Burst {
+  size_t begin;
+  size_t end;
+  int peak;
+};
+
+// The runs of samples louder than the threshold; runs are split by at least
+// gap quiet samples.
+std::vector<Burst> FindBursts(const std::vector<int16_t>& samples, int threshold, size_t gap);
+
+// The peak of each such run.
 std::vector<int> BurstPeaks(const std::vector<int16_t>& samples, int threshold, size_t gap);
 
 } // namespace mwtest

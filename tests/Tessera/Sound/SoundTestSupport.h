@@ -111,12 +111,8 @@ protected:
   }
   // openal-soft writes what it plays to a wave file (16-bit stereo).
   std::string UseWaveOutput() {
-    const std::string wave = m_temp.File("out.wav"), conf = m_temp.File("alsoft.conf");
-    mwtest::WriteFile(conf, "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\n"
-                            "frequency = 44100\n[wave]\nfile = " +
-                                wave + "\n");
-    setenv("ALSOFT_CONF", conf.c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "wave", 1);
+    const std::string wave = m_temp.File("out.wav");
+    mwtest::UseWaveOutput(m_temp.File("alsoft.conf"), wave);
     return wave;
   }
 
