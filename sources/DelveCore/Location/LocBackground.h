@@ -8,8 +8,7 @@ class LocImage;
 
 // A picture of the scene; also a click site, or a cover that a click must
 // remove before the object beneath can be found.
-class LocBackground : public LocObjectImpl,
-                      public LocEffectEventSink {
+class LocBackground : public LocObjectImpl, public LocEffectEventSink {
 public:
   explicit LocBackground(LocLayer& layer);
   ~LocBackground() override;
@@ -37,7 +36,6 @@ public:
   bool IsExisting() const override { return m_existing; }
   void SetHidden(bool hidden) override;
   bool IsHidden() const override { return m_hidden; }
-
 
   // Gives the picture a hit mask so that it can catch clicks as a cover.
   void PrepareCover();

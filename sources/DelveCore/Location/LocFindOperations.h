@@ -36,6 +36,7 @@ private:
 };
 
 // The background object that the "hidden-beneath" attribute names; null when none.
-tsr::RefCounterPtr<LocBackground> FindObjectCover(const LocObjectHost& location, const LocAttributeList& attributes);
+tsr::RefCounterPtr<LocBackground> FindObjectCover(const LocObjectHost& location,
+                                                  const LocAttributeList& attributes);
 
 } // namespace DelveCore

@@ -8,7 +8,8 @@
 
 namespace DelveCore {
 
-LocMultiPosMember::LocMultiPosMember(LocLayer& layer, unsigned long index) : m_layer(&layer), m_index(index) {}
+LocMultiPosMember::LocMultiPosMember(LocLayer& layer, unsigned long index)
+    : m_layer(&layer), m_index(index) {}
 
 LocMultiPosMember::~LocMultiPosMember() = default;
 
@@ -25,10 +26,9 @@ LocBackground* LocMultiPosMember::GetCover() const {
 LocMultiPosMemberImpl::LocMultiPosMemberImpl(LocLayer& layer, unsigned long index, bool hitMask,
                                              LocLayerFilter* filter, LocWarningList* warnings)
     : LocMultiPosMember(layer, index),
-      m_image(new LocImage(layer,
-                           hitMask ? LocImageStyleHitMask | LocImageStyleDelayedLoading
-                                   : LocImageStyleDelayedLoading,
-                           filter, warnings)) {}
+      m_image(new LocImage(
+          layer, hitMask ? LocImageStyleHitMask | LocImageStyleDelayedLoading : LocImageStyleDelayedLoading,
+          filter, warnings)) {}
 
 LocMultiPosMemberImpl::~LocMultiPosMemberImpl() = default;
 

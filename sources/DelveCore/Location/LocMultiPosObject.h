@@ -12,8 +12,7 @@ class LocImage;
 
 // An object that the designer drew at several places; one of them, the
 // selected position, shows while the object exists and is not hidden.
-class LocMultiPosObject : public LocObjectImpl,
-                          public LocObjectMultiPos {
+class LocMultiPosObject : public LocObjectImpl, public LocObjectMultiPos {
 public:
   // The factory belongs to the kind, which deletes it.
   LocMultiPosObject(LocLayer& layer, LocWarningList* warnings, LocMultiPosMemberFactory& factory);
@@ -26,7 +25,9 @@ public:
 
   // The multi-position part.
   bool AttachToMultiGroup(LocLayer& layer) override;
-  unsigned long GetMultiPositionCount() const override { return static_cast<unsigned long>(m_members.size()); }
+  unsigned long GetMultiPositionCount() const override {
+    return static_cast<unsigned long>(m_members.size());
+  }
   LocLayer* GetMultiPositionLayer(unsigned long index) const override;
   LocAttributeList& MultiPosAttributes(unsigned long index) override;
   const LocAttributeList& MultiPosAttributes(unsigned long index) const override;
@@ -60,7 +61,6 @@ public:
   void ResetGameState() override;
   void SaveGameState(tsr::XmlNode& node) const override;
   void LoadGameState(const tsr::SettingsNode& node) override;
-
 
 private:
   LocMultiPosMemberFactory& m_factory;

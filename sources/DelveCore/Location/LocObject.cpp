@@ -12,7 +12,8 @@
 
 namespace DelveCore {
 
-void LocObject::CreateObject(LocLayer& layer, LocWarningList* warnings, tsr::RefCounterPtr<LocObject>& object) {
+void LocObject::CreateObject(LocLayer& layer, LocWarningList* warnings,
+                             tsr::RefCounterPtr<LocObject>& object) {
   switch (layer.GetType()) {
   case e_LocLayerType_Background:
     object = new LocBackground(layer);
@@ -33,8 +34,8 @@ void LocObject::CreateObject(LocLayer& layer, LocWarningList* warnings, tsr::Ref
       warnings->AddWarning(&layer, L"Layer is ignored.");
     return;
   default:
-    tsr::ExceptionStream() << L"Not a location object layer: " << layer.GetName(true)
-                           << L", type: " << static_cast<int>(layer.GetType()) << L"." << tsr::ExceptionEnd;
+    tsr::ExceptionStream() << L"Not a location object layer: " << layer.GetName(true) << L", type: "
+                           << static_cast<int>(layer.GetType()) << L"." << tsr::ExceptionEnd;
   }
 }
 

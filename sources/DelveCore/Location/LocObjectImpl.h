@@ -5,7 +5,10 @@
 namespace DelveCore {
 
 // An object that is its own design, settings and state part.
-class LocObjectImpl : public LocObject, public LocObjectDesign, public LocObjectSettings, public LocObjectGameState {
+class LocObjectImpl : public LocObject,
+                      public LocObjectDesign,
+                      public LocObjectSettings,
+                      public LocObjectGameState {
 public:
   LocObjectDesign& Design() override { return *this; }
   const LocObjectDesign& Design() const override { return *this; }

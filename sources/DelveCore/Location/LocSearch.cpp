@@ -11,7 +11,8 @@ impl::LocSearchFactoryHolder::LocSearchFactoryHolder(LocWarningList* warnings)
     : factory(new LocMultiPosMemberImplFactory(true, nullptr, warnings)) {}
 
 LocSearch::LocSearch(LocLayer& layer, LocWarningList* warnings)
-    : impl::LocSearchFactoryHolder(warnings), LocMultiPosObject(layer, warnings, *factory), m_activeSearch(*this) {
+    : impl::LocSearchFactoryHolder(warnings), LocMultiPosObject(layer, warnings, *factory),
+      m_activeSearch(*this) {
   SetClickSite(true);
 }
 

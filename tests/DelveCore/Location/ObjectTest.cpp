@@ -77,7 +77,8 @@ TEST(LocObjectTest, ObjectsAreMadePerLayerTypeFromALocmakeFixture) {
     Mask "stray" rect=0,0,10,10
 )",
                         temp.File("data"));
-  const RefCounterPtr<DelveCore::LocLayer> root = loctest::LoadLayerFile(temp.File("data/xml/locations/7.xml"));
+  const RefCounterPtr<DelveCore::LocLayer> root =
+      loctest::LoadLayerFile(temp.File("data/xml/locations/7.xml"));
   const RefCounterPtr<DelveCore::LocWarningList> warnings = new DelveCore::LocWarningList;
   const RefCounterPtr<DelveCore::LocFolder> folder = new DelveCore::LocFolder(*root, warnings.Get());
   ASSERT_EQ(1u, folder->GetFolders().size());
@@ -122,9 +123,9 @@ TEST(LocObjectTest, ObjectsAreMadePerLayerTypeFromALocmakeFixture) {
 TEST(LocObjectTest, MarkedPartnersMakeOneObjectWithTwoPositions) {
   tsr::GameRandom::Seed(3);
   // The later partner joins even from another sub-folder.
-  const TestHost both(Level(Group("SearchObject", "key left", 4, true, c_Rect) +
-                            Group("Folder", "shed", 0, false, "",
-                                  Group("SearchObject", "key right", 0, true, "20, 30, 20, 30"))));
+  const TestHost both(Level(
+      Group("SearchObject", "key left", 4, true, c_Rect) +
+      Group("Folder", "shed", 0, false, "", Group("SearchObject", "key right", 0, true, "20, 30, 20, 30"))));
   ASSERT_EQ(1u, both.Objects().size());
   LocSearch& key = both.Get<LocSearch>(L"key left");
   EXPECT_EQ(2u, key.GetMultiPositionCount());
@@ -304,7 +305,8 @@ TEST(LocObjectSettingsTest, DesignerSettingsAndDefaults) {
 }
 
 TEST(LocObjectTest, SearchIdsAndTheActiveSearchVisitor) {
-  TestHost host(Level(Group("SearchObject", "cup", 3, false, c_Rect) + Group("Inventory", "mug", 4, false, c_Rect) +
+  TestHost host(Level(Group("SearchObject", "cup", 3, false, c_Rect) +
+                      Group("Inventory", "mug", 4, false, c_Rect) +
                       Group("Background", "wall", 5, false, c_Rect)));
   LoadSettings(host.Object(L"cup"), "<Object3><TextId>ID00001</TextId></Object3>");
   LoadSettings(host.Object(L"mug"), "<Object4><TextId>ID00001</TextId></Object4>");
@@ -327,7 +329,8 @@ TEST(LocObjectTest, SearchIdsAndTheActiveSearchVisitor) {
 class SearchTest : public ::testing::Test {
 protected:
   SearchTest()
-      : host(Level(Group("Background", "leaves", 9, false, c_Rect) + Group("SearchObject", "coin", 10, false, c_Rect) +
+      : host(Level(Group("Background", "leaves", 9, false, c_Rect) +
+                   Group("SearchObject", "coin", 10, false, c_Rect) +
                    Group("SearchObject", "cup", 11, false, c_Rect))),
         leaves(host.Get<LocBackground>(L"leaves")), coin(host.Get<LocSearch>(L"coin")),
         cup(host.Get<LocSearch>(L"cup")) {
@@ -352,8 +355,8 @@ TEST_F(SearchTest, CanBeFoundFollowsItsConditionsInOrder) {
     bool existing, hidden, found, active;
     bool canBeFound;
   } cases[] = {
-      {true, false, false, true, true},  {false, false, false, true, false}, {true, true, false, true, false},
-      {true, false, true, true, false},  {true, false, false, false, false}, {false, true, true, false, false},
+      {true, false, false, true, true}, {false, false, false, true, false}, {true, true, false, true, false},
+      {true, false, true, true, false}, {true, false, false, false, false}, {false, true, true, false, false},
   };
   for (const Case& c : cases) {
     cup.SetExisting(c.existing);
@@ -363,8 +366,7 @@ TEST_F(SearchTest, CanBeFoundFollowsItsConditionsInOrder) {
     if (c.found)
       cup.SetObjectFound(true);
     cup.SetExisting(c.existing);
-    EXPECT_EQ(c.canBeFound, cup.CanBeFound())
-        << c.existing << c.hidden << c.found << c.active;
+    EXPECT_EQ(c.canBeFound, cup.CanBeFound()) << c.existing << c.hidden << c.found << c.active;
   }
 }
 

@@ -26,7 +26,8 @@ namespace loctest {
 
 // One "Group" element; children are the elements of the child layers.
 inline std::string Group(const std::string& type, const std::string& name, int id = 0, bool multi = false,
-                         const std::string& rect = std::string(), const std::string& children = std::string()) {
+                         const std::string& rect = std::string(),
+                         const std::string& children = std::string()) {
   std::string xml = "<Group><Type>" + type + "</Type><Name>" + name + "</Name>";
   if (id)
     xml += "<ExtractId>" + std::to_string(id) + "</ExtractId>";
@@ -39,7 +40,8 @@ inline std::string Group(const std::string& type, const std::string& name, int i
 
 // A location of one level folder holding the given layers.
 inline std::string Level(const std::string& layers) {
-  return "<Location>" + Group("Folder", "root", 0, false, "", Group("Folder", "level", 0, false, "", layers)) +
+  return "<Location>" +
+         Group("Folder", "root", 0, false, "", Group("Folder", "level", 0, false, "", layers)) +
          "</Location>";
 }
 
@@ -47,10 +49,12 @@ inline std::string Level(const std::string& layers) {
 class TestHost : public DelveCore::LocObjectHost {
 public:
   TestHost(const std::string& xml, std::wstring name = L"garden")
-      : root(LayerTree(xml)), warnings(new DelveCore::LocWarningList), folder(new DelveCore::LocFolder(*root, warnings.Get())),
-        m_name(std::move(name)) {}
+      : root(LayerTree(xml)), warnings(new DelveCore::LocWarningList),
+        folder(new DelveCore::LocFolder(*root, warnings.Get())), m_name(std::move(name)) {}
   std::wstring GetName() const override { return m_name; }
-  void ForEachObject(DelveCore::LocObjectOperation& operation) const override { folder->ForEachObject(operation); }
+  void ForEachObject(DelveCore::LocObjectOperation& operation) const override {
+    folder->ForEachObject(operation);
+  }
 
   // The objects of every folder, in visiting order.
   std::vector<DelveCore::LocObject*> Objects() const {
@@ -69,7 +73,9 @@ public:
     }
     throw std::runtime_error("no object " + std::string(layerName.begin(), layerName.end()));
   }
-  template <class T> T& Get(const std::wstring& layerName) const { return dynamic_cast<T&>(Object(layerName)); }
+  template <class T> T& Get(const std::wstring& layerName) const {
+    return dynamic_cast<T&>(Object(layerName));
+  }
   // Every object initialised against this location.
   void InitializeObjects() {
     for (DelveCore::LocObject* object : Objects())
@@ -130,7 +136,8 @@ public:
     advice.emplace_back(type, new ManualEffect);
     effect = advice.back().second;
   }
-  void StartRemoveCoverEffect(DelveCore::LocBackground&, RefCounterPtr<DelveCore::LocEffect>& effect) override {
+  void StartRemoveCoverEffect(DelveCore::LocBackground&,
+                              RefCounterPtr<DelveCore::LocEffect>& effect) override {
     removeCover.push_back(new ManualEffect);
     effect = removeCover.back();
   }
