@@ -38,7 +38,8 @@ void LocVocabulary::Load() {
   if (!tsr::ResourceLoader::Instance().Xml().LoadXmlFileEx(tsr::ResourceLocator(L"xml/" + m_documentName),
                                                            document, false))
     return;
-  for (tsr::RefCounterPtr<tsr::XmlNode> text = document->GetFirstChild(); text; text = text->GetNextSibling()) {
+  for (tsr::RefCounterPtr<tsr::XmlNode> text = document->GetFirstChild(); text;
+       text = text->GetNextSibling()) {
     std::map<std::wstring, std::wstring> languages;
     for (tsr::RefCounterPtr<tsr::XmlNode> language = text->GetFirstChild(); language;
          language = language->GetNextSibling())

@@ -46,8 +46,8 @@ LocationSettings::~LocationSettings() = default;
 
 void LocationSettings::Load() {
   tsr::RefCounterPtr<tsr::XmlNode> document;
-  if (tsr::ResourceLoader::Instance().Xml().LoadXmlFileEx(tsr::ResourceLocator(GetLocationSettingsPath(m_name)),
-                                                          document, false))
+  if (tsr::ResourceLoader::Instance().Xml().LoadXmlFileEx(
+          tsr::ResourceLocator(GetLocationSettingsPath(m_name)), document, false))
     m_document = document;
 }
 
@@ -75,7 +75,8 @@ bool LocationSettings::GetSettingsToRead(const std::wstring& name,
   return true;
 }
 
-bool LocationSettings::GetSettingsToRead(int id, tsr::RefCounterPtr<const tsr::SettingsNode>& settings) const {
+bool LocationSettings::GetSettingsToRead(int id,
+                                         tsr::RefCounterPtr<const tsr::SettingsNode>& settings) const {
   return GetSettingsToRead(IdToString(id), settings);
 }
 

@@ -30,7 +30,8 @@ public:
   // The number from the seventh character on; 0 when there is none.
   static int StringToId(const std::wstring& name);
   // False, leaving settings as it was, when the node is absent.
-  bool GetSettingsToRead(const std::wstring& name, tsr::RefCounterPtr<const tsr::SettingsNode>& settings) const;
+  bool GetSettingsToRead(const std::wstring& name,
+                         tsr::RefCounterPtr<const tsr::SettingsNode>& settings) const;
   bool GetSettingsToRead(int id, tsr::RefCounterPtr<const tsr::SettingsNode>& settings) const;
 
   bool IsLocationCached() const;

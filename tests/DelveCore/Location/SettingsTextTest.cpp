@@ -1,5 +1,6 @@
 // Designer settings documents of locations and the object texts.
 #include "DelveCore/Location/ObjectTestSupport.h"
+#include "Support/LocaleDoubles.h"
 
 #include <DelveCore/Location/LocBackground.h>
 #include <DelveCore/Location/LocSearch.h>
@@ -49,7 +50,7 @@ TEST(LocationSettingsTest, StringToId) {
   const struct {
     const wchar_t* name;
     int id;
-  } cases[] = {{L"Object17", 17}, {L"Thing_17", 17}, {L"Object", 0},  {L"Obj17", 0},
+  } cases[] = {{L"Object17", 17}, {L"Thing_17", 17}, {L"Object", 0},   {L"Obj17", 0},
                {L"ObjectA1", 0},  {L"Object0", 0},   {L"Object9x", 9}, {L"", 0}};
   for (const auto& c : cases)
     EXPECT_EQ(c.id, LocationSettings::StringToId(c.name)) << c.name;
@@ -106,9 +107,11 @@ TEST_F(DataTest, ObjectsTakeTheirNodesFromTheSettingsDocument) {
 }
 
 TEST_F(DataTest, LocationWideSettingsAndTheirDefaults) {
-  Put("xml/project.xml", "<project><Effects><GhostWorldEnvironment>Ghost Wind</GhostWorldEnvironment></Effects></project>");
+  Put("xml/project.xml",
+      "<project><Effects><GhostWorldEnvironment>Ghost Wind</GhostWorldEnvironment></Effects></project>");
   Put("xml/locations/pond_settings.xml", "<Settings><CacheLocation/></Settings>");
-  Put("xml/locations/well_settings.xml", "<Settings><CacheLocation><Cache>true</Cache></CacheLocation></Settings>");
+  Put("xml/locations/well_settings.xml",
+      "<Settings><CacheLocation><Cache>true</Cache></CacheLocation></Settings>");
   const struct {
     const wchar_t* name;
     bool cached;
@@ -131,19 +134,7 @@ TEST_F(DataTest, LocationWideSettingsAndTheirDefaults) {
   EXPECT_EQ(2u, cup.Attributes().GetAttributes().size());
 }
 
-class TwoLanguages : public tsr::PersistLocale {
-public:
-  void LoadLocale(std::vector<std::string>& languages, std::string& standard, bool& enabled) const override {
-    languages = {"EN", "DE"};
-    standard = "EN";
-    enabled = true;
-  }
-  bool GetSelectedLanguage(std::string& id) const override {
-    id = "EN";
-    return true;
-  }
-  void GetLanguageSettings(const std::string&, tsr::LanguageSettings&) const override {}
-};
+using mwtest::TwoLanguages;
 
 TEST_F(DataTest, ObjectTextsFollowTheLocale) {
   Put("xml/text_objects.xml", R"(<?xml version="1.0" encoding="utf-8"?>
@@ -157,9 +148,10 @@ TEST_F(DataTest, ObjectTextsFollowTheLocale) {
   TwoLanguages persist;
   tsr::Locale::Instance().LoadLocale(persist);
   const RefCounterPtr<LocVocabulary> vocabulary = new LocVocabulary;
-  const loctest::TestHost host(Level(Group("SearchObject", "key", 1, false, c_Rect) +
-                                     Group("Background", "wall", 2, false, c_Rect)));
-  host.Object(L"key").Settings().LoadSettings(*loctest::Settings(loctest::ParseXml("<O><TextId>ID00005</TextId></O>")));
+  const loctest::TestHost host(
+      Level(Group("SearchObject", "key", 1, false, c_Rect) + Group("Background", "wall", 2, false, c_Rect)));
+  host.Object(L"key").Settings().LoadSettings(
+      *loctest::Settings(loctest::ParseXml("<O><TextId>ID00005</TextId></O>")));
 
   EXPECT_EQ(L"key", vocabulary->GetText(host.Object(L"key")));
   tsr::Locale::Instance().SetLanguageId("DE", false);
@@ -174,7 +166,8 @@ TEST_F(DataTest, ObjectTextsFollowTheLocale) {
   EXPECT_EQ(L"ID00005", vocabulary->FindTextId(L"KEY", L"EN"));
   EXPECT_EQ(L"ID00005", vocabulary->FindTextId(L"schl\u00dcssel", L"DE"));
   EXPECT_EQ(L"", vocabulary->FindTextId(L"Tasse", L"DE"));
-  EXPECT_EQ((std::vector<std::wstring>{L"ID00005", L"ID00007", L"ID00012", L"Lantern"}), vocabulary->EnumTextIds());
+  EXPECT_EQ((std::vector<std::wstring>{L"ID00005", L"ID00007", L"ID00012", L"Lantern"}),
+            vocabulary->EnumTextIds());
 
   EXPECT_EQ(12, vocabulary->GetLastIndex());
   EXPECT_EQ(L"ID00013", vocabulary->GenerateTextId());
