@@ -4,6 +4,7 @@
 // the test finishes by hand.
 #include "DelveCore/Location/LocationTestSupport.h"
 #include "Support/RenderTestDoubles.h"
+#include "Tessera/Window/WindowTestDoubles.h"
 
 #include <DelveCore/Location/LocEffectList.h>
 #include <DelveCore/Location/LocFolder.h>
@@ -16,6 +17,7 @@
 #include <Tessera/Game/GameContext.h>
 
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 
 #include <string>
@@ -49,7 +51,9 @@ inline std::string Level(const std::string& layers) {
 class TestHost : public DelveCore::LocObjectHost {
 public:
   TestHost(const std::string& xml, std::wstring name = L"garden")
-      : root(LayerTree(xml)), warnings(new DelveCore::LocWarningList),
+      : TestHost(LayerTree(xml), std::move(name)) {}
+  TestHost(const RefCounterPtr<DelveCore::LocLayer>& layers, std::wstring name)
+      : root(layers), warnings(new DelveCore::LocWarningList),
         folder(new DelveCore::LocFolder(*root, warnings.Get())), m_name(std::move(name)) {}
   std::wstring GetName() const override { return m_name; }
   void ForEachObject(DelveCore::LocObjectOperation& operation) const override {
@@ -148,10 +152,15 @@ public:
   std::vector<RefCounterPtr<ManualEffect>> removeCover;
 };
 
-// A game context over a fake renderer, for a manual screen; no display needed.
+// A game context over a fake renderer on a test desktop, for a manual
+// screen; no display needed.
 class ScreenFixture {
 public:
-  explicit ScreenFixture(const mwtest::TempDir& temp) {
+  explicit ScreenFixture(const mwtest::TempDir& temp)
+      : monitor(new wintest::TestMonitor({tsr::VideoMode(800, 600, 32)}, tsr::VideoMode(800, 600, 32),
+                                         tsr::RectT<int>(0, 0, 800, 600))),
+        desktop(std::make_unique<wintest::TestDesktop>(*monitor)) {
+    tsr::Desktop::Replace(desktop.get());
     std::filesystem::create_directories(temp.File("data/GameData/xml"));
     mwtest::WriteFile(temp.File("data/GameData/xml/framework.xml"),
                       "<framework><TSonoMusic><MainMusic/></TSonoMusic></framework>");
@@ -166,9 +175,12 @@ public:
     context = nullptr;
     renderer = nullptr;
     window = nullptr;
+    tsr::Desktop::Replace(nullptr);
     tsr::ResourceLoader::Instance().SetDataDirectory(L"");
   }
 
+  RefCounterPtr<wintest::TestMonitor> monitor;
+  std::unique_ptr<wintest::TestDesktop> desktop;
   RefCounterPtr<rendertest::FakeWindow> window;
   RefCounterPtr<rendertest::FakeRenderer> renderer;
   RefCounterPtr<tsr::GameContext> context;

@@ -11,10 +11,13 @@
 #include <Tessera/Data/Locale.h>
 #include <Tessera/Data/PersistLocale.h>
 #include <Tessera/Data/ResourceLoader.h>
+#include <Tessera/Data/XmlResourceLoader.h>
+#include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/FrameworkSingleton.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 using DelveCore::LocationSettings;
@@ -176,6 +179,137 @@ TEST_F(DataTest, ObjectTextsFollowTheLocale) {
   const RefCounterPtr<LocVocabulary> missing = new LocVocabulary(L"text_none", true);
   EXPECT_TRUE(missing->EnumTextIds().empty());
   EXPECT_EQ(L"ID00001", missing->GenerateTextId());
+}
+
+// Runs locmake; its error text when it fails, else "".
+std::string RunLocmake(const mwtest::TempDir& temp, const std::string& description) {
+  const std::string file = temp.File("location.loc");
+  mwtest::WriteFile(file, description);
+  const std::string errors = temp.File("locmake.err");
+  const int status =
+      mwtest::RunProgram({mwtest::BuiltPath("locmake"), file, temp.File("data/GameData"), loctest::c_Font},
+                         std::string(), errors);
+  return status == 0 ? std::string() : mwtest::ReadFile(errors) + " ";
+}
+
+TEST(LocmakeSettings, RefusesSettingsTheGameCannotUse) {
+  const struct {
+    const char* layers;
+    const char* error;
+  } cases[] = {
+      {"  Folder \"f\"\n    SearchObject \"cup\" text=\"Cup|Tasse\"\n",
+       "line 3: an object with settings needs an id"},
+      {"  Folder \"f\"\n    SearchObject \"key a\" id=1 multi\n    SearchObject \"key b\" multi ghost\n",
+       "line 4: settings go on the first position of \"key\""},
+      {"  Folder \"f\"\n    Animation \"bird\" id=1 script=\"bird\"\n",
+       "line 3: only background, search and inventory"},
+      {"  Folder \"f\"\n    SearchObject \"cup\" id=1\n      Image \"i\" ghost\n",
+       "line 4: settings belong to an object layer"},
+      {"  Folder \"f\"\n    SearchObject \"cup\" id=1 cover=2\n    SearchObject \"pot\" id=2\n",
+       "line 3: cover 2 is not a background"},
+      {"  Folder \"f\"\n    SearchObject \"cup\" id=1 cover=2 ghost\n    Background \"rug\" id=2\n",
+       "line 3: the cover must show in the worlds and times of day of its object"},
+      {"  Folder \"f\"\n    Background \"rug\" id=2 hide-at-night\n    SearchObject \"cup\" id=1 cover=2\n",
+       "line 4: the cover must show in the worlds"},
+      {"  Folder \"f\"\n    SearchObject \"cup\" id=1\n    Background \"rug\" id=1\n",
+       "line 4: id 1 is used by two objects"},
+      {"  Folder \"f\"\n    SearchObject \"cup\" id=1 text=\"Cup\"\n", "line 3: text is"},
+      {"  Folder \"f\"\n    SearchObject \"cup\" id=1 cover=0\n", "line 3: cover is the positive id"},
+  };
+  for (const auto& c : cases) {
+    mwtest::TempDir temp;
+    const std::string error = RunLocmake(temp, std::string("location 2 \"x\"\n") + c.layers);
+    EXPECT_NE(std::string::npos, error.find(c.error)) << c.layers << error;
+    EXPECT_FALSE(mwtest::FileExists(temp.File("data/GameData/xml"))) << c.layers;
+  }
+}
+
+const char* const c_Yard = R"(location 2 "yard"
+  Folder "level"
+    SearchObject "key left" id=4 rect=0,0,10,10 multi script="door key" absent ghost text="Key|Schlüssel"
+    SearchObject "key right" rect=20,0,30,10 multi cover=5
+    Background "rug" id=5 rect=15,0,35,10 ghost
+    Background "gate" id=6 rect=40,0,50,10 click hide-at-night
+)";
+
+TEST_F(DataTest, LocmakeWritesSettingsAndTextsThatTheObjectsRead) {
+  ASSERT_EQ("", RunLocmake(temp, c_Yard));
+  // A second location keeps the texts of the first.
+  ASSERT_EQ(
+      "",
+      RunLocmake(
+          temp,
+          "location 3 \"shed\"\n  Folder \"level\"\n    Inventory \"saw\" id=1 text=\"Saw|S\xc3\xa4ge\"\n"));
+  ASSERT_EQ("", RunLocmake(temp, c_Yard));
+  loctest::TestHost host(loctest::LoadLayerFile(temp.File("data/GameData/xml/locations/2.xml")), L"2");
+  const RefCounterPtr<LocationSettings> settings = new LocationSettings(L"2");
+  settings->Load();
+  settings->LoadObjectSettings(host);
+  host.InitializeObjects();
+  ASSERT_EQ(3u, host.Objects().size());
+  DelveCore::LocSearch& key = host.Get<DelveCore::LocSearch>(L"key left");
+  const DelveCore::LocBackground& rug = host.Get<DelveCore::LocBackground>(L"rug");
+  const DelveCore::LocBackground& gate = host.Get<DelveCore::LocBackground>(L"gate");
+  EXPECT_EQ(L"door key", key.GetScriptName());
+  EXPECT_FALSE(key.IsInitiallyExisting());
+  EXPECT_EQ(L"ID02001", DelveCore::GetObjectTextId(key));
+  EXPECT_EQ(&rug, key.GetPositionMember(1).GetCover());
+  EXPECT_EQ(nullptr, key.GetPositionMember(0).GetCover());
+  EXPECT_FALSE(DelveCore::IsHiddenByAttributes(key.Attributes(), true, false));
+  EXPECT_TRUE(gate.IsClickSite());
+  EXPECT_TRUE(DelveCore::IsHiddenByAttributes(gate.Attributes(), false, true));
+  EXPECT_FALSE(DelveCore::IsHiddenByAttributes(gate.Attributes(), false, false));
+
+  const RefCounterPtr<LocVocabulary> vocabulary = new LocVocabulary;
+  EXPECT_EQ((std::vector<std::wstring>{L"ID02001", L"ID03001"}), vocabulary->EnumTextIds());
+  EXPECT_EQ(L"Schl\u00fcssel", vocabulary->GetText(L"ID02001", L"DE"));
+  EXPECT_EQ(L"Saw", vocabulary->GetText(L"ID03001", L"EN"));
+}
+
+TEST_F(DataTest, TheDemoGardenHasItsSearchObjectsCoverAndClickSite) {
+  const char* binary = std::getenv("MW_BINARY_DIR");
+  tsr::ResourceLoader::Instance().SetDataDirectory(
+      tsr::CharConv::AToW(std::string(binary ? binary : ".") + "/data"));
+  RefCounterPtr<tsr::XmlNode> document;
+  tsr::ResourceLoader::Instance().Xml().LoadXmlFile(tsr::ResourceLocator(L"xml/locations/1"), document,
+                                                    false);
+  loctest::TestHost host(loctest::LayerTree(document), L"1");
+  const RefCounterPtr<LocationSettings> settings = new LocationSettings(L"1");
+  settings->Load();
+  settings->LoadObjectSettings(host);
+  host.InitializeObjects();
+  host.NewGame();
+  EXPECT_TRUE(host.warnings->GetWarnings().empty());
+
+  std::vector<std::wstring> searches;
+  int clickSites = 0;
+  for (DelveCore::LocObject* object : host.Objects()) {
+    if (dynamic_cast<DelveCore::LocSearch*>(object))
+      searches.push_back(object->Design().GetReferenceName(false));
+    else if (object->Settings().IsClickSite())
+      ++clickSites;
+  }
+  EXPECT_EQ((std::vector<std::wstring>{L"moon", L"key gold", L"bird", L"cup", L"vase", L"lantern", L"coin",
+                                       L"shoe"}),
+            searches);
+  EXPECT_EQ(1, clickSites);
+  EXPECT_EQ(2u, host.Get<DelveCore::LocSearch>(L"key gold").GetMultiPositionCount());
+  EXPECT_EQ(DelveCore::e_LocObjectType_Inventory, host.Object(L"lantern").GetType());
+
+  DelveCore::LocSearch& coin = host.Get<DelveCore::LocSearch>(L"coin");
+  DelveCore::LocBackground& leaves = host.Get<DelveCore::LocBackground>(L"leaves");
+  coin.ActivateForSearch();
+  EXPECT_TRUE(leaves.IsCoverActive());
+  EXPECT_FALSE(coin.CanBeFound());
+  leaves.RemoveCover();
+  EXPECT_TRUE(coin.CanBeFound());
+
+  TwoLanguages persist;
+  tsr::Locale::Instance().LoadLocale(persist);
+  const RefCounterPtr<LocVocabulary> vocabulary = new LocVocabulary;
+  EXPECT_EQ(L"Lantern", vocabulary->GetText(host.Object(L"lantern")));
+  tsr::Locale::Instance().SetLanguageId("DE", false);
+  EXPECT_EQ(L"Schl\u00fcssel", vocabulary->GetText(host.Object(L"key gold")));
 }
 
 } // namespace
