@@ -6,6 +6,7 @@
 #include <DelveCore/Location/LocImage.h>
 #include <DelveCore/Location/LocObjectMultiPosInfo.h>
 #include <DelveCore/Location/LocSearch.h>
+#include <DelveCore/Location/LocationSettings.h>
 #include <DelveCore/Location/SearchId.h>
 
 #include <Tessera/Config/XmlFactory.h>
@@ -578,6 +579,75 @@ TEST_F(ScreenSearchTest, AShownAdviceRestartsWithTheScreen) {
   cup.SetExisting(false);
   cup.ShowAdvice(true);
   EXPECT_EQ(2u, screen.advice.size());
+}
+
+// Backgrounds answer hit tests only as shown click sites or active covers;
+// the pictures are masks only, so no texture is needed.
+TEST(LocBackgroundTest, OnlyClickSitesAndActiveCoversAreHit) {
+  mwtest::TempDir temp;
+  loctest::ScreenFixture screens(temp);
+  loctest::MakeLocation(temp, R"(location 4 "hits"
+  Folder "level"
+    Background "plain" id=1 rect=0,0,100,100
+      Mask "m" rect=0,0,100,100
+    Background "site" id=2 rect=100,0,200,100 click
+      Mask "m" rect=100,0,200,100
+    Background "leaves" id=3 rect=200,0,300,100
+      Mask "m" rect=200,0,300,100
+    SearchObject "coin" id=4 rect=210,10,230,30 cover=3
+      Mask "m" rect=210,10,230,30 shape=ellipse
+)",
+                        temp.File("data/GameData"));
+  TestHost host(loctest::LoadLayerFile(temp.File("data/GameData/xml/locations/4.xml")), L"4");
+  const RefCounterPtr<DelveCore::LocationSettings> settings = new DelveCore::LocationSettings(L"4");
+  settings->Load();
+  settings->LoadObjectSettings(host);
+  host.InitializeObjects();
+  host.NewGame();
+  for (LocObject* object : host.Objects())
+    object->InitializeRendering(*screens.screen);
+  LocBackground& plain = host.Get<LocBackground>(L"plain");
+  LocBackground& site = host.Get<LocBackground>(L"site");
+  LocBackground& leaves = host.Get<LocBackground>(L"leaves");
+  LocSearch& coin = host.Get<LocSearch>(L"coin");
+  const auto hit = [](LocObject& object, float x, float y) {
+    return object.QueryObjectHitTest() && object.QueryObjectHitTest()->HitTestLocObject(
+                                              tsr::PointT<float>(x, y), DelveCore::e_HitTestReason_Pointer);
+  };
+
+  EXPECT_FALSE(hit(plain, 50, 50));
+  EXPECT_EQ(nullptr, coin.QueryObjectHitTest()) << "search objects are reached through the location";
+  EXPECT_TRUE(hit(site, 150, 50));
+  EXPECT_TRUE(
+      site.HitTestLocObject(tsr::PointT<float>(150, 50), DelveCore::e_HitTestReason_InventoryApplied));
+  site.SetHidden(true);
+  EXPECT_FALSE(hit(site, 150, 50));
+  site.SetHidden(false);
+  site.SetExisting(false);
+  EXPECT_FALSE(hit(site, 150, 50));
+
+  EXPECT_FALSE(hit(leaves, 250, 50)) << "an inactive cover lets the click through";
+  coin.ActivateForSearch();
+  EXPECT_TRUE(hit(leaves, 250, 50));
+  leaves.SetHidden(true);
+  EXPECT_FALSE(hit(leaves, 250, 50));
+  EXPECT_FALSE(coin.CanBeFound()) << "hidden, the cover still holds";
+  leaves.SetHidden(false);
+  leaves.RemoveCover();
+  screens.screen->removeCover.at(0)->Finish();
+  EXPECT_FALSE(hit(leaves, 250, 50));
+
+  coin.GetSelectedPosition().GetImage()->LoadIfDelayed();
+  EXPECT_TRUE(coin.HitTestLocObject(tsr::PointT<float>(220, 20), DelveCore::e_HitTestReason_Pointer));
+  EXPECT_FALSE(coin.HitTestLocObject(tsr::PointT<float>(211, 11), DelveCore::e_HitTestReason_Pointer))
+      << "outside the ellipse";
+  coin.SetHidden(true);
+  EXPECT_TRUE(coin.HitTestLocObject(tsr::PointT<float>(220, 20), DelveCore::e_HitTestReason_Pointer))
+      << "hidden but existing still answers";
+  EXPECT_FALSE(coin.CanBeFound());
+
+  for (LocObject* object : host.Objects())
+    object->ResetRendering();
 }
 
 } // namespace
