@@ -3,6 +3,7 @@
 #include <cctype>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace locmake {
 
@@ -66,6 +67,7 @@ void ReadRect(int line, const std::string& value, LayerDesc& layer) {
 
 LayerDesc ParseLayer(int line, const std::string& text) {
   LayerDesc layer;
+  layer.line = line;
   std::size_t pos = text.find(' ');
   layer.type = text.substr(0, pos);
   bool known = false;
@@ -88,9 +90,20 @@ LayerDesc ParseLayer(int line, const std::string& text) {
     const std::size_t space = text.find(' ', pos);
     if (equals == std::string::npos || (space != std::string::npos && space < equals)) {
       const std::string flag = text.substr(pos, space == std::string::npos ? std::string::npos : space - pos);
-      if (flag != "multi")
+      if (flag == "multi")
+        layer.multiPosition = true;
+      else if (flag == "absent")
+        layer.absent = true;
+      else if (flag == "click")
+        layer.clickSite = true;
+      else if (flag == "ghost")
+        layer.ghostWorld = true;
+      else if (flag == "hide-at-day")
+        layer.hideAtDay = true;
+      else if (flag == "hide-at-night")
+        layer.hideAtNight = true;
+      else
         Fail(line, "unknown flag: " + flag);
-      layer.multiPosition = true;
       pos = space == std::string::npos ? text.size() : space;
       continue;
     }
@@ -100,12 +113,33 @@ LayerDesc ParseLayer(int line, const std::string& text) {
       layer.label = ReadQuoted(line, text, pos);
       continue;
     }
+    if (key == "script") {
+      layer.scriptName = ReadQuoted(line, text, pos);
+      if (layer.scriptName.empty())
+        Fail(line, "empty script name");
+      continue;
+    }
+    if (key == "text") {
+      const std::string both = ReadQuoted(line, text, pos);
+      const std::size_t bar = both.find('|');
+      if (bar == std::string::npos || bar == 0 || bar + 1 == both.size() ||
+          both.find('|', bar + 1) != std::string::npos)
+        Fail(line, "text is \"<English>|<German>\"");
+      layer.hasText = true;
+      layer.textEn = both.substr(0, bar);
+      layer.textDe = both.substr(bar + 1);
+      continue;
+    }
     const std::size_t end = std::min(text.find(' ', pos), text.size());
     const std::string value = text.substr(pos, end - pos);
     pos = end;
     if (key == "id")
       layer.extractId = ReadInt(line, value);
-    else if (key == "rect")
+    else if (key == "cover") {
+      layer.cover = ReadInt(line, value);
+      if (layer.cover <= 0)
+        Fail(line, "cover is the positive id of a background");
+    } else if (key == "rect")
       ReadRect(line, value, layer);
     else if (key == "colour")
       ReadColour(line, value, layer);
@@ -123,7 +157,115 @@ LayerDesc ParseLayer(int line, const std::string& text) {
   return layer;
 }
 
+bool IsObjectLayer(const std::string& type) {
+  return type == "Background" || type == "SearchObject" || type == "Inventory";
+}
+
+struct Worlds {
+  bool ghost, day, night;
+  bool operator!=(const Worlds& o) const { return ghost != o.ghost || day != o.day || night != o.night; }
+};
+
+Worlds WorldsOf(const LayerDesc& layer) {
+  return Worlds{layer.ghostWorld, layer.hideAtDay, layer.hideAtNight};
+}
+
+// Every layer directly in a folder, depth first, with the type the game gives it.
+void CollectFolderLayers(const LayerDesc& folder,
+                         std::vector<std::pair<std::string, const LayerDesc*>>& out) {
+  for (const LayerDesc& child : folder.children) {
+    if (child.type == "Folder") {
+      CollectFolderLayers(child, out);
+      continue;
+    }
+    out.emplace_back(child.type == "Image" ? std::string("SearchObject") : child.type, &child);
+  }
+}
+
+void RefuseNestedSettings(const LayerDesc& layer) {
+  for (const LayerDesc& child : layer.children) {
+    if (child.HasObjectSettings() || child.cover)
+      Fail(child.line, "settings belong to an object layer directly in a folder");
+    RefuseNestedSettings(child);
+  }
+}
+
 } // namespace
+
+int ObjectDesc::ExtractId() const {
+  for (const LayerDesc* layer : positions) {
+    if (layer->extractId != 0)
+      return layer->extractId;
+  }
+  return 0;
+}
+
+std::string GroupWord(const std::string& name) {
+  const std::size_t first = name.find_first_not_of(" \t");
+  if (first == std::string::npos)
+    return std::string();
+  const std::size_t end = name.find_first_of(" \t", first);
+  return name.substr(first, end == std::string::npos ? std::string::npos : end - first);
+}
+
+std::vector<ObjectDesc> DescribeObjects(const LocationDesc& location) {
+  std::vector<std::pair<std::string, const LayerDesc*>> layers;
+  CollectFolderLayers(location.root, layers);
+  std::vector<ObjectDesc> objects;
+  for (const auto& [type, layer] : layers) {
+    RefuseNestedSettings(*layer);
+    if (!IsObjectLayer(type)) {
+      if (layer->HasObjectSettings() || layer->cover)
+        Fail(layer->line, "only background, search and inventory objects take settings");
+      continue;
+    }
+    ObjectDesc* joined = nullptr;
+    for (ObjectDesc& object : objects) {
+      const LayerDesc& master = object.Master();
+      if (master.multiPosition && layer->multiPosition && object.type == type &&
+          GroupWord(master.name) == GroupWord(layer->name)) {
+        joined = &object;
+        break;
+      }
+    }
+    if (joined) {
+      if (layer->HasObjectSettings())
+        Fail(layer->line, "settings go on the first position of \"" + GroupWord(layer->name) + "\"");
+      joined->positions.push_back(layer);
+    } else {
+      objects.push_back(ObjectDesc{type, {layer}});
+    }
+  }
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    const ObjectDesc& object = objects[i];
+    const LayerDesc& master = object.Master();
+    bool covered = false;
+    for (const LayerDesc* position : object.positions)
+      covered = covered || position->cover != 0;
+    if ((master.HasObjectSettings() || covered) && object.ExtractId() == 0)
+      Fail(master.line, "an object with settings needs an id");
+    for (std::size_t j = 0; j < i; ++j) {
+      if (object.ExtractId() != 0 && objects[j].ExtractId() == object.ExtractId())
+        Fail(master.line, "id " + std::to_string(object.ExtractId()) + " is used by two objects");
+    }
+    for (const LayerDesc* position : object.positions) {
+      if (!position->cover)
+        continue;
+      if (object.type == "Background")
+        Fail(position->line, "a background lies under no cover");
+      const ObjectDesc* cover = nullptr;
+      for (const ObjectDesc& other : objects) {
+        if (other.type == "Background" && other.ExtractId() == position->cover)
+          cover = &other;
+      }
+      if (!cover)
+        Fail(position->line, "cover " + std::to_string(position->cover) + " is not a background");
+      if (WorldsOf(cover->Master()) != WorldsOf(master))
+        Fail(position->line, "the cover must show in the worlds and times of day of its object");
+    }
+  }
+  return objects;
+}
 
 LocationDesc ParseDescription(const std::string& text) {
   LocationDesc location;

@@ -20,7 +20,30 @@ struct LayerDesc {
   uint8_t r = 0, g = 0, b = 0, a = 255;
   Shape shape = Shape::Rect;
   std::string label;
+  // Designer settings of the object made from the layer.
+  std::string scriptName;
+  bool absent = false;
+  bool clickSite = false;
+  bool ghostWorld = false;
+  bool hideAtDay = false;
+  bool hideAtNight = false;
+  bool hasText = false;
+  std::string textEn, textDe;
+  int cover = 0; // extract id of the background that covers this position
+  int line = 0;
   std::vector<LayerDesc> children;
+
+  bool HasObjectSettings() const {
+    return !scriptName.empty() || absent || clickSite || ghostWorld || hideAtDay || hideAtNight || hasText;
+  }
+};
+
+// One object as the game builds it: its positions in document order.
+struct ObjectDesc {
+  std::string type; // an "Image" in a folder is a "SearchObject"
+  std::vector<const LayerDesc*> positions;
+  int ExtractId() const;
+  const LayerDesc& Master() const { return *positions.front(); }
 };
 
 struct LocationDesc {
@@ -30,5 +53,15 @@ struct LocationDesc {
 
 // Parses the text form; throws std::runtime_error naming the line.
 LocationDesc ParseDescription(const std::string& text);
+
+// The objects of the location, joined into multi-position objects as the game
+// joins them; throws std::runtime_error naming the line for settings the
+// game cannot use (settings without an id, on a later position or on a layer
+// that is not an object, a cover that is not a background or that shows in
+// other worlds or times of day than its object, an id used by two objects).
+std::vector<ObjectDesc> DescribeObjects(const LocationDesc& location);
+
+// The group word: the name up to its first blank, without leading blanks.
+std::string GroupWord(const std::string& name);
 
 } // namespace locmake

@@ -10,6 +10,17 @@
 //   <Type> "<name>" [id=<n>] [rect=<left>,<top>,<right>,<bottom>]
 //          [colour=RRGGBB[AA]] [shape=rect|ellipse] [label="<text>"] [multi]
 // Lines starting with # are comments.
+//
+// Object layers (Background, SearchObject, Inventory, an Image directly in a
+// folder) may carry their designer settings, written to
+// DATAFOLDER/xml/locations/<N>_settings.xml for every object with an id:
+//   script="<name>"  absent (not there at the start)  click (click site)
+//   ghost (shows in the ghost world too)  hide-at-day  hide-at-night
+//   text="<English>|<German>" (the object's name, in xml/text_objects.xml
+//   under the id "ID" + five digits, <N> * 1000 + the text's number)
+//   cover=<id> (this position lies under that background)
+// Positions of a multi-position object take only cover=; the rest goes on
+// its first position.
 #include "LocDescription.h"
 
 #include <ft2build.h>
@@ -174,6 +185,87 @@ std::string FileName(const std::string& path) {
   return out;
 }
 
+std::string Pad5(int number) {
+  std::string text = std::to_string(number);
+  return std::string(text.size() < 5 ? 5 - text.size() : 0, '0') + text;
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (!out)
+    throw std::runtime_error("cannot write " + path);
+}
+
+// The designer settings of every object with an id; its text ids into texts.
+std::string SettingsXml(int number, const std::vector<locmake::ObjectDesc>& objects,
+                        std::vector<std::pair<std::string, const LayerDesc*>>& texts) {
+  std::ostringstream xml;
+  xml << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Settings>\n";
+  for (const locmake::ObjectDesc& object : objects) {
+    if (object.ExtractId() == 0)
+      continue;
+    const LayerDesc& master = object.Master();
+    xml << "  <Object" << object.ExtractId() << ">\n";
+    if (!master.scriptName.empty())
+      xml << "    <ScriptName>" << Escape(master.scriptName) << "</ScriptName>\n";
+    if (master.absent)
+      xml << "    <InitiallyExisting>false</InitiallyExisting>\n";
+    if (master.clickSite)
+      xml << "    <ClickSite>true</ClickSite>\n";
+    xml << "    <Attributes><normal-world/>" << (master.ghostWorld ? "<ghost-world/>" : "")
+        << (master.hideAtDay ? "<hide-at-day/>" : "") << (master.hideAtNight ? "<hide-at-night/>" : "")
+        << "</Attributes>\n";
+    if (master.hasText) {
+      if (number > 99 || texts.size() >= 999)
+        throw std::runtime_error("texts need a location number below 100 and fewer than 1000 texts");
+      const std::string id = "ID" + Pad5(number * 1000 + static_cast<int>(texts.size()) + 1);
+      texts.emplace_back(id, &master);
+      xml << "    <TextId>" << id << "</TextId>\n";
+    }
+    bool covered = false;
+    for (const LayerDesc* position : object.positions)
+      covered = covered || position->cover != 0;
+    if (covered) {
+      xml << "    <MultiPos>\n";
+      for (std::size_t i = 0; i < object.positions.size(); ++i) {
+        if (object.positions[i]->cover)
+          xml << "      <Attributes><PositionIndex>" << i
+              << "</PositionIndex><hidden-beneath><CoverExtractId>" << object.positions[i]->cover
+              << "</CoverExtractId></hidden-beneath></Attributes>\n";
+      }
+      xml << "    </MultiPos>\n";
+    }
+    xml << "  </Object" << object.ExtractId() << ">\n";
+  }
+  xml << "</Settings>\n";
+  return xml.str();
+}
+
+// The object texts: every other location's lines of the existing document,
+// then this location's texts.
+std::string TextsXml(const std::string& path, int number,
+                     const std::vector<std::pair<std::string, const LayerDesc*>>& texts) {
+  std::ostringstream xml;
+  xml << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<text_objects>\n";
+  std::ifstream old(path, std::ios::binary);
+  std::string line;
+  while (std::getline(old, line)) {
+    if (line.compare(0, 5, "  <ID") != 0 || line.size() < 10)
+      continue;
+    const std::string digits = line.substr(5, 5);
+    if (digits.find_first_not_of("0123456789") != std::string::npos || std::stoi(digits) / 1000 == number)
+      continue;
+    xml << line << "\n";
+  }
+  for (const auto& [id, layer] : texts)
+    xml << "  <" << id << "><EN>" << Escape(layer->textEn) << "</EN><DE>" << Escape(layer->textDe)
+        << "</DE></" << id << ">\n";
+  xml << "</text_objects>\n";
+  return xml.str();
+}
+
 class Writer {
 public:
   Writer(int number, std::string dataDir, FT_Face face)
@@ -225,10 +317,15 @@ int main(int argc, char** argv) {
     std::ostringstream text;
     text << in.rdbuf();
     const locmake::LocationDesc location = locmake::ParseDescription(text.str());
+    const std::vector<locmake::ObjectDesc> objects = locmake::DescribeObjects(location);
+    const std::string dataDir = argv[2];
+    std::vector<std::pair<std::string, const LayerDesc*>> texts;
+    const std::string settings = SettingsXml(location.number, objects, texts);
+    const std::string textsPath = dataDir + "/xml/text_objects.xml";
+    const std::string textsXml = texts.empty() ? std::string() : TextsXml(textsPath, location.number, texts);
 
     if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, argv[3], 0, &face) != 0)
       throw std::runtime_error(std::string("cannot open the font ") + argv[3]);
-    const std::string dataDir = argv[2];
     const std::string number = std::to_string(location.number);
     std::filesystem::create_directories(dataDir + "/xml/locations");
     std::filesystem::create_directories(dataDir + "/gfx/locations/" + number);
@@ -237,12 +334,10 @@ int main(int argc, char** argv) {
     xml << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Location>\n";
     Writer(location.number, dataDir, face).Layer(location.root, std::string(), 1, xml);
     xml << "</Location>\n";
-    const std::string path = dataDir + "/xml/locations/" + number + ".xml";
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << xml.str();
-    out.close();
-    if (!out)
-      throw std::runtime_error("cannot write " + path);
+    WriteText(dataDir + "/xml/locations/" + number + ".xml", xml.str());
+    WriteText(dataDir + "/xml/locations/" + number + "_settings.xml", settings);
+    if (!texts.empty())
+      WriteText(textsPath, textsXml);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "locmake: %s: %s\n", argv[1], e.what());
     if (face)

@@ -1,5 +1,8 @@
 #include <DelveCore/Location/SearchId.h>
 
+#include <DelveCore/Location/LocObject.h>
+#include <DelveCore/Location/LocObjectWithText.h>
+
 #include <Tessera/Data/ConvertString.h>
 
 namespace DelveCore {
@@ -26,6 +29,13 @@ bool SearchId::operator==(const SearchId& other) const {
   if (m_type != other.m_type)
     return false;
   return m_type == e_IdType_Text ? m_textId == other.m_textId : m_extractId == other.m_extractId;
+}
+
+bool SearchId::TestObject(const LocObject& object) const {
+  if (m_type == e_IdType_Extract)
+    return object.Design().GetExtractId() == m_extractId;
+  const LocObjectWithText* text = object.QueryObjectText();
+  return text && text->GetTextId() == m_textId;
 }
 
 std::wstring SearchId::ToString() const {

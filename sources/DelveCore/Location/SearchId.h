@@ -4,6 +4,8 @@
 
 namespace DelveCore {
 
+class LocObject;
+
 // What a hidden-object task asks for: every object with a text id, or one
 // object by its extract id.
 class SearchId {
@@ -20,6 +22,8 @@ public:
   bool GetExtractId(int& id) const;
   bool operator==(const SearchId& other) const;
   bool operator!=(const SearchId& other) const { return !(*this == other); }
+  // By the object's text id, or by its extract id.
+  bool TestObject(const LocObject& object) const;
 
   // The text id, or "~" and the extract id.
   std::wstring ToString() const;

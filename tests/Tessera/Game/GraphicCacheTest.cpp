@@ -1,3 +1,4 @@
+#include "Support/LocaleDoubles.h"
 #include "Support/RenderTestDoubles.h"
 #include "Tessera/Imaging/ImagingFixture.h"
 
@@ -48,19 +49,7 @@ public:
   mutable int made = 0;
 };
 
-class TwoLanguages : public tsr::PersistLocale {
-public:
-  void LoadLocale(std::vector<std::string>& languages, std::string& standard, bool& enabled) const override {
-    languages = {"EN", "DE"};
-    standard = "EN";
-    enabled = true;
-  }
-  bool GetSelectedLanguage(std::string& id) const override {
-    id = "EN";
-    return true;
-  }
-  void GetLanguageSettings(const std::string&, tsr::LanguageSettings&) const override {}
-};
+using mwtest::TwoLanguages;
 
 // A one-bit PVR mask of width (a multiple of 8) pixels by one row.
 std::string PvrRow(uint32_t width) {

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace DelveCore {
+
+class LocObjectOperation;
+
+// What the objects of a location see of it while they are in it.
+class LocObjectHost {
+public:
+  virtual std::wstring GetName() const = 0;
+  // Every object, folder by folder, a folder's own objects before its sub-folders.
+  virtual void ForEachObject(LocObjectOperation& operation) const = 0;
+
+protected:
+  ~LocObjectHost() = default;
+};
+
+} // namespace DelveCore
