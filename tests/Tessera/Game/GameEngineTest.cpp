@@ -24,7 +24,9 @@
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 using gametest::LoopScreen;
 using tsr::e_FunctionExitResult;
@@ -33,12 +35,18 @@ using tsr::RefCounterPtr;
 
 namespace {
 
-// The body of the test game, set by each test.
+// The body of the test game, set by each test, and the manager it runs with.
 std::function<e_FunctionExitResult(tsr::ScreenManager&)> g_body;
+tsr::ScreenManager* g_manager = nullptr;
 
 class TestGame : public tsr::Game {
 public:
-  e_FunctionExitResult RunGame(tsr::ScreenManager& screens) override { return g_body(screens); }
+  e_FunctionExitResult RunGame(tsr::ScreenManager& screens) override {
+    g_manager = &screens;
+    const e_FunctionExitResult result = g_body(screens);
+    g_manager = nullptr;
+    return result;
+  }
 };
 
 // Wakes the frame loop every 20 ms: when another program's window takes the
@@ -375,6 +383,40 @@ TEST_F(GameEngineTest, ControlCStopsTheGameLikeAClose) {
   });
   EXPECT_EQ(3, raisedAt);
   EXPECT_LT(frames, 10) << "the loop ends within a few frames";
+  EXPECT_EQ(1, Count(MainLog(), "Game loop will be stopped."));
+}
+
+TEST_F(GameEngineTest, AQuitDuringNestedPopupsEndsEveryLoop) {
+  std::vector<std::string> returned;
+  int mainFrames = 0;
+  RunWithScreen([&](LoopScreen& screen, int frame) {
+    mainFrames = frame;
+    if (frame != 2)
+      return;
+    tsr::GameContext& context = screen.GetContext();
+    tsr::ScreenManager& screens = *g_manager;
+    const RefCounterPtr<LoopScreen> outer = new LoopScreen(context);
+    const RefCounterPtr<LoopScreen> inner = new LoopScreen(context);
+    outer->onCalc = [&](int f) {
+      if (f == 2) {
+        screens.ShowPopupModal(*inner, true, 0.0);
+        returned.push_back("inner");
+      }
+    };
+    inner->onCalc = [&](int f) {
+      if (f == 2) {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+      }
+    };
+    screens.ShowPopupModal(*outer, true, 0.0);
+    returned.push_back("outer");
+    EXPECT_LT(inner->frames, 10) << "the inner loop ends within a few frames";
+    EXPECT_LT(outer->frames, 10) << "the outer loop ends within a few frames";
+  });
+  EXPECT_EQ((std::vector<std::string>{"inner", "outer"}), returned);
+  EXPECT_LT(mainFrames, 10) << "the game loop ends too";
   EXPECT_EQ(1, Count(MainLog(), "Game loop will be stopped."));
 }
 
