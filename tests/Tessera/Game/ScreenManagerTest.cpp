@@ -37,13 +37,7 @@ protected:
     for (int i = 0; i < count; ++i)
       Frame(*renderer, *manager->GetRootScreen());
   }
-  // Popups and overlays shown, counted through every id handed out.
-  size_t PopupCount() const {
-    size_t n = 0;
-    for (int id = 1; id <= tsr::ScreenList::GetLastScreenId(); ++id)
-      n += manager->IsPopupShown(ScreenId(id));
-    return n;
-  }
+  size_t PopupCount() const { return gametest::PopupCount(*manager); }
 
   RefCounterPtr<ScreenManager> manager;
   gametest::FrameLimit limit;

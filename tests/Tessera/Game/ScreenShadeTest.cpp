@@ -56,13 +56,7 @@ protected:
     renderer.Display();
     return color;
   }
-  // Popups shown, counted through every id handed out.
-  size_t PopupCount() const {
-    size_t n = 0;
-    for (int id = 1; id <= tsr::ScreenList::GetLastScreenId(); ++id)
-      n += manager->IsPopupShown(ScreenId(id));
-    return n;
-  }
+  size_t PopupCount() const { return gametest::PopupCount(*manager); }
 
   RefCounterPtr<ScreenManager> manager;
   gametest::FrameLimit limit;

@@ -4,6 +4,7 @@
 #include "Tessera/Game/GameTestSupport.h"
 
 #include <Tessera/Game/Screen.h>
+#include <Tessera/Game/ScreenList.h>
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Game/ScreenTransition.h>
 #include <Tessera/Graphics/Renderer.h>
@@ -130,6 +131,14 @@ private:
 };
 
 // Counts log lines that match exactly.
+// Popups and overlays shown, counted through every id handed out.
+inline size_t PopupCount(const tsr::ScreenManager& manager) {
+  size_t n = 0;
+  for (int id = 1; id <= tsr::ScreenList::GetLastScreenId(); ++id)
+    n += manager.IsPopupShown(tsr::ScreenId(id));
+  return n;
+}
+
 inline int Count(const Log& log, const std::string& line) {
   int n = 0;
   for (const std::string& entry : log)
