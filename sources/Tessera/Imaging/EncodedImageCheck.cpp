@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace tsr::impl {
@@ -14,6 +15,10 @@ namespace {
 constexpr double c_MaxInflateRatio = 1032.0;
 // zlib header, final block and checksum.
 constexpr double c_ZlibOverhead = 64.0;
+
+uint32_t LittleEndian32(const uint8_t* p) {
+  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
 
 uint32_t BigEndian32(const uint8_t* p) {
   return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
@@ -237,6 +242,47 @@ void CheckJpeg(const std::wstring& name, const uint8_t* data, std::size_t size) 
   }
 }
 
+// Uncompressed rows of a BMP as the decoder reads them: padded to four bytes
+// (the last one may lack its padding), 32-bit and unknown deep formats four
+// bytes a pixel without padding. Run-length data has no bound (one escape
+// ends the picture), and the decoder refuses it before it allocates.
+void CheckBmp(const std::wstring& name, const uint8_t* data, std::size_t size) {
+  if (size < 26)
+    return;
+  const uint32_t headerSize = LittleEndian32(data + 14);
+  int64_t width = 0;
+  int64_t height = 0;
+  uint32_t bits = 0;
+  if (headerSize == 12) {
+    width = data[18] | (data[19] << 8);
+    height = data[20] | (data[21] << 8);
+    bits = data[24] | (data[25] << 8);
+  } else if (size >= 34 && (headerSize == 40 || headerSize == 56 || headerSize == 108 || headerSize == 124)) {
+    width = LittleEndian32(data + 18);
+    height = std::abs(int64_t(int32_t(LittleEndian32(data + 22))));
+    bits = data[28] | (data[29] << 8);
+    const uint32_t compression = LittleEndian32(data + 30);
+    if (compression != 0 && compression != 3)
+      return;
+  } else {
+    return;
+  }
+  if (width == 0 || height == 0)
+    return;
+  int64_t rowBytes = 0;
+  int64_t stride = 0;
+  if (bits >= 16 && bits != 16 && bits != 24) {
+    rowBytes = stride = width * 4;
+  } else {
+    rowBytes = (width * std::max<uint32_t>(bits, 1) + 7) / 8;
+    stride = (rowBytes + 3) / 4 * 4;
+  }
+  const int64_t pixelsStart = 14 + int64_t(headerSize);
+  const int64_t available = int64_t(size) > pixelsStart ? int64_t(size) - pixelsStart : 0;
+  if ((height - 1) * stride + rowBytes > available)
+    Refuse(name, L"BMP data too short for its size");
+}
+
 } // namespace
 
 void CheckEncodedImage(const std::wstring& name, const uint8_t* data, std::size_t size) {
@@ -245,6 +291,8 @@ void CheckEncodedImage(const std::wstring& name, const uint8_t* data, std::size_
     CheckPng(name, data, size);
   else if (size >= 2 && data[0] == 0xFF)
     CheckJpeg(name, data, size);
+  else if (size >= 2 && data[0] == 'B' && data[1] == 'M')
+    CheckBmp(name, data, size);
 }
 
 } // namespace tsr::impl

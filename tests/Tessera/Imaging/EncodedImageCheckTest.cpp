@@ -72,6 +72,22 @@ std::string JpegHuffmanTable(uint32_t codes) {
   return jpeg + '\0' + counts + std::string(total, '\x01') + "\xFF\xD9";
 }
 
+// A BMP with a 40-byte header and no palette, followed by the given bytes.
+std::string Bmp(int32_t width, int32_t height, uint16_t bits, uint32_t compression, std::size_t dataBytes) {
+  std::string bmp = "BM";
+  imgtest::PutLE(bmp, static_cast<uint32_t>(54 + dataBytes));
+  imgtest::PutLE(bmp, 0);
+  imgtest::PutLE(bmp, 54);
+  imgtest::PutLE(bmp, 40);
+  imgtest::PutLE(bmp, static_cast<uint32_t>(width));
+  imgtest::PutLE(bmp, static_cast<uint32_t>(height));
+  imgtest::PutLE(bmp, 1, 2);
+  imgtest::PutLE(bmp, bits, 2);
+  imgtest::PutLE(bmp, compression);
+  bmp += std::string(20, '\0');
+  return bmp + std::string(dataBytes, '\x40');
+}
+
 std::string Reason(const std::string& bytes, const wchar_t* name) {
   const std::string error = imgtest::ErrorOf([&] { imgtest::Decode(bytes, name); });
   const std::size_t at = error.find("Reason: ");
@@ -96,10 +112,20 @@ TEST(EncodedImageCheckTest, RefusesSizesTheBytesCannotHold) {
       // A table segment shorter than its counts: they are read from what follows.
       {std::string("\xFF\xD8\xFF\xC4\x00\x04\x00\x00", 8) + std::string(16, '\x20') + "\xFF\xD9",
        L"short.jpg", "JPEG Huffman table too large."},
+      // The stb decoder takes a BMP whatever the name.
+      {Bmp(16133, 11523, 24, 0, 26), L"huge.png", "BMP data too short for its size."},
+      {Bmp(16133, -11523, 32, 3, 26), L"topdown.png", "BMP data too short for its size."},
+      // Three rows of 12 bytes, the last one without its padding: one byte short.
+      {Bmp(3, 3, 24, 0, 12 + 12 + 8), L"row.png", "BMP data too short for its size."},
+      {Bmp(100, 100, 1, 0, 1), L"bits.png", "BMP data too short for its size."},
+      // Run-length data has no bound; the decoder does not take it and allocates nothing.
+      {Bmp(16133, 11523, 8, 1, 26), L"rle.png", "unknown image type."},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Reason(c.bytes, c.name), c.reason) << c.reason;
   EXPECT_EQ(imgtest::Decode(Png(1, 1, 0, pixel), L"one.png")->GetWidth(), 1);
+  EXPECT_EQ(imgtest::Decode(Bmp(3, 3, 24, 0, 12 + 12 + 9), L"three.png")->GetHeight(), 3);
+  EXPECT_EQ(imgtest::Decode(Bmp(5, 2, 32, 0, 5 * 4 * 2), L"five.png")->GetWidth(), 5);
   const std::string empty = imgtest::ErrorOf([] { imgtest::Decode(std::string(), L"empty.png"); });
   EXPECT_EQ(empty.rfind("Failed to load image \"empty.png\". Reason: ", 0), 0u) << empty;
 }
