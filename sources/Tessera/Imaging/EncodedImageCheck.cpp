@@ -279,7 +279,8 @@ void CheckBmp(const std::wstring& name, const uint8_t* data, std::size_t size) {
   }
   const int64_t pixelsStart = 14 + int64_t(headerSize);
   const int64_t available = int64_t(size) > pixelsStart ? int64_t(size) - pixelsStart : 0;
-  if ((height - 1) * stride + rowBytes > available)
+  // Declared sizes reach 2^32 x 2^31 pixels: the product is taken in floating point.
+  if (double(height - 1) * double(stride) + double(rowBytes) > double(available))
     Refuse(name, L"BMP data too short for its size");
 }
 

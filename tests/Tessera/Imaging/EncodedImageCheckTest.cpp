@@ -118,6 +118,8 @@ TEST(EncodedImageCheckTest, RefusesSizesTheBytesCannotHold) {
       // Three rows of 12 bytes, the last one without its padding: one byte short.
       {Bmp(3, 3, 24, 0, 12 + 12 + 8), L"row.png", "BMP data too short for its size."},
       {Bmp(100, 100, 1, 0, 1), L"bits.png", "BMP data too short for its size."},
+      // Rows of 2^34 bytes, 2^31 of them.
+      {Bmp(-5, INT32_MIN, 32, 0, 26), L"overflow.png", "BMP data too short for its size."},
       // Run-length data has no bound; the decoder does not take it and allocates nothing.
       {Bmp(16133, 11523, 8, 1, 26), L"rle.png", "unknown image type."},
   };
