@@ -198,7 +198,14 @@ void TheoraDecoder::GetCurrentFrame(Image& image) {
 }
 
 bool TheoraDecoder::GetPlanes(yuv_buffer& yuv) {
-  return m_decoderReady && theora_decode_YUVout(&m_decoder, &yuv) == 0;
+  if (!m_decoderReady || theora_decode_YUVout(&m_decoder, &yuv) != 0)
+    return false;
+  // Before the first picture is decoded the planes are not there, and a header
+  // may declare a picture that the planes do not hold.
+  const int64_t right = int64_t(m_info.offset_x) + m_info.frame_width;
+  const int64_t bottom = int64_t(m_info.offset_y) + m_info.frame_height;
+  return yuv.y && yuv.u && yuv.v && right <= yuv.y_width && bottom <= yuv.y_height &&
+         (right + 1) / 2 <= yuv.uv_width && (bottom + 1) / 2 <= yuv.uv_height;
 }
 
 void TheoraDecoder::GetFrameRGB(uint8_t* out) {
