@@ -284,6 +284,40 @@ void CheckBmp(const std::wstring& name, const uint8_t* data, std::size_t size) {
     Refuse(name, L"BMP data too short for its size");
 }
 
+// A TGA as the stb decoder recognises it (it has no signature). Uncompressed
+// pixels take their bytes; a run-length packet of 1 + pixel bytes gives at
+// most 128 pixels. Past the end the decoder reads zeros, so a header alone
+// would otherwise make a picture of any size.
+void CheckTga(const std::wstring& name, const uint8_t* data, std::size_t size) {
+  if (size < 18)
+    return;
+  const uint8_t colourMapType = data[1];
+  const uint8_t imageType = data[2];
+  if (colourMapType > 1)
+    return;
+  if (colourMapType == 1) {
+    const uint8_t entryBits = data[7];
+    if ((imageType != 1 && imageType != 9) ||
+        (entryBits != 8 && entryBits != 15 && entryBits != 16 && entryBits != 24 && entryBits != 32))
+      return;
+  } else if (imageType != 2 && imageType != 3 && imageType != 10 && imageType != 11) {
+    return;
+  }
+  const uint32_t width = data[12] | (data[13] << 8);
+  const uint32_t height = data[14] | (data[15] << 8);
+  const uint8_t bits = data[16];
+  if (width < 1 || height < 1 || (colourMapType == 1 && bits != 8 && bits != 16) ||
+      (bits != 8 && bits != 15 && bits != 16 && bits != 24 && bits != 32))
+    return;
+  const double pixels = double(width) * height;
+  const double pixelBytes = (bits + 7) / 8;
+  const double available = double(size - 18);
+  const bool runLength = imageType >= 9;
+  const double most = runLength ? std::ceil(available / (1 + pixelBytes)) * 128 : available / pixelBytes;
+  if (pixels > most)
+    Refuse(name, L"TGA data too short for its size");
+}
+
 } // namespace
 
 void CheckEncodedImage(const std::wstring& name, const uint8_t* data, std::size_t size) {
@@ -294,6 +328,8 @@ void CheckEncodedImage(const std::wstring& name, const uint8_t* data, std::size_
     CheckJpeg(name, data, size);
   else if (size >= 2 && data[0] == 'B' && data[1] == 'M')
     CheckBmp(name, data, size);
+  else
+    CheckTga(name, data, size);
 }
 
 } // namespace tsr::impl

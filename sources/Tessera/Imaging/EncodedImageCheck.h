@@ -11,7 +11,8 @@ namespace tsr::impl {
 // bytes than the file holds, or when the declared picture needs more
 // compressed data than there is: a PNG's pixels inflate from its IDAT chunks
 // at most 1032-fold, a baseline JPEG spends at least two bits on every block
-// of every component, uncompressed BMP rows hold every pixel. A JPEG
+// of every component, uncompressed BMP rows hold every pixel, a TGA run of
+// 1 + pixel bytes gives at most 128 pixels. A JPEG
 // Huffman table of more than 256 codes is refused too. Other data passes
 // unchanged.
 void CheckEncodedImage(const std::wstring& name, const uint8_t* data, std::size_t size);

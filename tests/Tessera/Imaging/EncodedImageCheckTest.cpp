@@ -88,6 +88,18 @@ std::string Bmp(int32_t width, int32_t height, uint16_t bits, uint32_t compressi
   return bmp + std::string(dataBytes, '\x40');
 }
 
+// A TGA of the given type (2 true colour, 10 run-length) followed by the given bytes.
+std::string Tga(uint16_t width, uint16_t height, uint8_t type, uint8_t bits, const std::string& data) {
+  std::string tga(18, '\0');
+  tga[2] = static_cast<char>(type);
+  tga[12] = static_cast<char>(width & 0xFF);
+  tga[13] = static_cast<char>(width >> 8);
+  tga[14] = static_cast<char>(height & 0xFF);
+  tga[15] = static_cast<char>(height >> 8);
+  tga[16] = static_cast<char>(bits);
+  return tga + data;
+}
+
 std::string Reason(const std::string& bytes, const wchar_t* name) {
   const std::string error = imgtest::ErrorOf([&] { imgtest::Decode(bytes, name); });
   const std::size_t at = error.find("Reason: ");
@@ -120,6 +132,11 @@ TEST(EncodedImageCheckTest, RefusesSizesTheBytesCannotHold) {
       {Bmp(100, 100, 1, 0, 1), L"bits.png", "BMP data too short for its size."},
       // Rows of 2^34 bytes, 2^31 of them.
       {Bmp(-5, INT32_MIN, 32, 0, 26), L"overflow.png", "BMP data too short for its size."},
+      // The stb decoder takes a TGA whatever the name; past the end it reads zeros.
+      {Tga(60000, 60000, 2, 24, std::string(30, '\x10')), L"huge.jpg", "TGA data too short for its size."},
+      {Tga(4, 4, 2, 32, std::string(63, '\x10')), L"short.jpg", "TGA data too short for its size."},
+      // Two packets of 1 + 3 bytes hold at most 256 pixels.
+      {Tga(16, 17, 10, 24, std::string(8, '\xFF')), L"runs.jpg", "TGA data too short for its size."},
       // Run-length data has no bound; the decoder does not take it and allocates nothing.
       {Bmp(16133, 11523, 8, 1, 26), L"rle.png", "unknown image type."},
   };
@@ -128,6 +145,8 @@ TEST(EncodedImageCheckTest, RefusesSizesTheBytesCannotHold) {
   EXPECT_EQ(imgtest::Decode(Png(1, 1, 0, pixel), L"one.png")->GetWidth(), 1);
   EXPECT_EQ(imgtest::Decode(Bmp(3, 3, 24, 0, 12 + 12 + 9), L"three.png")->GetHeight(), 3);
   EXPECT_EQ(imgtest::Decode(Bmp(5, 2, 32, 0, 5 * 4 * 2), L"five.png")->GetWidth(), 5);
+  EXPECT_EQ(imgtest::Decode(Tga(4, 4, 2, 32, std::string(64, '\x10')), L"four.jpg")->GetWidth(), 4);
+  EXPECT_EQ(imgtest::Decode(Tga(16, 16, 10, 24, std::string(8, '\xFF')), L"runs.jpg")->GetHeight(), 16);
   const std::string empty = imgtest::ErrorOf([] { imgtest::Decode(std::string(), L"empty.png"); });
   EXPECT_EQ(empty.rfind("Failed to load image \"empty.png\". Reason: ", 0), 0u) << empty;
 }
