@@ -261,8 +261,10 @@ void CheckBmp(const std::wstring& name, const uint8_t* data, std::size_t size) {
     width = LittleEndian32(data + 18);
     height = std::abs(int64_t(int32_t(LittleEndian32(data + 22))));
     bits = data[28] | (data[29] << 8);
-    const uint32_t compression = LittleEndian32(data + 30);
-    if (compression != 0 && compression != 3)
+    // The decoder refuses 1, 2 and 4 or more before it allocates, and reads the
+    // rest (negative values too) as uncompressed.
+    const int32_t compression = int32_t(LittleEndian32(data + 30));
+    if (compression == 1 || compression == 2 || compression >= 4)
       return;
   } else {
     return;
