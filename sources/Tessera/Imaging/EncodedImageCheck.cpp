@@ -291,7 +291,9 @@ void CheckBmp(const std::wstring& name, const uint8_t* data, std::size_t size) {
 // most 128 pixels. Past the end the decoder reads zeros, so a header alone
 // would otherwise make a picture of any size.
 void CheckTga(const std::wstring& name, const uint8_t* data, std::size_t size) {
-  if (size < 18)
+  // Without the bits per pixel (byte 16) the decoder refuses the file; the
+  // descriptor after it may be missing.
+  if (size < 17)
     return;
   const uint8_t colourMapType = data[1];
   const uint8_t imageType = data[2];
@@ -313,7 +315,7 @@ void CheckTga(const std::wstring& name, const uint8_t* data, std::size_t size) {
     return;
   const double pixels = double(width) * height;
   const double pixelBytes = (bits + 7) / 8;
-  const double available = double(size - 18);
+  const double available = size > 18 ? double(size - 18) : 0.0;
   const bool runLength = imageType >= 9;
   const double most = runLength ? std::ceil(available / (1 + pixelBytes)) * 128 : available / pixelBytes;
   if (pixels > most)

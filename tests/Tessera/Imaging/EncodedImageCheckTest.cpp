@@ -137,6 +137,8 @@ TEST(EncodedImageCheckTest, RefusesSizesTheBytesCannotHold) {
       // The stb decoder takes a TGA whatever the name; past the end it reads zeros.
       {Tga(60000, 60000, 2, 24, std::string(30, '\x10')), L"huge.jpg", "TGA data too short for its size."},
       {Tga(4, 4, 2, 32, std::string(63, '\x10')), L"short.jpg", "TGA data too short for its size."},
+      // The header's last byte missing.
+      {Tga(10503, 11374, 2, 32, "").substr(0, 17), L"cut.jpg", "TGA data too short for its size."},
       // Two packets of 1 + 3 bytes hold at most 256 pixels.
       {Tga(16, 17, 10, 24, std::string(8, '\xFF')), L"runs.jpg", "TGA data too short for its size."},
       // Run-length data has no bound; the decoder does not take it and allocates nothing.
