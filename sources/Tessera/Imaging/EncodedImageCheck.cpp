@@ -3,6 +3,7 @@
 #include <Tessera/Nucleus/Exception.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -322,6 +323,37 @@ void CheckTga(const std::wstring& name, const uint8_t* data, std::size_t size) {
     Refuse(name, L"TGA data too short for its size");
 }
 
+// A binary PNM ("P5" grey, "P6" colour) as the stb decoder reads its header:
+// numbers after blanks and comments. A number past what an int holds is
+// refused (the decoder would overflow on it), and so are pixels the bytes
+// after the header cannot hold.
+void CheckPnm(const std::wstring& name, const uint8_t* data, std::size_t size) {
+  std::size_t pos = 2;
+  auto number = [&]() -> double {
+    while (pos < size && (std::isspace(data[pos]) || data[pos] == '#')) {
+      if (data[pos] == '#')
+        while (pos < size && data[pos] != '\n' && data[pos] != '\r')
+          ++pos;
+      else
+        ++pos;
+    }
+    double value = 0;
+    int digits = 0;
+    for (; pos < size && data[pos] >= '0' && data[pos] <= '9'; ++pos, ++digits)
+      value = value * 10 + (data[pos] - '0');
+    if (digits > 9)
+      Refuse(name, L"PNM number too large");
+    return value;
+  };
+  const double width = number();
+  const double height = number();
+  const double maxValue = number();
+  const double channels = data[1] == '6' ? 3 : 1;
+  const double available = pos + 1 < size ? double(size - pos - 1) : 0.0;
+  if (width * height * channels * (maxValue > 255 ? 2 : 1) > available)
+    Refuse(name, L"PNM data too short for its size");
+}
+
 } // namespace
 
 void CheckEncodedImage(const std::wstring& name, const uint8_t* data, std::size_t size) {
@@ -332,6 +364,8 @@ void CheckEncodedImage(const std::wstring& name, const uint8_t* data, std::size_
     CheckJpeg(name, data, size);
   else if (size >= 2 && data[0] == 'B' && data[1] == 'M')
     CheckBmp(name, data, size);
+  else if (size >= 2 && data[0] == 'P' && (data[1] == '5' || data[1] == '6'))
+    CheckPnm(name, data, size);
   else
     CheckTga(name, data, size);
 }

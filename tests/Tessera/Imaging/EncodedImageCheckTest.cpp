@@ -141,6 +141,10 @@ TEST(EncodedImageCheckTest, RefusesSizesTheBytesCannotHold) {
       {Tga(10503, 11374, 2, 32, "").substr(0, 17), L"cut.jpg", "TGA data too short for its size."},
       // Two packets of 1 + 3 bytes hold at most 256 pixels.
       {Tga(16, 17, 10, 24, std::string(8, '\xFF')), L"runs.jpg", "TGA data too short for its size."},
+      // The stb decoder takes a binary PNM whatever the name.
+      {"P6 6666666666 2 255\n", L"number.png", "PNM number too large."},
+      {"P5\n# grey\n4000 4000\n255\n" + std::string(100, 'x'), L"grey.png",
+       "PNM data too short for its size."},
       // Run-length data has no bound; the decoder does not take it and allocates nothing.
       {Bmp(16133, 11523, 8, 1, 26), L"rle.png", "unknown image type."},
   };
@@ -150,6 +154,7 @@ TEST(EncodedImageCheckTest, RefusesSizesTheBytesCannotHold) {
   EXPECT_EQ(imgtest::Decode(Bmp(3, 3, 24, 0, 12 + 12 + 9), L"three.png")->GetHeight(), 3);
   EXPECT_EQ(imgtest::Decode(Bmp(5, 2, 32, 0, 5 * 4 * 2), L"five.png")->GetWidth(), 5);
   EXPECT_EQ(imgtest::Decode(Tga(4, 4, 2, 32, std::string(64, '\x10')), L"four.jpg")->GetWidth(), 4);
+  EXPECT_EQ(imgtest::Decode("P6\n2 3\n255\n" + std::string(18, 'x'), L"pnm.png")->GetHeight(), 3);
   EXPECT_EQ(imgtest::Decode(Tga(16, 16, 10, 24, std::string(8, '\xFF')), L"runs.jpg")->GetHeight(), 16);
   const std::string empty = imgtest::ErrorOf([] { imgtest::Decode(std::string(), L"empty.png"); });
   EXPECT_EQ(empty.rfind("Failed to load image \"empty.png\". Reason: ", 0), 0u) << empty;
