@@ -247,9 +247,10 @@ void CheckJpeg(const std::wstring& name, const uint8_t* data, std::size_t size) 
 // (the last one may lack its padding), 32-bit and unknown deep formats four
 // bytes a pixel without padding. Run-length data has no bound (one escape
 // ends the picture), and the decoder refuses it before it allocates.
-void CheckBmp(const std::wstring& name, const uint8_t* data, std::size_t size) {
-  if (size < 26)
-    return;
+void CheckBmp(const std::wstring& name, const uint8_t* bytes, std::size_t size) {
+  // Past the end the decoder reads zeros, so a cut header still counts.
+  uint8_t data[34] = {};
+  std::memcpy(data, bytes, std::min(size, sizeof data));
   const uint32_t headerSize = LittleEndian32(data + 14);
   int64_t width = 0;
   int64_t height = 0;
@@ -258,7 +259,7 @@ void CheckBmp(const std::wstring& name, const uint8_t* data, std::size_t size) {
     width = data[18] | (data[19] << 8);
     height = data[20] | (data[21] << 8);
     bits = data[24] | (data[25] << 8);
-  } else if (size >= 34 && (headerSize == 40 || headerSize == 56 || headerSize == 108 || headerSize == 124)) {
+  } else if (headerSize == 40 || headerSize == 56 || headerSize == 108 || headerSize == 124) {
     width = LittleEndian32(data + 18);
     height = std::abs(int64_t(int32_t(LittleEndian32(data + 22))));
     bits = data[28] | (data[29] << 8);

@@ -130,6 +130,8 @@ TEST(EncodedImageCheckTest, RefusesSizesTheBytesCannotHold) {
       // Three rows of 12 bytes, the last one without its padding: one byte short.
       {Bmp(3, 3, 24, 0, 12 + 12 + 8), L"row.png", "BMP data too short for its size."},
       {Bmp(100, 100, 1, 0, 1), L"bits.png", "BMP data too short for its size."},
+      // The header cut after the bits per pixel: the rest reads as zeros.
+      {Bmp(7912, 11053, 1, 0, 0).substr(0, 29), L"cut.png", "BMP data too short for its size."},
       // A negative compression reads as uncompressed.
       {Bmp(16128, 11777, 1, 0xFF000000u, 26), L"negative.png", "BMP data too short for its size."},
       // Rows of 2^34 bytes, 2^31 of them.
