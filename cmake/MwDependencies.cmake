@@ -38,6 +38,14 @@ find_path(STB_INCLUDE_DIR stb/stb_image.h REQUIRED)
 add_library(mw_stb_image STATIC ${CMAKE_CURRENT_LIST_DIR}/stb_image.c)
 target_include_directories(mw_stb_image SYSTEM PUBLIC ${STB_INCLUDE_DIR}/stb)
 add_library(mw::stb ALIAS mw_stb_image)
+if(MW_SANITIZE)
+  # On corrupt JPEG data the decoder shifts its 32-bit code buffer by 32
+  # (stbi__grow_buffer_unsafe): a fault of the header we cannot mend, which
+  # garbles only the picture of that broken file. Shifts are not checked in
+  # the decoder (GCC cannot leave out the exponent check alone); every other
+  # check stays.
+  target_compile_options(mw_stb_image PRIVATE -fno-sanitize=shift)
+endif()
 
 # libpgf: its folder is a system include.
 find_path(PGF_INCLUDE_DIR libpgf/PGFimage.h REQUIRED)

@@ -21,6 +21,8 @@ public:
   // Bytes read into the sync layer; 0 at the end or without a stream.
   unsigned BufferData();
   bool NextPage();
+  // The page of the last NextPage; its header is null once more data was buffered or the position
+  // changed.
   ogg_page* GetPage() { return m_stream ? &m_page : nullptr; }
   // The absolute offset of the current page.
   unsigned GetPagePosition() const { return m_stream ? m_basePosition + m_pageStart : 0; }

@@ -54,6 +54,8 @@ private:
   theora_comment m_comment;
   theora_state m_decoder;
   bool m_decoderReady = false;
+  // A key frame was decoded since the decoder was made: before it the planes are undefined.
+  bool m_pictureReady = false;
   std::map<int64_t, unsigned> m_keyFrames;
   int64_t m_highestFrame = -1;
   double m_bufferTime = -1;

@@ -3,7 +3,9 @@
 #include <Tessera/Nucleus/Exception.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace tsr::impl {
@@ -14,6 +16,10 @@ namespace {
 constexpr double c_MaxInflateRatio = 1032.0;
 // zlib header, final block and checksum.
 constexpr double c_ZlibOverhead = 64.0;
+
+uint32_t LittleEndian32(const uint8_t* p) {
+  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
 
 uint32_t BigEndian32(const uint8_t* p) {
   return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
@@ -237,6 +243,118 @@ void CheckJpeg(const std::wstring& name, const uint8_t* data, std::size_t size) 
   }
 }
 
+// Uncompressed rows of a BMP as the decoder reads them: padded to four bytes
+// (the last one may lack its padding), 32-bit and unknown deep formats four
+// bytes a pixel without padding. Run-length data has no bound (one escape
+// ends the picture), and the decoder refuses it before it allocates.
+void CheckBmp(const std::wstring& name, const uint8_t* bytes, std::size_t size) {
+  // Past the end the decoder reads zeros, so a cut header still counts.
+  uint8_t data[34] = {};
+  std::memcpy(data, bytes, std::min(size, sizeof data));
+  const uint32_t headerSize = LittleEndian32(data + 14);
+  int64_t width = 0;
+  int64_t height = 0;
+  uint32_t bits = 0;
+  if (headerSize == 12) {
+    width = data[18] | (data[19] << 8);
+    height = data[20] | (data[21] << 8);
+    bits = data[24] | (data[25] << 8);
+  } else if (headerSize == 40 || headerSize == 56 || headerSize == 108 || headerSize == 124) {
+    width = LittleEndian32(data + 18);
+    height = std::abs(int64_t(int32_t(LittleEndian32(data + 22))));
+    bits = data[28] | (data[29] << 8);
+    // The decoder refuses 1, 2 and 4 or more before it allocates, and reads the
+    // rest (negative values too) as uncompressed.
+    const int32_t compression = int32_t(LittleEndian32(data + 30));
+    if (compression == 1 || compression == 2 || compression >= 4)
+      return;
+  } else {
+    return;
+  }
+  if (width == 0 || height == 0)
+    return;
+  int64_t rowBytes = 0;
+  int64_t stride = 0;
+  if (bits >= 16 && bits != 16 && bits != 24) {
+    rowBytes = stride = width * 4;
+  } else {
+    rowBytes = (width * std::max<uint32_t>(bits, 1) + 7) / 8;
+    stride = (rowBytes + 3) / 4 * 4;
+  }
+  const int64_t pixelsStart = 14 + int64_t(headerSize);
+  const int64_t available = int64_t(size) > pixelsStart ? int64_t(size) - pixelsStart : 0;
+  // Declared sizes reach 2^32 x 2^31 pixels: the product is taken in floating point.
+  if (double(height - 1) * double(stride) + double(rowBytes) > double(available))
+    Refuse(name, L"BMP data too short for its size");
+}
+
+// A TGA as the stb decoder recognises it (it has no signature). Uncompressed
+// pixels take their bytes; a run-length packet of 1 + pixel bytes gives at
+// most 128 pixels. Past the end the decoder reads zeros, so a header alone
+// would otherwise make a picture of any size.
+void CheckTga(const std::wstring& name, const uint8_t* data, std::size_t size) {
+  // Without the bits per pixel (byte 16) the decoder refuses the file; the
+  // descriptor after it may be missing.
+  if (size < 17)
+    return;
+  const uint8_t colourMapType = data[1];
+  const uint8_t imageType = data[2];
+  if (colourMapType > 1)
+    return;
+  if (colourMapType == 1) {
+    const uint8_t entryBits = data[7];
+    if ((imageType != 1 && imageType != 9) ||
+        (entryBits != 8 && entryBits != 15 && entryBits != 16 && entryBits != 24 && entryBits != 32))
+      return;
+  } else if (imageType != 2 && imageType != 3 && imageType != 10 && imageType != 11) {
+    return;
+  }
+  const uint32_t width = data[12] | (data[13] << 8);
+  const uint32_t height = data[14] | (data[15] << 8);
+  const uint8_t bits = data[16];
+  if (width < 1 || height < 1 || (colourMapType == 1 && bits != 8 && bits != 16) ||
+      (bits != 8 && bits != 15 && bits != 16 && bits != 24 && bits != 32))
+    return;
+  const double pixels = double(width) * height;
+  const double pixelBytes = (bits + 7) / 8;
+  const double available = size > 18 ? double(size - 18) : 0.0;
+  const bool runLength = imageType >= 9;
+  const double most = runLength ? std::ceil(available / (1 + pixelBytes)) * 128 : available / pixelBytes;
+  if (pixels > most)
+    Refuse(name, L"TGA data too short for its size");
+}
+
+// A binary PNM ("P5" grey, "P6" colour) as the stb decoder reads its header:
+// numbers after blanks and comments. A number past what an int holds is
+// refused (the decoder would overflow on it), and so are pixels the bytes
+// after the header cannot hold.
+void CheckPnm(const std::wstring& name, const uint8_t* data, std::size_t size) {
+  std::size_t pos = 2;
+  auto number = [&]() -> double {
+    while (pos < size && (std::isspace(data[pos]) || data[pos] == '#')) {
+      if (data[pos] == '#')
+        while (pos < size && data[pos] != '\n' && data[pos] != '\r')
+          ++pos;
+      else
+        ++pos;
+    }
+    double value = 0;
+    int digits = 0;
+    for (; pos < size && data[pos] >= '0' && data[pos] <= '9'; ++pos, ++digits)
+      value = value * 10 + (data[pos] - '0');
+    if (digits > 9)
+      Refuse(name, L"PNM number too large");
+    return value;
+  };
+  const double width = number();
+  const double height = number();
+  const double maxValue = number();
+  const double channels = data[1] == '6' ? 3 : 1;
+  const double available = pos + 1 < size ? double(size - pos - 1) : 0.0;
+  if (width * height * channels * (maxValue > 255 ? 2 : 1) > available)
+    Refuse(name, L"PNM data too short for its size");
+}
+
 } // namespace
 
 void CheckEncodedImage(const std::wstring& name, const uint8_t* data, std::size_t size) {
@@ -245,6 +363,12 @@ void CheckEncodedImage(const std::wstring& name, const uint8_t* data, std::size_
     CheckPng(name, data, size);
   else if (size >= 2 && data[0] == 0xFF)
     CheckJpeg(name, data, size);
+  else if (size >= 2 && data[0] == 'B' && data[1] == 'M')
+    CheckBmp(name, data, size);
+  else if (size >= 2 && data[0] == 'P' && (data[1] == '5' || data[1] == '6'))
+    CheckPnm(name, data, size);
+  else
+    CheckTga(name, data, size);
 }
 
 } // namespace tsr::impl

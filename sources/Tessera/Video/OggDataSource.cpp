@@ -26,6 +26,8 @@ void OggDataSource::Init(InputRandomAccessStream& stream) {
 unsigned OggDataSource::BufferData() {
   if (!m_stream || !m_syncInitialized)
     return 0;
+  // The sync layer may move its bytes, and with them those of the current page.
+  std::memset(&m_page, 0, sizeof(m_page));
   char* buffer = ogg_sync_buffer(&m_sync, c_ReadSize);
   if (!buffer)
     return 0;
@@ -64,12 +66,14 @@ void OggDataSource::SetStreamPosition(unsigned position) {
   m_basePosition = m_stream->GetPosition();
   if (m_syncInitialized)
     ogg_sync_reset(&m_sync);
+  std::memset(&m_page, 0, sizeof(m_page));
 }
 
 void OggDataSource::Clear() {
   if (m_syncInitialized)
     ogg_sync_clear(&m_sync);
   m_syncInitialized = false;
+  std::memset(&m_page, 0, sizeof(m_page));
 }
 
 } // namespace impl

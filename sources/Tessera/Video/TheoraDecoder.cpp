@@ -35,6 +35,7 @@ void TheoraDecoder::InitializeImpl() {
   if (m_decoderReady)
     theora_clear(&m_decoder);
   m_decoderReady = false;
+  m_pictureReady = false;
   theora_comment_clear(&m_comment);
   theora_info_clear(&m_info);
   theora_comment_init(&m_comment);
@@ -50,6 +51,7 @@ bool TheoraDecoder::ProcessHeaderPacket(ogg_packet* packet) {
       return false;
     }
     m_decoderReady = true;
+    m_pictureReady = false;
     theora_control(&m_decoder, TH_DECCTL_GET_PPLEVEL_MAX, &m_ppLevelMax, sizeof(m_ppLevelMax));
     m_ppLevel = m_ppLevelMax;
     theora_control(&m_decoder, TH_DECCTL_SET_PPLEVEL, &m_ppLevel, sizeof(m_ppLevel));
@@ -89,6 +91,8 @@ bool TheoraDecoder::ProcessDataPacket(ogg_packet* packet) {
     theora_control(&m_decoder, TH_DECCTL_SET_GRANPOS, &granule, sizeof(granule));
   }
   if (theora_decode_packetin(&m_decoder, packet) == 0) {
+    if (packet->bytes > 0 && theora_packet_iskeyframe(packet) == 1)
+      m_pictureReady = true;
     m_lastGranule = m_decoder.granulepos;
     m_bufferTime = theora_granule_time(&m_decoder, m_lastGranule);
   }
@@ -106,6 +110,7 @@ void TheoraDecoder::Reset() {
   if (m_decoderReady) {
     theora_clear(&m_decoder);
     m_decoderReady = theora_decode_init(&m_decoder, &m_info) == 0;
+    m_pictureReady = false;
     if (m_decoderReady)
       theora_control(&m_decoder, TH_DECCTL_SET_PPLEVEL, &m_ppLevel, sizeof(m_ppLevel));
   }
@@ -198,11 +203,17 @@ void TheoraDecoder::GetCurrentFrame(Image& image) {
 }
 
 bool TheoraDecoder::GetPlanes(yuv_buffer& yuv) {
-  return m_decoderReady && theora_decode_YUVout(&m_decoder, &yuv) == 0;
+  if (!m_decoderReady || !m_pictureReady || theora_decode_YUVout(&m_decoder, &yuv) != 0)
+    return false;
+  // A header may declare a picture that the planes do not hold.
+  const int64_t right = int64_t(m_info.offset_x) + m_info.frame_width;
+  const int64_t bottom = int64_t(m_info.offset_y) + m_info.frame_height;
+  return yuv.y && yuv.u && yuv.v && right <= yuv.y_width && bottom <= yuv.y_height &&
+         (right + 1) / 2 <= yuv.uv_width && (bottom + 1) / 2 <= yuv.uv_height;
 }
 
 void TheoraDecoder::GetFrameRGB(uint8_t* out) {
-  yuv_buffer yuv;
+  yuv_buffer yuv{};
   if (!GetPlanes(yuv))
     return;
   const int width = static_cast<int>(m_info.frame_width);
@@ -245,7 +256,7 @@ void TheoraDecoder::GetFrameRGB(uint8_t* out) {
 }
 
 void TheoraDecoder::GetFrameLuminance(uint8_t* out) {
-  yuv_buffer yuv;
+  yuv_buffer yuv{};
   if (!GetPlanes(yuv))
     return;
   const int width = static_cast<int>(m_info.frame_width);

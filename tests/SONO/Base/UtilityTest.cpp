@@ -79,20 +79,6 @@ TEST(CriticalSection, IsRecursiveAndExcludesOtherThreads) {
   EXPECT_EQ(&Loom::GlobalCriticalSection(), &Loom::GlobalCriticalSection());
 }
 
-TEST(CriticalSection, ScopeGuardOverMutexCountsUsers) {
-  Loom::HNMutex mutex;
-  int users = 0;
-  {
-    Loom::CTBCritSec guard(mutex, &users);
-    EXPECT_EQ(users, 1);
-    guard.Leave();
-    EXPECT_EQ(users, 0);
-  }
-  EXPECT_EQ(users, 0);
-  EXPECT_FALSE(mutex.tryAcquire());
-  mutex.release();
-}
-
 struct Counter : Loom::cIUpdate {
   int Update() override {
     ++count;

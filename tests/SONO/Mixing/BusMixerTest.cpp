@@ -12,8 +12,8 @@ using mixtest::kBlockFrames;
 
 class BusMixer : public testing::Test {
 protected:
-  void SetUp() override { LoomMix::cLoomSoundSystem::Init(); }
-  void TearDown() override { LoomMix::cLoomSoundSystem::Shutdown(); }
+  void SetUp() override { LoomMix::cMixSoundSystem::Init(); }
+  void TearDown() override { LoomMix::cMixSoundSystem::Shutdown(); }
   static int64_t Now() { return LoomMix::cGlobalMixTime::mllGlobalMixTime; }
   static Loom::tWaveFormat Stereo() { return Loom::tWaveFormat(2, 44100, 32, 1); }
 };
@@ -211,7 +211,7 @@ TEST_F(BusMixer, RoutingBackIntoItselfIsRefused) {
   EXPECT_EQ(a.SetOutputBusMixer(a), 3);
   ASSERT_EQ(a.SetOutputBusMixer(b), 0);
   EXPECT_EQ(b.SetOutputBusMixer(a), 3);
-  EXPECT_EQ(b.OutputBusMixer(), LoomMix::cLoomSoundSystem::MasterBus());
+  EXPECT_EQ(b.OutputBusMixer(), LoomMix::cMixSoundSystem::MasterBus());
 }
 
 TEST_F(BusMixer, RerouteKeepsAPlayingBusKillable) {

@@ -2,6 +2,7 @@
 // Helpers of the mixing tests: a constant source, a mix driver, patch builders, test player kinds and the
 // wave-file output.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "AutoBuffer.h"
 #include "BusMixer.h"
 #include "BusSource.h"
 #include "Hash.h"
@@ -21,9 +23,40 @@
 #include "Sound.h"
 #include "StringSet.h"
 #include "Support/TestSupport.h"
+#include "Utility.h"
 #include "WaveSourceReader.h"
 
 namespace mixtest {
+
+// While it lives, every library buffer of exactly the given size fails to allocate, and what the
+// library reports is collected.
+class FailingAllocations {
+public:
+  explicit FailingAllocations(std::size_t size)
+      : mNormal(Loom::cAutoBuffer::Allocator().exchange(&Allocate)) {
+    FailingSize() = size;
+    Reports().clear();
+    Loom::SetLogSink([](const char* text) { Reports().push_back(text); });
+  }
+  ~FailingAllocations() {
+    Loom::cAutoBuffer::Allocator() = mNormal;
+    Loom::SetLogSink(nullptr);
+  }
+  FailingAllocations(const FailingAllocations&) = delete;
+  FailingAllocations& operator=(const FailingAllocations&) = delete;
+  static std::vector<std::string>& Reports() {
+    static std::vector<std::string> reports;
+    return reports;
+  }
+
+private:
+  static std::atomic<std::size_t>& FailingSize() {
+    static std::atomic<std::size_t> size{0};
+    return size;
+  }
+  static void* Allocate(std::size_t size) { return size == FailingSize() ? nullptr : std::malloc(size); }
+  Loom::cAutoBuffer::tAllocate mNormal;
+};
 
 constexpr uint32_t kBlockFrames = 2048;
 constexpr uint32_t kBlockBytes16 = kBlockFrames * 4; // one output block, stereo 16-bit
@@ -62,15 +95,15 @@ private:
 
 // The mixing system alone, for as long as the object lives.
 struct MixSystem {
-  MixSystem() { LoomMix::cLoomSoundSystem::Init(); }
-  ~MixSystem() { LoomMix::cLoomSoundSystem::Shutdown(); }
+  MixSystem() { LoomMix::cMixSoundSystem::Init(); }
+  ~MixSystem() { LoomMix::cMixSoundSystem::Shutdown(); }
 };
 
 // Pulls blocks of the master bus as the output does.
 class MixDriver {
 public:
   MixDriver()
-      : mReader(*LoomMix::cLoomSoundSystem::MasterBus(), *LoomMix::cLoomSoundSystem::MasterBus(),
+      : mReader(*LoomMix::cMixSoundSystem::MasterBus(), *LoomMix::cMixSoundSystem::MasterBus(),
                 Loom::tWaveFormat(2, 44100, 16)) {}
   // One block of interleaved 16-bit stereo samples.
   std::vector<int16_t> Block(uint32_t frames = kBlockFrames) {

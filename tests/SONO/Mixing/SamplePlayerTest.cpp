@@ -128,6 +128,37 @@ TEST_F(SamplePlayer, StreamedPlayerDecodesAsItPlaysAndRestartsFromTheStart) {
   EXPECT_FALSE(player.IsPlaying());
 }
 
+TEST_F(SamplePlayer, WithoutMemoryAPlayerReportsOnceAndTheMixGoesOn) {
+  const uint32_t bytes = mixtest::SampleFolder::ToneBytes();
+  {
+    mixtest::FailingAllocations failing(bytes);
+    LoomMix::cSound first(Loom::tVariant("tone.ogg"), false);
+    LoomMix::cSound second(Loom::tVariant("tone.ogg"), false);
+    EXPECT_EQ(first.Open(), Loom::kOutOfMemory);
+    EXPECT_EQ(second.Open(), Loom::kOutOfMemory);
+    EXPECT_EQ(first.LockedBytes(), 0u);
+    EXPECT_EQ(failing.Reports(), std::vector<std::string>{"no memory for " + std::to_string(bytes) +
+                                                          " bytes of a preloaded sample"});
+  }
+  // A streamed player converts a block of 16-bit samples at a time.
+  LoomMix::cSound streamed(Loom::tVariant("tone.ogg"), false);
+  streamed.SetStreamed(true);
+  ASSERT_EQ(streamed.Play(-1), 0);
+  {
+    mixtest::FailingAllocations failing(kBlockFrames * 4);
+    EXPECT_EQ(driver.Block(), std::vector<int16_t>(kBlockFrames * 2, 0));
+    driver.Block();
+    EXPECT_EQ(failing.Reports(),
+              std::vector<std::string>{"no memory for " + std::to_string(kBlockFrames * 4) +
+                                       " bytes of samples to mix"});
+  }
+  // With memory again the mix goes on.
+  LoomMix::cSound again(Loom::tVariant("tone.ogg"), false);
+  again.SetStreamed(true);
+  ASSERT_EQ(again.Play(-1), 0);
+  EXPECT_NE(driver.Block(), std::vector<int16_t>(kBlockFrames * 2, 0));
+}
+
 TEST_F(SamplePlayer, LoopingPlayerStartsAtItsPendingPositionAndKeepsPlaying) {
   LoomMix::cSound player(Loom::tVariant("tone.ogg"), false);
   player.SetLooped(true);

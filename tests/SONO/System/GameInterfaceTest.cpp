@@ -8,7 +8,9 @@
 #include "GameInterface.h"
 #include "LoomOpenAlSound.h"
 #include "LoomStatus.h"
+#include "LoopBox.h"
 #include "Persist.h"
+#include "SONO/Mixing/SampleData.h"
 #include "SONO/Support/SonoFixtures.h"
 #include "SystemSupport.h"
 #include "Unhasher.h"
@@ -166,6 +168,44 @@ TEST_F(GameInterface, InitAfterShutdownStartsFromNothing) {
   auto* probe = Sound<systest::Probe>("Pause2");
   ASSERT_NE(probe, nullptr);
   EXPECT_EQ(probe->plays, 0);
+}
+
+TEST_F(GameInterface, APreloadWithoutMemoryIsReportedOnceAndTheGameGoesOn) {
+  std::string project = "<Project><Name>A.B</Name>"
+                        "<PropertySet><Name>Master Bus</Name><PlayerType>MixerChannel</PlayerType>"
+                        "<ChildName>Master Bus Bus</ChildName></PropertySet>"
+                        "<PropertySet><Name>Master Bus Bus</Name><PlayerType>Bus</PlayerType></PropertySet>"
+                        "<PropertySet><Name>Tone Sample</Name><PlayerType>SampleResource</PlayerType>"
+                        "<Url>tone.ogg</Url></PropertySet>";
+  for (const char* name : {"Tone", "Again", "Later"})
+    project +=
+        std::string("<PropertySet><Name>") + name +
+        "</Name><PlayerType>LoopBox</PlayerType><ResourceName>Tone Sample</ResourceName>"
+        "<Preload>true</Preload><OutputBusMixerChannel>Master Bus</OutputBusMixerChannel></PropertySet>";
+  project += "</Project>";
+  mwtest::WriteFile(folder.File("A.B.SNO"),
+                    sonotest::BuildSno({{Hash("A.B.xml"), project}, {Hash("tone.ogg"), mixtest::ToneOgg()}}));
+  ASSERT_EQ(gi::Init(folder.Path().c_str()), 0);
+  const uint32_t bytes = mixtest::SampleFolder::ToneBytes();
+  const std::vector<std::string> once{"no memory for " + std::to_string(bytes) +
+                                      " bytes of a preloaded sample"};
+  {
+    mixtest::FailingAllocations failing(bytes);
+    EXPECT_EQ(gi::Event("Tone", 0, nullptr), Loom::kOutOfMemory);
+    EXPECT_EQ(gi::Event("Again", 0, nullptr), Loom::kOutOfMemory);
+    EXPECT_EQ(failing.Reports(), once);
+  }
+  systest::ReportLog log;
+
+  // The library goes on: the failed sound reads its stream, a new one gets its memory.
+  auto* tone = Sound<Loom::cLoopBox>("Tone");
+  ASSERT_NE(tone, nullptr);
+  EXPECT_FALSE(tone->Player()->IsDecodePending());
+  EXPECT_EQ(tone->Player()->LockedBytes(), 0u);
+  EXPECT_EQ(gi::Event("Tone", 0, nullptr), 0);
+  EXPECT_EQ(gi::Event("Later", 0, nullptr), 0);
+  EXPECT_EQ(Sound<Loom::cLoopBox>("Later")->Player()->LockedBytes(), bytes);
+  EXPECT_TRUE(log.Lines().empty());
 }
 
 // The shared library shows the C interface and nothing of the engine.

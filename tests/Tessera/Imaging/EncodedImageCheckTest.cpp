@@ -72,6 +72,34 @@ std::string JpegHuffmanTable(uint32_t codes) {
   return jpeg + '\0' + counts + std::string(total, '\x01') + "\xFF\xD9";
 }
 
+// A BMP with a 40-byte header and no palette, followed by the given bytes.
+std::string Bmp(int32_t width, int32_t height, uint16_t bits, uint32_t compression, std::size_t dataBytes) {
+  std::string bmp = "BM";
+  imgtest::PutLE(bmp, static_cast<uint32_t>(54 + dataBytes));
+  imgtest::PutLE(bmp, 0);
+  imgtest::PutLE(bmp, 54);
+  imgtest::PutLE(bmp, 40);
+  imgtest::PutLE(bmp, static_cast<uint32_t>(width));
+  imgtest::PutLE(bmp, static_cast<uint32_t>(height));
+  imgtest::PutLE(bmp, 1, 2);
+  imgtest::PutLE(bmp, bits, 2);
+  imgtest::PutLE(bmp, compression);
+  bmp += std::string(20, '\0');
+  return bmp + std::string(dataBytes, '\x40');
+}
+
+// A TGA of the given type (2 true colour, 10 run-length) followed by the given bytes.
+std::string Tga(uint16_t width, uint16_t height, uint8_t type, uint8_t bits, const std::string& data) {
+  std::string tga(18, '\0');
+  tga[2] = static_cast<char>(type);
+  tga[12] = static_cast<char>(width & 0xFF);
+  tga[13] = static_cast<char>(width >> 8);
+  tga[14] = static_cast<char>(height & 0xFF);
+  tga[15] = static_cast<char>(height >> 8);
+  tga[16] = static_cast<char>(bits);
+  return tga + data;
+}
+
 std::string Reason(const std::string& bytes, const wchar_t* name) {
   const std::string error = imgtest::ErrorOf([&] { imgtest::Decode(bytes, name); });
   const std::size_t at = error.find("Reason: ");
@@ -96,10 +124,40 @@ TEST(EncodedImageCheckTest, RefusesSizesTheBytesCannotHold) {
       // A table segment shorter than its counts: they are read from what follows.
       {std::string("\xFF\xD8\xFF\xC4\x00\x04\x00\x00", 8) + std::string(16, '\x20') + "\xFF\xD9",
        L"short.jpg", "JPEG Huffman table too large."},
+      // The stb decoder takes a BMP whatever the name.
+      {Bmp(16133, 11523, 24, 0, 26), L"huge.png", "BMP data too short for its size."},
+      {Bmp(16133, -11523, 32, 3, 26), L"topdown.png", "BMP data too short for its size."},
+      // Three rows of 12 bytes, the last one without its padding: one byte short.
+      {Bmp(3, 3, 24, 0, 12 + 12 + 8), L"row.png", "BMP data too short for its size."},
+      {Bmp(100, 100, 1, 0, 1), L"bits.png", "BMP data too short for its size."},
+      // The header cut after the bits per pixel: the rest reads as zeros.
+      {Bmp(7912, 11053, 1, 0, 0).substr(0, 29), L"cut.png", "BMP data too short for its size."},
+      // A negative compression reads as uncompressed.
+      {Bmp(16128, 11777, 1, 0xFF000000u, 26), L"negative.png", "BMP data too short for its size."},
+      // Rows of 2^34 bytes, 2^31 of them.
+      {Bmp(-5, INT32_MIN, 32, 0, 26), L"overflow.png", "BMP data too short for its size."},
+      // The stb decoder takes a TGA whatever the name; past the end it reads zeros.
+      {Tga(60000, 60000, 2, 24, std::string(30, '\x10')), L"huge.jpg", "TGA data too short for its size."},
+      {Tga(4, 4, 2, 32, std::string(63, '\x10')), L"short.jpg", "TGA data too short for its size."},
+      // The header's last byte missing.
+      {Tga(10503, 11374, 2, 32, "").substr(0, 17), L"cut.jpg", "TGA data too short for its size."},
+      // Two packets of 1 + 3 bytes hold at most 256 pixels.
+      {Tga(16, 17, 10, 24, std::string(8, '\xFF')), L"runs.jpg", "TGA data too short for its size."},
+      // The stb decoder takes a binary PNM whatever the name.
+      {"P6 6666666666 2 255\n", L"number.png", "PNM number too large."},
+      {"P5\n# grey\n4000 4000\n255\n" + std::string(100, 'x'), L"grey.png",
+       "PNM data too short for its size."},
+      // Run-length data has no bound; the decoder does not take it and allocates nothing.
+      {Bmp(16133, 11523, 8, 1, 26), L"rle.png", "unknown image type."},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Reason(c.bytes, c.name), c.reason) << c.reason;
   EXPECT_EQ(imgtest::Decode(Png(1, 1, 0, pixel), L"one.png")->GetWidth(), 1);
+  EXPECT_EQ(imgtest::Decode(Bmp(3, 3, 24, 0, 12 + 12 + 9), L"three.png")->GetHeight(), 3);
+  EXPECT_EQ(imgtest::Decode(Bmp(5, 2, 32, 0, 5 * 4 * 2), L"five.png")->GetWidth(), 5);
+  EXPECT_EQ(imgtest::Decode(Tga(4, 4, 2, 32, std::string(64, '\x10')), L"four.jpg")->GetWidth(), 4);
+  EXPECT_EQ(imgtest::Decode("P6\n2 3\n255\n" + std::string(18, 'x'), L"pnm.png")->GetHeight(), 3);
+  EXPECT_EQ(imgtest::Decode(Tga(16, 16, 10, 24, std::string(8, '\xFF')), L"runs.jpg")->GetHeight(), 16);
   const std::string empty = imgtest::ErrorOf([] { imgtest::Decode(std::string(), L"empty.png"); });
   EXPECT_EQ(empty.rfind("Failed to load image \"empty.png\". Reason: ", 0), 0u) << empty;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
@@ -8,6 +10,13 @@ namespace Loom {
 // A block of bytes from malloc, freed with the object.
 class cAutoBuffer {
 public:
+  using tAllocate = void* (*)(std::size_t size);
+  // Where every buffer's memory comes from (malloc unless a test makes it fail).
+  static std::atomic<tAllocate>& Allocator() {
+    static std::atomic<tAllocate> allocate{[](std::size_t size) { return malloc(size); }};
+    return allocate;
+  }
+
   cAutoBuffer() = default;
   ~cAutoBuffer() { free(mpData); }
   cAutoBuffer(const cAutoBuffer&) = delete;
@@ -22,7 +31,7 @@ public:
     mSize = 0;
     if (size == 0)
       return true;
-    mpData = static_cast<unsigned char*>(malloc(size));
+    mpData = static_cast<unsigned char*>(Allocator().load()(size));
     if (!mpData)
       return false;
     mSize = size;

@@ -43,7 +43,7 @@ cBusMixer::cBusMixer(const Loom::tWaveFormat& format, bool master) : cWaveMixer(
   mMaster = master;
   Init();
   if (!master) {
-    mpOutput = cLoomSoundSystem::MasterBus();
+    mpOutput = cMixSoundSystem::MasterBus();
     if (mpOutput)
       mpOutput->mInputs.insert(this);
   }

@@ -27,18 +27,22 @@ cDeferredDecoding* cDeferredDecoding::Current() {
   return tpCurrent;
 }
 
-void cDeferredDecoding::Finish() {
+int cDeferredDecoding::Finish() {
   while (!mQueue.empty()) {
     Decode();
     HandOver();
   }
+  return mStatus;
 }
 
 void cDeferredDecoding::Decode() {
   std::vector<std::shared_ptr<cSampleDecode>> batch;
   batch.swap(mQueue);
-  for (const auto& decode : batch)
+  for (const auto& decode : batch) {
     decode->Decode();
+    if (mStatus == 0)
+      mStatus = decode->Status();
+  }
   mDecoded.insert(mDecoded.end(), batch.begin(), batch.end());
 }
 

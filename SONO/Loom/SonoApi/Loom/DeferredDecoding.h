@@ -22,8 +22,8 @@ public:
   // Under the lock.
   void Add(const std::shared_ptr<cSampleDecode>& decode) { mQueue.push_back(decode); }
   // Called without the global lock: decodes what is queued, then hands it over under the lock,
-  // until nothing is left.
-  void Finish();
+  // until nothing is left. The status of the first decoding that failed, else 0.
+  int Finish();
   // The two steps of Finish: decoding needs no lock, the hand-over takes it.
   void Decode();
   void HandOver();
@@ -32,6 +32,7 @@ private:
   std::vector<std::shared_ptr<cSampleDecode>> mQueue;
   std::vector<std::shared_ptr<cSampleDecode>> mDecoded;
   cDeferredDecoding* mpOuter;
+  int mStatus = 0;
 };
 
 } // namespace Loom

@@ -1,8 +1,7 @@
 #include "FileReader.h"
 
-#include <sys/stat.h>
-
 #include "LoomStatus.h"
+#include "Platform.h"
 
 namespace Loom {
 
@@ -44,8 +43,7 @@ int cFileReader::Seek(uint32_t position, uint32_t* newPosition) {
   }
   if (!IsOpen())
     return kNotFound;
-  int result = position == kNoPosition ? fseek(*mFile, 0, SEEK_END)
-                                       : fseeko(*mFile, static_cast<off_t>(position), SEEK_SET);
+  int result = position == kNoPosition ? fseek(*mFile, 0, SEEK_END) : Platform::SeekFile(*mFile, position);
   long where = ftell(*mFile);
   if (newPosition)
     *newPosition = static_cast<uint32_t>(where);
@@ -60,10 +58,7 @@ int cFileReader::GetDataLength(uint32_t&) {
 uint64_t cFileReader::FileSize() const {
   if (!IsOpen())
     return 0;
-  struct stat st;
-  if (fstat(fileno(*mFile), &st) != 0)
-    return 0;
-  return static_cast<uint64_t>(st.st_size);
+  return Platform::FileSize(*mFile);
 }
 
 } // namespace Loom

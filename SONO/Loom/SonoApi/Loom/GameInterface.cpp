@@ -89,7 +89,7 @@ int Init(const char* dataFolder) {
   if (dataFolder)
     AddProjects(system, cPersist::DataFolder().str());
   system.LoadProjects();
-  LoomMix::cBusMixer& master = *LoomMix::cLoomSoundSystem::MasterBus();
+  LoomMix::cBusMixer& master = *LoomMix::cMixSoundSystem::MasterBus();
   mpWaveSourceReader = new LoomMix::cWaveSourceReader(master, master, cLoomOpenAl::mWaveFormat);
   stream->SetReader(*mpWaveSourceReader, master);
   stream->Play();
@@ -145,8 +145,9 @@ int Event(const char* name, cEventArguments& arguments) {
     }
     status = sound->Play(-1);
   }
-  decoding.Finish();
-  return status;
+  // A preload without memory was reported; the sound reads its stream instead.
+  const int decodeStatus = decoding.Finish();
+  return status != kOk ? status : decodeStatus;
 }
 
 int Event(const char* name, uint32_t count, const double* values) {

@@ -1,11 +1,9 @@
 #include "LoomDir.h"
 
-#include <dirent.h>
-#include <fnmatch.h>
-
 #include <string>
 
 #include "LoomStatus.h"
+#include "Platform.h"
 
 namespace Loom {
 
@@ -16,14 +14,10 @@ int cLoomDir::GetFirstFile(cString& out, const char* pattern) {
   size_t slash = all.rfind('/');
   std::string folder = slash == std::string::npos ? std::string("./") : all.substr(0, slash + 1);
   std::string namePattern = slash == std::string::npos ? all : all.substr(slash + 1);
-  DIR* dir = opendir(folder.c_str());
-  if (!dir)
+  std::vector<std::string> names;
+  if (!Platform::ListFolder(folder, namePattern, names))
     return kNotFound;
-  while (dirent* entry = readdir(dir)) {
-    if (entry->d_name[0] && fnmatch(namePattern.c_str(), entry->d_name, FNM_PERIOD) == 0)
-      mFiles.emplace_back(entry->d_name);
-  }
-  closedir(dir);
+  mFiles.assign(names.begin(), names.end());
   return GetNextFile(out);
 }
 

@@ -97,9 +97,9 @@ void cLoomSoundSystem::UnregisterPlayerType(uint32_t playerType) {
 int cLoomSoundSystem::Init() {
   cAutoCriticalSection lock(&GlobalCriticalSection());
   if (!mpInstance) {
-    LoomMix::cLoomSoundSystem::Init();
+    LoomMix::cMixSoundSystem::Init();
     mpInstance = new cLoomSoundSystem;
-    LoomMix::cLoomSoundSystem::SetGraphUpdate(mpInstance);
+    LoomMix::cMixSoundSystem::SetGraphUpdate(mpInstance);
   }
   return kOk;
 }
@@ -108,10 +108,10 @@ int cLoomSoundSystem::Shutdown() {
   if (mpInstance && mpInstance->mpRenderer)
     mpInstance->mpRenderer->StopCallbacks();
   cAutoCriticalSection lock(&GlobalCriticalSection());
-  LoomMix::cLoomSoundSystem::SetGraphUpdate(nullptr);
+  LoomMix::cMixSoundSystem::SetGraphUpdate(nullptr);
   delete mpInstance; // sounds leave the update list through the instance while it goes
   mpInstance = nullptr;
-  LoomMix::cLoomSoundSystem::Shutdown();
+  LoomMix::cMixSoundSystem::Shutdown();
   return kOk;
 }
 

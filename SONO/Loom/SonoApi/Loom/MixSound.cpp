@@ -61,8 +61,8 @@ int cSound::SetFileId(const Loom::tVariant& id) {
   mSoundBuffer = new Loom::cSoundReaderBuffer(*mOggReader, *mOggReader);
   const int status = SetReader(*mSoundBuffer, *mOggReader);
   SetStreamed(mStreamed);
-  if (!OutputBusMixer() && cLoomSoundSystem::MasterBus())
-    SetOutputBusMixer(*cLoomSoundSystem::MasterBus());
+  if (!OutputBusMixer() && cMixSoundSystem::MasterBus())
+    SetOutputBusMixer(*cMixSoundSystem::MasterBus());
   return status;
 }
 
@@ -159,6 +159,11 @@ void cSound::AdoptDecoded(const Loom::cSampleDecode& decode, Loom::cAutoBuffer& 
   mPendingDecode.reset();
   mSoundBuffer->Adopt(data);
   mBufferLock = new Loom::cBufferLock(mSoundBuffer.get());
+}
+
+void cSound::DropDecode(const Loom::cSampleDecode& decode) {
+  if (mPendingDecode.get() == &decode)
+    mPendingDecode.reset();
 }
 
 uint32_t cSound::LockedBytes() const {

@@ -34,6 +34,8 @@ public:
   int Lock();
   // The data of the queued decoding (ignored when it is no longer the pending one).
   void AdoptDecoded(const Loom::cSampleDecode& decode, Loom::cAutoBuffer& data);
+  // The queued decoding failed: the sample goes on reading its stream.
+  void DropDecode(const Loom::cSampleDecode& decode);
   bool IsDecodePending() const { return mPendingDecode != nullptr; }
   int Unlock();
   int Open();

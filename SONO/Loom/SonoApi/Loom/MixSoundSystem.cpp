@@ -5,45 +5,45 @@
 
 namespace LoomMix {
 
-cLoomSoundSystem* cLoomSoundSystem::mpInstance = nullptr;
-Loom::cIUpdate* cLoomSoundSystem::mpGraphUpdate = nullptr;
+cMixSoundSystem* cMixSoundSystem::mpInstance = nullptr;
+Loom::cIUpdate* cMixSoundSystem::mpGraphUpdate = nullptr;
 
-const Loom::tWaveFormat& cLoomSoundSystem::MixingFormat() {
+const Loom::tWaveFormat& cMixSoundSystem::MixingFormat() {
   static const Loom::tWaveFormat format(2, 44100, 32, 1);
   return format;
 }
 
-cLoomSoundSystem::cLoomSoundSystem() : mMasterBus(new cBusMixer(Loom::tWaveFormat(2, 44100, 32, 3), true)) {}
+cMixSoundSystem::cMixSoundSystem() : mMasterBus(new cBusMixer(Loom::tWaveFormat(2, 44100, 32, 3), true)) {}
 
-cLoomSoundSystem::~cLoomSoundSystem() {
+cMixSoundSystem::~cMixSoundSystem() {
   Loom::cAutoCriticalSection lock(&mCriticalSection);
   mMasterBus.reset();
 }
 
-int cLoomSoundSystem::Init() {
+int cMixSoundSystem::Init() {
   if (!mpInstance) {
     cGlobalMixTime::mllGlobalMixTime = 2;
-    mpInstance = new cLoomSoundSystem;
+    mpInstance = new cMixSoundSystem;
   }
   return Loom::kOk;
 }
 
-int cLoomSoundSystem::Shutdown() {
-  cLoomSoundSystem* instance = mpInstance;
+int cMixSoundSystem::Shutdown() {
+  cMixSoundSystem* instance = mpInstance;
   mpInstance = nullptr;
   delete instance;
   return Loom::kOk;
 }
 
-cBusMixer* cLoomSoundSystem::MasterBus() {
+cBusMixer* cMixSoundSystem::MasterBus() {
   return mpInstance ? mpInstance->mMasterBus.get() : nullptr;
 }
 
-void cLoomSoundSystem::SetGraphUpdate(Loom::cIUpdate* update) {
+void cMixSoundSystem::SetGraphUpdate(Loom::cIUpdate* update) {
   mpGraphUpdate = update;
 }
 
-void cLoomSoundSystem::RunGraphUpdate(cWaveMixer& master) {
+void cMixSoundSystem::RunGraphUpdate(cWaveMixer& master) {
   if (mpGraphUpdate)
     mpGraphUpdate->Update();
   master.CalculateProcessingLevel();

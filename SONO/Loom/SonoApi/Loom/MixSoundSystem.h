@@ -11,11 +11,11 @@ class cBusMixer;
 class cWaveMixer;
 
 // The mixing system: the master bus that the output pulls and the mixing format.
-class cLoomSoundSystem {
+class cMixSoundSystem {
 public:
   static int Init();
   static int Shutdown();
-  static cLoomSoundSystem* mpInstance;
+  static cMixSoundSystem* mpInstance;
 
   // 2 channels, 44100 frames per second, 32-bit samples, format tag 1.
   static const Loom::tWaveFormat& MixingFormat();
@@ -28,10 +28,10 @@ public:
   cBusMixer& MasterBusMixer() { return *mMasterBus; }
 
 private:
-  cLoomSoundSystem();
-  ~cLoomSoundSystem();
-  cLoomSoundSystem(const cLoomSoundSystem&) = delete;
-  cLoomSoundSystem& operator=(const cLoomSoundSystem&) = delete;
+  cMixSoundSystem();
+  ~cMixSoundSystem();
+  cMixSoundSystem(const cMixSoundSystem&) = delete;
+  cMixSoundSystem& operator=(const cMixSoundSystem&) = delete;
 
   std::unique_ptr<cBusMixer> mMasterBus;
   Loom::cCriticalSection mCriticalSection;

@@ -44,7 +44,7 @@ int cReaderPlayer::GetStaticValue(float& value, uint32_t frames) {
 
 int cReaderPlayer::SetReader(Loom::cIReader& reader, const Loom::cIWaveFormatHolder& format) {
   ClearReader();
-  mReaderSource = new cReaderWaveSource(reader, format, cLoomSoundSystem::MixingFormat());
+  mReaderSource = new cReaderWaveSource(reader, format, cMixSoundSystem::MixingFormat());
   return AddWaveSource(*mReaderSource);
 }
 

@@ -1,19 +1,14 @@
 #include "ReaderWaveSource.h"
 
-#include <cstdlib>
-
 #include "LoomStatus.h"
 #include "SampleConversions.h"
+#include "Utility.h"
 
 namespace LoomMix {
 
 cReaderWaveSource::cReaderWaveSource(Loom::cIReader& reader, const Loom::cIWaveFormatHolder& readerFormat,
                                      const Loom::tWaveFormat& destination)
     : mpReader(&reader), mpReaderFormat(&readerFormat), mDestination(destination) {}
-
-cReaderWaveSource::~cReaderWaveSource() {
-  free(mpConversion);
-}
 
 int cReaderWaveSource::GetProcessingLevel(tProcessingLevel& level) {
   level = mLastRead ? kLevelAudio : kLevelNone;
@@ -38,24 +33,19 @@ int cReaderWaveSource::Mix(void* buffer, uint32_t length, uint32_t& written, flo
   const uint64_t limit = source.mChannels == 1 ? length / 4 : length / 2;
   if (want > limit)
     want = limit - limit % source.mBlockAlign;
-  if (want > mConversionSize) {
-    free(mpConversion);
-    mpConversion = malloc(static_cast<size_t>(want));
-    mConversionSize = mpConversion ? static_cast<uint32_t>(want) : 0;
-    mConversionLength = mpConversion ? length : 0;
-    if (!mpConversion) {
-      mLastRead = 0;
-      return Loom::kOk;
-    }
+  if (want > mConversion.Size() && !mConversion.SetSize(static_cast<uint32_t>(want))) {
+    mLastRead = 0;
+    return Loom::ReportFailure(Loom::kOutOfMemory, "no memory for %u bytes of samples to mix",
+                               static_cast<uint32_t>(want));
   }
   uint32_t got = 0;
-  if (want && mpReader->Read(mpConversion, static_cast<uint32_t>(want), got) != Loom::kOk)
+  if (want && mpReader->Read(mConversion.Data(), static_cast<uint32_t>(want), got) != Loom::kOk)
     got = 0;
   if (got > want)
     got = static_cast<uint32_t>(want);
   got -= got % source.mBlockAlign;
   mLastRead = got;
-  const int16_t* samples = static_cast<const int16_t*>(mpConversion);
+  const int16_t* samples = reinterpret_cast<const int16_t*>(mConversion.Data());
   float* out = static_cast<float*>(buffer);
   if (source.mChannels == 1) {
     Loom::MixMonoSint16ToStereoFloat(samples, got, out, got * 4, gain);

@@ -5,6 +5,7 @@
 #include "LoomStatus.h"
 #include "MixSound.h"
 #include "OggReader.h"
+#include "Utility.h"
 
 namespace Loom {
 
@@ -14,8 +15,12 @@ cSampleDecode::cSampleDecode(LoomMix::cSound& sound, cIReader* resource, uint32_
 cSampleDecode::~cSampleDecode() = default;
 
 void cSampleDecode::Decode() {
-  if (mDecoded || !mData.SetSize(mBytes))
+  if (mDecoded || mStatus != kOk)
     return;
+  if (!mData.SetSize(mBytes)) {
+    mStatus = ReportFailure(kOutOfMemory, "no memory for %u bytes of a preloaded sample", mBytes);
+    return;
+  }
   uint32_t filled = 0;
   if (mResource) {
     cOggReader ogg(*mResource, false);
@@ -37,6 +42,8 @@ void cSampleDecode::Decode() {
 void cSampleDecode::HandOver() {
   if (mpSound && mDecoded)
     mpSound->AdoptDecoded(*this, mData);
+  else if (mpSound)
+    mpSound->DropDecode(*this);
   mpSound = nullptr;
 }
 

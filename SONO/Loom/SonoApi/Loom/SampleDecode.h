@@ -21,8 +21,10 @@ public:
   cSampleDecode(const cSampleDecode&) = delete;
   cSampleDecode& operator=(const cSampleDecode&) = delete;
 
-  // Without the lock. A short source leaves silence; without memory nothing is handed over.
+  // Without the lock. A short source leaves silence; without memory nothing is handed over, the
+  // failure is reported and kept as the status.
   void Decode();
+  int Status() const { return mStatus; }
   // Under the lock: gives the data to the sound, unless it was cancelled meanwhile.
   void HandOver();
   // Under the lock: the sound no longer wants the data (unlocked, streamed or gone).
@@ -34,6 +36,7 @@ private:
   uint32_t mBytes;
   cAutoBuffer mData;
   bool mDecoded = false;
+  int mStatus = 0;
 };
 
 } // namespace Loom

@@ -1,7 +1,5 @@
 #include "Utility.h"
 
-#include <sys/time.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -10,13 +8,12 @@
 #include <string>
 #include <utility>
 
+#include "Platform.h"
+
 namespace Loom {
 
 uint32_t cTime::SystemTime() {
-  timeval tv;
-  gettimeofday(&tv, nullptr);
-  uint64_t ms = static_cast<uint64_t>(tv.tv_sec) * 1000u + static_cast<uint64_t>(tv.tv_usec) / 1000u;
-  return static_cast<uint32_t>(ms);
+  return static_cast<uint32_t>(Platform::WallClockMilliseconds());
 }
 
 uint32_t Rand() {

@@ -10,7 +10,7 @@ namespace LoomMix {
 
 int64_t cGlobalMixTime::mllGlobalMixTime = 2;
 
-cWaveMixer::cWaveMixer() : cWaveFormatHolder(cLoomSoundSystem::MixingFormat()) {}
+cWaveMixer::cWaveMixer() : cWaveFormatHolder(cMixSoundSystem::MixingFormat()) {}
 
 cWaveMixer::cWaveMixer(const Loom::tWaveFormat& format) : cWaveFormatHolder(format) {}
 
@@ -36,7 +36,7 @@ int cWaveMixer::CalculateProcessingLevel() {
 
 int cWaveMixer::GetProcessingLevel(tProcessingLevel& level) {
   if (mMaster)
-    cLoomSoundSystem::RunGraphUpdate(*this);
+    cMixSoundSystem::RunGraphUpdate(*this);
   level = mLevel;
   return Loom::kOk;
 }
