@@ -79,6 +79,27 @@ TEST(CriticalSection, IsRecursiveAndExcludesOtherThreads) {
   EXPECT_EQ(&Loom::GlobalCriticalSection(), &Loom::GlobalCriticalSection());
 }
 
+TEST(CriticalSection, ScopeGuardOverMutexCountsUsers) {
+  Loom::HNMutex mutex;
+  int users = 0;
+  {
+    Loom::CTBCritSec guard(mutex, &users);
+    EXPECT_EQ(users, 1);
+    guard.Leave();
+    EXPECT_EQ(users, 0);
+  }
+  EXPECT_EQ(users, 0);
+  EXPECT_FALSE(mutex.tryAcquire());
+  mutex.release();
+  Loom::HNMutex* slot = nullptr;
+  Loom::InitializeCriticalSection(&slot);
+  ASSERT_NE(nullptr, slot);
+  Loom::EnterCriticalSection(&slot);
+  Loom::LeaveCriticalSection(&slot);
+  Loom::DeleteCriticalSection(&slot);
+  EXPECT_EQ(nullptr, slot);
+}
+
 struct Counter : Loom::cIUpdate {
   int Update() override {
     ++count;
