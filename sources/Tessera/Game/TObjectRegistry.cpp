@@ -1,5 +1,6 @@
 #include <Tessera/Game/TObjectRegistry.h>
 
+#include <Tessera/Game/Objects/TButton.h>
 #include <Tessera/Game/Objects/TImage.h>
 #include <Tessera/Game/Objects/TText.h>
 #include <Tessera/Game/Objects/TTiledImage.h>
@@ -36,6 +37,7 @@ TObjectRegistry::TObjectRegistry() {
   RegisterFactory(new impl::TImageFactory);
   RegisterFactory(new impl::TTiledImageFactory);
   RegisterFactory(new impl::TTextFactory);
+  RegisterFactory(new impl::TButtonFactory);
 }
 
 TObjectRegistry::~TObjectRegistry() {

@@ -76,16 +76,17 @@ void LoadButtonTheme(Screen& screen, const SettingsNode& node, const std::wstrin
   GraphicCache& cache = screen.GetGraphicFactory();
 
   RefCounterPtr<Texture> standard;
-  cache.CreateTexture(traits, ResourceLocator(base + c_Xml_TButtonSuffixStandard), FrameCount(frames), standard);
+  cache.CreateTexture(traits, ResourceLocator(base + c_Xml_TButtonSuffixStandard), FrameCount(frames),
+                      standard);
   if (!standard)
     ExceptionStream() << L"Texture could not be created: " << base << c_Xml_TButtonSuffixStandard << L" ("
                       << node.GetPath() << L")." << ExceptionEnd;
   standard->SetTexturePriority(texturePriority, true);
   const RefCounterPtr<TButtonTheme> made = new TButtonTheme(*standard, frameRate);
-  made->mouseOverImage =
-      OptionalImage(cache, traits, base + c_Xml_TButtonSuffixMouseOver, node.Get(c_Xml_TButtonMouseoverFrames, frames));
-  made->pressedImage =
-      OptionalImage(cache, traits, base + c_Xml_TButtonSuffixPressed, node.Get(c_Xml_TButtonPressedFrames, 1));
+  made->mouseOverImage = OptionalImage(cache, traits, base + c_Xml_TButtonSuffixMouseOver,
+                                       node.Get(c_Xml_TButtonMouseoverFrames, frames));
+  made->pressedImage = OptionalImage(cache, traits, base + c_Xml_TButtonSuffixPressed,
+                                     node.Get(c_Xml_TButtonPressedFrames, 1));
   const int grayedFrames = node.Get(c_Xml_TButtonGrayedFrames, 1);
   made->grayedImage = OptionalImage(cache, traits, base + c_Xml_TButtonSuffixGrayed1, grayedFrames);
   if (!made->grayedImage)

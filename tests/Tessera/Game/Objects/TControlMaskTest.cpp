@@ -45,14 +45,15 @@ protected:
     gfx = m_temp.Path() + "/data/GameData/gfx/";
     Put("GameData/gfx/keep", "");
     // 4 x 2 grey pictures: black at (0, 0) and (2, 1), white elsewhere.
-    const std::vector<std::string> dots = {"-size", "4x2", "xc:white", "-fill", "black", "-draw", "point 0,0",
-                                           "-draw", "point 2,1"};
+    const std::vector<std::string> dots = {"-size", "4x2",       "xc:white", "-fill",    "black",
+                                           "-draw", "point 0,0", "-draw",    "point 2,1"};
     const auto make = [&](std::vector<std::string> tail) {
       std::vector<std::string> args = dots;
       args.insert(args.end(), tail.begin(), tail.end());
       return imgtest::RunConvert(args);
     };
-    ASSERT_TRUE(make({"-depth", "8", "-type", "Grayscale", "-define", "png:color-type=0", "PNG:" + gfx + "grey.png"}))
+    ASSERT_TRUE(
+        make({"-depth", "8", "-type", "Grayscale", "-define", "png:color-type=0", "PNG:" + gfx + "grey.png"}))
         << "ImageMagick convert is missing";
     ASSERT_TRUE(make({"-type", "Bilevel", "BMP3:" + gfx + "b_mask.bmp"}));
     ASSERT_TRUE(make({"-type", "TrueColorAlpha", "PNG32:" + gfx + "rgba.png"}));
@@ -66,7 +67,8 @@ protected:
   }
   static RefCounterPtr<Image> Decoded(const wchar_t* name) {
     RefCounterPtr<Image> image;
-    EXPECT_TRUE(tsr::ResourceLoader::Instance().Image().LoadImageEx(tsr::ResourceLocator(name), image)) << name;
+    EXPECT_TRUE(tsr::ResourceLoader::Instance().Image().LoadImageEx(tsr::ResourceLocator(name), image))
+        << name;
     return image;
   }
 
