@@ -33,7 +33,9 @@ public:
   ObjectZPosition GetZPosition() const override { return m_animation->GetZPosition(); }
   RectPlacement& Placement() override { return m_animation->Placement(); }
   const RectPlacement& Placement() const override { return m_animation->Placement(); }
-  RectT<float> GetPlacementRect(bool censored) const override { return m_animation->GetPlacementRect(censored); }
+  RectT<float> GetPlacementRect(bool censored) const override {
+    return m_animation->GetPlacementRect(censored);
+  }
 
   void CalcScene();
   void Render(bool invisible);

@@ -80,7 +80,8 @@ void TButton::ConstructCaption(SettingsNode& captionNode) {
   text.SetPlacementSize(m_core->GetWidth(), m_core->GetHeight());
   for (RectPlacement& placement : m_captionPlacement)
     placement = text.Placement();
-  if (!ParsePosition(captionNode, c_Xml_TButtonCaptionMouseOverPosition, m_captionPlacement[e_Look_MouseOver]))
+  if (!ParsePosition(captionNode, c_Xml_TButtonCaptionMouseOverPosition,
+                     m_captionPlacement[e_Look_MouseOver]))
     m_captionPlacement[e_Look_MouseOver] = m_captionPlacement[e_Look_Normal];
   m_captionPlacement[e_Look_Pressed] = m_captionPlacement[e_Look_MouseOver];
   ParsePosition(captionNode, c_Xml_TButtonCaptionPressedPosition, m_captionPlacement[e_Look_Pressed]);
@@ -99,7 +100,8 @@ void TButton::LoadCaptionFonts(const SettingsNode& captionNode) {
   };
   for (const auto& [look, key] : keys) {
     const std::wstring name = captionNode.GetString(key, L"");
-    m_captionFont[look] = name.empty() || name == normal ? m_captionFont[e_Look_Normal] : GetFont(GetScreen(), name);
+    m_captionFont[look] =
+        name.empty() || name == normal ? m_captionFont[e_Look_Normal] : GetFont(GetScreen(), name);
   }
 }
 
@@ -199,7 +201,8 @@ void TButton::UpdateLocalizedResources() {
   SettingsNode& node = GetObjectNode();
   if (impl::IsButtonLocalized(node)) {
     RefCounterPtr<impl::TButtonTheme> theme;
-    impl::LoadButtonTheme(GetScreen(), node, L"", theme, m_core->GetTheme().GetStandardImage().GetTexturePriority());
+    impl::LoadButtonTheme(GetScreen(), node, L"", theme,
+                          m_core->GetTheme().GetStandardImage().GetTexturePriority());
     RefCounterPtr<impl::TControlMask> mask;
     const Texture& standard = theme->GetStandardImage();
     impl::LoadButtonMask(node, standard.GetUserWidth(), standard.GetUserHeight(), mask);

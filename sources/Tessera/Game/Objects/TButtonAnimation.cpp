@@ -21,8 +21,8 @@ TButtonAnimation::TButtonAnimation(Renderer& renderer, TButtonTheme& theme)
     : m_renderer(&renderer), m_theme(&theme), m_sprite(new Sprite(renderer, theme.GetStandardImage())) {}
 
 RectT<float> TButtonAnimation::GetPlacementRect(bool censored) const {
-  return Placement().GetRect(static_cast<float>(m_sprite->GetWidth()), static_cast<float>(m_sprite->GetHeight()),
-                             censored);
+  return Placement().GetRect(static_cast<float>(m_sprite->GetWidth()),
+                             static_cast<float>(m_sprite->GetHeight()), censored);
 }
 
 void TButtonAnimation::SetAlpha(float alpha) {

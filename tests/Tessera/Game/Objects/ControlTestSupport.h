@@ -69,7 +69,8 @@ protected:
   // advance apart.
   void PutFont(const std::string& name, int advance) {
     const std::wstring glyphs = L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ ";
-    Put("GameData/gfx/project/fonts/" + name + ".txt", spritetest::Describe(spritetest::Row(glyphs, advance, 8, 10)));
+    Put("GameData/gfx/project/fonts/" + name + ".txt",
+        spritetest::Describe(spritetest::Row(glyphs, advance, 8, 10)));
     Put("GameData/gfx/project/fonts/_" + name + ".bmp",
         spritetest::WhiteBmp(8 * static_cast<int>(glyphs.size()), 10));
   }

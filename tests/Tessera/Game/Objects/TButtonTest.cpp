@@ -43,7 +43,8 @@ protected:
   }
   // The picture the button shows now.
   static std::wstring Image(const TButton& button) {
-    return dynamic_cast<const ImageTexture&>(button.GetCore().GetButtonAnimation().GetSprite().GetTexture()).name;
+    return dynamic_cast<const ImageTexture&>(button.GetCore().GetButtonAnimation().GetSprite().GetTexture())
+        .name;
   }
   static std::wstring FontOf(const TButton& button) {
     const std::wstring name = button.GetCaption()->GetText().GetFontDrawer().GetFont().GetFontName();
@@ -124,8 +125,9 @@ TEST_F(TButtonTest, ClicksAreLogged) {
   EXPECT_NE(std::string::npos,
             log.find("(Info) TButton click. Mouse: Left. Id: project/Screens/Buttons/TButton/Plain\n"))
       << log;
-  EXPECT_NE(std::string::npos,
-            log.find("(Info) TButton click. Mouse: Left. Grayed. Id: project/Screens/Buttons/TButton/Dark\n"));
+  EXPECT_NE(
+      std::string::npos,
+      log.find("(Info) TButton click. Mouse: Left. Grayed. Id: project/Screens/Buttons/TButton/Dark\n"));
   size_t records = 0;
   for (size_t at = log.find("TButton click"); at != std::string::npos; at = log.find("TButton click", at + 1))
     ++records;
