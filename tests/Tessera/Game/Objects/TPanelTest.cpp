@@ -57,8 +57,8 @@ TEST_F(TPanelTest, ClickAreasClaimTheirEmptySpots) {
   struct Case {
     int x, y;
     const wchar_t* name;
-  } cases[] = {{115, 115, L"Inner"}, {100, 100, L"Area"}, {299, 199, L"Area"}, {300, 150, L""},
-               {150, 200, L""},      {420, 120, L""}};
+  } cases[] = {{115, 115, L"Inner"}, {100, 100, L"Area"}, {299, 199, L"Area"},
+               {300, 150, L""},      {150, 200, L""},     {420, 120, L""}};
   for (const Case& c : cases)
     EXPECT_EQ(c.name, HitName(c.x, c.y)) << c.x << "," << c.y;
   // Disabled, neither the panel nor its children take hits.
@@ -73,8 +73,9 @@ TEST_F(TPanelTest, ChildrenArePlacedInThePanelAndHeardThroughIt) {
   // A click on the button inside reaches the screen's listeners and the log.
   ClickAt(115, 115);
   EXPECT_EQ((Log{L"click ex 0", L"click"}), listener.Clicks());
-  EXPECT_NE(std::string::npos,
-            MainLog().find("TButton click. Mouse: Left. Id: project/Screens/Panels/TPanel/Area/TButton/Inner"));
+  EXPECT_NE(
+      std::string::npos,
+      MainLog().find("TButton click. Mouse: Left. Id: project/Screens/Panels/TPanel/Area/TButton/Inner"));
   // The panel moves its children with it.
   area->Placement().SetPosition(tsr::PointT<float>(0, 0));
   EXPECT_EQ(tsr::RectT<float>(10, 10, 50, 30), inner->GetPlacementRect(true));
