@@ -1,6 +1,7 @@
 #include <Tessera/Game/TObjectRegistry.h>
 
 #include <Tessera/Game/Objects/TButton.h>
+#include <Tessera/Game/Objects/TCheckBox.h>
 #include <Tessera/Game/Objects/TImage.h>
 #include <Tessera/Game/Objects/TPanel.h>
 #include <Tessera/Game/Objects/TScrollPanel.h>
@@ -42,6 +43,7 @@ TObjectRegistry::TObjectRegistry() {
   RegisterFactory(new impl::TTiledImageFactory);
   RegisterFactory(new impl::TTextFactory);
   RegisterFactory(new impl::TButtonFactory);
+  RegisterFactory(new impl::TCheckBoxFactory);
 }
 
 TObjectRegistry::~TObjectRegistry() {

@@ -22,6 +22,9 @@ public:
     log.push_back(L"click ex " + std::to_wstring(mouse));
   }
   void OnButtonLongPress(tsr::TButton& /*button*/) override { log.push_back(L"long press"); }
+  void OnCheckBoxChange(tsr::TCheckBox& /*checkBox*/) override { log.push_back(L"check box"); }
+  void OnSliderValueChange(tsr::TSlider& /*slider*/) override { log.push_back(L"slider value"); }
+  void OnSliderStopDragging(tsr::TSlider& /*slider*/) override { log.push_back(L"slider stop"); }
   // Only the clicks and long presses.
   Log Clicks() const {
     Log clicks;

@@ -4,8 +4,8 @@
 #include <Tessera/Game/Objects/TScrollPanel.h>
 
 using namespace objtest;
-using tsr::RefCounterPtr;
 using tsr::RectT;
+using tsr::RefCounterPtr;
 using tsr::TScrollPanel;
 
 namespace {
