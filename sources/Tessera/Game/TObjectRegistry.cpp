@@ -5,6 +5,7 @@
 #include <Tessera/Game/Objects/TImage.h>
 #include <Tessera/Game/Objects/TPanel.h>
 #include <Tessera/Game/Objects/TScrollPanel.h>
+#include <Tessera/Game/Objects/TSlider.h>
 #include <Tessera/Game/Objects/TText.h>
 #include <Tessera/Game/Objects/TTiledImage.h>
 #include <Tessera/Nucleus/CharConv.h>
@@ -44,6 +45,7 @@ TObjectRegistry::TObjectRegistry() {
   RegisterFactory(new impl::TTextFactory);
   RegisterFactory(new impl::TButtonFactory);
   RegisterFactory(new impl::TCheckBoxFactory);
+  RegisterFactory(new impl::TSliderFactory);
 }
 
 TObjectRegistry::~TObjectRegistry() {

@@ -35,7 +35,8 @@ protected:
     ControlFixture::TearDown();
   }
   std::wstring Image() const {
-    return dynamic_cast<const ImageTexture&>(box->GetCore().GetButtonAnimation().GetSprite().GetTexture()).name;
+    return dynamic_cast<const ImageTexture&>(box->GetCore().GetButtonAnimation().GetSprite().GetTexture())
+        .name;
   }
 
   RefCounterPtr<TCheckBox> box;
