@@ -93,7 +93,8 @@ int TSlider::HitTest(const PointT<int>& windowPoint) const {
   const RectT<float> knob = GetMaskRect();
   if (!(knob.left <= local.x && local.x < knob.right && knob.top <= local.y && local.y < knob.bottom))
     return 1;
-  return m_knobMask->HitTest(static_cast<int>(local.x - knob.left), static_cast<int>(local.y - knob.top)) ? 2 : 1;
+  return m_knobMask->HitTest(static_cast<int>(local.x - knob.left), static_cast<int>(local.y - knob.top)) ? 2
+                                                                                                          : 1;
 }
 
 void TSlider::CalcScene() {

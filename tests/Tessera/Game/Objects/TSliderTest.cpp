@@ -103,7 +103,8 @@ TEST_F(TSliderTest, OnlyLeftPressesOnTheKnobDrag) {
 
 TEST_F(TSliderTest, GrayedSlidersIgnoreTheMouseButClaimHits) {
   volume->SetGrayed(true);
-  EXPECT_EQ(L"knob_g.bmp", dynamic_cast<const ImageTexture&>(volume->GetKnob().GetSprite().GetTexture()).name);
+  EXPECT_EQ(L"knob_g.bmp",
+            dynamic_cast<const ImageTexture&>(volume->GetKnob().GetSprite().GetTexture()).name);
   MoveTo(150, 310);
   Press();
   MoveTo(230, 310);
