@@ -55,7 +55,7 @@ protected:
     Put("GameData/gfx/project/fonts/Main.txt", spritetest::Describe(spritetest::Row(glyphs, 8, 8, 10)));
     Put("GameData/gfx/project/fonts/_Main.bmp", spritetest::WhiteBmp(16, 10));
     tsr::Desktop::Instance().CreateNewWindow(nullptr, tsr::VideoMode(800, 600, 32), false, false, L"Controls",
-                                              realWindow);
+                                             realWindow);
     ASSERT_TRUE(realWindow);
     tsr::RendererFactory::Instance().CreateRenderer(*realWindow, {tsr::e_RendererTrait_UseOpenGL}, renderer);
     ASSERT_TRUE(renderer);
