@@ -62,8 +62,7 @@ TEST_F(DemoControlsTest, TheLooksLoadWithTheirStateImagesAndMasks) {
 
   const RefCounterPtr<tsr::TSlider> music = Get<tsr::TSlider>(L"Music");
   EXPECT_EQ(200, music->GetWidth());
-  EXPECT_EQ(L"knob_s.png",
-            dynamic_cast<const ImageTexture&>(music->GetKnob().GetSprite().GetTexture()).name);
+  EXPECT_EQ(L"knob_s.png", dynamic_cast<const ImageTexture&>(music->GetKnob().GetSprite().GetTexture()).name);
 }
 
 } // namespace
