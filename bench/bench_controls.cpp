@@ -82,11 +82,12 @@ void BM_ButtonHitTestVsPlainRects(benchmark::State& state) {
     return;
   }
   const std::filesystem::path root(pattern);
-  std::string xml = "<project><Screens><Bench><TButton><TButton><Source>gfx/b</Source><SourceMask>rect:32,16</SourceMask></TButton>";
+  std::string xml = "<project><Screens><Bench><TButton><TButton><Source>gfx/b</"
+                    "Source><SourceMask>rect:32,16</SourceMask></TButton>";
   for (int i = 0; i < c_Buttons; ++i) {
     const RectT<float> r = RectOf(i);
-    xml += "<B" + std::to_string(i) + "><Position>left+" + std::to_string(static_cast<int>(r.left)) + ",top+" +
-           std::to_string(static_cast<int>(r.top)) + "</Position></B" + std::to_string(i) + ">";
+    xml += "<B" + std::to_string(i) + "><Position>left+" + std::to_string(static_cast<int>(r.left)) +
+           ",top+" + std::to_string(static_cast<int>(r.top)) + "</Position></B" + std::to_string(i) + ">";
   }
   Write(root / "data/GameData/xml/project.xml", xml + "</TButton></Bench></Screens></project>");
   Write(root / "data/GameData/gfx/b_s.bmp", Bmp());
@@ -143,7 +144,8 @@ void BM_ButtonHitTestVsPlainRects(benchmark::State& state) {
       state.SkipWithError("the buttons did not load");
     else if (paired::Run(state, hitTest, plain, "buttons", "rects", "ns_per_round", 1e9, c_Rounds)) {
       if (hits != plainHits)
-        state.SkipWithError(("the hit tests disagree: " + std::to_string(hits) + " vs " + std::to_string(plainHits)).c_str());
+        state.SkipWithError(
+            ("the hit tests disagree: " + std::to_string(hits) + " vs " + std::to_string(plainHits)).c_str());
       benchmark::DoNotOptimize(hits);
     }
   }

@@ -272,4 +272,19 @@ TEST_F(TButtonTest, InvisibleButtonsDrawNothingButTakeClicks) {
   EXPECT_EQ(tsr::e_TButtonState_Normal, dynamic_cast<TButton&>(*clone).GetButtonState());
 }
 
+TEST_F(TButtonTest, TouchesPressAndClickLikeTheLeftButton) {
+  const RefCounterPtr<TButton> plain = Get<TButton>(L"Plain");
+  tsr::TouchInput& touch = window->GetTouchInput();
+  const tsr::PointT<int> on(110, 110), off(10, 10);
+  touch.FireTouchesBegan({tsr::TouchInfo(on, tsr::e_TouchPhase_Began)});
+  EXPECT_EQ(tsr::e_TButtonState_Pressed, plain->GetButtonState());
+  touch.FireTouchesEnded({tsr::TouchInfo(on, tsr::e_TouchPhase_Ended)});
+  EXPECT_EQ((Log{L"click ex 0", L"click"}), listener.Clicks());
+  // A touch that began elsewhere does not click.
+  touch.FireTouchesBegan({tsr::TouchInfo(off, tsr::e_TouchPhase_Began)});
+  touch.FireTouchesMoved({tsr::TouchInfo(on, tsr::e_TouchPhase_Moved)});
+  touch.FireTouchesEnded({tsr::TouchInfo(on, tsr::e_TouchPhase_Ended)});
+  EXPECT_EQ(2u, listener.Clicks().size());
+}
+
 } // namespace
