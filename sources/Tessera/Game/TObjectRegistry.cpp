@@ -1,6 +1,11 @@
 #include <Tessera/Game/TObjectRegistry.h>
 
+#include <Tessera/Game/Objects/TButton.h>
+#include <Tessera/Game/Objects/TCheckBox.h>
 #include <Tessera/Game/Objects/TImage.h>
+#include <Tessera/Game/Objects/TPanel.h>
+#include <Tessera/Game/Objects/TScrollPanel.h>
+#include <Tessera/Game/Objects/TSlider.h>
 #include <Tessera/Game/Objects/TText.h>
 #include <Tessera/Game/Objects/TTiledImage.h>
 #include <Tessera/Nucleus/CharConv.h>
@@ -33,9 +38,14 @@ TSR_DEFINE_SINGLETON_INSTANCE(TObjectRegistry)
 
 TObjectRegistry::TObjectRegistry() {
   // The built-in types, in the order of their lookup.
+  RegisterFactory(new impl::TPanelFactory);
+  RegisterFactory(new impl::TScrollPanelFactory);
   RegisterFactory(new impl::TImageFactory);
   RegisterFactory(new impl::TTiledImageFactory);
   RegisterFactory(new impl::TTextFactory);
+  RegisterFactory(new impl::TButtonFactory);
+  RegisterFactory(new impl::TCheckBoxFactory);
+  RegisterFactory(new impl::TSliderFactory);
 }
 
 TObjectRegistry::~TObjectRegistry() {

@@ -1,0 +1,159 @@
+// The cost of one hit-test round of a mouse move over a screen of 200
+// buttons built from settings, next to a plain loop testing the same 200
+// rectangles, paired.
+#include "../tests/Support/RenderTestDoubles.h"
+#include "../tests/Tessera/Window/WindowTestDoubles.h"
+#include "Paired.h"
+
+#include <Tessera/Data/ResourceLoader.h>
+#include <Tessera/Game/GameContext.h>
+#include <Tessera/Game/Screen.h>
+#include <Tessera/Game/TObjectList.h>
+#include <Tessera/Nucleus/ApplicationDataStorage.h>
+#include <Tessera/Nucleus/FrameworkSingleton.h>
+#include <Tessera/Window/Desktop.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace tsr;
+using namespace rendertest;
+
+namespace {
+
+const int c_Buttons = 200;
+const int c_Rounds = 100;
+
+class TexturingRenderer : public FakeRenderer {
+public:
+  using FakeRenderer::FakeRenderer;
+  void CreateTexture(int, Image&, unsigned int, RefCounterPtr<Texture>& texture) const override {
+    texture = new FakeTexture(const_cast<TexturingRenderer&>(*this), 1024);
+  }
+};
+
+class BenchScreen : public Screen {
+public:
+  using Screen::Screen;
+  void Recreate(ProgressInfo) override {}
+  void CalcScene() override {}
+};
+
+void Write(const std::filesystem::path& path, const std::string& content) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+// A 32 x 16 white BMP.
+std::string Bmp() {
+  std::string out = "BM";
+  const auto le = [&out](unsigned v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+      out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  le(54 + 32 * 16 * 3, 4);
+  le(0, 4);
+  le(54, 4);
+  le(40, 4);
+  le(32, 4);
+  le(16, 4);
+  le(1, 2);
+  le(24, 2);
+  for (int i = 0; i < 6; ++i)
+    le(0, 4);
+  return out + std::string(32 * 16 * 3, '\xff');
+}
+
+RectT<float> RectOf(int i) {
+  const float x = static_cast<float>(i % 20) * 40;
+  const float y = static_cast<float>(i / 20) * 24;
+  return RectT<float>(x, y, x + 32, y + 16);
+}
+
+void BM_ButtonHitTestVsPlainRects(benchmark::State& state) {
+  char pattern[] = "/tmp/mw_bench_controls_XXXXXX";
+  if (!mkdtemp(pattern)) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::filesystem::path root(pattern);
+  std::string xml = "<project><Screens><Bench><TButton><TButton><Source>gfx/b</"
+                    "Source><SourceMask>rect:32,16</SourceMask></TButton>";
+  for (int i = 0; i < c_Buttons; ++i) {
+    const RectT<float> r = RectOf(i);
+    xml += "<B" + std::to_string(i) + "><Position>left+" + std::to_string(static_cast<int>(r.left)) +
+           ",top+" + std::to_string(static_cast<int>(r.top)) + "</Position></B" + std::to_string(i) + ">";
+  }
+  Write(root / "data/GameData/xml/project.xml", xml + "</TButton></Bench></Screens></project>");
+  Write(root / "data/GameData/gfx/b_s.bmp", Bmp());
+  Write(root / "data/GameData/xml/framework.xml",
+        "<framework><TSonoMusic><MainMusic/></TSonoMusic></framework>");
+  ApplicationDataStorage::Instance().SetCustomLocation(root.wstring() + L"/appdata");
+  ResourceLoader::Instance().SetDataDirectory(root.wstring() + L"/data");
+  RefCounterPtr<wintest::TestMonitor> monitor = new wintest::TestMonitor(
+      {VideoMode(800, 600, 32)}, VideoMode(800, 600, 32), RectT<int>(0, 0, 800, 600));
+  wintest::TestDesktop desktop(*monitor);
+  Desktop::Replace(&desktop);
+  {
+    RefCounterPtr<FakeWindow> window = new FakeWindow;
+    RefCounterPtr<TexturingRenderer> renderer = new TexturingRenderer(*window);
+    renderer->keepDraws = false;
+    RefCounterPtr<GameContext> context = new GameContext(*renderer, nullptr);
+    RefCounterPtr<BenchScreen> screen = new BenchScreen(*context);
+    screen->SetActive(true);
+    const RefCounterPtr<TObjectList> list =
+        TObjectList::Create(*screen, XmlPath(L"project/Screens/Bench"), ProgressInfo::NoProgress());
+    renderer->Display();
+    renderer->NextScreenZPosition();
+    list->Render();
+    std::vector<RectT<float>> rects;
+    for (int i = 0; i < c_Buttons; ++i)
+      rects.push_back(RectOf(i));
+    MouseInput& mouse = window->GetMouseInput();
+    // The point moves over the screen; about half the rounds hit a button.
+    const auto pointOf = [](int round) { return PointT<int>((round * 37) % 800, (round * 13) % 120); };
+    int hits = 0;
+    const auto hitTest = [&] {
+      const auto start = paired::Clock::now();
+      for (int round = 0; round < c_Rounds; ++round)
+        hits += mouse.HitTestImpl(pointOf(round)).GetObjectName().empty() ? 0 : 1;
+      return paired::Seconds(start);
+    };
+    int plainHits = 0;
+    const auto plain = [&] {
+      const auto start = paired::Clock::now();
+      for (int round = 0; round < c_Rounds; ++round) {
+        const PointT<int> p = pointOf(round);
+        const float x = static_cast<float>(p.x), y = static_cast<float>(p.y);
+        int found = -1;
+        for (int i = 0; i < c_Buttons; ++i) {
+          const RectT<float>& r = rects[static_cast<size_t>(i)];
+          if (r.left <= x && x < r.right && r.top <= y && y < r.bottom)
+            found = i;
+        }
+        plainHits += found >= 0 ? 1 : 0;
+      }
+      return paired::Seconds(start);
+    };
+    if (list->GetObjectVector().size() != static_cast<size_t>(c_Buttons))
+      state.SkipWithError("the buttons did not load");
+    else if (paired::Run(state, hitTest, plain, "buttons", "rects", "ns_per_round", 1e9, c_Rounds)) {
+      if (hits != plainHits)
+        state.SkipWithError(
+            ("the hit tests disagree: " + std::to_string(hits) + " vs " + std::to_string(plainHits)).c_str());
+      benchmark::DoNotOptimize(hits);
+    }
+  }
+  ResourceLoader::Instance().SetDataDirectory(L"");
+  Desktop::Replace(nullptr);
+  FrameworkSingletonFactory::DeleteAllObjects();
+  std::filesystem::remove_all(root);
+}
+BENCHMARK(BM_ButtonHitTestVsPlainRects)->UseManualTime();
+
+} // namespace
