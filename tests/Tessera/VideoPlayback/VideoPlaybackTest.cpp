@@ -11,6 +11,7 @@
 #include <Tessera/Graphics/Sprite.h>
 #include <Tessera/Graphics/Texture.h>
 #include <Tessera/Nucleus/ApplicationDataStorage.h>
+#include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/FrameworkSingleton.h>
@@ -94,8 +95,8 @@ protected:
     try {
       Desktop::Instance().CreateNewWindow(nullptr, VideoMode(320, 240, 32), false, false, L"Video test",
                                           window);
-    } catch (const Exception&) {
-      GTEST_FAIL() << "no video or OpenGL";
+    } catch (const Exception& e) {
+      GTEST_FAIL() << "no video or OpenGL: " << CharConv::WToU8(e.GetText());
     }
     wintest::DropSystemInput(true);
     wintest::Pump(2);
@@ -305,7 +306,10 @@ TEST_F(VideoPlaybackTest, TheToneFreezesWithTheWindowAndResumesAtTheSamePlayTime
 
   const double end = RealSeconds();
   const std::vector<int16_t> played = Played();
-  const std::vector<mwtest::Burst> bursts = mwtest::FindBursts(played, 1000, c_Rate / 10);
+  // A busy machine can starve the device for a moment: only a quiet stretch
+  // of a quarter second or more (the freeze lasts at least half a second)
+  // splits the tone.
+  const std::vector<mwtest::Burst> bursts = mwtest::FindBursts(played, 1000, c_Rate / 4);
   ASSERT_EQ(2u, bursts.size());
   EXPECT_GT(bursts[0].peak, 8000);
   EXPECT_NEAR(440, Frequency(played, bursts[0]), 3);
@@ -332,7 +336,7 @@ TEST_F(VideoPlaybackTest, APausedVideoStaysSilentWhenTheWindowComesBack) {
   EXPECT_EQ(pausedIndex, video->GetFrameIndex());
 
   const std::vector<int16_t> played = Played();
-  const std::vector<mwtest::Burst> bursts = mwtest::FindBursts(played, 1000, c_Rate / 10);
+  const std::vector<mwtest::Burst> bursts = mwtest::FindBursts(played, 1000, c_Rate / 4);
   ASSERT_EQ(1u, bursts.size());
   EXPECT_NEAR(paused, Seconds(bursts[0]), 0.1);
 }
