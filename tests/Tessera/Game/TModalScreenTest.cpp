@@ -40,7 +40,8 @@ protected:
     tsr::RectT<float> rect;
     ASSERT_TRUE(modal->GetScreenRect(rect));
     const tsr::CoordConv conv = modal->GetCoordConv();
-    inside = conv.WorldToWindow(tsr::PointT<float>((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
+    inside =
+        conv.WorldToWindow(tsr::PointT<float>((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
     outside = conv.WorldToWindow(tsr::PointT<float>(rect.right + 20, rect.top + 10));
     // The right and bottom edges lie outside.
     edge = conv.WorldToWindow(tsr::PointT<float>(rect.right, rect.top + 10));

@@ -137,7 +137,8 @@ TEST_F(TScreenTest, ScreenRectanglePlacesItsObjects) {
   EXPECT_FLOAT_EQ(left + 310, EdgeRect(*boxed).right);
 
   // An own projection: the rectangle follows it and its later changes.
-  const RefCounterPtr<tsr::WorldProjection> own = new tsr::WorldProjection(tsr::RectT<float>(0, 0, 1000, 500));
+  const RefCounterPtr<tsr::WorldProjection> own =
+      new tsr::WorldProjection(tsr::RectT<float>(0, 0, 1000, 500));
   plain->SetWorldProjection(own.Get());
   ASSERT_TRUE(plain->GetScreenRect(rect));
   EXPECT_EQ(tsr::RectT<float>(0, 0, 1000, 500), rect);
@@ -165,12 +166,12 @@ TEST_F(TScreenTest, TransitionsAndRecreation) {
     void OnScreenRecreate(tsr::Screen&, tsr::Screen* replacement) override { made = replacement; }
     RefCounterPtr<tsr::Screen> made;
   } catcher;
-  Put("GameData/xml/project.xml", std::string(c_ProjectXml).replace(std::string(c_ProjectXml).find("<Width>400"),
-                                                                       10, "<Width>100"));
+  Put("GameData/xml/project.xml",
+      std::string(c_ProjectXml).replace(std::string(c_ProjectXml).find("<Width>400"), 10, "<Width>100"));
   tsr::ResourceLoader::Instance().ClearCache();
   for (const RefCounterPtr<TScreen>& s :
        {boxed, RefCounterPtr<TScreen>(new tsr::TCompositeScreen(*context, tsr::ProgressInfo::NoProgress(),
-                                                                  boxed->CloneScreenSettings()))}) {
+                                                                boxed->CloneScreenSettings()))}) {
     s->GetEvents().AddSink(catcher);
     s->Recreate(tsr::ProgressInfo::NoProgress());
     s->GetEvents().RemoveSink(catcher);
@@ -186,7 +187,8 @@ TEST_F(TScreenTest, TransitionsAndRecreation) {
 TEST_F(TScreenTest, CompositeDrawsItsChildrenBelowItsOwnBackground) {
   const RefCounterPtr<TScreen> child = Make(L"project/Screens/Tinted");
   const RefCounterPtr<tsr::TCompositeScreen> composite = new tsr::TCompositeScreen(
-      *context, tsr::ProgressInfo::NoProgress(), tsr::TScreenSettings(L"project/Screens/Solid", tsr::e_TScreenType_Screen, nullptr),
+      *context, tsr::ProgressInfo::NoProgress(),
+      tsr::TScreenSettings(L"project/Screens/Solid", tsr::e_TScreenType_Screen, nullptr),
       {tsr::ScreenRefCounterPtr<tsr::Screen>(child.Get())});
   composite->RenderScene();
   EXPECT_EQ((std::vector<tsr::Color>{tsr::Color(0, 0, 255, 128), tsr::Color(0, 255, 0, 255)}),
