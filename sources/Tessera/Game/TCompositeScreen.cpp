@@ -2,10 +2,12 @@
 
 namespace tsr {
 
-TCompositeScreen::TCompositeScreen(GameContext& context, ProgressInfo progress, const TScreenSettings& settings)
+TCompositeScreen::TCompositeScreen(GameContext& context, ProgressInfo progress,
+                                   const TScreenSettings& settings)
     : TScreen(context, progress, settings), m_screens(new ScreenList(*this)) {}
 
-TCompositeScreen::TCompositeScreen(GameContext& context, ProgressInfo progress, const TScreenSettings& settings,
+TCompositeScreen::TCompositeScreen(GameContext& context, ProgressInfo progress,
+                                   const TScreenSettings& settings,
                                    const std::vector<ScreenRefCounterPtr<Screen>>& screens)
     : TScreen(context, progress, settings), m_screens(new ScreenList(*this, screens)) {}
 

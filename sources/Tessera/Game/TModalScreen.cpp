@@ -21,7 +21,8 @@ void TModalScreen::QuitScreenLoop(const ModalResult& result) {
 }
 
 void TModalScreen::Recreate(ProgressInfo progress) {
-  const RefCounterPtr<TModalScreen> replacement = new TModalScreen(GetContext(), progress, CloneScreenSettings());
+  const RefCounterPtr<TModalScreen> replacement =
+      new TModalScreen(GetContext(), progress, CloneScreenSettings());
   replacement->m_result = m_result;
   HandleRecreate(replacement.Get());
 }

@@ -9,7 +9,8 @@ std::wstring GetScreenTypeName(e_TScreenType type) {
   return type == e_TScreenType_Popup ? L"TPopup" : L"TScreen";
 }
 
-TScreenSettings::TScreenSettings(const XmlPath& path, e_TScreenType type, SettingsNodePreprocessor* preprocessor)
+TScreenSettings::TScreenSettings(const XmlPath& path, e_TScreenType type,
+                                 SettingsNodePreprocessor* preprocessor)
     : m_type(type) {
   ResourceLoader::Instance().Settings().CreateTScreenSettingsNode(path, GetScreenTypeName(type), m_node);
   m_node->SetPreprocessor(preprocessor);

@@ -57,7 +57,8 @@ TEST(ScreenClassesTest, EveryScreenClassOverridesRecreate) {
         if (screens.count(b) && screens.insert(name).second)
           grown = true;
   }
-  for (const char* expected : {"TScreen", "TModalScreen", "TCompositeScreen", "CompositeScreen", "CursorScreen"})
+  for (const char* expected :
+       {"TScreen", "TModalScreen", "TCompositeScreen", "CompositeScreen", "CursorScreen"})
     EXPECT_EQ(1u, screens.count(expected)) << expected << " was not found: the walk is broken";
   for (const std::string& name : screens) {
     if (name == "Screen")
