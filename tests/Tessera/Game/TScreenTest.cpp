@@ -25,6 +25,7 @@ const char* const c_ProjectXml = R"(<project>
       <TImage><Edge><Source>gfx/pic.bmp</Source><Frames>1</Frames><Position>right,bottom-10</Position>
         <Center>right,bottom</Center></Edge></TImage>
       <TTestItem><Inside/></TTestItem>
+      <TTestButton><Go/></TTestButton>
     </Boxed>
     <Opaque><BackgroundColor>FF000080</BackgroundColor><Transparent>false</Transparent></Opaque>
     <Solid><BackgroundColor>00FF00FF</BackgroundColor><Transparent>true</Transparent></Solid>
@@ -32,6 +33,26 @@ const char* const c_ProjectXml = R"(<project>
   </Screens>
   <Popups><Ask><Width>200</Width></Ask></Popups>
 </project>)";
+
+// A button stand-in: only its address travels as the button.
+class TestButton : public TestControl, public tsr::EventSourceT<tsr::TButtonEventSink> {
+public:
+  using TestControl::TestControl;
+  TObject* Clone() const override { return new TestButton(GetScreen(), GetObjectNode(), log); }
+  tsr::TButton& AsButton() { return reinterpret_cast<tsr::TButton&>(*this); }
+  void Click() { Signal(&tsr::TButtonEventSink::OnButtonClick, AsButton()); }
+};
+
+// Hears its controls' clicks.
+class ClickScreen : public TScreen {
+public:
+  using TScreen::TScreen;
+  void Recreate(tsr::ProgressInfo) override {}
+  std::vector<tsr::TButton*> clicks;
+
+protected:
+  void OnButtonClick(tsr::TButton& button) override { clicks.push_back(&button); }
+};
 
 // Records the colours the viewport is cleared with.
 class ClearRenderer : public ObjectRenderer {
@@ -53,8 +74,10 @@ protected:
     context = new tsr::GameContext(*renderer, nullptr);
     Put("GameData/xml/project.xml", c_ProjectXml);
     Put("GameData/gfx/pic.bmp", spritetest::WhiteBmp(40, 20));
+    tsr::TObjectRegistry::Instance().RegisterFactory(new TestFactory<TestButton>(L"TTestButton", log));
   }
   void TearDown() override {
+    tsr::TObjectRegistry::Instance().UnregisterFactory(L"TTestButton");
     clearRenderer = nullptr;
     ObjectFixture::TearDown();
   }
@@ -197,6 +220,17 @@ TEST_F(TScreenTest, CompositeDrawsItsChildrenBelowItsOwnBackground) {
   EXPECT_TRUE(child->IsActive());
   composite->SetActive(false);
   EXPECT_FALSE(child->IsActive());
+}
+
+TEST_F(TScreenTest, ControlEventsReachTheScreen) {
+  RefCounterPtr<ClickScreen> s =
+      new ClickScreen(*context, tsr::ProgressInfo::NoProgress(),
+                      tsr::TScreenSettings(L"project/Screens/Boxed", tsr::e_TScreenType_Screen, nullptr));
+  RefCounterPtr<TestButton> go;
+  s->GetObjects().GetExistingObject(L"Go", go);
+  go->Click();
+  EXPECT_EQ(std::vector<tsr::TButton*>{&go->AsButton()}, s->clicks);
+  go = nullptr;
 }
 
 TEST_F(TScreenTest, AMissingScreenOrBrokenObjectThrows) {
