@@ -11,6 +11,7 @@
 #include <Tessera/Game/GraphicCache.h>
 #include <Tessera/Game/Screen.h>
 #include <Tessera/Game/TObjectList.h>
+#include <Tessera/Game/TScreen.h>
 #include <Tessera/Graphics/Sprite.h>
 #include <Tessera/Nucleus/ApplicationDataStorage.h>
 #include <Tessera/Nucleus/FrameworkSingleton.h>
@@ -75,7 +76,9 @@ PointT<float> PositionOf(int i) {
   return PointT<float>(static_cast<float>(i % 25) * 32, static_cast<float>(i / 25) * 24);
 }
 
-void BM_ObjectListVsSprites(benchmark::State& state) {
+// Draws the objects through their list, or through a TScreen of the same
+// node (projection switch and screen rectangle included).
+void ObjectsVsSprites(benchmark::State& state, bool asScreen) {
   char pattern[] = "/tmp/mw_bench_objects_XXXXXX";
   if (!mkdtemp(pattern)) {
     state.SkipWithError("no temporary folder");
@@ -105,8 +108,15 @@ void BM_ObjectListVsSprites(benchmark::State& state) {
     renderer->directStores = true;
     RefCounterPtr<GameContext> context = new GameContext(*renderer, nullptr);
     RefCounterPtr<BenchScreen> screen = new BenchScreen(*context);
-    const RefCounterPtr<TObjectList> list =
-        TObjectList::Create(*screen, XmlPath(L"project/Screens/Bench"), ProgressInfo::NoProgress());
+    RefCounterPtr<TScreen> tscreen;
+    RefCounterPtr<TObjectList> list;
+    if (asScreen) {
+      tscreen = new TScreen(*context, ProgressInfo::NoProgress(),
+                            TScreenSettings(L"project/Screens/Bench", e_TScreenType_Screen, nullptr));
+      list = &tscreen->GetObjects();
+    } else {
+      list = TObjectList::Create(*screen, XmlPath(L"project/Screens/Bench"), ProgressInfo::NoProgress());
+    }
     std::vector<RefCounterPtr<Sprite>> sprites;
     for (int i = 0; i < c_Objects; ++i) {
       RefCounterPtr<Sprite> sprite;
@@ -117,7 +127,10 @@ void BM_ObjectListVsSprites(benchmark::State& state) {
     const auto drawObjects = [&] {
       const auto start = paired::Clock::now();
       renderer->Begin2DScene();
-      list->Render();
+      if (tscreen)
+        tscreen->RenderScene();
+      else
+        list->Render();
       renderer->End2DScene();
       return paired::Seconds(start);
     };
@@ -140,6 +153,14 @@ void BM_ObjectListVsSprites(benchmark::State& state) {
   FrameworkSingletonFactory::DeleteAllObjects();
   std::filesystem::remove_all(root);
 }
+void BM_ObjectListVsSprites(benchmark::State& state) {
+  ObjectsVsSprites(state, false);
+}
 BENCHMARK(BM_ObjectListVsSprites)->UseManualTime();
+
+void BM_TScreenVsSprites(benchmark::State& state) {
+  ObjectsVsSprites(state, true);
+}
+BENCHMARK(BM_TScreenVsSprites)->UseManualTime();
 
 } // namespace

@@ -6,15 +6,10 @@
 #include <Tessera/Game/GameContext.h>
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Game/Tools/FixedStepClock.h>
-#include <Tessera/Game/TransitionInfo.h>
 
 #include <memory>
 
 namespace Mirewood {
-
-namespace {
-const float c_TitleFadeSeconds = 0.5f;
-}
 
 tsr::e_FunctionExitResult MWGame::RunGame(tsr::ScreenManager& screens) {
   const MWDemoOptions options = MWDemoOptions::FromEnvironment();
@@ -25,9 +20,8 @@ tsr::e_FunctionExitResult MWGame::RunGame(tsr::ScreenManager& screens) {
     clock = std::make_unique<tsr::FixedStepClock>();
     clock->Attach(context.GetRenderer());
   }
-  const tsr::RefCounterPtr<MWTitleScreen> title = new MWTitleScreen(context, options);
-  title->SetTransition(tsr::e_Transition_Open,
-                       tsr::TransitionInfo(tsr::e_TransitionEffect_FadeBlack, c_TitleFadeSeconds));
+  const tsr::RefCounterPtr<MWTitleScreen> title =
+      new MWTitleScreen(context, tsr::ProgressInfo::NoProgress(), options);
   screens.ShowMainScreen(*title, true, 0.0);
   return title->IsScreenshotFailed() ? c_ScreenshotFailed : tsr::e_FunctionExitResult_Finished;
 }

@@ -3,8 +3,11 @@
 #include <Tessera/Config/SettingsResourceLoader.h>
 #include <Tessera/Data/ImageResourceLoader.h>
 #include <Tessera/Data/ResourceLoader.h>
+#include <Tessera/Data/TextUtility.h>
 #include <Tessera/Game/GameEngine.h>
 #include <Tessera/Game/GameSound.h>
+#include <Tessera/Game/Objects/TImage.h>
+#include <Tessera/Game/Objects/TText.h>
 #include <Tessera/Graphics/BitmapFont.h>
 #include <Tessera/Graphics/BitmapFontManager.h>
 #include <Tessera/Graphics/GraphicFactory.h>
@@ -32,10 +35,7 @@ namespace Mirewood {
 
 namespace {
 
-const tsr::Color c_Background(16, 16, 24, 255);
-// The version line: this far below the picture, in a band this high.
-const float c_VersionGap = 16;
-const float c_VersionHeight = 40;
+const wchar_t* const c_TitleScreen = L"project/Screens/Title";
 // Where the sparkle glints, from the picture's top-left corner.
 const tsr::PointT<float> c_SparkleOffset(188, 46);
 
@@ -55,38 +55,36 @@ bool WriteScreenshot(const std::string& path, int width, int height) {
   return std::fclose(file) == 0 && ok;
 }
 
-std::wstring GameVersion() {
+std::wstring GameVersion(const std::wstring& pattern) {
   int major = 0, minor = 0, build = 0;
   tsr::GameEngine::GetGameVersion(major, minor, build);
-  return std::to_wstring(major) + L"." + std::to_wstring(minor) + L"." + std::to_wstring(build);
+  return tsr::FormatVersionTemplate(pattern, major, minor, build);
 }
 
 } // namespace
 
-MWTitleScreen::MWTitleScreen(tsr::GameContext& context, const MWDemoOptions& options)
-    : Screen(context), m_options(options) {
+MWTitleScreen::MWTitleScreen(tsr::GameContext& context, tsr::ProgressInfo progress,
+                             const MWDemoOptions& options)
+    : TScreen(context, progress, tsr::TScreenSettings(c_TitleScreen, tsr::e_TScreenType_Screen, nullptr)),
+      m_options(options) {
   Load();
 }
 
 MWTitleScreen::~MWTitleScreen() {
-  OnScreenHide();
+  if (m_musicPlaying)
+    GetSound().PopMusic();
 }
 
 void MWTitleScreen::Load() {
   tsr::Renderer& renderer = GetRenderer();
-  // A missing picture comes back as the loader's placeholder, and is logged.
-  tsr::RefCounterPtr<tsr::Image> image;
-  bool missing = false;
-  tsr::ResourceLoader::Instance().Image().LoadImage(L"gfx/title", image, &missing);
-  tsr::RefCounterPtr<tsr::Texture> texture;
-  renderer.GetGraphicFactory().CreateTexture(tsr::e_TextureTrait_KeepRect, *image, 1u, texture);
-  m_picture = new tsr::Sprite(renderer, *texture);
-  m_picture->SetInterpolation(tsr::e_Interpolation_Nearest);
-
-  tsr::RefCounterPtr<tsr::BitmapFont> font;
-  GetFontManager().GetFont(L"Caption", font);
-  m_version = new tsr::Text(*font, GameVersion(), tsr::PointT<float>(0, c_VersionHeight),
-                            tsr::e_TextStyle_CenterH | tsr::e_TextStyle_SingleLine, tsr::PointT<float>());
+  tsr::RefCounterPtr<tsr::TImage> picture;
+  GetObjects().GetExistingObject(L"Picture", picture);
+  m_picture = picture->GetSprite();
+  // The version line's text is a pattern of the version's parts.
+  tsr::RefCounterPtr<tsr::TText> version;
+  GetObjects().GetExistingObject(L"Version", version);
+  version->GetText().SetText(GameVersion(version->GetText().GetText()));
+  version->SetDetachedFromXml(true);
 
   try {
     tsr::RefCounterPtr<tsr::ParticleEffectsFile> effect;
@@ -100,6 +98,7 @@ void MWTitleScreen::Load() {
   // A looping timeline animation over a 4-frame sprite sheet, above the picture.
   try {
     tsr::RefCounterPtr<tsr::Image> sheet;
+    bool missing = false;
     tsr::ResourceLoader::Instance().Image().LoadImage(L"gfx/demo/orb", sheet, &missing);
     tsr::RefCounterPtr<tsr::Texture> frames;
     renderer.GetGraphicFactory().CreateTexture(tsr::e_TextureTrait_KeepRect, *sheet, 4u, frames);
@@ -117,8 +116,8 @@ void MWTitleScreen::Load() {
   }
 }
 
-void MWTitleScreen::Recreate(tsr::ProgressInfo /*progress*/) {
-  const tsr::RefCounterPtr<MWTitleScreen> replacement = new MWTitleScreen(GetContext(), m_options);
+void MWTitleScreen::Recreate(tsr::ProgressInfo progress) {
+  const tsr::RefCounterPtr<MWTitleScreen> replacement = new MWTitleScreen(GetContext(), progress, m_options);
   replacement->SetTransition(tsr::e_Transition_Open, GetTransition(tsr::e_Transition_Open));
   replacement->SetTransition(tsr::e_Transition_Close, GetTransition(tsr::e_Transition_Close));
   replacement->m_drawnFrames = m_drawnFrames;
@@ -126,6 +125,7 @@ void MWTitleScreen::Recreate(tsr::ProgressInfo /*progress*/) {
 }
 
 void MWTitleScreen::OnScreenShow() {
+  TScreen::OnScreenShow();
   if (!m_musicPlaying) {
     GetSound().PushPlayMusic(nullptr);
     m_musicPlaying = true;
@@ -133,6 +133,7 @@ void MWTitleScreen::OnScreenShow() {
 }
 
 void MWTitleScreen::OnScreenHide() {
+  TScreen::OnScreenHide();
   if (m_musicPlaying) {
     GetSound().PopMusic();
     m_musicPlaying = false;
@@ -140,6 +141,7 @@ void MWTitleScreen::OnScreenHide() {
 }
 
 void MWTitleScreen::CalcScene() {
+  TScreen::CalcScene();
   // The animations follow the game's clock from the start, the fade included.
   const float dt = GetRenderer().GetMainClock().GetTimeDelta();
   if (m_orbAnimation)
@@ -160,25 +162,14 @@ void MWTitleScreen::CalcScene() {
 }
 
 void MWTitleScreen::RenderScene() {
-  Screen::RenderScene();
+  TScreen::RenderScene();
   ++m_drawnFrames;
-  tsr::Renderer& renderer = GetRenderer();
-  renderer.ClearScene(c_Background);
-  const tsr::RectT<float>& world = GetWorldProjection().GetWorldRect();
-  const float width = world.right - world.left;
-  const tsr::PointT<float> topLeft(world.left + (width - m_picture->GetWidth()) / 2,
-                                   world.top + (world.bottom - world.top - m_picture->GetHeight()) / 2);
-  m_picture->Placement().SetPosition(topLeft);
-  m_picture->Render();
-  m_version->SetPlacementSize(width, c_VersionHeight);
-  m_version->Placement().SetPosition(
-      tsr::PointT<float>(world.left, topLeft.y + m_picture->GetHeight() + c_VersionGap));
-  m_version->Render();
   if (m_orb)
     m_orb->Render();
   if (m_sparkle) {
+    const tsr::RectT<float> picture = m_picture->GetScaledRect(true);
     m_sparkle->Placement().SetPosition(
-        tsr::PointT<float>(topLeft.x + c_SparkleOffset.x, topLeft.y + c_SparkleOffset.y));
+        tsr::PointT<float>(picture.left + c_SparkleOffset.x, picture.top + c_SparkleOffset.y));
     m_sparkle->Render();
   }
 }

@@ -2,22 +2,21 @@
 
 #include "MWDemoOptions.h"
 
-#include <Tessera/Game/Screen.h>
+#include <Tessera/Game/TScreen.h>
 
 namespace tsr {
 class ParticleEmitter;
 class Sprite;
-class Text;
 class TimelineAnimation;
 } // namespace tsr
 
 namespace Mirewood {
 
-// The title picture centred in the game world with the game's version below
-// it, the sparkle and the demo timeline animation, over the main music.
-class MWTitleScreen : public tsr::Screen {
+// The title screen of the project's settings (picture, name and version),
+// with the sparkle and the demo timeline animation, over the main music.
+class MWTitleScreen : public tsr::TScreen {
 public:
-  MWTitleScreen(tsr::GameContext& context, const MWDemoOptions& options);
+  MWTitleScreen(tsr::GameContext& context, tsr::ProgressInfo progress, const MWDemoOptions& options);
   ~MWTitleScreen() override;
 
   void Recreate(tsr::ProgressInfo progress) override;
@@ -33,7 +32,6 @@ private:
 
   MWDemoOptions m_options;
   tsr::RefCounterPtr<tsr::Sprite> m_picture;
-  tsr::RefCounterPtr<tsr::Text> m_version;
   tsr::RefCounterPtr<tsr::ParticleEmitter> m_sparkle;
   tsr::RefCounterPtr<tsr::Sprite> m_orb;
   tsr::RefCounterPtr<tsr::TimelineAnimation> m_orbAnimation;

@@ -149,6 +149,14 @@ TEST(DemoTest, FadesInTheTitlePictureCentredInTheWorld) {
   EXPECT_NEAR(centre, (litLeft + litRight) / 2, 6);
   // White glyphs: their cores are fully covered.
   EXPECT_GT(white, 100);
+  // The game's name in the title screen's settings, centred above the picture.
+  int nameLit = 0;
+  for (int y = static_cast<int>(200 * scale); y < static_cast<int>(260 * scale); ++y)
+    for (int x = static_cast<int>(400 * scale); x < static_cast<int>(624 * scale); ++x)
+      nameLit += ppm.At(x, y) == Rgb{255, 255, 255} ? 1 : 0;
+  EXPECT_GT(nameLit, 300);
+  EXPECT_EQ(background, world(512, 270)) << "between the name and the picture";
+
   // The engine ran the game and saved the player's settings on the way out.
   const std::string appData = temp.File("xdg/Mirewood Games/Mirewood");
   EXPECT_TRUE(mwtest::FileExists(appData + "/UserData/00000000-0000-0000-0000-000000000000/framework.dat"));
