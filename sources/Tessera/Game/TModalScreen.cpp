@@ -4,11 +4,7 @@
 
 #include <algorithm>
 
-// Buttons arrive with their own change; until then no click can reach here.
-#if __has_include(<Tessera/Game/Objects/TButton.h>)
 #include <Tessera/Game/Objects/TButton.h>
-#define MW_HAS_TBUTTON 1
-#endif
 
 namespace tsr {
 
@@ -42,11 +38,7 @@ void TModalScreen::OnButtonClick(TButton& button) {
 }
 
 void TModalScreen::HandleUnknownButtonClick(TButton& button) {
-#ifdef MW_HAS_TBUTTON
   QuitScreenLoop(ModalResult(button.GetObjectName()));
-#else
-  (void)button;
-#endif
 }
 
 void TModalScreen::HandleOutsideMouseClick(const MouseInputButtonEvent& /*event*/) {

@@ -1,6 +1,9 @@
 #include "Tessera/Game/Objects/ObjectTestSupport.h"
 #include "Tessera/Game/ScreenTreeSupport.h"
 
+#include "Tessera/Sprites/FontFixture.h"
+
+#include <Tessera/Game/Objects/TButton.h>
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Game/TModalScreen.h>
 #include <Tessera/Window/Window.h>
@@ -15,6 +18,7 @@ namespace {
 const char* const c_ProjectXml = R"(<project>
   <Popups><Ask><Width>200</Width><Height>100</Height><Position>center,center</Position><Center>0.5</Center></Ask></Popups>
   <Other><TTestControl><Blocker/></TTestControl></Other>
+  <Choose><TButton><Retry><Source>gfx/plain</Source><Position>10,10</Position></Retry></TButton></Choose>
 </project>)";
 
 TEST(ModalResultTest, ComparesCodesAndNames) {
@@ -79,6 +83,22 @@ TEST_F(TModalScreenTest, EscapeCancelsAndOtherKeysDoNothing) {
   EXPECT_TRUE(Closed());
   EXPECT_TRUE(modal->GetModalResult() == tsr::mr_Cancel);
   EXPECT_TRUE(modal->GetModalResult().GetName().empty());
+}
+
+TEST_F(TModalScreenTest, AnUnknownButtonEndsTheLoopWithItsName) {
+  Put("GameData/gfx/plain_s.bmp", spritetest::WhiteBmp(40, 20));
+  const RefCounterPtr<TModalScreen> choose =
+      new TModalScreen(*context, tsr::ProgressInfo::NoProgress(),
+                       tsr::TScreenSettings(L"project/Choose", tsr::e_TScreenType_Popup, nullptr));
+  choose->SetActive(true);
+  choose->InitScreenLoop(false);
+  RefCounterPtr<tsr::TButton> retry;
+  choose->GetObjects().GetExistingObject(L"Retry", retry);
+  retry->Signal(&tsr::TButtonEventSink::OnButtonClick, *retry);
+  EXPECT_FALSE(choose->IsScreenLoopRunning());
+  EXPECT_TRUE(choose->GetModalResult() == tsr::mr_Custom);
+  EXPECT_EQ(L"Retry", choose->GetModalResult().GetName());
+  retry = nullptr;
 }
 
 TEST_F(TModalScreenTest, ReleaseOutsideOverEmptySpaceCancelsOnlyAfterAPress) {
