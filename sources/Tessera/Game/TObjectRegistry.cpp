@@ -1,6 +1,8 @@
 #include <Tessera/Game/TObjectRegistry.h>
 
+#include <Tessera/Game/Objects/TCursor.h>
 #include <Tessera/Game/Objects/TImage.h>
+#include <Tessera/Game/Objects/TSpriteAni.h>
 #include <Tessera/Game/Objects/TText.h>
 #include <Tessera/Game/Objects/TTiledImage.h>
 #include <Tessera/Nucleus/CharConv.h>
@@ -35,6 +37,8 @@ TObjectRegistry::TObjectRegistry() {
   // The built-in types, in the order of their lookup.
   RegisterFactory(new impl::TImageFactory);
   RegisterFactory(new impl::TTiledImageFactory);
+  RegisterFactory(new impl::TSpriteAniFactory);
+  RegisterFactory(new impl::TCursorFactory);
   RegisterFactory(new impl::TTextFactory);
 }
 
