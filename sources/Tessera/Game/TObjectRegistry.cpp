@@ -1,6 +1,7 @@
 #include <Tessera/Game/TObjectRegistry.h>
 
 #include <Tessera/Game/Objects/TCursor.h>
+#include <Tessera/Game/Objects/TFlyingText.h>
 #include <Tessera/Game/Objects/TImage.h>
 #include <Tessera/Game/Objects/TSpriteAni.h>
 #include <Tessera/Game/Objects/TText.h>
@@ -40,6 +41,7 @@ TObjectRegistry::TObjectRegistry() {
   RegisterFactory(new impl::TSpriteAniFactory);
   RegisterFactory(new impl::TCursorFactory);
   RegisterFactory(new impl::TTextFactory);
+  RegisterFactory(new impl::TFlyingTextFactory);
 }
 
 TObjectRegistry::~TObjectRegistry() {
