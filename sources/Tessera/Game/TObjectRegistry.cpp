@@ -3,6 +3,7 @@
 #include <Tessera/Game/Objects/TCursor.h>
 #include <Tessera/Game/Objects/TFlyingText.h>
 #include <Tessera/Game/Objects/TImage.h>
+#include <Tessera/Game/Objects/TPackedImage.h>
 #include <Tessera/Game/Objects/TSpriteAni.h>
 #include <Tessera/Game/Objects/TText.h>
 #include <Tessera/Game/Objects/TTiledImage.h>
@@ -39,6 +40,7 @@ TObjectRegistry::TObjectRegistry() {
   RegisterFactory(new impl::TImageFactory);
   RegisterFactory(new impl::TTiledImageFactory);
   RegisterFactory(new impl::TSpriteAniFactory);
+  RegisterFactory(new impl::TPackedImageFactory);
   RegisterFactory(new impl::TCursorFactory);
   RegisterFactory(new impl::TTextFactory);
   RegisterFactory(new impl::TFlyingTextFactory);

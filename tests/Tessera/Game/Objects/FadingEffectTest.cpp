@@ -137,7 +137,7 @@ TEST_F(FadingEffectTest, ListCalculatesDrawsAndDropsInOrder) {
   log.clear();
   effects.Render();
   EXPECT_EQ(Log{L"render C"}, log); // drawn once more although dead
-  made[1]->alive = false; // disabled and dead: dropped too
+  made[1]->alive = false;           // disabled and dead: dropped too
   log.clear();
   effects.CalcScene();
   EXPECT_TRUE(log.empty());
