@@ -15,14 +15,21 @@ namespace {
 const char* const c_Rects = "8 8 1 (0 1 (0 0 0 8 0 8))";
 
 const std::string c_Quads = std::string(R"(<quads>
-  <Image><Source>gfx/pic_PC.bmp</Source><Atlas>one</Atlas><PackedRects>)") + c_Rects + R"(</PackedRects></Image>
-  <Image><Source>gfx/pic.bmp</Source><Atlas>two</Atlas><PackedRects>)" + c_Rects + R"(</PackedRects></Image>
-  <Image><Source>gfx/only.bmp</Source><Atlas>old</Atlas><PackedRects>)" + c_Rects + R"(</PackedRects></Image>
-  <Image><Source>gfx/only.bmp</Source><Atlas>two</Atlas><PackedRects>)" + c_Rects + R"(</PackedRects></Image>
-  <Image><Source>gfx/loose.bmp</Source><PackedRects>)" + c_Rects + R"(</PackedRects></Image>
-  <Image><Source>gfx/Case.bmp</Source><Atlas>one</Atlas><PackedRects>)" + c_Rects + R"(</PackedRects></Image>
+  <Image><Source>gfx/pic_PC.bmp</Source><Atlas>one</Atlas><PackedRects>)") +
+                            c_Rects + R"(</PackedRects></Image>
+  <Image><Source>gfx/pic.bmp</Source><Atlas>two</Atlas><PackedRects>)" +
+                            c_Rects + R"(</PackedRects></Image>
+  <Image><Source>gfx/only.bmp</Source><Atlas>old</Atlas><PackedRects>)" +
+                            c_Rects + R"(</PackedRects></Image>
+  <Image><Source>gfx/only.bmp</Source><Atlas>two</Atlas><PackedRects>)" +
+                            c_Rects + R"(</PackedRects></Image>
+  <Image><Source>gfx/loose.bmp</Source><PackedRects>)" +
+                            c_Rects + R"(</PackedRects></Image>
+  <Image><Source>gfx/Case.bmp</Source><Atlas>one</Atlas><PackedRects>)" +
+                            c_Rects + R"(</PackedRects></Image>
   <Image><Source>gfx/broken.bmp</Source><Atlas>one</Atlas><PackedRects>8 8 1 (0 1 ((</PackedRects></Image>
-  <Picture><Source>gfx/other.bmp</Source><Atlas>one</Atlas><PackedRects>)" + c_Rects + R"(</PackedRects></Picture>
+  <Picture><Source>gfx/other.bmp</Source><Atlas>one</Atlas><PackedRects>)" +
+                            c_Rects + R"(</PackedRects></Picture>
 </quads>)";
 
 const char* const c_ProjectXml = R"(<project>
@@ -83,7 +90,8 @@ TEST_F(TPackedImageTest, CatalogueLookup) {
   };
   for (const Case& c : cases) {
     std::wstring atlas, rects;
-    EXPECT_EQ(c.atlas != nullptr, TAtlasLoader::Instance().GetPackedData(c.source, &atlas, &rects)) << c.source;
+    EXPECT_EQ(c.atlas != nullptr, TAtlasLoader::Instance().GetPackedData(c.source, &atlas, &rects))
+        << c.source;
     if (c.atlas) {
       EXPECT_EQ(c.atlas, atlas) << c.source;
       EXPECT_EQ(tsr::CharConv::AToW(c_Rects), rects) << c.source;
@@ -103,7 +111,8 @@ TEST_F(TPackedImageTest, PackedImagesShareAtlasesAndOthersFallBack) {
   EXPECT_NE(std::wstring::npos, AtlasOf(*specific).find(L"one000")) << AtlasOf(*specific);
   EXPECT_NE(std::wstring::npos, AtlasOf(*independent).find(L"two000")) << AtlasOf(*independent);
   // Atlases come whole and uncompressed, shared through the cache.
-  ImageTexture& atlas = dynamic_cast<ImageTexture&>(*independent->GetPackedSprite()->GetAtlasData()[0].texture);
+  ImageTexture& atlas =
+      dynamic_cast<ImageTexture&>(*independent->GetPackedSprite()->GetAtlasData()[0].texture);
   EXPECT_EQ(2, atlas.traits);
   {
     RefCounterPtr<tsr::TObject> twin = independent->Clone();
