@@ -16,8 +16,8 @@ TSR_DEFINE_SINGLETON_INSTANCE(TAtlasLoader)
 
 TAtlasLoader::TAtlasLoader() {
   RefCounterPtr<XmlNode> root;
-  if (!ResourceLoader::Instance().Xml().GetXmlNodeEx(ResourceLocator(std::wstring(c_PackedFolder) + L"/quads"),
-                                                     XmlPath(L"quads"), root))
+  if (!ResourceLoader::Instance().Xml().GetXmlNodeEx(
+          ResourceLocator(std::wstring(c_PackedFolder) + L"/quads"), XmlPath(L"quads"), root))
     return;
   for (RefCounterPtr<XmlNode> child = root->GetFirstChild(); child; child = child->GetNextSibling()) {
     if (child->GetName() != L"Image")
@@ -33,7 +33,8 @@ TAtlasLoader::TAtlasLoader() {
 
 TAtlasLoader::~TAtlasLoader() = default;
 
-bool TAtlasLoader::GetPackedData(const std::wstring& source, std::wstring* atlasPath, std::wstring* rects) const {
+bool TAtlasLoader::GetPackedData(const std::wstring& source, std::wstring* atlasPath,
+                                 std::wstring* rects) const {
   const ResourceLocator locator(source);
   auto found = m_images.find(locator.PlatformSpecific(PlatformId()).GetString());
   if (found == m_images.end())
