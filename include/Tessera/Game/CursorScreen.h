@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Tessera/Game/CursorManager.h>
+#include <Tessera/Game/Objects/TCursor.h>
 #include <Tessera/Game/Screen.h>
 #include <Tessera/Game/TObjectList.h>
 #include <Tessera/Graphics/FrameRateMeter.h>
@@ -32,21 +33,21 @@ public:
   // The system time the whole frame's calculation took.
   void SetCalcSceneTime(double seconds) { m_calcMeter.MeasureFrame(seconds); }
   // The cursor object to draw now, or null.
-  RefCounterPtr<TObject> GetCursor();
+  RefCounterPtr<TCursor> GetCursor();
   std::wstring FormatFrameRate() const;
 
 private:
   void LoadScreen();
-  bool FindCursor(const std::wstring& name, RefCounterPtr<TObject>& cursor) const;
+  bool FindCursor(const std::wstring& name, RefCounterPtr<TCursor>& cursor) const;
   void PostponeReloadCursor();
-  RefCounterPtr<TObject> GetCustomCursor();
+  RefCounterPtr<TCursor> GetCustomCursor();
   void UpdateSystemCursor();
 
   RefCounterPtr<TObjectList> m_cursors;
   bool m_reloadPending = true;
   std::wstring m_spriteCursorName;
   std::wstring m_wantedName;
-  RefCounterPtr<TObject> m_currentCursor;
+  RefCounterPtr<TCursor> m_currentCursor;
   RefCounterPtr<Text> m_frameRateText;
   bool m_systemCursor = false;
   bool m_cursorShown = true;

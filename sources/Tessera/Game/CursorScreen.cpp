@@ -21,10 +21,8 @@ const wchar_t* const c_CursorsPath = L"framework/TCursor";
 const wchar_t* const c_FrameRateFont = L"gfx/framework/fonts/FPS14";
 const float c_FrameRateLogPeriod = 10;
 
-void SetCursorTexturePriority(TObject& cursor, int priority) {
-  const RefCounterPtr<Graphic> graphic = cursor.GetGraphic();
-  if (auto* sprite = dynamic_cast<Sprite*>(graphic.Get()))
-    sprite->GetTexture().SetTexturePriority(priority, false);
+void SetCursorTexturePriority(TCursor& cursor, int priority) {
+  cursor.GetSprite()->GetTexture().SetTexturePriority(priority, false);
 }
 
 std::wstring FormatRate(float rate) {
@@ -83,12 +81,12 @@ void CursorScreen::Recreate(ProgressInfo /*progress*/) {
   HandleRecreate(replacement.Get());
 }
 
-bool CursorScreen::FindCursor(const std::wstring& name, RefCounterPtr<TObject>& cursor) const {
+bool CursorScreen::FindCursor(const std::wstring& name, RefCounterPtr<TCursor>& cursor) const {
   return m_cursors && m_cursors->GetObject(name, cursor);
 }
 
 bool CursorScreen::SetSpriteCursor(const std::wstring& name) {
-  RefCounterPtr<TObject> cursor;
+  RefCounterPtr<TCursor> cursor;
   if (!FindCursor(name, cursor))
     return false;
   m_wantedName = name;
@@ -115,7 +113,7 @@ void CursorScreen::PostponeReloadCursor() {
   m_reloadPending = true;
 }
 
-RefCounterPtr<TObject> CursorScreen::GetCustomCursor() {
+RefCounterPtr<TCursor> CursorScreen::GetCustomCursor() {
   if (!m_reloadPending)
     return m_currentCursor;
   m_reloadPending = false;
@@ -126,7 +124,7 @@ RefCounterPtr<TObject> CursorScreen::GetCustomCursor() {
   return m_currentCursor;
 }
 
-RefCounterPtr<TObject> CursorScreen::GetCursor() {
+RefCounterPtr<TCursor> CursorScreen::GetCursor() {
   if (!m_cursorShown || m_systemCursor || !GetWindow().GetMouseInput().IsMouseInside())
     return nullptr;
   return GetCustomCursor();
@@ -140,7 +138,7 @@ void CursorScreen::UpdateSystemCursor() {
 }
 
 void CursorScreen::CalcScene() {
-  if (const RefCounterPtr<TObject> cursor = GetCustomCursor())
+  if (const RefCounterPtr<TCursor> cursor = GetCustomCursor())
     cursor->CalcScene();
   const float dt = GetClock().GetTimeDelta();
   m_frameMeter.MeasureFrame(dt);
@@ -173,7 +171,7 @@ void CursorScreen::RenderScene() {
           PointT<float>((visible.left + visible.right) / 2, visible.top));
     m_frameRateText->Render();
   }
-  const RefCounterPtr<TObject> cursor = GetCursor();
+  const RefCounterPtr<TCursor> cursor = GetCursor();
   if (cursor && GetWindow().GetMouseInput().IsMouseInside())
     cursor->Render();
   renderer.SetWorldProjection(previous.Get());

@@ -2,10 +2,14 @@
 
 #include <Tessera/Game/Objects/TButton.h>
 #include <Tessera/Game/Objects/TCheckBox.h>
+#include <Tessera/Game/Objects/TCursor.h>
+#include <Tessera/Game/Objects/TFlyingText.h>
 #include <Tessera/Game/Objects/TImage.h>
+#include <Tessera/Game/Objects/TPackedImage.h>
 #include <Tessera/Game/Objects/TPanel.h>
 #include <Tessera/Game/Objects/TScrollPanel.h>
 #include <Tessera/Game/Objects/TSlider.h>
+#include <Tessera/Game/Objects/TSpriteAni.h>
 #include <Tessera/Game/Objects/TText.h>
 #include <Tessera/Game/Objects/TTiledImage.h>
 #include <Tessera/Nucleus/CharConv.h>
@@ -41,8 +45,12 @@ TObjectRegistry::TObjectRegistry() {
   RegisterFactory(new impl::TPanelFactory);
   RegisterFactory(new impl::TScrollPanelFactory);
   RegisterFactory(new impl::TImageFactory);
+  RegisterFactory(new impl::TPackedImageFactory);
   RegisterFactory(new impl::TTiledImageFactory);
+  RegisterFactory(new impl::TSpriteAniFactory);
   RegisterFactory(new impl::TTextFactory);
+  RegisterFactory(new impl::TFlyingTextFactory);
+  RegisterFactory(new impl::TCursorFactory);
   RegisterFactory(new impl::TButtonFactory);
   RegisterFactory(new impl::TCheckBoxFactory);
   RegisterFactory(new impl::TSliderFactory);

@@ -2,7 +2,7 @@
 #include "Tessera/Sprites/FontFixture.h"
 
 #include <Tessera/Game/CursorScreen.h>
-#include <Tessera/Game/Objects/TImage.h>
+#include <Tessera/Game/Objects/TCursor.h>
 #include <Tessera/Game/ScreenRefCounterPtr.h>
 #include <Tessera/Graphics/Sprite.h>
 #include <Tessera/Nucleus/DebugLog.h>
@@ -15,11 +15,10 @@ using tsr::impl::CursorScreen;
 
 namespace {
 
-// A drawn cursor: a picture that logs its frame calls.
-class TestCursor : public tsr::TImage {
+// A drawn cursor that logs its frame calls.
+class TestCursor : public tsr::TCursor {
 public:
-  TestCursor(tsr::Screen& screen, tsr::SettingsNode& node, Log& log)
-      : TImage(screen, node, L""), m_log(log) {}
+  TestCursor(tsr::Screen& screen, tsr::SettingsNode& node, Log& log) : TCursor(screen, node), m_log(log) {}
   void CalcScene() override { m_log.push_back(L"calc " + GetObjectName()); }
   void Render() override { m_log.push_back(L"render " + GetObjectName()); }
 
@@ -45,6 +44,7 @@ class CursorScreenTest : public ObjectFixture {
 protected:
   void SetUp() override {
     ObjectFixture::SetUp();
+    tsr::TObjectRegistry::Instance().UnregisterFactory(L"TCursor");
     tsr::TObjectRegistry::Instance().RegisterFactory(new TestFactory<TestCursor>(L"TCursor", log));
     Put("GameData/gfx/cursor.bmp", spritetest::WhiteBmp(8, 8));
     const bool buttons[tsr::MouseInput::c_ButtonCount] = {};
@@ -53,6 +53,7 @@ protected:
   void TearDown() override {
     cursors = nullptr;
     tsr::TObjectRegistry::Instance().UnregisterFactory(L"TCursor");
+    tsr::TObjectRegistry::Instance().RegisterFactory(new tsr::impl::TCursorFactory);
     tsr::RuntimeEnvironment::Init(false, false);
     ObjectFixture::TearDown();
   }
@@ -145,9 +146,9 @@ TEST_F(CursorScreenTest, SystemCursorModeNeverDrawsACursor) {
 TEST_F(CursorScreenTest, HidingAndLeavingTheWindow) {
   Open(Cursors("CursorStd"));
   EXPECT_EQ(Log{L"render CursorStd"}, Frame());
-  const RefCounterPtr<tsr::TObject> shown = cursors->GetCursor();
+  const RefCounterPtr<tsr::TCursor> shown = cursors->GetCursor();
   ASSERT_TRUE(shown);
-  tsr::Texture& texture = dynamic_cast<tsr::Sprite&>(*shown->GetGraphic()).GetTexture();
+  tsr::Texture& texture = shown->GetSprite()->GetTexture();
   EXPECT_EQ(0x7FFF, texture.GetTexturePriority());
   Manager().ShowCursor(false);
   EXPECT_FALSE(Manager().IsCursorShown());

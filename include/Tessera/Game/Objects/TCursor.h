@@ -1,0 +1,41 @@
+#pragma once
+
+#include <Tessera/Game/Objects/TSpriteAni.h>
+#include <Tessera/Game/TObjectFactory.h>
+#include <Tessera/Window/MouseInput.h>
+
+namespace tsr {
+
+// A drawn mouse cursor: an animated picture whose "ClickPoint" pixel follows
+// the mouse.
+class TCursor : public TObject, public MouseInputEventSink {
+public:
+  TCursor(Screen& screen, SettingsNode& node);
+  ~TCursor() override;
+
+  void UpdateLocalizedResources() override {}
+  TObject* Clone() const override;
+  void CalcScene() override;
+  void Render() override;
+  RefCounterPtr<Graphic> GetGraphic() override { return nullptr; }
+
+  // Every press, whichever cursor is current.
+  void OnMouseButtonDown(MouseInput& input, const MouseInputButtonEvent& event) override;
+
+  RefCounterPtr<Sprite> GetSprite() const { return m_spriteObject->GetSprite(); }
+  SpriteAnimation& GetAnimation() const { return m_spriteObject->GetAnimation(); }
+
+private:
+  RefCounterPtr<TSpriteAni> m_spriteObject;
+};
+
+namespace impl {
+class TCursorFactory : public TObjectFactory {
+public:
+  std::wstring GetObjectTypeName() const override;
+  void CreateTObject(Screen& screen, SettingsNode& node, ProgressInfo progress,
+                     RefCounterPtr<TObject>& object) const override;
+};
+} // namespace impl
+
+} // namespace tsr
