@@ -114,9 +114,8 @@ TEST_F(LocationTest, WithoutTopFoldersTheRootIsTheOneFolder) {
 }
 
 TEST_F(LocationTest, ObjectsBesideTheParallaxFoldersWarnOnceAndAreIgnored) {
-  RefCounterPtr<Location> location =
-      Make(Folders(3, Group("SearchObject", "stray", 10, false, c_Rect) +
-                          Group("SearchObject", "stray2", 11, false, c_Rect)));
+  RefCounterPtr<Location> location = Make(Folders(3, Group("SearchObject", "stray", 10, false, c_Rect) +
+                                                         Group("SearchObject", "stray2", 11, false, c_Rect)));
   ASSERT_EQ(1u, location->GetWarnings().GetWarnings().size());
   const std::wstring warning = location->GetWarnings().GetWarnings()[0];
   EXPECT_EQ(0u, warning.find(L"There are objects which are not in the parallax folders (e.g. "));
@@ -140,7 +139,8 @@ TEST_F(LocationTest, TwinNames) {
   for (const auto& c : cases) {
     EXPECT_EQ(c.twin, DelveCore::IsNoParallaxLocationName(c.name)) << tsr::CharConv::WToA(c.name);
     EXPECT_EQ(c.switched, DelveCore::GetParallaxSwitchLocationName(c.name));
-    EXPECT_EQ(c.name, DelveCore::GetParallaxSwitchLocationName(DelveCore::GetParallaxSwitchLocationName(c.name)));
+    EXPECT_EQ(c.name,
+              DelveCore::GetParallaxSwitchLocationName(DelveCore::GetParallaxSwitchLocationName(c.name)));
   }
 }
 
@@ -309,10 +309,10 @@ TEST_F(TwinTest, ANewGameClearsTheDarkFlag) {
 }
 
 TEST_F(TwinTest, SavedListsReadLeniently) {
-  const RefCounterPtr<tsr::XmlNode> root = loctest::ParseXml(
-      "<Loc_garden><CurrentLevel>garden_1</CurrentLevel><LevelStates><Other/><Level>"
-      "<LevelName>garden_1</LevelName><SearchObjects>~12, ID00003</SearchObjects>"
-      "<SearchTasks>1,x,3</SearchTasks></Level></LevelStates></Loc_garden>");
+  const RefCounterPtr<tsr::XmlNode> root =
+      loctest::ParseXml("<Loc_garden><CurrentLevel>garden_1</CurrentLevel><LevelStates><Other/><Level>"
+                        "<LevelName>garden_1</LevelName><SearchObjects>~12, ID00003</SearchObjects>"
+                        "<SearchTasks>1,x,3</SearchTasks></Level></LevelStates></Loc_garden>");
   Load(*master, root);
   const LevelGameState& level = master->GameState().LevelState();
   ASSERT_EQ(2u, level.GetSearchObjects().size());
@@ -329,9 +329,10 @@ TEST_F(TwinTest, SavedListsReadLeniently) {
 TEST_F(TwinTest, ALevelWithoutNameFailsAndKeepsTheState) {
   master->GameState().SetCurrentLevel(false, L"garden_1");
   master->GameState().SetNight(true);
-  const RefCounterPtr<tsr::XmlNode> root = loctest::ParseXml(
-      "<Loc_garden><CurrentLevel>other</CurrentLevel><LevelStates><Level><ScriptCheckpoint>2</ScriptCheckpoint>"
-      "</Level></LevelStates></Loc_garden>");
+  const RefCounterPtr<tsr::XmlNode> root =
+      loctest::ParseXml("<Loc_garden><CurrentLevel>other</"
+                        "CurrentLevel><LevelStates><Level><ScriptCheckpoint>2</ScriptCheckpoint>"
+                        "</Level></LevelStates></Loc_garden>");
   EXPECT_THROW(Load(*master, root), tsr::Exception);
   EXPECT_EQ(L"garden_1", master->GameState().GetCurrentLevel());
   EXPECT_TRUE(master->GameState().IsNight());
