@@ -59,7 +59,8 @@ void LocationTree::Load() {
   tsr::RefCounterPtr<tsr::XmlNode> document;
   if (!LoadDocument(document))
     return;
-  tsr::RefCounterPtr<tsr::SettingsNode> settings = new tsr::SettingsNode(tsr::SettingsNode::DataNodes{document});
+  tsr::RefCounterPtr<tsr::SettingsNode> settings =
+      new tsr::SettingsNode(tsr::SettingsNode::DataNodes{document});
   Entries entries;
   LoadEntries(*settings, entries);
   m_root->children = entries;
