@@ -33,7 +33,8 @@ public:
   static std::wstring GetLevelsResourcePath(bool text);
 
 private:
-  void Load(const tsr::SettingsNode& levels, const tsr::SettingsNode& texts, const tsr::ProgressInfo& progress);
+  void Load(const tsr::SettingsNode& levels, const tsr::SettingsNode& texts,
+            const tsr::ProgressInfo& progress);
   void LoadLocation(const tsr::SettingsNode& entry, const tsr::SettingsNode& text);
 
   std::map<std::wstring, Levels> m_levels;

@@ -98,8 +98,8 @@ TEST(SearchPool, AFilterRejectingABlockDrawsNoNumbers) {
 
 TEST(SearchPool, AFixedSeedGivesAFixedSelection) {
   SearchPool pool;
-  pool.Blocks().push_back(Block(
-      "<UseSubSet>true</UseSubSet><ObjectCount>3</ObjectCount><SearchIds>a,b,c,d,e,f</SearchIds>"));
+  pool.Blocks().push_back(
+      Block("<UseSubSet>true</UseSubSet><ObjectCount>3</ObjectCount><SearchIds>a,b,c,d,e,f</SearchIds>"));
   pool.Blocks().push_back(Block("<SearchIds>x,~4</SearchIds>"));
   std::vector<std::vector<std::wstring>> runs;
   for (int run = 0; run < 2; ++run) {
@@ -124,7 +124,8 @@ TEST(HOTask, TypesAndTheFactory) {
     RefCounterPtr<DelveCore::HOTask> task;
     try {
       DelveCore::HOTaskFactory::CreateHOTask(
-          *loctest::Settings(loctest::ParseXml(std::string("<HOTask><TaskType>") + bad + "</TaskType></HOTask>")),
+          *loctest::Settings(
+              loctest::ParseXml(std::string("<HOTask><TaskType>") + bad + "</TaskType></HOTask>")),
           *text, task);
       ADD_FAILURE() << bad;
     } catch (const tsr::Exception& e) {
