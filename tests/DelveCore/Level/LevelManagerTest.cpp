@@ -55,9 +55,7 @@ protected:
     mwtest::WriteFile(temp.File("data/GameData/xml/" + name + ".xml"), xml);
     tsr::ResourceLoader::Instance().ClearCache();
   }
-  RefCounterPtr<LevelManager> Load() {
-    return new LevelManager(tsr::ProgressInfo(progress.Get(), "Levels"));
-  }
+  RefCounterPtr<LevelManager> Load() { return new LevelManager(tsr::ProgressInfo(progress.Get(), "Levels")); }
   static std::wstring ErrorOf(const std::function<void()>& call) {
     try {
       call();
@@ -130,7 +128,8 @@ TEST_F(LevelManagerTest, BrokenDocumentsFailAndKeepTheLevels) {
        "<text_levels><Location1><Level1/></Location1></text_levels>", L"LocationName"},
       {"<levels><Location1><LocationName>a</LocationName><Level1/></Location1></levels>",
        "<text_levels><Location1><Level1/></Location1></text_levels>", L"LevelName"},
-      {"<levels><Location1><LocationName>a</LocationName><Level1><LevelName>a</LevelName></Level1></Location1>"
+      {"<levels><Location1><LocationName>a</LocationName><Level1><LevelName>a</LevelName></Level1></"
+       "Location1>"
        "</levels>",
        "<text_levels><Location1/></text_levels>", L"Level1"},
       {"<levels><Location1><LocationName>a</LocationName><Level1><LevelName>a</LevelName>"

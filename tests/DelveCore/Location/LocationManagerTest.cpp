@@ -1,6 +1,8 @@
 // The location tree and the manager that loads every location in its order.
 #include "DelveCore/Location/ObjectTestSupport.h"
 
+#include <DelveCore/Level/LevelManager.h>
+#include <DelveCore/Location/LocVocabulary.h>
 #include <DelveCore/Location/Location.h>
 #include <DelveCore/Location/LocationManager.h>
 #include <DelveCore/Location/LocationTree.h>
@@ -143,6 +145,47 @@ TEST_F(LocationManagerTest, DuplicateNamesFindTheFirst) {
   const auto manager = Load();
   ASSERT_EQ(2u, manager->GetLocations().size());
   EXPECT_EQ(manager->GetLocations()[0].Get(), manager->FindLocation(L"garden").Get());
+}
+
+} // namespace
+
+namespace {
+
+TEST(DemoLocations, TheDemoTreeLoadsWithItsTwinAndLevels) {
+  const char* binary = std::getenv("MW_BINARY_DIR");
+  tsr::ResourceLoader::Instance().SetDataDirectory(
+      tsr::CharConv::AToW(std::string(binary ? binary : ".") + "/data"));
+  {
+    LocationManager manager(tsr::ProgressInfo::NoProgress());
+    ASSERT_EQ(3u, manager.GetLocations().size());
+    const RefCounterPtr<Location> garden = manager.FindLocation(L"garden");
+    const RefCounterPtr<Location> twin = manager.FindLocation(L"garden-nop");
+    ASSERT_TRUE(garden && twin && manager.FindLocation(L"hall"));
+    EXPECT_TRUE(garden->IsWithParallax());
+    EXPECT_FALSE(twin->IsWithParallax());
+    EXPECT_TRUE(manager.FindLocation(L"hall")->IsWithParallax());
+    EXPECT_EQ(twin.Get(), garden->GetParallaxBuddy());
+    EXPECT_TRUE(garden->GetWarnings().GetWarnings().empty());
+    EXPECT_TRUE(twin->GetWarnings().GetWarnings().empty());
+
+    DelveCore::LevelManager levels(tsr::ProgressInfo::NoProgress());
+    const DelveCore::LevelScript* level = levels.GetLevel(L"garden", L"garden_1");
+    ASSERT_NE(nullptr, level);
+    ASSERT_NE(nullptr, level->GetHOTask());
+    EXPECT_EQ(DelveCore::e_HOTaskType_WordList, level->GetHOTask()->GetTaskType());
+    DelveCore::SearchPool pool;
+    dynamic_cast<const DelveCore::SearchPoolBaseHOTask&>(*level->GetHOTask()).GetSearchPool(pool);
+    EXPECT_EQ(6, pool.GetSearchCount());
+    for (const DelveCore::SearchPool::BlockList::value_type& block : pool.Blocks()) {
+      for (const DelveCore::SearchId& id : block->Objects())
+        EXPECT_FALSE(manager.GetVocabulary().GetText(id.ToString(), L"EN").empty())
+            << tsr::CharConv::WToA(id.ToString());
+    }
+    ASSERT_NE(nullptr, levels.GetLevel(L"hall", L"hall_1"));
+    EXPECT_EQ(DelveCore::e_HOTaskType_PictureList,
+              levels.GetLevel(L"hall", L"hall_1")->GetHOTask()->GetTaskType());
+  }
+  tsr::ResourceLoader::Instance().SetDataDirectory(L"");
 }
 
 } // namespace
