@@ -8,6 +8,9 @@
 #include <Tessera/Config/SettingsNode.h>
 #include <Tessera/Config/XmlFactory.h>
 #include <Tessera/Config/XmlNode.h>
+#include <Tessera/Nucleus/DebugLog.h>
+
+#include <set>
 
 namespace DelveCore {
 
@@ -46,6 +49,20 @@ LevelStates ReadLevelStates(const tsr::SettingsNode& node) {
     states[child->GetExistingString(L"LevelName")] = state;
   }
   return states;
+}
+
+// Saved states of objects the location no longer has are dropped.
+void WarnUnknownObjects(const tsr::SettingsNode& objects, const std::set<std::wstring>& known,
+                        const std::wstring& location) {
+  tsr::RefCounterPtr<tsr::SettingsNodeEnumerator> children;
+  objects.EnumChildren(children);
+  tsr::RefCounterPtr<tsr::SettingsNode> child;
+  while (children->Next(child)) {
+    if (!known.count(child->GetName()))
+      tsr::LogStream(tsr::e_LogRecord_Warning)
+          << L"Location '" << location << L"': saved state of unknown object '" << child->GetName()
+          << L"' dropped." << std::endl;
+  }
 }
 
 } // namespace
@@ -161,13 +178,18 @@ void LocationGameState::LoadGameState(const tsr::SettingsNode& node) {
   LevelStates levelStates = ReadLevelStates(node);
   tsr::RefCounterPtr<tsr::SettingsNode> objects;
   node.GetChild(L"Objects", false, objects);
+  std::set<std::wstring> known;
   VisitObjects(m_location, [&](LocObject& object) {
+    const std::wstring name = ExtractIdToString(object.Design().GetExtractId());
+    known.insert(name);
     tsr::RefCounterPtr<tsr::SettingsNode> child;
-    if (objects && objects->GetChild(ExtractIdToString(object.Design().GetExtractId()), false, child))
+    if (objects && objects->GetChild(name, false, child))
       object.State().LoadGameState(*child);
     else
       object.State().ResetGameState();
   });
+  if (objects)
+    WarnUnknownObjects(*objects, known, m_location.GetName());
   LocationGameStateData& data = Data();
   data.currentLevel = node.GetString(L"CurrentLevel", std::wstring());
   data.currentGhostWorldLevel = node.GetString(L"CurrentGhostWorldLevel", std::wstring());

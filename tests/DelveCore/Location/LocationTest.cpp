@@ -324,6 +324,11 @@ TEST_F(TwinTest, SavedListsReadLeniently) {
   EXPECT_EQ(L"ID00003", text);
   EXPECT_EQ(std::vector<int>({1, 3}), level.GetSearchTasks());
   EXPECT_EQ(L"~12,ID00003", Save(*master)->GetString(L"LevelStates/Level/SearchObjects", L""));
+  EXPECT_EQ(std::string::npos, Log().find("unknown object"));
+
+  Load(*master, loctest::ParseXml("<Loc_garden><Objects><Object1/><Object99/></Objects></Loc_garden>"));
+  EXPECT_NE(std::string::npos,
+            Log().find("Location 'garden': saved state of unknown object 'Object99' dropped."));
 }
 
 TEST_F(TwinTest, ALevelWithoutNameFailsAndKeepsTheState) {
