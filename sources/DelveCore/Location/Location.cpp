@@ -125,17 +125,31 @@ void Location::GetObjects(std::vector<tsr::RefCounterPtr<LocObject>>& objects) c
     objects.insert(objects.end(), folder->GetObjects().begin(), folder->GetObjects().end());
 }
 
-void Location::InitializeRendering(LocationInfoScreen& screen) {
+void Location::InitializeRendering(LocationInfoScreen& screen, tsr::ProgressInfo progress) {
   m_screen = &screen;
+  tsr::RefCounterPtr<tsr::XmlNode> packed;
+  tsr::RefCounterPtr<tsr::XmlNode> group;
+  if (tsr::ResourceLoader::Instance().Xml().LoadXmlFileEx(tsr::ResourceLocator(GetLocationPackedPath(m_name)),
+                                                          packed, false) &&
+      packed->GetChild(L"Group", group)) {
+    const tsr::RefCounterPtr<tsr::SettingsNode> node =
+        new tsr::SettingsNode(tsr::SettingsNode::DataNodes{group});
+    m_root->LoadPackedImageData(node.Get());
+  }
   std::vector<tsr::RefCounterPtr<LocObject>> objects;
   GetObjects(objects);
-  for (const tsr::RefCounterPtr<LocObject>& object : objects) {
+  const tsr::ProgressInfo objectsProgress = progress.GetSubProgress(0, 0.95f, "Objects Progress");
+  for (size_t i = 0; i < objects.size(); ++i) {
     std::vector<tsr::RefCounterPtr<LocObject>> parts;
-    object->Design().GetSubObjects(parts);
-    parts.push_back(object);
+    objects[i]->Design().GetSubObjects(parts);
+    parts.push_back(objects[i]);
     for (const tsr::RefCounterPtr<LocObject>& part : parts)
       part->InitializeRendering(screen);
+    objectsProgress.SetProgress(static_cast<float>(i + 1) / static_cast<float>(objects.size()));
   }
+  m_root->ClearPackedImageData();
+  // No particles yet: their share completes at once.
+  progress.SetProgress(1);
 }
 
 void Location::ResetRendering() {

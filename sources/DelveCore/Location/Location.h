@@ -6,6 +6,7 @@
 #include <DelveCore/Location/LocationEventSink.h>
 #include <DelveCore/Location/LocationGameState.h>
 
+#include <Tessera/Game/ProgressInfo.h>
 #include <Tessera/Game/ScreenRefCounterPtr.h>
 #include <Tessera/Nucleus/EventSource.h>
 #include <Tessera/Nucleus/RefCounter.h>
@@ -66,7 +67,8 @@ public:
   // The objects the parallax folders hold directly.
   void GetObjects(std::vector<tsr::RefCounterPtr<LocObject>>& objects) const;
 
-  void InitializeRendering(LocationInfoScreen& screen);
+  // Loads the packed picture data for the objects' set-up and drops it after.
+  void InitializeRendering(LocationInfoScreen& screen, tsr::ProgressInfo progress);
   void ResetRendering();
 
   void BeginLocationLoop();

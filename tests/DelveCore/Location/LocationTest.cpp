@@ -357,3 +357,37 @@ TEST_F(TwinTest, ASaveInTheGhostWorldHidesNormalObjects) {
 }
 
 } // namespace
+
+namespace {
+
+class RenderProgress : public tsr::ProgressIndicator {
+public:
+  void SetProgress(float progress) override { values.push_back(progress); }
+  std::vector<float> values;
+};
+
+TEST(LocationRendering, ObjectsGetTheScreenUntilItIsReset) {
+  mwtest::TempDir temp;
+  loctest::ScreenFixture fixture(temp);
+  {
+    RefCounterPtr<const DelveCore::LocVocabulary> vocabulary = new DelveCore::LocVocabulary(L"", false);
+    RefCounterPtr<Location> location = new Location(L"garden", *loctest::LayerTree(Folders(3)), vocabulary);
+    RefCounterPtr<RenderProgress> progress = new RenderProgress;
+    location->InitializeRendering(*fixture.screen, tsr::ProgressInfo(progress.Get(), "Location"));
+    EXPECT_EQ(fixture.screen.Get(), location->GetScreen());
+    std::vector<RefCounterPtr<LocObject>> objects;
+    location->GetObjects(objects);
+    ASSERT_EQ(3u, objects.size());
+    for (const RefCounterPtr<LocObject>& object : objects)
+      EXPECT_EQ(fixture.screen.Get(), object->GetScreen());
+    ASSERT_FALSE(progress->values.empty());
+    EXPECT_EQ(1.0f, progress->values.back());
+    EXPECT_NEAR(0.95f, progress->values[progress->values.size() - 2], 1e-6);
+    location->ResetRendering();
+    EXPECT_EQ(nullptr, location->GetScreen());
+    for (const RefCounterPtr<LocObject>& object : objects)
+      EXPECT_EQ(nullptr, object->GetScreen());
+  }
+}
+
+} // namespace
