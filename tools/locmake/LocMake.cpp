@@ -21,6 +21,11 @@
 //   cover=<id> (this position lies under that background)
 // Positions of a multi-position object take only cover=; the rest goes on
 // its first position.
+//
+// The layer tree and settings are written a second time under the location's
+// name, which the location tree DATAFOLDER/xml/locations.xml lists: every run
+// adds its name at the end when it is not there yet; the first name is the
+// start location.
 #include "LocDescription.h"
 
 #include <ft2build.h>
@@ -301,6 +306,38 @@ private:
   FT_Face m_face;
 };
 
+// The names in the tree document, in order.
+std::vector<std::string> TreeNames(const std::string& path) {
+  std::vector<std::string> names;
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  const std::string xml = text.str();
+  const std::string open = "<Name>";
+  for (std::size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at)) {
+    at += open.size();
+    const std::size_t end = xml.find("</Name>", at);
+    if (end == std::string::npos)
+      throw std::runtime_error(path + " is broken");
+    names.push_back(xml.substr(at, end - at));
+  }
+  return names;
+}
+
+void AddToTree(const std::string& dataDir, const std::string& name) {
+  const std::string path = dataDir + "/xml/locations.xml";
+  std::vector<std::string> names = TreeNames(path);
+  if (std::find(names.begin(), names.end(), Escape(name)) == names.end())
+    names.push_back(Escape(name));
+  std::ostringstream xml;
+  xml << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Locations>\n  <StartLocation>" << names.front()
+      << "</StartLocation>\n";
+  for (const std::string& entry : names)
+    xml << "  <Location><Name>" << entry << "</Name><Source>" << entry << ".loc</Source></Location>\n";
+  xml << "</Locations>\n";
+  WriteText(path, xml.str());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -336,6 +373,15 @@ int main(int argc, char** argv) {
     xml << "</Location>\n";
     WriteText(dataDir + "/xml/locations/" + number + ".xml", xml.str());
     WriteText(dataDir + "/xml/locations/" + number + "_settings.xml", settings);
+    const std::string& name = location.root.name;
+    if (name.empty() || name.find_first_of("/\\") != std::string::npos ||
+        name.find("..") != std::string::npos)
+      throw std::runtime_error("the location name \"" + name + "\" cannot name a file");
+    if (name != number) {
+      WriteText(dataDir + "/xml/locations/" + name + ".xml", xml.str());
+      WriteText(dataDir + "/xml/locations/" + name + "_settings.xml", settings);
+    }
+    AddToTree(dataDir, name);
     if (!texts.empty())
       WriteText(textsPath, textsXml);
   } catch (const std::exception& e) {

@@ -15,4 +15,10 @@ std::wstring GetMasterLocationName(const std::wstring& name) {
   return name.substr(0, name.size() - std::wstring(c_NoParallaxSuffix).size());
 }
 
+std::wstring GetParallaxSwitchLocationName(const std::wstring& name) {
+  if (IsNoParallaxLocationName(name))
+    return GetMasterLocationName(name);
+  return name + c_NoParallaxSuffix;
+}
+
 } // namespace DelveCore

@@ -11,5 +11,7 @@ extern const wchar_t* const c_NoParallaxSuffix;
 bool IsNoParallaxLocationName(const std::wstring& name);
 // The name without the suffix when it has one.
 std::wstring GetMasterLocationName(const std::wstring& name);
+// The name without the suffix when it has one, else the name with it.
+std::wstring GetParallaxSwitchLocationName(const std::wstring& name);
 
 } // namespace DelveCore

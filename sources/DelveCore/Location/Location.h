@@ -1,0 +1,112 @@
+#pragma once
+
+#include <DelveCore/Location/LocFolder.h>
+#include <DelveCore/Location/LocObjectEventSink.h>
+#include <DelveCore/Location/LocObjectHost.h>
+#include <DelveCore/Location/LocationEventSink.h>
+#include <DelveCore/Location/LocationGameState.h>
+
+#include <Tessera/Game/ProgressInfo.h>
+#include <Tessera/Game/ScreenRefCounterPtr.h>
+#include <Tessera/Nucleus/EventSource.h>
+#include <Tessera/Nucleus/RefCounter.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace DelveCore {
+
+class LocLayer;
+class LocVocabulary;
+class LocWarningList;
+class LocationInfoScreen;
+class LocationSettings;
+
+// One game scene: its layer tree cut into parallax folders, the objects,
+// designer settings, saved state and modes.
+class Location : public tsr::RefCounter,
+                 public tsr::EventSourceT<LocationEventSink>,
+                 public LocObjectHost,
+                 public LocObjectEventSink {
+public:
+  using Folders = std::vector<tsr::RefCounterPtr<LocFolder>>;
+
+  // Loads "xml/locations/<name>".
+  Location(const std::wstring& name, const tsr::RefCounterPtr<const LocVocabulary>& vocabulary);
+  Location(const std::wstring& name, LocLayer& root,
+           const tsr::RefCounterPtr<const LocVocabulary>& vocabulary);
+  ~Location() override;
+  Location(const Location&) = delete;
+  Location& operator=(const Location&) = delete;
+
+  // Throws when the file is missing or holds no "Group"; extract warnings go to warnings.
+  static void LoadRootLayer(const std::wstring& name, tsr::RefCounterPtr<LocLayer>& root,
+                            LocWarningList* warnings);
+  // Never throws.
+  static bool Exists(const std::wstring& name);
+
+  std::wstring GetName() const override { return m_name; }
+  // "Loc_" and the name.
+  std::wstring GetXmlNodeName() const { return L"Loc_" + m_name; }
+  LocWarningList& GetWarnings() const { return *m_warnings; }
+  LocationSettings& Settings() const { return *m_settings; }
+  const LocVocabulary* GetVocabulary() const { return m_vocabulary.Get(); }
+  LocationInfoScreen* GetScreen() const { return m_screen.Get(); }
+  LocLayer& GetRootLayer() const { return *m_root; }
+  LocationGameState& GameState() { return m_gameState; }
+  const LocationGameState& GameState() const { return m_gameState; }
+
+  const Folders& GetParallaxFolders() const { return m_folders; }
+  // Exactly three parallax folders.
+  bool IsWithParallax() const { return m_folders.size() == 3; }
+  void SetParallaxBuddy(Location* buddy) { m_buddy = buddy; }
+  Location* GetParallaxBuddy() const { return m_buddy; }
+
+  void ForEachObject(LocObjectOperation& operation) const override;
+  // The objects the parallax folders hold directly.
+  void GetObjects(std::vector<tsr::RefCounterPtr<LocObject>>& objects) const;
+
+  // Loads the packed picture data for the objects' set-up and drops it after.
+  void InitializeRendering(LocationInfoScreen& screen, tsr::ProgressInfo progress);
+  void ResetRendering();
+
+  void BeginLocationLoop();
+  void EndLocationLoop();
+  bool IsInLoop() const { return m_inLoop; }
+
+  void SetMode(const std::wstring& mode, bool on);
+  bool IsModeOn(const std::wstring& mode) const;
+  void GetModes(std::vector<std::wstring>& modes) const;
+
+  void OnObjectFound(LocObject& object) override;
+  void OnObjectVanished(LocObject& object) override;
+  void OnDragObjectDropped(LocDrop& drop, LocDrag& drag) override;
+  void OnAnimationOver(LocAnimationCase& animationCase) override;
+  void OnPassageClicked(LocPassage& passage, const tsr::PointT<float>& worldPoint) override;
+  void OnPassageOpenChanged(LocPassage& passage) override;
+
+private:
+  void Create();
+  void LoadSettings();
+  void InitializeObjects();
+
+  std::wstring m_name;
+  tsr::RefCounterPtr<LocLayer> m_root;
+  tsr::RefCounterPtr<LocFolder> m_rootFolder;
+  Folders m_folders;
+  tsr::RefCounterPtr<const LocVocabulary> m_vocabulary;
+  tsr::RefCounterPtr<LocWarningList> m_warnings;
+  Location* m_buddy = nullptr;
+  tsr::ScreenRefCounterPtr<LocationInfoScreen> m_screen;
+  tsr::RefCounterPtr<LocationSettings> m_settings;
+  LocationGameState m_gameState;
+  bool m_inLoop = false;
+  std::map<std::wstring, bool> m_modes;
+};
+
+// The location itself with parallax, else its buddy when paired.
+Location& GetMasterLocation(Location& location);
+const Location& GetMasterLocation(const Location& location);
+
+} // namespace DelveCore
