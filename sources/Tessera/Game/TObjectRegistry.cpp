@@ -2,6 +2,7 @@
 
 #include <Tessera/Game/Objects/TButton.h>
 #include <Tessera/Game/Objects/TCheckBox.h>
+#include <Tessera/Game/Objects/TFlash.h>
 #include <Tessera/Game/Objects/TImage.h>
 #include <Tessera/Game/Objects/TPanel.h>
 #include <Tessera/Game/Objects/TScrollPanel.h>
@@ -46,6 +47,7 @@ TObjectRegistry::TObjectRegistry() {
   RegisterFactory(new impl::TButtonFactory);
   RegisterFactory(new impl::TCheckBoxFactory);
   RegisterFactory(new impl::TSliderFactory);
+  RegisterFactory(new impl::TFlashFactory);
 }
 
 TObjectRegistry::~TObjectRegistry() {
