@@ -1,3 +1,4 @@
+#include "Support/FlashStandInMovie.h"
 #include "Tessera/Game/Objects/ObjectTestSupport.h"
 
 #include <Tessera/Flash/FlashPlayer.h>
@@ -37,14 +38,8 @@ const char* const c_ProjectXml = R"(<project>
   <NoMovie><TFlash><Movie><Source>movies/missing.mwfm</Source></Movie></TFlash></NoMovie>
 </project>)";
 
-// A movie of the stand-in plug-in's format: its header, then filler.
 std::string Movie(int width, int height, int frames) {
-  std::string bytes = "MWFM";
-  for (int value : {width, height, frames})
-    for (int shift = 0; shift < 32; shift += 8)
-      bytes += static_cast<char>((value >> shift) & 0xff);
-  bytes.resize(4096, 'm');
-  return bytes;
+  return mwtest::FlashStandInMovie(width, height, frames, 4096);
 }
 
 // A plain screen whose rectangle the test sets.
@@ -93,7 +88,8 @@ protected:
     ObjectFixture::TearDown();
   }
   void UsePlugin(const std::string& path) {
-    Put("GameData/xml/framework.xml", "<framework><FlashPlugin><Path>" + path + "</Path></FlashPlugin></framework>");
+    Put("GameData/xml/framework.xml",
+        "<framework><FlashPlugin><Path>" + path + "</Path></FlashPlugin></framework>");
     tsr::ResourceLoader::Instance().ClearCache(); // the context read the framework settings
   }
   RefCounterPtr<TFlash> Flash(const std::wstring& name) {
@@ -144,7 +140,8 @@ TEST_F(TFlashTest, SizeComesFromKeysMovieOrScreen) {
   Frame();
   for (const Case& c : cases)
     EXPECT_EQ(c.screenChanged, Flash(c.name)->GetFlashPlayer()->GetMovieSize()) << c.name;
-  EXPECT_EQ(position, Flash(L"Kept")->GetFlashPlayer()->Placement().GetPosition(true)) << "fitting never moves it";
+  EXPECT_EQ(position, Flash(L"Kept")->GetFlashPlayer()->Placement().GetPosition(true))
+      << "fitting never moves it";
 }
 
 TEST_F(TFlashTest, StartsOnTheFirstFrameAndDrawsThePlayer) {
