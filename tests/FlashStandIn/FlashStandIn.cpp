@@ -134,7 +134,12 @@ NPError SetWindow(NPP npp, NPWindow* window) {
   return NPERR_NO_ERROR;
 }
 
-NPError NewStream(NPP, const char*, NPStream*, NPBool, uint16_t*) {
+// A new stream brings a new movie.
+NPError NewStream(NPP npp, const char*, NPStream*, NPBool, uint16_t*) {
+  Movie& movie = MovieOf(npp);
+  movie.header.clear();
+  movie.width = movie.height = movie.frames = movie.frame = 0;
+  movie.playing = false;
   return NPERR_NO_ERROR;
 }
 

@@ -3,6 +3,7 @@
 #include <Tessera/Game/Objects/TButton.h>
 #include <Tessera/Game/Objects/TCheckBox.h>
 #include <Tessera/Game/Objects/TCursor.h>
+#include <Tessera/Game/Objects/TFlash.h>
 #include <Tessera/Game/Objects/TFlyingText.h>
 #include <Tessera/Game/Objects/TImage.h>
 #include <Tessera/Game/Objects/TPackedImage.h>
@@ -54,6 +55,7 @@ TObjectRegistry::TObjectRegistry() {
   RegisterFactory(new impl::TButtonFactory);
   RegisterFactory(new impl::TCheckBoxFactory);
   RegisterFactory(new impl::TSliderFactory);
+  RegisterFactory(new impl::TFlashFactory);
 }
 
 TObjectRegistry::~TObjectRegistry() {

@@ -1,3 +1,4 @@
+#include "Support/FlashStandInMovie.h"
 #include "Support/TestSupport.h"
 
 #include <Tessera/Data/ResourceLoader.h>
@@ -59,23 +60,13 @@ struct StandIn {
   bool (*fsCommand)(const char*, const char*) = nullptr;
 };
 
-// A movie of the stand-in's format: its header and then filler up to the size.
-std::string Movie(int width, int height, int frames, std::size_t size) {
-  std::string bytes = "MWFM";
-  for (int value : {width, height, frames})
-    for (int shift = 0; shift < 32; shift += 8)
-      bytes += static_cast<char>((value >> shift) & 0xff);
-  bytes.resize(size, 'm');
-  return bytes;
-}
-
 // A window of 800 x 600 with its renderer and the stand-in as the configured plug-in.
 class FlashPlayerTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(standIn.handle) << dlerror();
     standIn.reset();
-    mwtest::WriteFile(m_temp.File("movie.mwfm"), Movie(160, 90, 30, 200 * 1024));
+    mwtest::WriteFile(m_temp.File("movie.mwfm"), mwtest::FlashStandInMovie(160, 90, 30, 200 * 1024));
     Start(mwtest::BuiltPath("FlashStandIn.so"));
   }
   void TearDown() override {
