@@ -167,8 +167,9 @@ void TObjectList::CalcScene() {
 }
 
 void TObjectList::Render() {
-  const Objects objects = m_objects;
-  for (const RefCounterPtr<TObject>& object : objects) {
+  // Drawing changes no list: no copy, but each object is held while it draws.
+  for (std::size_t i = 0; i < m_objects.size(); ++i) {
+    const RefCounterPtr<TObject> object = m_objects[i];
     if (object->IsEnabled())
       object->Render();
   }
