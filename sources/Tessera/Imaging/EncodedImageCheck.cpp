@@ -209,6 +209,12 @@ void CheckJpegTablesAfterScan(const std::wstring& name, const uint8_t* data, std
   }
 }
 
+// The start-of-image marker, after any fill bytes, as the decoder looks for it.
+bool IsJpeg(const uint8_t* data, std::size_t size) {
+  JpegReader in{data, size, 0};
+  return in.Marker() == 0xD8;
+}
+
 // Walks the markers as the decoder does, up to the first scan.
 void CheckJpeg(const std::wstring& name, const uint8_t* data, std::size_t size) {
   JpegReader in{data, size, 0};
@@ -361,7 +367,7 @@ void CheckEncodedImage(const std::wstring& name, const uint8_t* data, std::size_
   static const uint8_t c_PngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (size >= 8 && std::memcmp(data, c_PngSignature, 8) == 0)
     CheckPng(name, data, size);
-  else if (size >= 2 && data[0] == 0xFF)
+  else if (size >= 2 && data[0] == 0xFF && IsJpeg(data, size))
     CheckJpeg(name, data, size);
   else if (size >= 2 && data[0] == 'B' && data[1] == 'M')
     CheckBmp(name, data, size);

@@ -33,7 +33,7 @@ TEST_F(CursorPixelTest, TheClickPointLiesOnTheMouse) {
     struct Case {
       int x, y;
       bool white;
-    } cases[] = {{184, 134, true}, {215, 165, true}, {200, 150, true}, {183, 150, false},
+    } cases[] = {{184, 134, true},  {215, 165, true},  {200, 150, true}, {183, 150, false},
                  {216, 150, false}, {200, 133, false}, {200, 166, false}};
     for (const Case& c : cases)
       EXPECT_EQ(c.white ? tsr::Color::White() : tsr::Color::Black(), Pixel(c.x, c.y)) << c.x << "," << c.y;

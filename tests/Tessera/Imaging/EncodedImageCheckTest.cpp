@@ -139,6 +139,9 @@ TEST(EncodedImageCheckTest, RefusesSizesTheBytesCannotHold) {
       // The stb decoder takes a TGA whatever the name; past the end it reads zeros.
       {Tga(60000, 60000, 2, 24, std::string(30, '\x10')), L"huge.jpg", "TGA data too short for its size."},
       {Tga(4, 4, 2, 32, std::string(63, '\x10')), L"short.jpg", "TGA data too short for its size."},
+      // An id length of 255 makes the first byte look like a JPEG marker.
+      {"\xFF" + Tga(7680, 4377, 2, 16, std::string(15, '\x10')).substr(1), L"marker.png",
+       "TGA data too short for its size."},
       // The header's last byte missing.
       {Tga(10503, 11374, 2, 32, "").substr(0, 17), L"cut.jpg", "TGA data too short for its size."},
       // Two packets of 1 + 3 bytes hold at most 256 pixels.
