@@ -4,6 +4,7 @@
 #include <Tessera/Game/Objects/TCheckBox.h>
 #include <Tessera/Game/Objects/TImage.h>
 #include <Tessera/Game/Objects/TPanel.h>
+#include <Tessera/Game/Objects/TParticleEmitter.h>
 #include <Tessera/Game/Objects/TScrollPanel.h>
 #include <Tessera/Game/Objects/TSlider.h>
 #include <Tessera/Game/Objects/TText.h>
@@ -42,6 +43,7 @@ TObjectRegistry::TObjectRegistry() {
   RegisterFactory(new impl::TScrollPanelFactory);
   RegisterFactory(new impl::TImageFactory);
   RegisterFactory(new impl::TTiledImageFactory);
+  RegisterFactory(new impl::TParticleEmitterFactory);
   RegisterFactory(new impl::TTextFactory);
   RegisterFactory(new impl::TButtonFactory);
   RegisterFactory(new impl::TCheckBoxFactory);
