@@ -9,7 +9,8 @@
 namespace tsr {
 
 CachedParticleEmitter::CachedParticleEmitter(GameContext& context, SettingsNode& node)
-    : m_renderer(&context.GetRenderer()), m_cache(impl::ParticleEffectCache::GetInstance(context.GetRenderer())) {
+    : m_renderer(&context.GetRenderer()),
+      m_cache(impl::ParticleEffectCache::GetInstance(context.GetRenderer())) {
   try {
     if (GameContext::IsLowPerformanceStatic() && node.Get<bool>(c_Xml_ParticleOptional, false))
       return;

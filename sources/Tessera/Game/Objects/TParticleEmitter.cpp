@@ -48,8 +48,8 @@ e_EmitterRandomPos StringToEmitterRandomPos(const std::wstring& text) {
 TParticleEmitter::TParticleEmitter(Screen& screen, SettingsNode& node)
     : TObject(screen, node), m_cache(impl::ParticleEffectCache::GetInstance(screen.GetRenderer())) {
   try {
-    m_clock = node.Get<bool>(c_Xml_AlwaysActive, false) ? &screen.GetRenderer().GetMainClock()
-                                                         : &screen.GetClock();
+    m_clock =
+        node.Get<bool>(c_Xml_AlwaysActive, false) ? &screen.GetRenderer().GetMainClock() : &screen.GetClock();
     CreateParticleEmitter(node, m_emitter, m_randomPos);
     CreateTravel(node, *m_emitter, m_travel);
   } catch (...) {

@@ -54,8 +54,12 @@ const char* const c_ProjectXml = R"(<project><Fx>
   <Missing><Source>particles/none.kiln</Source></Missing>
   <Restart><Source>particles/fx.kiln</Source><EmitterName>Puff</EmitterName>
     <RestartNotAliveDelay>0</RestartNotAliveDelay></Restart>
+  <Empty><Source>particles/empty.kiln</Source></Empty>
+  <EmptyNamed><Source>particles/empty.kiln</Source><EmitterName>Glow</EmitterName></EmptyNamed>
   <Never><Source>particles/fx.kiln</Source><EmitterName>Puff</EmitterName></Never>
-</Fx></project>)";
+</Fx>
+  <Screen><TParticleEmitter><Spark><Source>particles/fx.kiln</Source><EmitterName>Puff</EmitterName></Spark>
+  </TParticleEmitter></Screen></project>)";
 
 class Restarts : public tsr::ParticleEmitterEventSink {
 public:
@@ -77,6 +81,11 @@ protected:
     ASSERT_EQ(0, mwtest::RunProgram({tool, dir.File("fx.txt"), dir.File("fx.kiln")}, "", dir.File("err")))
         << mwtest::ReadFile(dir.File("err"));
     effect = mwtest::ReadFile(dir.File("fx.kiln"));
+    mwtest::WriteFile(dir.File("empty.txt"), "shape 1 dot\n  frame dot.png 8 8\nend\n");
+    ASSERT_EQ(0,
+              mwtest::RunProgram({tool, dir.File("empty.txt"), dir.File("empty.kiln")}, "", dir.File("err")))
+        << mwtest::ReadFile(dir.File("err"));
+    Put("GameData/particles/empty.kiln", mwtest::ReadFile(dir.File("empty.kiln")));
     Put("GameData/particles/fx.kiln", effect);
     Put("GameData/particles/fx.bad", effect);
     Put("GameData/particles/other.kiln", effect);
@@ -123,9 +132,9 @@ TEST_F(TParticleEmitterTest, RandomPositionModesAndTheirAreas) {
   const struct {
     const wchar_t* text;
     tsr::e_EmitterRandomPos mode;
-  } words[] = {{L"world", tsr::e_EmitterRandomPos_World},   {L"screen", tsr::e_EmitterRandomPos_Screen},
-               {L"true", tsr::e_EmitterRandomPos_Screen},   {L"parent", tsr::e_EmitterRandomPos_Parent},
-               {L"", tsr::e_EmitterRandomPos_None},         {L"Screen", tsr::e_EmitterRandomPos_None}};
+  } words[] = {{L"world", tsr::e_EmitterRandomPos_World}, {L"screen", tsr::e_EmitterRandomPos_Screen},
+               {L"true", tsr::e_EmitterRandomPos_Screen}, {L"parent", tsr::e_EmitterRandomPos_Parent},
+               {L"", tsr::e_EmitterRandomPos_None},       {L"Screen", tsr::e_EmitterRandomPos_None}};
   for (const auto& w : words)
     EXPECT_EQ(w.mode, tsr::StringToEmitterRandomPos(w.text)) << w.text;
 
@@ -244,7 +253,19 @@ TEST_F(TParticleEmitterTest, FailuresNameWhatIsWrongAndLeaveNoCacheBehind) {
       << Failure(L"Unknown");
   EXPECT_NE(std::wstring::npos, Failure(L"Unknown").find(L"fx.bad'.")) << Failure(L"Unknown");
   EXPECT_NE(std::wstring::npos, Failure(L"Missing").find(L"none.kiln")) << Failure(L"Missing");
+  EXPECT_EQ(L"Particle effects file has no emitters: 'particles/empty.kiln'.", Failure(L"Empty"));
+  EXPECT_NE(L"no exception", Failure(L"EmptyNamed"));
   EXPECT_EQ(nullptr, Cache());
+}
+
+TEST_F(TParticleEmitterTest, ScreensBuildEmittersByTypeName) {
+  RefCounterPtr<tsr::TObjectList> list = Load(L"project/Screen");
+  RefCounterPtr<TParticleEmitter> spark;
+  list->GetExistingObject(L"Spark", spark);
+  EXPECT_EQ("Puff", spark->GetEmitter().GetEmitterName());
+  EXPECT_EQ(spark->GetEmitter().GetPlacementRect(false), spark->GetGraphic()->GetPlacementRect(false));
+  RefCounterPtr<tsr::TObject> copy = spark->Clone();
+  EXPECT_NE(&spark->GetEmitter(), &dynamic_cast<TParticleEmitter&>(*copy).GetEmitter());
 }
 
 TEST_F(TParticleEmitterTest, RestartNotAliveDelayZeroRestartsOnTheFirstDeadFrame) {
