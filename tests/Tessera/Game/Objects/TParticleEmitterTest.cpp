@@ -47,6 +47,10 @@ const char* const c_ProjectXml = R"(<project><Fx>
   <Odd><Source>particles/fx.kiln</Source><TravelPath>10, 20, 30</TravelPath></Odd>
   <Right><Source>particles/fx.kiln</Source><Position>100,50</Position>
     <TravelPath>10, 0, 10, 0</TravelPath><TravelSpeed>60</TravelSpeed></Right>
+  <Loop><Source>particles/fx.kiln</Source><Position>100,50</Position><TravelPath>10, 0, 10, 0</TravelPath>
+    <TravelSpeed>60</TravelSpeed><RestartPeriod>0.25</RestartPeriod></Loop>
+  <RandomLoop><Source>particles/fx.kiln</Source><RandomPos>screen</RandomPos><TravelPath>10, 0</TravelPath>
+    <TravelSpeed>60</TravelSpeed><RestartPeriod>0.25</RestartPeriod></RandomLoop>
   <Still><Source>particles/fx.kiln</Source><TravelPath>10, 0, 10, 0</TravelPath></Still>
   <Optional><Optional>true</Optional></Optional>
   <NoSource><EmitterName>Glow</EmitterName></NoSource>
@@ -64,8 +68,12 @@ const char* const c_ProjectXml = R"(<project><Fx>
 class Restarts : public tsr::ParticleEmitterEventSink {
 public:
   void OnParticleEmitterStarted(tsr::ParticleEmitter&) override { ++started; }
-  void OnParticleEmitterRestarted(tsr::ParticleEmitter&) override { ++restarted; }
+  void OnParticleEmitterRestarted(tsr::ParticleEmitter& emitter) override {
+    ++restarted;
+    at = emitter.Placement().GetPosition(false);
+  }
   int started = 0, restarted = 0;
+  tsr::PointT<float> at; // where the last restart left the emitter
 };
 
 class TParticleEmitterTest : public ObjectFixture {
@@ -197,6 +205,25 @@ TEST_F(TParticleEmitterTest, TravelPathsTakeNumbersInPairs) {
     Frame(*still);
   EXPECT_EQ(stillStart, Position(*still)) << "no speed, no travel";
   EXPECT_TRUE(still->GetEmitter().IsEmitting());
+
+  // A restart sends the travel back to its start, or to the new random place.
+  for (const wchar_t* name : {L"Loop", L"RandomLoop"}) {
+    RefCounterPtr<TParticleEmitter> loop = Make(name);
+    Restarts events;
+    loop->GetEmitter().AddSink(events);
+    const tsr::PointT<float> built = Position(*loop);
+    Frame(*loop);
+    const tsr::PointT<float> placed = loop->GetTravelingPath()->GetStartPosition();
+    for (int frame = 0; frame < 60 && events.restarted == 0; ++frame)
+      Frame(*loop);
+    ASSERT_EQ(1, events.restarted) << name;
+    EXPECT_EQ(events.at, loop->GetTravelingPath()->GetStartPosition()) << name;
+    if (loop->GetRandomPos() == tsr::e_EmitterRandomPos_None)
+      EXPECT_EQ(built, events.at) << name;
+    else
+      EXPECT_NE(placed, events.at) << name;
+    loop->GetEmitter().RemoveSink(events);
+  }
 
   right->Reset();
   EXPECT_TRUE(right->GetEmitter().IsEmitting());
