@@ -249,6 +249,9 @@ TEST_F(TParticleEmitterTest, EmittersOfOneSourceShareTheFileUntilBothAreGone) {
   kept = nullptr;
   cache->GetEffectsFile(tsr::ResourceLocator(L"particles/other.kiln"), other);
   EXPECT_EQ(1u, cache->GetFileCount());
+  tsr::ResourceLoader::Instance().ClearCache();
+  EXPECT_EQ(0u, cache->GetFileCount()) << "a cleared loader empties the cache";
+  EXPECT_EQ(2u, other->GetEmitterCount()) << "and its files live on with their users";
   other = nullptr;
   cache = nullptr;
   EXPECT_EQ(nullptr, Cache()) << "the cache goes with its last user";
