@@ -8,6 +8,7 @@
 #include <Tessera/Game/Objects/TImage.h>
 #include <Tessera/Game/Objects/TPackedImage.h>
 #include <Tessera/Game/Objects/TPanel.h>
+#include <Tessera/Game/Objects/TParticleEmitter.h>
 #include <Tessera/Game/Objects/TScrollPanel.h>
 #include <Tessera/Game/Objects/TSlider.h>
 #include <Tessera/Game/Objects/TSpriteAni.h>
@@ -49,6 +50,7 @@ TObjectRegistry::TObjectRegistry() {
   RegisterFactory(new impl::TPackedImageFactory);
   RegisterFactory(new impl::TTiledImageFactory);
   RegisterFactory(new impl::TSpriteAniFactory);
+  RegisterFactory(new impl::TParticleEmitterFactory);
   RegisterFactory(new impl::TTextFactory);
   RegisterFactory(new impl::TFlyingTextFactory);
   RegisterFactory(new impl::TCursorFactory);
