@@ -8,6 +8,7 @@
 #include <Tessera/Game/Objects/TSlider.h>
 #include <Tessera/Game/Objects/TText.h>
 #include <Tessera/Game/Objects/TTiledImage.h>
+#include <Tessera/Game/Objects/TVideo.h>
 #include <Tessera/Nucleus/CharConv.h>
 
 #include <algorithm>
@@ -46,6 +47,7 @@ TObjectRegistry::TObjectRegistry() {
   RegisterFactory(new impl::TButtonFactory);
   RegisterFactory(new impl::TCheckBoxFactory);
   RegisterFactory(new impl::TSliderFactory);
+  RegisterFactory(new impl::TVideoFactory);
 }
 
 TObjectRegistry::~TObjectRegistry() {
