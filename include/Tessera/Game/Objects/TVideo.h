@@ -30,6 +30,8 @@ protected:
   void OnScreenDeactivate(Screen& screen) override;
 
 private:
+  void StartMovie();
+
   RefCounterPtr<Video> m_video;
   bool m_keepAspectRatio = true;
   bool m_fitToScreen = false;

@@ -23,6 +23,15 @@ TVideo::TVideo(Screen& screen, SettingsNode& node) : TObject(screen, node) {
   m_keepAspectRatio = node.Get(L"KeepAspectRatio", true);
   m_fitToScreen = node.Get(L"FitToScreen", false);
   m_video->LoadMovieResource(ResourceLocator(source));
+  StartMovie();
+  if (!screen.IsActive())
+    m_video->StopTimer();
+  screen.GetEvents().AddSink(*this);
+}
+
+// Size, placement, volume and playing state of a freshly loaded movie.
+void TVideo::StartMovie() {
+  const SettingsNode& node = GetObjectNode();
   m_video->SetMovieSize(PointT<int>(node.Get(L"Width{os}", -1), node.Get(L"Height{os}", -1)));
   if (Sprite* sprite = m_video->GetSprite()) {
     LoadRectPlacement(node, sprite->Placement());
@@ -33,9 +42,6 @@ TVideo::TVideo(Screen& screen, SettingsNode& node) : TObject(screen, node) {
   if (volume != -1.0f)
     m_video->SetAudioVolume(volume);
   m_video->Play(node.Get(L"Loop", false));
-  if (!screen.IsActive())
-    m_video->StopTimer();
-  screen.GetEvents().AddSink(*this);
 }
 
 TVideo::~TVideo() {
@@ -46,8 +52,14 @@ TVideo::~TVideo() {
 
 void TVideo::UpdateLocalizedResources() {
   const ResourceLocator source(GetObjectNode().GetString(c_Source, L""));
-  if (source.IsLocalized())
-    m_video->LoadMovieResource(source);
+  if (!source.IsLocalized())
+    return;
+  // The new movie gets the old one's size and placement and plays from its
+  // start, held while the screen is inactive.
+  m_video->LoadMovieResource(source);
+  StartMovie();
+  if (!GetScreen().IsActive())
+    m_video->StopTimer();
 }
 
 TObject* TVideo::Clone() const {
@@ -72,7 +84,8 @@ void TVideo::AdjustMovieSize() {
     return;
   if (m_keepAspectRatio) {
     const RectT<float> rect = sprite->GetScaledRect(true);
-    const float width = static_cast<float>(sprite->GetWidth()), height = static_cast<float>(sprite->GetHeight());
+    const float width = static_cast<float>(sprite->GetWidth()),
+                height = static_cast<float>(sprite->GetHeight());
     const float scale = std::min((rect.bottom - rect.top) / height, (rect.right - rect.left) / width);
     m_video->SetMovieSize(PointT<int>(static_cast<int>(width * scale), static_cast<int>(height * scale)));
   }

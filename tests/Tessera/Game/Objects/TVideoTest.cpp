@@ -29,6 +29,8 @@ const char* const c_ProjectXml = R"(<project>
   </Movies></Screens>
   <Sound><TVideo><Voice><Source>video/voice.ogg</Source><AudioVolume>0.5</AudioVolume></Voice></TVideo></Sound>
   <Looped><TVideo><Short><Source>video/short.ogv</Source><Loop>true</Loop></Short></TVideo></Looped>
+  <Local><TVideo><Intro><Source>video/intro_{lng}.ogv</Source><Width>400</Width><Height>400</Height>
+    <Position>left+10,top+20</Position><Loop>true</Loop></Intro></TVideo></Local>
   <Short><TVideo><Short><Source>video/short.ogv</Source></Short></TVideo></Short>
   <NoSource><TVideo><Broken/></TVideo></NoSource>
   <EmptySource><TVideo><Broken><Source></Source></Broken></TVideo></EmptySource>
@@ -67,9 +69,12 @@ protected:
     Put("GameData/video/short.ogv", *shortMovie);
     Put("GameData/video/voice.ogg", *voice);
     Put("GameData/video/text.ogv", "not a video");
+    Put("GameData/video/intro_EN.ogv", *shortMovie);
+    Put("GameData/video/intro_DE.ogv", *wide);
   }
   void TearDown() override {
     list = nullptr;
+    tsr::ResourceLoader::Instance().SetLanguageId(L"EN");
     ObjectFixture::TearDown();
   }
   RefCounterPtr<TVideo> Get(const std::wstring& path, const std::wstring& name) {
@@ -107,9 +112,12 @@ TEST_F(TVideoTest, PictureFitsItsBoxAndTheScreen) {
     const wchar_t* name;
     float width, height;
   } cases[] = {
-      {L"Boxed", 400, 225}, {L"Stretched", 400, 400}, {L"Own", 640, 360},
+      {L"Boxed", 400, 225},
+      {L"Stretched", 400, 400},
+      {L"Own", 640, 360},
       // 640 x 360 grows by 800 / 640; 200 x 112 by 800 / 200 (450 is 112.5 truncated, scaled).
-      {L"Fit", 800, 450},   {L"BoxedFit", 800, 448},
+      {L"Fit", 800, 450},
+      {L"BoxedFit", 800, 448},
   };
   list = Load(L"project/Screens/Movies");
   for (const Case& c : cases) {
@@ -172,6 +180,43 @@ TEST_F(TVideoTest, ALoopedVideoAndAClonePlayFromTheStart) {
   EXPECT_TRUE(clone->GetVideo().IsPlaying());
   EXPECT_EQ(-1, clone->GetVideo().GetFrameIndex());
   EXPECT_NE(&video->GetVideo(), &clone->GetVideo());
+}
+
+TEST_F(TVideoTest, ALanguageChangeLoadsTheLocalMovieWithTheSameBoxAndPlace) {
+  screen->SetActive(true);
+  RefCounterPtr<TVideo> video = Get(L"project/Local", L"Intro");
+  Frames(12);
+  EXPECT_EQ(4, video->GetVideo().GetFrameIndex());
+  // 64 x 48 in 400 x 400, then 640 x 360 there.
+  struct Step {
+    const wchar_t* language;
+    int frameWidth;
+    float width, height;
+  } steps[] = {{L"EN", 64, 400, 300}, {L"DE", 640, 400, 225}};
+  for (const Step& step : steps) {
+    if (step.language != std::wstring(L"EN")) {
+      tsr::ResourceLoader::Instance().SetLanguageId(step.language);
+      tsr::Locale& locale = tsr::Locale::Instance();
+      locale.GetEventSource(false).Signal(&tsr::LocaleEventSink::OnLanguageChange, locale, false);
+      EXPECT_EQ(-1, video->GetVideo().GetFrameIndex());
+    }
+    tsr::Sprite* sprite = video->GetVideo().GetSprite();
+    ASSERT_NE(nullptr, sprite) << step.language;
+    EXPECT_EQ(step.frameWidth, sprite->GetWidth()) << step.language;
+    const tsr::RectT<float> rect = sprite->GetScaledRect(true);
+    EXPECT_NEAR(step.width, rect.right - rect.left, 0.01) << step.language;
+    EXPECT_NEAR(step.height, rect.bottom - rect.top, 0.01) << step.language;
+    EXPECT_EQ(10, rect.left) << step.language;
+    EXPECT_EQ(20, rect.top) << step.language;
+    EXPECT_TRUE(video->GetVideo().IsPlaying()) << step.language;
+  }
+  Frames(12);
+  EXPECT_EQ(4, video->GetVideo().GetFrameIndex());
+  // A temporary change keeps the movie.
+  tsr::ResourceLoader::Instance().SetLanguageId(L"EN");
+  tsr::Locale& locale = tsr::Locale::Instance();
+  locale.GetEventSource(false).Signal(&tsr::LocaleEventSink::OnLanguageChange, locale, true);
+  EXPECT_EQ(640, video->GetVideo().GetSprite()->GetWidth());
 }
 
 TEST_F(TVideoTest, ASoundOnlyFilePlaysToItsEnd) {
