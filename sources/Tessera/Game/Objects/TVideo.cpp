@@ -66,7 +66,11 @@ TObject* TVideo::Clone() const {
   return new TVideo(GetScreen(), GetObjectNode());
 }
 
+// The video resumes by itself when the window comes back; on an inactive
+// screen it is held again before it decodes.
 void TVideo::CalcScene() {
+  if (!GetScreen().IsActive())
+    m_video->StopTimer();
   m_video->CalcScene();
 }
 
@@ -101,8 +105,10 @@ void TVideo::AdjustMovieSize() {
   }
 }
 
+// While the window is inactive the video waits for it.
 void TVideo::OnScreenActivate(Screen& /*screen*/) {
-  m_video->ResumeTimer();
+  if (GetScreen().GetWindow().IsActive())
+    m_video->ResumeTimer();
 }
 
 void TVideo::OnScreenDeactivate(Screen& /*screen*/) {

@@ -170,6 +170,23 @@ TEST_F(TVideoTest, ThePictureStandsStillWhileTheScreenIsInactive) {
   EXPECT_FALSE(video->GetVideo().IsPlaying());
 }
 
+TEST_F(TVideoTest, ScreenAndWindowMustBothBeActive) {
+  RefCounterPtr<TVideo> video = Get(L"project/Short", L"Short");
+  // The window coming back does not start a video on an inactive screen.
+  window->SetActive(false);
+  window->SetActive(true);
+  Frames(12);
+  EXPECT_EQ(-1, video->GetVideo().GetFrameIndex());
+  // Nor does the screen while the window is away.
+  window->SetActive(false);
+  screen->SetActive(true);
+  Frames(12);
+  EXPECT_EQ(-1, video->GetVideo().GetFrameIndex());
+  window->SetActive(true);
+  Frames(12);
+  EXPECT_EQ(4, video->GetVideo().GetFrameIndex());
+}
+
 TEST_F(TVideoTest, ALoopedVideoAndAClonePlayFromTheStart) {
   screen->SetActive(true);
   RefCounterPtr<TVideo> video = Get(L"project/Looped", L"Short");
