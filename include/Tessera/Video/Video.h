@@ -27,7 +27,8 @@ class OggDemuxer;
 // An Ogg Theora video, with its Vorbis sound, drawn as a sprite. Pictures are
 // decoded up to the play time of the video's own clock, and the sound goes to
 // an audio renderer in one-second buffers stamped with their start time. The
-// clock stops while the window is inactive.
+// clock stops while the window is inactive. A file of sound only plays
+// without a sprite.
 class Video : public Graphic, private WindowEventSink {
 public:
   Video(Renderer& renderer, bool luminance);

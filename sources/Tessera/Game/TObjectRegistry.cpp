@@ -14,6 +14,7 @@
 #include <Tessera/Game/Objects/TSpriteAni.h>
 #include <Tessera/Game/Objects/TText.h>
 #include <Tessera/Game/Objects/TTiledImage.h>
+#include <Tessera/Game/Objects/TVideo.h>
 #include <Tessera/Nucleus/CharConv.h>
 
 #include <algorithm>
@@ -57,6 +58,7 @@ TObjectRegistry::TObjectRegistry() {
   RegisterFactory(new impl::TButtonFactory);
   RegisterFactory(new impl::TCheckBoxFactory);
   RegisterFactory(new impl::TSliderFactory);
+  RegisterFactory(new impl::TVideoFactory);
   RegisterFactory(new impl::TFlashFactory);
 }
 

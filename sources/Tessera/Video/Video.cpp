@@ -70,21 +70,27 @@ void Video::LoadMovie(InputRandomAccessStream& stream) {
   std::unique_ptr<impl::OggDemuxer> demuxer(new impl::OggDemuxer);
   if (!demuxer->Load(stream))
     ExceptionStream() << L"Error loading video: failed to decode source file." << ExceptionEnd;
-  PointT<int> size;
-  if (!demuxer->GetFrameSize(size))
+  // A file of sound only has no picture and no sprite.
+  RefCounterPtr<Image> image;
+  RefCounterPtr<Sprite> sprite;
+  if (demuxer->HasVideo()) {
+    PointT<int> size;
+    if (!demuxer->GetFrameSize(size))
+      ExceptionStream() << L"Error loading video: failed to obtain frame size." << ExceptionEnd;
+    image = new Image(size.x, size.y, m_pixelType);
+    RefCounterPtr<Texture> texture;
+    m_renderer->GetGraphicFactory().CreateTexture(0, *image, RectT<int>(0, 0, size.x, size.y), texture);
+    if (!texture)
+      ExceptionStream() << L"Error loading video: failed to create texture." << ExceptionEnd;
+    sprite = new Sprite(*m_renderer, *texture);
+    e_PixelType textureType = e_PixelType_RGBA8;
+    if (!texture->GetTexturePixelType(textureType))
+      ExceptionStream() << L"Failed to obtain texture pixel type." << ExceptionEnd;
+    if (textureType != image->GetPixelType())
+      image = new Image(size.x, size.y, textureType);
+  } else if (!demuxer->HasAudio()) {
     ExceptionStream() << L"Error loading video: failed to obtain frame size." << ExceptionEnd;
-
-  RefCounterPtr<Image> image = new Image(size.x, size.y, m_pixelType);
-  RefCounterPtr<Texture> texture;
-  m_renderer->GetGraphicFactory().CreateTexture(0, *image, RectT<int>(0, 0, size.x, size.y), texture);
-  if (!texture)
-    ExceptionStream() << L"Error loading video: failed to create texture." << ExceptionEnd;
-  RefCounterPtr<Sprite> sprite = new Sprite(*m_renderer, *texture);
-  e_PixelType textureType = e_PixelType_RGBA8;
-  if (!texture->GetTexturePixelType(textureType))
-    ExceptionStream() << L"Failed to obtain texture pixel type." << ExceptionEnd;
-  if (textureType != image->GetPixelType())
-    image = new Image(size.x, size.y, textureType);
+  }
 
   RefCounterPtr<AudioRenderer> audio;
   std::vector<int16_t> grabbed;
@@ -292,9 +298,10 @@ void Video::PrepareAudio(bool& ended) {
 }
 
 void Video::Render() {
-  if (!m_demuxer || !m_sprite)
+  if (!m_demuxer)
     return;
-  m_sprite->Render();
+  if (m_sprite)
+    m_sprite->Render();
   if (m_playing && m_audio && m_grabbedPending &&
       m_audio->BufferData(m_grabbed.data(), m_grabbedCount, m_grabbedStart, m_playTime))
     m_grabbedPending = false;

@@ -356,6 +356,29 @@ TEST_F(VideoPlaybackTest, TheVolumeIsTheVideosOwnOnceSet) {
   EXPECT_EQ(PointT<float>(2, 2), video->GetSprite()->GetScaling());
 }
 
+TEST_F(VideoPlaybackTest, ASoundOnlyFilePlaysWithoutAPicture) {
+  tsrvideo::VideoSpec spec = Spec(1, true);
+  spec.video = false;
+  const std::vector<uint8_t> bytes = Bytes(spec);
+  Load(bytes);
+  EXPECT_EQ(nullptr, video->GetSprite());
+  EXPECT_EQ(RectT<float>(), video->GetPlacementRect(true));
+  video->SetMovieSize(PointT<int>(128, 96));
+  video->Play(false);
+  StartRealTime();
+  int frames = 0;
+  for (; frames < 180 && video->IsPlaying(); ++frames)
+    Frame();
+  EXPECT_FALSE(video->IsPlaying());
+  EXPECT_GE(frames, 55);
+
+  const std::vector<int16_t> played = Played();
+  const std::vector<mwtest::Burst> bursts = mwtest::FindBursts(played, 1000, c_Rate / 10);
+  ASSERT_EQ(1u, bursts.size());
+  EXPECT_NEAR(440, Frequency(played, bursts[0]), 3);
+  EXPECT_NEAR(1.0, Seconds(bursts[0]), 0.1);
+}
+
 TEST_F(VideoPlaybackTest, AFailedLoadLeavesThePreviousVideo) {
   ResourceLoader::Instance().SetDataDirectory(m_temp.WPath() + L"/data");
   const std::vector<uint8_t> good = Bytes(Spec(1));
@@ -363,11 +386,6 @@ TEST_F(VideoPlaybackTest, AFailedLoadLeavesThePreviousVideo) {
   mwtest::WriteFile(m_temp.File("data/GameData/video/good.ogv"), std::string(good.begin(), good.end()));
   const std::string garbageText = "OggS not really a video";
   const std::vector<uint8_t> garbage(garbageText.begin(), garbageText.end());
-  const std::vector<uint8_t> soundOnly = [this] {
-    tsrvideo::VideoSpec spec = Spec(0.25, true);
-    spec.video = false;
-    return Bytes(spec);
-  }();
   const struct {
     const char* name;
     std::function<void(Video&)> load;
@@ -378,8 +396,6 @@ TEST_F(VideoPlaybackTest, AFailedLoadLeavesThePreviousVideo) {
       {"missing file", [this](Video& v) { v.LoadMovieFile(m_temp.WPath() + L"/missing.ogv"); }, nullptr},
       {"garbage", [&](Video& v) { LoadBytes(v, garbage); },
        L"Error loading video: failed to decode source file."},
-      {"sound only", [&](Video& v) { LoadBytes(v, soundOnly); },
-       L"Error loading video: failed to obtain frame size."},
   };
   for (bool loadedBefore : {false, true}) {
     for (const auto& c : cases) {
