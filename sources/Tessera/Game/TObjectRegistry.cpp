@@ -1,6 +1,8 @@
 #include <Tessera/Game/TObjectRegistry.h>
 
 #include <Tessera/Game/Objects/TImage.h>
+#include <Tessera/Game/Objects/TSonoMusic.h>
+#include <Tessera/Game/Objects/TSonoSound.h>
 #include <Tessera/Game/Objects/TText.h>
 #include <Tessera/Game/Objects/TTiledImage.h>
 #include <Tessera/Nucleus/CharConv.h>
@@ -36,6 +38,8 @@ TObjectRegistry::TObjectRegistry() {
   RegisterFactory(new impl::TImageFactory);
   RegisterFactory(new impl::TTiledImageFactory);
   RegisterFactory(new impl::TTextFactory);
+  RegisterFactory(new impl::TSonoSoundFactory);
+  RegisterFactory(new impl::TSonoMusicFactory);
 }
 
 TObjectRegistry::~TObjectRegistry() {
