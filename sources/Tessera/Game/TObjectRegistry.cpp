@@ -1,5 +1,6 @@
 #include <Tessera/Game/TObjectRegistry.h>
 
+#include <Tessera/Game/Objects/TEdit.h>
 #include <Tessera/Game/Objects/TImage.h>
 #include <Tessera/Game/Objects/TSonoMusic.h>
 #include <Tessera/Game/Objects/TSonoSound.h>
@@ -40,6 +41,7 @@ TObjectRegistry::TObjectRegistry() {
   RegisterFactory(new impl::TTextFactory);
   RegisterFactory(new impl::TSonoSoundFactory);
   RegisterFactory(new impl::TSonoMusicFactory);
+  RegisterFactory(new impl::TEditFactory);
 }
 
 TObjectRegistry::~TObjectRegistry() {
