@@ -129,9 +129,9 @@ TEST_F(TEditTest, KeysMoveTheCaretAndEditAsTheTableSays) {
       {false, {tsr::e_Key_Left}, L"abcd", 4, 0},
       {true, {tsr::e_Key_Left, tsr::e_Key_Left}, L"abcd", 2, 0},
       {true, {tsr::e_Key_Home, tsr::e_Key_Right}, L"abcd", 1, 0},
-      {true, {tsr::e_Key_Right}, L"abcd", 4, 0},                   // at the end already
+      {true, {tsr::e_Key_Right}, L"abcd", 4, 0},                      // at the end already
       {true, {tsr::e_Key_Home, tsr::e_Key_Backspace}, L"abcd", 0, 0}, // nothing before
-      {true, {tsr::e_Key_Delete}, L"abcd", 4, 0},                  // nothing after
+      {true, {tsr::e_Key_Delete}, L"abcd", 4, 0},                     // nothing after
       {true, {tsr::e_Key_Left, tsr::e_Key_Backspace}, L"abd", 2, 1},
       {true, {tsr::e_Key_Home, tsr::e_Key_Delete}, L"bcd", 0, 1},
       {false, {tsr::e_Key_Backspace, tsr::e_Key_Backspace}, L"ab", 2, 2},
@@ -182,6 +182,43 @@ TEST_F(TEditTest, ClicksTakeTheFocusThenPlaceTheCaret) {
   EXPECT_EQ(4, plain->GetCaretPosition());
   click(-1); // outside the text: nothing
   EXPECT_EQ(4, plain->GetCaretPosition());
+}
+
+TEST_F(TEditTest, CaretFollowsThePositionAndBlinksWhileFocused) {
+  // The caret image (the cache's placeholder) is drawn centred on the caret
+  // point: left edge plus the width of the characters before it.
+  const auto caretCentre = [&]() -> float {
+    renderer->draws.clear();
+    renderer->Begin2DScene();
+    name->CalcScene();
+    name->Render();
+    renderer->End2DScene(); // flushes the batch
+    float centre = -1;
+    for (const auto& draw : renderer->draws) {
+      if (draw.count == 4 && draw.positions.size() == 4)
+        centre = (draw.positions.front() + draw.positions.back()) / 2;
+    }
+    return centre;
+  };
+  name->SetText(L"abc");
+  EXPECT_EQ(-1, caretCentre()); // no focus: no caret
+  name->SetKeyboardFocus();
+  EXPECT_EQ(-1, caretCentre()); // hidden until the first key press
+  Press(tsr::e_Key_Left);
+  EXPECT_FLOAT_EQ(116, caretCentre());
+  Press(tsr::e_Key_Home);
+  EXPECT_FLOAT_EQ(100, caretCentre());
+  std::string shown;
+  for (int frame = 0; frame < 80; ++frame) {
+    renderer->Display(); // one fixed step of 1/60 s
+    shown += caretCentre() < 0 ? '.' : '#';
+  }
+  // Shown while the phase stays above 0.5 (0.625 s: 37 steps, and the first
+  // frame of the clock has no step), hidden for as long, then
+  // shown again.
+  EXPECT_EQ(std::string(38, '#') + std::string(38, '.') + std::string(4, '#'), shown);
+  Press(tsr::e_Key_A); // any key shows it at once
+  EXPECT_FLOAT_EQ(100, caretCentre());
 }
 
 // An empty font name names no font; a caret without "Source" is refused.

@@ -5,6 +5,7 @@
 #include <Tessera/Game/Objects/TSonoSound.h>
 #include <Tessera/Game/ScreenTransition.h>
 #include <Tessera/Game/TSonoSoundList.h>
+#include <Tessera/Sound/Sound.h>
 
 #include <algorithm>
 
@@ -103,6 +104,17 @@ TEST_F(TSonoSoundTest, ClearedResourceCacheGivesNewObjectsTheirOwnPlayer) {
   old->PlaySound(false);
   renewed->PlaySound(false);
   EXPECT_EQ((EventList{"Rain", "Rain"}), Heard());
+}
+
+TEST_F(TSonoSoundTest, MutedEffectsStillCountAsPlayingAndStop) {
+  tsr::Sound::Instance().SetVolume(tsr::e_SoundVolume_SoundEffects, 0.01f);
+  Heard();
+  const auto rain = Get(*list, L"Rain");
+  EXPECT_TRUE(rain->PlaySound(false));
+  EXPECT_TRUE(rain->IsPlayingSound());
+  EXPECT_EQ(EventList{}, Heard()); // the engine drops the start
+  rain->StopSound();
+  EXPECT_EQ((EventList{"Rain Stop"}), Heard());
 }
 
 TEST_F(TSonoSoundTest, PlayOnLoadFollowsScreenActivity) {
