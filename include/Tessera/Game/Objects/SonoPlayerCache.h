@@ -23,8 +23,10 @@ public:
   // Counts one more user; null when the path has no player.
   RefCounterPtr<SonoSoundPlayer> GetPlayer(const XmlPath& path);
   void AddPlayer(const XmlPath& path, SonoSoundPlayer& player);
-  // Counts one user less; the last one erases the entry.
-  void ReleasePlayer(const XmlPath& path);
+  // Counts one user less; the last one erases the entry. With a player, only
+  // when the entry holds that player: a user from before a reload must not
+  // release the entry of the newer users.
+  void ReleasePlayer(const XmlPath& path, const SonoSoundPlayer* player = nullptr);
 
 private:
   void OnResourceLoaderCacheCleared(ResourceLoader&) override { m_players.clear(); }

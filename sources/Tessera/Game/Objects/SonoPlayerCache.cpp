@@ -27,9 +27,9 @@ void SonoPlayerCache::AddPlayer(const XmlPath& path, SonoSoundPlayer& player) {
   entry.player = &player;
 }
 
-void SonoPlayerCache::ReleasePlayer(const XmlPath& path) {
+void SonoPlayerCache::ReleasePlayer(const XmlPath& path, const SonoSoundPlayer* player) {
   const auto found = m_players.find(path);
-  if (found == m_players.end())
+  if (found == m_players.end() || (player && found->second.player.Get() != player))
     return;
   if (--found->second.useCount <= 0)
     m_players.erase(found);

@@ -89,7 +89,9 @@ void TEdit::UpdateLocalizedResources() {
   m_textGraphic->SetText(*font, m_text);
 }
 
-TObject* TEdit::Clone() const { return new TEdit(GetScreen(), GetObjectNode()); }
+TObject* TEdit::Clone() const {
+  return new TEdit(GetScreen(), GetObjectNode());
+}
 
 void TEdit::SetText(const std::wstring& text) {
   m_text = text;
@@ -97,9 +99,13 @@ void TEdit::SetText(const std::wstring& text) {
   m_caretPosition = static_cast<int>(m_text.size());
 }
 
-void TEdit::ShowText(const std::wstring& text) { m_textGraphic->SetText(text); }
+void TEdit::ShowText(const std::wstring& text) {
+  m_textGraphic->SetText(text);
+}
 
-void TEdit::SignalChange() { Signal(&TEditEventSink::OnEditChange, *this); }
+void TEdit::SignalChange() {
+  Signal(&TEditEventSink::OnEditChange, *this);
+}
 
 // The right edge of a run of the shown line, 0 when it cannot be measured.
 float TEdit::MeasureRight(int first, int count) const {
@@ -121,8 +127,7 @@ void TEdit::OnInputText(KeyboardInput& /*input*/, wchar_t character) {
   candidate.insert(static_cast<size_t>(m_caretPosition), 1, character);
   ShowText(candidate);
   RectT<float> measured;
-  const bool measurable =
-      m_textGraphic->MeasureSubString(0, 0, static_cast<int>(candidate.size()), measured);
+  const bool measurable = m_textGraphic->MeasureSubString(0, 0, static_cast<int>(candidate.size()), measured);
   const float width = measurable ? measured.right - measured.left : 0;
   if (m_width >= width) {
     ++m_caretPosition;
@@ -236,11 +241,15 @@ void TEdit::Render() {
     m_caret->Render();
 }
 
-RefCounterPtr<Graphic> TEdit::GetGraphic() { return m_textGraphic.Get(); }
+RefCounterPtr<Graphic> TEdit::GetGraphic() {
+  return m_textGraphic.Get();
+}
 
 namespace impl {
 
-std::wstring TEditFactory::GetObjectTypeName() const { return c_TObjectTypeTEdit; }
+std::wstring TEditFactory::GetObjectTypeName() const {
+  return c_TObjectTypeTEdit;
+}
 
 void TEditFactory::CreateTObject(Screen& screen, SettingsNode& node, ProgressInfo /*progress*/,
                                  RefCounterPtr<TObject>& object) const {

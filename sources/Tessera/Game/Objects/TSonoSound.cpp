@@ -27,7 +27,7 @@ void TSonoSound::Construct(e_SonoEventType type) {
 }
 
 TSonoSound::~TSonoSound() {
-  SonoPlayerCache::Instance().ReleasePlayer(XmlPath(GetObjectNode().GetPath()));
+  SonoPlayerCache::Instance().ReleasePlayer(XmlPath(GetObjectNode().GetPath()), m_player.Get());
   GetScreen().GetEvents().RemoveSink(*this);
   if (m_playing)
     m_player->Stop();

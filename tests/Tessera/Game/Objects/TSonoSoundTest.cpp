@@ -97,13 +97,20 @@ TEST_F(TSonoSoundTest, OneShotSoundsPlayEveryTimeAndNeverCountAsPlaying) {
 }
 
 TEST_F(TSonoSoundTest, ClearedResourceCacheGivesNewObjectsTheirOwnPlayer) {
-  const auto old = Get(*list, L"Rain");
+  auto old = Get(*list, L"Rain");
   tsr::ResourceLoader::Instance().ClearCache();
   const RefCounterPtr<TObjectList> fresh = Load(L"project/Screens/Menu");
   const auto renewed = Get(*fresh, L"Rain");
   old->PlaySound(false);
   renewed->PlaySound(false);
   EXPECT_EQ((EventList{"Rain", "Rain"}), Heard());
+  // The older users leaving does not take the newer users' entry with them.
+  list->ReleaseObject(old.Get());
+  old = nullptr;
+  Heard();
+  const RefCounterPtr<TObjectList> after = Load(L"project/Screens/Menu");
+  EXPECT_TRUE(Get(*after, L"Rain")->PlaySound(false));
+  EXPECT_EQ(EventList{}, Heard()); // the renewed player plays already
 }
 
 TEST_F(TSonoSoundTest, MutedEffectsStillCountAsPlayingAndStop) {
