@@ -18,6 +18,7 @@ namespace tsr {
 
 class Screen;
 class TControlList;
+class TSonoSoundList;
 
 namespace impl {
 // The readable C++ name of a type, as wide text.
@@ -86,6 +87,7 @@ public:
   void SendToBackInZOrder(TObject* object);
 
   TControlList& GetControls();
+  TSonoSoundList& GetSounds();
 
 private:
   TObjectList(Screen& screen, const XmlPath& path, bool oneType);
@@ -103,6 +105,7 @@ private:
   bool m_oneType;
   Objects m_objects;
   TControlList* m_controls = nullptr;
+  TSonoSoundList* m_sounds = nullptr;
 };
 
 // By object name, searching panels too (depth first).

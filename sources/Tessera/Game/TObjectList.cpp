@@ -6,6 +6,7 @@
 #include <Tessera/Game/GameContext.h>
 #include <Tessera/Game/TControlList.h>
 #include <Tessera/Game/TObjectRegistry.h>
+#include <Tessera/Game/TSonoSoundList.h>
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/StringUtility.h>
@@ -59,6 +60,8 @@ TObjectList::TObjectList(Screen& screen, const XmlPath& path, bool oneType)
     : m_screen(screen), m_path(path), m_oneType(oneType) {}
 
 TObjectList::~TObjectList() {
+  delete m_sounds;
+  m_sounds = nullptr;
   delete m_controls;
   m_controls = nullptr;
   m_objects.clear();
@@ -266,6 +269,12 @@ TControlList& TObjectList::GetControls() {
   if (!m_controls)
     m_controls = new TControlList(*this);
   return *m_controls;
+}
+
+TSonoSoundList& TObjectList::GetSounds() {
+  if (!m_sounds)
+    m_sounds = new TSonoSoundList(*this);
+  return *m_sounds;
 }
 
 } // namespace tsr

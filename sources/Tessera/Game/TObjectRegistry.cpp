@@ -3,6 +3,7 @@
 #include <Tessera/Game/Objects/TButton.h>
 #include <Tessera/Game/Objects/TCheckBox.h>
 #include <Tessera/Game/Objects/TCursor.h>
+#include <Tessera/Game/Objects/TEdit.h>
 #include <Tessera/Game/Objects/TFlash.h>
 #include <Tessera/Game/Objects/TFlyingText.h>
 #include <Tessera/Game/Objects/TImage.h>
@@ -11,6 +12,8 @@
 #include <Tessera/Game/Objects/TParticleEmitter.h>
 #include <Tessera/Game/Objects/TScrollPanel.h>
 #include <Tessera/Game/Objects/TSlider.h>
+#include <Tessera/Game/Objects/TSonoMusic.h>
+#include <Tessera/Game/Objects/TSonoSound.h>
 #include <Tessera/Game/Objects/TSpriteAni.h>
 #include <Tessera/Game/Objects/TText.h>
 #include <Tessera/Game/Objects/TTiledImage.h>
@@ -55,9 +58,12 @@ TObjectRegistry::TObjectRegistry() {
   RegisterFactory(new impl::TTextFactory);
   RegisterFactory(new impl::TFlyingTextFactory);
   RegisterFactory(new impl::TCursorFactory);
+  RegisterFactory(new impl::TSonoSoundFactory);
+  RegisterFactory(new impl::TSonoMusicFactory);
   RegisterFactory(new impl::TButtonFactory);
   RegisterFactory(new impl::TCheckBoxFactory);
   RegisterFactory(new impl::TSliderFactory);
+  RegisterFactory(new impl::TEditFactory);
   RegisterFactory(new impl::TVideoFactory);
   RegisterFactory(new impl::TFlashFactory);
 }

@@ -1,0 +1,37 @@
+#include <Tessera/Game/Objects/TSonoMusic.h>
+
+#include <Tessera/Game/GameSound.h>
+#include <Tessera/Game/Screen.h>
+#include <Tessera/Game/TObjectRegistry.h>
+
+namespace tsr {
+
+TSonoMusic::TSonoMusic(Screen& screen, SettingsNode& node)
+    : TSonoSound(e_SonoEventType_Music, screen, node) {}
+
+TObject* TSonoMusic::Clone() const {
+  return new TSonoMusic(GetScreen(), GetObjectNode());
+}
+
+void TSonoMusic::OnScreenShow(Screen& /*screen*/) {
+  GetScreen().GetSound().PushPlayMusic(const_cast<SonoSoundXml*>(&GetSonoEvents()));
+}
+
+void TSonoMusic::OnScreenHide(Screen& /*screen*/) {
+  GetScreen().GetSound().PopMusic();
+}
+
+namespace impl {
+
+std::wstring TSonoMusicFactory::GetObjectTypeName() const {
+  return c_TObjectTypeTSonoMusic;
+}
+
+void TSonoMusicFactory::CreateTObject(Screen& screen, SettingsNode& node, ProgressInfo /*progress*/,
+                                      RefCounterPtr<TObject>& object) const {
+  object = new TSonoMusic(screen, node);
+}
+
+} // namespace impl
+
+} // namespace tsr
