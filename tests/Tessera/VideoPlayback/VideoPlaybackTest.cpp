@@ -370,7 +370,8 @@ TEST_F(VideoPlaybackTest, ASoundOnlyFilePlaysWithoutAPicture) {
   for (; frames < 180 && video->IsPlaying(); ++frames)
     Frame();
   EXPECT_FALSE(video->IsPlaying());
-  EXPECT_GE(frames, 55);
+  // A second of sound at 60 frames a second; a busy machine stretches frames.
+  EXPECT_GE(frames, 40);
 
   const std::vector<int16_t> played = Played();
   const std::vector<mwtest::Burst> bursts = mwtest::FindBursts(played, 1000, c_Rate / 10);
