@@ -43,8 +43,10 @@ if(MW_SANITIZE)
   # (stbi__grow_buffer_unsafe): a fault of the header we cannot mend, which
   # garbles only the picture of that broken file. Shifts are not checked in
   # the decoder (GCC cannot leave out the exponent check alone); every other
-  # check stays.
-  target_compile_options(mw_stb_image PRIVATE -fno-sanitize=shift)
+  # check stays but two: an empty first IDAT chunk of a PNG adds 0 to the
+  # decoder's still null buffer and copies 0 bytes from it (harmless, but
+  # undefined in C).
+  target_compile_options(mw_stb_image PRIVATE -fno-sanitize=shift,pointer-overflow,nonnull-attribute)
 endif()
 
 # libpgf: its folder is a system include.
