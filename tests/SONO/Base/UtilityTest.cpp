@@ -142,6 +142,7 @@ public:
     if (calls++ > 0)
       return 0;
     timer->Stop();
+    stopped = true;
     if (destroyHere)
       delete timer;
     else
@@ -153,7 +154,7 @@ public:
   Loom::cCallbackTimer* timer = nullptr;
   bool destroyHere = false;
   std::atomic<int> calls{0};
-  std::atomic<bool> destroyed{false}, returned{false};
+  std::atomic<bool> stopped{false}, destroyed{false}, returned{false};
 };
 
 TEST(CallbackTimer, StopAndDestroyAreSafeFromTheCallbacksOwnThread) {
@@ -164,7 +165,9 @@ TEST(CallbackTimer, StopAndDestroyAreSafeFromTheCallbacksOwnThread) {
     stopper.timer->SetCallbackFunction(&stopper, 1, 0);
     ASSERT_EQ(stopper.timer->Start(), 0);
     if (!destroyHere) {
-      while (stopper.calls == 0)
+      // Once the callback has stopped its timer: an owner that destroys a
+      // running timer waits for its callback.
+      while (!stopper.stopped)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       delete stopper.timer; // while its callback still runs
       stopper.destroyed = true;
