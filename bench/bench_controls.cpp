@@ -3,6 +3,7 @@
 // rectangles, paired.
 #include "../tests/Support/RenderTestDoubles.h"
 #include "../tests/Tessera/Window/WindowTestDoubles.h"
+#include "ObjectBenchSupport.h"
 #include "Paired.h"
 
 #include <Tessera/Data/ResourceLoader.h>
@@ -29,44 +30,12 @@ namespace {
 const int c_Buttons = 200;
 const int c_Rounds = 100;
 
-class TexturingRenderer : public FakeRenderer {
-public:
-  using FakeRenderer::FakeRenderer;
-  void CreateTexture(int, Image&, unsigned int, RefCounterPtr<Texture>& texture) const override {
-    texture = new FakeTexture(const_cast<TexturingRenderer&>(*this), 1024);
-  }
-};
+using benchsupport::BenchScreen;
+using benchsupport::TexturingRenderer;
+using benchsupport::Write;
 
-class BenchScreen : public Screen {
-public:
-  using Screen::Screen;
-  void Recreate(ProgressInfo) override {}
-  void CalcScene() override {}
-};
-
-void Write(const std::filesystem::path& path, const std::string& content) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << content;
-}
-
-// A 32 x 16 white BMP.
 std::string Bmp() {
-  std::string out = "BM";
-  const auto le = [&out](unsigned v, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-      out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-  };
-  le(54 + 32 * 16 * 3, 4);
-  le(0, 4);
-  le(54, 4);
-  le(40, 4);
-  le(32, 4);
-  le(16, 4);
-  le(1, 2);
-  le(24, 2);
-  for (int i = 0; i < 6; ++i)
-    le(0, 4);
-  return out + std::string(32 * 16 * 3, '\xff');
+  return mwtest::WhiteBmp(32, 16);
 }
 
 RectT<float> RectOf(int i) {

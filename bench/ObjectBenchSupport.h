@@ -1,0 +1,35 @@
+#pragma once
+// What the object benchmarks share: a renderer that makes textures, a plain
+// screen, and files written into a temporary data folder.
+#include "../tests/Support/RenderTestDoubles.h"
+#include "../tests/Support/WhiteBmp.h"
+
+#include <Tessera/Game/Screen.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace benchsupport {
+
+class TexturingRenderer : public rendertest::FakeRenderer {
+public:
+  using FakeRenderer::FakeRenderer;
+  void CreateTexture(int, tsr::Image&, unsigned int, tsr::RefCounterPtr<tsr::Texture>& texture) const override {
+    texture = new rendertest::FakeTexture(const_cast<TexturingRenderer&>(*this), 1024);
+  }
+};
+
+class BenchScreen : public tsr::Screen {
+public:
+  using Screen::Screen;
+  void Recreate(tsr::ProgressInfo) override {}
+  void CalcScene() override {}
+};
+
+inline void Write(const std::filesystem::path& path, const std::string& content) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+} // namespace benchsupport
