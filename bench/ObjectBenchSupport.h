@@ -15,7 +15,8 @@ namespace benchsupport {
 class TexturingRenderer : public rendertest::FakeRenderer {
 public:
   using FakeRenderer::FakeRenderer;
-  void CreateTexture(int, tsr::Image&, unsigned int, tsr::RefCounterPtr<tsr::Texture>& texture) const override {
+  void CreateTexture(int, tsr::Image&, unsigned int,
+                     tsr::RefCounterPtr<tsr::Texture>& texture) const override {
     texture = new rendertest::FakeTexture(const_cast<TexturingRenderer&>(*this), 1024);
   }
 };
