@@ -20,7 +20,10 @@ class FakeWindow : public Window {
 public:
   AccelerometerInput& GetAccelerometerInput() override { return m_accelerometer; }
   void* GetHandle() const override { return nullptr; }
-  void SetVideoMode(const VideoMode& mode, bool) override { m_mode = mode; }
+  void SetVideoMode(const VideoMode& mode, bool) override {
+    m_mode = mode;
+    Signal(&WindowEventSink::OnWindowModeChanged, *this, static_cast<int>(e_WindowModeChange_VideoMode));
+  }
   VideoMode GetVideoMode() const override { return m_mode; }
   bool IsFullScreen() const override { return false; }
   void SetTitle(const std::wstring&) override {}

@@ -7,6 +7,7 @@
 #include <Tessera/Graphics/Color.h>
 #include <Tessera/Graphics/RectPlacement.h>
 #include <Tessera/Graphics/WorldProjection.h>
+#include <Tessera/Window/Window.h>
 
 #include <memory>
 #include <string>
@@ -18,7 +19,10 @@ extern const wchar_t* const c_Xml_TScreenHeight;
 
 // A screen built from its settings node: size and placement, background,
 // transparency, texture priority, transitions and all its objects.
-class TScreen : public Screen, protected TControlListEventSink, private WorldProjectionEventSink {
+class TScreen : public Screen,
+                protected TControlListEventSink,
+                private WorldProjectionEventSink,
+                private WindowEventSink {
 public:
   TScreen(GameContext& context, ProgressInfo progress, const TScreenSettings& settings);
   ~TScreen() override;
@@ -82,11 +86,11 @@ private:
   struct RectCache {
     bool valid = false;
     bool result = false;
-    PointT<int> windowSize;
     RectT<float> rect;
   };
 
   void OnWorldProjectionChanged(const WorldProjection& projection, unsigned int change) override;
+  void OnWindowModeChanged(Window& window, int change) override;
   void WatchProjection(const WorldProjection* projection) const;
 
   RefCounterPtr<SettingsNode> m_node;

@@ -34,9 +34,11 @@ TScreen::TScreen(GameContext& context, ProgressInfo progress, const TScreenSetti
     SetTransition(which, info);
   }
   m_objects->GetControls().AddSink(*this);
+  GetWindow().AddSink(*this);
 }
 
 TScreen::~TScreen() {
+  GetWindow().RemoveSink(*this);
   m_objects->GetControls().RemoveSink(*this);
   m_placement.SetPositionCensor(nullptr);
   m_censor.reset();
@@ -106,14 +108,16 @@ void TScreen::RenderScene() {
 }
 
 bool TScreen::GetScreenRect(RectT<float>& rect) const {
+  // Asked by every relatively placed object each frame: the cache is
+  // dropped by projection and window-mode events, never polled.
   const WorldProjection& projection = GetWorldProjection();
-  const PointT<int> windowSize = GetWindow().GetVideoMode();
   if (m_watchedProjection.Get() != &projection)
     WatchProjection(&projection);
-  else if (m_rectCache.valid && m_rectCache.windowSize == windowSize) {
+  else if (m_rectCache.valid) {
     rect = m_rectCache.rect;
     return m_rectCache.result;
   }
+  const PointT<int> windowSize = GetWindow().GetVideoMode();
   RectT<float> base;
   const bool result = projection.GetMapRects(windowSize, &base, nullptr);
   const float width = m_width < 0 ? base.right - base.left : m_width;
@@ -121,7 +125,6 @@ bool TScreen::GetScreenRect(RectT<float>& rect) const {
   rect = m_placement.GetRect(width, height, true);
   m_rectCache.valid = true;
   m_rectCache.result = result;
-  m_rectCache.windowSize = windowSize;
   m_rectCache.rect = rect;
   return result;
 }
@@ -132,6 +135,10 @@ void TScreen::WatchProjection(const WorldProjection* projection) const {
   m_watchedProjection = projection;
   if (projection)
     projection->AddSink(const_cast<TScreen&>(*this));
+  m_rectCache.valid = false;
+}
+
+void TScreen::OnWindowModeChanged(Window& /*window*/, int /*change*/) {
   m_rectCache.valid = false;
 }
 
