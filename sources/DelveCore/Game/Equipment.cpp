@@ -7,19 +7,13 @@
 #include <Tessera/Config/XmlNode.h>
 #include <Tessera/Nucleus/DebugLog.h>
 
-#include <algorithm>
-
 namespace DelveCore {
 
 namespace {
 
-bool Contains(const std::vector<std::wstring>& names, const std::wstring& name) {
-  return std::find(names.begin(), names.end(), name) != names.end();
-}
-
 void Warn(const std::wstring& name, const wchar_t* reason) {
-  tsr::LogStream(tsr::e_LogRecord_Warning) << L"Saved equipment item '" << name << L"' " << reason
-                                           << L"; dropped." << std::endl;
+  tsr::LogStream(tsr::e_LogRecord_Warning)
+      << L"Saved equipment item '" << name << L"' " << reason << L"; dropped." << std::endl;
 }
 
 } // namespace
@@ -29,11 +23,11 @@ Equipment::Equipment(const InventoryComposer& composer) : m_composer(composer) {
 }
 
 bool Equipment::IsItemInEqipment(const std::wstring& name) const {
-  return Contains(m_items, name);
+  return ContainsName(m_items, name);
 }
 
 bool Equipment::IsItemActive(const std::wstring& name) const {
-  return Contains(m_activeItems, name);
+  return ContainsName(m_activeItems, name);
 }
 
 tsr::RefCounterPtr<InventoryItem> Equipment::FindItem(const std::wstring& name) const {
@@ -53,12 +47,10 @@ bool Equipment::AddItem(const std::wstring& name) {
 }
 
 int Equipment::RemoveItem(const std::wstring& name) {
-  const auto found = std::find(m_items.begin(), m_items.end(), name);
-  if (found == m_items.end())
+  const int index = EraseName(m_items, name);
+  if (index < 0)
     return -1;
-  const int index = static_cast<int>(found - m_items.begin());
-  m_items.erase(found);
-  m_activeItems.erase(std::remove(m_activeItems.begin(), m_activeItems.end(), name), m_activeItems.end());
+  EraseName(m_activeItems, name);
   LogItemSignal(L"OnEquipmentItemRemoved", name);
   Signal(&EquipmentEventSink::OnEquipmentItemRemoved, *this, name);
   return index;
@@ -77,7 +69,9 @@ bool Equipment::Negotiate(const std::wstring& name) {
 }
 
 bool Equipment::SetItemActive(const std::wstring& name, bool active) {
-  const auto applies = [&] { return active ? IsItemInEqipment(name) && !IsItemActive(name) : IsItemActive(name); };
+  const auto applies = [&] {
+    return active ? IsItemInEqipment(name) && !IsItemActive(name) : IsItemActive(name);
+  };
   if (!applies() || !Negotiate(name))
     return false;
   // A listener may have switched the item itself meanwhile.
@@ -87,7 +81,7 @@ bool Equipment::SetItemActive(const std::wstring& name, bool active) {
     m_activeItems.push_back(name);
     LogItemSignal(L"OnEquipmentItemActiveChanged", name);
   } else {
-    m_activeItems.erase(std::find(m_activeItems.begin(), m_activeItems.end(), name));
+    EraseName(m_activeItems, name);
   }
   Signal(&EquipmentEventSink::OnEquipmentItemActiveChanged, *this, name);
   return true;

@@ -13,8 +13,8 @@ namespace DelveCore {
 namespace {
 
 void Warn(const std::wstring& name, const wchar_t* reason) {
-  tsr::LogStream(tsr::e_LogRecord_Warning) << L"Saved inventory item '" << name << L"' " << reason
-                                           << L"; dropped." << std::endl;
+  tsr::LogStream(tsr::e_LogRecord_Warning)
+      << L"Saved inventory item '" << name << L"' " << reason << L"; dropped." << std::endl;
 }
 
 } // namespace
@@ -23,14 +23,15 @@ Inventory::Inventory(const LocationManager& locations)
     : m_composer(locations), m_equipment(new Equipment(m_composer)) {}
 
 bool Inventory::IsItemInInventory(const std::wstring& name) const {
-  return std::find(m_items.begin(), m_items.end(), name) != m_items.end();
+  return ContainsName(m_items, name);
 }
 
 tsr::RefCounterPtr<InventoryItem> Inventory::FindItem(const std::wstring& name) const {
   return m_composer.FindItem(name);
 }
 
-tsr::RefCounterPtr<InventoryItem> Inventory::FindItem(const Location& location, const LocObject& object) const {
+tsr::RefCounterPtr<InventoryItem> Inventory::FindItem(const Location& location,
+                                                      const LocObject& object) const {
   return FindItem(MakeInventoryItemName(location, object));
 }
 
@@ -56,11 +57,9 @@ bool Inventory::AddItem(const Location& location, const LocObject& object) {
 }
 
 int Inventory::RemoveItem(const std::wstring& name) {
-  const auto found = std::find(m_items.begin(), m_items.end(), name);
-  if (found == m_items.end())
+  const int index = EraseName(m_items, name);
+  if (index < 0)
     return -1;
-  const int index = static_cast<int>(found - m_items.begin());
-  m_items.erase(found);
   LogItemSignal(L"OnInventoryItemRemoved", name);
   Signal(&InventoryEventSink::OnInventoryItemRemoved, *this, name);
   return index;
@@ -72,14 +71,14 @@ bool Inventory::CombineItems(const std::wstring& first, const std::wstring& seco
   result.index = -1;
   result.failTextId.clear();
   if (!IsItemInInventory(first) || !IsItemInInventory(second)) {
-    tsr::LogStream(tsr::e_LogRecord_Warning) << L"Combining '" << first << L"' with '" << second
-                                             << L"': both must be held." << std::endl;
+    tsr::LogStream(tsr::e_LogRecord_Warning)
+        << L"Combining '" << first << L"' with '" << second << L"': both must be held." << std::endl;
     return false;
   }
   result.item = m_composer.CombineItems(first, second, &result.failTextId);
   if (!result.item) {
-    tsr::LogStream(tsr::e_LogRecord_Info) << L"SIGNAL OnInventoryFailCombine: '" << first << L"' '" << second
-                                          << L"'" << std::endl;
+    tsr::LogStream(tsr::e_LogRecord_Info)
+        << L"SIGNAL OnInventoryFailCombine: '" << first << L"' '" << second << L"'" << std::endl;
     Signal(&InventoryEventSink::OnInventoryFailCombine, *this, std::make_pair(first, second));
     return false;
   }

@@ -172,7 +172,8 @@ tsr::RefCounterPtr<InventoryItem> InventoryComposer::CombineItems(const std::wst
   }
   if (failText) {
     for (const ItemCombineFailInfo& info : m_failInfos) {
-      if ((info.source1 == first && info.source2 == second) || (info.source1 == second && info.source2 == first)) {
+      if ((info.source1 == first && info.source2 == second) ||
+          (info.source1 == second && info.source2 == first)) {
         *failText = info.infoTextId;
         break;
       }

@@ -4,6 +4,8 @@
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/StringUtility.h>
 
+#include <algorithm>
+
 namespace DelveCore {
 
 std::wstring JoinNames(const std::vector<std::wstring>& names) {
@@ -16,6 +18,19 @@ std::vector<std::wstring> ReadNames(const tsr::SettingsNode& node, const wchar_t
   std::vector<std::wstring> names;
   tsr::WStringUtility::Tokenize(node.GetString(key, std::wstring()), names);
   return names;
+}
+
+bool ContainsName(const std::vector<std::wstring>& names, const std::wstring& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+int EraseName(std::vector<std::wstring>& names, const std::wstring& name) {
+  const auto found = std::find(names.begin(), names.end(), name);
+  if (found == names.end())
+    return -1;
+  const int index = static_cast<int>(found - names.begin());
+  names.erase(found);
+  return index;
 }
 
 void LogItemSignal(const wchar_t* event, const std::wstring& name) {

@@ -10,8 +10,8 @@ namespace DelveCore {
 namespace {
 
 std::wstring WithGameTitle(std::wstring text) {
-  tsr::WStringUtility::ReplaceSubString(text, L"{gametitle}",
-                                        tsr::GameEngineCore::GetProjectString(tsr::e_ProjectString_GameTitle));
+  tsr::WStringUtility::ReplaceSubString(
+      text, L"{gametitle}", tsr::GameEngineCore::GetProjectString(tsr::e_ProjectString_GameTitle));
   return text;
 }
 

@@ -70,7 +70,8 @@ TEST_F(DemoInventoryTest, TwoTrophiesWithTitles) {
   const RefCounterPtr<DelveCore::TrophyList> trophies = new DelveCore::TrophyList;
   ASSERT_EQ(2u, trophies->GetTrophies().size());
   for (const RefCounterPtr<DelveCore::TrophyInfo>& trophy : trophies->GetTrophies()) {
-    EXPECT_TRUE(HasProjectText(L"Trophies/" + trophy->GetId() + L"/Title")) << tsr::CharConv::WToA(trophy->GetId());
+    EXPECT_TRUE(HasProjectText(L"Trophies/" + trophy->GetId() + L"/Title"))
+        << tsr::CharConv::WToA(trophy->GetId());
     EXPECT_EQ(std::wstring::npos, trophy->GetTitle().find(L'?'));
   }
 }

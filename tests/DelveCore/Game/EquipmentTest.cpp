@@ -8,9 +8,9 @@
 
 namespace {
 
-using DelveCore::Equipment;
 using DelveCore::e_EquipmentBlock_Activate;
 using DelveCore::e_EquipmentBlock_Deactivate;
+using DelveCore::Equipment;
 using invtest::Item;
 using tsr::RefCounterPtr;
 
@@ -90,13 +90,18 @@ TEST_F(EquipmentTest, SwitchingIsNegotiatedInTwoPhases) {
       {L"flashlight", true, 0, false, {}},
       {L"goggles", true, 0, true, {"changing goggles 1 off", "changing goggles 2 off", "changed goggles"}},
       {L"flashlight", false, 2, false, {"changing flashlight 1 on", "changing flashlight 2 on"}},
-      {L"flashlight", false, 0, true, {"changing flashlight 1 on", "changing flashlight 2 on", "changed flashlight"}},
+      {L"flashlight",
+       false,
+       0,
+       true,
+       {"changing flashlight 1 on", "changing flashlight 2 on", "changed flashlight"}},
   };
   for (const auto& c : cases) {
     events.vetoPhase = c.veto;
     events.events.clear();
     const bool wasActive = equipment().IsItemActive(c.name);
-    EXPECT_EQ(c.changed, equipment().SetItemActive(c.name, c.on)) << invtest::Narrow(c.name) << c.on << c.veto;
+    EXPECT_EQ(c.changed, equipment().SetItemActive(c.name, c.on))
+        << invtest::Narrow(c.name) << c.on << c.veto;
     EXPECT_EQ(c.changed ? c.on : wasActive, equipment().IsItemActive(c.name));
     EXPECT_EQ(c.events, events.events) << invtest::Narrow(c.name) << c.on << c.veto;
   }
@@ -143,9 +148,10 @@ TEST_F(EquipmentTest, SaveAndLoad) {
   EXPECT_EQ(L"armor", saved->GetString(L"DeactivateBlocks", L""));
 
   events.events.clear();
-  equipment().LoadGameState(*invtest::SavedNode("<E><EquipmentItems>rope, flashlight,unknown</EquipmentItems>"
-                                                "<ActiveEquipmentItems>armor,flashlight</ActiveEquipmentItems>"
-                                                "<ActivateBlocks>divingset</ActivateBlocks></E>"));
+  equipment().LoadGameState(
+      *invtest::SavedNode("<E><EquipmentItems>rope, flashlight,unknown</EquipmentItems>"
+                          "<ActiveEquipmentItems>armor,flashlight</ActiveEquipmentItems>"
+                          "<ActivateBlocks>divingset</ActivateBlocks></E>"));
   EXPECT_EQ((Names{L"goggles", L"flashlight"}), equipment().GetItems());
   EXPECT_EQ(Names{L"flashlight"}, equipment().GetActiveItems());
   EXPECT_TRUE(equipment().IsEquipmentBlockSet(e_EquipmentBlock_Activate, L"divingset"));

@@ -77,10 +77,10 @@ TEST_F(InventoryComposerTest, CombineFindsRecipesInEitherOrder) {
     const wchar_t* recipeSecond; // source 2 of the recipe found; null for none
     const wchar_t* failText;
   } cases[] = {
-      {L"rope", L"hook", L"hook", L"unchanged"},  {L"hook", L"rope", L"hook", L"unchanged"},
-      {L"stone", L"rope", L"stone", L"unchanged"}, {L"rope", L"coin", nullptr, L"Fail/RopeCoin"},
+      {L"rope", L"hook", L"hook", L"unchanged"},     {L"hook", L"rope", L"hook", L"unchanged"},
+      {L"stone", L"rope", L"stone", L"unchanged"},   {L"rope", L"coin", nullptr, L"Fail/RopeCoin"},
       {L"coin", L"rope", nullptr, L"Fail/RopeCoin"}, {L"coin", L"oil", nullptr, L"Fail/OilCoin"},
-      {L"coin", L"hook", nullptr, L"unchanged"},   {L"Rope", L"hook", nullptr, L"unchanged"},
+      {L"coin", L"hook", nullptr, L"unchanged"},     {L"Rope", L"hook", nullptr, L"unchanged"},
   };
   for (const auto& c : cases) {
     std::wstring failText = L"unchanged";
@@ -138,8 +138,10 @@ TEST_F(InventoryComposerTest, ItemFieldsAndSetterGuards) {
 
 TEST_F(InventoryComposerTest, BrokenRequiredDataThrowsAndMissingFileIsEmpty) {
   const std::string broken[] = {
-      "<inventory><InventoryItems><InventoryItem><Group>g</Group></InventoryItem></InventoryItems></inventory>",
-      "<inventory><InventoryItems>" + Item("x", "<SourceItems>" + invtest::Source("Source1", "a") + "</SourceItems>") +
+      "<inventory><InventoryItems><InventoryItem><Group>g</Group></InventoryItem></InventoryItems></"
+      "inventory>",
+      "<inventory><InventoryItems>" +
+          Item("x", "<SourceItems>" + invtest::Source("Source1", "a") + "</SourceItems>") +
           "</InventoryItems></inventory>",
       "<inventory><InventoryItems>" +
           Item("x", "<SourceItems><Source1><DisappearAfterCombine>false</DisappearAfterCombine></Source1>" +

@@ -21,11 +21,11 @@ class InventoryTest : public invtest::DataFolder {
 protected:
   void SetUp() override {
     DataFolder::SetUp();
-    Definitions(Item("a", c_Simple) + Item("b", c_Simple) + Item("c", c_Simple) + Item("d", c_Simple) + Item("e", c_Simple) +
-                    Item("goggles", "<Equipment>true</Equipment>") + Recipe("keep2", "c", "a", true, false) +
-                    Recipe("both", "a", "d") + Recipe("keep1", "b", "c", false, true) +
-                    Recipe("keepboth", "e", "a", false, false) + Recipe("light", "b", "d", true, true,
-                                                                        "<Equipment>true</Equipment>"),
+    Definitions(Item("a", c_Simple) + Item("b", c_Simple) + Item("c", c_Simple) + Item("d", c_Simple) +
+                    Item("e", c_Simple) + Item("goggles", "<Equipment>true</Equipment>") +
+                    Recipe("keep2", "c", "a", true, false) + Recipe("both", "a", "d") +
+                    Recipe("keep1", "b", "c", false, true) + Recipe("keepboth", "e", "a", false, false) +
+                    Recipe("light", "b", "d", true, true, "<Equipment>true</Equipment>"),
                 FailInfo("a", "b", "Fail/AB"));
     Locations({{"garden", invtest::InventoryLayers({{"coin", 1}})}});
     inventory = MakeInventory();

@@ -9,10 +9,7 @@
 
 #include <Tessera/Config/SettingsNode.h>
 #include <Tessera/Config/XmlFactory.h>
-#include <Tessera/Nucleus/ApplicationDataStorage.h>
 #include <Tessera/Data/ResourceLoader.h>
-#include <Tessera/Nucleus/DebugLog.h>
-#include <Tessera/Nucleus/FrameworkSingleton.h>
 
 #include <gtest/gtest.h>
 
@@ -43,8 +40,8 @@ inline std::string Source(const std::string& which, const std::string& name, boo
 // A composite item made of the two sources.
 inline std::string Recipe(const std::string& name, const std::string& first, const std::string& second,
                           bool firstGoes = true, bool secondGoes = true, const std::string& extra = "") {
-  return Item(name, "<SourceItems>" + Source("Source1", first, firstGoes) + Source("Source2", second, secondGoes) +
-                        "</SourceItems>" + extra);
+  return Item(name, "<SourceItems>" + Source("Source1", first, firstGoes) +
+                        Source("Source2", second, secondGoes) + "</SourceItems>" + extra);
 }
 
 inline std::string FailInfo(const std::string& first, const std::string& second, const std::string& text) {
@@ -72,33 +69,26 @@ template <class Save> RefCounterPtr<tsr::SettingsNode> SaveAndRead(Save save) {
   return new tsr::SettingsNode(tsr::SettingsNode::DataNodes{root});
 }
 
-class DataFolder : public ::testing::Test {
+class DataFolder : public loctest::DataFolderTest {
 protected:
   void SetUp() override {
-    tsr::FrameworkSingletonFactory::DeleteAllObjects();
-    tsr::ApplicationDataStorage::Instance().SetCustomLocation(temp.WPath() + L"/appdata");
-    tsr::DebugLog::Instance().Enable(true);
-    std::filesystem::create_directories(temp.File("data/GameData/xml/locations"));
-    tsr::ResourceLoader::Instance().SetDataDirectory(temp.WPath() + L"/data");
+    DataFolderTest::SetUp();
     Locations({});
-  }
-  void TearDown() override {
-    tsr::ResourceLoader::Instance().SetDataDirectory(L"");
-    tsr::FrameworkSingletonFactory::DeleteAllObjects();
   }
   void Put(const std::string& file, const std::string& text) {
     mwtest::WriteFile(temp.File("data/GameData/" + file), text);
     tsr::ResourceLoader::Instance().ClearCache();
   }
   void Definitions(const std::string& items, const std::string& failInfos = std::string()) {
-    Put("xml/inventory.xml", "<inventory><InventoryItems>" + items + "</InventoryItems><FailInfo>" + failInfos +
-                                 "</FailInfo></inventory>");
+    Put("xml/inventory.xml", "<inventory><InventoryItems>" + items + "</InventoryItems><FailInfo>" +
+                                 failInfos + "</FailInfo></inventory>");
   }
   // Locations in tree order, each with its layer file.
   void Locations(const std::vector<std::pair<std::string, std::string>>& locations) {
     std::string tree = "<Locations>";
     for (const auto& location : locations) {
-      tree += "<Location><Name>" + location.first + "</Name><Source>" + location.first + ".psd</Source></Location>";
+      tree += "<Location><Name>" + location.first + "</Name><Source>" + location.first +
+              ".psd</Source></Location>";
       Put("xml/locations/" + location.first + ".xml", location.second);
     }
     Put("xml/locations.xml", tree + "</Locations>");
@@ -107,12 +97,6 @@ protected:
     return std::make_unique<DelveCore::LocationManager>(tsr::ProgressInfo(nullptr, "test"));
   }
   RefCounterPtr<DelveCore::Inventory> MakeInventory() { return new DelveCore::Inventory(*Manager()); }
-  std::string Log() {
-    tsr::DebugLog::Instance().CloseStreams();
-    return mwtest::ReadFile(temp.File("appdata/ProgramLog/Current/tsr1-debug.log"));
-  }
-
-  mwtest::TempDir temp;
 };
 
 // The inventory's and the equipment's events as short texts.
@@ -127,7 +111,8 @@ public:
   void OnInventoryItemRemoved(DelveCore::Inventory&, const std::wstring& name) override {
     Add("removed " + Narrow(name));
   }
-  void OnInventoryFailCombine(DelveCore::Inventory&, const std::pair<std::wstring, std::wstring>& names) override {
+  void OnInventoryFailCombine(DelveCore::Inventory&,
+                              const std::pair<std::wstring, std::wstring>& names) override {
     Add("fail " + Narrow(names.first) + " " + Narrow(names.second));
   }
   void OnEquipmentReset(DelveCore::Equipment& equipment) override {

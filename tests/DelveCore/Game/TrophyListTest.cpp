@@ -46,8 +46,10 @@ TEST_F(TrophyListTest, DefinitionsTakeTheirKindFromTheirKeys) {
     const wchar_t* id;
     const std::type_info& kind;
   } cases[] = {
-      {L"Both", typeid(DelveCore::TrophyInfoHOSpeed)},     {L"Streak", typeid(DelveCore::TrophyInfoHOPerSecond)},
-      {L"Night", typeid(DelveCore::TrophyInfoPlayTime)},   {L"Plain", typeid(TrophyInfo)},
+      {L"Both", typeid(DelveCore::TrophyInfoHOSpeed)},
+      {L"Streak", typeid(DelveCore::TrophyInfoHOPerSecond)},
+      {L"Night", typeid(DelveCore::TrophyInfoPlayTime)},
+      {L"Plain", typeid(TrophyInfo)},
       {L"Streak2", typeid(DelveCore::TrophyInfoHOPerSecond)},
   };
   for (const auto& c : cases) {
@@ -107,7 +109,8 @@ TEST_F(TrophyListTest, CollectSaveAndLoad) {
 
   list->LoadGameState(nullptr);
   EXPECT_TRUE(list->GetCollectedTrophies().empty()) << "a save without trophies";
-  list->LoadGameState(invtest::SavedNode("<T><CollectedTrophies>Plain , Unknown,,Plain</CollectedTrophies></T>").Get());
+  list->LoadGameState(
+      invtest::SavedNode("<T><CollectedTrophies>Plain , Unknown,,Plain</CollectedTrophies></T>").Get());
   EXPECT_EQ((Ids{L"Plain", L"Unknown"}), list->GetCollectedTrophies());
   list->LoadGameState(saved.Get());
   EXPECT_EQ((Ids{L"Streak", L"SharpEye"}), list->GetCollectedTrophies());
