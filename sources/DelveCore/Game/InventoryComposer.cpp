@@ -34,10 +34,10 @@ std::vector<LocObject*> InventoryObjects(const Location& location) {
   return collect.objects;
 }
 
-InventoryItemSource ReadSource(const tsr::XmlNode& item, const wchar_t* name) {
+InventoryItemSource ReadSource(const tsr::XmlNode& sources, const wchar_t* name) {
   tsr::RefCounterPtr<tsr::XmlNode> node;
-  if (!item.GetChild(name, node))
-    item.ThrowInvalidChildException(std::wstring(L"SourceItems/") + name);
+  if (!sources.GetChild(name, node))
+    sources.ThrowInvalidChildException(name);
   InventoryItemSource source;
   source.disappearAfterCombine = node->Get<bool>(L"DisappearAfterCombine", true);
   source.name = node->GetExistingString(L"Name");

@@ -137,22 +137,34 @@ TEST_F(InventoryComposerTest, ItemFieldsAndSetterGuards) {
 }
 
 TEST_F(InventoryComposerTest, BrokenRequiredDataThrowsAndMissingFileIsEmpty) {
-  const std::string broken[] = {
-      "<inventory><InventoryItems><InventoryItem><Group>g</Group></InventoryItem></InventoryItems></"
-      "inventory>",
-      "<inventory><InventoryItems>" +
-          Item("x", "<SourceItems>" + invtest::Source("Source1", "a") + "</SourceItems>") +
-          "</InventoryItems></inventory>",
-      "<inventory><InventoryItems>" +
-          Item("x", "<SourceItems><Source1><DisappearAfterCombine>false</DisappearAfterCombine></Source1>" +
-                        invtest::Source("Source2", "b") + "</SourceItems>") +
-          "</InventoryItems></inventory>",
-      "<inventory><FailInfo><Combination><Source1>a</Source1><Source2>b</Source2></Combination></FailInfo>"
-      "</inventory>",
+  const struct {
+    std::string document;
+    const char* message;
+  } broken[] = {
+      {"<inventory><InventoryItems><InventoryItem><Group>g</Group></InventoryItem></InventoryItems></"
+       "inventory>",
+       "inventory/InventoryItems/InventoryItem. Missing or invalid child: Name"},
+      {"<inventory><InventoryItems>" +
+           Item("x", "<SourceItems>" + invtest::Source("Source1", "a") + "</SourceItems>") +
+           "</InventoryItems></inventory>",
+       "InventoryItem/SourceItems. Missing or invalid child: Source2"},
+      {"<inventory><InventoryItems>" +
+           Item("x", "<SourceItems><Source1><DisappearAfterCombine>false</DisappearAfterCombine></Source1>" +
+                         invtest::Source("Source2", "b") + "</SourceItems>") +
+           "</InventoryItems></inventory>",
+       "SourceItems/Source1. Missing or invalid child: Name"},
+      {"<inventory><FailInfo><Combination><Source1>a</Source1><Source2>b</Source2></Combination></FailInfo>"
+       "</inventory>",
+       "inventory/FailInfo/Combination. Missing or invalid child: InfoTextId"},
   };
-  for (const std::string& document : broken) {
-    Put("xml/inventory.xml", document);
-    EXPECT_THROW(Compose(), tsr::Exception) << document;
+  for (const auto& c : broken) {
+    Put("xml/inventory.xml", c.document);
+    try {
+      Compose();
+      ADD_FAILURE() << c.document;
+    } catch (const tsr::Exception& e) {
+      EXPECT_NE(std::string::npos, Narrow(e.GetText()).find(c.message)) << Narrow(e.GetText());
+    }
   }
   std::filesystem::remove(temp.File("data/GameData/xml/inventory.xml"));
   tsr::ResourceLoader::Instance().ClearCache();
