@@ -58,19 +58,8 @@ private:
   std::function<void(const std::string&)> m_onEvent;
 };
 
-class LocationTest : public ::testing::Test {
+class LocationTest : public loctest::DataFolderTest {
 protected:
-  void SetUp() override {
-    tsr::FrameworkSingletonFactory::DeleteAllObjects();
-    tsr::ApplicationDataStorage::Instance().SetCustomLocation(temp.WPath() + L"/appdata");
-    tsr::DebugLog::Instance().Enable(true);
-    std::filesystem::create_directories(temp.File("data/GameData/xml/locations"));
-    tsr::ResourceLoader::Instance().SetDataDirectory(temp.WPath() + L"/data");
-  }
-  void TearDown() override {
-    tsr::ResourceLoader::Instance().SetDataDirectory(L"");
-    tsr::FrameworkSingletonFactory::DeleteAllObjects();
-  }
   RefCounterPtr<Location> Make(const std::string& xml, const std::wstring& name = L"garden") {
     return new Location(name, *loctest::LayerTree(xml), vocabulary);
   }
@@ -78,12 +67,6 @@ protected:
     mwtest::WriteFile(temp.File("data/GameData/xml/locations/" + name + "_settings.xml"), xml);
     tsr::ResourceLoader::Instance().ClearCache();
   }
-  std::string Log() {
-    tsr::DebugLog::Instance().CloseStreams();
-    return mwtest::ReadFile(temp.File("appdata/ProgramLog/Current/tsr1-debug.log"));
-  }
-
-  mwtest::TempDir temp;
   RefCounterPtr<const DelveCore::LocVocabulary> vocabulary = new DelveCore::LocVocabulary(L"", false);
 };
 

@@ -7,10 +7,15 @@
 
 #include <Tessera/Config/SettingsNode.h>
 #include <Tessera/Config/XmlFactory.h>
+#include <Tessera/Data/ResourceLoader.h>
+#include <Tessera/Nucleus/ApplicationDataStorage.h>
+#include <Tessera/Nucleus/DebugLog.h>
+#include <Tessera/Nucleus/FrameworkSingleton.h>
 #include <Tessera/Nucleus/MemoryInputStream.h>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace loctest {
@@ -58,5 +63,28 @@ inline RefCounterPtr<DelveCore::LocLayer> LoadLayerFile(const std::string& path)
   tsr::XmlFactory::LoadFromFile(std::wstring(path.begin(), path.end()), root);
   return LayerTree(root);
 }
+
+// A fresh framework over a temporary data folder ("data/GameData") and
+// application-data folder, with the debug log on.
+class DataFolderTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    tsr::FrameworkSingletonFactory::DeleteAllObjects();
+    tsr::ApplicationDataStorage::Instance().SetCustomLocation(temp.WPath() + L"/appdata");
+    tsr::DebugLog::Instance().Enable(true);
+    std::filesystem::create_directories(temp.File("data/GameData/xml/locations"));
+    tsr::ResourceLoader::Instance().SetDataDirectory(temp.WPath() + L"/data");
+  }
+  void TearDown() override {
+    tsr::ResourceLoader::Instance().SetDataDirectory(L"");
+    tsr::FrameworkSingletonFactory::DeleteAllObjects();
+  }
+  std::string Log() {
+    tsr::DebugLog::Instance().CloseStreams();
+    return mwtest::ReadFile(temp.File("appdata/ProgramLog/Current/tsr1-debug.log"));
+  }
+
+  mwtest::TempDir temp;
+};
 
 } // namespace loctest
