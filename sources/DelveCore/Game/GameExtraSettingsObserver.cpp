@@ -62,7 +62,8 @@ void GameExtraSettingsObserver::SaveToActivePlayer() const {
   SaveModeSettings(*tsr::PlayerManager::Instance().GetActivePlayer());
 }
 
-void GameExtraSettingsObserver::AttachToSettingsScreen(const tsr::ScreenRefCounterPtr<tsr::TModalScreen>& screen) {
+void GameExtraSettingsObserver::AttachToSettingsScreen(
+    const tsr::ScreenRefCounterPtr<tsr::TModalScreen>& screen) {
   DetachFromSettingsScreen();
   m_screen = screen;
   if (m_screen)

@@ -88,11 +88,12 @@ void GameState::SetStateFlag(const std::wstring& name, bool value) {
   else
     m_flags.erase(name);
   Signal(&GameStateEventSink::OnGameStateFlagChanged, *this, name);
-  tsr::LogStream(tsr::e_LogRecord_Info) << L"END GameState::SetStateFlag: " << name << L" " << (value ? 1 : 0)
-                                        << std::endl;
+  tsr::LogStream(tsr::e_LogRecord_Info)
+      << L"END GameState::SetStateFlag: " << name << L" " << (value ? 1 : 0) << std::endl;
 }
 
-bool GameState::GetMinigameState(const std::wstring& name, tsr::RefCounterPtr<const tsr::XmlNode>& state) const {
+bool GameState::GetMinigameState(const std::wstring& name,
+                                 tsr::RefCounterPtr<const tsr::XmlNode>& state) const {
   const auto found = m_minigames.find(name);
   if (found == m_minigames.end())
     return false;

@@ -147,7 +147,8 @@ void GameState::LoadGameStateImpl(tsr::PlayerDataStorage& storage, const std::ws
   storage.Load(name, root);
   if (root->GetName() != c_Root)
     throw tsr::Exception(L"Saved game '" + name + L"' has no \"GameState\" root.");
-  const tsr::RefCounterPtr<tsr::SettingsNode> document = new tsr::SettingsNode(tsr::SettingsNode::DataNodes{root});
+  const tsr::RefCounterPtr<tsr::SettingsNode> document =
+      new tsr::SettingsNode(tsr::SettingsNode::DataNodes{root});
 
   m_flags.clear();
   std::vector<std::wstring> flags;
@@ -182,7 +183,8 @@ void GameState::LoadGameStateImpl(tsr::PlayerDataStorage& storage, const std::ws
   m_nextLevelWorld = document->GetString(L"NextLevelWorld", std::wstring());
   m_nextLevelLocation = document->GetString(L"NextLevelLocation", std::wstring());
   if (!m_nextLevelLocation.empty() && !m_locations->FindLocation(m_nextLevelLocation)) {
-    Warn(L"Saved game: the next level's location '" + m_nextLevelLocation + L"' does not exist; it is dropped.");
+    Warn(L"Saved game: the next level's location '" + m_nextLevelLocation +
+         L"' does not exist; it is dropped.");
     m_nextLevelLocation.clear();
   }
   m_nextLevelHint = document->GetString(L"NextLevelHint", std::wstring());
@@ -192,7 +194,8 @@ void GameState::LoadGameStateImpl(tsr::PlayerDataStorage& storage, const std::ws
 
   std::wstring current = document->GetString(L"CurrentLocation", std::wstring());
   if (!current.empty() && !m_locations->FindLocation(current)) {
-    Warn(L"Saved game: the location '" + current + L"' does not exist; the game goes on at the start location.");
+    Warn(L"Saved game: the location '" + current +
+         L"' does not exist; the game goes on at the start location.");
     current.clear();
   }
   SetCurrentLocation(current.empty() ? GetStartLocation() : current);
@@ -209,7 +212,8 @@ void GameState::DropUnknownLevels() {
     for (std::wstring* level : {&data.currentLevel, &data.currentGhostWorldLevel}) {
       if (level->empty() || m_levels->GetLevel(location->GetName(), *level))
         continue;
-      Warn(L"Saved game: location '" + location->GetName() + L"' has no level '" + *level + L"'; it is dropped.");
+      Warn(L"Saved game: location '" + location->GetName() + L"' has no level '" + *level +
+           L"'; it is dropped.");
       level->clear();
     }
   }
@@ -232,7 +236,8 @@ void GameState::RestartGame() {
     Location& master = GetMasterLocation(*m_currentLocation);
     LevelManager::Levels levels;
     m_levels->GetLevels(master.GetName(), levels);
-    master.GameState().SetCurrentLevel(false, levels.empty() ? std::wstring() : levels.front()->GetLevelName());
+    master.GameState().SetCurrentLevel(false,
+                                       levels.empty() ? std::wstring() : levels.front()->GetLevelName());
   }
   m_hintTankWaterLevel = 1.0f;
   m_debugLevel = nullptr;

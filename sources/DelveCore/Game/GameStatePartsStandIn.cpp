@@ -50,9 +50,9 @@ private:
     if (logged)
       return;
     logged = true;
-    tsr::LogStream(tsr::e_LogRecord_Warning)
-        << L"The inventory, equipment and trophies are not part of the game yet; their saved state is kept as it is."
-        << std::endl;
+    tsr::LogStream(tsr::e_LogRecord_Warning) << L"The inventory, equipment and trophies are not part of the "
+                                                L"game yet; their saved state is kept as it is."
+                                             << std::endl;
   }
 
   tsr::RefCounterPtr<tsr::XmlNode> m_inventory;

@@ -245,8 +245,8 @@ void LocPassage::InitializeRendering(LocationInfoScreen& screen) {
   tsr::ParticleEmitter& emitter = m_emitter->GetEmitter();
   emitter.Placement().SetPositionOrigin(tsr::RelPosOrigin()).SetPosition(pivot);
   emitter.SetEmitting(m_open);
-  emitter.SetScaling(
-      GetPassageHighlightScale(reference.right - reference.left, reference.bottom - reference.top, size, maxScale));
+  emitter.SetScaling(GetPassageHighlightScale(reference.right - reference.left,
+                                              reference.bottom - reference.top, size, maxScale));
 }
 
 void LocPassage::ResetRendering() {

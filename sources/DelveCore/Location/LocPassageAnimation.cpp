@@ -17,8 +17,8 @@ public:
     if (logged)
       return;
     logged = true;
-    tsr::LogStream(tsr::e_LogRecord_Warning) << L"Passage animations are not played yet (first one: "
-                                             << layer.GetName(true) << L")." << std::endl;
+    tsr::LogStream(tsr::e_LogRecord_Warning)
+        << L"Passage animations are not played yet (first one: " << layer.GetName(true) << L")." << std::endl;
   }
   void StartAnimation() override {}
   bool IsAnimationOver() const override { return true; }

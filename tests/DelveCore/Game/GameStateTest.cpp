@@ -9,7 +9,7 @@
 
 using DelveCore::GameState;
 using DelveCore::Location;
-using gametest::LocationDesc;
+using statetest::LocationDesc;
 using tsr::RefCounterPtr;
 
 namespace {
@@ -20,7 +20,9 @@ public:
   void OnCurrentLocationChanged(GameState&, Location* location) override {
     events.push_back(L"current " + location->GetName());
   }
-  void OnGameStateFlagChanged(GameState&, const std::wstring& flag) override { events.push_back(L"flag " + flag); }
+  void OnGameStateFlagChanged(GameState&, const std::wstring& flag) override {
+    events.push_back(L"flag " + flag);
+  }
   void OnHintTankWaterLevelChanged(GameState&) override { events.push_back(L"hint tank"); }
   std::vector<std::wstring> events;
 };
@@ -36,7 +38,7 @@ const std::vector<LocationDesc> c_Graph = {
     {"t", {{"pt1", "a"}}},
 };
 
-class GameStateTest : public gametest::GameStateFixture {};
+class GameStateTest : public statetest::GameStateFixture {};
 
 TEST_F(GameStateTest, NewGameStandsAtTheStartLocationWithItsFirstLevel) {
   WriteLocations(c_Graph, "a");
@@ -103,8 +105,8 @@ TEST_F(GameStateTest, NavigationHighlightMarksTheFirstPassageOfAShortestWay) {
     EXPECT_EQ(c.marked, Marked(*state->GetCurrentLocation())) << c.what;
     unsigned hops = 0;
     RefCounterPtr<DelveCore::LocPassage> first;
-    const bool found = DelveCore::FindPathToLocation(state->GetLocationManager(), *state->GetCurrentLocation(),
-                                                     L"t", hops, first);
+    const bool found = DelveCore::FindPathToLocation(state->GetLocationManager(),
+                                                     *state->GetCurrentLocation(), L"t", hops, first);
     EXPECT_EQ(!c.marked.empty() || c.current == L"t", found || c.current == L"t") << c.what;
   }
 }
@@ -131,14 +133,15 @@ TEST_F(GameStateTest, HopCountsOfTheSearch) {
     std::wstring first;
   };
   const Case cases[] = {
-      {L"a", L"a", true, 0, L""},   {L"a", L"t", true, 2, L"pa2"}, {L"a", L"d", true, 2, L"pa3"},
+      {L"a", L"a", true, 0, L""},    {L"a", L"t", true, 2, L"pa2"},     {L"a", L"d", true, 2, L"pa3"},
       {L"c", L"a", true, 3, L"pc1"}, {L"a", L"nowhere", false, 0, L""},
   };
   for (const Case& c : cases) {
     unsigned hops = 99;
     RefCounterPtr<DelveCore::LocPassage> first;
-    const bool found = DelveCore::FindPathToLocation(
-        state->GetLocationManager(), *state->GetLocationManager().FindLocation(c.from), c.target, hops, first);
+    const bool found = DelveCore::FindPathToLocation(state->GetLocationManager(),
+                                                     *state->GetLocationManager().FindLocation(c.from),
+                                                     c.target, hops, first);
     EXPECT_EQ(c.found, found) << std::string(c.target.begin(), c.target.end());
     if (!c.found)
       continue;

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace gametest {
+namespace statetest {
 
 using tsr::RefCounterPtr;
 
@@ -78,7 +78,8 @@ protected:
   void WriteLocations(const std::vector<LocationDesc>& locations, const std::string& start) {
     std::string tree = "<Locations><StartLocation>" + start + "</StartLocation>";
     for (const LocationDesc& location : locations) {
-      tree += "<Location><Name>" + location.name + "</Name><Source>" + location.name + ".loc</Source></Location>";
+      tree +=
+          "<Location><Name>" + location.name + "</Name><Source>" + location.name + ".loc</Source></Location>";
       std::string passages;
       std::string settings = "<Settings>";
       int id = 0;
@@ -86,8 +87,8 @@ protected:
         ++id;
         const std::string left = std::to_string(id * 100);
         passages += "<Group><Type>LocationPassage</Type><Name>" + passage.name + "</Name><ExtractId>" +
-                    std::to_string(id) + "</ExtractId><Position>" + left + ", " + std::to_string(id * 100 + 50) +
-                    ", 0, 50</Position></Group>";
+                    std::to_string(id) + "</ExtractId><Position>" + left + ", " +
+                    std::to_string(id * 100 + 50) + ", 0, 50</Position></Group>";
         settings += "<Object" + std::to_string(id) + "><GotoLocation>" + passage.target +
                     "</GotoLocation><InitiallyOpen>" + (passage.open ? "true" : "false") +
                     "</InitiallyOpen></Object" + std::to_string(id) + ">";
@@ -120,9 +121,11 @@ protected:
   RefCounterPtr<DelveCore::GameState> MakeState() {
     parts = new PartsRecorder;
     RefCounterPtr<PartsRecorder> made = parts;
-    return new DelveCore::GameState(tsr::ProgressInfo(nullptr, "test"),
-                                    [made](const DelveCore::LocationManager&,
-                                           RefCounterPtr<DelveCore::GameStateParts>& out) { out = made.Get(); });
+    return new DelveCore::GameState(
+        tsr::ProgressInfo(nullptr, "test"),
+        [made](const DelveCore::LocationManager&, RefCounterPtr<DelveCore::GameStateParts>& out) {
+          out = made.Get();
+        });
   }
 
   static DelveCore::LocPassage& Passage(DelveCore::GameState& state, const std::wstring& location,
@@ -158,4 +161,4 @@ protected:
   RefCounterPtr<PartsRecorder> parts;
 };
 
-} // namespace gametest
+} // namespace statetest

@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 using DelveCore::GameState;
-using gametest::LocationDesc;
+using statetest::LocationDesc;
 using tsr::RefCounterPtr;
 
 namespace {
@@ -24,7 +24,7 @@ const std::vector<LocationDesc> c_Locations = {
     {"b", {{"pb1", "a"}}},
 };
 
-class SavedGameTest : public gametest::GameStateFixture {
+class SavedGameTest : public statetest::GameStateFixture {
 protected:
   void SetUp() override {
     GameStateFixture::SetUp();
@@ -161,7 +161,12 @@ TEST_F(SavedGameTest, MissingAndOddValuesReadSafely) {
       {"hint tank not a number", "<HintTankWaterLevel>nan</HintTankWaterLevel>", 1.0f, 0.0, {}, L"a"},
       {"negative game time", "<GameTime>-30</GameTime>", 1.0f, 0.0, {}, L"a"},
       {"endless game time", "<GameTime>inf</GameTime>", 1.0f, 0.0, {}, L"a"},
-      {"empty current location", "<CurrentLocation></CurrentLocation><GameTime>7</GameTime>", 1.0f, 7.0, {}, L"a"},
+      {"empty current location",
+       "<CurrentLocation></CurrentLocation><GameTime>7</GameTime>",
+       1.0f,
+       7.0,
+       {},
+       L"a"},
       {"unknown current location", "<CurrentLocation>cellar</CurrentLocation>", 1.0f, 0.0, {}, L"a"},
       {"known current location", "<CurrentLocation>b</CurrentLocation>", 1.0f, 0.0, {}, L"b"},
   };
@@ -185,8 +190,9 @@ TEST_F(SavedGameTest, MissingAndOddValuesReadSafely) {
 }
 
 TEST_F(SavedGameTest, UnknownLevelAndNextLocationNamesAreDropped) {
-  PutSavedGame(L"delve",
-               "<Loc_a><CurrentLevel>a_9</CurrentLevel></Loc_a><NextLevelLocation>cellar</NextLevelLocation>");
+  PutSavedGame(
+      L"delve",
+      "<Loc_a><CurrentLevel>a_9</CurrentLevel></Loc_a><NextLevelLocation>cellar</NextLevelLocation>");
   state->LoadGameState();
   EXPECT_TRUE(state->GetLocationManager().FindLocation(L"a")->GameState().GetCurrentLevel().empty());
   std::wstring location = L"x";
@@ -209,7 +215,9 @@ TEST_F(SavedGameTest, DamagedDocumentsAreSetAsideAndTheNextOlderLoads) {
        }},
       {"not a saved game", [](const std::string&) { return std::string("<Other/>"); }},
       {"a level without its name",
-       [](const std::string&) { return std::string("<GameState><Loc_a><LevelStates><Level/></LevelStates></Loc_a></GameState>"); }},
+       [](const std::string&) {
+         return std::string("<GameState><Loc_a><LevelStates><Level/></LevelStates></Loc_a></GameState>");
+       }},
   };
   for (const auto& c : cases) {
     state->ClearGame();

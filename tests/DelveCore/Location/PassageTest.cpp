@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <functional>
 
-using DelveCore::LocPassage;
 using DelveCore::Location;
+using DelveCore::LocPassage;
 using tsr::RefCounterPtr;
 
 namespace {
@@ -54,9 +54,10 @@ protected:
     tsr::FrameworkSingletonFactory::DeleteAllObjects();
     tsr::ApplicationDataStorage::Instance().SetCustomLocation(temp.WPath() + L"/appdata");
     std::filesystem::create_directories(temp.File("data/GameData/xml/locations"));
-    mwtest::WriteFile(temp.File("data/GameData/xml/locations/garden_settings.xml"),
-                      "<Settings><Object1><GotoLocation>hall</GotoLocation><CursorName>CursorPassage</CursorName>"
-                      "</Object1></Settings>");
+    mwtest::WriteFile(
+        temp.File("data/GameData/xml/locations/garden_settings.xml"),
+        "<Settings><Object1><GotoLocation>hall</GotoLocation><CursorName>CursorPassage</CursorName>"
+        "</Object1></Settings>");
     mwtest::WriteFile(temp.File("data/GameData/xml/text_project.xml"),
                       "<Texts><LocationNames><loc_hall><EN>The hall</EN></loc_hall></LocationNames></Texts>");
     tsr::ResourceLoader::Instance().SetDataDirectory(temp.WPath() + L"/data");
@@ -80,7 +81,8 @@ protected:
   // Which pictures show: "open", "closed", "both", "none" (one picture counts as open).
   std::string Shown() const {
     const bool open = passage->GetOpenImage().IsVisible();
-    const bool closed = &passage->GetClosedImage() != &passage->GetOpenImage() && passage->GetClosedImage().IsVisible();
+    const bool closed =
+        &passage->GetClosedImage() != &passage->GetOpenImage() && passage->GetClosedImage().IsVisible();
     return open && closed ? "both" : open ? "open" : closed ? "closed" : "none";
   }
 
@@ -151,8 +153,7 @@ TEST_F(PassageTest, DisplayCases) {
       {"without an animation the open picture shows in the same calc", false, true, open, true, "open"},
       {"one picture for both states, opened", false, false, open, true, "open"},
       {"one picture for both states, closed", false, false, [](LocPassage&) {}, true, "open"},
-      {"show closed as open changes the display at once",
-       true, true,
+      {"show closed as open changes the display at once", true, true,
        [](LocPassage& p) {
          p.SetShowClosedAsOpen(true);
          p.SetPassageOpen(true, false);
@@ -288,11 +289,12 @@ TEST(PassageHighlightScale, FollowsTheSmallerSideWithinBounds) {
     float w, h, size, maxScale, scale;
   };
   const Case cases[] = {
-      {50, 300, 100, 4, 1}, {900, 700, 100, 4, 4}, {250, 300, 100, 4, 2.5f}, {300, 250, 100, 8, 2.5f},
-      {900, 700, 0, 4, 1},
+      {50, 300, 100, 4, 1},     {900, 700, 100, 4, 4}, {250, 300, 100, 4, 2.5f},
+      {300, 250, 100, 8, 2.5f}, {900, 700, 0, 4, 1},
   };
   for (const Case& c : cases)
-    EXPECT_FLOAT_EQ(c.scale, DelveCore::GetPassageHighlightScale(c.w, c.h, c.size, c.maxScale)) << c.w << "x" << c.h;
+    EXPECT_FLOAT_EQ(c.scale, DelveCore::GetPassageHighlightScale(c.w, c.h, c.size, c.maxScale))
+        << c.w << "x" << c.h;
 }
 
 } // namespace
