@@ -49,8 +49,9 @@ protected:
   // Runs the settings screen at the path: ticks the boxes as given, then
   // ends it with the result.
   void RunScreen(const wchar_t* path, bool expert, bool parallax, tsr::e_ModalResult result) {
-    RefCounterPtr<tsr::TModalScreen> screen = new tsr::TModalScreen(
-        *context, tsr::ProgressInfo::NoProgress(), tsr::TScreenSettings(path, tsr::e_TScreenType_Popup, nullptr));
+    RefCounterPtr<tsr::TModalScreen> screen =
+        new tsr::TModalScreen(*context, tsr::ProgressInfo::NoProgress(),
+                              tsr::TScreenSettings(path, tsr::e_TScreenType_Popup, nullptr));
     GameExtraSettingsObserver& observer = GameExtraSettingsObserver::Instance();
     observer.AttachToSettingsScreen(screen.Get());
     screen->SetActive(true);

@@ -1,10 +1,12 @@
 #include "DelveCore/Game/GameStateTestSupport.h"
 
 #include <DelveCore/Game/GameExtraSettingsObserver.h>
+#include <DelveCore/Location/LocImage.h>
 #include <DelveCore/Location/LocationGameState.h>
 
 #include <Tessera/Nucleus/Exception.h>
 
+#include <cstdlib>
 #include <functional>
 
 using DelveCore::GameState;
@@ -238,6 +240,38 @@ TEST_F(GameStateTest, HintRemarkPrefersTheWaitedEquipment) {
   parts->waited = L"rope";
   EXPECT_TRUE(state->GetHintRemark(id));
   EXPECT_EQ(L"hints/garden", id);
+}
+
+} // namespace
+
+namespace {
+
+// The demo data: garden and hall joined by open passages; the hall's way to
+// the cellar leads nowhere while the cellar is missing.
+TEST_F(GameStateTest, DemoPassagesLeadBetweenGardenAndHall) {
+  const char* binary = std::getenv("MW_BINARY_DIR");
+  tsr::ResourceLoader::Instance().SetDataDirectory(
+      tsr::CharConv::AToW(std::string(binary ? binary : ".") + "/data"));
+  tsr::ResourceLoader::Instance().SetLanguageId(L"EN");
+  const RefCounterPtr<GameState> state = MakeState();
+  EXPECT_EQ(L"garden", state->GetCurrentLocationName());
+  state->SetNextLevel(L"normal-world", L"hall");
+  EXPECT_EQ(std::vector<std::wstring>{L"to hall"}, Marked(*state->GetCurrentLocation()));
+  DelveCore::LocPassage& toHall = Passage(*state, state->GetCurrentLocation()->GetName(), L"to hall");
+  std::wstring tooltip;
+  toHall.GetTooltipText(tooltip);
+  EXPECT_EQ(L"Hall", tooltip);
+  EXPECT_EQ(L"to hall", toHall.GetOpenImage().GetLayer().GetParent()->GetName(false));
+
+  state->SetCurrentLocation(L"hall");
+  state->SetNextLevel(L"normal-world", L"garden");
+  EXPECT_EQ(std::vector<std::wstring>{L"to garden"}, Marked(*state->GetCurrentLocation()));
+  Passage(*state, L"hall", L"to cellar").GetTooltipText(tooltip);
+  EXPECT_EQ(L"Cellar", tooltip);
+  if (!state->GetLocationManager().FindLocation(L"cellar")) {
+    state->SetNextLevel(L"normal-world", L"cellar");
+    EXPECT_TRUE(Marked(*state->GetCurrentLocation()).empty());
+  }
 }
 
 } // namespace
