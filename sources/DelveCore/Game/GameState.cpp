@@ -26,6 +26,7 @@ GameState::GameState(tsr::ProgressInfo progress, const GameStatePartsFactory& pa
 void GameState::Construct(tsr::ProgressInfo progress, const GameStatePartsFactory& parts) {
   m_locations.reset(new LocationManager(progress.GetSubProgress(0, 0.98f, "LocationManager")));
   m_levels = new LevelManager(progress.GetSubProgress(0.98f, 1, "LevelManager"));
+  m_passages.reset(new PassageGraph(*m_locations));
   parts(*m_locations, m_parts);
   RestartGame();
   m_relay.GetEvents().AddSink(*this);
@@ -127,15 +128,16 @@ void GameState::GetNextLevel(std::wstring* world, std::wstring* location) const 
 }
 
 void GameState::HighlightPassages(Location& location) {
-  std::vector<tsr::RefCounterPtr<LocPassage>> passages;
-  GetLocationPassages(location, passages);
+  const std::vector<LocPassage*>* passages = m_passages->GetPassages(location);
+  if (!passages)
+    return;
   tsr::RefCounterPtr<LocPassage> marked;
   if (!location.GameState().IsGhostWorld()) {
     unsigned hops = 0;
-    FindPathToLocation(*m_locations, location, m_nextLevelLocation, hops, marked);
+    m_passages->FindPathToLocation(location, m_nextLevelLocation, hops, marked);
   }
-  for (const tsr::RefCounterPtr<LocPassage>& passage : passages)
-    passage->SetPassageHighlighted(passage == marked);
+  for (LocPassage* passage : *passages)
+    passage->SetPassageHighlighted(passage == marked.Get());
 }
 
 bool GameState::GetHintRemark(std::wstring& id) const {

@@ -3,6 +3,7 @@
 #include <DelveCore/Game/GameStateEventSink.h>
 #include <DelveCore/Game/GameStateParts.h>
 #include <DelveCore/Game/LocationEventRelay.h>
+#include <DelveCore/Game/PassageRoute.h>
 #include <DelveCore/Level/LevelManager.h>
 #include <DelveCore/Location/LocationEventSink.h>
 #include <DelveCore/Location/LocationManager.h>
@@ -114,6 +115,7 @@ private:
 
   std::unique_ptr<LocationManager> m_locations;
   tsr::RefCounterPtr<LevelManager> m_levels;
+  std::unique_ptr<PassageGraph> m_passages;
   std::wstring m_currentLocationName;
   tsr::RefCounterPtr<Location> m_currentLocation;
   LocationEventRelay m_relay;
