@@ -49,10 +49,11 @@ void WriteGrid(const std::filesystem::path& data) {
       settings += "<Object" + id + "><GotoLocation>" + Name(next[p]) +
                   "</GotoLocation><InitiallyOpen>true</InitiallyOpen></Object" + id + ">";
     }
-    benchsupport::Write(data / "xml/locations" / (Name(i) + ".xml"),
-                        "<Location><Group><Type>Folder</Type><Name>root</Name><Group><Type>Folder</Type><Name>"
-                        "level</Name>" +
-                            layers + "</Group></Group></Location>");
+    benchsupport::Write(
+        data / "xml/locations" / (Name(i) + ".xml"),
+        "<Location><Group><Type>Folder</Type><Name>root</Name><Group><Type>Folder</Type><Name>"
+        "level</Name>" +
+            layers + "</Group></Group></Location>");
     benchsupport::Write(data / "xml/locations" / (Name(i) + "_settings.xml"), settings + "</Settings>");
   }
   benchsupport::Write(data / "xml/locations.xml", tree + "</Locations>");

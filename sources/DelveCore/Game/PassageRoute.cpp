@@ -21,10 +21,6 @@ void GetLocationPassages(const Location& location, std::vector<tsr::RefCounterPt
   location.ForEachObject(collect);
 }
 
-bool IsPassageUsable(const LocPassage& passage) {
-  return passage.IsPassageOpen() || passage.IsAdviceShown();
-}
-
 PassageGraph::PassageGraph(const LocationManager& locations) {
   const LocationManager::Locations& all = locations.GetLocations();
   for (std::size_t i = 0; i < all.size(); ++i) {
@@ -34,6 +30,7 @@ PassageGraph::PassageGraph(const LocationManager& locations) {
   m_nodes.resize(all.size());
   for (std::size_t i = 0; i < all.size(); ++i) {
     Node& node = m_nodes[i];
+    node.location = all[i].Get();
     node.master = m_index.at(&GetMasterLocation(*all[i]));
     std::vector<tsr::RefCounterPtr<LocPassage>> passages;
     GetLocationPassages(*all[i], passages);
@@ -46,7 +43,6 @@ PassageGraph::PassageGraph(const LocationManager& locations) {
     }
   }
   m_first.resize(m_nodes.size());
-  m_hops.resize(m_nodes.size());
   m_visitedMaster.resize(m_nodes.size());
   m_queue.reserve(m_nodes.size());
 }
@@ -63,8 +59,12 @@ bool PassageGraph::FindPathToLocation(const Location& from, const std::wstring& 
   const auto start = m_index.find(&from);
   if (start == m_index.end())
     return false;
-  const auto goal = m_byName.find(target);
-  const int targetIndex = goal == m_byName.end() ? -1 : goal->second;
+  if (target != m_lastTarget) {
+    const auto goal = m_byName.find(target);
+    m_lastTarget = target;
+    m_lastTargetIndex = goal == m_byName.end() ? -1 : goal->second;
+  }
+  const int targetIndex = m_lastTargetIndex;
   const Node& origin = m_nodes[static_cast<std::size_t>(start->second)];
   if (origin.master == targetIndex)
     return true;
@@ -81,23 +81,28 @@ bool PassageGraph::FindPathToLocation(const Location& from, const std::wstring& 
   m_queue.clear();
   m_queue.push_back(start->second);
   m_visitedMaster[static_cast<std::size_t>(origin.master)] = 1;
-  m_hops[static_cast<std::size_t>(start->second)] = 0;
   // The start's first passage index is -2: "none yet".
   m_first[static_cast<std::size_t>(start->second)] = -2;
+  unsigned distance = 0;
+  std::size_t levelEnd = 1;
   for (std::size_t head = 0; head < m_queue.size(); ++head) {
+    if (head == levelEnd) {
+      ++distance;
+      levelEnd = m_queue.size();
+    }
     const int at = m_queue[head];
     const Node& node = m_nodes[static_cast<std::size_t>(at)];
+    const LocationGameStateData& scene = node.location->GameState().Data();
     for (std::size_t e = 0; e < node.edges.size(); ++e) {
       const Edge& edge = node.edges[e];
       const std::size_t to = static_cast<std::size_t>(edge.to);
-      if (m_visitedMaster[to] || m_first[to] != -1 || !IsPassageUsable(*edge.passage))
+      if (m_visitedMaster[to] || m_first[to] != -1 || !edge.passage->IsPassageUsable(scene))
         continue;
       const int way = at == start->second ? static_cast<int>(e) : m_first[static_cast<std::size_t>(at)];
       m_first[to] = way;
-      m_hops[to] = m_hops[static_cast<std::size_t>(at)] + 1;
       const int master = m_nodes[to].master;
       if (master == targetIndex) {
-        hops = m_hops[to];
+        hops = distance + 1;
         first = origin.edges[static_cast<std::size_t>(way)].passage;
         return true;
       }

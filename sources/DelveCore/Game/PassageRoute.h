@@ -2,7 +2,6 @@
 
 #include <Tessera/Nucleus/RefCounter.h>
 
-#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -15,9 +14,6 @@ class LocPassage;
 
 // The passages of a location, in object order.
 void GetLocationPassages(const Location& location, std::vector<tsr::RefCounterPtr<LocPassage>>& passages);
-
-// Open, or closed with its advice showing.
-bool IsPassageUsable(const LocPassage& passage);
 
 // Every location's passages with the locations they lead to, taken once from
 // the loaded locations (targets are fixed while the game runs); whether a
@@ -41,6 +37,7 @@ private:
     int to;
   };
   struct Node {
+    const Location* location;
     int master;
     std::vector<Edge> edges;
     std::vector<LocPassage*> passages;
@@ -48,11 +45,13 @@ private:
 
   std::vector<Node> m_nodes;
   std::unordered_map<const Location*, int> m_index;
-  std::map<std::wstring, int> m_byName;
+  std::unordered_map<std::wstring, int> m_byName;
+  // The last target's index: the goal changes seldom.
+  mutable std::wstring m_lastTarget;
+  mutable int m_lastTargetIndex = -1;
   // Scratch of the search.
   mutable std::vector<int> m_queue;
   mutable std::vector<int> m_first;
-  mutable std::vector<unsigned> m_hops;
   mutable std::vector<char> m_visitedMaster;
 };
 

@@ -146,9 +146,12 @@ bool LocPassage::IsPassageOpen() const {
 
 bool LocPassage::IsPassageActive() const {
   const LocationGameState* state = m_location ? m_location->GetLocationGameState() : nullptr;
-  if (!state)
-    return false;
-  return !state->IsGhostWorld() && !state->IsHOTaskActive() && !state->IsLocationExitBlocked(m_gotoLocation);
+  return state && IsPassageActive(state->Data());
+}
+
+bool LocPassage::IsPassageActive(const LocationGameStateData& data) const {
+  return m_location && !data.ghostWorld && !data.hoTaskActive &&
+         !(data.exitBlocked && m_gotoLocation != data.exitBlockedException);
 }
 
 void LocPassage::SetShowClosedAsOpen(bool show) {

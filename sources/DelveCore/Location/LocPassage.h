@@ -16,6 +16,7 @@ namespace DelveCore {
 
 class LocImage;
 class LocObjectHost;
+struct LocationGameStateData;
 
 // Accepts exactly the layers of one type.
 class LocLayerOneTypeFilter : public LocLayerFilter {
@@ -77,6 +78,12 @@ public:
   bool IsPassageOpen() const;
   // Not in the ghost world, during a task or with the way to the target blocked.
   bool IsPassageActive() const;
+  // The same with the state of the passage's location at hand.
+  bool IsPassageActive(const LocationGameStateData& data) const;
+  // Open, or closed with its advice showing.
+  bool IsPassageUsable(const LocationGameStateData& data) const {
+    return (m_open && IsPassageActive(data)) || IsAdviceShown();
+  }
   bool IsPassageOpenFlag() const { return m_open; }
   void SetShowClosedAsOpen(bool show);
   bool IsShowClosedAsOpen() const { return m_showClosedAsOpen; }
