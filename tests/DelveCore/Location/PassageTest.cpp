@@ -1,14 +1,18 @@
 #include "DelveCore/Location/ObjectTestSupport.h"
 
+#include <DelveCore/Game/GameExtraSettingsObserver.h>
 #include <DelveCore/Location/LocImage.h>
 #include <DelveCore/Location/LocPassage.h>
 #include <DelveCore/Location/LocVocabulary.h>
 #include <DelveCore/Location/Location.h>
 
 #include <Tessera/Config/XmlFactory.h>
+#include <Tessera/Game/Objects/TParticleEmitter.h>
 #include <Tessera/Nucleus/ApplicationDataStorage.h>
+#include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/FrameworkSingleton.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -295,6 +299,68 @@ TEST(PassageHighlightScale, FollowsTheSmallerSideWithinBounds) {
   for (const Case& c : cases)
     EXPECT_FLOAT_EQ(c.scale, DelveCore::GetPassageHighlightScale(c.w, c.h, c.size, c.maxScale))
         << c.w << "x" << c.h;
+}
+
+} // namespace
+
+namespace {
+
+// The highlight emitter comes from the screen's "ActivePassage" template.
+TEST(PassageRendering, TheHighlightEmitterIsACloneOfTheScreensTemplate) {
+  mwtest::TempDir temp;
+  tsr::FrameworkSingletonFactory::DeleteAllObjects();
+  tsr::ApplicationDataStorage::Instance().SetCustomLocation(temp.WPath() + L"/appdata");
+  loctest::ScreenFixture fixture(temp);
+  const char* binary = std::getenv("MW_BINARY_DIR");
+  std::filesystem::create_directories(temp.File("data/GameData/particles"));
+  std::filesystem::copy_file(std::string(binary ? binary : ".") + "/data/GameData/particles/passage.kiln",
+                             temp.File("data/GameData/particles/passage.kiln"));
+  mwtest::WriteFile(
+      temp.File("data/GameData/xml/project.xml"),
+      "<project><Effects><TParticleEmitter><ActivePassage><Source>particles/passage.kiln</Source>"
+      "<EmitterName>ActivePassage</EmitterName><Size>25</Size><MaxScale>3</MaxScale></ActivePassage>"
+      "</TParticleEmitter></Effects><Empty><TParticleEmitter/></Empty></project>");
+  std::filesystem::create_directories(temp.File("data/GameData/xml/locations"));
+  mwtest::WriteFile(temp.File("data/GameData/xml/locations/garden_settings.xml"),
+                    "<Settings><Object1><InitiallyOpen>true</InitiallyOpen></Object1></Settings>");
+  tsr::ResourceLoader::Instance().ClearCache();
+  const RefCounterPtr<const DelveCore::LocVocabulary> vocabulary = new DelveCore::LocVocabulary(L"", false);
+  RefCounterPtr<Location> location =
+      new Location(L"garden", *loctest::LayerTree(PassageLocation(true, true)), vocabulary);
+  std::vector<RefCounterPtr<DelveCore::LocObject>> objects;
+  location->GetObjects(objects);
+  LocPassage& door = dynamic_cast<LocPassage&>(*objects.at(0));
+  door.ResetGameState();
+
+  fixture.screen->extraObjects = tsr::TObjectList::Create(*fixture.screen, tsr::XmlPath(L"project/Empty"),
+                                                          tsr::ProgressInfo::NoProgress());
+  EXPECT_THROW(door.InitializeRendering(*fixture.screen), tsr::Exception);
+  door.ResetRendering();
+
+  fixture.screen->extraObjects = tsr::TObjectList::Create(*fixture.screen, tsr::XmlPath(L"project/Effects"),
+                                                          tsr::ProgressInfo::NoProgress());
+  door.InitializeRendering(*fixture.screen);
+  tsr::TParticleEmitter* emitter = door.GetHighlightEmitter();
+  ASSERT_NE(nullptr, emitter);
+  EXPECT_NE(static_cast<void*>(emitter),
+            static_cast<void*>(fixture.screen->extraObjects->GetObjectVector()[0].Get()));
+  // 100 by 100 over a size of 25 would be 4; the maximum is 3.
+  EXPECT_FLOAT_EQ(3.0f, emitter->GetEmitter().GetScaling());
+  EXPECT_TRUE(emitter->GetEmitter().IsEmitting());
+  // Not highlighted: the next calc stops it; highlighted and open it emits.
+  door.GetEffectsLayer()->SignalCalcScene(1.0f / 60, false);
+  EXPECT_FALSE(emitter->GetEmitter().IsEmitting());
+  door.SetPassageHighlighted(true);
+  door.GetEffectsLayer()->SignalCalcScene(1.0f / 60, false);
+  EXPECT_TRUE(emitter->GetEmitter().IsEmitting());
+  DelveCore::GameExtraSettingsObserver::Instance().SetExpertMode(true);
+  door.GetEffectsLayer()->SignalCalcScene(1.0f / 60, false);
+  EXPECT_FALSE(emitter->GetEmitter().IsEmitting()) << "no highlight in expert mode";
+  door.ResetRendering();
+  EXPECT_EQ(nullptr, door.GetHighlightEmitter());
+  fixture.screen->extraObjects = nullptr;
+  location = nullptr;
+  tsr::FrameworkSingletonFactory::DeleteAllObjects();
 }
 
 } // namespace
