@@ -298,13 +298,18 @@ TEST_F(SavedGameTest, TheStandInKeepsTheItemsOfASavedGame) {
   EXPECT_EQ(L"rope,hook", root->GetString(L"Inventory/InventoryItems", L""));
 }
 
-// A child process saving in a loop, killed at a random moment, leaves the
-// newest or the previous saved game loadable.
+// A child process saving in a loop, killed in the middle of a write, leaves
+// the newest or the previous saved game loadable: odd runs are killed by a
+// file size limit (at that byte of a file), even runs by SIGKILL at a random
+// moment.
 TEST_F(SavedGameTest, KilledWhileSavingTheNewestOrPreviousGameLoads) {
   std::mt19937 random(5);
   state->AddGameTime(1);
   state->SaveGameState();
+  const std::size_t size = mwtest::ReadFile(SavedGamePath(L"delve")).size();
   for (int run = 0; run < 20; ++run) {
+    const bool byLimit = run % 2 == 1;
+    const rlim_t limit = std::uniform_int_distribution<rlim_t>(1, size - 1)(random);
     const double start = state->GetGameTime();
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -312,18 +317,25 @@ TEST_F(SavedGameTest, KilledWhileSavingTheNewestOrPreviousGameLoads) {
       alarm(20);
       const rlimit noCore{0, 0};
       setrlimit(RLIMIT_CORE, &noCore);
+      if (byLimit) {
+        const rlimit fileSize{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &fileSize);
+      }
       for (int i = 0; i < 100000; ++i) {
         state->AddGameTime(1);
         state->SaveGameState();
       }
       _exit(0);
     }
-    const timespec pause{0, std::uniform_int_distribution<long>(100, 20000)(random) * 1000};
-    nanosleep(&pause, nullptr);
-    kill(child, SIGKILL);
+    if (!byLimit) {
+      const timespec pause{0, std::uniform_int_distribution<long>(100, 20000)(random) * 1000};
+      nanosleep(&pause, nullptr);
+      kill(child, SIGKILL);
+    }
     int status = 0;
     ASSERT_EQ(child, waitpid(child, &status, 0));
     ASSERT_TRUE(WIFSIGNALED(status)) << run;
+    EXPECT_EQ(byLimit ? SIGXFSZ : SIGKILL, WTERMSIG(status)) << run;
     const bool newest = Exists(L"delve");
     const double expected = SavedTime(newest ? L"delve" : L"atquit");
     state->LoadGameState();
