@@ -102,6 +102,8 @@ LayerDesc ParseLayer(int line, const std::string& text) {
         layer.hideAtDay = true;
       else if (flag == "hide-at-night")
         layer.hideAtNight = true;
+      else if (flag == "open")
+        layer.initiallyOpen = true;
       else
         Fail(line, "unknown flag: " + flag);
       pos = space == std::string::npos ? text.size() : space;
@@ -117,6 +119,12 @@ LayerDesc ParseLayer(int line, const std::string& text) {
       layer.scriptName = ReadQuoted(line, text, pos);
       if (layer.scriptName.empty())
         Fail(line, "empty script name");
+      continue;
+    }
+    if (key == "goto") {
+      layer.gotoLocation = ReadQuoted(line, text, pos);
+      if (layer.gotoLocation.empty())
+        Fail(line, "empty target location");
       continue;
     }
     if (key == "text") {
@@ -157,8 +165,12 @@ LayerDesc ParseLayer(int line, const std::string& text) {
   return layer;
 }
 
+bool IsPassageLayer(const std::string& type) {
+  return type == "LocationPassage" || type == "SubLocationPassage";
+}
+
 bool IsObjectLayer(const std::string& type) {
-  return type == "Background" || type == "SearchObject" || type == "Inventory";
+  return type == "Background" || type == "SearchObject" || type == "Inventory" || IsPassageLayer(type);
 }
 
 struct Worlds {
@@ -216,9 +228,11 @@ std::vector<ObjectDesc> DescribeObjects(const LocationDesc& location) {
     RefuseNestedSettings(*layer);
     if (!IsObjectLayer(type)) {
       if (layer->HasObjectSettings() || layer->cover)
-        Fail(layer->line, "only background, search and inventory objects take settings");
+        Fail(layer->line, "only background, search, inventory and passage objects take settings");
       continue;
     }
+    if ((!layer->gotoLocation.empty() || layer->initiallyOpen) && !IsPassageLayer(type))
+      Fail(layer->line, "only passages take goto= and open");
     ObjectDesc* joined = nullptr;
     for (ObjectDesc& object : objects) {
       const LayerDesc& master = object.Master();

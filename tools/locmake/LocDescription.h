@@ -30,11 +30,15 @@ struct LayerDesc {
   bool hasText = false;
   std::string textEn, textDe;
   int cover = 0; // extract id of the background that covers this position
+  // Passage settings: the target location and whether a new game finds it open.
+  std::string gotoLocation;
+  bool initiallyOpen = false;
   int line = 0;
   std::vector<LayerDesc> children;
 
   bool HasObjectSettings() const {
-    return !scriptName.empty() || absent || clickSite || ghostWorld || hideAtDay || hideAtNight || hasText;
+    return !scriptName.empty() || absent || clickSite || ghostWorld || hideAtDay || hideAtNight || hasText ||
+           !gotoLocation.empty() || initiallyOpen;
   }
 };
 

@@ -11,14 +11,15 @@
 //          [colour=RRGGBB[AA]] [shape=rect|ellipse] [label="<text>"] [multi]
 // Lines starting with # are comments.
 //
-// Object layers (Background, SearchObject, Inventory, an Image directly in a
-// folder) may carry their designer settings, written to
+// Object layers (Background, SearchObject, Inventory, passages, an Image
+// directly in a folder) may carry their designer settings, written to
 // DATAFOLDER/xml/locations/<N>_settings.xml for every object with an id:
 //   script="<name>"  absent (not there at the start)  click (click site)
 //   ghost (shows in the ghost world too)  hide-at-day  hide-at-night
 //   text="<English>|<German>" (the object's name, in xml/text_objects.xml
 //   under the id "ID" + five digits, <N> * 1000 + the text's number)
 //   cover=<id> (this position lies under that background)
+//   goto="<location>" open (passages: the target, open in a new game)
 // Positions of a multi-position object take only cover=; the rest goes on
 // its first position.
 //
@@ -222,6 +223,10 @@ std::string SettingsXml(int number, const std::vector<locmake::ObjectDesc>& obje
     xml << "    <Attributes><normal-world/>" << (master.ghostWorld ? "<ghost-world/>" : "")
         << (master.hideAtDay ? "<hide-at-day/>" : "") << (master.hideAtNight ? "<hide-at-night/>" : "")
         << "</Attributes>\n";
+    if (!master.gotoLocation.empty())
+      xml << "    <GotoLocation>" << Escape(master.gotoLocation) << "</GotoLocation>\n";
+    if (master.initiallyOpen)
+      xml << "    <InitiallyOpen>true</InitiallyOpen>\n";
     if (master.hasText) {
       if (number > 99 || texts.size() >= 999)
         throw std::runtime_error("texts need a location number below 100 and fewer than 1000 texts");

@@ -5,6 +5,7 @@
 #include <DelveCore/Location/LocLayer.h>
 #include <DelveCore/Location/LocObjectMultiPos.h>
 #include <DelveCore/Location/LocObjectWithText.h>
+#include <DelveCore/Location/LocPassage.h>
 #include <DelveCore/Location/LocSearch.h>
 #include <DelveCore/Location/LocWarningList.h>
 
@@ -24,10 +25,12 @@ void LocObject::CreateObject(LocLayer& layer, LocWarningList* warnings,
   case e_LocLayerType_Inventory:
     object = new LocInventory(layer, warnings);
     return;
+  case e_LocLayerType_LocationPassage:
+    object = new LocPassage(layer, warnings);
+    return;
   case e_LocLayerType_Animation:
   case e_LocLayerType_Drag:
   case e_LocLayerType_Drop:
-  case e_LocLayerType_LocationPassage:
   case e_LocLayerType_GhostPortal:
     // These kinds are not part of the game yet.
     if (warnings)

@@ -5,6 +5,7 @@
 namespace DelveCore {
 
 class LocObjectOperation;
+class LocationGameState;
 
 // What the objects of a location see of it while they are in it.
 class LocObjectHost {
@@ -12,6 +13,8 @@ public:
   virtual std::wstring GetName() const = 0;
   // Every object, folder by folder, a folder's own objects before its sub-folders.
   virtual void ForEachObject(LocObjectOperation& operation) const = 0;
+  // The saved state of the scene; null for a host without one.
+  virtual const LocationGameState* GetLocationGameState() const { return nullptr; }
 
 protected:
   ~LocObjectHost() = default;

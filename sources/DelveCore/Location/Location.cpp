@@ -2,6 +2,7 @@
 
 #include <DelveCore/Location/LocLayer.h>
 #include <DelveCore/Location/LocObjectOperation.h>
+#include <DelveCore/Location/LocPassage.h>
 #include <DelveCore/Location/LocVocabulary.h>
 #include <DelveCore/Location/LocWarningList.h>
 #include <DelveCore/Location/LocationFiles.h>
@@ -209,8 +210,8 @@ void Location::OnObjectVanished(LocObject& object) {
   Signal(&LocationEventSink::OnObjectVanished, *this, &object);
 }
 
-// Drag and drop objects, passages and animations have no object kinds yet, so
-// their names are not in the log records.
+// Drag and drop objects and animations have no object kinds yet, so their
+// names are not in the log records.
 void Location::OnDragObjectDropped(LocDrop& drop, LocDrag& drag) {
   if (!m_inLoop)
     return;
@@ -226,7 +227,7 @@ void Location::OnAnimationOver(LocAnimationCase& animationCase) {
 void Location::OnPassageClicked(LocPassage& passage, const tsr::PointT<float>& worldPoint) {
   if (!m_inLoop)
     return;
-  LogSignal(L"OnPassageClicked");
+  LogSignal(L"OnPassageClicked: '" + ReferenceName(passage) + L"'");
   Signal(&LocationEventSink::OnPassageClicked, *this, std::make_pair(&passage, worldPoint));
 }
 

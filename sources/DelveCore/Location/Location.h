@@ -64,6 +64,7 @@ public:
   Location* GetParallaxBuddy() const { return m_buddy; }
 
   void ForEachObject(LocObjectOperation& operation) const override;
+  const LocationGameState* GetLocationGameState() const override { return &m_gameState; }
   // The objects the parallax folders hold directly.
   void GetObjects(std::vector<tsr::RefCounterPtr<LocObject>>& objects) const;
 

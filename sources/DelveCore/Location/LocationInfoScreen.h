@@ -5,17 +5,28 @@
 
 #include <Tessera/Game/Screen.h>
 
+namespace tsr {
+class TObjectList;
+}
+
 namespace DelveCore {
 
 class LocBackground;
 class LocEffectList;
 class LocObject;
 
+// Every set gives the same extra objects.
+enum e_ExtraObjectSet {
+  e_ExtraObjectSet_Default = 0,
+};
+
 // The location screen as objects and effects see it.
 class LocationInfoScreen : public tsr::Screen {
 public:
   explicit LocationInfoScreen(tsr::GameContext& context) : tsr::Screen(context) {}
 
+  // The screen's extra objects (particle templates and the like).
+  virtual void GetExtraObjects(e_ExtraObjectSet set, tsr::RefCounterPtr<tsr::TObjectList>& objects) const = 0;
   virtual LocEffectList& Effects() = 0;
   // Each leaves effect null when it starts none.
   virtual void StartVanishEffect(LocObject& object, tsr::RefCounterPtr<LocEffect>& effect) = 0;

@@ -91,16 +91,17 @@ TEST(LocObjectTest, ObjectsAreMadePerLayerTypeFromALocmakeFixture) {
   } made[] = {{L"wall", DelveCore::e_LocObjectType_Background, L"background"},
               {L"cup", DelveCore::e_LocObjectType_Search, L"search"},
               {L"lamp", DelveCore::e_LocObjectType_Inventory, L"inventory"},
-              {L"loose", DelveCore::e_LocObjectType_Search, L"search"}};
-  ASSERT_EQ(4u, objects.size());
+              {L"loose", DelveCore::e_LocObjectType_Search, L"search"},
+              {L"gate", DelveCore::e_LocObjectType_Passage, L"passage"},
+              {L"door", DelveCore::e_LocObjectType_Passage, L"passage"}};
+  ASSERT_EQ(6u, objects.size());
   for (std::size_t i = 0; i < objects.size(); ++i) {
     EXPECT_EQ(made[i].name, objects[i]->Design().GetReferenceName(false));
     EXPECT_EQ(made[i].type, objects[i]->GetType()) << i;
     EXPECT_EQ(made[i].typeName, objects[i]->Design().GetTypeName());
   }
   EXPECT_EQ((std::vector<std::wstring>{L"level/bird: Layer is ignored.", L"level/3key: Layer is ignored.",
-                                       L"level/3lock: Layer is ignored.", L"level/gate: Layer is ignored.",
-                                       L"level/door: Layer is ignored.", L"level/portal: Layer is ignored.",
+                                       L"level/3lock: Layer is ignored.", L"level/portal: Layer is ignored.",
                                        L"level/stray: Layer is ignored."}),
             warnings->GetWarnings());
 

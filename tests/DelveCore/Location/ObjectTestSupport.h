@@ -15,6 +15,7 @@
 
 #include <Tessera/Data/ResourceLoader.h>
 #include <Tessera/Game/GameContext.h>
+#include <Tessera/Game/TObjectList.h>
 
 #include <filesystem>
 #include <memory>
@@ -130,6 +131,9 @@ public:
   using LocationInfoScreen::LocationInfoScreen;
   void Recreate(tsr::ProgressInfo) override {}
   void CalcScene() override {}
+  void GetExtraObjects(DelveCore::e_ExtraObjectSet, RefCounterPtr<tsr::TObjectList>& objects) const override {
+    objects = extraObjects;
+  }
   DelveCore::LocEffectList& Effects() override { return *effects; }
   void StartVanishEffect(DelveCore::LocObject&, RefCounterPtr<DelveCore::LocEffect>& effect) override {
     vanish.push_back(new ManualEffect);
@@ -147,6 +151,7 @@ public:
   }
 
   RefCounterPtr<DelveCore::LocEffectList> effects = new DelveCore::LocEffectList;
+  RefCounterPtr<tsr::TObjectList> extraObjects;
   std::vector<RefCounterPtr<ManualEffect>> vanish;
   std::vector<std::pair<DelveCore::e_AdviceType, RefCounterPtr<ManualEffect>>> advice;
   std::vector<RefCounterPtr<ManualEffect>> removeCover;

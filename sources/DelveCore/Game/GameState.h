@@ -1,0 +1,136 @@
+#pragma once
+
+#include <DelveCore/Game/GameStateEventSink.h>
+#include <DelveCore/Game/GameStateParts.h>
+#include <DelveCore/Game/LocationEventRelay.h>
+#include <DelveCore/Game/PassageRoute.h>
+#include <DelveCore/Level/LevelManager.h>
+#include <DelveCore/Location/LocationEventSink.h>
+#include <DelveCore/Location/LocationManager.h>
+
+#include <Tessera/Game/ProgressInfo.h>
+#include <Tessera/Nucleus/EventSource.h>
+#include <Tessera/Nucleus/RefCounter.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace tsr {
+class PlayerDataStorage;
+class XmlNode;
+} // namespace tsr
+
+namespace DelveCore {
+
+class LocPassage;
+
+// The game in progress: the current location, the story's flags, the
+// inventory, equipment and trophies, the saved state of every location and
+// mini-game, the hint tank, the next level's target and the game time.
+class GameState : public tsr::RefCounter,
+                  public tsr::EventSourceT<GameStateEventSink>,
+                  public LocationEventSink {
+public:
+  // Saved games, newest first.
+  static const wchar_t* const c_Documents[3];
+
+  explicit GameState(tsr::ProgressInfo progress);
+  GameState(tsr::ProgressInfo progress, const GameStatePartsFactory& parts);
+  ~GameState() override;
+  GameState(const GameState&) = delete;
+  GameState& operator=(const GameState&) = delete;
+
+  LocationManager& GetLocationManager() { return *m_locations; }
+  const LocationManager& GetLocationManager() const { return *m_locations; }
+  LevelManager& GetLevelManager() const { return *m_levels; }
+  GameStateParts& GetParts() const { return *m_parts; }
+  Inventory* GetInventory() const { return m_parts->GetInventory(); }
+  Equipment* GetEquipment() const { return m_parts->GetEquipment(); }
+  TrophyList* GetTrophyList() const { return m_parts->GetTrophyList(); }
+  tsr::EventSourceT<LocationEventSink>& GetLocationEvents() { return m_relay.GetEvents(); }
+
+  std::wstring GetCurrentLocationName() const { return m_currentLocationName; }
+  // Throws when no location is current.
+  Location* GetCurrentLocation() const;
+  bool HasCurrentLocation() const { return !m_currentLocation.IsNull(); }
+  // An unknown name leaves no location current.
+  void SetCurrentLocation(const std::wstring& name);
+  // Enters the twin when the parallax option no longer fits.
+  void OnSettingsChanged();
+  std::wstring GetStartLocation() const;
+
+  bool GetStateFlag(const std::wstring& name) const { return m_flags.count(name) != 0; }
+  void SetStateFlag(const std::wstring& name, bool value);
+  const std::set<std::wstring>& GetStateFlags() const { return m_flags; }
+  bool GetMinigameState(const std::wstring& name, tsr::RefCounterPtr<const tsr::XmlNode>& state) const;
+  void SetMinigameState(const std::wstring& name, tsr::XmlNode& state);
+  float GetHintTankWaterLevel() const { return m_hintTankWaterLevel; }
+  void SetHintTankWaterLevel(float level, bool notify);
+  void SetGamePlayBlocked(bool blocked) { m_gamePlayBlocked = blocked; }
+  bool IsGamePlayBlocked() const { return m_gamePlayBlocked; }
+  void AddGameTime(float seconds) { m_gameTime += seconds; }
+  double GetGameTime() const { return m_gameTime; }
+  double GetGameSaveTime() const { return m_saveTime; }
+  bool IsSaveDue() const { return m_saveDue; }
+
+  void SetNextLevel(const std::wstring& world, const std::wstring& location);
+  void GetNextLevel(std::wstring* world, std::wstring* location) const;
+  void SetNextLevelHint(const std::wstring& id) { m_nextLevelHint = id; }
+  const std::wstring& GetNextLevelHint() const { return m_nextLevelHint; }
+  // Marks the passage of the location that leads toward the next level.
+  void HighlightPassages(Location& location);
+  bool GetHintRemark(std::wstring& id) const;
+
+  tsr::RefCounterPtr<LevelScript> GetCurrentLevel() const;
+  LevelScript* GetLevel(const std::wstring& location, const std::wstring& level) const;
+  bool FindLevelByName(const std::wstring& level, tsr::RefCounterPtr<LevelScript>& script,
+                       std::wstring* location) const;
+  void Recreate();
+  // Clearing it loads the saved game again.
+  void SetDebugLevel(const tsr::RefCounterPtr<LevelScript>& level);
+  bool IsDebugMode() const { return !m_debugLevel.IsNull(); }
+
+  // Writes "delve" through the rotation; nothing in debug mode.
+  void SaveGameState();
+  // The newest saved game that reads; a damaged one is set aside as ".bad"
+  // and the next older one is tried; without any the game restarts.
+  void LoadGameState();
+  // Throws for a document that does not read; the state is then partly loaded.
+  void LoadGameStateImpl(tsr::PlayerDataStorage& storage, const std::wstring& name);
+  void FreeGameState(tsr::PlayerDataStorage& storage, int index) const;
+  bool WasGamePlayed() const;
+  void RestartGame();
+  void ClearGame();
+
+  void OnPassageOpenChanged(Location& location, LocPassage* passage) override;
+
+private:
+  void Construct(tsr::ProgressInfo progress, const GameStatePartsFactory& parts);
+  void DropCurrentLocation();
+  void WriteDocument(tsr::XmlNode& root) const;
+  void SetDamagedDocumentAside(tsr::PlayerDataStorage& storage, const std::wstring& name) const;
+  void DropUnknownLevels();
+
+  std::unique_ptr<LocationManager> m_locations;
+  tsr::RefCounterPtr<LevelManager> m_levels;
+  std::unique_ptr<PassageGraph> m_passages;
+  std::wstring m_currentLocationName;
+  tsr::RefCounterPtr<Location> m_currentLocation;
+  LocationEventRelay m_relay;
+  std::set<std::wstring> m_flags;
+  tsr::RefCounterPtr<GameStateParts> m_parts;
+  std::map<std::wstring, tsr::RefCounterPtr<const tsr::XmlNode>> m_minigames;
+  float m_hintTankWaterLevel = 1.0f;
+  std::wstring m_nextLevelWorld;
+  std::wstring m_nextLevelLocation;
+  std::wstring m_nextLevelHint;
+  bool m_gamePlayBlocked = false;
+  double m_gameTime = 0;
+  tsr::RefCounterPtr<LevelScript> m_debugLevel;
+  bool m_saveDue = false;
+  double m_saveTime = -1000.0;
+};
+
+} // namespace DelveCore

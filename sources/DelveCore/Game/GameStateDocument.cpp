@@ -1,0 +1,261 @@
+// Saving, loading and restarting the game state.
+#include <DelveCore/Game/GameState.h>
+
+#include <DelveCore/Location/Location.h>
+
+#include <Tessera/Config/SettingsNode.h>
+#include <Tessera/Config/XmlFactory.h>
+#include <Tessera/Config/XmlNode.h>
+#include <Tessera/Data/PlayerDataStorage.h>
+#include <Tessera/Data/PlayerManager.h>
+#include <Tessera/Nucleus/DebugLog.h>
+#include <Tessera/Nucleus/Exception.h>
+#include <Tessera/Nucleus/FileSystem.h>
+#include <Tessera/Nucleus/StringUtility.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <vector>
+
+namespace DelveCore {
+
+const wchar_t* const GameState::c_Documents[3] = {L"delve", L"atquit", L"auto"};
+
+namespace {
+
+const wchar_t* const c_Root = L"GameState";
+const int c_MaxDamagedCopies = 100;
+
+tsr::RefCounterPtr<tsr::SettingsNode> Child(const tsr::SettingsNode& node, const wchar_t* name) {
+  tsr::RefCounterPtr<tsr::SettingsNode> child;
+  if (!node.GetChild(name, false, child))
+    return nullptr;
+  return child;
+}
+
+void AddChild(tsr::XmlNode& root, const std::wstring& name, tsr::RefCounterPtr<tsr::XmlNode>& child) {
+  root.AddChild(name, child);
+}
+
+void Warn(const std::wstring& text) {
+  tsr::LogStream(tsr::e_LogRecord_Warning) << text << std::endl;
+}
+
+} // namespace
+
+void GameState::WriteDocument(tsr::XmlNode& root) const {
+  root.SetString(L"CurrentLocation", m_currentLocationName, false);
+  std::wstring flags;
+  for (const std::wstring& flag : m_flags)
+    flags += (flags.empty() ? L"" : L",") + flag;
+  root.SetString(L"StateFlags", flags, false);
+  tsr::RefCounterPtr<tsr::XmlNode> node;
+  AddChild(root, L"Inventory", node);
+  m_parts->SaveInventory(*node);
+  AddChild(root, L"Trophies", node);
+  m_parts->SaveTrophies(*node);
+  AddChild(root, L"Equipment", node);
+  m_parts->SaveEquipment(*node);
+  for (const tsr::RefCounterPtr<Location>& location : m_locations->GetLocations()) {
+    AddChild(root, location->GetXmlNodeName(), node);
+    location->GameState().SaveGameState(*node);
+  }
+  AddChild(root, L"Minigames", node);
+  for (const auto& minigame : m_minigames) {
+    tsr::RefCounterPtr<tsr::XmlNode> state;
+    node->AddChild(minigame.first, state);
+    minigame.second->DuplicateTo(*state);
+  }
+  root.Set(L"HintTankWaterLevel", m_hintTankWaterLevel);
+  root.SetString(L"NextLevelWorld", m_nextLevelWorld, false);
+  root.SetString(L"NextLevelLocation", m_nextLevelLocation, false);
+  root.SetString(L"NextLevelHint", m_nextLevelHint, false);
+  root.Set(L"GameTime", m_gameTime);
+}
+
+void GameState::SaveGameState() {
+  if (IsDebugMode())
+    return;
+  tsr::RefCounterPtr<tsr::XmlNode> root;
+  tsr::XmlFactory::CreateNewRoot(c_Root, root);
+  WriteDocument(*root);
+  tsr::PlayerDataStorage& storage = tsr::ActivePlayerDataStorage();
+  FreeGameState(storage, 0);
+  storage.Save(*root, c_Documents[0]);
+  m_saveDue = false;
+  m_saveTime = m_gameTime;
+  tsr::LogStream(tsr::e_LogRecord_Info) << L"END GameState::SaveGameState" << std::endl;
+  std::cout << "Game state saved: " << m_saveTime << std::endl;
+}
+
+void GameState::FreeGameState(tsr::PlayerDataStorage& storage, int index) const {
+  if (index < 0 || index > 2 || !storage.IsExist(c_Documents[index]))
+    return;
+  if (index + 1 <= 2) {
+    FreeGameState(storage, index + 1);
+    storage.Rename(c_Documents[index], c_Documents[index + 1]);
+  }
+  if (storage.IsExist(c_Documents[index]))
+    storage.Remove(c_Documents[index]);
+}
+
+bool GameState::WasGamePlayed() const {
+  const tsr::PlayerDataStorage& storage = tsr::ActivePlayerDataStorage();
+  for (const wchar_t* name : c_Documents) {
+    if (storage.IsExist(name))
+      return true;
+  }
+  return false;
+}
+
+void GameState::LoadGameState() {
+  tsr::PlayerDataStorage& storage = tsr::ActivePlayerDataStorage();
+  for (const wchar_t* name : c_Documents) {
+    if (!storage.IsExist(name))
+      continue;
+    try {
+      LoadGameStateImpl(storage, name);
+      return;
+    } catch (const tsr::Exception& error) {
+      Warn(L"Saved game '" + std::wstring(name) + L"' does not load: " + error.GetText());
+      SetDamagedDocumentAside(storage, name);
+    }
+  }
+  RestartGame();
+}
+
+void GameState::SetDamagedDocumentAside(tsr::PlayerDataStorage& storage, const std::wstring& name) const {
+  tsr::FileSystem& files = tsr::FileSystem::Instance();
+  const std::wstring path = storage.GetDataFilePath(name);
+  std::wstring aside = path + L".bad";
+  for (int number = 1; number < c_MaxDamagedCopies && files.IsExist(aside); ++number)
+    aside = path + L"." + std::to_wstring(number) + L".bad";
+  if (files.IsExist(aside)) {
+    Warn(L"Damaged saved game stays at \"" + path + L"\": " + std::to_wstring(c_MaxDamagedCopies) +
+         L" damaged copies are kept already.");
+    return;
+  }
+  files.Move(path, aside);
+  Warn(L"Damaged saved game was moved to \"" + aside + L"\".");
+}
+
+void GameState::LoadGameStateImpl(tsr::PlayerDataStorage& storage, const std::wstring& name) {
+  tsr::LogStream(tsr::e_LogRecord_Info) << L"BEGIN GameState::LoadGameStateImpl." << std::endl;
+  DropCurrentLocation();
+  tsr::RefCounterPtr<tsr::XmlNode> root;
+  storage.Load(name, root);
+  if (root->GetName() != c_Root)
+    throw tsr::Exception(L"Saved game '" + name + L"' has no \"GameState\" root.");
+  const tsr::RefCounterPtr<tsr::SettingsNode> document =
+      new tsr::SettingsNode(tsr::SettingsNode::DataNodes{root});
+
+  m_flags.clear();
+  std::vector<std::wstring> flags;
+  tsr::StringUtilityT<wchar_t>::Tokenize(document->GetString(L"StateFlags", std::wstring()), flags);
+  m_flags.insert(flags.begin(), flags.end());
+  m_parts->LoadInventory(Child(*document, L"Inventory").Get());
+  m_parts->LoadTrophies(Child(*document, L"Trophies").Get());
+  m_parts->LoadEquipment(Child(*document, L"Equipment").Get());
+  for (const tsr::RefCounterPtr<Location>& location : m_locations->GetLocations()) {
+    const tsr::RefCounterPtr<tsr::SettingsNode> node = Child(*document, location->GetXmlNodeName().c_str());
+    if (node)
+      location->GameState().LoadGameState(*node);
+    else
+      location->GameState().ResetGameState();
+  }
+  DropUnknownLevels();
+
+  m_minigames.clear();
+  if (const tsr::RefCounterPtr<tsr::SettingsNode> minigames = Child(*document, L"Minigames")) {
+    tsr::RefCounterPtr<tsr::SettingsNodeEnumerator> children;
+    minigames->EnumChildren(children);
+    tsr::RefCounterPtr<tsr::SettingsNode> child;
+    while (children->Next(child)) {
+      tsr::RefCounterPtr<tsr::XmlNode> data;
+      if (child->GetMainDataNode(data))
+        m_minigames[child->GetName()] = data;
+    }
+  }
+
+  const float level = document->Get<float>(L"HintTankWaterLevel", 1.0f);
+  m_hintTankWaterLevel = std::isnan(level) ? 1.0f : std::min(1.0f, std::max(0.0f, level));
+  m_nextLevelWorld = document->GetString(L"NextLevelWorld", std::wstring());
+  m_nextLevelLocation = document->GetString(L"NextLevelLocation", std::wstring());
+  if (!m_nextLevelLocation.empty() && !m_locations->FindLocation(m_nextLevelLocation)) {
+    Warn(L"Saved game: the next level's location '" + m_nextLevelLocation +
+         L"' does not exist; it is dropped.");
+    m_nextLevelLocation.clear();
+  }
+  m_nextLevelHint = document->GetString(L"NextLevelHint", std::wstring());
+  const double time = document->Get<double>(L"GameTime", 0.0);
+  m_gameTime = std::isfinite(time) && time > 0 ? time : 0.0;
+  m_saveTime = m_gameTime;
+
+  std::wstring current = document->GetString(L"CurrentLocation", std::wstring());
+  if (!current.empty() && !m_locations->FindLocation(current)) {
+    Warn(L"Saved game: the location '" + current +
+         L"' does not exist; the game goes on at the start location.");
+    current.clear();
+  }
+  SetCurrentLocation(current.empty() ? GetStartLocation() : current);
+  m_saveDue = false;
+  Signal(&GameStateEventSink::OnGameLoaded, *this);
+  tsr::LogStream(tsr::e_LogRecord_Info) << L"END GameState::LoadGameStateImpl." << std::endl;
+}
+
+void GameState::DropUnknownLevels() {
+  for (const tsr::RefCounterPtr<Location>& location : m_locations->GetLocations()) {
+    if (&GetMasterLocation(*location) != location.Get())
+      continue;
+    LocationGameStateData& data = location->GameState().Data();
+    for (std::wstring* level : {&data.currentLevel, &data.currentGhostWorldLevel}) {
+      if (level->empty() || m_levels->GetLevel(location->GetName(), *level))
+        continue;
+      Warn(L"Saved game: location '" + location->GetName() + L"' has no level '" + *level +
+           L"'; it is dropped.");
+      level->clear();
+    }
+  }
+}
+
+void GameState::RestartGame() {
+  tsr::LogStream(tsr::e_LogRecord_Info) << L"BEGIN GameState::RestartGame." << std::endl;
+  DropCurrentLocation();
+  m_minigames.clear();
+  for (const tsr::RefCounterPtr<Location>& location : m_locations->GetLocations())
+    location->GameState().ResetGameState();
+  m_flags.clear();
+  m_parts->ResetGameState();
+  // Cleared before entering the start location, whose highlight follows them.
+  m_nextLevelWorld.clear();
+  m_nextLevelLocation.clear();
+  m_nextLevelHint.clear();
+  SetCurrentLocation(GetStartLocation());
+  if (m_currentLocation) {
+    Location& master = GetMasterLocation(*m_currentLocation);
+    LevelManager::Levels levels;
+    m_levels->GetLevels(master.GetName(), levels);
+    master.GameState().SetCurrentLevel(false,
+                                       levels.empty() ? std::wstring() : levels.front()->GetLevelName());
+  }
+  m_hintTankWaterLevel = 1.0f;
+  m_debugLevel = nullptr;
+  m_gamePlayBlocked = false;
+  m_gameTime = 0;
+  m_saveTime = -1000.0;
+  m_saveDue = false;
+  Signal(&GameStateEventSink::OnGameRestarted, *this);
+  tsr::LogStream(tsr::e_LogRecord_Info) << L"END GameState::RestartGame." << std::endl;
+}
+
+void GameState::ClearGame() {
+  RestartGame();
+  tsr::PlayerDataStorage& storage = tsr::ActivePlayerDataStorage();
+  for (const wchar_t* name : c_Documents) {
+    if (storage.IsExist(name))
+      storage.Remove(name);
+  }
+}
+
+} // namespace DelveCore

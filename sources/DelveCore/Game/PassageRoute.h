@@ -1,0 +1,62 @@
+#pragma once
+
+#include <Tessera/Nucleus/RefCounter.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace DelveCore {
+
+class Location;
+class LocationManager;
+class LocPassage;
+
+// The passages of a location, in object order.
+void GetLocationPassages(const Location& location, std::vector<tsr::RefCounterPtr<LocPassage>>& passages);
+
+// Every location's passages with the locations they lead to, taken once from
+// the loaded locations (targets are fixed while the game runs); whether a
+// passage can be used is asked at every search.
+class PassageGraph {
+public:
+  explicit PassageGraph(const LocationManager& locations);
+
+  // The fewest usable passages from the location to the target (a master
+  // location name) and the first passage of that way; among equally short
+  // ways the one whose first passage comes first in object order. Zero hops
+  // and no passage from the target itself. False when no way exists.
+  bool FindPathToLocation(const Location& from, const std::wstring& target, unsigned& hops,
+                          tsr::RefCounterPtr<LocPassage>& first) const;
+  // The passages of a location of the graph, in object order; null for another.
+  const std::vector<LocPassage*>* GetPassages(const Location& location) const;
+
+private:
+  struct Edge {
+    LocPassage* passage;
+    int to;
+  };
+  struct Node {
+    const Location* location;
+    int master;
+    std::vector<Edge> edges;
+    std::vector<LocPassage*> passages;
+  };
+
+  std::vector<Node> m_nodes;
+  std::unordered_map<const Location*, int> m_index;
+  std::unordered_map<std::wstring, int> m_byName;
+  // The last target's index: the goal changes seldom.
+  mutable std::wstring m_lastTarget;
+  mutable int m_lastTargetIndex = -1;
+  // Scratch of the search.
+  mutable std::vector<int> m_queue;
+  mutable std::vector<int> m_first;
+  mutable std::vector<char> m_visitedMaster;
+};
+
+// The same search without keeping a graph.
+bool FindPathToLocation(const LocationManager& locations, Location& from, const std::wstring& target,
+                        unsigned& hops, tsr::RefCounterPtr<LocPassage>& first);
+
+} // namespace DelveCore

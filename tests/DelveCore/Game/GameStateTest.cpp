@@ -1,0 +1,277 @@
+#include "DelveCore/Game/GameStateTestSupport.h"
+
+#include <DelveCore/Game/GameExtraSettingsObserver.h>
+#include <DelveCore/Location/LocImage.h>
+#include <DelveCore/Location/LocationGameState.h>
+
+#include <Tessera/Nucleus/Exception.h>
+
+#include <cstdlib>
+#include <functional>
+
+using DelveCore::GameState;
+using DelveCore::Location;
+using statetest::LocationDesc;
+using tsr::RefCounterPtr;
+
+namespace {
+
+class Events : public DelveCore::GameStateEventSink {
+public:
+  void OnGameRestarted(GameState&) override { events.push_back(L"restarted"); }
+  void OnCurrentLocationChanged(GameState&, Location* location) override {
+    events.push_back(L"current " + location->GetName());
+  }
+  void OnGameStateFlagChanged(GameState&, const std::wstring& flag) override {
+    events.push_back(L"flag " + flag);
+  }
+  void OnHintTankWaterLevelChanged(GameState&) override { events.push_back(L"hint tank"); }
+  std::vector<std::wstring> events;
+};
+
+// a reaches t over b or e in two passages, over c and d in three; pa1 leads
+// nowhere.
+const std::vector<LocationDesc> c_Graph = {
+    {"a", {{"pa1", "nowhere"}, {"pa2", "b"}, {"pa3", "c"}, {"pa4", "e"}}},
+    {"b", {{"pb1", "t"}}},
+    {"c", {{"pc1", "d"}}},
+    {"d", {{"pd1", "t"}}},
+    {"e", {{"pe1", "t"}}},
+    {"t", {{"pt1", "a"}}},
+};
+
+class GameStateTest : public statetest::GameStateFixture {};
+
+TEST_F(GameStateTest, NewGameStandsAtTheStartLocationWithItsFirstLevel) {
+  WriteLocations(c_Graph, "a");
+  WriteLevels("a", {"a_1", "a_2"});
+  const RefCounterPtr<GameState> state = MakeState();
+  EXPECT_EQ(L"a", state->GetCurrentLocationName());
+  EXPECT_EQ(L"a", state->GetCurrentLocation()->GetName());
+  EXPECT_EQ(-1000.0, state->GetGameSaveTime());
+  EXPECT_EQ(0.0, state->GetGameTime());
+  EXPECT_EQ(1.0f, state->GetHintTankWaterLevel());
+  EXPECT_FALSE(state->IsSaveDue());
+  ASSERT_TRUE(state->GetCurrentLevel());
+  EXPECT_EQ(L"a_1", state->GetCurrentLevel()->GetLevelName());
+  EXPECT_EQ((std::vector<std::string>{"reset"}), parts->calls);
+  // Passages start as their settings say.
+  EXPECT_TRUE(Passage(*state, L"a", L"pa2").IsPassageOpen());
+}
+
+TEST_F(GameStateTest, NavigationHighlightMarksTheFirstPassageOfAShortestWay) {
+  WriteLocations(c_Graph, "a");
+  const RefCounterPtr<GameState> state = MakeState();
+  struct Case {
+    const char* what;
+    std::function<void(GameState&)> change;
+    std::wstring current;
+    std::vector<std::wstring> marked;
+  };
+  auto close = [](const wchar_t* location, const wchar_t* passage, bool advice) {
+    return [=](GameState& s) {
+      Passage(s, location, passage).SetPassageOpen(false, true);
+      Passage(s, location, passage).ShowAdvice(advice);
+    };
+  };
+  const Case cases[] = {
+      {"two ways of two hops: the first in object order", [](GameState&) {}, L"a", {L"pa2"}},
+      {"a closed passage without advice does not count", close(L"b", L"pb1", false), L"a", {L"pa4"}},
+      {"a closed passage with advice counts", close(L"b", L"pb1", true), L"a", {L"pa2"}},
+      {"only the long way is left",
+       [&](GameState& s) {
+         close(L"b", L"pb1", false)(s);
+         close(L"e", L"pe1", false)(s);
+       },
+       L"a",
+       {L"pa3"}},
+      {"no way at all",
+       [&](GameState& s) {
+         close(L"a", L"pa2", false)(s);
+         close(L"a", L"pa3", false)(s);
+         close(L"a", L"pa4", false)(s);
+       },
+       L"a",
+       {}},
+      {"in the target itself nothing is marked", [](GameState&) {}, L"t", {}},
+      {"in the ghost world nothing is marked",
+       [](GameState& s) { s.GetLocationManager().FindLocation(L"a")->GameState().SetGhostWorld(true); },
+       L"a",
+       {}},
+  };
+  for (const Case& c : cases) {
+    state->RestartGame();
+    c.change(*state);
+    state->SetCurrentLocation(c.current);
+    state->SetNextLevel(L"normal-world", L"t");
+    EXPECT_EQ(c.marked, Marked(*state->GetCurrentLocation())) << c.what;
+    unsigned hops = 0;
+    RefCounterPtr<DelveCore::LocPassage> first;
+    const bool found = DelveCore::FindPathToLocation(state->GetLocationManager(),
+                                                     *state->GetCurrentLocation(), L"t", hops, first);
+    EXPECT_EQ(!c.marked.empty() || c.current == L"t", found || c.current == L"t") << c.what;
+  }
+}
+
+TEST_F(GameStateTest, OpenChangeOfACurrentPassageMovesTheHighlight) {
+  WriteLocations(c_Graph, "a");
+  const RefCounterPtr<GameState> state = MakeState();
+  state->SetNextLevel(L"normal-world", L"t");
+  ASSERT_EQ(std::vector<std::wstring>{L"pa2"}, Marked(*state->GetCurrentLocation()));
+  Passage(*state, L"a", L"pa2").SetPassageOpen(false, false);
+  EXPECT_EQ(std::vector<std::wstring>{L"pa4"}, Marked(*state->GetCurrentLocation()));
+  Passage(*state, L"a", L"pa2").SetPassageOpen(true, false);
+  EXPECT_EQ(std::vector<std::wstring>{L"pa2"}, Marked(*state->GetCurrentLocation()));
+  EXPECT_TRUE(state->IsSaveDue());
+}
+
+TEST_F(GameStateTest, HopCountsOfTheSearch) {
+  WriteLocations(c_Graph, "a");
+  const RefCounterPtr<GameState> state = MakeState();
+  struct Case {
+    std::wstring from, target;
+    bool found;
+    unsigned hops;
+    std::wstring first;
+  };
+  const Case cases[] = {
+      {L"a", L"a", true, 0, L""},    {L"a", L"t", true, 2, L"pa2"},     {L"a", L"d", true, 2, L"pa3"},
+      {L"c", L"a", true, 3, L"pc1"}, {L"a", L"nowhere", false, 0, L""},
+  };
+  for (const Case& c : cases) {
+    unsigned hops = 99;
+    RefCounterPtr<DelveCore::LocPassage> first;
+    const bool found = DelveCore::FindPathToLocation(state->GetLocationManager(),
+                                                     *state->GetLocationManager().FindLocation(c.from),
+                                                     c.target, hops, first);
+    EXPECT_EQ(c.found, found) << std::string(c.target.begin(), c.target.end());
+    if (!c.found)
+      continue;
+    EXPECT_EQ(c.hops, hops);
+    EXPECT_EQ(c.first, first ? first->GetReferenceName(false) : std::wstring());
+  }
+}
+
+TEST_F(GameStateTest, ATwinBecomesCurrentWhenTheParallaxOptionDiffers) {
+  WriteLocations({{"g", {}, 3}, {"g-nop", {}, 1}}, "g");
+  const RefCounterPtr<GameState> state = MakeState();
+  Events events;
+  state->AddSink(events);
+  DelveCore::GameExtraSettingsObserver::Instance().SetParallaxEnabled(false);
+  state->SetCurrentLocation(L"g");
+  EXPECT_EQ(L"g", state->GetCurrentLocationName());
+  EXPECT_EQ(L"g-nop", state->GetCurrentLocation()->GetName());
+  DelveCore::GameExtraSettingsObserver::Instance().SetParallaxEnabled(true);
+  state->OnSettingsChanged();
+  EXPECT_EQ(L"g", state->GetCurrentLocation()->GetName());
+  state->OnSettingsChanged();
+  EXPECT_EQ((std::vector<std::wstring>{L"current g-nop", L"current g"}), events.events);
+  state->RemoveSink(events);
+}
+
+TEST_F(GameStateTest, AnUnknownLocationLeavesNoneCurrent) {
+  WriteLocations(c_Graph, "a");
+  const RefCounterPtr<GameState> state = MakeState();
+  Events events;
+  state->AddSink(events);
+  state->SetCurrentLocation(L"zzz");
+  EXPECT_FALSE(state->HasCurrentLocation());
+  EXPECT_TRUE(events.events.empty());
+  try {
+    state->GetCurrentLocation();
+    GTEST_FAIL() << "no exception";
+  } catch (const tsr::Exception& error) {
+    EXPECT_EQ(L"There is no location with name: 'zzz'.", error.GetText());
+  }
+  state->RemoveSink(events);
+}
+
+TEST_F(GameStateTest, FlagsAndHintTankSignalOnlyRealChanges) {
+  WriteLocations(c_Graph, "a");
+  const RefCounterPtr<GameState> state = MakeState();
+  Events events;
+  state->AddSink(events);
+  state->SetStateFlag(L"door", true);
+  state->SetStateFlag(L"door", true);
+  state->SetStateFlag(L"lamp", false);
+  state->SetStateFlag(L"door", false);
+  state->SetHintTankWaterLevel(0.5f, false);
+  state->SetHintTankWaterLevel(0.25f, true);
+  EXPECT_EQ((std::vector<std::wstring>{L"flag door", L"flag door", L"hint tank"}), events.events);
+  EXPECT_FALSE(state->GetStateFlag(L"door"));
+  EXPECT_EQ(0.25f, state->GetHintTankWaterLevel());
+  EXPECT_FALSE(state->IsSaveDue());
+  state->RemoveSink(events);
+}
+
+TEST_F(GameStateTest, TheRelayCarriesTheEventsOfWhicheverLocationIsCurrent) {
+  WriteLocations(c_Graph, "a");
+  const RefCounterPtr<GameState> state = MakeState();
+  struct Listener : DelveCore::LocationEventSink {
+    void OnPassageOpenChanged(Location& location, DelveCore::LocPassage*) override {
+      heard.push_back(location.GetName());
+    }
+    std::vector<std::wstring> heard;
+  } listener;
+  state->GetLocationEvents().AddSink(listener);
+  Passage(*state, L"a", L"pa2").SetPassageOpen(false, false);
+  Passage(*state, L"b", L"pb1").SetPassageOpen(false, false);
+  state->SetCurrentLocation(L"b");
+  Passage(*state, L"a", L"pa2").SetPassageOpen(true, false);
+  Passage(*state, L"b", L"pb1").SetPassageOpen(true, false);
+  EXPECT_EQ((std::vector<std::wstring>{L"a", L"b"}), listener.heard);
+  state->GetLocationEvents().RemoveSink(listener);
+}
+
+TEST_F(GameStateTest, HintRemarkPrefersTheWaitedEquipment) {
+  WriteLocations(c_Graph, "a");
+  PutData("GameData/xml/text_project.xml",
+          "<Texts><Remarks><hints><torchHint><EN>Use the torch</EN></torchHint></hints></Remarks></Texts>");
+  tsr::ResourceLoader::Instance().SetLanguageId(L"EN");
+  const RefCounterPtr<GameState> state = MakeState();
+  std::wstring id;
+  EXPECT_FALSE(state->GetHintRemark(id));
+  state->SetNextLevelHint(L"hints/garden");
+  EXPECT_TRUE(state->GetHintRemark(id));
+  EXPECT_EQ(L"hints/garden", id);
+  parts->waited = L"torch";
+  EXPECT_TRUE(state->GetHintRemark(id));
+  EXPECT_EQ(L"hints/torchHint", id);
+  parts->waited = L"rope";
+  EXPECT_TRUE(state->GetHintRemark(id));
+  EXPECT_EQ(L"hints/garden", id);
+}
+
+} // namespace
+
+namespace {
+
+// The demo data: garden and hall joined by open passages; the hall's way to
+// the cellar leads nowhere while the cellar is missing.
+TEST_F(GameStateTest, DemoPassagesLeadBetweenGardenAndHall) {
+  const char* binary = std::getenv("MW_BINARY_DIR");
+  tsr::ResourceLoader::Instance().SetDataDirectory(
+      tsr::CharConv::AToW(std::string(binary ? binary : ".") + "/data"));
+  tsr::ResourceLoader::Instance().SetLanguageId(L"EN");
+  const RefCounterPtr<GameState> state = MakeState();
+  EXPECT_EQ(L"garden", state->GetCurrentLocationName());
+  state->SetNextLevel(L"normal-world", L"hall");
+  EXPECT_EQ(std::vector<std::wstring>{L"to hall"}, Marked(*state->GetCurrentLocation()));
+  DelveCore::LocPassage& toHall = Passage(*state, state->GetCurrentLocation()->GetName(), L"to hall");
+  std::wstring tooltip;
+  toHall.GetTooltipText(tooltip);
+  EXPECT_EQ(L"Hall", tooltip);
+  EXPECT_EQ(L"to hall", toHall.GetOpenImage().GetLayer().GetParent()->GetName(false));
+
+  state->SetCurrentLocation(L"hall");
+  state->SetNextLevel(L"normal-world", L"garden");
+  EXPECT_EQ(std::vector<std::wstring>{L"to garden"}, Marked(*state->GetCurrentLocation()));
+  Passage(*state, L"hall", L"to cellar").GetTooltipText(tooltip);
+  EXPECT_EQ(L"Cellar", tooltip);
+  if (!state->GetLocationManager().FindLocation(L"cellar")) {
+    state->SetNextLevel(L"normal-world", L"cellar");
+    EXPECT_TRUE(Marked(*state->GetCurrentLocation()).empty());
+  }
+}
+
+} // namespace

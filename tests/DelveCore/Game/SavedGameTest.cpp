@@ -1,0 +1,353 @@
+#include "DelveCore/Game/GameStateTestSupport.h"
+
+#include <DelveCore/Location/LocationGameState.h>
+
+#include <Tessera/Config/XmlFactory.h>
+#include <Tessera/Data/PlayerDataStorage.h>
+
+#include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <random>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using DelveCore::GameState;
+using statetest::LocationDesc;
+using tsr::RefCounterPtr;
+
+namespace {
+
+const std::vector<LocationDesc> c_Locations = {
+    {"a", {{"pa1", "b", false}}},
+    {"b", {{"pb1", "a"}}},
+};
+
+class SavedGameTest : public statetest::GameStateFixture {
+protected:
+  void SetUp() override {
+    GameStateFixture::SetUp();
+    WriteLocations(c_Locations, "a");
+    WriteLevels("a", {"a_1"});
+    state = MakeState();
+  }
+  void TearDown() override {
+    state = nullptr;
+    GameStateFixture::TearDown();
+  }
+
+  bool Exists(const wchar_t* name) const { return tsr::ActivePlayerDataStorage().IsExist(name); }
+  std::vector<std::string> Existing() const {
+    std::vector<std::string> names;
+    for (const wchar_t* name : GameState::c_Documents) {
+      if (Exists(name))
+        names.push_back(tsr::CharConv::WToU8(name));
+    }
+    return names;
+  }
+  double SavedTime(const wchar_t* name) const {
+    RefCounterPtr<tsr::XmlNode> root;
+    tsr::ActivePlayerDataStorage().Load(name, root);
+    return root->Get<double>(L"GameTime", -1.0);
+  }
+  // A saved game document from its elements.
+  void PutSavedGame(const wchar_t* name, const std::string& elements) {
+    const std::string path = SavedGamePath(name);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    mwtest::WriteFile(path, "<GameState>" + elements + "</GameState>");
+  }
+
+  RefCounterPtr<GameState> state;
+};
+
+TEST_F(SavedGameTest, SavesRotateThroughThreeDocuments) {
+  EXPECT_FALSE(state->WasGamePlayed());
+  const std::vector<std::vector<std::string>> after = {
+      {"delve"}, {"delve", "atquit"}, {"delve", "atquit", "auto"}, {"delve", "atquit", "auto"}};
+  for (std::size_t save = 0; save < after.size(); ++save) {
+    state->AddGameTime(1);
+    state->SaveGameState();
+    EXPECT_EQ(after[save], Existing()) << save;
+    EXPECT_EQ(state->GetGameTime(), state->GetGameSaveTime());
+  }
+  // The first save (time 1) is gone.
+  EXPECT_EQ(4.0, SavedTime(L"delve"));
+  EXPECT_EQ(3.0, SavedTime(L"atquit"));
+  EXPECT_EQ(2.0, SavedTime(L"auto"));
+  EXPECT_TRUE(state->WasGamePlayed());
+}
+
+TEST_F(SavedGameTest, LoadTakesTheNewestDocumentAndOnlyAutoWhenAlone) {
+  state->AddGameTime(5);
+  state->SaveGameState();
+  state->AddGameTime(5);
+  state->SaveGameState();
+  state->RestartGame();
+  state->LoadGameState();
+  EXPECT_EQ(10.0, state->GetGameTime());
+
+  tsr::ActivePlayerDataStorage().Remove(L"delve");
+  tsr::ActivePlayerDataStorage().Rename(L"atquit", L"auto");
+  ASSERT_EQ(std::vector<std::string>{"auto"}, Existing());
+  state->LoadGameState();
+  EXPECT_EQ(5.0, state->GetGameTime());
+  EXPECT_EQ(5.0, state->GetGameSaveTime());
+}
+
+TEST_F(SavedGameTest, StateRoundTripsThroughASave) {
+  state->SetStateFlag(L"b", true);
+  state->SetStateFlag(L"a", true);
+  state->SetStateFlag(L"c", true);
+  state->SetHintTankWaterLevel(0.25f, false);
+  state->SetNextLevel(L"ghost-world", L"b");
+  state->SetNextLevelHint(L"hints/b");
+  state->SetCurrentLocation(L"b");
+  Passage(*state, L"a", L"pa1").SetPassageOpen(true, true);
+  parts->items = L"rope,hook";
+  RefCounterPtr<tsr::XmlNode> puzzle;
+  tsr::XmlFactory::CreateNewRoot(L"puzzle", puzzle);
+  puzzle->SetString(L"Pieces", L"3,1,2", false);
+  state->SetMinigameState(L"puzzle", *puzzle);
+  state->AddGameTime(12.5f);
+  state->SaveGameState();
+  EXPECT_FALSE(state->IsSaveDue());
+
+  RefCounterPtr<tsr::XmlNode> root;
+  tsr::ActivePlayerDataStorage().Load(L"delve", root);
+  EXPECT_EQ(L"a,b,c", root->GetString(L"StateFlags", L""));
+  EXPECT_EQ(L"b", root->GetString(L"CurrentLocation", L""));
+
+  state->RestartGame();
+  EXPECT_TRUE(Passage(*state, L"b", L"pb1").IsPassageOpen());
+  EXPECT_FALSE(Passage(*state, L"a", L"pa1").IsPassageOpenFlag());
+  parts->calls.clear();
+  state->LoadGameState();
+  EXPECT_EQ((std::set<std::wstring>{L"a", L"b", L"c"}), state->GetStateFlags());
+  EXPECT_EQ(0.25f, state->GetHintTankWaterLevel());
+  std::wstring world, location;
+  state->GetNextLevel(&world, &location);
+  EXPECT_EQ(L"ghost-world", world);
+  EXPECT_EQ(L"b", location);
+  EXPECT_EQ(L"hints/b", state->GetNextLevelHint());
+  EXPECT_EQ(L"b", state->GetCurrentLocation()->GetName());
+  EXPECT_TRUE(Passage(*state, L"a", L"pa1").IsPassageOpenFlag());
+  EXPECT_EQ(L"rope,hook", parts->items);
+  EXPECT_EQ((std::vector<std::string>{"inventory", "trophies", "equipment"}), parts->calls);
+  RefCounterPtr<const tsr::XmlNode> loaded;
+  ASSERT_TRUE(state->GetMinigameState(L"puzzle", loaded));
+  EXPECT_EQ(L"3,1,2", loaded->GetString(L"Pieces", L""));
+  EXPECT_FALSE(state->GetMinigameState(L"other", loaded));
+  EXPECT_EQ(12.5, state->GetGameTime());
+  EXPECT_EQ(12.5, state->GetGameSaveTime());
+  EXPECT_FALSE(state->IsSaveDue());
+}
+
+TEST_F(SavedGameTest, MissingAndOddValuesReadSafely) {
+  struct Case {
+    const char* what;
+    std::string elements;
+    float hintTank;
+    double gameTime;
+    std::set<std::wstring> flags;
+    std::wstring current;
+  };
+  const Case cases[] = {
+      {"nothing at all", "", 1.0f, 0.0, {}, L"a"},
+      {"spaces around the flags", "<StateFlags> b , a ,c </StateFlags>", 1.0f, 0.0, {L"a", L"b", L"c"}, L"a"},
+      {"a trailing comma adds nothing", "<StateFlags>a,</StateFlags>", 1.0f, 0.0, {L"a"}, L"a"},
+      {"hint tank above full", "<HintTankWaterLevel>5</HintTankWaterLevel>", 1.0f, 0.0, {}, L"a"},
+      {"hint tank below empty", "<HintTankWaterLevel>-2</HintTankWaterLevel>", 0.0f, 0.0, {}, L"a"},
+      {"hint tank not a number", "<HintTankWaterLevel>nan</HintTankWaterLevel>", 1.0f, 0.0, {}, L"a"},
+      {"negative game time", "<GameTime>-30</GameTime>", 1.0f, 0.0, {}, L"a"},
+      {"endless game time", "<GameTime>inf</GameTime>", 1.0f, 0.0, {}, L"a"},
+      {"empty current location",
+       "<CurrentLocation></CurrentLocation><GameTime>7</GameTime>",
+       1.0f,
+       7.0,
+       {},
+       L"a"},
+      {"unknown current location", "<CurrentLocation>cellar</CurrentLocation>", 1.0f, 0.0, {}, L"a"},
+      {"known current location", "<CurrentLocation>b</CurrentLocation>", 1.0f, 0.0, {}, L"b"},
+  };
+  for (const Case& c : cases) {
+    PutSavedGame(L"delve", c.elements);
+    state->AddGameTime(100);
+    state->SetHintTankWaterLevel(0.5f, false);
+    parts->calls.clear();
+    state->LoadGameState();
+    EXPECT_EQ(c.hintTank, state->GetHintTankWaterLevel()) << c.what;
+    EXPECT_EQ(c.gameTime, state->GetGameTime()) << c.what;
+    EXPECT_EQ(c.gameTime, state->GetGameSaveTime()) << c.what;
+    EXPECT_EQ(c.flags, state->GetStateFlags()) << c.what;
+    ASSERT_TRUE(state->HasCurrentLocation()) << c.what;
+    EXPECT_EQ(c.current, state->GetCurrentLocation()->GetName()) << c.what;
+    EXPECT_EQ((std::vector<std::string>{"inventory none", "trophies none", "equipment none"}), parts->calls)
+        << c.what;
+    EXPECT_FALSE(Exists(L"delve.bad")) << c.what;
+  }
+  EXPECT_TRUE(mwtest::Contains(ReadLog(), "the location 'cellar' does not exist"));
+}
+
+TEST_F(SavedGameTest, UnknownLevelAndNextLocationNamesAreDropped) {
+  PutSavedGame(
+      L"delve",
+      "<Loc_a><CurrentLevel>a_9</CurrentLevel></Loc_a><NextLevelLocation>cellar</NextLevelLocation>");
+  state->LoadGameState();
+  EXPECT_TRUE(state->GetLocationManager().FindLocation(L"a")->GameState().GetCurrentLevel().empty());
+  std::wstring location = L"x";
+  state->GetNextLevel(nullptr, &location);
+  EXPECT_TRUE(location.empty());
+}
+
+TEST_F(SavedGameTest, DamagedDocumentsAreSetAsideAndTheNextOlderLoads) {
+  const struct {
+    const char* what;
+    std::function<std::string(const std::string&)> damage;
+  } cases[] = {
+      {"truncated", [](const std::string& text) { return text.substr(0, text.size() / 2); }},
+      {"garbled",
+       [](const std::string& text) {
+         std::string out = text;
+         for (std::size_t i = 0; i < out.size(); i += 7)
+           out[i] = static_cast<char>(out[i] ^ 0x5a);
+         return out;
+       }},
+      {"not a saved game", [](const std::string&) { return std::string("<Other/>"); }},
+      {"a level without its name",
+       [](const std::string&) {
+         return std::string("<GameState><Loc_a><LevelStates><Level/></LevelStates></Loc_a></GameState>");
+       }},
+  };
+  for (const auto& c : cases) {
+    state->ClearGame();
+    std::filesystem::remove(SavedGamePath(L"delve") + ".bad");
+    state->AddGameTime(1);
+    state->SaveGameState();
+    state->AddGameTime(1);
+    state->SaveGameState();
+    const std::string delve = SavedGamePath(L"delve");
+    const std::string original = mwtest::ReadFile(delve);
+    mwtest::WriteFile(delve, c.damage(original));
+    state->LoadGameState();
+    EXPECT_EQ(1.0, state->GetGameTime()) << c.what;
+    EXPECT_EQ(c.damage(original), mwtest::ReadFile(delve + ".bad")) << c.what;
+    EXPECT_FALSE(Exists(L"delve")) << c.what;
+    EXPECT_TRUE(Exists(L"atquit")) << c.what;
+    // The next save never touches the damaged file.
+    state->SaveGameState();
+    EXPECT_EQ(c.damage(original), mwtest::ReadFile(delve + ".bad")) << c.what;
+  }
+  EXPECT_TRUE(mwtest::Contains(ReadLog(), "Damaged saved game was moved to"));
+}
+
+TEST_F(SavedGameTest, WithEveryDocumentDamagedTheGameRestartsAndKeepsThem) {
+  for (int save = 0; save < 3; ++save) {
+    state->AddGameTime(1);
+    state->SaveGameState();
+  }
+  for (const wchar_t* name : GameState::c_Documents)
+    mwtest::WriteFile(SavedGamePath(name), "<GameState><Flags");
+  state->SetCurrentLocation(L"b");
+  state->LoadGameState();
+  EXPECT_EQ(L"a", state->GetCurrentLocation()->GetName());
+  EXPECT_EQ(-1000.0, state->GetGameSaveTime());
+  for (const wchar_t* name : GameState::c_Documents) {
+    EXPECT_EQ("<GameState><Flags", mwtest::ReadFile(SavedGamePath(name) + ".bad"));
+    EXPECT_FALSE(Exists(name));
+  }
+  // A second damaged "delve" keeps the first one too.
+  mwtest::WriteFile(SavedGamePath(L"delve"), "garbage");
+  state->LoadGameState();
+  EXPECT_EQ("garbage", mwtest::ReadFile(SavedGamePath(L"delve") + ".1.bad"));
+  EXPECT_EQ("<GameState><Flags", mwtest::ReadFile(SavedGamePath(L"delve") + ".bad"));
+}
+
+TEST_F(SavedGameTest, DebugModeSavesNothingAndClearingItReloads) {
+  state->AddGameTime(3);
+  state->SaveGameState();
+  const std::string before = mwtest::ReadFile(SavedGamePath(L"delve"));
+  state->SetDebugLevel(new DelveCore::LevelScript);
+  state->AddGameTime(3);
+  state->SetStateFlag(L"cheat", true);
+  state->SaveGameState();
+  EXPECT_EQ(before, mwtest::ReadFile(SavedGamePath(L"delve")));
+  EXPECT_EQ(std::vector<std::string>{"delve"}, Existing());
+  EXPECT_EQ(3.0, state->GetGameSaveTime());
+  state->SetDebugLevel(nullptr);
+  EXPECT_FALSE(state->GetStateFlag(L"cheat"));
+  EXPECT_EQ(3.0, state->GetGameTime());
+}
+
+TEST_F(SavedGameTest, ClearGameRemovesEveryDocument) {
+  state->ClearGame();
+  state->SaveGameState();
+  state->SaveGameState();
+  state->ClearGame();
+  EXPECT_TRUE(Existing().empty());
+  EXPECT_FALSE(state->WasGamePlayed());
+}
+
+TEST_F(SavedGameTest, TheItemsOfASavedGameSurviveALoadAndASave) {
+  PutData("GameData/xml/inventory.xml",
+          "<inventory><InventoryItems><Item><Name>rope</Name><Custom>true</Custom></Item>"
+          "<Item><Name>hook</Name><Custom>true</Custom></Item></InventoryItems></inventory>");
+  tsr::ResourceLoader::Instance().ClearCache();
+  state = new GameState(tsr::ProgressInfo(nullptr, "test"));
+  PutSavedGame(L"delve", "<Inventory><InventoryItems>rope,hook</InventoryItems></Inventory><Trophies/>");
+  state->LoadGameState();
+  state->SaveGameState();
+  RefCounterPtr<tsr::XmlNode> root;
+  tsr::ActivePlayerDataStorage().Load(L"delve", root);
+  EXPECT_EQ(L"rope,hook", root->GetString(L"Inventory/InventoryItems", L""));
+}
+
+// A child process saving in a loop, killed in the middle of a write, leaves
+// the newest or the previous saved game loadable: odd runs are killed by a
+// file size limit (at that byte of a file), even runs by SIGKILL at a random
+// moment.
+TEST_F(SavedGameTest, KilledWhileSavingTheNewestOrPreviousGameLoads) {
+  std::mt19937 random(5);
+  state->AddGameTime(1);
+  state->SaveGameState();
+  const std::size_t size = mwtest::ReadFile(SavedGamePath(L"delve")).size();
+  for (int run = 0; run < 20; ++run) {
+    const bool byLimit = run % 2 == 1;
+    const rlim_t limit = std::uniform_int_distribution<rlim_t>(1, size - 1)(random);
+    const double start = state->GetGameTime();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      alarm(20);
+      const rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
+      if (byLimit) {
+        const rlimit fileSize{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &fileSize);
+      }
+      for (int i = 0; i < 100000; ++i) {
+        state->AddGameTime(1);
+        state->SaveGameState();
+      }
+      _exit(0);
+    }
+    if (!byLimit) {
+      const timespec pause{0, std::uniform_int_distribution<long>(100, 20000)(random) * 1000};
+      nanosleep(&pause, nullptr);
+      kill(child, SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFSIGNALED(status)) << run;
+    EXPECT_EQ(byLimit ? SIGXFSZ : SIGKILL, WTERMSIG(status)) << run;
+    const bool newest = Exists(L"delve");
+    const double expected = SavedTime(newest ? L"delve" : L"atquit");
+    state->LoadGameState();
+    EXPECT_GE(state->GetGameTime(), start) << run;
+    EXPECT_EQ(expected, state->GetGameTime()) << run;
+    for (const wchar_t* name : GameState::c_Documents)
+      ASSERT_FALSE(mwtest::FileExists(SavedGamePath(name) + ".bad")) << run;
+  }
+}
+
+} // namespace
