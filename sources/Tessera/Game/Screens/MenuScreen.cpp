@@ -86,7 +86,8 @@ void MenuScreen::CalcScene() {
     m_playerButton->SetGrayed(false);
   if (m_welcome) {
     const RefCounterPtr<Player> active = PlayerManager::Instance().GetActivePlayer();
-    const std::wstring name = active->IsDefault() ? FrameworkText(c_DefaultPlayerNameText) : active->GetName();
+    const std::wstring name =
+        active->IsDefault() ? FrameworkText(c_DefaultPlayerNameText) : active->GetName();
     m_welcome->GetText().SetText(ReplacePlayerTemplate(m_welcomeTemplate->GetText().GetText(), name));
   }
   if (m_version) {
@@ -96,7 +97,8 @@ void MenuScreen::CalcScene() {
         FormatVersionTemplate(m_versionTemplate->GetText().GetText(), major, minor, build));
   }
 
-  if (m_keepAsking && m_newPlayerPending && IsActive() && IsTimeToShowNewPlayer(m_newPlayerPending, m_keepAsking)) {
+  if (m_keepAsking && m_newPlayerPending && IsActive() &&
+      IsTimeToShowNewPlayer(m_newPlayerPending, m_keepAsking)) {
     m_newPlayerPending = false;
     ScreenRefCounterPtr<NewPlayerScreen> newPlayer;
     if (m_manager->GetStandardScreens().GetScreen(e_StandardScreenType_NewPlayer, newPlayer)) {

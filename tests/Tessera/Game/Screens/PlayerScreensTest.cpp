@@ -158,9 +158,21 @@ TEST_F(PlayerScreensTest, TheListOpensWithTheActivePlayerOnALine) {
     std::vector<std::wstring> shown;
   } const cases[] = {
       {"three players, none active", L"framework/Popups/SelectPlayer", 3, 0, 8, -1, 0, {L"P1", L"P2", L"P3"}},
-      {"twelve players, the tenth active", L"framework/Popups/SelectPlayer", 12, 10, 8, 9, 2,
+      {"twelve players, the tenth active",
+       L"framework/Popups/SelectPlayer",
+       12,
+       10,
+       8,
+       9,
+       2,
        {L"P3", L"P4", L"P5", L"P6", L"P7", L"P8", L"P9", L"P10"}},
-      {"the template is the first of four lines", L"framework/Popups/SelectPlayerWithNew", 5, 5, 4, 4, 1,
+      {"the template is the first of four lines",
+       L"framework/Popups/SelectPlayerWithNew",
+       5,
+       5,
+       4,
+       4,
+       1,
        {L"P2", L"P3", L"P4", L"P5"}},
   };
   for (const Case& c : cases) {
@@ -242,7 +254,8 @@ TEST_F(PlayerScreensTest, DeletingAsksWithTheNameAndOnlyYesDeletes) {
   const tsr::MessageDefinition& asked = select->asked[0];
   EXPECT_EQ(L"Delete", asked.header);
   EXPECT_EQ(L"Delete P3 for good", asked.text);
-  EXPECT_EQ((std::vector<tsr::e_MessageButton>{tsr::e_MessageButton_Yes, tsr::e_MessageButton_No}), asked.buttons);
+  EXPECT_EQ((std::vector<tsr::e_MessageButton>{tsr::e_MessageButton_Yes, tsr::e_MessageButton_No}),
+            asked.buttons);
   EXPECT_EQ(3u, PlayerNames().size());
 
   select->answer = tsr::mr_Yes;
