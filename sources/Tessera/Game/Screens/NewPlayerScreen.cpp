@@ -31,7 +31,6 @@ NewPlayerScreen::~NewPlayerScreen() = default;
 void NewPlayerScreen::Recreate(ProgressInfo progress) {
   const RefCounterPtr<NewPlayerScreen> replacement =
       new NewPlayerScreen(*m_manager, progress, XmlPath(GetObjectNode().GetPath()));
-  replacement->m_initialName = m_initialName;
   replacement->m_edit->SetText(m_edit->GetText());
   if (m_edit->HasKeyboardFocus())
     replacement->m_edit->SetKeyboardFocus();
@@ -69,11 +68,13 @@ bool NewPlayerScreen::AddPlayer(const std::wstring& name) {
     return false;
   }
   // A profile that could not be written is not made: the popup stays open.
+  // One that was written but whose settings failed exists and is taken.
   try {
     players.CreateNewPlayer(name, player);
   } catch (const Exception& e) {
     m_manager->ShowErrorMessage(e.GetText());
-    return false;
+    if (!players.GetPlayer(name, player))
+      return false;
   }
   // The player exists from here on, whether or not it could be activated.
   try {

@@ -15,7 +15,8 @@ namespace {
 class RefusingSelect : public tsr::SelectPlayerScreen {
 public:
   explicit RefusingSelect(tsr::ScreenManager& manager)
-      : SelectPlayerScreen(manager, tsr::ProgressInfo::NoProgress(), tsr::XmlPath(L"framework/Popups/SelectPlayer")) {}
+      : SelectPlayerScreen(manager, tsr::ProgressInfo::NoProgress(),
+                           tsr::XmlPath(L"framework/Popups/SelectPlayer")) {}
   tsr::e_ModalResult AskToDelete(const tsr::MessageDefinition& definition) override {
     asked.push_back(definition);
     return tsr::mr_No;

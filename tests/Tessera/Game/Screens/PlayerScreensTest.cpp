@@ -1,6 +1,7 @@
 #include "Tessera/Game/Screens/PlayerScreensSupport.h"
 
 #include <Tessera/Graphics/CoordConv.h>
+#include <Tessera/Nucleus/Exception.h>
 
 using namespace screentest;
 using tsr::NewPlayerScreen;
@@ -123,6 +124,23 @@ TEST_F(PlayerScreensTest, AProfileThatCannotBeWrittenIsShownAndThePopupStaysOpen
       << "the failed write was shown";
 }
 
+TEST_F(PlayerScreensTest, APlayerWrittenBeforeAListenerFailedIsKept) {
+  struct FailingListener : tsr::PlayerManagerEventSink {
+    void OnPlayerCreated(tsr::PlayerManager&, RefCounterPtr<tsr::Player>) override {
+      throw tsr::Exception(L"Settings could not be written.");
+    }
+  } failing;
+  Players().AddSink(failing);
+  newPlayer->SetActive(true);
+  newPlayer->InitScreenLoop(false);
+  TypeName(L"Gil");
+  Players().RemoveSink(failing);
+  EXPECT_FALSE(newPlayer->IsScreenLoopRunning());
+  EXPECT_TRUE(newPlayer->GetModalResult() == tsr::mr_OK);
+  EXPECT_EQ(L"Gil", Players().GetActivePlayer()->GetName());
+  EXPECT_NE(std::string::npos, MainLog().find("Message box \"Attention\": Settings could not be written."));
+}
+
 TEST_F(PlayerScreensTest, CancellingFollowsTheFlagAndARecreatedPopupKeepsItsState) {
   newPlayer->SetActive(true);
   newPlayer->InitScreenLoop(false);
@@ -242,6 +260,36 @@ TEST_F(PlayerScreensTest, TheSliderSelectsTheNearestPlayer) {
   slider->SetValue(0.7f);
   EXPECT_EQ(-1, select->GetSelectedIndex()) << "an empty list selects nothing";
   EXPECT_TRUE(Find<tsr::TButton>(*select, L"Cancel")->IsGrayed());
+}
+
+TEST_F(PlayerScreensTest, ALineSelectsItsPlayerAndTheNewPlayerLineOpensThePopup) {
+  MakePlayers(3, 0);
+  OpenSelect();
+  std::vector<RefCounterPtr<tsr::TCheckBox>> boxes;
+  for (const auto& object : select->GetObjects().GetObjectVector())
+    if (auto* box = dynamic_cast<tsr::TCheckBox*>(object.Get()))
+      boxes.push_back(box);
+  // The template first, then the eight lines.
+  ASSERT_EQ(9u, boxes.size());
+  boxes[3]->SetChecked(true);
+  EXPECT_EQ(2, select->GetSelectedIndex());
+  boxes[3]->SetChecked(false);
+  EXPECT_EQ(2, select->GetSelectedIndex()) << "unchecking selects too";
+  EXPECT_TRUE(boxes[3]->IsChecked());
+
+  bool cancelGrayed = true;
+  hook.onFrame = [&](int) {
+    if (!newPlayer->IsActive() || !newPlayer->IsScreenLoopRunning())
+      return;
+    cancelGrayed = Find<tsr::TButton>(*newPlayer, L"Cancel")->IsGrayed();
+    Key(tsr::e_Key_Escape);
+  };
+  select->SetActive(false);
+  boxes[0]->SetChecked(true);
+  EXPECT_FALSE(cancelGrayed) << "with players the new one can be cancelled";
+  EXPECT_TRUE(newPlayer->GetModalResult() == tsr::mr_Cancel);
+  EXPECT_TRUE(select->IsScreenLoopRunning());
+  EXPECT_FALSE(boxes[0]->IsChecked()) << "the new-player line is never shown checked";
 }
 
 TEST_F(PlayerScreensTest, DeletingAsksWithTheNameAndOnlyYesDeletes) {
