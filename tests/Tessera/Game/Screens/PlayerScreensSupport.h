@@ -64,6 +64,15 @@ inline const char* const c_FrameworkXml = R"(<framework>
       <TText><Entry><Source>Main</Source><Width>200</Width><Height>20</Height><Position>left+40,top+10</Position></Entry></TText>
       <TButton><NewPlayer><Position>left+10,top+360</Position></NewPlayer></TButton>
     </SelectPlayerWithNew>
+    <NoEdit><TButton><OK/></TButton></NoEdit>
+    <NoOK><TEdit><Edit><Source>Main</Source></Edit></TEdit></NoOK>
+    <NoOffset>
+      <TCheckBox><Entry><Source>gfx/box</Source><SourceMask>rect:16,16</SourceMask></Entry></TCheckBox>
+      <TText><Entry><Source>Main</Source></Entry></TText>
+    </NoOffset>
+    <NoEntryText><OffsetEntries>20</OffsetEntries>
+      <TCheckBox><Entry><Source>gfx/box</Source><SourceMask>rect:16,16</SourceMask></Entry></TCheckBox>
+    </NoEntryText>
   </Popups>
   <Messages><DeletePlayer><Buttons>Yes, No</Buttons></DeletePlayer></Messages>
 </framework>)";

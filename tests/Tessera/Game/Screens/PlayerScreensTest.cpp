@@ -166,6 +166,21 @@ TEST_F(PlayerScreensTest, CancellingFollowsTheFlagAndARecreatedPopupKeepsItsStat
   EXPECT_TRUE(newPlayer->GetModalResult() == tsr::mr_Cancel);
 }
 
+TEST_F(PlayerScreensTest, PopupsWithoutTheirRequiredPartsAreNotMade) {
+  const tsr::ProgressInfo none = tsr::ProgressInfo::NoProgress();
+  const auto make = [&](bool select, const wchar_t* path) {
+    RefCounterPtr<tsr::TModalScreen> screen;
+    if (select)
+      screen = new SelectPlayerScreen(*manager, none, tsr::XmlPath(path));
+    else
+      screen = new NewPlayerScreen(*manager, none, tsr::XmlPath(path));
+  };
+  EXPECT_THROW(make(false, L"framework/Popups/NoEdit"), tsr::Exception);
+  EXPECT_THROW(make(false, L"framework/Popups/NoOK"), tsr::Exception);
+  EXPECT_THROW(make(true, L"framework/Popups/NoOffset"), tsr::Exception);
+  EXPECT_THROW(make(true, L"framework/Popups/NoEntryText"), tsr::Exception);
+}
+
 TEST_F(PlayerScreensTest, TheListOpensWithTheActivePlayerOnALine) {
   struct Case {
     const char* what;
