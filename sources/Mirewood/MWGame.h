@@ -4,8 +4,9 @@
 
 namespace Mirewood {
 
-// The title's game: shows the title screen as the main screen until the
-// window is closed or the demo's frame bound is reached.
+// The title's game: the standard menu, whose "Play" shows the title screen
+// until the window is closed; a run bounded by the demo's frame count shows
+// the title alone.
 class MWGame : public tsr::Game {
 public:
   // A run whose screenshot could not be written.

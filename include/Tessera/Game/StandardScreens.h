@@ -32,8 +32,8 @@ struct StandardScreenInfo {
 extern const StandardScreenInfo c_ScreenInfo[e_StandardScreenType_Count];
 
 // The framework's standard screens, found by type in the settings and
-// cached once built. None of their classes is built here yet: a present
-// node is logged once per type and gives no screen.
+// cached once built. A present node of a type whose class is not built
+// here yet is logged once and gives no screen.
 class StandardScreens {
 public:
   explicit StandardScreens(ScreenManager& manager);
@@ -41,12 +41,24 @@ public:
   void SetStandardScreensXml(const std::wstring& root) { m_root = root; }
   bool IsScreenPresent(e_StandardScreenType type, std::wstring& path) const;
   bool GetScreen(e_StandardScreenType type, ScreenRefCounterPtr<Screen>& out);
+  // False, with an empty pointer, when the screen is missing or not a T.
+  template <class T> bool GetScreen(e_StandardScreenType type, ScreenRefCounterPtr<T>& out) {
+    out = nullptr;
+    ScreenRefCounterPtr<Screen> screen;
+    if (!GetScreen(type, screen))
+      return false;
+    out = dynamic_cast<T*>(screen.Get());
+    return !out.IsNull();
+  }
   void PreloadScreens(const ProgressInfo& progress);
   void ClearCachedScreens();
 
 private:
   bool GetScreenImpl(e_StandardScreenType type, const ProgressInfo& progress,
                      ScreenRefCounterPtr<Screen>& out);
+  template <class T, class Owner>
+  bool CreateScreen(e_StandardScreenType type, Owner& owner, const ProgressInfo& progress,
+                    ScreenRefCounterPtr<Screen>& out);
 
   std::wstring m_root = L"framework";
   ScreenManager& m_manager;

@@ -22,8 +22,10 @@ public:
 
   static Sound& Instance();
   static bool IsSoundAvailableImpl();
+  // The probe an instance made without one asks; tests replace it.
+  static HardwareProbe& InstanceProbe();
 
-  explicit Sound(HardwareProbe probe = &IsSoundAvailableImpl);
+  explicit Sound(HardwareProbe probe = InstanceProbe());
   ~Sound() override = default;
 
   bool IsSoundHardwareAvailable() const { return m_hardware; }

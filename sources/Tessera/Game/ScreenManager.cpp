@@ -156,12 +156,13 @@ void ScreenManager::ShowPopupModal(Screen& screen, bool shade, double timeout) {
   ActivateScreens();
 }
 
-e_ModalResult ScreenManager::ShowMessage(const MessageDefinition& /*definition*/, double /*timeout*/,
+e_ModalResult ScreenManager::ShowMessage(const MessageDefinition& definition, double /*timeout*/,
                                          e_ModalResult defaultResult, bool /*flag*/) {
   ScreenRefCounterPtr<Screen> message;
-  if (!GetStandardScreens().GetScreen(e_StandardScreenType_Message, message))
-    return defaultResult;
-  // The standard screens cannot build a message box yet (logged there).
+  GetStandardScreens().GetScreen(e_StandardScreenType_Message, message);
+  // The standard screens cannot build a message box yet: the message is
+  // logged and answered with the default.
+  LogStream(e_LogRecord_Info) << L"Message box \"" << definition.header << L"\": " << definition.text;
   return defaultResult;
 }
 

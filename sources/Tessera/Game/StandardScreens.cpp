@@ -1,5 +1,8 @@
 #include <Tessera/Config/SettingsResourceLoader.h>
 #include <Tessera/Data/ResourceLoader.h>
+#include <Tessera/Game/Screens/MenuScreen.h>
+#include <Tessera/Game/Screens/NewPlayerScreen.h>
+#include <Tessera/Game/Screens/SelectPlayerScreen.h>
 #include <Tessera/Game/StandardScreens.h>
 #include <Tessera/Nucleus/DebugLog.h>
 
@@ -36,13 +39,33 @@ bool StandardScreens::GetScreen(e_StandardScreenType type, ScreenRefCounterPtr<S
   return true;
 }
 
-bool StandardScreens::GetScreenImpl(e_StandardScreenType type, const ProgressInfo& /*progress*/,
+template <class T, class Owner>
+bool StandardScreens::CreateScreen(e_StandardScreenType type, Owner& owner, const ProgressInfo& progress,
+                                   ScreenRefCounterPtr<Screen>& out) {
+  std::wstring path;
+  if (!IsScreenPresent(type, path))
+    return false;
+  out = new T(owner, progress, XmlPath(path));
+  return true;
+}
+
+bool StandardScreens::GetScreenImpl(e_StandardScreenType type, const ProgressInfo& progress,
                                     ScreenRefCounterPtr<Screen>& out) {
   if (type < 0 || type >= e_StandardScreenType_Count)
     return false;
   out = m_cache[type];
   if (out)
     return true;
+  switch (type) {
+  case e_StandardScreenType_Menu:
+    return CreateScreen<MenuScreen>(type, m_manager, progress, out);
+  case e_StandardScreenType_NewPlayer:
+    return CreateScreen<NewPlayerScreen>(type, m_manager, progress, out);
+  case e_StandardScreenType_SelectPlayer:
+    return CreateScreen<SelectPlayerScreen>(type, m_manager, progress, out);
+  default:
+    break;
+  }
   std::wstring path;
   if (!IsScreenPresent(type, path))
     return false;

@@ -7,6 +7,11 @@ namespace tsr {
 
 TSR_DEFINE_SINGLETON_INSTANCE(Sound)
 
+Sound::HardwareProbe& Sound::InstanceProbe() {
+  static HardwareProbe probe = &IsSoundAvailableImpl;
+  return probe;
+}
+
 Sound::Sound(HardwareProbe probe) : m_hardware(probe && probe()) {
   if (m_hardware) {
     for (int kind = 0; kind < e_SoundVolume_Count; ++kind)

@@ -1,0 +1,390 @@
+#include "Tessera/Game/Screens/PlayerScreensSupport.h"
+
+#include <Tessera/Graphics/CoordConv.h>
+#include <Tessera/Nucleus/Exception.h>
+
+using namespace screentest;
+using tsr::NewPlayerScreen;
+using tsr::RefCounterPtr;
+using tsr::ScreenRefCounterPtr;
+using tsr::SelectPlayerScreen;
+
+namespace {
+
+// Answers the confirmation of a deletion and keeps what it was asked.
+class AnsweringSelect : public SelectPlayerScreen {
+public:
+  AnsweringSelect(tsr::ScreenManager& manager, const wchar_t* path)
+      : SelectPlayerScreen(manager, tsr::ProgressInfo::NoProgress(), tsr::XmlPath(path)) {}
+  tsr::e_ModalResult AskToDelete(const tsr::MessageDefinition& definition) override {
+    asked.push_back(definition);
+    return answer;
+  }
+  tsr::e_ModalResult answer = tsr::mr_Yes;
+  std::vector<tsr::MessageDefinition> asked;
+};
+
+class PlayerScreensTest : public PlayerScreensFixture {
+protected:
+  void SetUp() override {
+    PlayerScreensFixture::SetUp();
+    newPlayer = Standard<NewPlayerScreen>(tsr::e_StandardScreenType_NewPlayer);
+    ASSERT_TRUE(newPlayer);
+  }
+  void TearDown() override {
+    select = nullptr;
+    newPlayer = nullptr;
+    PlayerScreensFixture::TearDown();
+  }
+  // Players "P1" .. "Pn" in that order; the k-th (from 1) active, none for 0.
+  void MakePlayers(int count, int active) {
+    for (int i = 1; i <= count; ++i) {
+      const RefCounterPtr<tsr::Player> player = AddPlayer(L"P" + std::to_wstring(i));
+      if (i == active)
+        Players().SetActivePlayer(*player);
+    }
+  }
+  void OpenSelect(const wchar_t* path = L"framework/Popups/SelectPlayer") {
+    select = new AnsweringSelect(*manager, path);
+    select->SetActive(true);
+    select->InitScreenLoop(false);
+  }
+  // The list lines' texts, line 0 first: the last line-count "Entry" texts.
+  std::vector<RefCounterPtr<tsr::TText>> LineTexts() const {
+    std::vector<RefCounterPtr<tsr::TText>> texts;
+    for (const auto& object : select->GetObjects().GetObjectVector()) {
+      auto* text = dynamic_cast<tsr::TText*>(object.Get());
+      if (text && text->GetObjectName() == L"Entry")
+        texts.push_back(text);
+    }
+    texts.erase(texts.begin(), texts.end() - static_cast<long>(select->GetLineCount()));
+    return texts;
+  }
+  std::vector<std::wstring> ShownNames() const {
+    std::vector<std::wstring> names;
+    for (const auto& text : LineTexts())
+      if (text->IsEnabled())
+        names.push_back(text->GetText().GetText());
+    return names;
+  }
+  void TypeName(const std::wstring& name) {
+    Find<tsr::TEdit>(*newPlayer, L"Edit")->SetKeyboardFocus();
+    Type(name);
+    Key(tsr::e_Key_Return);
+  }
+
+  ScreenRefCounterPtr<NewPlayerScreen> newPlayer;
+  RefCounterPtr<AnsweringSelect> select;
+};
+
+TEST_F(PlayerScreensTest, NewPlayerNamesAreTrimmedAndNamesInUseRefused) {
+  AddPlayer(L"Ann");
+  newPlayer->SetActive(true);
+  const RefCounterPtr<tsr::TButton> ok = Find<tsr::TButton>(*newPlayer, L"OK");
+  struct Case {
+    const wchar_t* typed;
+    bool okGrayed;
+    bool created;
+  } const cases[] = {
+      {L"ANN ", false, false},
+      {L"dEfAuLt", false, false},
+      {L"   ", true, false},
+      {L"  Cy  ", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(tsr::CharConv::WToU8(c.typed));
+    newPlayer->QuitScreenLoop();
+    newPlayer->InitScreenLoop(false);
+    TypeName(c.typed);
+    EXPECT_EQ(c.okGrayed, ok->IsGrayed());
+    EXPECT_EQ(!c.created, newPlayer->IsScreenLoopRunning());
+    if (!c.created) {
+      EXPECT_EQ(c.typed, Find<tsr::TEdit>(*newPlayer, L"Edit")->GetText()) << "the name stays in the field";
+    }
+  }
+  EXPECT_EQ((std::vector<std::wstring>{L"Ann", L"Cy"}), PlayerNames());
+  EXPECT_EQ(L"Cy", Players().GetActivePlayer()->GetName());
+  EXPECT_TRUE(newPlayer->GetModalResult() == tsr::mr_OK);
+  EXPECT_EQ(2, Occurrences(MainLog(), "That name is taken"));
+}
+
+TEST_F(PlayerScreensTest, AProfileThatCannotBeWrittenIsShownAndThePopupStaysOpen) {
+  newPlayer->SetActive(true);
+  newPlayer->InitScreenLoop(false);
+  BreakPlayerStorage();
+  TypeName(L"Dee");
+  EXPECT_TRUE(newPlayer->IsScreenLoopRunning());
+  EXPECT_TRUE(PlayerNames().empty());
+  EXPECT_TRUE(Players().GetActivePlayer()->IsDefault());
+  MendPlayerStorage();
+  Key(tsr::e_Key_Return);
+  EXPECT_FALSE(newPlayer->IsScreenLoopRunning());
+  EXPECT_EQ((std::vector<std::wstring>{L"Dee"}), PlayerNames());
+  EXPECT_NE(std::string::npos, MainLog().find("Message box \"Attention\": Error writing file"))
+      << "the failed write was shown";
+}
+
+TEST_F(PlayerScreensTest, APlayerWrittenBeforeAListenerFailedIsKept) {
+  struct FailingListener : tsr::PlayerManagerEventSink {
+    void OnPlayerCreated(tsr::PlayerManager&, RefCounterPtr<tsr::Player>) override {
+      throw tsr::Exception(L"Settings could not be written.");
+    }
+  } failing;
+  Players().AddSink(failing);
+  newPlayer->SetActive(true);
+  newPlayer->InitScreenLoop(false);
+  TypeName(L"Gil");
+  Players().RemoveSink(failing);
+  EXPECT_FALSE(newPlayer->IsScreenLoopRunning());
+  EXPECT_TRUE(newPlayer->GetModalResult() == tsr::mr_OK);
+  EXPECT_EQ(L"Gil", Players().GetActivePlayer()->GetName());
+  EXPECT_NE(std::string::npos, MainLog().find("Message box \"Attention\": Settings could not be written."));
+}
+
+TEST_F(PlayerScreensTest, CancellingFollowsTheFlagAndARecreatedPopupKeepsItsState) {
+  newPlayer->SetActive(true);
+  newPlayer->InitScreenLoop(false);
+  newPlayer->SetAllowCancel(false);
+  Key(tsr::e_Key_Escape);
+  ClickNowhere();
+  EXPECT_TRUE(newPlayer->IsScreenLoopRunning());
+  Find<tsr::TEdit>(*newPlayer, L"Edit")->SetKeyboardFocus();
+  Type(L"Ed");
+  const NewPlayerScreen* old = newPlayer.Get();
+  newPlayer->Recreate(tsr::ProgressInfo::NoProgress());
+  ASSERT_NE(old, newPlayer.Get());
+  const RefCounterPtr<tsr::TEdit> edit = Find<tsr::TEdit>(*newPlayer, L"Edit");
+  EXPECT_EQ(L"Ed", edit->GetText());
+  EXPECT_TRUE(edit->HasKeyboardFocus());
+  EXPECT_FALSE(newPlayer->IsCancelAllowed());
+  EXPECT_TRUE(Find<tsr::TButton>(*newPlayer, L"Cancel")->IsGrayed());
+  newPlayer->SetAllowCancel(true);
+  newPlayer->SetActive(true);
+  newPlayer->InitScreenLoop(false);
+  Key(tsr::e_Key_Escape);
+  EXPECT_FALSE(newPlayer->IsScreenLoopRunning());
+  EXPECT_TRUE(newPlayer->GetModalResult() == tsr::mr_Cancel);
+}
+
+TEST_F(PlayerScreensTest, PopupsWithoutTheirRequiredPartsAreNotMade) {
+  const tsr::ProgressInfo none = tsr::ProgressInfo::NoProgress();
+  const auto make = [&](bool select, const wchar_t* path) {
+    RefCounterPtr<tsr::TModalScreen> screen;
+    if (select)
+      screen = new SelectPlayerScreen(*manager, none, tsr::XmlPath(path));
+    else
+      screen = new NewPlayerScreen(*manager, none, tsr::XmlPath(path));
+  };
+  EXPECT_THROW(make(false, L"framework/Popups/NoEdit"), tsr::Exception);
+  EXPECT_THROW(make(false, L"framework/Popups/NoOK"), tsr::Exception);
+  EXPECT_THROW(make(true, L"framework/Popups/NoOffset"), tsr::Exception);
+  EXPECT_THROW(make(true, L"framework/Popups/NoEntryText"), tsr::Exception);
+}
+
+TEST_F(PlayerScreensTest, TheListOpensWithTheActivePlayerOnALine) {
+  struct Case {
+    const char* what;
+    const wchar_t* path;
+    int players, active;
+    unsigned lines;
+    int selected, firstShown;
+    std::vector<std::wstring> shown;
+  } const cases[] = {
+      {"three players, none active", L"framework/Popups/SelectPlayer", 3, 0, 8, -1, 0, {L"P1", L"P2", L"P3"}},
+      {"twelve players, the tenth active",
+       L"framework/Popups/SelectPlayer",
+       12,
+       10,
+       8,
+       9,
+       2,
+       {L"P3", L"P4", L"P5", L"P6", L"P7", L"P8", L"P9", L"P10"}},
+      {"the template is the first of four lines",
+       L"framework/Popups/SelectPlayerWithNew",
+       5,
+       5,
+       4,
+       4,
+       1,
+       {L"P2", L"P3", L"P4", L"P5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Players().RemoveAllPlayers();
+    MakePlayers(c.players, c.active);
+    OpenSelect(c.path);
+    EXPECT_EQ(c.lines, select->GetLineCount());
+    EXPECT_EQ(c.selected, select->GetSelectedIndex());
+    EXPECT_EQ(c.firstShown, select->GetFirstShown());
+    EXPECT_EQ(c.shown, ShownNames());
+    int checked = 0;
+    for (const auto& object : select->GetObjects().GetObjectVector()) {
+      auto* box = dynamic_cast<tsr::TCheckBox*>(object.Get());
+      checked += box && box->IsEnabled() && box->IsChecked();
+    }
+    EXPECT_EQ(c.selected >= 0 ? 1 : 0, checked);
+  }
+}
+
+TEST_F(PlayerScreensTest, KeysMoveTheSelectionWithinTheList) {
+  MakePlayers(10, 0);
+  OpenSelect();
+  const RefCounterPtr<tsr::TButton> up = Find<tsr::TButton>(*select, L"ScrollUp");
+  const RefCounterPtr<tsr::TButton> ok = Find<tsr::TButton>(*select, L"OK");
+  EXPECT_TRUE(ok->IsGrayed());
+  Key(tsr::e_Key_Up);
+  EXPECT_EQ(-1, select->GetSelectedIndex()) << "up with nothing selected";
+  Key(tsr::e_Key_Return);
+  EXPECT_TRUE(select->IsScreenLoopRunning()) << "nothing to accept";
+  Key(tsr::e_Key_Down);
+  EXPECT_EQ(0, select->GetSelectedIndex()) << "down with nothing selected";
+  EXPECT_TRUE(up->IsGrayed());
+  Key(tsr::e_Key_Up);
+  EXPECT_EQ(0, select->GetSelectedIndex()) << "up on the first";
+  for (int i = 0; i < 12; ++i)
+    Key(tsr::e_Key_Down);
+  EXPECT_EQ(9, select->GetSelectedIndex()) << "down on the last";
+  EXPECT_EQ(2, select->GetFirstShown());
+  EXPECT_TRUE(Find<tsr::TButton>(*select, L"ScrollDown")->IsGrayed());
+  for (int i = 0; i < 8; ++i)
+    Key(tsr::e_Key_Up);
+  EXPECT_EQ(1, select->GetSelectedIndex());
+  EXPECT_EQ(1, select->GetFirstShown());
+  EXPECT_FLOAT_EQ(1.0f / 9.0f, Find<tsr::TSlider>(*select, L"Slider")->GetValue());
+  Key(tsr::e_Key_Return);
+  EXPECT_FALSE(select->IsScreenLoopRunning());
+  EXPECT_TRUE(select->GetModalResult() == tsr::mr_OK);
+  EXPECT_EQ(L"P2", Players().GetActivePlayer()->GetName());
+}
+
+TEST_F(PlayerScreensTest, TheSliderSelectsTheNearestPlayer) {
+  MakePlayers(4, 0);
+  OpenSelect();
+  const RefCounterPtr<tsr::TSlider> slider = Find<tsr::TSlider>(*select, L"Slider");
+  slider->SetValue(0.5f);
+  EXPECT_EQ(2, select->GetSelectedIndex());
+  slider->SetValue(0.49f);
+  EXPECT_EQ(1, select->GetSelectedIndex());
+  EXPECT_FLOAT_EQ(0.49f, slider->GetValue()) << "a dragged slider is left alone";
+  select->OnSliderChange(false);
+  EXPECT_FLOAT_EQ(1.0f / 3.0f, slider->GetValue()) << "a released slider snaps to the player";
+
+  Players().RemoveAllPlayers();
+  select->QuitScreenLoop();
+  select->InitScreenLoop(false);
+  slider->SetValue(0.7f);
+  EXPECT_EQ(-1, select->GetSelectedIndex()) << "an empty list selects nothing";
+  EXPECT_TRUE(Find<tsr::TButton>(*select, L"Cancel")->IsGrayed());
+}
+
+TEST_F(PlayerScreensTest, ALineSelectsItsPlayerAndTheNewPlayerLineOpensThePopup) {
+  MakePlayers(3, 0);
+  OpenSelect();
+  std::vector<RefCounterPtr<tsr::TCheckBox>> boxes;
+  for (const auto& object : select->GetObjects().GetObjectVector())
+    if (auto* box = dynamic_cast<tsr::TCheckBox*>(object.Get()))
+      boxes.push_back(box);
+  // The template first, then the eight lines.
+  ASSERT_EQ(9u, boxes.size());
+  boxes[3]->SetChecked(true);
+  EXPECT_EQ(2, select->GetSelectedIndex());
+  boxes[3]->SetChecked(false);
+  EXPECT_EQ(2, select->GetSelectedIndex()) << "unchecking selects too";
+  EXPECT_TRUE(boxes[3]->IsChecked());
+
+  bool cancelGrayed = true;
+  hook.onFrame = [&](int) {
+    if (!newPlayer->IsActive() || !newPlayer->IsScreenLoopRunning())
+      return;
+    cancelGrayed = Find<tsr::TButton>(*newPlayer, L"Cancel")->IsGrayed();
+    Key(tsr::e_Key_Escape);
+  };
+  select->SetActive(false);
+  boxes[0]->SetChecked(true);
+  EXPECT_FALSE(cancelGrayed) << "with players the new one can be cancelled";
+  EXPECT_TRUE(newPlayer->GetModalResult() == tsr::mr_Cancel);
+  EXPECT_TRUE(select->IsScreenLoopRunning());
+  EXPECT_FALSE(boxes[0]->IsChecked()) << "the new-player line is never shown checked";
+}
+
+TEST_F(PlayerScreensTest, DeletingAsksWithTheNameAndOnlyYesDeletes) {
+  MakePlayers(3, 3);
+  OpenSelect();
+  ASSERT_EQ(2, select->GetSelectedIndex());
+  select->answer = tsr::mr_No;
+  Key(tsr::e_Key_Delete);
+  ASSERT_EQ(1u, select->asked.size());
+  const tsr::MessageDefinition& asked = select->asked[0];
+  EXPECT_EQ(L"Delete", asked.header);
+  EXPECT_EQ(L"Delete P3 for good", asked.text);
+  EXPECT_EQ((std::vector<tsr::e_MessageButton>{tsr::e_MessageButton_Yes, tsr::e_MessageButton_No}),
+            asked.buttons);
+  EXPECT_EQ(3u, PlayerNames().size());
+
+  select->answer = tsr::mr_Yes;
+  Key(tsr::e_Key_Delete);
+  EXPECT_EQ((std::vector<std::wstring>{L"P1", L"P2"}), PlayerNames());
+  EXPECT_TRUE(Players().GetActivePlayer()->IsDefault()) << "the deleted player was active";
+  EXPECT_EQ(1, select->GetSelectedIndex());
+  EXPECT_EQ((std::vector<std::wstring>{L"P1", L"P2"}), ShownNames());
+  EXPECT_TRUE(select->IsScreenLoopRunning());
+}
+
+TEST_F(PlayerScreensTest, DeletingTheOnlyPlayerForcesANewOne) {
+  MakePlayers(1, 1);
+  OpenSelect();
+  bool cancelGrayed = false, stayedOpen = false;
+  hook.onFrame = [&](int) {
+    if (!newPlayer->IsActive() || !newPlayer->IsScreenLoopRunning())
+      return;
+    cancelGrayed = Find<tsr::TButton>(*newPlayer, L"Cancel")->IsGrayed();
+    Key(tsr::e_Key_Escape);
+    ClickNowhere();
+    stayedOpen = newPlayer->IsScreenLoopRunning();
+    TypeName(L"Fay");
+  };
+  // The list is not in the manager's tree: only the popup hears the keys.
+  select->SetActive(false);
+  select->OnDelete();
+  EXPECT_TRUE(cancelGrayed);
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ((std::vector<std::wstring>{L"Fay"}), PlayerNames());
+  EXPECT_FALSE(select->IsScreenLoopRunning()) << "the new player is the chosen one";
+  EXPECT_TRUE(select->GetModalResult() == tsr::mr_OK);
+}
+
+TEST_F(PlayerScreensTest, AFailedActivationEndsWithCancel) {
+  MakePlayers(2, 0);
+  OpenSelect();
+  Key(tsr::e_Key_Down);
+  BreakPlayerStorage();
+  Key(tsr::e_Key_Return);
+  MendPlayerStorage();
+  EXPECT_FALSE(select->IsScreenLoopRunning());
+  EXPECT_TRUE(select->GetModalResult() == tsr::mr_Cancel);
+  EXPECT_NE(std::string::npos, MainLog().find("Message box \"Attention\""));
+}
+
+TEST_F(PlayerScreensTest, ATouchDragsTheListByWholeLines) {
+  MakePlayers(12, 0);
+  OpenSelect();
+  const tsr::RectT<float> line0 = LineTexts()[0]->GetText().GetPlacementRect(true);
+  const tsr::CoordConv conv = select->GetCoordConv();
+  const auto at = [&](int line) {
+    return conv.WorldToWindow(tsr::PointT<float>(line0.left + 5, line0.top + 20.0f * line + 10));
+  };
+  tsr::TouchInput& touch = window->GetTouchInput();
+  touch.FireTouchesBegan({tsr::TouchInfo(at(3), tsr::e_TouchPhase_Began)});
+  touch.FireTouchesMoved({tsr::TouchInfo(at(4), tsr::e_TouchPhase_Moved)});
+  EXPECT_EQ(0, select->GetFirstShown()) << "nothing above the first player";
+  touch.FireTouchesMoved({tsr::TouchInfo(at(2), tsr::e_TouchPhase_Moved)});
+  EXPECT_EQ(1, select->GetFirstShown()) << "the anchor stayed on line 3";
+  touch.FireTouchesMoved({tsr::TouchInfo(at(0), tsr::e_TouchPhase_Moved)});
+  EXPECT_EQ(3, select->GetFirstShown());
+  touch.FireTouchesEnded({tsr::TouchInfo(at(0), tsr::e_TouchPhase_Ended)});
+  touch.FireTouchesMoved({tsr::TouchInfo(at(5), tsr::e_TouchPhase_Moved)});
+  EXPECT_EQ(3, select->GetFirstShown()) << "the drag ended";
+  EXPECT_EQ(-1, select->GetSelectedIndex());
+}
+
+} // namespace
