@@ -1,5 +1,8 @@
 #include <Tessera/Config/SettingsResourceLoader.h>
 #include <Tessera/Data/ResourceLoader.h>
+#include <Tessera/Game/ScreenManager.h>
+#include <Tessera/Game/Screens/HighScoresScreen.h>
+#include <Tessera/Game/Screens/SettingsScreen.h>
 #include <Tessera/Game/StandardScreens.h>
 #include <Tessera/Nucleus/DebugLog.h>
 
@@ -9,6 +12,23 @@ const StandardScreenInfo c_ScreenInfo[e_StandardScreenType_Count] = {
     {L"Loading", 0},  {L"Language", 0},  {L"Menu", 0},         {L"Message", 1}, {L"HighScores", 0},
     {L"Settings", 1}, {L"NewPlayer", 1}, {L"SelectPlayer", 1}, {L"Credits", 0},
 };
+
+namespace {
+
+// The screen class of each standard type; null for a type not built here.
+Screen* BuildStandardScreen(ScreenManager& manager, e_StandardScreenType type, const std::wstring& path,
+                            const ProgressInfo& progress) {
+  switch (type) {
+  case e_StandardScreenType_HighScores:
+    return new HighScoresScreen(manager.GetContext(), progress, XmlPath(path));
+  case e_StandardScreenType_Settings:
+    return new SettingsScreen(manager, progress, XmlPath(path));
+  default:
+    return nullptr;
+  }
+}
+
+} // namespace
 
 std::wstring StandardScreenInfo::GetScreenNode() const {
   return std::wstring(group == 0 ? L"Screens" : L"Popups") + L"/" + name;
@@ -36,7 +56,7 @@ bool StandardScreens::GetScreen(e_StandardScreenType type, ScreenRefCounterPtr<S
   return true;
 }
 
-bool StandardScreens::GetScreenImpl(e_StandardScreenType type, const ProgressInfo& /*progress*/,
+bool StandardScreens::GetScreenImpl(e_StandardScreenType type, const ProgressInfo& progress,
                                     ScreenRefCounterPtr<Screen>& out) {
   if (type < 0 || type >= e_StandardScreenType_Count)
     return false;
@@ -46,6 +66,9 @@ bool StandardScreens::GetScreenImpl(e_StandardScreenType type, const ProgressInf
   std::wstring path;
   if (!IsScreenPresent(type, path))
     return false;
+  out = BuildStandardScreen(m_manager, type, path, progress);
+  if (out)
+    return true;
   if (!m_unbuiltLogged[type]) {
     m_unbuiltLogged[type] = true;
     LogStream(e_LogRecord_Error) << L"Standard screen cannot be built yet: " << path << L".";
