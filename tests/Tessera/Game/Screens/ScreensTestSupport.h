@@ -71,6 +71,7 @@ protected:
     context = new tsr::GameContext(*renderer, nullptr);
     screen = new objtest::TestScreen(*context);
     context->GetWindowModeController().ChangeDesignModes(tsr::DesignVideoModes(800, 1280, 600, 1024, 32));
+    Put("GameData/xml/text_project.xml", "<Texts/>");
     PutFont("Main");
     PutPicture("gfx/plain_s.bmp", 40, 20);
     PutPicture("gfx/box_true_s.bmp", 20, 20);
