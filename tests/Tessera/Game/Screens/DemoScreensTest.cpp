@@ -1,0 +1,56 @@
+#include "Tessera/Game/Screens/ScreensTestSupport.h"
+
+#include <Tessera/Game/Screens/FormatVideoMode.h>
+#include <Tessera/Game/Screens/HighScoresScreen.h>
+#include <Tessera/Game/Screens/SettingsScreen.h>
+#include <Tessera/Nucleus/CharConv.h>
+
+#include <cstdlib>
+
+using namespace screentest;
+
+namespace {
+
+// The standard screens of the assembled data folder.
+class DemoScreensTest : public ScreenFixture {
+protected:
+  void SetUp() override {
+    ScreenFixture::SetUp();
+    const char* built = std::getenv("MW_BINARY_DIR");
+    ASSERT_NE(nullptr, built) << "the demo data lies in the build folder";
+    tsr::ResourceLoader::Instance().SetDataDirectory(tsr::CharConv::U8ToW(std::string(built) + "/data"));
+    tsr::ResourceLoader::Instance().ClearCache();
+    MakeManager();
+  }
+  void TearDown() override {
+    ReleaseManager();
+    ScreenFixture::TearDown();
+  }
+};
+
+TEST_F(DemoScreensTest, SettingsAndHighScoresAreStandardScreens) {
+  tsr::ScreenRefCounterPtr<tsr::Screen> screen;
+  ASSERT_TRUE(manager->GetStandardScreens().GetScreen(tsr::e_StandardScreenType_Settings, screen));
+  auto* settings = dynamic_cast<tsr::SettingsScreen*>(screen.Get());
+  ASSERT_NE(nullptr, settings);
+  EXPECT_NE(nullptr, settings->GetDropdown());
+  settings->SetActive(true);
+  settings->InitScreenLoop(false);
+  std::wstring resolution, ratio;
+  tsr::FormatVideoMode(context->GetWindowModeController().GetPreferredVideoMode(), resolution, ratio);
+  EXPECT_EQ(resolution, Shown(*Find<tsr::TText>(*settings, L"ResolutionLabel")));
+  EXPECT_EQ(ratio, Shown(*Find<tsr::TText>(*settings, L"ResolutionRatioLabel")));
+  settings->SetActive(false);
+
+  ASSERT_TRUE(manager->GetStandardScreens().GetScreen(tsr::e_StandardScreenType_HighScores, screen));
+  auto* scores = dynamic_cast<tsr::HighScoresScreen*>(screen.Get());
+  ASSERT_NE(nullptr, scores);
+  scores->InitScreenLoop(false);
+  ASSERT_EQ(10u, scores->GetTable()->GetRecordCount());
+  tsr::ScoreRecord best;
+  scores->GetTable()->GetRecord(0, best);
+  EXPECT_EQ(L"Alder", best.name);
+  EXPECT_EQ(std::vector<long long>{10000}, best.scores);
+}
+
+} // namespace
