@@ -1,5 +1,7 @@
 #include "Tessera/Game/Screens/ScreensTestSupport.h"
 
+#include <Tessera/Game/Screens/BalanceTrackingSreen.h>
+#include <Tessera/Game/Screens/CrashHandlingScreen.h>
 #include <Tessera/Game/Screens/FormatVideoMode.h>
 #include <Tessera/Game/Screens/HighScoresScreen.h>
 #include <Tessera/Game/Screens/SettingsScreen.h>
@@ -8,6 +10,7 @@
 #include <cstdlib>
 
 using namespace screentest;
+using tsr::RefCounterPtr;
 
 namespace {
 
@@ -51,6 +54,21 @@ TEST_F(DemoScreensTest, SettingsAndHighScoresAreStandardScreens) {
   scores->GetTable()->GetRecord(0, best);
   EXPECT_EQ(L"Alder", best.name);
   EXPECT_EQ(std::vector<long long>{10000}, best.scores);
+}
+
+TEST_F(DemoScreensTest, UploadScreensWaitForTheirButton) {
+  const RefCounterPtr<tsr::impl::UploadScreen> screens[] = {
+      new tsr::impl::CrashHandlingScreen(*manager, tsr::ProgressInfo::NoProgress()),
+      new tsr::impl::BalanceTrackingSreen(*manager, tsr::ProgressInfo::NoProgress())};
+  for (const RefCounterPtr<tsr::impl::UploadScreen>& upload : screens) {
+    upload->SetActive(true);
+    EXPECT_EQ(tsr::impl::UploadScreen::e_Page_Wait, upload->GetPage());
+    EXPECT_FALSE(Find<tsr::TButton>(*upload, L"Upload")->IsGrayed());
+    upload->ShowFail(L"Offline");
+    EXPECT_TRUE(Find<tsr::TButton>(*upload, L"UseWeb")->IsGrayed()) << "no manual address in the demo";
+    EXPECT_TRUE(Find<tsr::TButton>(*upload, L"SendMail")->IsGrayed());
+    upload->SetActive(false);
+  }
 }
 
 } // namespace
