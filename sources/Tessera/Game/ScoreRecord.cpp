@@ -3,7 +3,8 @@
 
 namespace tsr {
 
-const wchar_t* const c_ScoreTypes[e_ScoreType_Count] = {L"points", L"minutes", L"seconds", L"money", L"amount"};
+const wchar_t* const c_ScoreTypes[e_ScoreType_Count] = {L"points", L"minutes", L"seconds", L"money",
+                                                        L"amount"};
 
 e_ScoreType ScoreTypeFromString(const std::wstring& name) {
   for (int i = 0; i < e_ScoreType_Count; ++i)

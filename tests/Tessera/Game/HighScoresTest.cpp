@@ -39,10 +39,12 @@ TEST(ScoreRecordTest, ComparesByTypeInOrder) {
   EXPECT_EQ(1, CompareScoreRecords(fast, ScoreRecord(L"x", {500}), types));
   EXPECT_EQ(0, CompareScoreRecords(ScoreRecord(L"x", {}), ScoreRecord(L"y", {}), types));
   // Minutes: lower is better; money and amount: higher; extremes do not wrap.
-  EXPECT_EQ(1, CompareScoreRecords(ScoreRecord(L"x", {10}), ScoreRecord(L"y", {11}), {tsr::e_ScoreType_Minutes}));
+  EXPECT_EQ(
+      1, CompareScoreRecords(ScoreRecord(L"x", {10}), ScoreRecord(L"y", {11}), {tsr::e_ScoreType_Minutes}));
   EXPECT_EQ(1, CompareScoreRecords(ScoreRecord(L"x", {LLONG_MAX}), ScoreRecord(L"y", {LLONG_MIN}),
                                    {tsr::e_ScoreType_Money}));
-  EXPECT_EQ(-1, CompareScoreRecords(ScoreRecord(L"x", {-1}), ScoreRecord(L"y", {1}), {tsr::e_ScoreType_Amount}));
+  EXPECT_EQ(-1,
+            CompareScoreRecords(ScoreRecord(L"x", {-1}), ScoreRecord(L"y", {1}), {tsr::e_ScoreType_Amount}));
 }
 
 TEST(ScoreRecordTest, TypeNamesAreExact) {
@@ -55,7 +57,8 @@ TEST(ScoreRecordTest, TypeNamesAreExact) {
 TEST(HighScoresTableTest, FullTableOfThree) {
   HighScoresTable table({tsr::e_ScoreType_Points}, 3);
   EXPECT_FALSE(table.AddRecords(std::vector<ScoreRecord>())) << "an empty list adds nothing";
-  EXPECT_TRUE(table.AddRecords({ScoreRecord(L"a", {300}), ScoreRecord(L"b", {200}), ScoreRecord(L"c", {100})}));
+  EXPECT_TRUE(
+      table.AddRecords({ScoreRecord(L"a", {300}), ScoreRecord(L"b", {200}), ScoreRecord(L"c", {100})}));
   EXPECT_EQ((std::vector<std::wstring>{L"a:300", L"b:200", L"c:100"}), Names(table));
   EXPECT_FALSE(table.AddRecord(ScoreRecord(L"d", {50})));
   EXPECT_EQ((std::vector<std::wstring>{L"a:300", L"b:200", L"c:100"}), Names(table));
@@ -101,7 +104,9 @@ TEST_F(HighScoresStoreTest, ConfigurationFromSettings) {
     unsigned size;
     std::vector<e_ScoreType> types;
   } const cases[] = {
-      {"<TableSize>5</TableSize><Type>points, seconds</Type>", 5, {tsr::e_ScoreType_Points, tsr::e_ScoreType_Seconds}},
+      {"<TableSize>5</TableSize><Type>points, seconds</Type>",
+       5,
+       {tsr::e_ScoreType_Points, tsr::e_ScoreType_Seconds}},
       {"<Type>points,bananas</Type>", 10, {tsr::e_ScoreType_Points}},
       {"<Type>bananas</Type>", 10, {tsr::e_ScoreType_Points}},
       {"<TableSize>0</TableSize><Type>money</Type>", 10, {tsr::e_ScoreType_Money}},

@@ -33,7 +33,8 @@ void UploadBalanceTrackingData(ScreenManager& manager) {
   if (restarted)
     context.RestartGameLoop();
   {
-    const ScreenRefCounterPtr<Screen> screen = new impl::BalanceTrackingSreen(manager, ProgressInfo::NoProgress());
+    const ScreenRefCounterPtr<Screen> screen =
+        new impl::BalanceTrackingSreen(manager, ProgressInfo::NoProgress());
     manager.ShowMainScreen(*screen, true, 0.0);
   }
   if (restarted)

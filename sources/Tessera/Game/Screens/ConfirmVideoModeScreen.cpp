@@ -27,7 +27,8 @@ RefCounterPtr<Sprite> LoadFramePicture(TScreen& screen, const wchar_t* key) {
 
 } // namespace
 
-ConfirmVideoModeScreen::ConfirmVideoModeScreen(GameContext& context, ProgressInfo progress, const XmlPath& path)
+ConfirmVideoModeScreen::ConfirmVideoModeScreen(GameContext& context, ProgressInfo progress,
+                                               const XmlPath& path)
     : TModalScreen(context, progress, TScreenSettings(path, e_TScreenType_Popup, nullptr)) {
   GetObjects().GetExistingObject(L"Message", m_message);
   m_template = static_cast<TText*>(m_message->Clone());

@@ -23,7 +23,8 @@ std::vector<std::wstring> CrashHandlingScreen::GetUploadFiles() const {
 } // namespace impl
 
 void ShowCrashHandlingScreen(ScreenManager& manager) {
-  const ScreenRefCounterPtr<Screen> screen = new impl::CrashHandlingScreen(manager, ProgressInfo::NoProgress());
+  const ScreenRefCounterPtr<Screen> screen =
+      new impl::CrashHandlingScreen(manager, ProgressInfo::NoProgress());
   manager.ShowMainScreen(*screen, true, 0.0);
 }
 

@@ -63,7 +63,8 @@ void InfoMailScreen::OnInfoMailSent(InfoMailCenter& center, bool sent) {
   if (sent) {
     ShowPage(false);
     if (!Reachability::Instance().IsConnectedToInternet())
-      m_manager->ShowErrorMessage(TextResourceLoader::Current().Framework().GetText(L"Errors/MailWhenNoConnection"));
+      m_manager->ShowErrorMessage(
+          TextResourceLoader::Current().Framework().GetText(L"Errors/MailWhenNoConnection"));
   }
   center.RemoveSink(*this);
   m_subscribed = false;

@@ -76,7 +76,8 @@ VideoMode ResolutionDropdown::GetSelectedVideoMode() const {
   return VideoMode();
 }
 
-void ResolutionDropdown::AdjustPosition(e_RelPos horizontal, e_RelPos vertical, PointT<float>& position) const {
+void ResolutionDropdown::AdjustPosition(e_RelPos horizontal, e_RelPos vertical,
+                                        PointT<float>& position) const {
   if (horizontal == e_RelPos_Absolute && vertical == e_RelPos_Absolute)
     return;
   const RectT<float> rect = m_panel->GetPlacementRect(true);
@@ -111,7 +112,9 @@ void ResolutionDropdown::BuildRows() {
   for (std::size_t i = 0; i < count; ++i) {
     // From the bottom up: bottom, dark, light, dark, ...
     const std::size_t fromBottom = count - 1 - i;
-    Texture& texture = fromBottom == 0 ? *m_bottomTexture : fromBottom % 2 == 1 ? *m_darkTexture : *m_lightTexture;
+    Texture& texture = fromBottom == 0       ? *m_bottomTexture
+                       : fromBottom % 2 == 1 ? *m_darkTexture
+                                             : *m_lightTexture;
     RefCounterPtr<Sprite> picture = new Sprite(GetRenderer(), texture);
     picture->Placement() = rowPlacement;
     picture->Placement().SetPositionCensor(this);
@@ -133,8 +136,9 @@ void ResolutionDropdown::BuildRows() {
     m_rowBoxes.push_back(box.Get());
   }
   TObjectList& list = m_panel->GetObjectList();
-  for (TObject* used : {static_cast<TObject*>(m_boxTemplate.Get()), static_cast<TObject*>(m_textTemplate.Get()),
-                        static_cast<TObject*>(m_ratioTemplate.Get())})
+  for (TObject* used :
+       {static_cast<TObject*>(m_boxTemplate.Get()), static_cast<TObject*>(m_textTemplate.Get()),
+        static_cast<TObject*>(m_ratioTemplate.Get())})
     if (IsListed(list, used))
       list.ReleaseObject(used);
   list.AddObjects(m_rowBoxes, nullptr);

@@ -65,8 +65,8 @@ UploadDataSender::UploadDataSender(const std::wstring& url, const std::vector<st
   for (const std::wstring& file : files) {
     const std::wstring name = numbered ? field + std::to_wstring(++number) : field;
     const std::size_t size = m_post->AddFileData(name, file);
-    LogStream(e_LogRecord_Info) << readyLog << L" Size: " << static_cast<unsigned long long>(size) << L" Path: "
-                                << file;
+    LogStream(e_LogRecord_Info) << readyLog << L" Size: " << static_cast<unsigned long long>(size)
+                                << L" Path: " << file;
   }
 }
 

@@ -227,8 +227,8 @@ FileUploadScreen::~FileUploadScreen() {
 }
 
 void FileUploadScreen::StartAutomaticUpload() {
-  const std::wstring url =
-      FrameworkSettings()->GetString(XmlPath(std::wstring(m_kind.settingsGroup) + L"/AutoURL"), std::wstring());
+  const std::wstring url = FrameworkSettings()->GetString(
+      XmlPath(std::wstring(m_kind.settingsGroup) + L"/AutoURL"), std::wstring());
   m_sender = nullptr;
   m_sender = new UploadDataSender(url, GetUploadFiles(), L"dataFile", m_kind.numberedFields, m_kind.readyLog);
   LogStream(e_LogRecord_Info) << m_kind.subject << L" start uploading. URL: " << m_sender->GetUrl();

@@ -72,7 +72,8 @@ protected:
     }
     return rows;
   }
-  void Store(const std::vector<ScoreRecord>& records, const std::wstring& path = L"project/Screens/HighScores") {
+  void Store(const std::vector<ScoreRecord>& records,
+             const std::wstring& path = L"project/Screens/HighScores") {
     const tsr::HighScoresRegistrator config(path);
     tsr::HighScoresTable table(config.GetScoreTypes(), config.GetTableSize());
     table.AddRecords(records);
@@ -164,7 +165,8 @@ TEST_F(HighScoresScreenTest, MissingRequiredSettingsThrow) {
   EXPECT_THROW(HighScoresScreen(*context, tsr::ProgressInfo::NoProgress(), L"project/Screens/HighScores"),
                tsr::Exception)
       << "no OffsetPositions";
-  Put("GameData/xml/project.xml", ProjectXml("<Type>points,money,amount</Type><OffsetPositions>1</OffsetPositions>"));
+  Put("GameData/xml/project.xml",
+      ProjectXml("<Type>points,money,amount</Type><OffsetPositions>1</OffsetPositions>"));
   tsr::ResourceLoader::Instance().ClearCache();
   EXPECT_THROW(HighScoresScreen(*context, tsr::ProgressInfo::NoProgress(), L"project/Screens/HighScores"),
                tsr::Exception)

@@ -36,8 +36,9 @@ TEST(FormatVideoModeTest, ResolutionAndRatio) {
     const wchar_t* resolution;
     const wchar_t* ratio;
   } const cases[] = {
-      {1024, 768, L"1024x768", L"4:3"},    {1280, 800, L"1280x800", L"16:10"}, {1920, 1080, L"1920x1080", L"16:9"},
-      {1280, 1024, L"1280x1024", L"4:3"},  {1366, 768, L"1366x768", L"16:9"},  {1440, 900, L"1440x900", L"16:10"},
+      {1024, 768, L"1024x768", L"4:3"},    {1280, 800, L"1280x800", L"16:10"},
+      {1920, 1080, L"1920x1080", L"16:9"}, {1280, 1024, L"1280x1024", L"4:3"},
+      {1366, 768, L"1366x768", L"16:9"},   {1440, 900, L"1440x900", L"16:10"},
   };
   for (const Case& c : cases) {
     std::wstring resolution, ratio;
@@ -94,7 +95,8 @@ protected:
 };
 
 TEST_F(ResolutionDropdownTest, RowsAlternateFromTheBottomAndAreBuiltOnce) {
-  SetModes({VideoMode(1024, 768, 32), VideoMode(1280, 800, 32), VideoMode(1280, 1024, 32)}, VideoMode(1280, 800, 32));
+  SetModes({VideoMode(1024, 768, 32), VideoMode(1280, 800, 32), VideoMode(1280, 1024, 32)},
+           VideoMode(1280, 800, 32));
   Open();
   EXPECT_EQ((std::vector<std::wstring>{L"row_light.bmp", L"row_dark.bmp", L"row_bottom.bmp"}), Textures());
   EXPECT_EQ((std::vector<bool>{false, true, false}), Checks());
@@ -103,7 +105,11 @@ TEST_F(ResolutionDropdownTest, RowsAlternateFromTheBottomAndAreBuiltOnce) {
   EXPECT_EQ(L"16:10", Shown(*static_cast<tsr::TText*>(dropdown->GetRowRatioTexts()[1].Get())));
   // Each row is as tall as its picture; the rows sit inside the panel.
   const auto rowY = [this](size_t row) {
-    return static_cast<tsr::TText*>(dropdown->GetRowTexts()[row].Get())->GetText().Placement().GetPosition(false).y;
+    return static_cast<tsr::TText*>(dropdown->GetRowTexts()[row].Get())
+        ->GetText()
+        .Placement()
+        .GetPosition(false)
+        .y;
   };
   EXPECT_EQ(5.0f, rowY(0));
   EXPECT_EQ(35.0f, rowY(1));
@@ -112,11 +118,13 @@ TEST_F(ResolutionDropdownTest, RowsAlternateFromTheBottomAndAreBuiltOnce) {
   EXPECT_EQ(panel.left, second.left);
   EXPECT_EQ(panel.top + 30, second.top);
 
-  SetModes({VideoMode(1024, 768, 32), VideoMode(1280, 800, 32), VideoMode(1152, 864, 32), VideoMode(1280, 1024, 32)},
+  SetModes({VideoMode(1024, 768, 32), VideoMode(1280, 800, 32), VideoMode(1152, 864, 32),
+            VideoMode(1280, 1024, 32)},
            VideoMode(1024, 768, 32));
   Open();
-  EXPECT_EQ((std::vector<std::wstring>{L"row_dark.bmp", L"row_light.bmp", L"row_dark.bmp", L"row_bottom.bmp"}),
-            Textures());
+  EXPECT_EQ(
+      (std::vector<std::wstring>{L"row_dark.bmp", L"row_light.bmp", L"row_dark.bmp", L"row_bottom.bmp"}),
+      Textures());
   Open();
   size_t boxes = 0, texts = 0;
   for (const auto& object : dropdown->GetPanel().GetObjectList().GetObjectVector()) {
@@ -128,7 +136,8 @@ TEST_F(ResolutionDropdownTest, RowsAlternateFromTheBottomAndAreBuiltOnce) {
 }
 
 TEST_F(ResolutionDropdownTest, KeysMoveTheSelection) {
-  SetModes({VideoMode(1024, 768, 32), VideoMode(1280, 800, 32), VideoMode(1280, 1024, 32)}, VideoMode(1024, 768, 32));
+  SetModes({VideoMode(1024, 768, 32), VideoMode(1280, 800, 32), VideoMode(1280, 1024, 32)},
+           VideoMode(1024, 768, 32));
   monitor->modes = {VideoMode(1280, 800, 32), VideoMode(1280, 1024, 32)};
   Open();
   EXPECT_EQ(2, dropdown->GetSelection()) << "the preferred mode is not listed";
@@ -140,7 +149,7 @@ TEST_F(ResolutionDropdownTest, KeysMoveTheSelection) {
   struct Step {
     tsr::e_Key key;
     int selection;
-  } const steps[] = {{tsr::e_Key_Up, 0}, {tsr::e_Key_Up, 0}, {tsr::e_Key_Down, 1}, {tsr::e_Key_Down, 1},
+  } const steps[] = {{tsr::e_Key_Up, 0},   {tsr::e_Key_Up, 0},  {tsr::e_Key_Down, 1}, {tsr::e_Key_Down, 1},
                      {tsr::e_Key_Home, 0}, {tsr::e_Key_End, 1}, {tsr::e_Key_A, 1}};
   Open();
   for (const Step& step : steps) {
@@ -177,7 +186,8 @@ TEST_F(ResolutionDropdownTest, AReleaseOutsideTheRowsCancels) {
   SetModes({VideoMode(1024, 768, 32), VideoMode(1280, 800, 32)}, VideoMode(1280, 800, 32));
   Open();
   const tsr::CoordConv conv = dropdown->GetCoordConv();
-  const tsr::RectT<float> box = static_cast<tsr::TCheckBox*>(dropdown->GetRowBoxes()[0].Get())->GetPlacementRect(true);
+  const tsr::RectT<float> box =
+      static_cast<tsr::TCheckBox*>(dropdown->GetRowBoxes()[0].Get())->GetPlacementRect(true);
   const bool up[tsr::MouseInput::c_ButtonCount] = {};
   const tsr::PointT<int> onRow = conv.WorldToWindow(tsr::PointT<float>(box.left + 2, box.top + 2));
   const tsr::PointT<int> background = conv.WorldToWindow(tsr::PointT<float>(box.left + 2, box.bottom + 100));
@@ -203,7 +213,8 @@ TEST_F(ResolutionDropdownTest, AReleaseOutsideTheRowsCancels) {
 }
 
 TEST_F(ResolutionDropdownTest, MissingPartsThrow) {
-  for (const wchar_t* path : {L"project/Popups/Broken", L"project/Popups/NoRatio", L"project/Popups/Nothing"}) {
+  for (const wchar_t* path :
+       {L"project/Popups/Broken", L"project/Popups/NoRatio", L"project/Popups/Nothing"}) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(path)));
     EXPECT_THROW(ResolutionDropdown(*manager, tsr::ProgressInfo::NoProgress(), path), tsr::Exception);
   }

@@ -60,7 +60,8 @@ class ScreenFixture : public objtest::ObjectFixture {
 protected:
   void SetUp() override {
     ObjectFixture::SetUp();
-    monitor->modes = {tsr::VideoMode(1024, 768, 32), tsr::VideoMode(1280, 800, 32), tsr::VideoMode(1280, 1024, 32)};
+    monitor->modes = {tsr::VideoMode(1024, 768, 32), tsr::VideoMode(1280, 800, 32),
+                      tsr::VideoMode(1280, 1024, 32)};
     monitor->current = tsr::VideoMode(1280, 1024, 32);
     monitor->area = tsr::RectT<int>(0, 0, 1280, 1000);
     context = nullptr;
@@ -90,7 +91,8 @@ protected:
   }
   void PutFont(const std::string& name) {
     const std::wstring glyphs = L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789:{}.,x ";
-    Put("GameData/gfx/project/fonts/" + name + ".txt", spritetest::Describe(spritetest::Row(glyphs, 8, 8, 10)));
+    Put("GameData/gfx/project/fonts/" + name + ".txt",
+        spritetest::Describe(spritetest::Row(glyphs, 8, 8, 10)));
     Put("GameData/gfx/project/fonts/_" + name + ".bmp",
         spritetest::WhiteBmp(8 * static_cast<int>(glyphs.size()), 10));
   }

@@ -100,7 +100,10 @@ protected:
     };
   }
   VideoMode Preferred() const { return context->GetWindowModeController().GetPreferredVideoMode(); }
-  std::wstring Labels() { return Shown(*Get<tsr::TText>(L"ResolutionLabel")) + L" " + Shown(*Get<tsr::TText>(L"ResolutionRatioLabel")); }
+  std::wstring Labels() {
+    return Shown(*Get<tsr::TText>(L"ResolutionLabel")) + L" " +
+           Shown(*Get<tsr::TText>(L"ResolutionRatioLabel"));
+  }
   static tsr::Sound& Volumes() { return tsr::GameSound::GlobalSound(); }
 
   RefCounterPtr<SettingsScreen> settings;
@@ -204,8 +207,10 @@ TEST_F(SettingsScreenTest, CancelRestoresWhatWasThere) {
   music->SetValue(0.25f);
   EXPECT_FLOAT_EQ(0.25f, Volumes().GetVolume(tsr::e_SoundVolume_Music)) << "music follows at once";
   sound->SetValue(0.75f);
-  EXPECT_FLOAT_EQ(0.5f, Volumes().GetVolume(tsr::e_SoundVolume_SoundEffects)) << "sound waits for the release";
-  sound->tsr::EventSourceT<tsr::TSliderEventSink>::Signal(&tsr::TSliderEventSink::OnSliderStopDragging, *sound);
+  EXPECT_FLOAT_EQ(0.5f, Volumes().GetVolume(tsr::e_SoundVolume_SoundEffects))
+      << "sound waits for the release";
+  sound->tsr::EventSourceT<tsr::TSliderEventSink>::Signal(&tsr::TSliderEventSink::OnSliderStopDragging,
+                                                          *sound);
   EXPECT_FLOAT_EQ(0.75f, Volumes().GetVolume(tsr::e_SoundVolume_SoundEffects));
   EXPECT_FLOAT_EQ(0.75f, Volumes().GetVolume(tsr::e_SoundVolume_Environments));
   Get<TCheckBox>(L"Cursor")->SetChecked(false);
@@ -266,7 +271,8 @@ class ConfirmVideoModeTest : public SettingsScreenTest {};
 TEST_F(ConfirmVideoModeTest, LayoutAndShortCountdowns) {
   // The buttons sit below the one line of text; the frame ends below them.
   const tsr::TText& message = confirmation->GetMessage();
-  const float textBottom = message.GetText().GetPlacementRect(false).top + message.GetText().GetMeasuredHeight();
+  const float textBottom =
+      message.GetText().GetPlacementRect(false).top + message.GetText().GetMeasuredHeight();
   EXPECT_FLOAT_EQ(10.0f + textBottom, Find<TButton>(*confirmation, L"Yes")->Placement().GetPosition(false).y);
   tsr::RectT<float> rect;
   confirmation->GetScreenRect(rect);
@@ -274,11 +280,11 @@ TEST_F(ConfirmVideoModeTest, LayoutAndShortCountdowns) {
   EXPECT_FLOAT_EQ(10.0f + textBottom + 20.0f + 20.0f, rect.bottom - rect.top);
 
   Put("GameData/xml/project.xml",
-      std::string(c_ProjectXml).replace(std::string(c_ProjectXml).find("<SourceTop>"), 0,
-                                        "<DisplayTime>0</DisplayTime>"));
+      std::string(c_ProjectXml)
+          .replace(std::string(c_ProjectXml).find("<SourceTop>"), 0, "<DisplayTime>0</DisplayTime>"));
   tsr::ResourceLoader::Instance().ClearCache();
-  const RefCounterPtr<ConfirmVideoModeScreen> instant =
-      new ConfirmVideoModeScreen(*context, tsr::ProgressInfo::NoProgress(), L"project/Popups/ConfirmVideoMode");
+  const RefCounterPtr<ConfirmVideoModeScreen> instant = new ConfirmVideoModeScreen(
+      *context, tsr::ProgressInfo::NoProgress(), L"project/Popups/ConfirmVideoMode");
   const int before = script.frames;
   manager->ShowPopupModal(*instant, false, 0.0);
   EXPECT_EQ(1, script.frames - before);

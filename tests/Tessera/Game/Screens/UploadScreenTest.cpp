@@ -106,7 +106,8 @@ TEST_F(UploadScreenTest, NothingLeavesBeforeUploadAndOnlyTheRegularLogFilesGo) {
   mwtest::LoopbackServer server(200, "SUCCESS");
   Configure(server.Url());
   EXPECT_EQ(UploadScreen::e_Page_Wait, upload->GetPage());
-  EXPECT_EQ(L"a.log, b.log, c.log", Shown(*Find<tsr::TText>(*upload, L"Files"))) << "the page names what goes";
+  EXPECT_EQ(L"a.log, b.log, c.log", Shown(*Find<tsr::TText>(*upload, L"Files")))
+      << "the page names what goes";
   for (int i = 0; i < 30; ++i) {
     upload->CalcScene();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -127,7 +128,8 @@ TEST_F(UploadScreenTest, NothingLeavesBeforeUploadAndOnlyTheRegularLogFilesGo) {
   EXPECT_TRUE(upload->GetModalResult() == tsr::mr_Cancel);
   const std::string log = MainLog();
   EXPECT_NE(std::string::npos, log.find("Crash log loaded and ready to send. Size: 6 Path: "));
-  EXPECT_NE(std::string::npos, log.find("Crash log start uploading. URL: " + tsr::CharConv::WToU8(server.Url())));
+  EXPECT_NE(std::string::npos,
+            log.find("Crash log start uploading. URL: " + tsr::CharConv::WToU8(server.Url())));
   EXPECT_NE(std::string::npos, log.find("Crash log uploaded successfully."));
   EXPECT_EQ(std::string::npos, log.find("transition aborted")) << "closing after success logs nothing more";
 }
