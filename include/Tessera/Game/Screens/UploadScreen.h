@@ -82,6 +82,8 @@ private:
   RefCounterPtr<TButton> m_useWeb;
   RefCounterPtr<TButton> m_sendMail;
   float m_progressVelocity = c_ProgressSpeed;
+  // The sender has succeeded or failed.
+  bool m_uploadEnded = false;
 };
 
 // An upload screen over one data sender, with the settings keys, log texts

@@ -66,20 +66,26 @@ void UploadScreen::OnActivate() {
 }
 
 void UploadScreen::ShowWait() {
-  // A failed or finished sender is not polled again; a new start makes another.
-  StopAutomaticUpload();
+  // A failed or finished sender is not polled again; a new start makes
+  // another. One that still runs goes on.
+  if (m_uploadEnded) {
+    StopAutomaticUpload();
+    m_uploadEnded = false;
+  }
+  const bool running = IsAutomaticUploadInProgress();
   m_wait->SetEnabled(true);
   m_fail->SetEnabled(false);
   m_success->SetEnabled(false);
-  m_progressEmpty->SetEnabled(false);
-  m_progressDone->SetEnabled(false);
-  DockProgress(true);
+  m_progressEmpty->SetEnabled(running);
+  m_progressDone->SetEnabled(running);
+  if (!running)
+    DockProgress(true);
   if (m_files) {
     m_files->SetDetachedFromXml(true);
     m_files->GetText().SetText(DescribeUpload());
   }
   if (m_upload)
-    m_upload->SetGrayed(false);
+    m_upload->SetGrayed(running);
 }
 
 void UploadScreen::ShowFail(const std::wstring& reason) {
@@ -105,9 +111,11 @@ void UploadScreen::OnStartUpload() {
     m_upload->SetGrayed(true);
   m_progressEmpty->SetEnabled(true);
   m_progressDone->SetEnabled(true);
+  m_uploadEnded = false;
   try {
     StartAutomaticUpload();
   } catch (const Exception& e) {
+    m_uploadEnded = true;
     ShowFail(e.GetText());
   }
 }
@@ -158,9 +166,12 @@ void UploadScreen::CalcScene() {
   if (m_wait->IsEnabled() && IsAutomaticUploadInProgress()) {
     AnimateProgress(GetClock().GetTimeDelta());
     try {
-      if (ContinueAutomaticUpload())
+      if (ContinueAutomaticUpload()) {
+        m_uploadEnded = true;
         ShowSuccess();
+      }
     } catch (const Exception& e) {
+      m_uploadEnded = true;
       ShowFail(e.GetText());
     }
   }

@@ -168,6 +168,10 @@ TEST_F(UploadScreenTest, EscapeDuringAnUploadStopsIt) {
     upload->CalcScene();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+  upload->SetActive(false);
+  upload->SetActive(true);
+  EXPECT_TRUE(Find<tsr::TButton>(*upload, L"Upload")->IsGrayed()) << "a reactivation keeps the running upload";
+  EXPECT_EQ(std::string::npos, MainLog().find("transition aborted"));
   Return();
   EXPECT_EQ(UploadScreen::e_Page_Wait, upload->GetPage()) << "Return during an upload is ignored";
   window->GetKeyboardInput().FireKeyDown(tsr::e_Key_Escape, false);
