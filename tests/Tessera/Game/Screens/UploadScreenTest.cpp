@@ -171,7 +171,6 @@ TEST_F(UploadScreenTest, EscapeDuringAnUploadStopsIt) {
   upload->SetActive(false);
   upload->SetActive(true);
   EXPECT_TRUE(Find<tsr::TButton>(*upload, L"Upload")->IsGrayed()) << "a reactivation keeps the running upload";
-  EXPECT_EQ(std::string::npos, MainLog().find("transition aborted"));
   Return();
   EXPECT_EQ(UploadScreen::e_Page_Wait, upload->GetPage()) << "Return during an upload is ignored";
   window->GetKeyboardInput().FireKeyDown(tsr::e_Key_Escape, false);
@@ -179,7 +178,9 @@ TEST_F(UploadScreenTest, EscapeDuringAnUploadStopsIt) {
   EXPECT_TRUE(upload->GetModalResult() == tsr::mr_Cancel);
   const std::string log = MainLog();
   EXPECT_NE(std::string::npos, log.find("Crash log start uploading"));
-  EXPECT_NE(std::string::npos, log.find("Crash log transition aborted."));
+  const std::size_t aborted = log.find("Crash log transition aborted.");
+  EXPECT_NE(std::string::npos, aborted);
+  EXPECT_EQ(std::string::npos, log.find("transition aborted", aborted + 1)) << "only Escape stopped it";
 }
 
 TEST_F(UploadScreenTest, TheBlockDocksInsideItsTrack) {
