@@ -180,7 +180,7 @@ TEST_F(UploadScreenTest, EscapeDuringAnUploadStopsIt) {
   EXPECT_NE(std::string::npos, log.find("Crash log start uploading"));
   const std::size_t aborted = log.find("Crash log transition aborted.");
   EXPECT_NE(std::string::npos, aborted);
-  EXPECT_EQ(std::string::npos, log.find("transition aborted", aborted + 1)) << "only Escape stopped it";
+  EXPECT_EQ(std::string::npos, log.find("transition aborted", aborted + 30)) << "only Escape stopped it";
 }
 
 TEST_F(UploadScreenTest, TheBlockDocksInsideItsTrack) {
