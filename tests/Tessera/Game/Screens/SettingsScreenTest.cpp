@@ -266,6 +266,21 @@ TEST_F(SettingsScreenTest, OkAndLanguageStoreLeftHanded) {
   EXPECT_TRUE(bare->GetModalResult() == tsr::mr_OK);
 }
 
+TEST_F(SettingsScreenTest, ARebuiltPopupStillCancelsToTheOpeningState) {
+  Volumes().SetVolume(tsr::e_SoundVolume_Music, 0.5f);
+  Open();
+  Get<tsr::TSlider>(L"MusicVolume")->SetValue(0.1f);
+  Get<TCheckBox>(L"Cursor")->SetChecked(false);
+  const tsr::ScreenRefCounterPtr<SettingsScreen> followed = settings.Get();
+  settings->Recreate(tsr::ProgressInfo::NoProgress());
+  ASSERT_NE(settings.Get(), followed.Get()) << "the pointer follows the replacement";
+  EXPECT_NE(settings->GetConfirmation(), followed->GetConfirmation()) << "with a confirmation of its own";
+  followed->OnCancel();
+  EXPECT_FLOAT_EQ(0.5f, Volumes().GetVolume(tsr::e_SoundVolume_Music));
+  EXPECT_FALSE(context->GetCursorManager().IsSystemCursorMode());
+  EXPECT_TRUE(followed->GetModalResult() == tsr::mr_Cancel);
+}
+
 class ConfirmVideoModeTest : public SettingsScreenTest {};
 
 TEST_F(ConfirmVideoModeTest, LayoutAndShortCountdowns) {
