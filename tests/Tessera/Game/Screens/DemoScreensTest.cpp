@@ -43,6 +43,8 @@ TEST_F(DemoScreensTest, SettingsAndHighScoresAreStandardScreens) {
   tsr::FormatVideoMode(context->GetWindowModeController().GetPreferredVideoMode(), resolution, ratio);
   EXPECT_EQ(resolution, Shown(*Find<tsr::TText>(*settings, L"ResolutionLabel")));
   EXPECT_EQ(ratio, Shown(*Find<tsr::TText>(*settings, L"ResolutionRatioLabel")));
+  ASSERT_TRUE(Find<tsr::TButton>(*settings, L"Cancel")->GetCaption());
+  EXPECT_EQ(L"Cancel", Shown(*Find<tsr::TButton>(*settings, L"Cancel")->GetCaption()));
   settings->SetActive(false);
 
   ASSERT_TRUE(manager->GetStandardScreens().GetScreen(tsr::e_StandardScreenType_HighScores, screen));
