@@ -13,6 +13,7 @@
 #include <Tessera/Game/ScreenManagerEventSink.h>
 #include <Tessera/Game/TScreen.h>
 #include <Tessera/Nucleus/DebugLog.h>
+#include <Tessera/Sound/SonoSoundEngine.h>
 #include <Tessera/Window/DesignVideoModes.h>
 
 #include <functional>
@@ -69,7 +70,9 @@ protected:
     window = modeWindow.Get();
     renderer = new objtest::ObjectRenderer(*window);
     clock->Attach(*renderer);
-    context = new tsr::GameContext(*renderer, nullptr);
+    // Sounds go to the recording library.
+    engine = new tsr::SonoSoundEngine(L"data", *window);
+    context = new tsr::GameContext(*renderer, engine);
     screen = new objtest::TestScreen(*context);
     context->GetWindowModeController().ChangeDesignModes(tsr::DesignVideoModes(800, 1280, 600, 1024, 32));
     Put("GameData/xml/text_project.xml", "<Texts/>");
@@ -86,6 +89,9 @@ protected:
   }
   void TearDown() override {
     manager = nullptr;
+    screen = nullptr;
+    context = nullptr;
+    engine = nullptr;
     modeWindow = nullptr;
     ObjectFixture::TearDown();
   }
@@ -123,6 +129,7 @@ protected:
   static void Click(tsr::TButton& button) { button.Signal(&tsr::TButtonEventSink::OnButtonClick, button); }
   static std::wstring Shown(const tsr::TText& text) { return text.GetText().GetText(); }
 
+  tsr::RefCounterPtr<tsr::SonoSoundEngine> engine;
   tsr::RefCounterPtr<ModeWindow> modeWindow;
   tsr::RefCounterPtr<tsr::ScreenManager> manager;
   FrameScript script;

@@ -31,6 +31,7 @@ const char* const c_ProjectXml = R"(<project>
     </ConfirmVideoMode>
     <Settings>
       <Width>600</Width><Height>400</Height><Position>50,50</Position>
+      <TSonoSound><SoundVolumeTest><Start>Volume Test</Start></SoundVolumeTest></TSonoSound>
       <TCheckBox><Fullscreen><Position>10,10</Position></Fullscreen><Cursor><Position>10,40</Position></Cursor>
         <LeftHanded><Position>10,70</Position></LeftHanded></TCheckBox>
       <TSlider><MusicVolume><Position>10,100</Position></MusicVolume><SoundVolume><Position>10,130</Position></SoundVolume></TSlider>
@@ -209,10 +210,13 @@ TEST_F(SettingsScreenTest, CancelRestoresWhatWasThere) {
   sound->SetValue(0.75f);
   EXPECT_FLOAT_EQ(0.5f, Volumes().GetVolume(tsr::e_SoundVolume_SoundEffects))
       << "sound waits for the release";
+  const size_t heard = library.calls.size();
   sound->tsr::EventSourceT<tsr::TSliderEventSink>::Signal(&tsr::TSliderEventSink::OnSliderStopDragging,
                                                           *sound);
   EXPECT_FLOAT_EQ(0.75f, Volumes().GetVolume(tsr::e_SoundVolume_SoundEffects));
   EXPECT_FLOAT_EQ(0.75f, Volumes().GetVolume(tsr::e_SoundVolume_Environments));
+  const std::vector<std::string> events = Events(heard);
+  EXPECT_NE(events.end(), std::find(events.begin(), events.end(), "Volume Test")) << "the test sound plays";
   Get<TCheckBox>(L"Cursor")->SetChecked(false);
   EXPECT_TRUE(context->GetCursorManager().IsSystemCursorMode());
   Answer(L"Yes", VideoMode(1280, 800, 32));

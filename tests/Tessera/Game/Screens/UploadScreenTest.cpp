@@ -170,7 +170,8 @@ TEST_F(UploadScreenTest, EscapeDuringAnUploadStopsIt) {
   }
   upload->SetActive(false);
   upload->SetActive(true);
-  EXPECT_TRUE(Find<tsr::TButton>(*upload, L"Upload")->IsGrayed()) << "a reactivation keeps the running upload";
+  EXPECT_TRUE(Find<tsr::TButton>(*upload, L"Upload")->IsGrayed())
+      << "a reactivation keeps the running upload";
   Return();
   EXPECT_EQ(UploadScreen::e_Page_Wait, upload->GetPage()) << "Return during an upload is ignored";
   window->GetKeyboardInput().FireKeyDown(tsr::e_Key_Escape, false);
