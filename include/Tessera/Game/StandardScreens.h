@@ -56,9 +56,6 @@ public:
 private:
   bool GetScreenImpl(e_StandardScreenType type, const ProgressInfo& progress,
                      ScreenRefCounterPtr<Screen>& out);
-  template <class T, class Owner>
-  bool CreateScreen(e_StandardScreenType type, Owner& owner, const ProgressInfo& progress,
-                    ScreenRefCounterPtr<Screen>& out);
 
   std::wstring m_root = L"framework";
   ScreenManager& m_manager;

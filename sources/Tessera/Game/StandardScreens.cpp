@@ -1,8 +1,11 @@
 #include <Tessera/Config/SettingsResourceLoader.h>
 #include <Tessera/Data/ResourceLoader.h>
+#include <Tessera/Game/ScreenManager.h>
+#include <Tessera/Game/Screens/HighScoresScreen.h>
 #include <Tessera/Game/Screens/MenuScreen.h>
 #include <Tessera/Game/Screens/NewPlayerScreen.h>
 #include <Tessera/Game/Screens/SelectPlayerScreen.h>
+#include <Tessera/Game/Screens/SettingsScreen.h>
 #include <Tessera/Game/StandardScreens.h>
 #include <Tessera/Nucleus/DebugLog.h>
 
@@ -12,6 +15,29 @@ const StandardScreenInfo c_ScreenInfo[e_StandardScreenType_Count] = {
     {L"Loading", 0},  {L"Language", 0},  {L"Menu", 0},         {L"Message", 1}, {L"HighScores", 0},
     {L"Settings", 1}, {L"NewPlayer", 1}, {L"SelectPlayer", 1}, {L"Credits", 0},
 };
+
+namespace {
+
+// The screen class of each standard type; null for a type not built here.
+Screen* BuildStandardScreen(ScreenManager& manager, e_StandardScreenType type, const std::wstring& path,
+                            const ProgressInfo& progress) {
+  switch (type) {
+  case e_StandardScreenType_Menu:
+    return new MenuScreen(manager, progress, XmlPath(path));
+  case e_StandardScreenType_NewPlayer:
+    return new NewPlayerScreen(manager, progress, XmlPath(path));
+  case e_StandardScreenType_SelectPlayer:
+    return new SelectPlayerScreen(manager, progress, XmlPath(path));
+  case e_StandardScreenType_HighScores:
+    return new HighScoresScreen(manager.GetContext(), progress, XmlPath(path));
+  case e_StandardScreenType_Settings:
+    return new SettingsScreen(manager, progress, XmlPath(path));
+  default:
+    return nullptr;
+  }
+}
+
+} // namespace
 
 std::wstring StandardScreenInfo::GetScreenNode() const {
   return std::wstring(group == 0 ? L"Screens" : L"Popups") + L"/" + name;
@@ -39,16 +65,6 @@ bool StandardScreens::GetScreen(e_StandardScreenType type, ScreenRefCounterPtr<S
   return true;
 }
 
-template <class T, class Owner>
-bool StandardScreens::CreateScreen(e_StandardScreenType type, Owner& owner, const ProgressInfo& progress,
-                                   ScreenRefCounterPtr<Screen>& out) {
-  std::wstring path;
-  if (!IsScreenPresent(type, path))
-    return false;
-  out = new T(owner, progress, XmlPath(path));
-  return true;
-}
-
 bool StandardScreens::GetScreenImpl(e_StandardScreenType type, const ProgressInfo& progress,
                                     ScreenRefCounterPtr<Screen>& out) {
   if (type < 0 || type >= e_StandardScreenType_Count)
@@ -56,19 +72,12 @@ bool StandardScreens::GetScreenImpl(e_StandardScreenType type, const ProgressInf
   out = m_cache[type];
   if (out)
     return true;
-  switch (type) {
-  case e_StandardScreenType_Menu:
-    return CreateScreen<MenuScreen>(type, m_manager, progress, out);
-  case e_StandardScreenType_NewPlayer:
-    return CreateScreen<NewPlayerScreen>(type, m_manager, progress, out);
-  case e_StandardScreenType_SelectPlayer:
-    return CreateScreen<SelectPlayerScreen>(type, m_manager, progress, out);
-  default:
-    break;
-  }
   std::wstring path;
   if (!IsScreenPresent(type, path))
     return false;
+  out = BuildStandardScreen(m_manager, type, path, progress);
+  if (out)
+    return true;
   if (!m_unbuiltLogged[type]) {
     m_unbuiltLogged[type] = true;
     LogStream(e_LogRecord_Error) << L"Standard screen cannot be built yet: " << path << L".";

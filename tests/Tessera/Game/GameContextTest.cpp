@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
-#include <regex>
 
 using tsr::GameContext;
 using tsr::Player;
@@ -37,9 +36,27 @@ std::string DemoFile(const std::string& name) {
   return mwtest::ReadFile(mwtest::SourceDir() + "/data/GameData/xml/" + name);
 }
 
-// The demo framework settings with one element replaced (or removed).
+// The demo framework settings with one element replaced (or removed). The
+// pattern is a literal text, or "<start>[^]*<end>" for everything from the
+// first start to the end after it. Plain text search: a regular expression
+// runs out of stack on a settings file of some size.
 std::string DemoWith(const std::string& pattern, const std::string& replacement) {
-  return std::regex_replace(DemoFile("framework.xml"), std::regex(pattern), replacement);
+  std::string text = DemoFile("framework.xml");
+  const std::string any = "[^]*";
+  const std::size_t gap = pattern.find(any);
+  if (gap != std::string::npos) {
+    const std::string start = pattern.substr(0, gap);
+    const std::string end = pattern.substr(gap + any.size());
+    const std::size_t from = text.find(start);
+    const std::size_t to = from == std::string::npos ? from : text.find(end, from + start.size());
+    if (to != std::string::npos)
+      text.replace(from, to + end.size() - from, replacement);
+    return text;
+  }
+  for (std::size_t at = text.find(pattern); at != std::string::npos;
+       at = text.find(pattern, at + replacement.size()))
+    text.replace(at, pattern.size(), replacement);
+  return text;
 }
 
 class GameContextTest : public gametest::GameFixture {
