@@ -6,8 +6,11 @@
 #include <Tessera/Game/CursorScreen.h>
 #include <Tessera/Game/GraphicCache.h>
 #include <Tessera/Game/ScreenManager.h>
+#include <Tessera/Game/Screens/LoadingScreenProgressIndicator.h>
+#include <Tessera/Game/Screens/MessageScreen.h>
 #include <Tessera/Graphics/BitmapFontManager.h>
 #include <Tessera/Nucleus/DebugLog.h>
+#include <Tessera/Nucleus/MessageBox.h>
 
 namespace tsr {
 
@@ -156,13 +159,18 @@ void ScreenManager::ShowPopupModal(Screen& screen, bool shade, double timeout) {
   ActivateScreens();
 }
 
-e_ModalResult ScreenManager::ShowMessage(const MessageDefinition& /*definition*/, double /*timeout*/,
-                                         e_ModalResult defaultResult, bool /*flag*/) {
-  ScreenRefCounterPtr<Screen> message;
-  if (!GetStandardScreens().GetScreen(e_StandardScreenType_Message, message))
+e_ModalResult ScreenManager::ShowMessage(const MessageDefinition& definition, double timeout,
+                                         e_ModalResult defaultResult, bool flag) {
+  ScreenRefCounterPtr<MessageScreen> prototype;
+  if (!GetStandardScreens().GetScreen(e_StandardScreenType_Message, prototype))
     return defaultResult;
-  // The standard screens cannot build a message box yet (logged there).
-  return defaultResult;
+  if (MessageBox::AreSuppressed()) {
+    LogStream(e_LogRecord_Info) << L"Message box \"" << definition.header << L"\": " << definition.text;
+    return defaultResult;
+  }
+  const RefCounterPtr<MessageScreen> box = prototype->CreateInstance(definition, false, flag);
+  ShowPopupModal(*box, true, timeout);
+  return box->GetModalResult().GetCode();
 }
 
 void ScreenManager::ShowErrorMessage(const std::wstring& text) {
@@ -291,7 +299,7 @@ void ScreenManager::Reload() {
     m_popups->GetScreens().Clear();
     m_mainSequence->SetActive(false);
     m_mainSequence->SetEnabled(false);
-    m_mainSequence->Recreate(ProgressInfo::NoProgress());
+    m_mainSequence->Recreate(LoadingScreenProgress(*this, false, std::string()));
     m_mainSequence->SetEnabled(true);
     m_mainSequence->SetActive(true);
     return;

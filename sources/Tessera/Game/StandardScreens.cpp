@@ -1,7 +1,12 @@
 #include <Tessera/Config/SettingsResourceLoader.h>
 #include <Tessera/Data/ResourceLoader.h>
+#include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Game/StandardScreens.h>
 #include <Tessera/Nucleus/DebugLog.h>
+
+#include <Tessera/Game/Screens/LanguageScreen.h>
+#include <Tessera/Game/Screens/LoadingScreen.h>
+#include <Tessera/Game/Screens/MessageScreen.h>
 
 namespace tsr {
 
@@ -16,6 +21,10 @@ std::wstring StandardScreenInfo::GetScreenNode() const {
 
 StandardScreens::StandardScreens(ScreenManager& manager)
     : m_manager(manager), m_cache(e_StandardScreenType_Count), m_unbuiltLogged(e_StandardScreenType_Count) {}
+
+GameContext& StandardScreens::Context() const {
+  return m_manager.GetContext();
+}
 
 bool StandardScreens::IsScreenPresent(e_StandardScreenType type, std::wstring& path) const {
   if (type < 0 || type >= e_StandardScreenType_Count)
@@ -36,13 +45,45 @@ bool StandardScreens::GetScreen(e_StandardScreenType type, ScreenRefCounterPtr<S
   return true;
 }
 
-bool StandardScreens::GetScreenImpl(e_StandardScreenType type, const ProgressInfo& /*progress*/,
+bool StandardScreens::GetScreenImpl(e_StandardScreenType type, const ProgressInfo& progress,
                                     ScreenRefCounterPtr<Screen>& out) {
+  out = nullptr;
   if (type < 0 || type >= e_StandardScreenType_Count)
     return false;
   out = m_cache[type];
   if (out)
     return true;
+  return CreateTypeScreen(type, progress, out);
+}
+
+bool StandardScreens::CreateTypeScreen(e_StandardScreenType type, const ProgressInfo& progress,
+                                       ScreenRefCounterPtr<Screen>& out) {
+  switch (type) {
+  case e_StandardScreenType_Loading:
+    return CreateScreen<LoadingScreen>(type, Context(), progress, out);
+  case e_StandardScreenType_Language:
+    return CreateScreen<LanguageScreen>(type, Context(), progress, out);
+  case e_StandardScreenType_Menu:
+    break;
+  case e_StandardScreenType_Message:
+    return CreateScreen<MessageScreen>(type, Context(), progress, out);
+  case e_StandardScreenType_HighScores:
+    break;
+  case e_StandardScreenType_Settings:
+    break;
+  case e_StandardScreenType_NewPlayer:
+    break;
+  case e_StandardScreenType_SelectPlayer:
+    break;
+  case e_StandardScreenType_Credits:
+    break;
+  case e_StandardScreenType_Count:
+    return false;
+  }
+  return CreateNoScreen(type);
+}
+
+bool StandardScreens::CreateNoScreen(e_StandardScreenType type) {
   std::wstring path;
   if (!IsScreenPresent(type, path))
     return false;
