@@ -57,9 +57,11 @@ public:
   void ClearCachedScreens();
 
 private:
-  bool GetScreenImpl(e_StandardScreenType type, const ProgressInfo& progress, ScreenRefCounterPtr<Screen>& out);
+  bool GetScreenImpl(e_StandardScreenType type, const ProgressInfo& progress,
+                     ScreenRefCounterPtr<Screen>& out);
   // The one place that names the class built for each type.
-  bool CreateTypeScreen(e_StandardScreenType type, const ProgressInfo& progress, ScreenRefCounterPtr<Screen>& out);
+  bool CreateTypeScreen(e_StandardScreenType type, const ProgressInfo& progress,
+                        ScreenRefCounterPtr<Screen>& out);
   // T(context or manager, progress, path) when the type's node is there.
   template <class T, class Owner>
   bool CreateScreen(e_StandardScreenType type, Owner& owner, const ProgressInfo& progress,

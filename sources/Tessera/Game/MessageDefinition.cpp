@@ -144,7 +144,8 @@ void MessageDefinition::GetMessageSound(const SettingsNode& node, std::string& o
   out = CharConv::WToU8(node.GetString(c_Xml_MessageSound, L""));
 }
 
-void MessageDefinition::GetMessageImage(const SettingsNode& node, Screen& screen, RefCounterPtr<Sprite>& out) {
+void MessageDefinition::GetMessageImage(const SettingsNode& node, Screen& screen,
+                                        RefCounterPtr<Sprite>& out) {
   const std::wstring source = node.GetString(c_Xml_MessageSourceImage, L"");
   if (source.empty())
     return;

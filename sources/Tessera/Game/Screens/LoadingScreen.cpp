@@ -20,7 +20,8 @@ const double c_RedrawPeriod = static_cast<double>(0.1f);
 
 LoadingScreen::LoadingScreen(GameContext& context, ProgressInfo progress, const XmlPath& path)
     : TScreen(context, progress, TScreenSettings(path, e_TScreenType_Screen, nullptr)),
-      m_direction(StringToProgressBarDirection(GetObjectNode().GetString(c_Xml_LoadingScreenProgressDirection, L""))) {
+      m_direction(StringToProgressBarDirection(
+          GetObjectNode().GetString(c_Xml_LoadingScreenProgressDirection, L""))) {
   GetObjects().GetObject(c_Xml_LoadingScreenProgressBarEmpty, m_emptyBar);
   GetObjects().GetObject(c_Xml_LoadingScreenProgressBarFull, m_fullBar);
   GetObjects().EnsureZOrder(m_emptyBar.Get(), m_fullBar.Get());

@@ -58,7 +58,8 @@ MessageScreen::~MessageScreen() {
   // The pictures may outlive the text whose censor they use.
   m_topPicture->Placement().SetPositionCensor(nullptr);
   m_bottomPicture->Placement().SetPositionCensor(nullptr);
-  if (m_picture && m_picture->Placement().GetPositionCensor() == m_message->GetText().Placement().GetPositionCensor())
+  if (m_picture &&
+      m_picture->Placement().GetPositionCensor() == m_message->GetText().Placement().GetPositionCensor())
     m_picture->Placement().SetPositionCensor(nullptr);
 }
 
@@ -149,8 +150,11 @@ void MessageScreen::Layout() {
   Text& text = m_message->GetText();
   const PositionCensor* censor = text.Placement().GetPositionCensor();
 
-  m_topPicture->Placement().SetPositionCensor(censor).SetPositionOrigin(c_CentreTop).SetCenter(0.5f, 0).SetPosition(
-      PointT<float>(0, 0));
+  m_topPicture->Placement()
+      .SetPositionCensor(censor)
+      .SetPositionOrigin(c_CentreTop)
+      .SetCenter(0.5f, 0)
+      .SetPosition(PointT<float>(0, 0));
 
   text.SetPlacementSize(text.GetWidth(), text.GetMeasuredHeight());
   const RectT<float> textRect = text.GetPlacementRect(false);
@@ -169,14 +173,18 @@ void MessageScreen::Layout() {
     y += m_buttonOffset + m_buttonsHeight;
   }
 
-  m_bottomPicture->Placement().SetPositionCensor(censor).SetPositionOrigin(c_CentreTop).SetCenter(0.5f, 0).SetPosition(
-      PointT<float>(0, y));
+  m_bottomPicture->Placement()
+      .SetPositionCensor(censor)
+      .SetPositionOrigin(c_CentreTop)
+      .SetCenter(0.5f, 0)
+      .SetPosition(PointT<float>(0, y));
 
   RectT<int> clip = m_topPicture->GetClipRect();
   clip.bottom = static_cast<int>(std::ceil(y));
   m_topPicture->SetClipRect(clip);
 
-  SetScreenSize(static_cast<float>(m_topPicture->GetWidth()), y + static_cast<float>(m_bottomPicture->GetHeight()));
+  SetScreenSize(static_cast<float>(m_topPicture->GetWidth()),
+                y + static_cast<float>(m_bottomPicture->GetHeight()));
 }
 
 void MessageScreen::LayoutButtons(float rowY) {
@@ -197,11 +205,10 @@ void MessageScreen::LayoutButtons(float rowY) {
   }
 }
 
-RefCounterPtr<MessageScreen> MessageScreen::CreateInstance(const MessageDefinition& definition, bool insideClicks,
-                                                           bool outsideClicks) const {
-  const RefCounterPtr<MessageScreen> instance =
-      new MessageScreen(const_cast<MessageScreen*>(this), GetContext(), ProgressInfo::NoProgress(),
-                        CloneScreenSettings());
+RefCounterPtr<MessageScreen> MessageScreen::CreateInstance(const MessageDefinition& definition,
+                                                           bool insideClicks, bool outsideClicks) const {
+  const RefCounterPtr<MessageScreen> instance = new MessageScreen(
+      const_cast<MessageScreen*>(this), GetContext(), ProgressInfo::NoProgress(), CloneScreenSettings());
   instance->SetMessage(definition, insideClicks, outsideClicks);
   return instance;
 }

@@ -1,5 +1,5 @@
-#include "Tessera/Game/Objects/ObjectTestSupport.h"
 #include "Support/WhiteBmp.h"
+#include "Tessera/Game/Objects/ObjectTestSupport.h"
 
 #include <Tessera/Config/SettingsResourceLoader.h>
 #include <Tessera/Game/MessageDefinition.h>
@@ -100,8 +100,12 @@ TEST_F(TMessageTest, ButtonListsAreTrimmedCaseBlindAndFallBackToOK) {
     const char* list;
     Buttons buttons;
   } const cases[] = {
-      {"Yes, NO", {Yes, No}},      {" cancel ,ok ", {Cancel, OK}}, {"no,no", {No, No}},
-      {"Maybe, later", {OK}},      {"", {OK}},                     {"yes,,maybe,Cancel", {Yes, Cancel}},
+      {"Yes, NO", {Yes, No}},
+      {" cancel ,ok ", {Cancel, OK}},
+      {"no,no", {No, No}},
+      {"Maybe, later", {OK}},
+      {"", {OK}},
+      {"yes,,maybe,Cancel", {Yes, Cancel}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.list);
@@ -153,7 +157,8 @@ TEST_F(TMessageTest, APathWithoutNodeTakesTheTextsAndTheButtonOK) {
   // The path constructor: an empty list keeps the loaded buttons, a list wins.
   EXPECT_EQ((Buttons{Yes, No}), MessageDefinition(L"framework/Messages/Explicit", {}, nullptr).buttons);
   EXPECT_EQ(Buttons{Cancel}, MessageDefinition(L"framework/Messages/Explicit", {Cancel}, nullptr).buttons);
-  EXPECT_EQ((Buttons{OK, Cancel}), MessageDefinition(L"framework/Messages/Loose", {OK, Cancel}, nullptr).buttons);
+  EXPECT_EQ((Buttons{OK, Cancel}),
+            MessageDefinition(L"framework/Messages/Loose", {OK, Cancel}, nullptr).buttons);
 }
 
 TEST_F(TMessageTest, TheObjectListFindsDeclaredMessagesAndLoadsOthersByPath) {

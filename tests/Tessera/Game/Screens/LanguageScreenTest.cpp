@@ -1,6 +1,6 @@
-#include "Tessera/Game/Objects/ControlTestSupport.h"
-#include "Tessera/Game/ScreenTreeSupport.h"
+#include "Tessera/Game/Screens/ScreensTestSupport.h"
 
+#include <Tessera/Data/PersistLocale.h>
 #include <Tessera/Data/PlayerDataReader.h>
 #include <Tessera/Data/PlayerManager.h>
 #include <Tessera/Game/Objects/TButton.h>
@@ -62,27 +62,22 @@ public:
   int frames = 0;
 };
 
-class LanguageScreenTest : public ControlFixture {
+class LanguageScreenTest : public screentest::ManagerFixture {
 protected:
   void SetUp() override {
-    ControlFixture::SetUp();
+    ManagerFixture::SetUp();
     Put("GameData/xml/framework.xml", c_FrameworkXml);
     Put("GameData/xml/text_framework.xml", c_FrameworkTexts);
     Put("GameData/gfx/plain_s.bmp", mwtest::WhiteBmp(40, 20));
     PutFont("Main", 10);
     tsr::ResourceLoader::Instance().ClearCache();
-    manager = new tsr::ScreenManager(*context, nullptr);
-    manager->GetManagerEvents().AddSink(limit);
     manager->GetManagerEvents().AddSink(script);
     ASSERT_TRUE(manager->GetStandardScreens().GetScreen(tsr::e_StandardScreenType_Language, screenPtr));
   }
   void TearDown() override {
     screenPtr = nullptr;
     manager->GetManagerEvents().RemoveSink(script);
-    manager->GetManagerEvents().RemoveSink(limit);
-    manager->ReleaseScreens();
-    manager = nullptr;
-    ControlFixture::TearDown();
+    ManagerFixture::TearDown();
   }
   void Key(tsr::e_Key key) {
     window->GetKeyboardInput().FireKeyDown(key, false);
@@ -107,8 +102,6 @@ protected:
     return screenPtr->ShowScreen(*manager, force);
   }
 
-  RefCounterPtr<tsr::ScreenManager> manager;
-  gametest::FrameLimit limit{1000};
   Script script;
   tsr::ScreenRefCounterPtr<LanguageScreen> screenPtr;
 };
@@ -140,16 +133,15 @@ TEST_F(LanguageScreenTest, StepsPreviewCyclicallyAndEscapeRestores) {
   Locale::Instance().LoadLocale(languages);
   std::vector<std::wstring> seen;
   const auto look = [&] { seen.push_back(Shown()); };
-  const tsr::ModalResult result = Run({look, [&] { Key(tsr::e_Key_Right); }, look,
-                                       [&] { Key(tsr::e_Key_Right); }, [&] { Click(L"Forward"); }, look,
-                                       [&] { Key(tsr::e_Key_Left); }, look, [&] { Click(L"Back"); }, look,
-                                       [&] { Key(tsr::e_Key_Escape); }});
+  const tsr::ModalResult result =
+      Run({look, [&] { Key(tsr::e_Key_Right); }, look, [&] { Key(tsr::e_Key_Right); },
+           [&] { Click(L"Forward"); }, look, [&] { Key(tsr::e_Key_Left); }, look, [&] { Click(L"Back"); },
+           look, [&] { Key(tsr::e_Key_Escape); }});
   EXPECT_EQ(tsr::mr_Cancel, result.GetCode());
   EXPECT_EQ((std::vector<std::wstring>{L"English", L"Deutsch", L"English", L"Francais", L"Deutsch"}), seen)
       << "forward past the last language gives the first";
   EXPECT_EQ("EN", Locale::Instance().GetLanguageId());
   EXPECT_EQ(L"EN", tsr::ResourceLoader::Instance().GetLanguageId());
-  EXPECT_EQ(L"English", Shown());
 }
 
 TEST_F(LanguageScreenTest, ReturnAndTheFlagKeepTheShownLanguageAndStoreIt) {

@@ -1,5 +1,4 @@
-#include "Tessera/Game/Objects/ControlTestSupport.h"
-#include "Tessera/Game/ScreenTreeSupport.h"
+#include "Tessera/Game/Screens/ScreensTestSupport.h"
 
 #include <Tessera/Game/GameContextEventSink.h>
 #include <Tessera/Game/Objects/TImage.h>
@@ -19,7 +18,8 @@ namespace {
 std::string LoadingNode(const std::string& direction, const std::string& extra = std::string()) {
   return "<Loading><ProgressDirection>" + direction + "</ProgressDirection>" + extra +
          "<TImage><ProgressBarFull><Source>gfx/full</Source><Position>100,100</Position></ProgressBarFull>"
-         "<ProgressBarEmpty><Source>gfx/empty</Source><Position>100,100</Position></ProgressBarEmpty></TImage>"
+         "<ProgressBarEmpty><Source>gfx/empty</Source><Position>100,100</Position></ProgressBarEmpty></"
+         "TImage>"
          "</Loading>";
 }
 
@@ -29,10 +29,10 @@ public:
   int count = 0;
 };
 
-class LoadingScreenTest : public ControlFixture {
+class LoadingScreenTest : public screentest::ManagerFixture {
 protected:
   void SetUp() override {
-    ControlFixture::SetUp();
+    ManagerFixture::SetUp();
     Put("GameData/gfx/full.bmp", mwtest::WhiteBmp(100, 40));
     Put("GameData/gfx/empty.bmp", mwtest::WhiteBmp(100, 40));
     PutLoading(LoadingNode("bottomtop"));
@@ -40,7 +40,7 @@ protected:
   }
   void TearDown() override {
     context->RemoveSink(rerenders);
-    ControlFixture::TearDown();
+    ManagerFixture::TearDown();
   }
   void PutLoading(const std::string& node) {
     Put("GameData/xml/framework.xml", "<framework><Screens>" + node + "</Screens></framework>");
@@ -123,9 +123,6 @@ TEST_F(LoadingScreenTest, WithoutABackgroundColourItClearsToBlack) {
 }
 
 TEST_F(LoadingScreenTest, TheIndicatorShowsThePopupAndClosesItWithTheLastProgress) {
-  const RefCounterPtr<tsr::ScreenManager> manager = new tsr::ScreenManager(*context, nullptr);
-  gametest::FrameLimit limit(600);
-  manager->GetManagerEvents().AddSink(limit);
   {
     const tsr::ProgressInfo progress = tsr::LoadingScreenProgress(*manager, false, "load");
     EXPECT_EQ(1u, gametest::PopupCount(*manager));
@@ -133,7 +130,7 @@ TEST_F(LoadingScreenTest, TheIndicatorShowsThePopupAndClosesItWithTheLastProgres
     const tsr::ProgressInfo half = progress.GetSubProgress(0.5f, 1.0f, "half");
     half.SetProgress(0.5f);
     tsr::ScreenRefCounterPtr<LoadingScreen> loading;
-    ASSERT_TRUE(manager->GetStandardScreens().GetScreen(tsr::e_StandardScreenType_Loading, loading));
+    ASSERT_TRUE(Screens().GetScreen(tsr::e_StandardScreenType_Loading, loading));
     EXPECT_EQ(0.75f, loading->GetProgress());
   }
   manager->WaitTransitionsEnd();
@@ -150,7 +147,7 @@ TEST_F(LoadingScreenTest, TheIndicatorShowsThePopupAndClosesItWithTheLastProgres
   EXPECT_NE(nullptr, dynamic_cast<LoadingScreen*>(main.Get()));
 
   // Without the standard screen nothing is shown.
-  manager->GetStandardScreens().ClearCachedScreens();
+  Screens().ClearCachedScreens();
   Put("GameData/xml/framework.xml", "<framework/>");
   tsr::ResourceLoader::Instance().ClearCache();
   const int redraws = rerenders.count;
@@ -160,14 +157,9 @@ TEST_F(LoadingScreenTest, TheIndicatorShowsThePopupAndClosesItWithTheLastProgres
     EXPECT_EQ(0u, gametest::PopupCount(*manager));
   }
   EXPECT_EQ(redraws, rerenders.count);
-  manager->GetManagerEvents().RemoveSink(limit);
-  manager->ReleaseScreens();
 }
 
 TEST_F(LoadingScreenTest, AStoppedGameLoopEndsTheLoadQuietly) {
-  const RefCounterPtr<tsr::ScreenManager> manager = new tsr::ScreenManager(*context, nullptr);
-  gametest::FrameLimit limit(600);
-  manager->GetManagerEvents().AddSink(limit);
   int steps = 0;
   try {
     const tsr::ProgressInfo progress = tsr::LoadingScreenProgress(*manager, true, "load");
@@ -183,8 +175,6 @@ TEST_F(LoadingScreenTest, AStoppedGameLoopEndsTheLoadQuietly) {
   }
   EXPECT_EQ(3, steps) << "at the next frame after the request";
   context->RestartGameLoop();
-  manager->GetManagerEvents().RemoveSink(limit);
-  manager->ReleaseScreens();
 }
 
 // The clipped bar as drawn by OpenGL.
@@ -193,7 +183,8 @@ class LoadingPixelsTest : public gametest::GLContextFixture {};
 TEST_F(LoadingPixelsTest, ABottomTopBarGrowsUpwards) {
   Put("GameData/gfx/full.bmp", mwtest::WhiteBmp(100, 40));
   Put("GameData/gfx/empty.bmp", mwtest::WhiteBmp(1, 1));
-  Put("GameData/xml/framework.xml", "<framework><Screens>" + LoadingNode("bottomtop") + "</Screens></framework>");
+  Put("GameData/xml/framework.xml",
+      "<framework><Screens>" + LoadingNode("bottomtop") + "</Screens></framework>");
   tsr::ResourceLoader::Instance().ClearCache();
   const RefCounterPtr<LoadingScreen> loading =
       new LoadingScreen(*context, tsr::ProgressInfo::NoProgress(), L"framework/Screens/Loading");

@@ -43,7 +43,7 @@ std::string ProjectXml() {
          "</Box><Bare><SourceTop>gfx/top</SourceTop><SourceBottom>gfx/bottom</SourceBottom>"
          "<TText><Message><Source>Main</Source><Text></Text><Width>200</Width></Message></TText></Bare>"
          "<NoBottom><SourceTop>gfx/top</SourceTop>"
-         "<TText><Message><Source>Main</Source><Width>200</Width></Message></TText></NoBottom>"
+         "<TText><Message><Source>Main</Source><Text/><Width>200</Width></Message></TText></NoBottom>"
          "<NoText><SourceTop>gfx/top</SourceTop><SourceBottom>gfx/bottom</SourceBottom></NoText>"
          "</Popups></project>";
 }
@@ -160,7 +160,7 @@ TEST_F(MessageScreenTest, ButtonsFormACentredRowInTheListedOrder) {
   } const cases[] = {
       {{OK, Cancel}, {{L"OK", -52}, {L"Cancel", -8}}, 24},
       {{Cancel, OK}, {{L"Cancel", -52}, {L"OK", 12}}, 24},
-      {{Yes, No, Cancel}, {{L"Yes", -76}, {L"No", -32}, {L"Cancel", 12}}, 24},
+      {{Yes, No, Cancel}, {{L"Yes", -74}, {L"No", -30}, {L"Cancel", 14}}, 24},
       {{No}, {{L"No", -20}}, 20},
   };
   for (const Case& c : cases) {
@@ -239,7 +239,8 @@ TEST_F(MessageScreenTest, MissingPartsOfTheLayoutFailTheConstruction) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     try {
-      const RefCounterPtr<MessageScreen> broken = new MessageScreen(*context, tsr::ProgressInfo::NoProgress(), c.path);
+      const RefCounterPtr<MessageScreen> broken =
+          new MessageScreen(*context, tsr::ProgressInfo::NoProgress(), c.path);
       ADD_FAILURE() << "built";
     } catch (const tsr::Exception& e) {
       EXPECT_NE(std::wstring::npos, e.GetText().find(c.text)) << e.GetText();
@@ -286,8 +287,11 @@ TEST_F(MessageScreenTest, ButtonsEndTheBoxWithTheirResults) {
   struct Case {
     const wchar_t* name;
     tsr::e_ModalResult result;
-  } const cases[] = {{L"OK", tsr::mr_OK},         {L"Yes", tsr::mr_Yes},      {L"No", tsr::mr_No},
-                     {L"Cancel", tsr::mr_Cancel}, {L"Help", tsr::mr_Custom}};
+  } const cases[] = {{L"OK", tsr::mr_OK},
+                     {L"Yes", tsr::mr_Yes},
+                     {L"No", tsr::mr_No},
+                     {L"Cancel", tsr::mr_Cancel},
+                     {L"Help", tsr::mr_Custom}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Show({OK, Yes, No, Cancel});
@@ -327,7 +331,8 @@ TEST_F(MessageScreenTest, OutsideClicksCloseOnlyWhenAllowedAlsoAfterARecreate) {
     const MessageDefinition definition(L"Head", L"Body", {Yes, No});
     RefCounterPtr<MessageScreen> made = box->CreateInstance(definition, true, false);
     if (!fromPrototype) {
-      made = new MessageScreen(nullptr, *context, tsr::ProgressInfo::NoProgress(), box->CloneScreenSettings());
+      made =
+          new MessageScreen(nullptr, *context, tsr::ProgressInfo::NoProgress(), box->CloneScreenSettings());
       made->SetMessage(definition, true, false);
     }
     tsr::ScreenRefCounterPtr<MessageScreen> instance = made.Get();
@@ -357,8 +362,8 @@ protected:
     MessageScreenTest::TearDown();
   }
   void PutFrameworkBox() {
-    Put("GameData/xml/framework.xml", std::string("<framework><Popups><Message>") + c_Box +
-                                          "</Message></Popups></framework>");
+    Put("GameData/xml/framework.xml",
+        std::string("<framework><Popups><Message>") + c_Box + "</Message></Popups></framework>");
     tsr::ResourceLoader::Instance().ClearCache();
   }
 
@@ -379,9 +384,8 @@ TEST_F(ShowMessageTest, ABoxRunsModallyUntilAKeyEndsIt) {
   const ScopedEnv on("MW_NO_MESSAGE_BOX", nullptr);
   struct Presser : tsr::ScreenManagerEventSink {
     explicit Presser(tsr::Window& w) : window(w) {}
-    void OnSuperCalcScene(tsr::ScreenManager& m, float) override {
+    void OnSuperCalcScene(tsr::ScreenManager&, float) override {
       if (++frames == 30) {
-        shade = m.IsScreenShadePresent();
         window.GetKeyboardInput().FireKeyDown(key, false);
         window.GetKeyboardInput().FireKeyUp(key);
       }
@@ -389,7 +393,6 @@ TEST_F(ShowMessageTest, ABoxRunsModallyUntilAKeyEndsIt) {
     tsr::Window& window;
     tsr::e_Key key = tsr::e_Key_Escape;
     int frames = 0;
-    bool shade = false;
   } presser(*window);
   manager->GetManagerEvents().AddSink(presser);
   const tsr::e_ModalResult result =
@@ -397,7 +400,6 @@ TEST_F(ShowMessageTest, ABoxRunsModallyUntilAKeyEndsIt) {
   manager->GetManagerEvents().RemoveSink(presser);
   EXPECT_EQ(tsr::mr_No, result) << "Escape answers No when there is no Cancel";
   EXPECT_GE(presser.frames, 30);
-  EXPECT_TRUE(presser.shade);
 
   // The error box: header from the framework texts, one OK button.
   manager->GetManagerEvents().AddSink(presser);

@@ -1,4 +1,4 @@
-#include "Tessera/Game/Objects/ControlTestSupport.h"
+#include "Tessera/Game/Screens/ScreensTestSupport.h"
 
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Game/Screens/LoadingScreen.h>
@@ -11,10 +11,12 @@ using tsr::ScreenRefCounterPtr;
 
 namespace {
 
-const char* const c_Loading = "<Loading><TImage><ProgressBarEmpty><Source>gfx/bar</Source></ProgressBarEmpty>"
-                              "<ProgressBarFull><Source>gfx/bar</Source></ProgressBarFull></TImage></Loading>";
-const char* const c_Message = "<Message><SourceTop>gfx/bar</SourceTop><SourceBottom>gfx/bar</SourceBottom>"
-                              "<TText><Message><Source>Main</Source><Text></Text></Message></TText></Message>";
+const char* const c_Loading =
+    "<Loading><TImage><ProgressBarEmpty><Source>gfx/bar</Source></ProgressBarEmpty>"
+    "<ProgressBarFull><Source>gfx/bar</Source></ProgressBarFull></TImage></Loading>";
+const char* const c_Message =
+    "<Message><SourceTop>gfx/bar</SourceTop><SourceBottom>gfx/bar</SourceBottom>"
+    "<TText><Message><Source>Main</Source><Text></Text></Message></TText></Message>";
 
 // Remembers every value a load reports.
 class RecordingIndicator : public tsr::ProgressIndicator {
@@ -23,27 +25,18 @@ public:
   std::vector<float> values;
 };
 
-class StandardScreensTest : public ControlFixture {
+class StandardScreensTest : public screentest::ManagerFixture {
 protected:
   void SetUp() override {
-    ControlFixture::SetUp();
+    ManagerFixture::SetUp();
     PutFont("Main", 10);
     Put("GameData/gfx/bar.bmp", mwtest::WhiteBmp(100, 10));
     Put("GameData/xml/framework.xml", std::string("<framework><Screens>") + c_Loading +
                                           "<Menu/></Screens><Popups>" + c_Message + "</Popups></framework>");
-    Put("GameData/xml/project.xml",
-        std::string("<project><Popups>") + c_Message + "</Popups><Screens>" + c_Loading + "</Screens></project>");
+    Put("GameData/xml/project.xml", std::string("<project><Popups>") + c_Message + "</Popups><Screens>" +
+                                        c_Loading + "</Screens></project>");
     tsr::ResourceLoader::Instance().ClearCache();
-    manager = new tsr::ScreenManager(*context, nullptr);
   }
-  void TearDown() override {
-    manager->ReleaseScreens();
-    manager = nullptr;
-    ControlFixture::TearDown();
-  }
-  tsr::StandardScreens& Screens() { return manager->GetStandardScreens(); }
-
-  RefCounterPtr<tsr::ScreenManager> manager;
 };
 
 TEST_F(StandardScreensTest, ScreensAreBuiltOnceAndAgainAfterTheCacheIsCleared) {
@@ -94,7 +87,8 @@ TEST_F(StandardScreensTest, AnotherRootNamesTheNewScreensOnly) {
 }
 
 TEST_F(StandardScreensTest, PreloadReportsTheLoadingScreenInTheFirstNinth) {
-  Put("GameData/xml/framework.xml", std::string("<framework><Screens>") + c_Loading + "</Screens></framework>");
+  Put("GameData/xml/framework.xml",
+      std::string("<framework><Screens>") + c_Loading + "</Screens></framework>");
   tsr::ResourceLoader::Instance().ClearCache();
   const RefCounterPtr<RecordingIndicator> indicator = new RecordingIndicator;
   {
