@@ -347,6 +347,50 @@ TEST_F(MessageScreenTest, OutsideClicksCloseOnlyWhenAllowedAlsoAfterARecreate) {
   }
 }
 
+// A box that counts the clicks on it that no button takes.
+class InsideClickBox : public MessageScreen {
+public:
+  using MessageScreen::MessageScreen;
+  int insideClicks = 0;
+
+protected:
+  void HandleInsideMouseClick(const tsr::MouseInputButtonEvent&) override { ++insideClicks; }
+};
+
+TEST_F(MessageScreenTest, InsideClicksGoToTheBoxOnlyWhereNoButtonIs) {
+  const RefCounterPtr<InsideClickBox> clicked =
+      new InsideClickBox(nullptr, *context, tsr::ProgressInfo::NoProgress(), box->CloneScreenSettings());
+  for (const bool enabled : {false, true}) {
+    SCOPED_TRACE(enabled ? "enabled" : "disabled");
+    clicked->insideClicks = 0;
+    clicked->SetMessage(MessageDefinition(L"", L"Hi", {OK}), enabled, true);
+    clicked->SetActive(true);
+    clicked->InitScreenLoop(false);
+    renderer->Begin2DScene();
+    clicked->RenderScene();
+    renderer->End2DScene();
+    renderer->Display();
+    tsr::RectT<float> rect;
+    ASSERT_TRUE(clicked->GetScreenRect(rect));
+    const tsr::CoordConv conv = clicked->GetCoordConv();
+    // Away from the unknown button at the top left.
+    const tsr::PointT<int> empty = conv.WorldToWindow(tsr::PointT<float>(rect.right - 3, rect.top + 3));
+    RefCounterPtr<tsr::TButton> own;
+    clicked->GetObjects().GetExistingObject(L"OK", own);
+    const tsr::RectT<float> button = own->GetPlacementRect(true);
+    const tsr::PointT<int> onButton = conv.WorldToWindow(
+        tsr::PointT<float>((button.left + button.right) / 2, (button.top + button.bottom) / 2));
+    ClickAt(empty.x, empty.y);
+    EXPECT_EQ(enabled ? 1 : 0, clicked->insideClicks);
+    EXPECT_TRUE(clicked->IsScreenLoopRunning()) << "a click inside never cancels";
+    ClickAt(onButton.x, onButton.y);
+    EXPECT_EQ(enabled ? 1 : 0, clicked->insideClicks) << "the button keeps its hit";
+    EXPECT_FALSE(clicked->IsScreenLoopRunning());
+    EXPECT_EQ(tsr::mr_OK, clicked->GetModalResult().GetCode());
+    clicked->SetActive(false);
+  }
+}
+
 // The box the screen manager shows, and what it shows without one.
 class ShowMessageTest : public MessageScreenTest {
 protected:
