@@ -64,6 +64,7 @@ protected:
 private:
   void Construct();
   RefCounterPtr<Sprite> LoadPicture(const wchar_t* key) const;
+  void ReleasePicture();
   // Exists, is enabled and is not grayed.
   bool IsButtonUsable(e_MessageButton button) const;
   RefCounterPtr<TButton> FindButton(e_MessageButton button) const;

@@ -58,9 +58,15 @@ MessageScreen::~MessageScreen() {
   // The pictures may outlive the text whose censor they use.
   m_topPicture->Placement().SetPositionCensor(nullptr);
   m_bottomPicture->Placement().SetPositionCensor(nullptr);
+  ReleasePicture();
+}
+
+void MessageScreen::ReleasePicture() {
+  // The message's picture is shared: it keeps no censor of this screen.
   if (m_picture &&
       m_picture->Placement().GetPositionCensor() == m_message->GetText().Placement().GetPositionCensor())
     m_picture->Placement().SetPositionCensor(nullptr);
+  m_picture = nullptr;
 }
 
 void MessageScreen::Construct() {
@@ -124,6 +130,7 @@ void MessageScreen::SetMessage(const MessageDefinition& definition, bool insideC
   }
   m_message->GetText().SetText(m_definition.text);
   m_message->SetDetachedFromXml(true);
+  ReleasePicture();
   m_picture = m_definition.image;
   m_pendingSound = m_definition.sound;
 

@@ -47,7 +47,7 @@ TEST_F(DemoScreensTest, TheMessageBoxFramesItsTextAndButtons) {
   ASSERT_TRUE(prototype);
   bool found = false;
   const tsr::MessageDefinition definition(tsr::ResourceText(L"framework/Common/Attention"),
-                                          tsr::ResourceText(L"framework/Messages/ExistingPlayer", &found),
+                                          tsr::ResourceText(L"framework/Errors/Unexpected", &found),
                                           {tsr::e_MessageButton_Yes, tsr::e_MessageButton_No});
   EXPECT_TRUE(found);
   const RefCounterPtr<tsr::MessageScreen> box = prototype->CreateInstance(definition, false, true);
