@@ -19,6 +19,7 @@ namespace tsr {
 class Screen;
 class TControlList;
 class TSonoSoundList;
+struct MessageDefinition;
 
 namespace impl {
 // The readable C++ name of a type, as wide text.
@@ -88,6 +89,10 @@ public:
 
   TControlList& GetControls();
   TSonoSoundList& GetSounds();
+
+  // The definition of the TMessage object of that name, else the one at
+  // "<list path>/TMessage/<name>"; whether its message text was found.
+  bool GetMessage(const std::wstring& name, MessageDefinition& out) const;
 
 private:
   TObjectList(Screen& screen, const XmlPath& path, bool oneType);

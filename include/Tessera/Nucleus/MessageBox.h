@@ -18,6 +18,9 @@ class MessageBox {
 public:
   static int Show(const std::wstring& caption, const std::wstring& message, e_MessageBoxIcon icon,
                   e_MessageBoxButtons buttons);
+  // Set MW_NO_MESSAGE_BOX: no box, the game's own message boxes included, is
+  // shown; they are logged.
+  static bool AreSuppressed();
 };
 
 } // namespace tsr

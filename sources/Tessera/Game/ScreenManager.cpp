@@ -6,8 +6,11 @@
 #include <Tessera/Game/CursorScreen.h>
 #include <Tessera/Game/GraphicCache.h>
 #include <Tessera/Game/ScreenManager.h>
+#include <Tessera/Game/Screens/LoadingScreenProgressIndicator.h>
+#include <Tessera/Game/Screens/MessageScreen.h>
 #include <Tessera/Graphics/BitmapFontManager.h>
 #include <Tessera/Nucleus/DebugLog.h>
+#include <Tessera/Nucleus/MessageBox.h>
 
 namespace tsr {
 
@@ -156,14 +159,19 @@ void ScreenManager::ShowPopupModal(Screen& screen, bool shade, double timeout) {
   ActivateScreens();
 }
 
-e_ModalResult ScreenManager::ShowMessage(const MessageDefinition& definition, double /*timeout*/,
-                                         e_ModalResult defaultResult, bool /*flag*/) {
-  ScreenRefCounterPtr<Screen> message;
-  GetStandardScreens().GetScreen(e_StandardScreenType_Message, message);
-  // The standard screens cannot build a message box yet: the message is
-  // logged and answered with the default.
-  LogStream(e_LogRecord_Info) << L"Message box \"" << definition.header << L"\": " << definition.text;
-  return defaultResult;
+e_ModalResult ScreenManager::ShowMessage(const MessageDefinition& definition, double timeout,
+                                         e_ModalResult defaultResult, bool flag) {
+  // A message that cannot or may not be shown is logged and answered with
+  // the default.
+  ScreenRefCounterPtr<MessageScreen> prototype;
+  if (!GetStandardScreens().GetScreen(e_StandardScreenType_Message, prototype) ||
+      MessageBox::AreSuppressed()) {
+    LogStream(e_LogRecord_Info) << L"Message box \"" << definition.header << L"\": " << definition.text;
+    return defaultResult;
+  }
+  const RefCounterPtr<MessageScreen> box = prototype->CreateInstance(definition, false, flag);
+  ShowPopupModal(*box, true, timeout);
+  return box->GetModalResult().GetCode();
 }
 
 void ScreenManager::ShowErrorMessage(const std::wstring& text) {
@@ -292,7 +300,7 @@ void ScreenManager::Reload() {
     m_popups->GetScreens().Clear();
     m_mainSequence->SetActive(false);
     m_mainSequence->SetEnabled(false);
-    m_mainSequence->Recreate(ProgressInfo::NoProgress());
+    m_mainSequence->Recreate(LoadingScreenProgress(*this, false, std::string()));
     m_mainSequence->SetEnabled(true);
     m_mainSequence->SetActive(true);
     return;

@@ -2,7 +2,10 @@
 #include <Tessera/Data/ResourceLoader.h>
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Game/Screens/HighScoresScreen.h>
+#include <Tessera/Game/Screens/LanguageScreen.h>
+#include <Tessera/Game/Screens/LoadingScreen.h>
 #include <Tessera/Game/Screens/MenuScreen.h>
+#include <Tessera/Game/Screens/MessageScreen.h>
 #include <Tessera/Game/Screens/NewPlayerScreen.h>
 #include <Tessera/Game/Screens/SelectPlayerScreen.h>
 #include <Tessera/Game/Screens/SettingsScreen.h>
@@ -16,35 +19,16 @@ const StandardScreenInfo c_ScreenInfo[e_StandardScreenType_Count] = {
     {L"Settings", 1}, {L"NewPlayer", 1}, {L"SelectPlayer", 1}, {L"Credits", 0},
 };
 
-namespace {
-
-// The screen class of each standard type; null for a type not built here.
-Screen* BuildStandardScreen(ScreenManager& manager, e_StandardScreenType type, const std::wstring& path,
-                            const ProgressInfo& progress) {
-  switch (type) {
-  case e_StandardScreenType_Menu:
-    return new MenuScreen(manager, progress, XmlPath(path));
-  case e_StandardScreenType_NewPlayer:
-    return new NewPlayerScreen(manager, progress, XmlPath(path));
-  case e_StandardScreenType_SelectPlayer:
-    return new SelectPlayerScreen(manager, progress, XmlPath(path));
-  case e_StandardScreenType_HighScores:
-    return new HighScoresScreen(manager.GetContext(), progress, XmlPath(path));
-  case e_StandardScreenType_Settings:
-    return new SettingsScreen(manager, progress, XmlPath(path));
-  default:
-    return nullptr;
-  }
-}
-
-} // namespace
-
 std::wstring StandardScreenInfo::GetScreenNode() const {
   return std::wstring(group == 0 ? L"Screens" : L"Popups") + L"/" + name;
 }
 
 StandardScreens::StandardScreens(ScreenManager& manager)
     : m_manager(manager), m_cache(e_StandardScreenType_Count), m_unbuiltLogged(e_StandardScreenType_Count) {}
+
+GameContext& StandardScreens::Context() const {
+  return m_manager.GetContext();
+}
 
 bool StandardScreens::IsScreenPresent(e_StandardScreenType type, std::wstring& path) const {
   if (type < 0 || type >= e_StandardScreenType_Count)
@@ -67,17 +51,46 @@ bool StandardScreens::GetScreen(e_StandardScreenType type, ScreenRefCounterPtr<S
 
 bool StandardScreens::GetScreenImpl(e_StandardScreenType type, const ProgressInfo& progress,
                                     ScreenRefCounterPtr<Screen>& out) {
+  out = nullptr;
   if (type < 0 || type >= e_StandardScreenType_Count)
     return false;
   out = m_cache[type];
   if (out)
     return true;
+  return CreateTypeScreen(type, progress, out);
+}
+
+bool StandardScreens::CreateTypeScreen(e_StandardScreenType type, const ProgressInfo& progress,
+                                       ScreenRefCounterPtr<Screen>& out) {
+  switch (type) {
+  case e_StandardScreenType_Loading:
+    return CreateScreen<LoadingScreen>(type, Context(), progress, out);
+  case e_StandardScreenType_Language:
+    return CreateScreen<LanguageScreen>(type, Context(), progress, out);
+  case e_StandardScreenType_Menu:
+    return CreateScreen<MenuScreen>(type, m_manager, progress, out);
+  case e_StandardScreenType_Message:
+    return CreateScreen<MessageScreen>(type, Context(), progress, out);
+  case e_StandardScreenType_HighScores:
+    return CreateScreen<HighScoresScreen>(type, Context(), progress, out);
+  case e_StandardScreenType_Settings:
+    return CreateScreen<SettingsScreen>(type, m_manager, progress, out);
+  case e_StandardScreenType_NewPlayer:
+    return CreateScreen<NewPlayerScreen>(type, m_manager, progress, out);
+  case e_StandardScreenType_SelectPlayer:
+    return CreateScreen<SelectPlayerScreen>(type, m_manager, progress, out);
+  case e_StandardScreenType_Credits:
+    break;
+  case e_StandardScreenType_Count:
+    return false;
+  }
+  return CreateNoScreen(type);
+}
+
+bool StandardScreens::CreateNoScreen(e_StandardScreenType type) {
   std::wstring path;
   if (!IsScreenPresent(type, path))
     return false;
-  out = BuildStandardScreen(m_manager, type, path, progress);
-  if (out)
-    return true;
   if (!m_unbuiltLogged[type]) {
     m_unbuiltLogged[type] = true;
     LogStream(e_LogRecord_Error) << L"Standard screen cannot be built yet: " << path << L".";

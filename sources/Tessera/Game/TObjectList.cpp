@@ -4,6 +4,7 @@
 #include <Tessera/Data/PlatformWildcard.h>
 #include <Tessera/Data/ResourceLoader.h>
 #include <Tessera/Game/GameContext.h>
+#include <Tessera/Game/Objects/TMessage.h>
 #include <Tessera/Game/TControlList.h>
 #include <Tessera/Game/TObjectRegistry.h>
 #include <Tessera/Game/TSonoSoundList.h>
@@ -275,6 +276,15 @@ TSonoSoundList& TObjectList::GetSounds() {
   if (!m_sounds)
     m_sounds = new TSonoSoundList(*this);
   return *m_sounds;
+}
+
+bool TObjectList::GetMessage(const std::wstring& name, MessageDefinition& out) const {
+  RefCounterPtr<TMessage> message;
+  if (GetObject<TMessage>(name, message)) {
+    out = message->GetMessageDefinition();
+    return true;
+  }
+  return out.Load(XmlPath(m_path.String() + L"/" + c_TObjectTypeTMessage + L"/" + name), &m_screen);
 }
 
 } // namespace tsr

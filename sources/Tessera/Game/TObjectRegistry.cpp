@@ -7,6 +7,7 @@
 #include <Tessera/Game/Objects/TFlash.h>
 #include <Tessera/Game/Objects/TFlyingText.h>
 #include <Tessera/Game/Objects/TImage.h>
+#include <Tessera/Game/Objects/TMessage.h>
 #include <Tessera/Game/Objects/TPackedImage.h>
 #include <Tessera/Game/Objects/TPanel.h>
 #include <Tessera/Game/Objects/TParticleEmitter.h>
@@ -57,6 +58,7 @@ TObjectRegistry::TObjectRegistry() {
   RegisterFactory(new impl::TParticleEmitterFactory);
   RegisterFactory(new impl::TTextFactory);
   RegisterFactory(new impl::TFlyingTextFactory);
+  RegisterFactory(new impl::TMessageFactory);
   RegisterFactory(new impl::TCursorFactory);
   RegisterFactory(new impl::TSonoSoundFactory);
   RegisterFactory(new impl::TSonoMusicFactory);

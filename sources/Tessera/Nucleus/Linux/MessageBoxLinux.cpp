@@ -9,11 +9,15 @@ namespace tsr {
 
 namespace {
 bool CanShowMessageBox() {
-  if (std::getenv("MW_NO_MESSAGE_BOX"))
+  if (MessageBox::AreSuppressed())
     return false;
   return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 } // namespace
+
+bool MessageBox::AreSuppressed() {
+  return std::getenv("MW_NO_MESSAGE_BOX") != nullptr;
+}
 
 int MessageBox::Show(const std::wstring& caption, const std::wstring& message, e_MessageBoxIcon icon,
                      e_MessageBoxButtons /*buttons*/) {

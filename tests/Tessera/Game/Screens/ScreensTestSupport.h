@@ -2,6 +2,7 @@
 // Standard screens over the object fixture: a font, plain pictures, a
 // window whose full-screen switch can be refused, and a monitor with
 // several modes behind the context's window-mode controller.
+#include "Tessera/Game/Objects/ControlTestSupport.h"
 #include "Tessera/Game/Objects/ObjectTestSupport.h"
 #include "Tessera/Game/ScreenTreeSupport.h"
 #include "Tessera/Sprites/FontFixture.h"
@@ -133,6 +134,26 @@ protected:
   tsr::RefCounterPtr<ModeWindow> modeWindow;
   tsr::RefCounterPtr<tsr::ScreenManager> manager;
   FrameScript script;
+};
+
+// A screen manager over the control fixture's context, released after the test.
+class ManagerFixture : public objtest::ControlFixture {
+protected:
+  void SetUp() override {
+    ControlFixture::SetUp();
+    manager = new tsr::ScreenManager(*context, nullptr);
+    manager->GetManagerEvents().AddSink(limit);
+  }
+  void TearDown() override {
+    manager->GetManagerEvents().RemoveSink(limit);
+    manager->ReleaseScreens();
+    manager = nullptr;
+    ControlFixture::TearDown();
+  }
+  tsr::StandardScreens& Screens() { return manager->GetStandardScreens(); }
+
+  tsr::RefCounterPtr<tsr::ScreenManager> manager;
+  gametest::FrameLimit limit{1000};
 };
 
 } // namespace screentest

@@ -1,0 +1,32 @@
+#include <Tessera/Game/Objects/TMessage.h>
+
+#include <Tessera/Game/TObjectRegistry.h>
+
+namespace tsr {
+
+TMessage::TMessage(Screen& screen, SettingsNode& node) : TObject(screen, node), m_definition(node, &screen) {}
+
+TMessage::~TMessage() = default;
+
+void TMessage::UpdateLocalizedResources() {
+  m_definition.UpdateLocalizedResources(GetObjectNode(), &GetScreen());
+}
+
+TObject* TMessage::Clone() const {
+  return new TMessage(GetScreen(), GetObjectNode());
+}
+
+namespace impl {
+
+std::wstring TMessageFactory::GetObjectTypeName() const {
+  return c_TObjectTypeTMessage;
+}
+
+void TMessageFactory::CreateTObject(Screen& screen, SettingsNode& node, ProgressInfo /*progress*/,
+                                    RefCounterPtr<TObject>& object) const {
+  object = new TMessage(screen, node);
+}
+
+} // namespace impl
+
+} // namespace tsr
