@@ -18,8 +18,8 @@ const LevelScript* FindLevel(const Location& location, const LevelManager& level
 }
 
 void Warn(const Location& location, const std::wstring& what) {
-  tsr::LogStream(tsr::e_LogRecord_Warning) << L"Location '" << location.GetName() << L"': " << what
-                                           << std::endl;
+  tsr::LogStream(tsr::e_LogRecord_Warning)
+      << L"Location '" << location.GetName() << L"': " << what << std::endl;
 }
 
 void CheckCurrentLevel(const Location& location, const LevelManager& levels, std::wstring& current) {

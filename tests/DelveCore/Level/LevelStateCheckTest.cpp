@@ -55,12 +55,14 @@ protected:
   RefCounterPtr<Location> Make(const std::wstring& name, int folders = 1) {
     std::string layers;
     for (int i = 0; i < folders; ++i)
-      layers += loctest::Group("Folder", "level" + std::to_string(i), 0, false, "",
-                               loctest::Group("SearchObject", "cup" + std::to_string(i), i + 1, false,
-                                              "0, 10, 0, 10"));
-    return new Location(
-        name, *loctest::LayerTree("<Location>" + loctest::Group("Folder", "root", 0, false, "", layers) + "</Location>"),
-        vocabulary);
+      layers += loctest::Group(
+          "Folder", "level" + std::to_string(i), 0, false, "",
+          loctest::Group("SearchObject", "cup" + std::to_string(i), i + 1, false, "0, 10, 0, 10"));
+    return new Location(name,
+                        *loctest::LayerTree("<Location>" +
+                                            loctest::Group("Folder", "root", 0, false, "", layers) +
+                                            "</Location>"),
+                        vocabulary);
   }
   static void Load(Location& location, const std::string& state) {
     location.GameState().LoadGameState(*loctest::Settings(loctest::ParseXml("<Loc>" + state + "</Loc>")));
@@ -86,10 +88,11 @@ protected:
 
 TEST_F(LevelStateCheckTest, UnknownLevelsAndSubTasksAreDroppedWithAWarning) {
   const RefCounterPtr<Location> garden = Make(L"garden");
-  Load(*garden, "<CurrentLevel>old_level</CurrentLevel><CurrentGhostWorldLevel>garden_2</CurrentGhostWorldLevel>"
-                "<LevelStates>" +
-                    Level("garden_1", "0,2,3,-1") + Level("garden_2", "1") + Level("old_level", "0") +
-                    "</LevelStates>");
+  Load(*garden,
+       "<CurrentLevel>old_level</CurrentLevel><CurrentGhostWorldLevel>garden_2</CurrentGhostWorldLevel>"
+       "<LevelStates>" +
+           Level("garden_1", "0,2,3,-1") + Level("garden_2", "1") + Level("old_level", "0") +
+           "</LevelStates>");
   DelveCore::CheckSavedLevelStates(*garden, *levels);
 
   const DelveCore::LocationGameStateData& data = garden->GameState().Data();
@@ -117,8 +120,8 @@ TEST_F(LevelStateCheckTest, ATwinFindsTheLevelsOfItsMaster) {
   const RefCounterPtr<Location> twin = Make(L"garden-nop");
   garden->SetParallaxBuddy(twin.Get());
   twin->SetParallaxBuddy(garden.Get());
-  Load(*twin, "<CurrentLevel>garden_1</CurrentLevel><LevelStates>" + Level("garden_1", "1,2") +
-                  "</LevelStates>");
+  Load(*twin,
+       "<CurrentLevel>garden_1</CurrentLevel><LevelStates>" + Level("garden_1", "1,2") + "</LevelStates>");
   DelveCore::CheckSavedLevelStates(*twin, *levels);
   EXPECT_EQ(L"garden_1", garden->GameState().GetCurrentLevel());
   EXPECT_EQ(std::vector<int>({1, 2}), garden->GameState().LevelState().GetSearchTasks());

@@ -87,10 +87,14 @@ TEST(WordTaskHOTask, SubTasksAndTheirTextsStayParallel) {
     const wchar_t* language;
     const wchar_t* text;
   } texts[] = {
-      {0, true, L"EN", L"Find {number} keys"}, {0, true, L"DE", L"{number} Schluessel"},
-      {0, false, L"EN", L"Find a key"},        {0, false, L"DE", L""},
-      {1, true, L"EN", L"Find {number} cups"}, {1, false, L"EN", L""},
-      {2, true, L"EN", L""},                   {-1, true, L"EN", L""},
+      {0, true, L"EN", L"Find {number} keys"},
+      {0, true, L"DE", L"{number} Schluessel"},
+      {0, false, L"EN", L"Find a key"},
+      {0, false, L"DE", L""},
+      {1, true, L"EN", L"Find {number} cups"},
+      {1, false, L"EN", L""},
+      {2, true, L"EN", L""},
+      {-1, true, L"EN", L""},
   };
   for (const auto& t : texts)
     EXPECT_EQ(t.text, words.GetSubTaskText(t.index, t.plural, t.language))
@@ -137,14 +141,14 @@ TEST(WordTaskHOTask, EditingMovesBlockAndTextsTogether) {
 }
 
 TEST(DragDropHOTask, LoadsFamiliesAndSentences) {
-  const RefCounterPtr<HOTask> task =
-      Create("<TaskType>dragdrop</TaskType>"
-             "<DragDropTask1><FamilyName>vase</FamilyName></DragDropTask1>"
-             "<DragDropTask2><FamilyName></FamilyName><DragObjectName>x</DragObjectName></DragDropTask2>"
-             "<Other><FamilyName>ignored</FamilyName></Other>"
-             "<DragDropTask3><FamilyName>shelf</FamilyName><DragObjectName>book</DragObjectName></DragDropTask3>",
-             "<DragDropTask1><EN>Fill the vase</EN><DE>Fuelle die Vase</DE></DragDropTask1>"
-             "<DragDropTask2><EN>skipped</EN></DragDropTask2>");
+  const RefCounterPtr<HOTask> task = Create(
+      "<TaskType>dragdrop</TaskType>"
+      "<DragDropTask1><FamilyName>vase</FamilyName></DragDropTask1>"
+      "<DragDropTask2><FamilyName></FamilyName><DragObjectName>x</DragObjectName></DragDropTask2>"
+      "<Other><FamilyName>ignored</FamilyName></Other>"
+      "<DragDropTask3><FamilyName>shelf</FamilyName><DragObjectName>book</DragObjectName></DragDropTask3>",
+      "<DragDropTask1><EN>Fill the vase</EN><DE>Fuelle die Vase</DE></DragDropTask1>"
+      "<DragDropTask2><EN>skipped</EN></DragDropTask2>");
   const auto& drags = dynamic_cast<const DragDropHOTask&>(*task);
   EXPECT_EQ(DelveCore::e_HOTaskType_DragDrop, drags.GetTaskType());
   ASSERT_EQ(2, drags.GetSubTaskCount());
@@ -176,7 +180,8 @@ TEST(DragDropHOTask, LoadsFamiliesAndSentences) {
 
 TEST(DragDropHOTask, AMissingFamilyFailsTheTask) {
   try {
-    Create("<TaskType>dragdrop</TaskType><DragDropTask1><DragObjectName>x</DragObjectName></DragDropTask1>", "");
+    Create("<TaskType>dragdrop</TaskType><DragDropTask1><DragObjectName>x</DragObjectName></DragDropTask1>",
+           "");
     ADD_FAILURE() << "no exception";
   } catch (const tsr::Exception& e) {
     EXPECT_NE(std::wstring::npos, e.GetText().find(L"FamilyName")) << tsr::CharConv::WToA(e.GetText());
