@@ -113,7 +113,8 @@ void InstructionsScreen::OnClick(const PointT<int>& point) {
 
 void InstructionsScreen::OnMove(const PointT<int>& point) {
   // A turn restarts the swipe at the turning point.
-  if (Sign(static_cast<float>(point.x - m_lastPoint.x)) * Sign(static_cast<float>(m_lastPoint.x - m_swipeStart.x)) <
+  if (Sign(static_cast<float>(point.x - m_lastPoint.x)) *
+          Sign(static_cast<float>(m_lastPoint.x - m_swipeStart.x)) <
       0)
     m_swipeStart = m_lastPoint;
   m_lastPoint = point;
@@ -122,7 +123,8 @@ void InstructionsScreen::OnMove(const PointT<int>& point) {
 void InstructionsScreen::OnRelease() {
   const bool pressed = m_swipeStart.x != -1 || m_swipeStart.y != -1;
   const int distance = m_lastPoint.x - m_swipeStart.x;
-  if (pressed && std::abs(distance) > m_minSwipeDistance && GetClock().GetTime() - m_pressTime < m_maxSwipeTime) {
+  if (pressed && std::abs(distance) > m_minSwipeDistance &&
+      GetClock().GetTime() - m_pressTime < m_maxSwipeTime) {
     if (distance < 0 && !IsLastSlide())
       Navigate(1);
     else if (distance > 0 && !IsFirstSlide())

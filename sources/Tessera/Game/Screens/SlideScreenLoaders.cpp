@@ -63,7 +63,8 @@ PureSlideScreenLoader::PureSlideScreenLoader(SettingsNode& node) : m_node(&node)
   }
 }
 
-bool PureSlideScreenLoader::CreateSlide(GameContext& context, int index, ScreenRefCounterPtr<Screen>& slide) const {
+bool PureSlideScreenLoader::CreateSlide(GameContext& context, int index,
+                                        ScreenRefCounterPtr<Screen>& slide) const {
   if (index < 0 || index >= GetSlideCount())
     return false;
   const RefCounterPtr<PureSlideScreen> screen = new PureSlideScreen(context);
@@ -82,8 +83,8 @@ std::wstring PureSlideScreenLoader::MakeSlide(const std::wstring& name) {
   const std::wstring language = ResourceLoader::Instance().GetLanguageId();
   const std::wstring platform = PlatformIdString(PlatformId());
   for (const std::wstring& candidate :
-       {name + L"_" + language + L"_" + platform, name + L"_" + platform + L"_" + language, name + L"_" + platform,
-        name + L"_" + language, name}) {
+       {name + L"_" + language + L"_" + platform, name + L"_" + platform + L"_" + language,
+        name + L"_" + platform, name + L"_" + language, name}) {
     if (IsResourcePresent(candidate))
       return candidate;
   }

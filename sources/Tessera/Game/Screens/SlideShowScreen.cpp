@@ -1,7 +1,7 @@
 #include <Tessera/Game/Screens/SlideShowScreen.h>
 
-#include <Tessera/Game/Screens/SlideScreenLoaders.h>
 #include <Tessera/Game/ScreenTransition.h>
+#include <Tessera/Game/Screens/SlideScreenLoaders.h>
 #include <Tessera/Game/TransitionSequence.h>
 #include <Tessera/Graphics/Renderer.h>
 #include <Tessera/Nucleus/Exception.h>
@@ -109,7 +109,8 @@ bool SlideShowScreen::SelectSlide(int step) {
   }
 }
 
-TransitionInfo SlideShowScreen::GetSlideTransition(const Screen& slide, bool noTransition, bool opening) const {
+TransitionInfo SlideShowScreen::GetSlideTransition(const Screen& slide, bool noTransition,
+                                                   bool opening) const {
   if (noTransition)
     return TransitionInfo(e_TransitionEffect_Default, 0.0f);
   const e_Transition which = opening ? e_Transition_Open : e_Transition_Close;

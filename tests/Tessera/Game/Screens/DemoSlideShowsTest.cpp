@@ -2,6 +2,7 @@
 #include "Tessera/Game/Objects/ControlTestSupport.h"
 
 #include <Tessera/Game/Objects/TButton.h>
+#include <Tessera/Game/Objects/TSonoSound.h>
 #include <Tessera/Game/Objects/TVideo.h>
 #include <Tessera/Game/Screens/CreditsScreen.h>
 #include <Tessera/Game/Screens/InstructionsScreen.h>
@@ -21,12 +22,13 @@ protected:
   void SetUp() override {
     ControlFixture::SetUp();
     const std::filesystem::path source = mwtest::SourceDir() + "/data/GameData";
-    for (const char* file : {"xml/framework.xml", "xml/text_framework.xml", "gfx/framework/slides",
-                             "gfx/framework/controls"}) {
+    for (const char* file :
+         {"xml/framework.xml", "xml/text_framework.xml", "gfx/framework/slides", "gfx/framework/controls"}) {
       const std::filesystem::path target = m_temp.Path() + "/data/GameData/" + file;
       std::filesystem::create_directories(target.parent_path());
       std::filesystem::copy(source / file, target,
-                            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+                            std::filesystem::copy_options::recursive |
+                                std::filesystem::copy_options::overwrite_existing);
     }
     PutFont("Text", 8);
     tsrvideo::VideoSpec spec;
@@ -64,7 +66,10 @@ TEST_F(DemoSlideShowsTest, IntroCreditsAndInstructionsBuild) {
                                                     tsr::XmlPath(L"framework/Screens/Credits")));
     EXPECT_EQ(2, credits->GetSlideCount());
     RefCounterPtr<tsr::TButton> close;
-    EXPECT_TRUE(credits->GetObjects().GetObject(L"Close", close));
+    ASSERT_TRUE(credits->GetObjects().GetObject(L"Close", close));
+    ASSERT_NE(nullptr, close->GetCore().GetPressedSound());
+    EXPECT_EQ(std::vector<std::string>{"Click"},
+              close->GetCore().GetPressedSound()->GetSonoEvents().GetStartEvents());
     close = nullptr;
     credits->SetActive(false);
   }
@@ -73,7 +78,8 @@ TEST_F(DemoSlideShowsTest, IntroCreditsAndInstructionsBuild) {
   EXPECT_EQ(3, instructions->GetSlideCount());
   for (const wchar_t* name : {L"Menu", L"Back", L"Forward", L"Play"}) {
     RefCounterPtr<tsr::TButton> button;
-    EXPECT_TRUE(instructions->GetObjects().GetObject(name, button)) << tsr::CharConv::WToA(name);
+    ASSERT_TRUE(instructions->GetObjects().GetObject(name, button)) << tsr::CharConv::WToA(name);
+    EXPECT_NE(nullptr, button->GetCore().GetPressedSound()) << "the template's click";
   }
 }
 

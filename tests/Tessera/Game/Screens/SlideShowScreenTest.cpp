@@ -5,11 +5,11 @@
 
 #include <Tessera/Game/Objects/TButton.h>
 #include <Tessera/Game/Objects/TTiledImage.h>
+#include <Tessera/Game/ScreenTransition.h>
 #include <Tessera/Game/Screens/CreditsScreen.h>
 #include <Tessera/Game/Screens/InstructionsScreen.h>
 #include <Tessera/Game/Screens/SlideScreenLoaders.h>
 #include <Tessera/Game/Screens/SlideShowScreen.h>
-#include <Tessera/Game/ScreenTransition.h>
 #include <Tessera/Game/TransitionSequence.h>
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Window/Window.h>
@@ -68,7 +68,9 @@ protected:
     show = nullptr;
     ObjectFixture::TearDown();
   }
-  void Picture(const std::string& name) { Put("GameData/gfx/slides/" + name + ".bmp", spritetest::WhiteBmp(8, 8)); }
+  void Picture(const std::string& name) {
+    Put("GameData/gfx/slides/" + name + ".bmp", spritetest::WhiteBmp(8, 8));
+  }
   template <class T = SlideShowScreen> RefCounterPtr<T> Start(RefCounterPtr<T> screen) {
     show = screen.Get();
     show->SetActive(true);
@@ -184,7 +186,8 @@ TEST_F(SlideShowTest, KeysAndClicksAdvanceByStyleAndEscapeCancels) {
     std::function<void()> input;
     int index;
   } cases[] = {
-      {"a key", SlideShowScreen::c_StyleKeyAdvances, [&] { window->GetKeyboardInput().FireKeyDown(tsr::e_Key_Space, false); }, 1},
+      {"a key", SlideShowScreen::c_StyleKeyAdvances,
+       [&] { window->GetKeyboardInput().FireKeyDown(tsr::e_Key_Space, false); }, 1},
       {"a key without the style", SlideShowScreen::c_StyleMouseAdvances,
        [&] { window->GetKeyboardInput().FireKeyDown(tsr::e_Key_Space, false); }, 0},
       {"F5", 3, [&] { window->GetKeyboardInput().FireKeyDown(tsr::e_Key_F5, false); }, 0},
@@ -299,7 +302,8 @@ protected:
   std::string Looks() {
     std::string looks;
     for (const wchar_t* name : {L"Menu", L"Back", L"Forward", L"Play"})
-      looks += std::string(buttons[name]->IsEnabled() ? "E" : "-") + (buttons[name]->IsGrayed() ? "G " : "_ ");
+      looks +=
+          std::string(buttons[name]->IsEnabled() ? "E" : "-") + (buttons[name]->IsGrayed() ? "G " : "_ ");
     return looks;
   }
 
@@ -352,10 +356,8 @@ TEST_F(InstructionsTest, HorizontalSwipesPage) {
     int frames;             // between press and release
     int index;
   } cases[] = {
-      {"60 left in 0.4 s", {370, 340}, 24, 1},
-      {"40 left", {380, 360}, 24, 0},
-      {"60 left in 0.6 s", {370, 340}, 36, 0},
-      {"30 right, then 60 left", {430, 400, 370}, 24, 1},
+      {"60 left in 0.4 s", {370, 340}, 24, 1},           {"40 left", {380, 360}, 24, 0},
+      {"60 left in 0.6 s", {370, 340}, 36, 0},           {"30 right, then 60 left", {430, 400, 370}, 24, 1},
       {"60 right on the first page", {430, 460}, 24, 0},
   };
   for (const auto& c : cases) {
