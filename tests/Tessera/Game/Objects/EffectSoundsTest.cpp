@@ -16,20 +16,6 @@ namespace {
 
 using EventList = std::vector<std::string>;
 
-// "Puff" bursts once and dies out within a few frames.
-const char* const c_Effect = R"(shape 1 dot
-  frame dot.png 8 8
-end
-emitter "Puff"
-  layer puff
-    shape 1
-    life 6
-    single_burst
-    burst_count 3
-  end
-end
-)";
-
 const char* const c_ProjectXml = R"(<project><Fx>
   <Anim><TSpriteAni>
     <Once><Source>gfx/strip.bmp</Source><Frames>8</Frames><FrameRate>8</FrameRate><Loop>false</Loop>
@@ -53,7 +39,7 @@ class EffectSoundsTest : public RecordingSoundFixture {
 protected:
   void SetUp() override {
     RecordingSoundFixture::SetUp();
-    const std::string effect = MakeKilnEffect(c_Effect);
+    const std::string effect = MakeKilnEffect(std::string(c_DotShape) + c_PuffEmitter);
     ASSERT_FALSE(effect.empty());
     Put("GameData/particles/fx.kiln", effect);
     Put("GameData/xml/project.xml", c_ProjectXml);

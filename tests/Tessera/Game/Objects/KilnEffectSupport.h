@@ -9,6 +9,18 @@
 
 namespace objtest {
 
+// One dot shape, and "Puff": a burst of three that dies out within a few frames.
+inline const char* const c_DotShape = "shape 1 dot\n  frame dot.png 8 8\nend\n";
+inline const char* const c_PuffEmitter = R"(emitter "Puff"
+  layer puff
+    shape 1
+    life 6
+    single_burst
+    burst_count 3
+  end
+end
+)";
+
 // The ".kiln" bytes of the description; empty (with a test failure) when
 // kilnmake is missing or refuses it.
 inline std::string MakeKilnEffect(const std::string& description) {

@@ -17,18 +17,7 @@ using tsr::TParticleEmitter;
 namespace {
 
 // "Puff" bursts once and dies out within a few frames; "Glow" emits for ever.
-const char* const c_Effect = R"(shape 1 dot
-  frame dot.png 8 8
-end
-emitter "Puff"
-  layer puff
-    shape 1
-    life 6
-    single_burst
-    burst_count 3
-  end
-end
-emitter "Glow"
+const std::string c_Effect = std::string(c_DotShape) + c_PuffEmitter + R"(emitter "Glow"
   layer glow
     shape 1
     life 40
@@ -83,7 +72,7 @@ protected:
     ObjectFixture::SetUp();
     effect = MakeKilnEffect(c_Effect);
     ASSERT_FALSE(effect.empty());
-    const std::string empty = MakeKilnEffect("shape 1 dot\n  frame dot.png 8 8\nend\n");
+    const std::string empty = MakeKilnEffect(c_DotShape);
     ASSERT_FALSE(empty.empty());
     Put("GameData/particles/empty.kiln", empty);
     Put("GameData/particles/fx.kiln", effect);
