@@ -1,5 +1,8 @@
 #include <DelveCore/Level/HOTask.h>
 
+#include <DelveCore/Level/DragDropHOTask.h>
+#include <DelveCore/Level/WordTaskHOTask.h>
+
 #include <Tessera/Config/SettingsNode.h>
 #include <Tessera/Config/XmlNode.h>
 #include <Tessera/Nucleus/Exception.h>
@@ -11,6 +14,35 @@ namespace {
 const wchar_t* const c_TypeNames[] = {L"wordlist", L"wordtask", L"picturelist", L"dragdrop"};
 
 } // namespace
+
+void LoadHOTaskTexts(const tsr::SettingsNode& node, HOTaskTexts& texts) {
+  tsr::RefCounterPtr<tsr::SettingsNodeEnumerator> children;
+  node.EnumChildren(children);
+  tsr::RefCounterPtr<tsr::SettingsNode> child;
+  while (children->Next(child)) {
+    tsr::RefCounterPtr<tsr::XmlNode> data;
+    if (child->GetMainDataNode(data))
+      texts[child->GetName()] = data->GetString();
+  }
+}
+
+void SaveHOTaskTexts(const HOTaskTexts& texts, tsr::XmlNode& node) {
+  for (const auto& text : texts)
+    node.SetString(text.first, text.second, false);
+}
+
+std::vector<tsr::RefCounterPtr<tsr::SettingsNode>> GetPrefixedChildren(const tsr::SettingsNode& node,
+                                                                       const std::wstring& prefix) {
+  std::vector<tsr::RefCounterPtr<tsr::SettingsNode>> found;
+  tsr::RefCounterPtr<tsr::SettingsNodeEnumerator> children;
+  node.EnumChildren(children);
+  tsr::RefCounterPtr<tsr::SettingsNode> child;
+  while (children->Next(child)) {
+    if (child->GetName().rfind(prefix, 0) == 0)
+      found.push_back(child);
+  }
+  return found;
+}
 
 std::wstring ToString(e_HOTaskType type) {
   const int index = static_cast<int>(type);
@@ -52,11 +84,16 @@ void HOTaskFactory::CreateHOTask(e_HOTaskType type, tsr::RefCounterPtr<HOTask>& 
   case e_HOTaskType_WordList:
     task = new WordListHOTask;
     break;
+  case e_HOTaskType_WordTask:
+    task = new WordTaskHOTask;
+    break;
   case e_HOTaskType_PictureList:
     task = new PictureListHOTask;
     break;
+  case e_HOTaskType_DragDrop:
+    task = new DragDropHOTask;
+    break;
   default:
-    // Word tasks and drag-and-drop tasks have no task class yet.
     break;
   }
 }
@@ -69,8 +106,6 @@ void HOTaskFactory::CreateHOTask(const tsr::SettingsNode& record, const tsr::Set
     throw tsr::Exception(L"Invalid HOTask type: " + typeName + L".");
   tsr::RefCounterPtr<HOTask> created;
   CreateHOTask(type, created);
-  if (!created)
-    throw tsr::Exception(L"HOTask type not supported yet: " + typeName + L".");
   created->Load(record, text);
   task = created;
 }

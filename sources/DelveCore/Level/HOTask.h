@@ -4,7 +4,9 @@
 
 #include <Tessera/Nucleus/RefCounter.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 namespace tsr {
 class SettingsNode;
@@ -24,6 +26,17 @@ enum e_HOTaskType {
 std::wstring ToString(e_HOTaskType type);
 // Exact texts only; type is left alone otherwise.
 bool FromString(const std::wstring& text, e_HOTaskType& type);
+
+// Texts of one sub-task, by language id.
+using HOTaskTexts = std::map<std::wstring, std::wstring>;
+
+// One entry per child of node (own data only), keyed by the child's name.
+void LoadHOTaskTexts(const tsr::SettingsNode& node, HOTaskTexts& texts);
+// One child per language, in key order.
+void SaveHOTaskTexts(const HOTaskTexts& texts, tsr::XmlNode& node);
+// The children of node whose names begin with prefix, in document order.
+std::vector<tsr::RefCounterPtr<tsr::SettingsNode>> GetPrefixedChildren(const tsr::SettingsNode& node,
+                                                                       const std::wstring& prefix);
 
 // What the player has to do in a level; never changes while the game runs.
 class HOTask : public tsr::RefCounter {
@@ -63,7 +76,7 @@ public:
 
 class HOTaskFactory {
 public:
-  // A new empty task of the kind; kinds without a task class leave task as it was.
+  // A new empty task of the kind; other values leave task as it was.
   static void CreateHOTask(e_HOTaskType type, tsr::RefCounterPtr<HOTask>& task);
   // From the level's "HOTask" record and its text record; throws for an
   // unknown "TaskType".

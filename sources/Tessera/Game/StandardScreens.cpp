@@ -1,6 +1,7 @@
 #include <Tessera/Config/SettingsResourceLoader.h>
 #include <Tessera/Data/ResourceLoader.h>
 #include <Tessera/Game/ScreenManager.h>
+#include <Tessera/Game/Screens/CreditsScreen.h>
 #include <Tessera/Game/Screens/HighScoresScreen.h>
 #include <Tessera/Game/Screens/LanguageScreen.h>
 #include <Tessera/Game/Screens/LoadingScreen.h>
@@ -80,7 +81,7 @@ bool StandardScreens::CreateTypeScreen(e_StandardScreenType type, const Progress
   case e_StandardScreenType_SelectPlayer:
     return CreateScreen<SelectPlayerScreen>(type, m_manager, progress, out);
   case e_StandardScreenType_Credits:
-    break;
+    return CreateScreen<CreditsScreen>(type, Context(), progress, out);
   case e_StandardScreenType_Count:
     return false;
   }

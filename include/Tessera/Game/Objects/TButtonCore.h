@@ -12,7 +12,8 @@
 
 namespace tsr {
 class Screen;
-}
+class TSonoSound;
+} // namespace tsr
 
 namespace tsr::impl {
 
@@ -36,6 +37,11 @@ public:
   RectT<float> GetPlacementRect(bool censored) const override {
     return m_animation->GetPlacementRect(censored);
   }
+
+  // Either may be null (silent).
+  void SetSounds(TSonoSound* mouseOver, TSonoSound* pressed);
+  TSonoSound* GetMouseOverSound() const { return m_mouseOverSound.Get(); }
+  TSonoSound* GetPressedSound() const { return m_pressedSound.Get(); }
 
   void CalcScene();
   void Render(bool invisible);
@@ -89,10 +95,8 @@ protected:
 private:
   bool IsOwnHit(const ObjectZPosition& z) const { return z == GetZPosition(); }
   void ClaimHit(MouseHitTestInfo* info) const;
-  // Object sounds are not built yet: both hooks stay silent until the sound
-  // objects exist.
-  void PlayMouseOverSound(bool /*play*/) {}
-  void PlayPressedSound(bool /*play*/) {}
+  // Plays, or stops, the sound when there is one; only on an active screen.
+  static void PlaySound(TSonoSound* sound, bool play);
 
   Screen& m_screen;
   RefCounter& m_owner;
@@ -108,6 +112,8 @@ private:
   bool m_pressBegan = false;
   RefCounterPtr<TButtonAnimation> m_animation;
   RefCounterPtr<TControlMask> m_mask;
+  RefCounterPtr<TSonoSound> m_mouseOverSound;
+  RefCounterPtr<TSonoSound> m_pressedSound;
 };
 
 } // namespace tsr::impl

@@ -8,6 +8,7 @@
 namespace tsr {
 class Screen;
 class SettingsNode;
+class TSonoSound;
 } // namespace tsr
 
 namespace tsr::impl {
@@ -40,6 +41,10 @@ void LoadButtonTheme(Screen& screen, const SettingsNode& node, const std::wstrin
 // picture "Source{os}" + "_mask"; a missing picture gives a rectangle of
 // the given size.
 void LoadButtonMask(const SettingsNode& node, int width, int height, RefCounterPtr<TControlMask>& mask);
+// The sounds of the children "SoundMouseover" and "SoundPressed" (templates
+// included); a missing child leaves its sound null.
+void LoadButtonSound(Screen& screen, const SettingsNode& node, RefCounterPtr<TSonoSound>& mouseOver,
+                     RefCounterPtr<TSonoSound>& pressed);
 // Whether "Source{os}" names a localised picture.
 bool IsButtonLocalized(const SettingsNode& node);
 

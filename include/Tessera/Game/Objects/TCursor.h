@@ -1,13 +1,20 @@
 #pragma once
 
+#include <Tessera/Game/Objects/TParticleEmitter.h>
 #include <Tessera/Game/Objects/TSpriteAni.h>
 #include <Tessera/Game/TObjectFactory.h>
 #include <Tessera/Window/MouseInput.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 namespace tsr {
 
 // A drawn mouse cursor: an animated picture whose "ClickPoint" pixel follows
-// the mouse.
+// the mouse, and particle effects started by presses ("ObjectClickParticleEffect"
+// by the claimed object's type, else "ClickParticleEffect") that follow it
+// until they die.
 class TCursor : public TObject, public MouseInputEventSink {
 public:
   TCursor(Screen& screen, SettingsNode& node);
@@ -24,9 +31,13 @@ public:
 
   RefCounterPtr<Sprite> GetSprite() const { return m_spriteObject->GetSprite(); }
   SpriteAnimation& GetAnimation() const { return m_spriteObject->GetAnimation(); }
+  const std::vector<RefCounterPtr<TParticleEmitter>>& GetRunningEffects() const { return m_runningEffects; }
 
 private:
   RefCounterPtr<TSpriteAni> m_spriteObject;
+  RefCounterPtr<TParticleEmitter> m_clickEffect;
+  std::map<std::wstring, RefCounterPtr<TParticleEmitter>> m_objectClickEffects;
+  std::vector<RefCounterPtr<TParticleEmitter>> m_runningEffects;
 };
 
 namespace impl {

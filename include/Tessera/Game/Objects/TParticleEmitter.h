@@ -12,6 +12,7 @@ namespace tsr {
 
 class GameContext;
 class RendererClock;
+class TSonoSound;
 
 namespace impl {
 class ParticleEffectCache;
@@ -50,6 +51,9 @@ public:
   void OnParticleEmitterRestarted(ParticleEmitter& emitter) override;
 
   ParticleEmitter& GetEmitter() const { return *m_emitter; }
+  // The "Sound" child, whether or not the screen is active.
+  void PlaySound();
+  TSonoSound* GetSound() const { return m_sound.Get(); }
   void SetClock(RendererClock& clock);
   // Null removes the travel.
   void SetTravelingPath(AnimateTraveling* travel) { m_travel = travel; }
@@ -72,6 +76,7 @@ private:
   bool m_firstFrame = true;
   RefCounterPtr<AnimateTraveling> m_travel;
   RefCounterPtr<RendererClock> m_clock;
+  RefCounterPtr<TSonoSound> m_sound;
 };
 
 namespace impl {

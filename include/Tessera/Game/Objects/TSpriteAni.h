@@ -6,7 +6,10 @@
 
 namespace tsr {
 
-// A sprite that plays its frames, turns and fades on the screen's clock.
+class TSonoSound;
+
+// A sprite that plays its frames, turns and fades on the screen's clock; its
+// "Sound" child plays while the animation runs on an active screen.
 class TSpriteAni : public TSpriteBase {
 public:
   TSpriteAni(Screen& screen, SettingsNode& node);
@@ -20,11 +23,14 @@ public:
   RefCounterPtr<Sprite> GetSprite() const override;
 
   SpriteAnimation& GetAnimation() const { return *m_animation; }
+  TSonoSound* GetSound() const { return m_sound.Get(); }
 
 private:
   void CreateAnimation(const SettingsNode& node, Sprite& sprite);
+  void LoadSound(SettingsNode& node, RefCounterPtr<TSonoSound>& sound);
 
   RefCounterPtr<SpriteAnimation> m_animation;
+  RefCounterPtr<TSonoSound> m_sound;
 };
 
 namespace impl {

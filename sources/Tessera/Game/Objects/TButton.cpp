@@ -2,6 +2,7 @@
 
 #include <Tessera/Config/SettingsNode.h>
 #include <Tessera/Game/Objects/TButtonLoaders.h>
+#include <Tessera/Game/Objects/TSonoSound.h>
 #include <Tessera/Game/Screen.h>
 #include <Tessera/Game/TObjectRegistry.h>
 #include <Tessera/Graphics/BitmapFontManager.h>
@@ -70,6 +71,10 @@ void TButton::ConstructCore(SettingsNode& node) {
   m_core->Placement().SetPositionCensor(AsPositionCensor());
   m_core->SetGrayed(node.Get(c_Xml_TButtonGrayed, false));
   m_core->SetDepressed(node.Get(c_Xml_TButtonDepressed, false));
+  RefCounterPtr<TSonoSound> mouseOverSound;
+  RefCounterPtr<TSonoSound> pressedSound;
+  impl::LoadButtonSound(GetScreen(), node, mouseOverSound, pressedSound);
+  m_core->SetSounds(mouseOverSound.Get(), pressedSound.Get());
   m_core->AddSink(*this);
 }
 

@@ -1,6 +1,7 @@
 #include <Tessera/Game/Objects/TButtonCore.h>
 
 #include <Tessera/Game/CursorManager.h>
+#include <Tessera/Game/Objects/TSonoSound.h>
 #include <Tessera/Game/Screen.h>
 #include <Tessera/Game/TObject.h>
 
@@ -25,6 +26,20 @@ TButtonCore::~TButtonCore() {
   m_touchSource.RemoveSink(*this);
 }
 
+void TButtonCore::SetSounds(TSonoSound* mouseOver, TSonoSound* pressed) {
+  m_mouseOverSound = mouseOver;
+  m_pressedSound = pressed;
+}
+
+void TButtonCore::PlaySound(TSonoSound* sound, bool play) {
+  if (!sound)
+    return;
+  if (play)
+    sound->PlaySound(true);
+  else
+    sound->StopSound();
+}
+
 void TButtonCore::CalcScene() {
   m_animation->Animate(m_screen.GetClock().GetTimeDelta());
   const e_TButtonState state = m_animation->GetActiveState();
@@ -38,6 +53,10 @@ void TButtonCore::CalcScene() {
 
 void TButtonCore::Render(bool invisible) {
   m_animation->Render(invisible);
+  if (m_mouseOverSound)
+    m_mouseOverSound->Render();
+  if (m_pressedSound)
+    m_pressedSound->Render();
 }
 
 namespace {
@@ -122,14 +141,14 @@ void TButtonCore::UpdateButtonState(e_TButtonState state) {
     return;
   m_animation->SetActiveState(state);
   Signal(&TButtonCoreEventSink::OnButtonCoreStateChanged, *this, state);
-  PlayMouseOverSound(m_animation->GetActiveState() == e_TButtonState_MouseOver);
+  PlaySound(m_mouseOverSound.Get(), m_animation->GetActiveState() == e_TButtonState_MouseOver);
 }
 
 void TButtonCore::OnClickBegin(const MouseHitTestInfo& info) {
   m_pressBegan = IsOwnHit(info.GetZPosition());
   UpdateButtonState(info.GetZPosition());
   if (m_pressBegan)
-    PlayPressedSound(m_animation->GetActiveState() == e_TButtonState_Pressed);
+    PlaySound(m_pressedSound.Get(), m_animation->GetActiveState() == e_TButtonState_Pressed);
 }
 
 void TButtonCore::OnClickEnd(const MouseHitTestInfo& info, e_MouseButton button) {

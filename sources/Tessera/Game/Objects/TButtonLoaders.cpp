@@ -6,6 +6,7 @@
 #include <Tessera/Game/GraphicCache.h>
 #include <Tessera/Game/Objects/TControlImageMask.h>
 #include <Tessera/Game/Objects/TControlRectMask.h>
+#include <Tessera/Game/Objects/TSonoSound.h>
 #include <Tessera/Game/Screen.h>
 #include <Tessera/Graphics/CoordParser.h>
 #include <Tessera/Nucleus/Exception.h>
@@ -97,6 +98,15 @@ void LoadButtonTheme(Screen& screen, const SettingsNode& node, const std::wstrin
   }
   made->fade = node.Get(c_Xml_TButtonFade, true);
   theme = made;
+}
+
+void LoadButtonSound(Screen& screen, const SettingsNode& node, RefCounterPtr<TSonoSound>& mouseOver,
+                     RefCounterPtr<TSonoSound>& pressed) {
+  RefCounterPtr<SettingsNode> child;
+  mouseOver =
+      node.GetChild(c_Xml_TButtonSoundMouseover, true, child) ? new TSonoSound(screen, *child) : nullptr;
+  child = nullptr;
+  pressed = node.GetChild(c_Xml_TButtonSoundPressed, true, child) ? new TSonoSound(screen, *child) : nullptr;
 }
 
 void LoadButtonMask(const SettingsNode& node, int width, int height, RefCounterPtr<TControlMask>& mask) {

@@ -2,6 +2,7 @@
 
 #include <Tessera/Config/SettingsNode.h>
 #include <Tessera/Game/Objects/TButtonLoaders.h>
+#include <Tessera/Game/Objects/TSonoSound.h>
 #include <Tessera/Game/Screen.h>
 #include <Tessera/Game/TObjectRegistry.h>
 
@@ -29,6 +30,10 @@ TCheckBox::TCheckBox(Screen& screen, SettingsNode& node) : TControl(screen, node
                                  GetObjectName(), c_TObjectTypeTCheckBox, *m_uncheckedTheme, *mask);
   LoadRectPlacement(node, m_core->Placement());
   m_core->Placement().SetPositionCensor(AsPositionCensor());
+  RefCounterPtr<TSonoSound> mouseOverSound;
+  RefCounterPtr<TSonoSound> pressedSound;
+  impl::LoadButtonSound(screen, node, mouseOverSound, pressedSound);
+  m_core->SetSounds(mouseOverSound.Get(), pressedSound.Get());
   m_core->AddSink(*this);
 }
 

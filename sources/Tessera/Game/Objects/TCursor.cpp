@@ -18,13 +18,24 @@ TCursor::TCursor(Screen& screen, SettingsNode& node) : TObject(screen, node) {
   const float height = static_cast<float>(sprite.GetHeight());
   sprite.Placement().SetCenter(width > 0 ? clickPoint.x / width : 0, height > 0 ? clickPoint.y / height : 0);
   sprite.Placement().SetPositionOrigin(RelPosOrigin(e_RelPos_Absolute, e_RelPos_Absolute));
-  // Click effects ("ClickParticleEffect", "ObjectClickParticleEffect") are not
-  // started yet: they need particle emitter objects.
+  RefCounterPtr<SettingsNode> effects;
+  if (node.GetChild(L"ClickParticleEffect", true, effects))
+    m_clickEffect = new TParticleEmitter(screen, *effects);
+  if (node.GetChild(L"ObjectClickParticleEffect", true, effects)) {
+    RefCounterPtr<SettingsNodeEnumerator> children;
+    effects->EnumChildren(children);
+    RefCounterPtr<SettingsNode> child;
+    while (children->Next(child))
+      m_objectClickEffects[child->GetName()] = new TParticleEmitter(screen, *child);
+  }
   screen.GetWindow().GetMouseInput().GetProtectedEventSource().AddSink(*this);
 }
 
 TCursor::~TCursor() {
   GetScreen().GetWindow().GetMouseInput().GetProtectedEventSource().RemoveSink(*this);
+  m_runningEffects.clear();
+  m_objectClickEffects.clear();
+  m_clickEffect = nullptr;
   m_spriteObject = nullptr;
 }
 
@@ -32,9 +43,19 @@ TObject* TCursor::Clone() const {
   return new TCursor(GetScreen(), GetObjectNode());
 }
 
-void TCursor::OnMouseButtonDown(MouseInput& /*input*/, const MouseInputButtonEvent& /*event*/) {
-  // No-op until particle emitter objects exist: the press would start the
-  // effect for the hit object's type, else the plain click effect.
+void TCursor::OnMouseButtonDown(MouseInput& /*input*/, const MouseInputButtonEvent& event) {
+  TParticleEmitter* prototype = m_clickEffect.Get();
+  const std::wstring& type = event.GetHitTestInfo().GetObjectType();
+  if (!type.empty()) {
+    const auto found = m_objectClickEffects.find(type);
+    if (found != m_objectClickEffects.end() && found->second)
+      prototype = found->second.Get();
+  }
+  if (!prototype)
+    return;
+  const RefCounterPtr<TParticleEmitter> effect = static_cast<TParticleEmitter*>(prototype->Clone());
+  effect->GetEmitter().Placement().SetPositionOrigin(RelPosOrigin(e_RelPos_Absolute, e_RelPos_Absolute));
+  m_runningEffects.push_back(effect);
 }
 
 void TCursor::CalcScene() {
@@ -42,9 +63,19 @@ void TCursor::CalcScene() {
       GetScreen().GetCoordConv().WindowToWorld(GetScreen().GetWindow().GetMouseInput().GetMousePosition());
   m_spriteObject->GetSprite()->Placement().SetPosition(position);
   m_spriteObject->CalcScene();
+  for (auto effect = m_runningEffects.begin(); effect != m_runningEffects.end();) {
+    (*effect)->GetEmitter().Placement().SetPosition(position);
+    (*effect)->CalcScene();
+    if ((*effect)->GetEmitter().IsAlive())
+      ++effect;
+    else
+      effect = m_runningEffects.erase(effect);
+  }
 }
 
 void TCursor::Render() {
+  for (const RefCounterPtr<TParticleEmitter>& effect : m_runningEffects)
+    effect->Render();
   m_spriteObject->Render();
 }
 

@@ -4,6 +4,7 @@
 #include <Tessera/Game/GameContext.h>
 #include <Tessera/Game/Objects/CachedParticleEmitter.h>
 #include <Tessera/Game/Objects/ParticleEffectCache.h>
+#include <Tessera/Game/Objects/TSonoSound.h>
 #include <Tessera/Game/Screen.h>
 #include <Tessera/Game/TObjectRegistry.h>
 #include <Tessera/Graphics/Renderer.h>
@@ -58,6 +59,9 @@ TParticleEmitter::TParticleEmitter(Screen& screen, SettingsNode& node)
     m_cache = nullptr;
     throw;
   }
+  RefCounterPtr<SettingsNode> soundNode;
+  if (node.GetChild(L"Sound", true, soundNode))
+    m_sound = new TSonoSound(e_SonoEventType_SoundEffect, screen, *soundNode);
   m_emitter->Placement().SetPositionCensor(AsPositionCensor());
   m_emitter->Placement().SetMaintainIntegerPosition(false);
   m_emitter->AddSink(*this);
@@ -69,9 +73,15 @@ TParticleEmitter::~TParticleEmitter() {
     m_emitter->RemoveSink(*this);
   }
   impl::ParticleEffectCache::ReleaseInstance(GetScreen().GetRenderer(), m_cache);
+  m_sound = nullptr;
   m_clock = nullptr;
   m_travel = nullptr;
   m_emitter = nullptr;
+}
+
+void TParticleEmitter::PlaySound() {
+  if (m_sound)
+    m_sound->PlaySound(false);
 }
 
 void TParticleEmitter::CreateParticleEmitter(SettingsNode& node, RefCounterPtr<ParticleEmitter>& emitter,
@@ -188,9 +198,12 @@ void TParticleEmitter::SetClock(RendererClock& clock) {
   m_clock = &clock;
 }
 
-void TParticleEmitter::OnParticleEmitterStarted(ParticleEmitter& /*emitter*/) {}
+void TParticleEmitter::OnParticleEmitterStarted(ParticleEmitter& /*emitter*/) {
+  PlaySound();
+}
 
 void TParticleEmitter::OnParticleEmitterRestarted(ParticleEmitter& emitter) {
+  PlaySound();
   if (m_randomPos != e_EmitterRandomPos_None) {
     UpdateRandomPos(emitter);
     if (m_travel)

@@ -1,5 +1,6 @@
 #include <Tessera/Game/Objects/TSpriteAni.h>
 
+#include <Tessera/Game/Objects/TSonoSound.h>
 #include <Tessera/Game/Screen.h>
 #include <Tessera/Game/TObjectRegistry.h>
 
@@ -8,14 +9,23 @@ namespace tsr {
 TSpriteAni::TSpriteAni(Screen& screen, SettingsNode& node) : TSpriteBase(screen, node) {
   RefCounterPtr<Sprite> sprite;
   CreateSprite(node, sprite);
-  // A "Sound" child needs the sound objects, which this type does not play yet.
+  LoadSound(node, m_sound);
   CreateAnimation(node, *sprite);
   m_animation->Placement().SetPositionCensor(AsPositionCensor());
 }
 
 TSpriteAni::~TSpriteAni() {
   m_animation->Placement().SetPositionCensor(nullptr);
+  m_sound = nullptr;
   m_animation = nullptr;
+}
+
+void TSpriteAni::LoadSound(SettingsNode& node, RefCounterPtr<TSonoSound>& sound) {
+  RefCounterPtr<SettingsNode> child;
+  if (!node.GetChild(L"Sound", true, child))
+    return;
+  sound = new TSonoSound(GetScreen(), *child);
+  sound->PlaySound(true);
 }
 
 void TSpriteAni::CreateAnimation(const SettingsNode& node, Sprite& sprite) {
@@ -37,13 +47,23 @@ TObject* TSpriteAni::Clone() const {
 
 void TSpriteAni::Reset() {
   m_animation->Reset();
+  if (m_sound)
+    m_sound->StopSound();
 }
 
 void TSpriteAni::CalcScene() {
   m_animation->Animate();
+  if (!m_sound)
+    return;
+  if (m_animation->IsAnimationOver())
+    m_sound->StopSound();
+  else
+    m_sound->PlaySound(true);
 }
 
 void TSpriteAni::Render() {
+  if (m_sound)
+    m_sound->Render();
   m_animation->Render();
 }
 
