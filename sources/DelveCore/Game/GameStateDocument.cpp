@@ -1,5 +1,6 @@
 // Saving, loading and restarting the game state.
 #include <DelveCore/Game/GameState.h>
+#include <DelveCore/Level/LevelStateCheck.h>
 
 #include <DelveCore/Location/Location.h>
 
@@ -206,16 +207,8 @@ void GameState::LoadGameStateImpl(tsr::PlayerDataStorage& storage, const std::ws
 
 void GameState::DropUnknownLevels() {
   for (const tsr::RefCounterPtr<Location>& location : m_locations->GetLocations()) {
-    if (&GetMasterLocation(*location) != location.Get())
-      continue;
-    LocationGameStateData& data = location->GameState().Data();
-    for (std::wstring* level : {&data.currentLevel, &data.currentGhostWorldLevel}) {
-      if (level->empty() || m_levels->GetLevel(location->GetName(), *level))
-        continue;
-      Warn(L"Saved game: location '" + location->GetName() + L"' has no level '" + *level +
-           L"'; it is dropped.");
-      level->clear();
-    }
+    if (&GetMasterLocation(*location) == location.Get())
+      CheckSavedLevelStates(*location, *m_levels);
   }
 }
 
