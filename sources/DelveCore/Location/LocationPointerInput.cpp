@@ -1,6 +1,6 @@
 // Hit tests and the press and release of the pointer over a location.
-#include <DelveCore/Location/LocSearch.h>
 #include <DelveCore/Location/LocObjectOperation.h>
+#include <DelveCore/Location/LocSearch.h>
 #include <DelveCore/Location/Location.h>
 #include <DelveCore/Location/LocationInfoScreen.h>
 
@@ -55,8 +55,8 @@ bool Location::HitTest(const tsr::PointT<int>& first, const tsr::PointT<int>& se
 LocDrag* Location::ClickDown(const tsr::PointT<int>& /*point*/, const HitList& hits) {
   tsr::LogStream(tsr::e_LogRecord_Info) << L"BEGIN Location::ClickDown." << std::endl;
   for (const tsr::RefCounterPtr<LocObject>& hit : hits)
-    tsr::LogStream(tsr::e_LogRecord_Info) << L"ClickedObject: " << hit->Design().GetReferenceName(true)
-                                          << std::endl;
+    tsr::LogStream(tsr::e_LogRecord_Info)
+        << L"ClickedObject: " << hit->Design().GetReferenceName(true) << std::endl;
   Signal(&LocationEventSink::OnObjectClickDown, *this, hits);
   return nullptr; // no drag objects yet
 }
@@ -65,8 +65,8 @@ tsr::RefCounterPtr<LocObject> Location::ClickUp(const tsr::PointT<int>& /*point*
   tsr::LogStream(tsr::e_LogRecord_Info) << L"BEGIN Location::ClickUp." << std::endl;
   Signal(&LocationEventSink::OnLocationClicked, *this, hits.empty());
   for (const tsr::RefCounterPtr<LocObject>& hit : hits) {
-    tsr::LogStream(tsr::e_LogRecord_Info) << L"ClickedObject: " << hit->Design().GetReferenceName(true)
-                                          << std::endl;
+    tsr::LogStream(tsr::e_LogRecord_Info)
+        << L"ClickedObject: " << hit->Design().GetReferenceName(true) << std::endl;
     Signal(&LocationEventSink::OnObjectClicked, *this, hit.Get());
   }
   return nullptr;

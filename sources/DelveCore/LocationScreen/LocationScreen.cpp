@@ -41,9 +41,10 @@ tsr::TScreenSettings LocationScreen::ScreenSettings() {
 
 LocationScreen::LocationScreen(tsr::GameContext& context, LocationScreenGameState* gameState,
                                Location& location)
-    : LocationInfoScreen(CheckedParallax(location), context, tsr::ProgressInfo::NoProgress(), ScreenSettings()),
-      m_location(&location), m_gameState(gameState), m_effects(new LocEffectList),
-      m_shades{LocationShadeDrawer(*this), LocationShadeDrawer(*this)},
+    : LocationInfoScreen(CheckedParallax(location), context, tsr::ProgressInfo::NoProgress(),
+                         ScreenSettings()),
+      m_location(&location), m_gameState(gameState),
+      m_effects(new LocEffectList), m_shades{LocationShadeDrawer(*this), LocationShadeDrawer(*this)},
       m_tooltip(std::make_unique<LocationTooltip>(*this)) {
   m_parameters.Read();
   // A missing "Effects" throws before anything listens.
@@ -78,8 +79,9 @@ void LocationScreen::AddPlugin(LocationScreenPlugin& plugin) {
 }
 
 void LocationScreen::RemovePlugin(LocationScreenPlugin& plugin) {
-  m_plugins.erase(std::remove(m_plugins.begin(), m_plugins.end(), tsr::RefCounterPtr<LocationScreenPlugin>(&plugin)),
-                  m_plugins.end());
+  m_plugins.erase(
+      std::remove(m_plugins.begin(), m_plugins.end(), tsr::RefCounterPtr<LocationScreenPlugin>(&plugin)),
+      m_plugins.end());
 }
 
 void LocationScreen::ApplyMode(const std::wstring& mode, bool on, bool recreate) {
@@ -88,7 +90,8 @@ void LocationScreen::ApplyMode(const std::wstring& mode, bool on, bool recreate)
     plugin->ApplyMode(*this, mode, on, recreate);
 }
 
-void LocationScreen::GetExtraObjects(e_ExtraObjectSet /*set*/, tsr::RefCounterPtr<tsr::TObjectList>& objects) const {
+void LocationScreen::GetExtraObjects(e_ExtraObjectSet /*set*/,
+                                     tsr::RefCounterPtr<tsr::TObjectList>& objects) const {
   objects = m_extraObjects;
 }
 
@@ -107,10 +110,12 @@ void LocationScreen::StartRemoveCoverEffect(LocBackground& /*cover*/, tsr::RefCo
 }
 
 bool LocationScreen::SetViewCenterByObject(LocObject& object, e_ViewChangeSpeed speed, float customSpeed) {
-  return SetViewCenter(object.Design().GetParallaxLevel(), object.Settings().GetPivot().x, speed, customSpeed);
+  return SetViewCenter(object.Design().GetParallaxLevel(), object.Settings().GetPivot().x, speed,
+                       customSpeed);
 }
 
-void LocationScreen::SetZoomByObject(float zoom, LocObject& object, e_ViewChangeSpeed speed, float customSpeed) {
+void LocationScreen::SetZoomByObject(float zoom, LocObject& object, e_ViewChangeSpeed speed,
+                                     float customSpeed) {
   SetZoom(zoom, object.Design().GetParallaxLevel(), object.Settings().GetPivot(), speed, customSpeed);
 }
 
@@ -130,9 +135,10 @@ bool LocationScreen::EnsureVisible(LocObject& object, e_ViewChangeSpeed speed, f
     OnSmoothScrollOver();
     return true;
   }
-  const float levelShift = GetParallaxCoord().ConvertLevel(shift, GetFrontLevel(), level);
+  // Every level shows the same number of its own units per pixel: the shift
+  // on the object's level is the shift on the screen.
   const float center = GetLevelProjection(level).GetWorldView().GetViewCenter().x;
-  SetViewCenter(level, center + levelShift, speed, customSpeed);
+  SetViewCenter(level, center + shift, speed, customSpeed);
   if (speed == e_ViewChangeSpeed_Immediate)
     OnSmoothScrollOver(); // a waiting script goes on
   return false;
@@ -148,14 +154,16 @@ void LocationScreen::ScrollToCenter() {
 void LocationScreen::SetShade(e_LocationScreenShade shade, const tsr::Color& color, float duration) {
   m_shadeBaseAlpha[shade] = color.a;
   tsr::Color target = color;
-  target.a = static_cast<uint8_t>(std::min(255, std::max(0, m_shadeBaseAlpha[shade] + m_shadeAlphaDelta[shade])));
+  target.a =
+      static_cast<uint8_t>(std::min(255, std::max(0, m_shadeBaseAlpha[shade] + m_shadeAlphaDelta[shade])));
   m_shades[shade].SetShade(target, duration);
 }
 
 void LocationScreen::SetShadeAlphaDelta(e_LocationScreenShade shade, float delta, float duration) {
   m_shadeAlphaDelta[shade] = static_cast<int>(delta * 255.0f);
   tsr::Color target = m_shades[shade].GetTargetColor();
-  target.a = static_cast<uint8_t>(std::min(255, std::max(0, m_shadeBaseAlpha[shade] + m_shadeAlphaDelta[shade])));
+  target.a =
+      static_cast<uint8_t>(std::min(255, std::max(0, m_shadeBaseAlpha[shade] + m_shadeAlphaDelta[shade])));
   m_shades[shade].SetShade(target, duration);
 }
 
@@ -262,7 +270,8 @@ void LocationScreen::OnLocationMode(Location& /*location*/, const std::pair<std:
   ApplyMode(mode.first, mode.second, false);
 }
 
-void LocationScreen::OnDragObjectDropped(Location& /*location*/, const std::pair<LocDrag*, LocDrop*>& /*drop*/) {
+void LocationScreen::OnDragObjectDropped(Location& /*location*/,
+                                         const std::pair<LocDrag*, LocDrop*>& /*drop*/) {
   // Drag objects carry no drop sound yet.
 }
 
@@ -384,7 +393,8 @@ void LocationScreen::RenderSnapShot() {
     const tsr::RectT<float> world = GetLevelProjection(static_cast<int>(i)).GetWorldRect();
     const tsr::RectT<float> part(std::max(world.left, view.left), std::max(world.top, view.top),
                                  std::min(world.right, view.right), std::min(world.bottom, view.bottom));
-    if (!(part.left < part.right && part.top < part.bottom) || view.GetWidth() <= 0.0f || view.GetHeight() <= 0.0f)
+    if (!(part.left < part.right && part.top < part.bottom) || view.GetWidth() <= 0.0f ||
+        view.GetHeight() <= 0.0f)
       continue;
     const tsr::RefCounterPtr<tsr::WorldProjection> projection = new tsr::WorldProjection(world);
     projection->GetViewport().SetRatioMode(tsr::e_ViewportRatio_Stripes);

@@ -101,7 +101,9 @@ public:
 
   // The screen.
   void SetActive(bool active) override;
-  const tsr::WorldProjection& GetWorldProjection() const override { return ParallaxScreen::GetWorldProjection(); }
+  const tsr::WorldProjection& GetWorldProjection() const override {
+    return ParallaxScreen::GetWorldProjection();
+  }
   void Recreate(tsr::ProgressInfo progress) override;
   void CalcScene() override;
   void RenderScene() override;
@@ -125,6 +127,9 @@ protected:
   void OnMouseButtonUp(tsr::MouseInput& input, const tsr::MouseInputButtonEvent& event) override;
   void OnMouseMove(tsr::MouseInput& input, const tsr::MouseHitTestInfo& info) override;
   void OnMouseLeave(tsr::MouseInput& input) override;
+  void OnTouchesBegan(tsr::TouchInput& input, const tsr::TouchInfoList& touches) override;
+  void OnTouchesMoved(tsr::TouchInput& input, const tsr::TouchInfoList& touches) override;
+  void OnTouchesEnded(tsr::TouchInput& input, const tsr::TouchInfoList& touches) override;
 
 private:
   static tsr::TScreenSettings ScreenSettings();
@@ -141,7 +146,8 @@ private:
   void OnRelease(const tsr::PointT<int>& point, const tsr::ObjectZPosition& zPosition);
   void LocationMouseover(const tsr::PointT<int>& point, const tsr::ObjectZPosition& zPosition);
   void DragScroll(const tsr::PointT<int>& point);
-  bool CheckScrollArea(const tsr::PointT<int>& point, float& direction, float& speed, bool& changeCursor) const;
+  bool CheckScrollArea(const tsr::PointT<int>& point, float& direction, float& speed,
+                       bool& changeCursor) const;
   float FrontCenterX() const;
 
   tsr::RefCounterPtr<Location> m_location;

@@ -49,10 +49,37 @@ void LocationScreen::OnMouseLeave(tsr::MouseInput& input) {
   m_tooltip->HideTooltip();
 }
 
+void LocationScreen::OnTouchesBegan(tsr::TouchInput& input, const tsr::TouchInfoList& touches) {
+  LocationInfoScreen::OnTouchesBegan(input, touches);
+  if (touches.empty() || touches.front().GetTouchPhase() != tsr::e_TouchPhase_Began)
+    return;
+  const tsr::MouseHitTestInfo& info = touches.front().GetHitTestInfo();
+  OnClick(info.GetMousePosition(), info.GetZPosition());
+  LocationMouseover(info.GetMousePosition(), info.GetZPosition());
+}
+
+void LocationScreen::OnTouchesMoved(tsr::TouchInput& input, const tsr::TouchInfoList& touches) {
+  LocationInfoScreen::OnTouchesMoved(input, touches);
+  if (touches.empty() || touches.front().GetTouchPhase() != tsr::e_TouchPhase_Moved)
+    return;
+  const tsr::MouseHitTestInfo& info = touches.front().GetHitTestInfo();
+  LocationMouseover(info.GetMousePosition(), info.GetZPosition());
+  DragScroll(info.GetMousePosition());
+}
+
+void LocationScreen::OnTouchesEnded(tsr::TouchInput& input, const tsr::TouchInfoList& touches) {
+  LocationInfoScreen::OnTouchesEnded(input, touches);
+  for (const tsr::TouchInfo& touch : touches)
+    if (touch.GetTouchPhase() == tsr::e_TouchPhase_Ended) {
+      OnRelease(touch.GetHitTestInfo().GetMousePosition(), touch.GetHitTestInfo().GetZPosition());
+      return;
+    }
+}
+
 void LocationScreen::OnAccelerate(tsr::AccelerometerInput& /*input*/, const tsr::AccelerationData& data) {
   const float x = data.GetX(true);
-  m_accelerometerSpeed = std::fabs(x) <= m_parameters.accelerometerBacklash ? 0.0f
-                                                                            : x * m_parameters.accelerometerSpeedMult;
+  m_accelerometerSpeed =
+      std::fabs(x) <= m_parameters.accelerometerBacklash ? 0.0f : x * m_parameters.accelerometerSpeedMult;
 }
 
 void LocationScreen::OnClick(const tsr::PointT<int>& point, const tsr::ObjectZPosition& zPosition) {

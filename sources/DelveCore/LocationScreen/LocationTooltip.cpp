@@ -72,7 +72,8 @@ void LocationTooltip::Render() {
   if (!IsTooltipShown())
     return;
   tsr::Renderer& renderer = m_screen.GetRenderer();
-  const tsr::RefCounterPtr<tsr::WorldProjection> previous = renderer.SetWorldProjection(&m_screen.GetWorldProjection());
+  const tsr::RefCounterPtr<tsr::WorldProjection> previous =
+      renderer.SetWorldProjection(&m_screen.GetWorldProjection());
   m_panel->Render();
   renderer.SetWorldProjection(previous.Get());
 }

@@ -77,9 +77,9 @@ tsr::RectT<float> ParallaxCoord::GetWorldRect(int level) const {
 }
 
 tsr::RectT<float> ParallaxCoord::GetViewRect(const tsr::PointT<int>& windowSize) const {
-  const float width =
-      windowSize.y > 0 ? m_standardSize.y * static_cast<float>(windowSize.x) / static_cast<float>(windowSize.y)
-                       : m_standardSize.x;
+  const float width = windowSize.y > 0 ? m_standardSize.y * static_cast<float>(windowSize.x) /
+                                             static_cast<float>(windowSize.y)
+                                       : m_standardSize.x;
   return tsr::RectT<float>(GetCenter() - width * 0.5f, 0.0f, GetCenter() + width * 0.5f, m_standardSize.y);
 }
 

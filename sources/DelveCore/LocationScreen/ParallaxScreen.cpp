@@ -90,7 +90,7 @@ bool ParallaxScreen::SetViewCenterImpl(int level, const tsr::PointT<float>& cent
     tsr::WorldView& view = m_projections[i]->GetWorldView();
     const tsr::PointT<float> before = view.GetViewCenter();
     // A level no wider than the view cannot scroll: it stays centred.
-    const float x = i == level ? center.x
+    const float x = i == level         ? center.x
                     : fromRange > 0.0f ? c + (center.x - c) * m_coord.GetScrollRange(i) / fromRange
                                        : c;
     view.SetViewCenter(tsr::PointT<float>(x, center.y));
@@ -107,8 +107,8 @@ void ParallaxScreen::SetZoomImpl(float zoom, int level, const tsr::PointT<float>
   m_coord.SetZoom(zoom);
   const tsr::PointT<float> shown = GetLevelCoordConv(level).WindowFloatToWorld(windowPoint);
   const tsr::PointT<float> center = GetLevelProjection(level).GetWorldView().GetViewCenter();
-  SetViewCenterImpl(level, tsr::PointT<float>(center.x + worldPoint.x - shown.x,
-                                              center.y + worldPoint.y - shown.y));
+  SetViewCenterImpl(level,
+                    tsr::PointT<float>(center.x + worldPoint.x - shown.x, center.y + worldPoint.y - shown.y));
 }
 
 float ParallaxScreen::ClampZoom(float zoom) const {

@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,8 @@ bool Near(const Rgb& a, const Rgb& b) {
 std::ostream& operator<<(std::ostream& out, const Rgb& c) {
   return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
 }
-const Rgb c_Sky{0x9c, 0xc8, 0xee}, c_Hedge{0x3f, 0x7f, 0x3a}, c_Grass{0x5a, 0xa0, 0x40}, c_Cup{0xf0, 0xf0, 0xf0};
+const Rgb c_Sky{0x9c, 0xc8, 0xee}, c_Hedge{0x3f, 0x7f, 0x3a}, c_Grass{0x5a, 0xa0, 0x40},
+    c_Cup{0xf0, 0xf0, 0xf0};
 
 class LocationScreenTest : public ::testing::Test {
 protected:
@@ -86,8 +88,8 @@ protected:
     tsr::ResourceLoader::Instance().SetDataDirectory(tsr::CharConv::AToW(std::string(binary) + "/data"));
     tsr::ResourceLoader::Instance().SetLanguageId(L"EN");
     clock = std::make_unique<tsr::FixedStepClock>();
-    tsr::Desktop::Instance().CreateNewWindow(nullptr, tsr::VideoMode(1024, 600, 32), false, false, L"Location",
-                                             window);
+    tsr::Desktop::Instance().CreateNewWindow(nullptr, tsr::VideoMode(1024, 600, 32), false, false,
+                                             L"Location", window);
     tsr::RendererFactory::Instance().CreateRenderer(*window, {tsr::e_RendererTrait_UseOpenGL}, renderer);
     ASSERT_TRUE(renderer);
     clock->Attach(*renderer);
@@ -155,7 +157,9 @@ protected:
   void Move(int x, int y, bool held = false) {
     wintest::Push(wintest::MotionEvent(windowId, x, y, held ? SDL_BUTTON_LMASK : 0));
   }
-  void Button(bool down, int x, int y) { wintest::Push(wintest::ButtonEvent(windowId, down, SDL_BUTTON_LEFT, x, y)); }
+  void Button(bool down, int x, int y) {
+    wintest::Push(wintest::ButtonEvent(windowId, down, SDL_BUTTON_LEFT, x, y));
+  }
   void Key(bool down, SDL_Scancode key) { wintest::Push(wintest::KeyEvent(windowId, down, key, 0)); }
   // A press at start, one frame per step of the way, and the release after rest frames.
   void Drag(PointT<int> start, const std::vector<PointT<int>>& way, int rest) {
@@ -247,11 +251,55 @@ TEST_F(LocationScreenTest, WithoutParallaxNothingScrollsButTheVisitCounts) {
   EXPECT_FALSE(screen->IsKineticRunning());
 }
 
+// Counts the ends of scrolls.
+class ScrollOvers : public DelveCore::LocationScreenEventSink {
+public:
+  void OnLocationScreenScrollOver(LocationScreen&) override { ++count; }
+  int count = 0;
+};
+
+TEST_F(LocationScreenTest, EnsureVisibleScrollsTheLeastThatShowsTheObject) {
+  Show(L"garden", nullptr);
+  ScrollOvers overs;
+  screen->ScreenEvents().AddSink(overs);
+  const auto object = [&](const wchar_t* name) -> DelveCore::LocObject& {
+    struct Find : DelveCore::LocObjectOperation {
+      void DoLocObjectOperation(DelveCore::LocObject& o) override {
+        if (o.Design().GetReferenceName(false) == name)
+          found = &o;
+      }
+      const wchar_t* name = nullptr;
+      DelveCore::LocObject* found = nullptr;
+    } find;
+    find.name = name;
+    location->ForEachObject(find);
+    if (!find.found)
+      throw std::runtime_error("no object");
+    return *find.found;
+  };
+  // In view: nothing moves and a waiting script hears the end at once.
+  EXPECT_TRUE(screen->EnsureVisible(object(L"cup"), DelveCore::e_ViewChangeSpeed_Fast));
+  EXPECT_EQ(1, overs.count);
+  EXPECT_FLOAT_EQ(1750.0f, Center());
+  // The lantern (2600 to 2650, front level) comes in at the right edge.
+  EXPECT_FALSE(screen->EnsureVisible(object(L"lantern"), DelveCore::e_ViewChangeSpeed_Immediate));
+  EXPECT_EQ(2, overs.count);
+  EXPECT_FLOAT_EQ(2650.0f, screen->GetWorldProjection().GetViewRect().right);
+  // The bird on the middle level (1300 to 1360) comes in at the left edge, smoothly.
+  screen->SetViewCenter(2, 5000, DelveCore::e_ViewChangeSpeed_Immediate);
+  EXPECT_FALSE(screen->EnsureVisible(object(L"bird"), DelveCore::e_ViewChangeSpeed_Fast));
+  for (int frames = 0; screen->IsScrollInProgress() && frames < 300; ++frames)
+    Frames(1);
+  EXPECT_EQ(3, overs.count);
+  EXPECT_NEAR(1300.0f, screen->GetLevelProjection(1).GetViewRect().left, 0.5f);
+  screen->ScreenEvents().RemoveSink(overs);
+}
+
 TEST_F(LocationScreenTest, OnlyOneOrThreeTopFoldersAreSupported) {
   const auto folder = [](const char* name) { return loctest::Group("Folder", name); };
-  const RefCounterPtr<DelveCore::LocLayer> root =
-      loctest::LayerTree("<Location>" + loctest::Group("Folder", "root", 0, false, "", folder("a") + folder("b")) +
-                        "</Location>");
+  const RefCounterPtr<DelveCore::LocLayer> root = loctest::LayerTree(
+      "<Location>" + loctest::Group("Folder", "root", 0, false, "", folder("a") + folder("b")) +
+      "</Location>");
   location = new Location(L"twofold", *root, nullptr);
   std::wstring error;
   try {

@@ -36,8 +36,8 @@ class TestParallaxScreen : public ParallaxScreen {
 public:
   TestParallaxScreen(bool parallax, tsr::GameContext& context)
       : ParallaxScreen(parallax, context, tsr::ProgressInfo::NoProgress(),
-                       tsr::TScreenSettings(tsr::XmlPath(L"project/Screens/Parallax"), tsr::e_TScreenType_Screen,
-                                            nullptr)) {}
+                       tsr::TScreenSettings(tsr::XmlPath(L"project/Screens/Parallax"),
+                                            tsr::e_TScreenType_Screen, nullptr)) {}
   void Recreate(tsr::ProgressInfo) override {}
   void OnSmoothScrollBegin() override { ++scrollBegins; }
   void OnSmoothScrollOver() override { ++scrollOvers; }
