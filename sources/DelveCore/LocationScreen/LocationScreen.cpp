@@ -209,14 +209,6 @@ void LocationScreen::SetActive(bool active) {
   LocationInfoScreen::SetActive(true);
 }
 
-void LocationScreen::OnActivate() {
-  LocationInfoScreen::OnActivate();
-}
-
-void LocationScreen::OnDeactivate() {
-  LocationInfoScreen::OnDeactivate();
-}
-
 void LocationScreen::Recreate(tsr::ProgressInfo /*progress*/) {
   m_parameters.Read();
   std::vector<std::wstring> modes;

@@ -107,8 +107,6 @@ public:
   void Recreate(tsr::ProgressInfo progress) override;
   void CalcScene() override;
   void RenderScene() override;
-  void OnActivate() override;
-  void OnDeactivate() override;
   void OnTransitionOver(tsr::ScreenTransition& transition) override;
   void OnSmoothScrollBegin() override;
   void OnSmoothScrollOver() override;

@@ -1,30 +1,19 @@
 #include <DelveCore/LocationScreen/ParallaxScreen.h>
 #include <DelveCore/LocationScreen/ViewCenterAnimator.h>
 
-#include <Tessera/Config/SettingsResourceLoader.h>
 #include <Tessera/Nucleus/DebugLog.h>
 
 #include <cmath>
 
 namespace DelveCore {
 
-ViewCenterAnimator::ViewCenterAnimator(ParallaxScreen& screen) : m_screen(screen) {
-  const tsr::RefCounterPtr<tsr::SettingsNode> node = tsr::EasySettings(L"project/Effects/LocationAutoScroll");
-  m_speeds[0] = node->Get<float>(L"SlowScrollSpeed", 1.0f);
-  m_speeds[1] = node->Get<float>(L"NormalScrollSpeed", 1.0f);
-  m_speeds[2] = node->Get<float>(L"FastScrollSpeed", 1.0f);
-}
-
-float ViewCenterAnimator::GetSpeed(e_ViewChangeSpeed speed, float customSpeed) const {
-  if (speed == e_ViewChangeSpeed_Custom)
-    return customSpeed;
-  return m_speeds[speed >= e_ViewChangeSpeed_Slow && speed <= e_ViewChangeSpeed_Fast ? speed : 1];
-}
+ViewCenterAnimator::ViewCenterAnimator(ParallaxScreen& screen)
+    : m_screen(screen), m_speeds(L"project/Effects/LocationAutoScroll", L"ScrollSpeed") {}
 
 void ViewCenterAnimator::Start(int level, float targetX, e_ViewChangeSpeed speed, float customSpeed) {
   m_level = level;
   m_target = targetX;
-  const float speedFront = GetSpeed(speed, customSpeed);
+  const float speedFront = m_speeds.Get(speed, customSpeed);
   const ParallaxCoord& coord = m_screen.GetParallaxCoord();
   const int front = m_screen.GetFrontLevel();
   const float frontRange = coord.GetScrollRange(front);

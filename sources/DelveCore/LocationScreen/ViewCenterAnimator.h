@@ -17,15 +17,13 @@ public:
   void Cancel() { m_inProgress = false; }
   void CalcScene(float dt);
   bool IsInProgress() const { return m_inProgress; }
-  // Front-level world units per second.
-  float GetSpeed(e_ViewChangeSpeed speed, float customSpeed) const;
 
 private:
   ParallaxScreen& m_screen;
   bool m_inProgress = false;
   int m_level = 0;
   float m_target = 0.0f;
-  float m_speeds[3] = {1.0f, 1.0f, 1.0f};
+  ViewChangeSpeeds m_speeds;
   float m_speed = 0.0f;
 };
 

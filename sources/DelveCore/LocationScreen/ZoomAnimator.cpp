@@ -1,25 +1,14 @@
 #include <DelveCore/LocationScreen/ParallaxScreen.h>
 #include <DelveCore/LocationScreen/ZoomAnimator.h>
 
-#include <Tessera/Config/SettingsResourceLoader.h>
 #include <Tessera/Nucleus/DebugLog.h>
 
 #include <cmath>
 
 namespace DelveCore {
 
-ZoomAnimator::ZoomAnimator(ParallaxScreen& screen) : m_screen(screen) {
-  const tsr::RefCounterPtr<tsr::SettingsNode> node = tsr::EasySettings(L"project/Effects/LocationZoom");
-  m_speeds[0] = node->Get<float>(L"SlowZoomSpeed", 1.0f);
-  m_speeds[1] = node->Get<float>(L"NormalZoomSpeed", 1.0f);
-  m_speeds[2] = node->Get<float>(L"FastZoomSpeed", 1.0f);
-}
-
-float ZoomAnimator::GetSpeed(e_ViewChangeSpeed speed, float customSpeed) const {
-  if (speed == e_ViewChangeSpeed_Custom)
-    return customSpeed;
-  return m_speeds[speed >= e_ViewChangeSpeed_Slow && speed <= e_ViewChangeSpeed_Fast ? speed : 1];
-}
+ZoomAnimator::ZoomAnimator(ParallaxScreen& screen)
+    : m_screen(screen), m_speeds(L"project/Effects/LocationZoom", L"ZoomSpeed") {}
 
 void ZoomAnimator::Start(float zoom, int level, const tsr::PointT<float>& worldPoint, e_ViewChangeSpeed speed,
                          float customSpeed) {
@@ -27,7 +16,7 @@ void ZoomAnimator::Start(float zoom, int level, const tsr::PointT<float>& worldP
   m_level = level;
   m_worldPoint = worldPoint;
   m_windowPoint = m_screen.GetLevelCoordConv(level).WorldToWindowFloat(worldPoint);
-  m_speed = GetSpeed(speed, customSpeed);
+  m_speed = m_speeds.Get(speed, customSpeed);
   m_inProgress = true;
   m_screen.OnSmoothZoomBegin();
   if (!(m_speed > 1.0f)) {

@@ -20,8 +20,6 @@ public:
   void Cancel() { m_inProgress = false; }
   void CalcScene(float dt);
   bool IsInProgress() const { return m_inProgress; }
-  // Zoom factor per second.
-  float GetSpeed(e_ViewChangeSpeed speed, float customSpeed) const;
 
 private:
   ParallaxScreen& m_screen;
@@ -30,7 +28,7 @@ private:
   int m_level = 0;
   tsr::PointT<float> m_worldPoint;
   tsr::PointT<float> m_windowPoint;
-  float m_speeds[3] = {1.0f, 1.0f, 1.0f};
+  ViewChangeSpeeds m_speeds;
   float m_speed = 1.0f;
 };
 
