@@ -25,6 +25,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -293,6 +294,67 @@ TEST_F(LocationScreenTest, EnsureVisibleScrollsTheLeastThatShowsTheObject) {
   EXPECT_EQ(3, overs.count);
   EXPECT_NEAR(1300.0f, screen->GetLevelProjection(1).GetViewRect().left, 0.5f);
   screen->ScreenEvents().RemoveSink(overs);
+}
+
+// A plug-in that hears the modes and may keep the location from being drawn.
+class RecordingPlugin : public DelveCore::LocationScreenPlugin {
+public:
+  void ApplyMode(LocationScreen&, const std::wstring& mode, bool on, bool recreate) override {
+    modes.push_back(tsr::CharConv::WToA(mode) + (on ? " on" : " off") + (recreate ? " again" : ""));
+  }
+  void CalcScene(LocationScreen&, float) override { ++calcs; }
+  bool PreRender(LocationScreen&) override { return draw; }
+  void PostRender(LocationScreen&) override { ++posts; }
+  std::vector<std::string> modes;
+  int calcs = 0, posts = 0;
+  bool draw = true;
+};
+
+TEST_F(LocationScreenTest, PluginsHearModesEveryFrameAndMayHideTheLocation) {
+  Show(L"garden", nullptr);
+  const RefCounterPtr<RecordingPlugin> plugin = new RecordingPlugin;
+  screen->AddPlugin(*plugin);
+  location->SetMode(L"night", true);
+  // After a video-mode change every mode the location knows is applied again, in id order.
+  screen->Recreate(tsr::ProgressInfo::NoProgress());
+  std::vector<std::wstring> ids;
+  location->GetModes(ids);
+  std::sort(ids.begin(), ids.end());
+  std::vector<std::string> expected{"night on"};
+  for (const std::wstring& id : ids)
+    expected.push_back(tsr::CharConv::WToA(id) + (location->IsModeOn(id) ? " on" : " off") + " again");
+  EXPECT_EQ(expected, plugin->modes);
+  Frames(1);
+  EXPECT_EQ(1, plugin->posts);
+  plugin->draw = false;
+  Frames(2, true);
+  EXPECT_EQ(3, plugin->calcs);
+  EXPECT_EQ(1, plugin->posts);
+  EXPECT_PRED2(Near, Rgb({0, 0, 0}), At(100, 100));
+  EXPECT_PRED2(Near, Rgb({0, 0, 0}), At(100, 560));
+  screen->RemovePlugin(*plugin);
+  Frames(1, true);
+  EXPECT_PRED2(Near, c_Sky, At(100, 100));
+}
+
+TEST_F(LocationScreenTest, ShadesFadeOverTheWholeLocation) {
+  Show(L"garden", nullptr);
+  DelveCore::LocationShadeDrawer& dark = screen->GetShade(DelveCore::e_LocationScreenShade_Dark);
+  screen->SetShade(DelveCore::e_LocationScreenShade_Dark, tsr::Color(0, 0, 0, 127), 0.0f);
+  EXPECT_EQ(127, dark.GetColor().a);
+  Frames(1, true);
+  EXPECT_PRED2(Near, Rgb({c_Sky.r / 2, c_Sky.g / 2, c_Sky.b / 2}), At(100, 100));
+  screen->SetShade(DelveCore::e_LocationScreenShade_Dark, tsr::Color(0, 0, 0, 0), 0.5f);
+  Frames(15);
+  EXPECT_NEAR(63, dark.GetColor().a, 2);
+  Frames(16);
+  EXPECT_EQ(0, dark.GetColor().a);
+  // The alpha delta lowers the shade below its base alpha, never under 0.
+  screen->SetShade(DelveCore::e_LocationScreenShade_Ghost, tsr::Color(40, 60, 80, 200), 0.0f);
+  screen->SetShadeAlphaDelta(DelveCore::e_LocationScreenShade_Ghost, -1.0f, 0.0f);
+  EXPECT_EQ(0, screen->GetShade(DelveCore::e_LocationScreenShade_Ghost).GetColor().a);
+  screen->SetShadeAlphaDelta(DelveCore::e_LocationScreenShade_Ghost, 0.0f, 0.0f);
+  EXPECT_EQ(200, screen->GetShade(DelveCore::e_LocationScreenShade_Ghost).GetColor().a);
 }
 
 TEST_F(LocationScreenTest, OnlyOneOrThreeTopFoldersAreSupported) {
