@@ -59,6 +59,9 @@ LocationScreen::LocationScreen(tsr::GameContext& context, LocationScreenGameStat
 }
 
 LocationScreen::~LocationScreen() {
+  for (const tsr::RefCounterPtr<LocationExtraScreen>& extra : m_extraScreens)
+    extra->Detach();
+  m_extraScreens.clear();
   if (m_listening)
     m_location->RemoveSink(*this);
   GetWindow().GetAccelerometerInput().GetEventSource().RemoveSink(*this);
@@ -167,6 +170,30 @@ void LocationScreen::SetShadeAlphaDelta(e_LocationScreenShade shade, float delta
   m_shades[shade].SetShade(target, duration);
 }
 
+void LocationScreen::AddExtraScreen(const std::wstring& name, tsr::Screen& screen,
+                                    const std::wstring& layerName) {
+  RemoveExtraScreen(name);
+  m_extraScreens.push_back(new LocationExtraScreen(*this, name, screen, layerName));
+}
+
+void LocationScreen::RemoveExtraScreen(const std::wstring& name) {
+  for (auto it = m_extraScreens.begin(); it != m_extraScreens.end();) {
+    if ((*it)->GetName() == name) {
+      (*it)->Detach();
+      it = m_extraScreens.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+tsr::Screen* LocationScreen::GetExtraScreen(const std::wstring& name) const {
+  for (const tsr::RefCounterPtr<LocationExtraScreen>& extra : m_extraScreens)
+    if (extra->GetName() == name)
+      return extra->GetScreen();
+  return nullptr;
+}
+
 void LocationScreen::SetStyle(unsigned style, bool on) {
   m_style = on ? (m_style | style) : (m_style & ~style);
 }
@@ -177,6 +204,9 @@ void LocationScreen::Dispose(bool deferred) {
     return;
   }
   m_plugins.clear();
+  for (const tsr::RefCounterPtr<LocationExtraScreen>& extra : m_extraScreens)
+    extra->Detach();
+  m_extraScreens.clear();
   if (m_listening) {
     m_location->RemoveSink(*this);
     m_listening = false;

@@ -5,6 +5,7 @@
 #include <DelveCore/Location/LocationEventSink.h>
 #include <DelveCore/Location/LocationInfoScreen.h>
 #include <DelveCore/Location/RenderZOrder.h>
+#include <DelveCore/LocationScreen/LocationExtraScreen.h>
 #include <DelveCore/LocationScreen/LocationScreenEventSink.h>
 #include <DelveCore/LocationScreen/LocationScreenGameState.h>
 #include <DelveCore/LocationScreen/LocationScreenPlugin.h>
@@ -76,6 +77,11 @@ public:
   void SetShade(e_LocationScreenShade shade, const tsr::Color& color, float duration);
   void SetShadeAlphaDelta(e_LocationScreenShade shade, float delta, float duration);
   LocationShadeDrawer& GetShade(e_LocationScreenShade shade) { return m_shades[shade]; }
+
+  // Extra screens drawn inside the location; a new one replaces one of the same name.
+  void AddExtraScreen(const std::wstring& name, tsr::Screen& screen, const std::wstring& layerName);
+  void RemoveExtraScreen(const std::wstring& name);
+  tsr::Screen* GetExtraScreen(const std::wstring& name) const;
 
   void SetStyle(unsigned style, bool on);
   bool CheckStyle(unsigned style) const { return (m_style & style) == style; }
@@ -154,6 +160,7 @@ private:
   tsr::RefCounterPtr<LocEffectList> m_effects;
   tsr::RefCounterPtr<tsr::TObjectList> m_extraObjects;
   std::vector<tsr::RefCounterPtr<LocationScreenPlugin>> m_plugins;
+  std::vector<tsr::RefCounterPtr<LocationExtraScreen>> m_extraScreens;
   tsr::EventSourceT<LocationScreenEventSink> m_screenEvents;
   LocationShadeDrawer m_shades[2];
   int m_shadeBaseAlpha[2] = {0, 0};

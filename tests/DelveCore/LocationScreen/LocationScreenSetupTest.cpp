@@ -23,7 +23,8 @@ public:
 };
 
 RefCounterPtr<Location> OneLevel() {
-  return new Location(L"plain", *loctest::LayerTree(loctest::Level(loctest::Group("Folder", "inner"))), nullptr);
+  return new Location(L"plain", *loctest::LayerTree(loctest::Level(loctest::Group("Folder", "inner"))),
+                      nullptr);
 }
 
 std::wstring CreateError(loctest::ScreenFixture& fixture, Location& location,
@@ -40,7 +41,8 @@ TEST(LocationScreenSetup, ATemplateWithoutEffectsIsRefusedAndLeavesNoListener) {
   mwtest::TempDir temp;
   loctest::ScreenFixture fixture(temp);
   mwtest::WriteFile(temp.File("data/GameData/xml/project.xml"),
-                    "<project><Screens><Location><BackgroundColor>000000FF</BackgroundColor></Location></Screens></project>");
+                    "<project><Screens><Location><BackgroundColor>000000FF</BackgroundColor></Location></"
+                    "Screens></project>");
   const RefCounterPtr<Location> location = OneLevel();
   Begins begins;
   location->AddSink(begins);
@@ -70,6 +72,55 @@ TEST(LocationScreenSetup, WithoutATooltipTheTooltipNeverShows) {
   EXPECT_EQ(0, screen->GetFrontLevel());
   EXPECT_EQ(tsr::RectT<float>(0, 0, 1024, 600), screen->GetWorldProjection().GetWorldRect());
   screen->Dispose(false);
+}
+
+class CountingScreen : public tsr::Screen {
+public:
+  using Screen::Screen;
+  void Recreate(tsr::ProgressInfo) override {}
+  void CalcScene() override { ++calcs; }
+  void RenderScene() override { ++draws; }
+  int calcs = 0, draws = 0;
+};
+
+TEST(LocationScreenSetup, ExtraScreensFollowTheLocationScreen) {
+  mwtest::TempDir temp;
+  loctest::ScreenFixture fixture(temp);
+  mwtest::WriteFile(temp.File("data/GameData/xml/project.xml"),
+                    "<project><Screens><Location><Effects/></Location></Screens></project>");
+  const RefCounterPtr<Location> location = OneLevel();
+  tsr::ScreenRefCounterPtr<LocationScreen> screen;
+  ASSERT_EQ(L"", CreateError(fixture, *location, screen));
+  const RefCounterPtr<CountingScreen> game = new CountingScreen(*fixture.context);
+  const RefCounterPtr<CountingScreen> other = new CountingScreen(*fixture.context);
+  screen->AddExtraScreen(L"minigame", *game, L"level");
+  screen->AddExtraScreen(L"overlay", *other, L"no such layer");
+  EXPECT_FALSE(game->IsActive());
+  location->BeginLocationLoop();
+  EXPECT_TRUE(game->IsActive());
+  EXPECT_TRUE(other->IsActive());
+  screen->CalcScene();
+  screen->RenderScene();
+  EXPECT_EQ(1, game->calcs);
+  EXPECT_EQ(1, game->draws);  // with its own layer
+  EXPECT_EQ(1, other->draws); // with the root layer, on top
+  EXPECT_EQ(game.Get(), screen->GetExtraScreen(L"minigame"));
+
+  // A new screen of the same name replaces the old one, which stops following.
+  const RefCounterPtr<CountingScreen> next = new CountingScreen(*fixture.context);
+  screen->AddExtraScreen(L"minigame", *next, L"level");
+  EXPECT_EQ(next.Get(), screen->GetExtraScreen(L"minigame"));
+  location->EndLocationLoop();
+  EXPECT_FALSE(next->IsActive());
+  EXPECT_TRUE(game->IsActive());
+  screen->RemoveExtraScreen(L"overlay");
+  EXPECT_EQ(nullptr, screen->GetExtraScreen(L"overlay"));
+  screen->CalcScene();
+  EXPECT_EQ(1, game->calcs);
+  EXPECT_EQ(1, next->calcs);
+  EXPECT_EQ(1, other->calcs);
+  screen->Dispose(false);
+  EXPECT_EQ(nullptr, screen->GetExtraScreen(L"minigame"));
 }
 
 } // namespace
