@@ -159,9 +159,15 @@ public:
       : Texture(0, PointT<int>(1, 1), e_PixelType_RGBA8), m_bytes(bytes) {
     renderer.OnTextureCreate(*this);
   }
-  unsigned GetFrameCount() const override { return 4; }
-  PointT<int> GetFrameSize(unsigned) const override { return PointT<int>(16, 16); }
-  RectT<int> GetUserFrameRect(unsigned) const override { return RectT<int>(0, 0, 16, 16); }
+  // One frame of a picture rectangle, with its opaque mask when the traits ask for one.
+  FakeTexture(Renderer& renderer, int traits, Image& image, const RectT<int>& rect)
+      : Texture(traits, image, rect), m_bytes(static_cast<unsigned>(rect.GetWidth() * rect.GetHeight() * 4)),
+        m_frames(1), m_size(rect.GetWidth(), rect.GetHeight()) {
+    renderer.OnTextureCreate(*this);
+  }
+  unsigned GetFrameCount() const override { return m_frames; }
+  PointT<int> GetFrameSize(unsigned) const override { return m_size; }
+  RectT<int> GetUserFrameRect(unsigned) const override { return RectT<int>(0, 0, m_size.x, m_size.y); }
   std::wstring GetTextureName() const override { return L"fake"; }
   void GetTextureSizeInMemory(TextureSizeInfo& info) const override {
     info = TextureSizeInfo();
@@ -178,10 +184,12 @@ public:
     type = e_PixelType_RGBA8;
     return true;
   }
-  PointT<int> GetTextureInMemorySize(unsigned) const override { return PointT<int>(16, 16); }
+  PointT<int> GetTextureInMemorySize(unsigned) const override { return m_size; }
 
 private:
   unsigned m_bytes;
+  unsigned m_frames = 4;
+  PointT<int> m_size{16, 16};
 };
 
 // A textured quad of format 9 (position and texture 0), 20 bytes a vertex.

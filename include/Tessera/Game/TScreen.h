@@ -19,10 +19,7 @@ extern const wchar_t* const c_Xml_TScreenHeight;
 
 // A screen built from its settings node: size and placement, background,
 // transparency, texture priority, transitions and all its objects.
-class TScreen : public Screen,
-                protected TControlListEventSink,
-                private WorldProjectionEventSink,
-                private WindowEventSink {
+class TScreen : public Screen, protected TControlListEventSink, private WorldProjectionEventSink {
 public:
   TScreen(GameContext& context, ProgressInfo progress, const TScreenSettings& settings);
   ~TScreen() override;
@@ -90,7 +87,6 @@ private:
   };
 
   void OnWorldProjectionChanged(const WorldProjection& projection, unsigned int change) override;
-  void OnWindowModeChanged(Window& window, int change) override;
   void WatchProjection(const WorldProjection* projection) const;
 
   RefCounterPtr<SettingsNode> m_node;
@@ -104,7 +100,14 @@ private:
   float m_width = -1.0f;
   float m_height = -1.0f;
   std::unique_ptr<ScreenPositionCensor> m_censor;
+  // Drops the rectangle cache when the window's mode changes.
+  struct WindowModeWatcher : WindowEventSink {
+    explicit WindowModeWatcher(RectCache& cache) : cache(cache) {}
+    void OnWindowModeChanged(Window& /*window*/, int /*change*/) override { cache.valid = false; }
+    RectCache& cache;
+  };
   mutable RectCache m_rectCache;
+  WindowModeWatcher m_windowWatcher{m_rectCache};
   mutable RefCounterPtr<const WorldProjection> m_watchedProjection;
 };
 

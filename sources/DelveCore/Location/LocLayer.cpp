@@ -218,9 +218,11 @@ void LocLayer::SignalCalcScene(float elapsed, bool recursive) {
   m_events.Signal(&LocLayerEventSink::OnCalcScene, *this, elapsed);
   if (!recursive)
     return;
-  const Children children = m_children;
-  for (const tsr::RefCounterPtr<LocLayer>& child : children)
+  // By index, each child held while it is called: no copy of the list every frame.
+  for (std::size_t i = 0; i < m_children.size(); ++i) {
+    const tsr::RefCounterPtr<LocLayer> child = m_children[i];
     child->SignalCalcScene(elapsed, true);
+  }
 }
 
 void LocLayer::SignalRenderScene(e_RenderZOrder order, bool recursive) {
@@ -229,9 +231,10 @@ void LocLayer::SignalRenderScene(e_RenderZOrder order, bool recursive) {
     m_events.Signal(&LocLayerEventSink::OnRenderScene, *this, e_RenderZOrder_LayerOver);
   if (!recursive)
     return;
-  const Children children = m_children;
-  for (const tsr::RefCounterPtr<LocLayer>& child : children)
+  for (std::size_t i = 0; i < m_children.size(); ++i) {
+    const tsr::RefCounterPtr<LocLayer> child = m_children[i];
     child->SignalRenderScene(order, true);
+  }
 }
 
 } // namespace DelveCore

@@ -8,6 +8,7 @@
 
 #include <Tessera/Game/ProgressInfo.h>
 #include <Tessera/Game/ScreenRefCounterPtr.h>
+#include <Tessera/Graphics/CoordConv.h>
 #include <Tessera/Nucleus/EventSource.h>
 #include <Tessera/Nucleus/RefCounter.h>
 
@@ -86,6 +87,22 @@ public:
   void OnAnimationOver(LocAnimationCase& animationCase) override;
   void OnPassageClicked(LocPassage& passage, const tsr::PointT<float>& worldPoint) override;
   void OnPassageOpenChanged(LocPassage& passage) override;
+
+  // Pointer input over the parallax levels (LocationPointerInput.cpp).
+  using HitList = std::vector<tsr::RefCounterPtr<LocObject>>;
+  // The window/world conversion of the object's level; unit rectangles without a screen.
+  tsr::CoordConv GetCoordConv(const LocObject& object) const;
+  bool HitTest(const tsr::PointT<int>& first, const tsr::PointT<int>& second, HitList& hits,
+               e_HitTestReason reason) const;
+  bool HitTestObject(const tsr::PointT<int>& point, e_HitTestReason reason, LocObject& object,
+                     LocObjectHitTest* hitTest) const;
+  // The drag object the press picks up, or null.
+  LocDrag* ClickDown(const tsr::PointT<int>& point, const HitList& hits);
+  // The object that took the click, or null.
+  tsr::RefCounterPtr<LocObject> ClickUp(const tsr::PointT<int>& point, const HitList& hits);
+  void Mouseover(const tsr::PointT<int>& point, const HitList& hits);
+  bool GetCursor(const tsr::PointT<int>& point, const HitList& hits, std::wstring& cursor,
+                 std::wstring& tooltip);
 
 private:
   void Create();

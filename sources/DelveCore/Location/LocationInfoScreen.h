@@ -2,8 +2,9 @@
 
 #include <DelveCore/Location/LocEffect.h>
 #include <DelveCore/Location/LocObjectType.h>
+#include <DelveCore/LocationScreen/ParallaxScreen.h>
 
-#include <Tessera/Game/Screen.h>
+#include <Tessera/Game/TObjectList.h>
 
 namespace tsr {
 class TObjectList;
@@ -15,17 +16,18 @@ class LocBackground;
 class LocEffectList;
 class LocObject;
 
-// Every set gives the same extra objects.
+// Every value gives the same list.
 enum e_ExtraObjectSet {
   e_ExtraObjectSet_Default = 0,
 };
 
 // The location screen as objects and effects see it.
-class LocationInfoScreen : public tsr::Screen {
+class LocationInfoScreen : public ParallaxScreen {
 public:
-  explicit LocationInfoScreen(tsr::GameContext& context) : tsr::Screen(context) {}
+  LocationInfoScreen(bool withParallax, tsr::GameContext& context, tsr::ProgressInfo progress,
+                     const tsr::TScreenSettings& settings)
+      : ParallaxScreen(withParallax, context, progress, settings) {}
 
-  // The screen's extra objects (particle templates and the like).
   virtual void GetExtraObjects(e_ExtraObjectSet set, tsr::RefCounterPtr<tsr::TObjectList>& objects) const = 0;
   virtual LocEffectList& Effects() = 0;
   // Each leaves effect null when it starts none.
@@ -33,6 +35,8 @@ public:
   virtual void StartAdviceEffect(LocObject& object, e_AdviceType type,
                                  tsr::RefCounterPtr<LocStoppableEffect>& effect) = 0;
   virtual void StartRemoveCoverEffect(LocBackground& cover, tsr::RefCounterPtr<LocEffect>& effect) = 0;
+  virtual void EnableClickOvercast(bool enable) = 0;
+  virtual bool IsClickOvercastEnabled() const = 0;
 
   // Set between the location's begin-loop and end-loop events.
   bool IsLocationLoopRunning() const { return m_locationLoopRunning; }

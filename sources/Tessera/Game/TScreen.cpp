@@ -34,11 +34,11 @@ TScreen::TScreen(GameContext& context, ProgressInfo progress, const TScreenSetti
     SetTransition(which, info);
   }
   m_objects->GetControls().AddSink(*this);
-  GetWindow().AddSink(*this);
+  GetWindow().AddSink(m_windowWatcher);
 }
 
 TScreen::~TScreen() {
-  GetWindow().RemoveSink(*this);
+  GetWindow().RemoveSink(m_windowWatcher);
   m_objects->GetControls().RemoveSink(*this);
   m_placement.SetPositionCensor(nullptr);
   m_censor.reset();
@@ -135,10 +135,6 @@ void TScreen::WatchProjection(const WorldProjection* projection) const {
   m_watchedProjection = projection;
   if (projection)
     projection->AddSink(const_cast<TScreen&>(*this));
-  m_rectCache.valid = false;
-}
-
-void TScreen::OnWindowModeChanged(Window& /*window*/, int /*change*/) {
   m_rectCache.valid = false;
 }
 

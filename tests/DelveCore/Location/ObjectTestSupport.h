@@ -126,14 +126,20 @@ public:
   bool stopped = false;
 };
 
+// A screen without parallax over the fixture's "framework/ManualScreen" node.
 class ManualScreen : public DelveCore::LocationInfoScreen {
 public:
-  using LocationInfoScreen::LocationInfoScreen;
+  explicit ManualScreen(tsr::GameContext& context)
+      : LocationInfoScreen(false, context, tsr::ProgressInfo::NoProgress(),
+                           tsr::TScreenSettings(tsr::XmlPath(L"framework/ManualScreen"),
+                                                tsr::e_TScreenType_Screen, nullptr)) {}
   void Recreate(tsr::ProgressInfo) override {}
   void CalcScene() override {}
   void GetExtraObjects(DelveCore::e_ExtraObjectSet, RefCounterPtr<tsr::TObjectList>& objects) const override {
     objects = extraObjects;
   }
+  void EnableClickOvercast(bool enable) override { clickOvercast = enable; }
+  bool IsClickOvercastEnabled() const override { return clickOvercast; }
   DelveCore::LocEffectList& Effects() override { return *effects; }
   void StartVanishEffect(DelveCore::LocObject&, RefCounterPtr<DelveCore::LocEffect>& effect) override {
     vanish.push_back(new ManualEffect);
@@ -155,6 +161,7 @@ public:
   std::vector<RefCounterPtr<ManualEffect>> vanish;
   std::vector<std::pair<DelveCore::e_AdviceType, RefCounterPtr<ManualEffect>>> advice;
   std::vector<RefCounterPtr<ManualEffect>> removeCover;
+  bool clickOvercast = false;
 };
 
 // A game context over a fake renderer on a test desktop, for a manual
@@ -168,7 +175,7 @@ public:
     tsr::Desktop::Replace(desktop.get());
     std::filesystem::create_directories(temp.File("data/GameData/xml"));
     mwtest::WriteFile(temp.File("data/GameData/xml/framework.xml"),
-                      "<framework><TSonoMusic><MainMusic/></TSonoMusic></framework>");
+                      "<framework><TSonoMusic><MainMusic/></TSonoMusic><ManualScreen/></framework>");
     tsr::ResourceLoader::Instance().SetDataDirectory(temp.WPath() + L"/data");
     window = new rendertest::FakeWindow;
     renderer = new rendertest::FakeRenderer(*window);

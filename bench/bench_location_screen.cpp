@@ -1,0 +1,181 @@
+// One frame of the demo garden on the location screen (calculation and the
+// drawing of all three levels) through a renderer without GL that only
+// records its draws, next to drawing the same sprites straight into the
+// batcher with one projection a level, paired.
+#include "../tests/Tessera/Window/WindowTestDoubles.h"
+#include "ObjectBenchSupport.h"
+#include "Paired.h"
+
+#include <DelveCore/Location/LocCompositeImage.h>
+#include <DelveCore/Location/LocImage.h>
+#include <DelveCore/Location/LocObjectOperation.h>
+#include <DelveCore/Location/LocVocabulary.h>
+#include <DelveCore/Location/LocationManager.h>
+#include <DelveCore/LocationScreen/LocationScreen.h>
+
+#include <Tessera/Data/ResourceLoader.h>
+#include <Tessera/Game/GameContext.h>
+#include <Tessera/Nucleus/ApplicationDataStorage.h>
+#include <Tessera/Nucleus/CharConv.h>
+#include <Tessera/Nucleus/Exception.h>
+#include <Tessera/Nucleus/FrameworkSingleton.h>
+#include <Tessera/Window/Desktop.h>
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+using namespace tsr;
+using namespace rendertest;
+
+namespace {
+
+// The data folder the build assembles beside the programs' folder.
+std::filesystem::path DataFolder() {
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "data";
+}
+
+// Textures from whole pictures and from their tiles.
+class TileRenderer : public benchsupport::TexturingRenderer {
+public:
+  using TexturingRenderer::CreateTexture;
+  using TexturingRenderer::TexturingRenderer;
+  void CreateTexture(int traits, Image& image, const RectT<int>& rect,
+                     RefCounterPtr<Texture>& texture) const override {
+    texture = new FakeTexture(const_cast<TileRenderer&>(*this), traits, image, rect);
+  }
+};
+
+// The pictures a graphic draws with, composite ones by their members.
+void CollectImages(DelveCore::LocGraphic* graphic, std::vector<DelveCore::LocImage*>& images) {
+  if (auto* image = dynamic_cast<DelveCore::LocImage*>(graphic)) {
+    if (image->IsVisible())
+      images.push_back(image);
+  } else if (auto* composite = dynamic_cast<DelveCore::LocCompositeImage*>(graphic)) {
+    for (const RefCounterPtr<DelveCore::LocGraphic>& member : composite->GetMembers())
+      CollectImages(member.Get(), images);
+  }
+}
+
+// The sprites of every shown picture, level by level.
+std::vector<std::vector<RefCounterPtr<CapableGraphic>>> SpritesByLevel(const DelveCore::Location& location) {
+  struct Collect : DelveCore::LocObjectOperation {
+    void DoLocObjectOperation(DelveCore::LocObject& object) override {
+      std::vector<DelveCore::LocImage*> images;
+      CollectImages(object.GetImage(), images);
+      const size_t level = static_cast<size_t>(object.Design().GetParallaxLevel());
+      if (levels.size() <= level)
+        levels.resize(level + 1);
+      for (DelveCore::LocImage* image : images)
+        levels[level].insert(levels[level].end(), image->GetSprites().begin(), image->GetSprites().end());
+    }
+    std::vector<std::vector<RefCounterPtr<CapableGraphic>>> levels;
+  } collect;
+  location.ForEachObject(collect);
+  return collect.levels;
+}
+
+// The same sprites drawn straight into the batcher, one projection a level.
+double RenderStraight(DelveCore::LocationScreen& screen,
+                      const std::vector<std::vector<RefCounterPtr<CapableGraphic>>>& levels) {
+  Renderer& renderer = screen.GetRenderer();
+  const auto start = paired::Clock::now();
+  renderer.Begin2DScene();
+  for (size_t level = 0; level < levels.size(); ++level) {
+    const RefCounterPtr<WorldProjection> previous =
+        renderer.SetWorldProjection(&screen.GetLevelProjection(static_cast<int>(level)));
+    for (const RefCounterPtr<CapableGraphic>& sprite : levels[level])
+      sprite->Render();
+    renderer.SetWorldProjection(previous.Get());
+  }
+  renderer.End2DScene();
+  return paired::Seconds(start);
+}
+
+void BM_GardenFrameVsStraightSprites(benchmark::State& state) {
+  const std::filesystem::path temp = std::filesystem::temp_directory_path() / "mw_bench_location_screen";
+  ApplicationDataStorage::Instance().SetCustomLocation(temp.wstring() + L"/appdata");
+  ResourceLoader::Instance().SetDataDirectory(DataFolder().wstring());
+  ResourceLoader::Instance().SetLanguageId(L"EN");
+  RefCounterPtr<wintest::TestMonitor> monitor = new wintest::TestMonitor(
+      {VideoMode(1024, 600, 32)}, VideoMode(1024, 600, 32), RectT<int>(0, 0, 1024, 600));
+  wintest::TestDesktop desktop(*monitor);
+  Desktop::Replace(&desktop);
+  {
+    RefCounterPtr<FakeWindow> window = new FakeWindow;
+    window->SetVideoMode(VideoMode(1024, 600, 32), false);
+    RefCounterPtr<TileRenderer> renderer = new TileRenderer(*window);
+    RefCounterPtr<GameContext> context = new GameContext(*renderer, nullptr);
+    std::unique_ptr<DelveCore::LocationManager> locations;
+    RefCounterPtr<DelveCore::Location> garden;
+    ScreenRefCounterPtr<DelveCore::LocationScreen> screen;
+    try {
+      locations = std::make_unique<DelveCore::LocationManager>(ProgressInfo::NoProgress());
+      garden = locations->FindLocation(L"garden");
+      if (garden) {
+        garden->GameState().ResetGameState();
+        DelveCore::LocationScreen::Create(*context, nullptr, *garden, ProgressInfo::NoProgress(), screen);
+        garden->BeginLocationLoop();
+      }
+    } catch (const Exception& e) {
+      state.SkipWithError(CharConv::WToA(e.GetText()).c_str());
+      screen = nullptr;
+    }
+    const auto frame = [&] {
+      const auto start = paired::Clock::now();
+      screen->CalcScene();
+      renderer->Begin2DScene();
+      screen->RenderScene();
+      renderer->End2DScene();
+      return paired::Seconds(start);
+    };
+    const auto vertices = [&] {
+      unsigned long n = 0;
+      for (const Draw& draw : renderer->draws)
+        n += draw.count;
+      return n;
+    };
+    if (!screen) {
+      if (!state.error_occurred())
+        state.SkipWithError("the garden did not load");
+    } else {
+      frame();
+      renderer->draws.clear();
+      frame();
+      const unsigned long frameVertices = vertices();
+      const auto levels = SpritesByLevel(*garden);
+      renderer->draws.clear();
+      RenderStraight(*screen, levels);
+      const unsigned long straightVertices = vertices();
+      if (frameVertices < 12 || straightVertices != frameVertices) {
+        state.SkipWithError(("the garden drew " + std::to_string(frameVertices) + " vertices, its sprites " +
+                             std::to_string(straightVertices))
+                                .c_str());
+      } else {
+        const auto gardenFrame = [&] {
+          renderer->draws.clear();
+          return frame();
+        };
+        const auto straight = [&] {
+          renderer->draws.clear();
+          return RenderStraight(*screen, levels);
+        };
+        paired::Run(state, gardenFrame, straight, "garden", "sprites", "us_per_frame", 1e6);
+        state.counters["quads"] = static_cast<double>(frameVertices / 4);
+      }
+    }
+    if (garden && garden->IsInLoop())
+      garden->EndLocationLoop();
+    if (screen)
+      screen->Dispose(false);
+  }
+  ResourceLoader::Instance().SetDataDirectory(L"");
+  Desktop::Replace(nullptr);
+  FrameworkSingletonFactory::DeleteAllObjects();
+  std::filesystem::remove_all(temp);
+}
+BENCHMARK(BM_GardenFrameVsStraightSprites)->UseManualTime();
+
+} // namespace

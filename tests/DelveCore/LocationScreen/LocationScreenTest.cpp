@@ -1,0 +1,510 @@
+// The location screen on a real window (under Xvfb in the tests) with the
+// demo locations: drawing, visits, input injected as SDL events, tooltip and
+// snapshot. Every frame loop is bounded by a frame count.
+#include "DelveCore/Location/ObjectTestSupport.h"
+#include "Support/TestSupport.h"
+#include "Tessera/Window/SdlTestSupport.h"
+
+#include <DelveCore/Location/LocVocabulary.h>
+#include <DelveCore/Location/LocationManager.h>
+#include <DelveCore/LocationScreen/LocationScreen.h>
+
+#include <Tessera/Data/ResourceLoader.h>
+#include <Tessera/Game/GameContext.h>
+#include <Tessera/Game/Tools/FixedStepClock.h>
+#include <Tessera/Graphics/Renderer.h>
+#include <Tessera/Graphics/SnapShoter.h>
+#include <Tessera/Nucleus/ApplicationDataStorage.h>
+#include <Tessera/Nucleus/CharConv.h>
+#include <Tessera/Nucleus/DebugLog.h>
+#include <Tessera/Nucleus/Exception.h>
+#include <Tessera/Nucleus/FrameworkSingleton.h>
+#include <Tessera/Window/Desktop.h>
+#include <Tessera/Window/Window.h>
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using DelveCore::Location;
+using DelveCore::LocationScreen;
+using tsr::PointT;
+using tsr::RefCounterPtr;
+
+namespace {
+
+class FlagState : public DelveCore::LocationScreenGameState {
+public:
+  bool IsGamePlayBlocked() const override { return blocked; }
+  bool IsStateFlagSet(const std::wstring& flag) const override { return flags.count(flag) != 0; }
+  void SetStateFlag(const std::wstring& flag) override { flags.insert(flag); }
+  std::set<std::wstring> flags;
+  bool blocked = false;
+};
+
+// Counts the location's pointer events.
+class Clicks : public DelveCore::LocationEventSink {
+public:
+  void OnObjectClickDown(Location&, const Objects& objects) override {
+    downs.push_back(objects.empty() ? L"" : objects.front()->Design().GetReferenceName(false));
+  }
+  void OnLocationClicked(Location&, bool) override { ++ups; }
+  void OnObjectClicked(Location&, DelveCore::LocObject* object) override {
+    clicked.push_back(object->Design().GetReferenceName(false));
+  }
+  std::vector<std::wstring> downs;
+  int ups = 0;
+  std::vector<std::wstring> clicked;
+};
+
+struct Rgb {
+  int r, g, b;
+};
+bool Near(const Rgb& a, const Rgb& b) {
+  return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2;
+}
+std::ostream& operator<<(std::ostream& out, const Rgb& c) {
+  return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+const Rgb c_Sky{0x9c, 0xc8, 0xee}, c_Hedge{0x3f, 0x7f, 0x3a}, c_Grass{0x5a, 0xa0, 0x40},
+    c_Cup{0xf0, 0xf0, 0xf0};
+
+class LocationScreenTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_NE(nullptr, std::getenv("DISPLAY")) << "these tests need a display";
+    const char* binary = std::getenv("MW_BINARY_DIR");
+    ASSERT_NE(nullptr, binary) << "MW_BINARY_DIR names the build folder with the demo data";
+    tsr::FrameworkSingletonFactory::DeleteAllObjects();
+    tsr::ApplicationDataStorage::Instance().SetCustomLocation(temp.WPath() + L"/appdata");
+    tsr::DebugLog::Instance().Enable(true);
+    tsr::ResourceLoader::Instance().SetDataDirectory(tsr::CharConv::AToW(std::string(binary) + "/data"));
+    tsr::ResourceLoader::Instance().SetLanguageId(L"EN");
+    clock = std::make_unique<tsr::FixedStepClock>();
+    tsr::Desktop::Instance().CreateNewWindow(nullptr, tsr::VideoMode(1024, 600, 32), false, false,
+                                             L"Location", window);
+    tsr::RendererFactory::Instance().CreateRenderer(*window, {tsr::e_RendererTrait_UseOpenGL}, renderer);
+    ASSERT_TRUE(renderer);
+    clock->Attach(*renderer);
+    context = new tsr::GameContext(*renderer, nullptr);
+    locations = std::make_unique<DelveCore::LocationManager>(tsr::ProgressInfo::NoProgress());
+    windowId = SDL_GetWindowID(static_cast<SDL_Window*>(window->GetHandle()));
+    wintest::DropSystemInput(true);
+    wintest::Pump(3);
+  }
+  void TearDown() override {
+    if (screen && location) {
+      location->RemoveSink(clicks);
+      if (location->IsInLoop())
+        location->EndLocationLoop();
+      screen->Dispose(false);
+    }
+    screen = nullptr;
+    location = nullptr;
+    locations.reset();
+    context = nullptr;
+    clock.reset();
+    renderer = nullptr;
+    window = nullptr;
+    wintest::DropSystemInput(false);
+    tsr::ResourceLoader::Instance().SetDataDirectory(L"");
+    tsr::FrameworkSingletonFactory::DeleteAllObjects();
+  }
+
+  // The screen of a demo location, shown in its location loop.
+  void Show(const wchar_t* name, DelveCore::LocationScreenGameState* state) {
+    location = locations->FindLocation(name);
+    ASSERT_TRUE(location);
+    location->GameState().ResetGameState();
+    LocationScreen::Create(*context, state, *location, tsr::ProgressInfo::NoProgress(), screen);
+    location->AddSink(clicks);
+    location->BeginLocationLoop();
+    ASSERT_TRUE(screen->IsActive());
+    Frames(2);
+  }
+  // Draw, messages, calculation and display, as the frame loop does.
+  void Frames(int count, bool readPixels = false) {
+    for (int i = 0; i < count; ++i) {
+      renderer->Begin2DScene();
+      renderer->ClearScene(tsr::Color::Black());
+      screen->RenderScene();
+      renderer->End2DScene();
+      if (readPixels && i == count - 1) {
+        pixels.assign(1024 * 600 * 3, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, 1024, 600, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+      }
+      wintest::Pump();
+      screen->CalcScene();
+      renderer->Display();
+    }
+  }
+  Rgb At(int x, int y) const {
+    const unsigned char* p = &pixels[(static_cast<size_t>(599 - y) * 1024 + x) * 3];
+    return Rgb{p[0], p[1], p[2]};
+  }
+  float Center(int level = 2) const {
+    return screen->GetLevelProjection(level).GetWorldView().GetViewCenter().x;
+  }
+  void Move(int x, int y, bool held = false) {
+    wintest::Push(wintest::MotionEvent(windowId, x, y, held ? SDL_BUTTON_LMASK : 0));
+  }
+  void Button(bool down, int x, int y) {
+    wintest::Push(wintest::ButtonEvent(windowId, down, SDL_BUTTON_LEFT, x, y));
+  }
+  void Key(bool down, SDL_Scancode key) { wintest::Push(wintest::KeyEvent(windowId, down, key, 0)); }
+  // A press at start, one frame per step of the way, and the release after rest frames.
+  void Drag(PointT<int> start, const std::vector<PointT<int>>& way, int rest) {
+    Move(start.x, start.y);
+    Button(true, start.x, start.y);
+    Frames(1);
+    for (const PointT<int>& p : way) {
+      Move(p.x, p.y, true);
+      Frames(1);
+    }
+    Frames(rest);
+    Button(false, way.back().x, way.back().y);
+    Frames(1);
+  }
+
+  mwtest::TempDir temp;
+  std::unique_ptr<tsr::FixedStepClock> clock;
+  RefCounterPtr<tsr::Window> window;
+  RefCounterPtr<tsr::Renderer> renderer;
+  RefCounterPtr<tsr::GameContext> context;
+  std::unique_ptr<DelveCore::LocationManager> locations;
+  RefCounterPtr<Location> location;
+  tsr::ScreenRefCounterPtr<LocationScreen> screen;
+  Clicks clicks;
+  uint32_t windowId = 0;
+  std::vector<unsigned char> pixels;
+};
+
+TEST_F(LocationScreenTest, TheGardenShowsOnThreeLevelsThatMoveApart) {
+  Show(L"garden", nullptr);
+  EXPECT_TRUE(screen->IsWithParallax());
+  Frames(1, true);
+  // Each level shows its own picture; the view is 1238 to 2262 on every level.
+  EXPECT_PRED2(Near, c_Sky, At(100, 100));
+  EXPECT_PRED2(Near, c_Cup, At(2120 - 1238, 475));
+  EXPECT_PRED2(Near, c_Hedge, At(100, 400));
+  EXPECT_PRED2(Near, c_Grass, At(100, 560));
+  // At the right end the middle level has moved a fifth as far as the front one.
+  EXPECT_TRUE(screen->SetViewCenter(2, 5000, DelveCore::e_ViewChangeSpeed_Immediate));
+  Frames(1, true);
+  const int middleLeft = static_cast<int>(screen->GetLevelProjection(1).GetViewRect().left);
+  EXPECT_EQ(1476, middleLeft);
+  EXPECT_EQ(1341, static_cast<int>(screen->GetLevelProjection(0).GetViewRect().left));
+  EXPECT_PRED2(Near, c_Cup, At(2120 - middleLeft, 475));
+  EXPECT_PRED2(Near, c_Hedge, At(2120 - 1238, 475));
+}
+
+TEST_F(LocationScreenTest, AFirstVisitScrollsFastFromTheRightEndASecondStartsWhereItLeft) {
+  FlagState state;
+  Show(L"garden", &state);
+  EXPECT_EQ(1u, state.flags.count(L"LocationShown_garden"));
+  // Fast is 2500 front units a second: half a second from the end to the middle.
+  EXPECT_TRUE(screen->IsScrollInProgress());
+  EXPECT_GT(Center(), 2900.0f);
+  EXPECT_FALSE(screen->IsUserParallaxScrollingEnabled());
+  int frames = 0;
+  while (screen->IsScrollInProgress() && frames < 120) {
+    Frames(1);
+    ++frames;
+  }
+  EXPECT_FALSE(screen->IsScrollInProgress());
+  EXPECT_LT(frames, 40);
+  EXPECT_FLOAT_EQ(1750.0f, Center());
+  EXPECT_TRUE(screen->IsUserParallaxScrollingEnabled());
+
+  location->EndLocationLoop();
+  EXPECT_FALSE(screen->IsActive());
+  screen->SetViewCenter(2, 2400, DelveCore::e_ViewChangeSpeed_Immediate);
+  location->BeginLocationLoop();
+  Frames(3);
+  EXPECT_FALSE(screen->IsScrollInProgress());
+  EXPECT_FLOAT_EQ(2400.0f, Center());
+}
+
+TEST_F(LocationScreenTest, WithoutParallaxNothingScrollsButTheVisitCounts) {
+  FlagState state;
+  Show(L"garden-nop", &state);
+  EXPECT_FALSE(screen->IsWithParallax());
+  EXPECT_EQ(1u, state.flags.count(L"LocationShown_garden-nop"));
+  const float start = Center(0);
+  Key(true, SDL_SCANCODE_LEFT);
+  Frames(5);
+  Key(false, SDL_SCANCODE_LEFT);
+  Move(3, 300);
+  Frames(5);
+  Drag({600, 300}, {{580, 300}, {540, 300}}, 0);
+  Frames(5);
+  EXPECT_EQ(start, Center(0));
+  EXPECT_FALSE(screen->IsKineticRunning());
+}
+
+// Counts the ends of scrolls.
+class ScrollOvers : public DelveCore::LocationScreenEventSink {
+public:
+  void OnLocationScreenScrollOver(LocationScreen&) override { ++count; }
+  int count = 0;
+};
+
+TEST_F(LocationScreenTest, EnsureVisibleScrollsTheLeastThatShowsTheObject) {
+  Show(L"garden", nullptr);
+  ScrollOvers overs;
+  screen->ScreenEvents().AddSink(overs);
+  const auto object = [&](const wchar_t* name) -> DelveCore::LocObject& {
+    struct Find : DelveCore::LocObjectOperation {
+      void DoLocObjectOperation(DelveCore::LocObject& o) override {
+        if (o.Design().GetReferenceName(false) == name)
+          found = &o;
+      }
+      const wchar_t* name = nullptr;
+      DelveCore::LocObject* found = nullptr;
+    } find;
+    find.name = name;
+    location->ForEachObject(find);
+    if (!find.found)
+      throw std::runtime_error("no object");
+    return *find.found;
+  };
+  // In view: nothing moves and a waiting script hears the end at once.
+  EXPECT_TRUE(screen->EnsureVisible(object(L"cup"), DelveCore::e_ViewChangeSpeed_Fast));
+  EXPECT_EQ(1, overs.count);
+  EXPECT_FLOAT_EQ(1750.0f, Center());
+  // The lantern (2600 to 2650, front level) comes in at the right edge.
+  EXPECT_FALSE(screen->EnsureVisible(object(L"lantern"), DelveCore::e_ViewChangeSpeed_Immediate));
+  EXPECT_EQ(2, overs.count);
+  EXPECT_FLOAT_EQ(2650.0f, screen->GetWorldProjection().GetViewRect().right);
+  // The bird on the middle level (1300 to 1360) comes in at the left edge, smoothly.
+  screen->SetViewCenter(2, 5000, DelveCore::e_ViewChangeSpeed_Immediate);
+  EXPECT_FALSE(screen->EnsureVisible(object(L"bird"), DelveCore::e_ViewChangeSpeed_Fast));
+  for (int frames = 0; screen->IsScrollInProgress() && frames < 300; ++frames)
+    Frames(1);
+  EXPECT_EQ(3, overs.count);
+  EXPECT_NEAR(1300.0f, screen->GetLevelProjection(1).GetViewRect().left, 0.5f);
+  screen->ScreenEvents().RemoveSink(overs);
+}
+
+// A plug-in that hears the modes and may keep the location from being drawn.
+class RecordingPlugin : public DelveCore::LocationScreenPlugin {
+public:
+  void ApplyMode(LocationScreen&, const std::wstring& mode, bool on, bool recreate) override {
+    modes.push_back(tsr::CharConv::WToA(mode) + (on ? " on" : " off") + (recreate ? " again" : ""));
+  }
+  void CalcScene(LocationScreen&, float) override { ++calcs; }
+  bool PreRender(LocationScreen&) override { return draw; }
+  void PostRender(LocationScreen&) override { ++posts; }
+  std::vector<std::string> modes;
+  int calcs = 0, posts = 0;
+  bool draw = true;
+};
+
+TEST_F(LocationScreenTest, PluginsHearModesEveryFrameAndMayHideTheLocation) {
+  Show(L"garden", nullptr);
+  const RefCounterPtr<RecordingPlugin> plugin = new RecordingPlugin;
+  screen->AddPlugin(*plugin);
+  location->SetMode(L"night", true);
+  // After a video-mode change every mode the location knows is applied again, in id order.
+  screen->Recreate(tsr::ProgressInfo::NoProgress());
+  std::vector<std::wstring> ids;
+  location->GetModes(ids);
+  std::sort(ids.begin(), ids.end());
+  std::vector<std::string> expected{"night on"};
+  for (const std::wstring& id : ids)
+    expected.push_back(tsr::CharConv::WToA(id) + (location->IsModeOn(id) ? " on" : " off") + " again");
+  EXPECT_EQ(expected, plugin->modes);
+  Frames(1);
+  EXPECT_EQ(1, plugin->posts);
+  plugin->draw = false;
+  Frames(2, true);
+  EXPECT_EQ(3, plugin->calcs);
+  EXPECT_EQ(1, plugin->posts);
+  EXPECT_PRED2(Near, Rgb({0, 0, 0}), At(100, 100));
+  EXPECT_PRED2(Near, Rgb({0, 0, 0}), At(100, 560));
+  screen->RemovePlugin(*plugin);
+  Frames(1, true);
+  EXPECT_PRED2(Near, c_Sky, At(100, 100));
+}
+
+TEST_F(LocationScreenTest, ShadesFadeOverTheWholeLocation) {
+  Show(L"garden", nullptr);
+  DelveCore::LocationShadeDrawer& dark = screen->GetShade(DelveCore::e_LocationScreenShade_Dark);
+  screen->SetShade(DelveCore::e_LocationScreenShade_Dark, tsr::Color(0, 0, 0, 127), 0.0f);
+  EXPECT_EQ(127, dark.GetColor().a);
+  Frames(1, true);
+  EXPECT_PRED2(Near, Rgb({c_Sky.r / 2, c_Sky.g / 2, c_Sky.b / 2}), At(100, 100));
+  screen->SetShade(DelveCore::e_LocationScreenShade_Dark, tsr::Color(0, 0, 0, 0), 0.5f);
+  Frames(15);
+  EXPECT_NEAR(63, dark.GetColor().a, 2);
+  Frames(16);
+  EXPECT_EQ(0, dark.GetColor().a);
+  // The alpha delta lowers the shade below its base alpha, never under 0.
+  screen->SetShade(DelveCore::e_LocationScreenShade_Ghost, tsr::Color(40, 60, 80, 200), 0.0f);
+  screen->SetShadeAlphaDelta(DelveCore::e_LocationScreenShade_Ghost, -1.0f, 0.0f);
+  EXPECT_EQ(0, screen->GetShade(DelveCore::e_LocationScreenShade_Ghost).GetColor().a);
+  screen->SetShadeAlphaDelta(DelveCore::e_LocationScreenShade_Ghost, 0.0f, 0.0f);
+  EXPECT_EQ(200, screen->GetShade(DelveCore::e_LocationScreenShade_Ghost).GetColor().a);
+}
+
+TEST_F(LocationScreenTest, OnlyOneOrThreeTopFoldersAreSupported) {
+  const auto folder = [](const char* name) { return loctest::Group("Folder", name); };
+  const RefCounterPtr<DelveCore::LocLayer> root = loctest::LayerTree(
+      "<Location>" + loctest::Group("Folder", "root", 0, false, "", folder("a") + folder("b")) +
+      "</Location>");
+  location = new Location(L"twofold", *root, nullptr);
+  std::wstring error;
+  try {
+    tsr::ScreenRefCounterPtr<LocationScreen> made;
+    LocationScreen::Create(*context, nullptr, *location, tsr::ProgressInfo::NoProgress(), made);
+  } catch (const tsr::Exception& e) {
+    error = e.GetText();
+  }
+  EXPECT_EQ(L"Not supported parallax layer count: 2.", error);
+  location = nullptr;
+}
+
+TEST_F(LocationScreenTest, APressAndReleaseInPlaceClicksOnce) {
+  Show(L"garden", nullptr);
+  // The bird sits at 1300 to 1360 on the middle level.
+  Move(1330 - 1238, 340);
+  Button(true, 1330 - 1238, 340);
+  Frames(1);
+  Button(false, 1330 - 1238, 340);
+  Frames(1);
+  ASSERT_EQ(1u, clicks.downs.size());
+  EXPECT_EQ(L"bird", clicks.downs[0]);
+  EXPECT_EQ(1, clicks.ups);
+  ASSERT_FALSE(clicks.clicked.empty());
+  EXPECT_EQ(L"bird", clicks.clicked.front());
+  EXPECT_FLOAT_EQ(1750.0f, Center());
+}
+
+TEST_F(LocationScreenTest, AHorizontalDragScrollsWithoutAClickAVerticalOneDoesNot) {
+  Show(L"garden", nullptr);
+  Drag({500, 200}, {{495, 200}, {490, 200}}, 20);
+  EXPECT_EQ(0, clicks.ups);
+  EXPECT_FLOAT_EQ(1760.0f, Center());
+  EXPECT_FALSE(screen->IsKineticRunning()); // released after resting
+
+  Drag({500, 200}, {{500, 230}, {500, 260}}, 20);
+  EXPECT_EQ(1, clicks.ups);
+  EXPECT_FLOAT_EQ(1760.0f, Center());
+}
+
+TEST_F(LocationScreenTest, AQuickReleaseGlidesAndAPressStopsTheGlideWithoutAClick) {
+  Show(L"garden", nullptr);
+  Drag({600, 200}, {{590, 200}, {570, 200}, {550, 200}}, 0);
+  EXPECT_TRUE(screen->IsKineticRunning());
+  const float released = Center();
+  Frames(3);
+  EXPECT_GT(Center(), released);
+  Move(700, 200);
+  Button(true, 700, 200);
+  Frames(1);
+  EXPECT_FALSE(screen->IsKineticRunning());
+  const float stopped = Center();
+  Button(false, 700, 200);
+  Frames(3);
+  EXPECT_EQ(0, clicks.ups);
+  EXPECT_EQ(stopped, Center());
+  // The glide runs down by itself: 6000 pixels a second squared.
+  Drag({600, 200}, {{590, 200}, {570, 200}}, 0);
+  int frames = 0;
+  while (screen->IsKineticRunning() && frames < 200) {
+    Frames(1);
+    ++frames;
+  }
+  EXPECT_LT(frames, 60);
+}
+
+TEST_F(LocationScreenTest, KeysAndScrollBandsScrollAtTheirSpeeds) {
+  Show(L"garden", nullptr);
+  Move(500, 300);
+  Frames(1);
+  Key(true, SDL_SCANCODE_LEFT);
+  Frames(1);
+  float before = Center();
+  Frames(6);
+  Key(false, SDL_SCANCODE_LEFT);
+  EXPECT_NEAR(before - 60.0f, Center(), 0.5f); // 600 a second
+  // The demo bands: 900 a second in the outer 10 pixels, 300 in the rest of 40.
+  const struct {
+    int x;
+    float perFrame;
+  } bands[] = {{1020, 15.0f}, {1000, 5.0f}, {5, -15.0f}, {25, -5.0f}, {500, 0.0f}};
+  for (const auto& band : bands) {
+    Move(band.x, 300);
+    Frames(1);
+    before = Center();
+    Frames(4);
+    EXPECT_NEAR(before + 4 * band.perFrame, Center(), 0.5f) << band.x;
+  }
+  // Held at the world edge the band stops scrolling.
+  screen->SetViewCenter(2, 0, DelveCore::e_ViewChangeSpeed_Immediate);
+  Move(3, 300);
+  Frames(3);
+  EXPECT_FLOAT_EQ(512.0f, Center());
+}
+
+TEST_F(LocationScreenTest, TheTooltipStaysOnTheScreen) {
+  Show(L"garden", nullptr);
+  screen->EnableUserParallaxScrolling(false);
+  DelveCore::LocationTooltip& tooltip = screen->GetTooltip();
+  ASSERT_NE(nullptr, tooltip.GetPanel());
+  tsr::RectT<float> screenRect;
+  screen->GetScreenRect(screenRect);
+  Move(1023, 599);
+  Frames(1);
+  tooltip.ShowTooltip(L"Bird");
+  Frames(2);
+  EXPECT_TRUE(tooltip.IsTooltipShown());
+  tsr::RectT<float> rect = tooltip.GetPanel()->GetPlacementRect(true);
+  EXPECT_FLOAT_EQ(screenRect.right, rect.right);
+  EXPECT_FLOAT_EQ(screenRect.bottom, rect.bottom);
+  EXPECT_FLOAT_EQ(220.0f, rect.GetWidth());
+  Frames(1, true);
+  EXPECT_PRED2(Near, Rgb({28, 50, 20}), At(1023 - 110, 599 - 5)); // the grass under the dark panel
+
+  // A window narrower than the panel: it ends at the right edge.
+  window->SetVideoMode(tsr::VideoMode(200, 600, 32), false);
+  wintest::Pump(3);
+  screen->GetScreenRect(screenRect);
+  ASSERT_LT(screenRect.GetWidth(), 220.0f);
+  Move(100, 300);
+  Frames(1);
+  tooltip.ShowTooltip(L"A longer name");
+  Frames(2);
+  rect = tooltip.GetPanel()->GetPlacementRect(true);
+  EXPECT_FLOAT_EQ(screenRect.right, rect.right);
+  EXPECT_LT(rect.left, screenRect.left);
+
+  tooltip.ShowTooltip(std::wstring());
+  EXPECT_FALSE(tooltip.IsTooltipShown());
+}
+
+TEST_F(LocationScreenTest, ASnapshotHoldsEveryLevelInTheFrontWorld) {
+  Show(L"garden", nullptr);
+  const RefCounterPtr<tsr::Image> shot = tsr::SnapShoter(*renderer).CreateImage(*screen);
+  ASSERT_EQ(3500, shot->GetWidth());
+  ASSERT_EQ(600, shot->GetHeight());
+  const auto at = [&](int x, int y) {
+    const tsr::Color c = shot->GetPixelColor(PointT<int>(x, y));
+    return Rgb{c.r, c.g, c.b};
+  };
+  EXPECT_PRED2(Near, c_Sky, at(1500, 100));
+  EXPECT_PRED2(Near, c_Hedge, at(1200, 400));
+  EXPECT_PRED2(Near, c_Grass, at(100, 560));
+}
+
+} // namespace
