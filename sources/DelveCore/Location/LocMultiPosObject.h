@@ -42,6 +42,7 @@ public:
   LocGraphic* GetImage() const override;
   LocObjectMultiPos* QueryObjectMultiPos() override { return this; }
   const LocObjectMultiPos* QueryObjectMultiPos() const override { return this; }
+  LocObjectHitTest* QueryObjectHitTest() override { return this; }
   // The selected position's picture mask, while the object exists.
   bool HitTestLocObject(const tsr::PointT<float>& point, e_HitTestReason reason) override;
 

@@ -4,6 +4,7 @@
 #include <DelveCore/Location/LocObjectType.h>
 
 #include <Tessera/Game/Screen.h>
+#include <Tessera/Graphics/CoordConv.h>
 
 namespace DelveCore {
 
@@ -16,6 +17,8 @@ class LocationInfoScreen : public tsr::Screen {
 public:
   explicit LocationInfoScreen(tsr::GameContext& context) : tsr::Screen(context) {}
 
+  // The window/world conversion of a parallax level.
+  virtual tsr::CoordConv GetLevelCoordConv(int level) const = 0;
   virtual LocEffectList& Effects() = 0;
   // Each leaves effect null when it starts none.
   virtual void StartVanishEffect(LocObject& object, tsr::RefCounterPtr<LocEffect>& effect) = 0;

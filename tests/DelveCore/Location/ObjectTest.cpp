@@ -616,7 +616,7 @@ TEST(LocBackgroundTest, OnlyClickSitesAndActiveCoversAreHit) {
   };
 
   EXPECT_FALSE(hit(plain, 50, 50));
-  EXPECT_EQ(nullptr, coin.QueryObjectHitTest()) << "search objects are reached through the location";
+  EXPECT_EQ(&coin, coin.QueryObjectHitTest()) << "search objects answer the location's hit tests";
   EXPECT_TRUE(hit(site, 150, 50));
   EXPECT_TRUE(
       site.HitTestLocObject(tsr::PointT<float>(150, 50), DelveCore::e_HitTestReason_InventoryApplied));

@@ -130,6 +130,12 @@ public:
   using LocationInfoScreen::LocationInfoScreen;
   void Recreate(tsr::ProgressInfo) override {}
   void CalcScene() override {}
+  // One pixel is one unit; level i's world starts at levelOffsets[i] (0 without one).
+  tsr::CoordConv GetLevelCoordConv(int level) const override {
+    const float offset =
+        level >= 0 && static_cast<size_t>(level) < levelOffsets.size() ? levelOffsets[level] : 0;
+    return tsr::CoordConv(tsr::RectT<float>(offset, 0, offset + 800, 600), tsr::RectT<float>(0, 0, 800, 600));
+  }
   DelveCore::LocEffectList& Effects() override { return *effects; }
   void StartVanishEffect(DelveCore::LocObject&, RefCounterPtr<DelveCore::LocEffect>& effect) override {
     vanish.push_back(new ManualEffect);
@@ -147,6 +153,7 @@ public:
   }
 
   RefCounterPtr<DelveCore::LocEffectList> effects = new DelveCore::LocEffectList;
+  std::vector<float> levelOffsets;
   std::vector<RefCounterPtr<ManualEffect>> vanish;
   std::vector<std::pair<DelveCore::e_AdviceType, RefCounterPtr<ManualEffect>>> advice;
   std::vector<RefCounterPtr<ManualEffect>> removeCover;
