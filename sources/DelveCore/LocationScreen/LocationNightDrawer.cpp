@@ -42,7 +42,8 @@ LocationNightDrawer::LocationNightDrawer(tsr::TScreen& screen, LocLevelProjectio
   screen.GetObjects().GetExistingObject<tsr::TImage>(L"FlashlightWhite", m_white);
   PrepareImage(*m_circle);
   PrepareImage(*m_white);
-  const tsr::RefCounterPtr<tsr::SettingsNode> settings = tsr::EasySettings(L"project/Effects/FlashlightNight");
+  const tsr::RefCounterPtr<tsr::SettingsNode> settings =
+      tsr::EasySettings(L"project/Effects/FlashlightNight");
   const float saturation = settings->Get(L"Saturation", 0.0f);
   m_multColor = settings->Get(L"MultColor", tsr::Color::White());
   m_addColor = settings->Get(L"AddColor", tsr::Color::Black());
@@ -56,7 +57,8 @@ tsr::PointT<float> LocationNightDrawer::GetFlashlightPositionImpl(bool rounded) 
   if (m_captured) {
     if (!rounded)
       return m_capturedPosition;
-    return tsr::PointT<float>(std::floor(m_capturedPosition.x + 0.5f), std::floor(m_capturedPosition.y + 0.5f));
+    return tsr::PointT<float>(std::floor(m_capturedPosition.x + 0.5f),
+                              std::floor(m_capturedPosition.y + 0.5f));
   }
   const tsr::PointT<int> point = m_touchPosition != tsr::PointT<int>(-1, -1)
                                      ? m_touchPosition
@@ -109,7 +111,8 @@ void LocationNightDrawer::CalcScene() {
     m_nightProjections.resize(front + 1);
   for (int level = 0; level <= front; ++level) {
     tsr::WorldProjection& projection = m_levels.GetLevelProjection(level);
-    const tsr::PointT<float> center = projection.GetCoordConv(m_screen.GetWindow()).WindowFloatToWorld(pointer);
+    const tsr::PointT<float> center =
+        projection.GetCoordConv(m_screen.GetWindow()).WindowFloatToWorld(pointer);
     const tsr::RectT<float> box(center.x - width / 2, center.y - height / 2, center.x + width / 2,
                                 center.y + height / 2);
     tsr::RectT<float> lit;

@@ -39,7 +39,9 @@ public:
     s << "delta " << shade << " " << delta << " " << duration;
     calls.push_back(s.str());
   }
-  DelveCore::LocationNightDrawer& GetNightDrawer() override { throw std::logic_error("no night drawer here"); }
+  DelveCore::LocationNightDrawer& GetNightDrawer() override {
+    throw std::logic_error("no night drawer here");
+  }
   std::vector<std::string> calls;
 };
 
@@ -70,7 +72,8 @@ protected:
   // The effects settings of the project; a fresh framework reads them.
   void Effects(const std::string& xml) {
     tsr::FrameworkSingletonFactory::DeleteAllObjects();
-    mwtest::WriteFile(temp.File("data/GameData/xml/project.xml"), "<project><Effects>" + xml + "</Effects></project>");
+    mwtest::WriteFile(temp.File("data/GameData/xml/project.xml"),
+                      "<project><Effects>" + xml + "</Effects></project>");
     tsr::ResourceLoader::Instance().SetDataDirectory(temp.WPath() + L"/data");
   }
   std::vector<std::string> Apply(DelveCore::LocMode& mode, std::initializer_list<bool> states) {
@@ -93,10 +96,13 @@ TEST_F(LocModesTest, DarkShowsAtOnceAndFadesOut) {
   };
   const Case cases[] = {
       {"", {"shade 1 0,0,0,127 0", "shade 1 0,0,0,0 0.5", "shade 1 0,0,0,0 0.5"}},
-      {"<DarkMode><Alpha>1</Alpha></DarkMode><LocationFade><DefaultFadeDuration>2</DefaultFadeDuration></LocationFade>",
+      {"<DarkMode><Alpha>1</Alpha></DarkMode><LocationFade><DefaultFadeDuration>2</DefaultFadeDuration></"
+       "LocationFade>",
        {"shade 1 0,0,0,255 0", "shade 1 0,0,0,0 2", "shade 1 0,0,0,0 2"}},
-      {"<DarkMode><Alpha>3.5</Alpha></DarkMode>", {"shade 1 0,0,0,255 0", "shade 1 0,0,0,0 0.5", "shade 1 0,0,0,0 0.5"}},
-      {"<DarkMode><Alpha>-2</Alpha></DarkMode>", {"shade 1 0,0,0,0 0", "shade 1 0,0,0,0 0.5", "shade 1 0,0,0,0 0.5"}},
+      {"<DarkMode><Alpha>3.5</Alpha></DarkMode>",
+       {"shade 1 0,0,0,255 0", "shade 1 0,0,0,0 0.5", "shade 1 0,0,0,0 0.5"}},
+      {"<DarkMode><Alpha>-2</Alpha></DarkMode>",
+       {"shade 1 0,0,0,0 0", "shade 1 0,0,0,0 0.5", "shade 1 0,0,0,0 0.5"}},
   };
   for (const Case& c : cases) {
     Effects(c.settings);

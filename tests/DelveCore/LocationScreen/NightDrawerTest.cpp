@@ -65,7 +65,9 @@ const Rgb c_Black{0, 0, 0}, c_White{255, 255, 255}, c_Red{255, 0, 0}, c_Green{0,
 // 1600 wide with its middle half in view. Each level fills its world red
 // (back) or its right half's top green (front), drawn with the night
 // drawer's projection as the location screen draws its passes.
-class NightScreen : public tsr::TScreen, public DelveCore::LocLevelProjections, public DelveCore::LocModeScreen {
+class NightScreen : public tsr::TScreen,
+                    public DelveCore::LocLevelProjections,
+                    public DelveCore::LocModeScreen {
 public:
   NightScreen(tsr::GameContext& context, const wchar_t* path)
       : TScreen(context, tsr::ProgressInfo::NoProgress(),
@@ -111,27 +113,35 @@ private:
 
 class NightDrawerTest : public ::testing::Test {
 protected:
-  void SetUp() override {
+  void SetUp() override { Open(false); }
+  // The test's own data, or the demo data of the build tree.
+  void Open(bool demo) {
     try {
-      Open();
+      OpenImpl(demo);
     } catch (const tsr::Exception& e) {
       FAIL() << tsr::CharConv::WToA(e.GetText());
     }
   }
-  void Open() {
+  void OpenImpl(bool demo) {
     ASSERT_NE(nullptr, std::getenv("DISPLAY")) << "these tests need a display";
     tsr::FrameworkSingletonFactory::DeleteAllObjects();
     tsr::ApplicationDataStorage::Instance().SetCustomLocation(temp.WPath() + L"/appdata");
-    Put("xml/framework.xml", "<framework><TSonoMusic><MainMusic/></TSonoMusic></framework>");
-    Put("xml/project.xml", c_ProjectXml);
-    Put("gfx/circle.bmp", mwtest::WhiteBmp(64, 64));
-    Put("gfx/white.bmp", mwtest::WhiteBmp(64, 64));
-    tsr::ResourceLoader::Instance().SetDataDirectory(temp.WPath() + L"/data");
+    if (demo) {
+      const char* binary = std::getenv("MW_BINARY_DIR");
+      ASSERT_NE(nullptr, binary) << "the demo data lies in the build tree";
+      tsr::ResourceLoader::Instance().SetDataDirectory(tsr::CharConv::AToW(std::string(binary) + "/data"));
+    } else {
+      Put("xml/framework.xml", "<framework><TSonoMusic><MainMusic/></TSonoMusic></framework>");
+      Put("xml/project.xml", c_ProjectXml);
+      Put("gfx/circle.bmp", mwtest::WhiteBmp(64, 64));
+      Put("gfx/white.bmp", mwtest::WhiteBmp(64, 64));
+      tsr::ResourceLoader::Instance().SetDataDirectory(temp.WPath() + L"/data");
+    }
     tsr::Desktop::Instance().CreateNewWindow(nullptr, tsr::VideoMode(800, 600, 32), false, false, L"Night",
                                              window);
     tsr::RendererFactory::Instance().CreateRenderer(*window, {tsr::e_RendererTrait_UseOpenGL}, renderer);
     context = new tsr::GameContext(*renderer, nullptr);
-    screen = new NightScreen(*context, L"project/Screens/Night");
+    screen = new NightScreen(*context, demo ? L"project/Screens/Location" : L"project/Screens/Night");
   }
   void TearDown() override {
     screen = nullptr;
@@ -279,6 +289,20 @@ TEST_F(NightDrawerTest, FlashlightFollowsCaptureTouchOrPointer) {
   drawer.CaptureFlashlight(false);
   SDL_GetGlobalMouseState(&x, &y);
   EXPECT_EQ(10, x - windowX) << "releasing without a capture moves nothing";
+}
+
+// The demo's location template: a round light, tinted warm, dark corners.
+TEST_F(NightDrawerTest, TheDemoTemplateLightsARoundWarmSpot) {
+  TearDown();
+  Open(true);
+  screen->drawer->SetNight(true);
+  screen->drawer->SetFlashlightOn(true);
+  screen->drawer->CaptureFlashlight(true);
+  screen->drawer->SetFlashlightPosition(PointT<float>(400, 300));
+  Frame();
+  EXPECT_EQ((Rgb{255, 24, 8}), At(392, 306)) << "the back level's red, multiplied and lit";
+  EXPECT_EQ(c_Black, At(339, 241)) << "a corner of the box, under the circle";
+  EXPECT_EQ(c_Black, At(200, 300));
 }
 
 TEST_F(NightDrawerTest, ScreensWithoutTheFlashlightImagesFail) {
