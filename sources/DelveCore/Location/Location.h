@@ -79,7 +79,7 @@ public:
   // Pointer input; points are window points and a hit list holds the front
   // object first. Hit tests and applications find nothing without a screen.
   using HitList = std::vector<tsr::RefCounterPtr<LocObject>>;
-  // The window/world conversion of the object's parallax level; needs a screen.
+  // The window/world conversion of the object's parallax level; throws without a screen.
   tsr::CoordConv GetCoordConv(const LocObject& object) const;
   bool HitTest(const tsr::PointT<int>& first, const tsr::PointT<int>& second, HitList& hits,
                e_HitTestReason reason) const;

@@ -7,6 +7,7 @@
 #include <DelveCore/Location/LocationInfoScreen.h>
 
 #include <Tessera/Nucleus/DebugLog.h>
+#include <Tessera/Nucleus/Exception.h>
 
 #include <algorithm>
 
@@ -48,6 +49,8 @@ private:
 } // namespace
 
 tsr::CoordConv Location::GetCoordConv(const LocObject& object) const {
+  if (!m_screen)
+    throw tsr::Exception(L"The location " + m_name + L" has no screen to convert points.");
   return m_screen->GetLevelCoordConv(object.Design().GetParallaxLevel());
 }
 
@@ -86,7 +89,7 @@ LocObject* Location::ClickDown(const tsr::PointT<int>& /*point*/, const HitList&
 LocObject* Location::ClickUp(const tsr::PointT<int>& point, const HitList& hits) {
   LogInfo(L"BEGIN Location::ClickUp.");
   Signal(&LocationEventSink::OnLocationClicked, *this, hits.empty());
-  // Listeners may change the list's objects; the click goes to those hit.
+  // Held here: a listener may drop the caller's last reference to a hit.
   const HitList clicked = hits;
   for (const tsr::RefCounterPtr<LocObject>& hit : clicked) {
     LogInfo(L"ClickedObject: " + ReferenceName(*hit));

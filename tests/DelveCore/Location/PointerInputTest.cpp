@@ -9,6 +9,7 @@
 #include <DelveCore/Location/Location.h>
 
 #include <Tessera/Nucleus/CharConv.h>
+#include <Tessera/Nucleus/Exception.h>
 
 #include <gtest/gtest.h>
 
@@ -253,6 +254,11 @@ TEST_F(PointerInputTest, PressTakesTheFirstDragAndReleaseEveryPassage) {
   Search("ring").ActivateForSearch();
   EXPECT_EQ(&Object("ring"), location->ClickUp(PointT<int>(45, 145), {&Object("ring"), door}))
       << "a found object ends the click before the passages";
+  EXPECT_EQ(1u, door->clicks.size());
+
+  location->ResetRendering();
+  EXPECT_THROW(location->ClickUp(PointT<int>(5, 6), {door}), tsr::Exception)
+      << "no screen to convert the click";
   EXPECT_EQ(1u, door->clicks.size());
 }
 

@@ -1,5 +1,6 @@
 // The night drawer and the night and flashlight modes, drawn by OpenGL in a
 // real window (under Xvfb in the tests).
+#include "DelveCore/Location/BackBufferPixels.h"
 #include "DelveCore/Location/LocationTestSupport.h"
 #include "Support/WhiteBmp.h"
 
@@ -24,7 +25,6 @@
 #include <Tessera/Window/Desktop.h>
 #include <Tessera/Window/Window.h>
 
-#include <GL/gl.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -52,14 +52,11 @@ const char* const c_ProjectXml = R"(<project><Screens>
   </NoWhite>
 </Screens></project>)";
 
-struct Rgb {
-  int r, g, b;
-  bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
-};
-std::ostream& operator<<(std::ostream& out, const Rgb& c) {
-  return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
-const Rgb c_Black{0, 0, 0}, c_White{255, 255, 255}, c_Red{255, 0, 0}, c_Green{0, 255, 0};
+using loctest::c_Black;
+using loctest::c_Green;
+using loctest::c_Red;
+using loctest::c_White;
+using loctest::Rgb;
 
 // Two levels: the back one 800 units wide and wholly in view, the front one
 // 1600 wide with its middle half in view. Each level fills its world red
@@ -167,24 +164,11 @@ protected:
     renderer->ClearScene(tsr::Color::Gray());
     screen->DrawLocation(top);
     renderer->End2DScene();
-    pixels.assign(800 * 600 * 3, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    pixels.Read();
     renderer->Display();
   }
-  Rgb At(int x, int y) const {
-    const unsigned char* p = &pixels[(static_cast<size_t>(599 - y) * 800 + x) * 3];
-    return Rgb{p[0], p[1], p[2]};
-  }
-  int Count(const Rgb& colour) const {
-    int count = 0;
-    for (int y = 0; y < 600; ++y) {
-      for (int x = 0; x < 800; ++x)
-        count += At(x, y) == colour;
-    }
-    return count;
-  }
+  Rgb At(int x, int y) const { return pixels.At(x, y); }
+  int Count(const Rgb& colour) const { return pixels.Count(colour); }
   void Mode(DelveCore::LocMode& mode, bool on) { mode.ApplyMode(*screen, *effects, on); }
 
   mwtest::TempDir temp;
@@ -193,7 +177,7 @@ protected:
   RefCounterPtr<tsr::GameContext> context;
   RefCounterPtr<NightScreen> screen;
   RefCounterPtr<DelveCore::LocEffectList> effects = new DelveCore::LocEffectList;
-  std::vector<unsigned char> pixels;
+  loctest::BackBufferPixels pixels;
 };
 
 // Day draws everything; night alone draws nothing of the location; with the
