@@ -12,14 +12,7 @@
 
 namespace benchsupport {
 
-class TexturingRenderer : public rendertest::FakeRenderer {
-public:
-  using FakeRenderer::FakeRenderer;
-  void CreateTexture(int, tsr::Image&, unsigned int,
-                     tsr::RefCounterPtr<tsr::Texture>& texture) const override {
-    texture = new rendertest::FakeTexture(const_cast<TexturingRenderer&>(*this), 1024);
-  }
-};
+using rendertest::TexturingRenderer;
 
 class BenchScreen : public tsr::Screen {
 public:

@@ -1,3 +1,4 @@
+
 #pragma once
 
 #include <Tessera/Graphics/GraphicFactory.h>
@@ -190,6 +191,15 @@ private:
   unsigned m_bytes;
   unsigned m_frames = 4;
   PointT<int> m_size{16, 16};
+};
+
+// A fake renderer whose textures load: each picture becomes a fake texture.
+class TexturingRenderer : public FakeRenderer {
+public:
+  using FakeRenderer::FakeRenderer;
+  void CreateTexture(int, Image&, unsigned int, RefCounterPtr<Texture>& texture) const override {
+    texture = new FakeTexture(const_cast<TexturingRenderer&>(*this), 1024);
+  }
 };
 
 // A textured quad of format 9 (position and texture 0), 20 bytes a vertex.

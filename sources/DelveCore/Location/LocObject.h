@@ -7,6 +7,7 @@
 #include <DelveCore/Location/LocObjectEventSink.h>
 #include <DelveCore/Location/LocObjectGameState.h>
 #include <DelveCore/Location/LocObjectHitTest.h>
+#include <DelveCore/Location/LocObjectPointerInput.h>
 #include <DelveCore/Location/LocObjectSettings.h>
 #include <DelveCore/Location/LocObjectType.h>
 #include <DelveCore/Location/LocationInfoScreen.h>
@@ -61,6 +62,8 @@ public:
   virtual LocObjectMultiPos* QueryObjectMultiPos() { return nullptr; }
   virtual const LocObjectMultiPos* QueryObjectMultiPos() const { return nullptr; }
   virtual LocObjectHitTest* QueryObjectHitTest() { return nullptr; }
+  // The kinds that pointer input reaches beyond the hit test.
+  virtual LocObjectPointerInput* QueryObjectPointerInput() { return nullptr; }
   // "CursorInteraction" while the advice shows and no task runs.
   bool GetCursor(std::wstring& cursor, bool taskActive) override;
 

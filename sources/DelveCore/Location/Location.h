@@ -77,6 +77,27 @@ public:
   void EndLocationLoop();
   bool IsInLoop() const { return m_inLoop; }
 
+  // Pointer input; points are window points and a hit list holds the front
+  // object first. Hit tests and applications find nothing without a screen.
+  using HitList = std::vector<tsr::RefCounterPtr<LocObject>>;
+  // The window/world conversion of the object's parallax level; throws without a screen.
+  tsr::CoordConv GetCoordConv(const LocObject& object) const;
+  bool HitTest(const tsr::PointT<int>& first, const tsr::PointT<int>& second, HitList& hits,
+               e_HitTestReason reason) const;
+  bool HitTestObject(const tsr::PointT<int>& point, e_HitTestReason reason, const LocObject& object,
+                     LocObjectHitTest* hitTest) const;
+  // The drag object that the press picks up, or null.
+  LocObject* ClickDown(const tsr::PointT<int>& point, const HitList& hits);
+  // The object that took the click, or null.
+  LocObject* ClickUp(const tsr::PointT<int>& point, const HitList& hits);
+  void Mouseover(const tsr::PointT<int>& point, const HitList& hits);
+  bool GetCursor(const tsr::PointT<int>& point, const HitList& hits, std::wstring& cursor,
+                 std::wstring& tooltip);
+  e_InventoryApplyResult ApplyInventory(const tsr::PointT<int>& first, const tsr::PointT<int>& second,
+                                        const std::wstring& item);
+  void StartAnimations(const tsr::PointT<int>& point, const HitList& hits,
+                       e_AnimationStartCondition condition);
+
   void SetMode(const std::wstring& mode, bool on);
   bool IsModeOn(const std::wstring& mode) const;
   void GetModes(std::vector<std::wstring>& modes) const;
@@ -88,26 +109,13 @@ public:
   void OnPassageClicked(LocPassage& passage, const tsr::PointT<float>& worldPoint) override;
   void OnPassageOpenChanged(LocPassage& passage) override;
 
-  // Pointer input over the parallax levels (LocationPointerInput.cpp).
-  using HitList = std::vector<tsr::RefCounterPtr<LocObject>>;
-  // The window/world conversion of the object's level; unit rectangles without a screen.
-  tsr::CoordConv GetCoordConv(const LocObject& object) const;
-  bool HitTest(const tsr::PointT<int>& first, const tsr::PointT<int>& second, HitList& hits,
-               e_HitTestReason reason) const;
-  bool HitTestObject(const tsr::PointT<int>& point, e_HitTestReason reason, LocObject& object,
-                     LocObjectHitTest* hitTest) const;
-  // The drag object the press picks up, or null.
-  LocDrag* ClickDown(const tsr::PointT<int>& point, const HitList& hits);
-  // The object that took the click, or null.
-  tsr::RefCounterPtr<LocObject> ClickUp(const tsr::PointT<int>& point, const HitList& hits);
-  void Mouseover(const tsr::PointT<int>& point, const HitList& hits);
-  bool GetCursor(const tsr::PointT<int>& point, const HitList& hits, std::wstring& cursor,
-                 std::wstring& tooltip);
-
 private:
   void Create();
   void LoadSettings();
   void InitializeObjects();
+  LocObject* ClickSearchObject(const HitList& hits);
+  LocObject* ClickPortalObject(const tsr::PointT<int>& point, const HitList& hits);
+  LocObject* ClickPassageObject(const tsr::PointT<int>& point, const HitList& hits);
 
   std::wstring m_name;
   tsr::RefCounterPtr<LocLayer> m_root;

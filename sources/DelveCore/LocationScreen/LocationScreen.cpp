@@ -1,5 +1,6 @@
 #include <DelveCore/Location/LocLayer.h>
 #include <DelveCore/Location/LocationSettings.h>
+#include <DelveCore/LocationScreen/LocationModesPlugin.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
 
 #include <Tessera/Game/CursorManager.h>
@@ -31,6 +32,7 @@ void LocationScreen::Create(tsr::GameContext& context, LocationScreenGameState* 
                             tsr::ProgressInfo progress, tsr::ScreenRefCounterPtr<LocationScreen>& out) {
   const tsr::ScreenRefCounterPtr<LocationScreen> screen = new LocationScreen(context, gameState, location);
   out = screen;
+  screen->AddPlugin(*new LocationModesPlugin(*screen));
   location.InitializeRendering(*screen, progress);
   screen->InitAfterLocationBinded();
 }

@@ -17,6 +17,8 @@
 #include <Tessera/Graphics/SnapShotObject.h>
 #include <Tessera/Window/AccelerometerInput.h>
 
+#include <DelveCore/LocationScreen/LocationScreenShade.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,11 +28,6 @@ namespace DelveCore {
 enum e_LocationScreenStyle {
   // The screen draws its interface-top pass itself.
   e_LocationScreenStyle_DrawUITop = 1,
-};
-
-enum e_LocationScreenShade {
-  e_LocationScreenShade_Ghost = 0,
-  e_LocationScreenShade_Dark = 1,
 };
 
 // The screen that shows one location over its parallax levels and lets the

@@ -36,7 +36,7 @@ public:
   int GetFrontLevel() const { return static_cast<int>(m_projections.size()) - 1; }
   // Levels outside the range count as the nearest one.
   tsr::WorldProjection& GetLevelProjection(int level) const;
-  tsr::CoordConv GetLevelCoordConv(int level) const;
+  virtual tsr::CoordConv GetLevelCoordConv(int level) const;
   const ParallaxCoord& GetParallaxCoord() const { return m_coord; }
 
   // Immediate: true when any level's view moved. Otherwise a smooth scroll

@@ -1,4 +1,5 @@
 // Location images drawn by OpenGL in a real window (under Xvfb in the tests).
+#include "DelveCore/Location/BackBufferPixels.h"
 #include "DelveCore/Location/LocationTestSupport.h"
 
 #include <DelveCore/Location/LocImage.h>
@@ -18,7 +19,6 @@
 #include <Tessera/Window/Desktop.h>
 #include <Tessera/Window/Window.h>
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -47,14 +47,10 @@ public:
   void CalcScene() override {}
 };
 
-struct Rgb {
-  int r, g, b;
-  bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
-};
-std::ostream& operator<<(std::ostream& out, const Rgb& c) {
-  return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
-const Rgb c_Black{0, 0, 0}, c_Red{255, 0, 0}, c_Green{0, 255, 0}, c_Blue{0, 0, 255};
+using loctest::c_Black;
+using loctest::c_Blue;
+using loctest::c_Green;
+using loctest::c_Red;
 
 class Passes : public DelveCore::LocLayerEventSink {
 public:
@@ -129,16 +125,10 @@ protected:
     root->SignalCalcScene(1.0f / 60, true);
     root->SignalRenderScene(DelveCore::e_RenderZOrder_Layer, true);
     renderer->End2DScene();
-    pixels.assign(800 * 600 * 3, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    pixels.Read();
     renderer->Display();
   }
-  Rgb At(int x, int y) const {
-    const unsigned char* p = &pixels[(static_cast<size_t>(599 - y) * 800 + x) * 3];
-    return Rgb{p[0], p[1], p[2]};
-  }
+  loctest::Rgb At(int x, int y) const { return pixels.At(x, y); }
   void Put(const std::string& relative, const std::string& bytes) {
     const std::string path = temp.File("data/GameData/" + relative);
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -165,7 +155,7 @@ protected:
   RefCounterPtr<tsr::GameContext> context;
   RefCounterPtr<TestScreen> screen;
   std::vector<RefCounterPtr<LocImage>> images;
-  std::vector<unsigned char> pixels;
+  loctest::BackBufferPixels pixels;
 };
 
 TEST_F(LocImageTest, DrawsItsSubtreeInPassZeroButNeverTheMask) {

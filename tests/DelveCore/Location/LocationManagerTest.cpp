@@ -2,6 +2,7 @@
 #include "DelveCore/Location/ObjectTestSupport.h"
 
 #include <DelveCore/Level/LevelManager.h>
+#include <DelveCore/Location/LocFindOperations.h>
 #include <DelveCore/Location/LocVocabulary.h>
 #include <DelveCore/Location/Location.h>
 #include <DelveCore/Location/LocationManager.h>
@@ -157,7 +158,7 @@ TEST(DemoLocations, TheDemoTreeLoadsWithItsTwinAndLevels) {
       tsr::CharConv::AToW(std::string(binary ? binary : ".") + "/data"));
   {
     LocationManager manager(tsr::ProgressInfo::NoProgress());
-    ASSERT_EQ(3u, manager.GetLocations().size());
+    ASSERT_EQ(4u, manager.GetLocations().size());
     const RefCounterPtr<Location> garden = manager.FindLocation(L"garden");
     const RefCounterPtr<Location> twin = manager.FindLocation(L"garden-nop");
     ASSERT_TRUE(garden && twin && manager.FindLocation(L"hall"));
@@ -167,6 +168,26 @@ TEST(DemoLocations, TheDemoTreeLoadsWithItsTwinAndLevels) {
     EXPECT_EQ(twin.Get(), garden->GetParallaxBuddy());
     EXPECT_TRUE(garden->GetWarnings().GetWarnings().empty());
     EXPECT_TRUE(twin->GetWarnings().GetWarnings().empty());
+
+    // The cellar: one level, no twin, played at night.
+    const RefCounterPtr<Location> cellar = manager.FindLocation(L"cellar");
+    ASSERT_TRUE(cellar);
+    EXPECT_FALSE(cellar->IsWithParallax());
+    EXPECT_EQ(nullptr, cellar->GetParallaxBuddy());
+    EXPECT_TRUE(cellar->GetWarnings().GetWarnings().empty());
+    cellar->GameState().ResetGameState();
+    cellar->GameState().SetNight(true);
+    EXPECT_TRUE(cellar->IsModeOn(L"night"));
+    const auto hidden = [&cellar](int id) {
+      DelveCore::LocFindObjectByExtractIdOperation find(id);
+      cellar->ForEachObject(find);
+      return find.GetObject() && find.GetObject()->State().IsHidden();
+    };
+    EXPECT_FALSE(hidden(7)) << "the moth shows at night";
+    EXPECT_TRUE(hidden(9)) << "the lamp is out";
+    cellar->GameState().SetNight(false);
+    EXPECT_TRUE(hidden(7));
+    EXPECT_FALSE(hidden(9));
 
     DelveCore::LevelManager levels(tsr::ProgressInfo::NoProgress());
     const DelveCore::LevelScript* level = levels.GetLevel(L"garden", L"garden_1");

@@ -140,6 +140,12 @@ public:
   }
   void EnableClickOvercast(bool enable) override { clickOvercast = enable; }
   bool IsClickOvercastEnabled() const override { return clickOvercast; }
+  // One pixel is one unit; level i's world starts at levelOffsets[i] (0 without one).
+  tsr::CoordConv GetLevelCoordConv(int level) const override {
+    const float offset =
+        level >= 0 && static_cast<size_t>(level) < levelOffsets.size() ? levelOffsets[level] : 0;
+    return tsr::CoordConv(tsr::RectT<float>(offset, 0, offset + 800, 600), tsr::RectT<float>(0, 0, 800, 600));
+  }
   DelveCore::LocEffectList& Effects() override { return *effects; }
   void StartVanishEffect(DelveCore::LocObject&, RefCounterPtr<DelveCore::LocEffect>& effect) override {
     vanish.push_back(new ManualEffect);
@@ -158,6 +164,7 @@ public:
 
   RefCounterPtr<DelveCore::LocEffectList> effects = new DelveCore::LocEffectList;
   RefCounterPtr<tsr::TObjectList> extraObjects;
+  std::vector<float> levelOffsets;
   std::vector<RefCounterPtr<ManualEffect>> vanish;
   std::vector<std::pair<DelveCore::e_AdviceType, RefCounterPtr<ManualEffect>>> advice;
   std::vector<RefCounterPtr<ManualEffect>> removeCover;
@@ -168,7 +175,8 @@ public:
 // screen; no display needed.
 class ScreenFixture {
 public:
-  explicit ScreenFixture(const mwtest::TempDir& temp)
+  // texturing: pictures load as fake textures.
+  explicit ScreenFixture(const mwtest::TempDir& temp, bool texturing = false)
       : monitor(new wintest::TestMonitor({tsr::VideoMode(800, 600, 32)}, tsr::VideoMode(800, 600, 32),
                                          tsr::RectT<int>(0, 0, 800, 600))),
         desktop(std::make_unique<wintest::TestDesktop>(*monitor)) {
@@ -178,7 +186,7 @@ public:
                       "<framework><TSonoMusic><MainMusic/></TSonoMusic><ManualScreen/></framework>");
     tsr::ResourceLoader::Instance().SetDataDirectory(temp.WPath() + L"/data");
     window = new rendertest::FakeWindow;
-    renderer = new rendertest::FakeRenderer(*window);
+    renderer = texturing ? new rendertest::TexturingRenderer(*window) : new rendertest::FakeRenderer(*window);
     context = new tsr::GameContext(*renderer, nullptr);
     screen = new ManualScreen(*context);
   }

@@ -1,5 +1,6 @@
 // Building a location screen from its template, on a fake renderer.
 #include "DelveCore/Location/ObjectTestSupport.h"
+#include "Support/WhiteBmp.h"
 
 #include <DelveCore/Location/LocVocabulary.h>
 #include <DelveCore/Location/Location.h>
@@ -37,6 +38,16 @@ std::wstring CreateError(loctest::ScreenFixture& fixture, Location& location,
   return std::wstring();
 }
 
+// Effects and the two flashlight pictures: the least a location screen needs.
+void WriteSmallestTemplate(const mwtest::TempDir& temp) {
+  mwtest::WriteFile(temp.File("data/GameData/gfx/white.bmp"), mwtest::WhiteBmp(8, 8));
+  mwtest::WriteFile(temp.File("data/GameData/xml/project.xml"),
+                    "<project><Screens><Location><Effects/><TImage>"
+                    "<FlashlightCircle><Source>gfx/white.bmp</Source></FlashlightCircle>"
+                    "<FlashlightWhite><Source>gfx/white.bmp</Source></FlashlightWhite>"
+                    "</TImage></Location></Screens></project>");
+}
+
 TEST(LocationScreenSetup, ATemplateWithoutEffectsIsRefusedAndLeavesNoListener) {
   mwtest::TempDir temp;
   loctest::ScreenFixture fixture(temp);
@@ -59,9 +70,8 @@ TEST(LocationScreenSetup, ATemplateWithoutEffectsIsRefusedAndLeavesNoListener) {
 
 TEST(LocationScreenSetup, WithoutATooltipTheTooltipNeverShows) {
   mwtest::TempDir temp;
-  loctest::ScreenFixture fixture(temp);
-  mwtest::WriteFile(temp.File("data/GameData/xml/project.xml"),
-                    "<project><Screens><Location><Effects/></Location></Screens></project>");
+  loctest::ScreenFixture fixture(temp, true);
+  WriteSmallestTemplate(temp);
   const RefCounterPtr<Location> location = OneLevel();
   tsr::ScreenRefCounterPtr<LocationScreen> screen;
   ASSERT_EQ(L"", CreateError(fixture, *location, screen));
@@ -85,9 +95,8 @@ public:
 
 TEST(LocationScreenSetup, ExtraScreensFollowTheLocationScreen) {
   mwtest::TempDir temp;
-  loctest::ScreenFixture fixture(temp);
-  mwtest::WriteFile(temp.File("data/GameData/xml/project.xml"),
-                    "<project><Screens><Location><Effects/></Location></Screens></project>");
+  loctest::ScreenFixture fixture(temp, true);
+  WriteSmallestTemplate(temp);
   const RefCounterPtr<Location> location = OneLevel();
   tsr::ScreenRefCounterPtr<LocationScreen> screen;
   ASSERT_EQ(L"", CreateError(fixture, *location, screen));

@@ -314,13 +314,13 @@ TEST_F(LocationScreenTest, PluginsHearModesEveryFrameAndMayHideTheLocation) {
   Show(L"garden", nullptr);
   const RefCounterPtr<RecordingPlugin> plugin = new RecordingPlugin;
   screen->AddPlugin(*plugin);
-  location->SetMode(L"night", true);
+  location->SetMode(L"sunset", true);
   // After a video-mode change every mode the location knows is applied again, in id order.
   screen->Recreate(tsr::ProgressInfo::NoProgress());
   std::vector<std::wstring> ids;
   location->GetModes(ids);
   std::sort(ids.begin(), ids.end());
-  std::vector<std::string> expected{"night on"};
+  std::vector<std::string> expected{"sunset on"};
   for (const std::wstring& id : ids)
     expected.push_back(tsr::CharConv::WToA(id) + (location->IsModeOn(id) ? " on" : " off") + " again");
   EXPECT_EQ(expected, plugin->modes);
@@ -333,7 +333,8 @@ TEST_F(LocationScreenTest, PluginsHearModesEveryFrameAndMayHideTheLocation) {
   EXPECT_PRED2(Near, Rgb({0, 0, 0}), At(100, 100));
   EXPECT_PRED2(Near, Rgb({0, 0, 0}), At(100, 560));
   screen->RemovePlugin(*plugin);
-  Frames(1, true);
+  // The recreated modes fade their shades out within 0.5 s.
+  Frames(40, true);
   EXPECT_PRED2(Near, c_Sky, At(100, 100));
 }
 
