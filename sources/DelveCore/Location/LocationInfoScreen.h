@@ -22,6 +22,8 @@ public:
   virtual void StartAdviceEffect(LocObject& object, e_AdviceType type,
                                  tsr::RefCounterPtr<LocStoppableEffect>& effect) = 0;
   virtual void StartRemoveCoverEffect(LocBackground& cover, tsr::RefCounterPtr<LocEffect>& effect) = 0;
+  virtual void EnableClickOvercast(bool enable) = 0;
+  virtual bool IsClickOvercastEnabled() const = 0;
 
   // Set between the location's begin-loop and end-loop events.
   bool IsLocationLoopRunning() const { return m_locationLoopRunning; }

@@ -130,6 +130,8 @@ public:
   using LocationInfoScreen::LocationInfoScreen;
   void Recreate(tsr::ProgressInfo) override {}
   void CalcScene() override {}
+  void EnableClickOvercast(bool enable) override { clickOvercast = enable; }
+  bool IsClickOvercastEnabled() const override { return clickOvercast; }
   DelveCore::LocEffectList& Effects() override { return *effects; }
   void StartVanishEffect(DelveCore::LocObject&, RefCounterPtr<DelveCore::LocEffect>& effect) override {
     vanish.push_back(new ManualEffect);
@@ -150,6 +152,7 @@ public:
   std::vector<RefCounterPtr<ManualEffect>> vanish;
   std::vector<std::pair<DelveCore::e_AdviceType, RefCounterPtr<ManualEffect>>> advice;
   std::vector<RefCounterPtr<ManualEffect>> removeCover;
+  bool clickOvercast = false;
 };
 
 // A game context over a fake renderer on a test desktop, for a manual
