@@ -12,6 +12,7 @@
 
 #include <Tessera/Nucleus/CharConv.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@ inline RefCounterPtr<DelveCore::Location> MakeLocation(const mwtest::TempDir& te
     settings += "<" + node + "><TextId>" + object.textId +
                 "</TextId><Attributes><normal-world/></Attributes></" + node + ">";
   }
+  std::filesystem::create_directories(temp.File("data/GameData/xml/locations"));
   mwtest::WriteFile(temp.File("data/GameData/xml/locations/garden_settings.xml"), settings + "</Settings>");
   tsr::ResourceLoader::Instance().ClearCache();
   const std::string xml = "<Location>" +
