@@ -5,11 +5,13 @@
 #include "Tessera/Sprites/FontFixture.h"
 
 #include <DelveCore/GameUI/UIBindingFactory.h>
+#include <DelveCore/HOTaskUI/HONewWordParticleFadeEffect.h>
 #include <DelveCore/HOTaskUI/WordListHOPanel.h>
 #include <DelveCore/Level/HOCollectorFactory.h>
 #include <DelveCore/Level/SearchPoolHOCollector.h>
 #include <DelveCore/Location/PositionBindingTObject.h>
 
+#include <Tessera/Config/SettingsResourceLoader.h>
 #include <Tessera/Nucleus/Exception.h>
 
 #include <gtest/gtest.h>
@@ -27,7 +29,7 @@ using EventList = std::vector<std::string>;
 const wchar_t* const c_Glyphs = L"abcdefghijklmnopqrstuvwxyz0123456789 ";
 
 // Nine rows 20 apart, a strike 120 wide, fades of 0.5 s and strikes of 0.25 s.
-std::string PanelXml(int rows = WordListHOPanel::c_RowCount) {
+std::string PanelXml(int rows = WordListHOPanel::c_RowCount, const std::string& extra = std::string()) {
   std::string texts;
   std::string strikes;
   for (int i = 1; i <= rows; ++i) {
@@ -43,8 +45,8 @@ std::string PanelXml(int rows = WordListHOPanel::c_RowCount) {
          texts + "</TText><TImage>" + strikes +
          "</TImage><TSonoSound><SoundHOStart>Task Start</SoundHOStart><SoundHODone>Task Done</SoundHODone>"
          "<SoundHOScratch><Start>Scratch</Start><Stop>Scratch Stop</Stop></SoundHOScratch>"
-         "<SoundHONewTask>New Name</SoundHONewTask></TSonoSound>"
-         "</WordList></TPanel></HOModi></GameUI></Screens></project>";
+         "<SoundHONewTask>New Name</SoundHONewTask></TSonoSound>" +
+         extra + "</WordList></TPanel></HOModi></GameUI></Screens></project>";
 }
 
 class Factory : public DelveCore::UIBindingFactory {
@@ -119,8 +121,10 @@ protected:
   }
   // Frames of 1/60 s for the given time.
   void Run(float seconds) {
-    for (int frame = 0; frame < static_cast<int>(seconds * 60 + 0.5f); ++frame)
+    for (int frame = 0; frame < static_cast<int>(seconds * 60 + 0.5f); ++frame) {
+      screen->GetClock().SetFrameTime(1.0f / 60);
       panel->CalcScene(1.0f / 60);
+    }
   }
   std::string Text(int row) const { return tsr::CharConv::WToA(panel->GetRowText(row).GetText().GetText()); }
   float Alpha(int row) const { return panel->GetRowText(row).GetText().GetAlpha(); }
@@ -298,6 +302,103 @@ TEST_F(WordListHOPanelTest, EveryRowIsRequired) {
   Put("GameData/xml/project.xml", PanelXml(8));
   tsr::ResourceLoader::Instance().ClearCache();
   EXPECT_THROW(RefCounterPtr<WordListHOPanel>(new WordListHOPanel(*screen)), tsr::Exception);
+}
+
+// "Glow" emits until it is stopped; its particles live 40 frames.
+const char* const c_Sparkle = R"(shape 1 dot
+  frame dot.png 8 8
+end
+emitter "Glow"
+  layer glow
+    shape 1
+    life 40
+    rate 60
+  end
+end
+)";
+
+class WordListSparkleTest : public WordListHOPanelTest {
+protected:
+  void SetUp() override {
+    WordListHOPanelTest::SetUp();
+    const std::string tool = mwtest::BuiltPath("kilnmake");
+    ASSERT_TRUE(mwtest::FileExists(tool)) << "kilnmake not built";
+    mwtest::TempDir dir;
+    mwtest::WriteFile(dir.File("dot.png"),
+                      mwtest::ReadFile(mwtest::SourceDir() + "/data/GameData/particles/sparkle.png"));
+    mwtest::WriteFile(dir.File("fx.txt"), c_Sparkle);
+    ASSERT_EQ(0, mwtest::RunProgram({tool, dir.File("fx.txt"), dir.File("fx.kiln")}, "", dir.File("err")))
+        << mwtest::ReadFile(dir.File("err"));
+    Put("GameData/particles/fx.kiln", mwtest::ReadFile(dir.File("fx.kiln")));
+    Put("GameData/xml/project.xml",
+        PanelXml(
+            WordListHOPanel::c_RowCount,
+            "<TParticleEmitter><NewWord><Source>particles/fx.kiln</Source></NewWord></TParticleEmitter>"));
+    tsr::ResourceLoader::Instance().ClearCache();
+    panel->RemoveSink(cleared);
+    panel = new WordListHOPanel(*screen);
+    panel->GetTPanel().SetEnabled(true);
+  }
+};
+
+TEST_F(WordListSparkleTest, ANewNameSparklesFromLeftToRight) {
+  RefCounterPtr<tsr::TParticleEmitter> newWord;
+  EXPECT_FALSE(panel->GetTPanel().GetObjectList().GetObject(L"NewWord", newWord))
+      << "the panel does not draw it";
+  Start(10);
+  Find(*location, "o2");
+  Run(0.25f);
+  EXPECT_EQ(0u, panel->GetSparkles().GetCount());
+  // The row fades out in 0.5 s; the new name comes with its sparkle at the left end.
+  Run(0.5f);
+  ASSERT_EQ("o9", Text(2));
+  const auto* sparkle = panel->GetSparkles().Find(&panel->GetRowText(2));
+  ASSERT_NE(nullptr, sparkle);
+  EXPECT_EQ(1, sparkle->direction);
+  const tsr::Text& text = panel->GetRowText(2).GetText();
+  const tsr::RectT<float> rect = text.GetPlacementRect(true);
+  const auto position = [&] { return sparkle->emitter->GetEmitter().Placement().GetPosition(false); };
+  EXPECT_NEAR((text.GetAlpha() - 0.5f) * 16 + (rect.left + rect.right) / 2, position().x, 0.01f);
+  EXPECT_NEAR((rect.top + rect.bottom) / 2, position().y, 0.01f);
+  EXPECT_TRUE(sparkle->emitter->GetEmitter().IsEmitting());
+  Run(0.25f);
+  EXPECT_NEAR((text.GetAlpha() - 0.5f) * 16 + (rect.left + rect.right) / 2, position().x, 0.01f);
+  // Opaque, the text stops its sparkle, which goes once its particles are gone.
+  Run(0.3f);
+  EXPECT_EQ(1.0f, text.GetAlpha());
+  ASSERT_EQ(1u, panel->GetSparkles().GetCount());
+  EXPECT_FALSE(sparkle->emitter->GetEmitter().IsEmitting());
+  Run(1.5f);
+  EXPECT_EQ(0u, panel->GetSparkles().GetCount());
+}
+
+TEST_F(WordListSparkleTest, ASpeedNearZeroStopsAtEitherEnd) {
+  Start(1);
+  RefCounterPtr<tsr::TParticleEmitter> emitter;
+  const RefCounterPtr<tsr::SettingsNode> node = tsr::EasySettings(
+      tsr::XmlPath(L"project/Screens/GameUI/HOModi/TPanel/WordList/TParticleEmitter/NewWord"));
+  DelveCore::HONewWordParticleFadeEffect effect;
+  const RefCounterPtr<tsr::TText> text = &panel->GetRowText(0);
+  effect.Add(nullptr, text, 1);
+  EXPECT_EQ(0u, effect.GetCount());
+  const auto add = [&](float speed, float alpha) {
+    text->GetText().SetAlpha(alpha);
+    effect.Add(new tsr::TParticleEmitter(*screen, *node), text, speed);
+    const auto* sparkle = effect.Find(text.Get());
+    screen->GetClock().SetFrameTime(1.0f / 60);
+    effect.CalcScene();
+    return sparkle->direction * 10 + (sparkle->emitter->GetEmitter().IsEmitting() ? 1 : 0);
+  };
+  EXPECT_EQ(0, add(0.000001f, 0.96f));
+  EXPECT_EQ(0, add(0.000001f, 0.04f));
+  EXPECT_EQ(1, add(0.000001f, 0.5f));
+  EXPECT_EQ(-9, add(-1, 0.5f));
+  EXPECT_EQ(-9, add(-1, 0.96f));
+  EXPECT_EQ(-10, add(-1, 0.04f));
+  EXPECT_EQ(10, add(1, 0.96f));
+  EXPECT_EQ(1u, effect.GetCount()) << "one sparkle per text";
+  effect.ClearEffect(text.Get());
+  EXPECT_FALSE(effect.Find(text.Get())->emitter->GetEmitter().IsEmitting());
 }
 
 } // namespace
