@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 using DelveCore::SearchPoolHOCollector;
@@ -302,6 +304,30 @@ TEST_F(WordListHOPanelTest, EveryRowIsRequired) {
   Put("GameData/xml/project.xml", PanelXml(8));
   tsr::ResourceLoader::Instance().ClearCache();
   EXPECT_THROW(RefCounterPtr<WordListHOPanel>(new WordListHOPanel(*screen)), tsr::Exception);
+}
+
+TEST_F(WordListHOPanelTest, TheDemoPanelStrikesItsNames) {
+  Start(3);
+  panel->SetHOTask(nullptr);
+  const char* binary = std::getenv("MW_BINARY_DIR");
+  ASSERT_NE(nullptr, binary) << "run through ctest";
+  tsr::ResourceLoader::Instance().SetDataDirectory(tsr::CharConv::AToW(std::string(binary) + "/data"));
+  tsr::ResourceLoader::Instance().ClearCache();
+  panel->RemoveSink(cleared);
+  panel = new WordListHOPanel(*screen);
+  panel->GetTPanel().SetEnabled(true);
+  panel->SetHOTask(collector.Get());
+  EXPECT_EQ("o1", Text(1));
+  const float width = panel->GetRowText(1).GetText().GetMeasuredWidth();
+  EXPECT_GT(width, 0.0f);
+  EXPECT_FALSE(panel->GetRowText(3).IsEnabled());
+  Find(*location, "o1");
+  Run(1);
+  EXPECT_NEAR((width + 10) / 2, static_cast<float>(Strike(1).GetClipRect().right), 1)
+      << "two seconds a strike";
+  Run(1);
+  EXPECT_EQ(static_cast<int>(width + 10), Strike(1).GetClipRect().right);
+  EXPECT_EQ(6, Strike(1).GetHeight());
 }
 
 // "Glow" emits until it is stopped; its particles live 40 frames.
