@@ -1,6 +1,7 @@
 // The word-list panel over a real collector: rows, waiting names, strikes,
 // fades, the score and the cleared event.
 #include "DelveCore/Level/HOTestSupport.h"
+#include "Support/KilnEffectFile.h"
 #include "Tessera/Game/Objects/RecordingSoundSupport.h"
 #include "Tessera/Sprites/FontFixture.h"
 
@@ -306,6 +307,69 @@ TEST_F(WordListHOPanelTest, EveryRowIsRequired) {
   EXPECT_THROW(RefCounterPtr<WordListHOPanel>(new WordListHOPanel(*screen)), tsr::Exception);
 }
 
+// The base panel: what it hears of its collector and when it plays its sounds.
+class BarePanel : public DelveCore::HOPanel {
+public:
+  using HOPanel::HOPanel;
+  using HOPanel::SignalHOPanelCleared;
+  void CalcScene(float) override {}
+  DelveCore::e_HOTaskType GetTaskType() const override { return DelveCore::e_HOTaskType_PictureList; }
+  void OnLanguageChange(tsr::Locale&, bool) override {}
+  void OnSubTaskDone(DelveCore::HOCollector&, int subTask) override { heard.push_back(subTask); }
+  void OnSetHOTask(DelveCore::HOCollector* collector) override { attached.push_back(collector); }
+  std::vector<int> heard;
+  std::vector<DelveCore::HOCollector*> attached;
+};
+
+TEST_F(WordListHOPanelTest, ThePanelBaseListensOnceAndSignalsClearedOnce) {
+  Start(2);
+  panel->SetHOTask(nullptr);
+  Heard();
+  for (const bool withSounds : {true, false}) {
+    Put("GameData/xml/project.xml", withSounds ? PanelXml() : "<project/>");
+    tsr::ResourceLoader::Instance().ClearCache();
+    // What the sounds of the previous round said when they went.
+    Heard();
+    const RefCounterPtr<tsr::TPanel> control = DelveCore::HOPanel::CreatePanel(*screen, L"WordList");
+    control->SetEnabled(true);
+    const RefCounterPtr<BarePanel> bare = new BarePanel(*control);
+    EXPECT_FALSE(control->IsEnabled());
+    bare->AddSink(cleared);
+    cleared.cleared = 0;
+    bare->SetHOTask(collector.Get());
+    bare->SetHOTask(collector.Get());
+    EXPECT_EQ(withSounds ? EventList({"Task Start", "Task Start"}) : EventList(), Heard());
+    Find(*location, withSounds ? "o0" : "o1");
+    EXPECT_EQ(std::vector<int>{withSounds ? 0 : 1}, bare->heard) << "listens once";
+    bare->SignalHOPanelCleared();
+    bare->SignalHOPanelCleared();
+    EXPECT_EQ(1, cleared.cleared);
+    EXPECT_TRUE(bare->IsPanelCleared());
+    EXPECT_EQ(withSounds ? EventList{"Task Done"} : EventList(), Heard());
+    bare->SetHOTask(nullptr);
+    EXPECT_EQ((std::vector<DelveCore::HOCollector*>{collector.Get(), collector.Get(), nullptr}),
+              bare->attached);
+    EXPECT_FALSE(bare->IsScoreVisible());
+    EXPECT_EQ(L"", bare->GetScore());
+    bare->RemoveSink(cleared);
+  }
+}
+
+TEST_F(WordListHOPanelTest, ARowBindingGivesTheCentreOfItsTextEvenWhenDisabled) {
+  const RefCounterPtr<DelveCore::PositionBinding> row =
+      new DelveCore::PositionBindingTObject(panel->GetRowText(1));
+  const tsr::RectT<float> rect = panel->GetRowText(1).GetText().GetPlacementRect(true);
+  EXPECT_EQ(tsr::RectT<float>(0, 40, 200, 60), rect);
+  EXPECT_EQ(tsr::PointT<float>(100, 50), row->GetPositionBinding());
+  panel->GetTPanel().SetEnabled(false);
+  EXPECT_FALSE(panel->GetRowText(1).IsEnabled());
+  EXPECT_EQ(tsr::PointT<float>(100, 50), row->GetPositionBinding());
+  RefCounterPtr<tsr::TSonoSound> sound;
+  ASSERT_TRUE(panel->GetTPanel().GetObjectList().GetObject(L"SoundHOStart", sound));
+  EXPECT_EQ(tsr::PointT<float>(0, 0), DelveCore::PositionBindingTObject(*sound).GetPositionBinding())
+      << "a control without a graphic";
+}
+
 TEST_F(WordListHOPanelTest, TheDemoPanelStrikesItsNames) {
   Start(3);
   panel->SetHOTask(nullptr);
@@ -347,15 +411,9 @@ class WordListSparkleTest : public WordListHOPanelTest {
 protected:
   void SetUp() override {
     WordListHOPanelTest::SetUp();
-    const std::string tool = mwtest::BuiltPath("kilnmake");
-    ASSERT_TRUE(mwtest::FileExists(tool)) << "kilnmake not built";
-    mwtest::TempDir dir;
-    mwtest::WriteFile(dir.File("dot.png"),
-                      mwtest::ReadFile(mwtest::SourceDir() + "/data/GameData/particles/sparkle.png"));
-    mwtest::WriteFile(dir.File("fx.txt"), c_Sparkle);
-    ASSERT_EQ(0, mwtest::RunProgram({tool, dir.File("fx.txt"), dir.File("fx.kiln")}, "", dir.File("err")))
-        << mwtest::ReadFile(dir.File("err"));
-    Put("GameData/particles/fx.kiln", mwtest::ReadFile(dir.File("fx.kiln")));
+    const std::string effect = mwtest::MakeKilnEffect(c_Sparkle);
+    ASSERT_FALSE(effect.empty());
+    Put("GameData/particles/fx.kiln", effect);
     Put("GameData/xml/project.xml",
         PanelXml(
             WordListHOPanel::c_RowCount,

@@ -1,3 +1,4 @@
+#include "Support/KilnEffectFile.h"
 #include "Tessera/Game/Objects/ObjectTestSupport.h"
 
 #include <Tessera/Config/SettingsResourceLoader.h>
@@ -80,20 +81,11 @@ class TParticleEmitterTest : public ObjectFixture {
 protected:
   void SetUp() override {
     ObjectFixture::SetUp();
-    const std::string tool = mwtest::BuiltPath("kilnmake");
-    ASSERT_TRUE(mwtest::FileExists(tool)) << "kilnmake not built";
-    mwtest::TempDir dir;
-    mwtest::WriteFile(dir.File("dot.png"),
-                      mwtest::ReadFile(mwtest::SourceDir() + "/data/GameData/particles/sparkle.png"));
-    mwtest::WriteFile(dir.File("fx.txt"), c_Effect);
-    ASSERT_EQ(0, mwtest::RunProgram({tool, dir.File("fx.txt"), dir.File("fx.kiln")}, "", dir.File("err")))
-        << mwtest::ReadFile(dir.File("err"));
-    effect = mwtest::ReadFile(dir.File("fx.kiln"));
-    mwtest::WriteFile(dir.File("empty.txt"), "shape 1 dot\n  frame dot.png 8 8\nend\n");
-    ASSERT_EQ(0,
-              mwtest::RunProgram({tool, dir.File("empty.txt"), dir.File("empty.kiln")}, "", dir.File("err")))
-        << mwtest::ReadFile(dir.File("err"));
-    Put("GameData/particles/empty.kiln", mwtest::ReadFile(dir.File("empty.kiln")));
+    effect = mwtest::MakeKilnEffect(c_Effect);
+    ASSERT_FALSE(effect.empty());
+    const std::string empty = mwtest::MakeKilnEffect("shape 1 dot\n  frame dot.png 8 8\nend\n");
+    ASSERT_FALSE(empty.empty());
+    Put("GameData/particles/empty.kiln", empty);
     Put("GameData/particles/fx.kiln", effect);
     Put("GameData/particles/fx.bad", effect);
     Put("GameData/particles/other.kiln", effect);
