@@ -9,6 +9,18 @@
 
 namespace mwtest {
 
+// The shape 1, a dot of "dot.png".
+inline const char* const c_KilnDotShape = "shape 1 dot\n  frame dot.png 8 8\nend\n";
+// "Glow": 60 dots a second of shape 1, each living 40 frames, for ever.
+inline const char* const c_KilnGlowEmitter = R"(emitter "Glow"
+  layer glow
+    shape 1
+    life 40
+    rate 60
+  end
+end
+)";
+
 // The bytes of the ".kiln" file; a test failure and "" when kilnmake fails.
 inline std::string MakeKilnEffect(const std::string& description) {
   const std::string tool = BuiltPath("kilnmake");

@@ -394,24 +394,13 @@ TEST_F(WordListHOPanelTest, TheDemoPanelStrikesItsNames) {
   EXPECT_EQ(6, Strike(1).GetHeight());
 }
 
-// "Glow" emits until it is stopped; its particles live 40 frames.
-const char* const c_Sparkle = R"(shape 1 dot
-  frame dot.png 8 8
-end
-emitter "Glow"
-  layer glow
-    shape 1
-    life 40
-    rate 60
-  end
-end
-)";
-
+// The panel's "NewWord" sparkle is the glow emitter.
 class WordListSparkleTest : public WordListHOPanelTest {
 protected:
   void SetUp() override {
     WordListHOPanelTest::SetUp();
-    const std::string effect = mwtest::MakeKilnEffect(c_Sparkle);
+    const std::string effect =
+        mwtest::MakeKilnEffect(std::string(mwtest::c_KilnDotShape) + mwtest::c_KilnGlowEmitter);
     ASSERT_FALSE(effect.empty());
     Put("GameData/particles/fx.kiln", effect);
     Put("GameData/xml/project.xml",

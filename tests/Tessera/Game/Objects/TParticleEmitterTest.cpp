@@ -17,10 +17,7 @@ using tsr::TParticleEmitter;
 namespace {
 
 // "Puff" bursts once and dies out within a few frames; "Glow" emits for ever.
-const char* const c_Effect = R"(shape 1 dot
-  frame dot.png 8 8
-end
-emitter "Puff"
+const std::string c_Effect = std::string(mwtest::c_KilnDotShape) + R"(emitter "Puff"
   layer puff
     shape 1
     life 6
@@ -28,14 +25,7 @@ emitter "Puff"
     burst_count 3
   end
 end
-emitter "Glow"
-  layer glow
-    shape 1
-    life 40
-    rate 60
-  end
-end
-)";
+)" + mwtest::c_KilnGlowEmitter;
 
 const char* const c_ProjectXml = R"(<project><Fx>
   <Plain><Source>particles/fx.kiln</Source></Plain>
@@ -83,7 +73,7 @@ protected:
     ObjectFixture::SetUp();
     effect = mwtest::MakeKilnEffect(c_Effect);
     ASSERT_FALSE(effect.empty());
-    const std::string empty = mwtest::MakeKilnEffect("shape 1 dot\n  frame dot.png 8 8\nend\n");
+    const std::string empty = mwtest::MakeKilnEffect(mwtest::c_KilnDotShape);
     ASSERT_FALSE(empty.empty());
     Put("GameData/particles/empty.kiln", empty);
     Put("GameData/particles/fx.kiln", effect);
