@@ -28,4 +28,9 @@ tsr::RefCounterPtr<LocBackground> FindObjectCover(const LocObjectHost& location,
   return dynamic_cast<LocBackground*>(find.GetObject());
 }
 
+void LocFindObjectsBySearchIdOperation::DoLocObjectOperation(LocObject& object) {
+  if (dynamic_cast<LocSearch*>(&object) && m_id.TestObject(object))
+    m_objects.push_back(&object);
+}
+
 } // namespace DelveCore

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <DelveCore/Location/LocObjectOperation.h>
+#include <DelveCore/Location/SearchId.h>
 
 #include <Tessera/Nucleus/RefCounter.h>
 
@@ -38,5 +39,17 @@ private:
 // The background object that the "hidden-beneath" attribute names; null when none.
 tsr::RefCounterPtr<LocBackground> FindObjectCover(const LocObjectHost& location,
                                                   const LocAttributeList& attributes);
+
+// The search and inventory objects that the search id asks for, in visiting order.
+class LocFindObjectsBySearchIdOperation : public LocObjectOperation {
+public:
+  explicit LocFindObjectsBySearchIdOperation(const SearchId& id) : m_id(id) {}
+  void DoLocObjectOperation(LocObject& object) override;
+  const std::vector<tsr::RefCounterPtr<LocObject>>& GetObjects() const { return m_objects; }
+
+private:
+  SearchId m_id;
+  std::vector<tsr::RefCounterPtr<LocObject>> m_objects;
+};
 
 } // namespace DelveCore

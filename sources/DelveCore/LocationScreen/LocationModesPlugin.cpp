@@ -5,12 +5,12 @@
 
 namespace DelveCore {
 
-LocationModesPlugin::LocationModesPlugin(LocationScreen& screen)
-    : m_screen(screen), m_drawer(screen, *this) {
+LocationModesPlugin::LocationModesPlugin(LocationScreen& screen) : m_screen(screen), m_drawer(screen, *this) {
   m_registry.RegisterKnownModes();
 }
 
-void LocationModesPlugin::ApplyMode(LocationScreen& screen, const std::wstring& mode, bool on, bool recreate) {
+void LocationModesPlugin::ApplyMode(LocationScreen& screen, const std::wstring& mode, bool on,
+                                    bool recreate) {
   LocMode* const known = m_registry.GetMode(mode);
   if (!known)
     return;
