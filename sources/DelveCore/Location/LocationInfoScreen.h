@@ -4,6 +4,7 @@
 #include <DelveCore/Location/LocObjectType.h>
 
 #include <Tessera/Game/Screen.h>
+#include <Tessera/Graphics/CoordConv.h>
 
 namespace tsr {
 class TObjectList;
@@ -33,6 +34,8 @@ public:
   virtual void StartAdviceEffect(LocObject& object, e_AdviceType type,
                                  tsr::RefCounterPtr<LocStoppableEffect>& effect) = 0;
   virtual void StartRemoveCoverEffect(LocBackground& cover, tsr::RefCounterPtr<LocEffect>& effect) = 0;
+  // The world/window conversion of a parallax level.
+  virtual tsr::CoordConv GetLevelCoordConv(int level) const = 0;
 
   // Set between the location's begin-loop and end-loop events.
   bool IsLocationLoopRunning() const { return m_locationLoopRunning; }

@@ -149,12 +149,19 @@ public:
     removeCover.push_back(new ManualEffect);
     effect = removeCover.back();
   }
+  // The screen's own conversion for levels the test gave none.
+  tsr::CoordConv GetLevelCoordConv(int level) const override {
+    if (level >= 0 && static_cast<std::size_t>(level) < levelConvs.size())
+      return levelConvs[static_cast<std::size_t>(level)];
+    return GetCoordConv();
+  }
 
   RefCounterPtr<DelveCore::LocEffectList> effects = new DelveCore::LocEffectList;
   RefCounterPtr<tsr::TObjectList> extraObjects;
   std::vector<RefCounterPtr<ManualEffect>> vanish;
   std::vector<std::pair<DelveCore::e_AdviceType, RefCounterPtr<ManualEffect>>> advice;
   std::vector<RefCounterPtr<ManualEffect>> removeCover;
+  std::vector<tsr::CoordConv> levelConvs;
 };
 
 // A game context over a fake renderer on a test desktop, for a manual
