@@ -158,8 +158,7 @@ protected:
     return static_cast<DelveCore::LocImage&>(*Cup(level).GetImage());
   }
   void Frame(LocObject& object) {
-    time += c_Dt;
-    clock->SetFrameTime(time);
+    clock->SetFrameTime(c_Dt);
     object.Design().GetLayer()->SignalCalcScene(c_Dt, false);
   }
 
@@ -168,7 +167,6 @@ protected:
   RefCounterPtr<Location> location;
   std::vector<RefCounterPtr<LocObject>> objects;
   RefCounterPtr<tsr::RendererClock> clock;
-  float time = 0;
 };
 
 // With the defaults the image swells to 2 in 0.5 s turning 40 degrees a
