@@ -61,9 +61,11 @@ void LocAdviceEffect::OnCalcScene(LocLayer& /*layer*/, float dt) {
     m_startDelay -= dt;
     return;
   }
-  m_emitter->CalcScene();
   const tsr::ParticleEmitter& particles = m_emitter->GetEmitter();
-  if (particles.IsEmitting() || particles.IsAlive())
+  m_emitted = m_emitted || particles.IsEmitting();
+  m_emitter->CalcScene();
+  // An emitter stopped before it ever emitted has nothing left to wait for.
+  if (particles.IsEmitting() || (m_emitted && particles.IsAlive()))
     return;
   const tsr::RefCounterPtr<LocEffect> self = this;
   m_emitter = nullptr;

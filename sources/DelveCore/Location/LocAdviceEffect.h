@@ -38,6 +38,7 @@ private:
   tsr::RefCounterPtr<LocLayer> m_layer;
   tsr::RefCounterPtr<tsr::TParticleEmitter> m_emitter;
   float m_startDelay = 0;
+  bool m_emitted = false;
 };
 
 } // namespace DelveCore

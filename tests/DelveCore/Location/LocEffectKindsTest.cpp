@@ -17,12 +17,14 @@
 #include <Tessera/Game/Objects/TParticleEmitter.h>
 #include <Tessera/Graphics/RendererClock.h>
 #include <Tessera/Nucleus/ApplicationDataStorage.h>
+#include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/FrameworkSingleton.h>
 #include <Tessera/Nucleus/GameRandom.h>
 #include <Tessera/Particles/KilnParticleEmitter.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -458,6 +460,91 @@ TEST_F(EffectKindsTest, ControlAndFixedBindings) {
       new DelveCore::RectBindingFixed(*screens->screen, tsr::RectT<float>(10, 20, 30, 40));
   ASSERT_TRUE(fixed->GetRectBinding(r));
   EXPECT_EQ(conv.WorldToWindowFloat(tsr::RectT<float>(10, 20, 30, 40)), r);
+}
+
+} // namespace
+
+namespace {
+
+// Stopped during its wait, the advice ends at its first step after the delay.
+TEST_F(EffectKindsTest, AnAdviceStoppedWhileWaitingEndsAfterTheDelay) {
+  WriteProject("", Emitter("Half", "Glow", "<Properties><MinStartDelay>0.5</MinStartDelay></Properties>"));
+  RefCounterPtr<tsr::TParticleEmitter> emitter;
+  screens->screen->extraObjects->GetObject<tsr::TParticleEmitter>(L"Half", emitter);
+  auto* copy = static_cast<tsr::TParticleEmitter*>(emitter->Clone());
+  copy->SetClock(*clock);
+  RefCounterPtr<DelveCore::LocAdviceEffect> advice = new DelveCore::LocAdviceEffect(Cup(0), *copy);
+  Events events;
+  advice->AddSink(events);
+  Frame(Cup(0));
+  advice->StopEffect();
+  int frames = 1;
+  for (; frames < 300 && !advice->IsEffectOver(); ++frames)
+    Frame(Cup(0));
+  EXPECT_TRUE(advice->IsEffectOver());
+  EXPECT_GE(frames, 30);
+  EXPECT_LE(frames, 32);
+  EXPECT_EQ((std::vector<std::string>{"over"}), events.log);
+}
+
+// A passage's "EffectsLayer" names a sibling that draws the advice; a name
+// that finds nothing keeps the recursive top layer.
+TEST_F(EffectKindsTest, APassageDrawsItsAdviceOnItsEffectsLayer) {
+  WriteProject("", Emitter("Glow", "Glow"));
+  std::filesystem::create_directories(temp.File("data/GameData/xml/locations"));
+  const std::string rect = "0, 10, 0, 10";
+  const std::string layers =
+      loctest::Level(loctest::Group("LocationPassage", "door", 1, false, rect,
+                                    loctest::Group("Image", "door picture", 0, false, rect,
+                                                   loctest::Group("Image", "handle", 0, false, rect))) +
+                     loctest::Group("Background", "arch", 2, false, rect,
+                                    loctest::Group("Image", "stones", 0, false, rect)));
+  const RefCounterPtr<const DelveCore::LocVocabulary> vocabulary = new DelveCore::LocVocabulary(L"", false);
+  for (const char* path : {"arch", "nowhere", ""}) {
+    mwtest::WriteFile(temp.File("data/GameData/xml/locations/hall_settings.xml"),
+                      std::string("<Settings><Object1><EffectsLayer>") + path +
+                          "</EffectsLayer></Object1></Settings>");
+    tsr::ResourceLoader::Instance().ClearCache();
+    RefCounterPtr<Location> hall = new Location(L"hall", *loctest::LayerTree(layers), vocabulary);
+    std::vector<RefCounterPtr<LocObject>> doors;
+    hall->GetObjects(doors);
+    LocObject& door = *doors.at(0);
+    RefCounterPtr<tsr::TParticleEmitter> emitter;
+    screens->screen->extraObjects->GetObject<tsr::TParticleEmitter>(L"Glow", emitter);
+    RefCounterPtr<DelveCore::LocAdviceEffect> advice =
+        new DelveCore::LocAdviceEffect(door, *static_cast<tsr::TParticleEmitter*>(emitter->Clone()));
+    const std::wstring expected = std::string(path) == "arch" ? L"arch" : L"handle";
+    EXPECT_EQ(expected, advice->GetDrawingLayer().GetName(false)) << path;
+  }
+}
+
+} // namespace
+
+namespace {
+
+// The demo's location screen offers the four finding effects from its built
+// effects file, and its vanish settings are read.
+TEST(DemoFindingEffects, TheLocationScreenTemplateHoldsThem) {
+  mwtest::TempDir temp;
+  tsr::FrameworkSingletonFactory::DeleteAllObjects();
+  loctest::ScreenFixture screens(temp);
+  const char* binary = std::getenv("MW_BINARY_DIR");
+  tsr::ResourceLoader::Instance().SetDataDirectory(
+      tsr::CharConv::AToW(std::string(binary ? binary : ".") + "/data"));
+  {
+    const RefCounterPtr<tsr::TObjectList> extras = tsr::TObjectList::Create(
+        *screens.screen, tsr::XmlPath(L"project/Screens/Location/Effects"), tsr::ProgressInfo::NoProgress());
+    for (const wchar_t* name :
+         {L"SearchObjectVanishBang", L"SearchObjectFoundTrail", L"AdviceEffect", L"CoverAdviceEffect"}) {
+      RefCounterPtr<tsr::TParticleEmitter> emitter;
+      ASSERT_TRUE(extras->GetObject<tsr::TParticleEmitter>(name, emitter)) << tsr::CharConv::WToA(name);
+      EXPECT_EQ(tsr::CharConv::WToA(name), emitter->GetEmitter().GetEmitterName());
+    }
+    const DelveCore::LocVanishEffect::Parameters p = DelveCore::LocVanishEffect::ReadParameters(1.0f);
+    EXPECT_FLOAT_EQ(900.0f, p.trailSpeed);
+    EXPECT_FLOAT_EQ(2.0f, p.inflateScale);
+  }
+  tsr::FrameworkSingletonFactory::DeleteAllObjects();
 }
 
 } // namespace
