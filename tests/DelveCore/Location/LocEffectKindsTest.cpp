@@ -303,6 +303,9 @@ TEST_F(EffectKindsTest, TheTrailHomesOnTheBindingAndArrivesOnce) {
   const tsr::PointT<float> pivot = cup.Settings().GetPivot();
   EXPECT_EQ(pivot, effect->GetBang()->GetEmitter().Placement().GetPosition(false));
   EXPECT_FALSE(effect->GetBang()->IsEnabled()) << "hidden until the image has gone";
+  const auto drawn = [&] { return effect->GetBang()->GetEmitter().GetZPosition() != tsr::ObjectZPosition(); };
+  cup.Design().GetLayer()->SignalRenderScene(DelveCore::e_RenderZOrder_InterfaceTop, false);
+  EXPECT_FALSE(drawn());
 
   Frame(cup);
   Frame(cup);
@@ -316,6 +319,10 @@ TEST_F(EffectKindsTest, TheTrailHomesOnTheBindingAndArrivesOnce) {
     Frame(cup);
   ASSERT_EQ((std::vector<std::string>{"arrived"}), events.log);
   EXPECT_TRUE(effect->GetBang()->IsEnabled());
+  cup.Design().GetLayer()->SignalRenderScene(DelveCore::e_RenderZOrder_LocationTop, false);
+  EXPECT_FALSE(drawn()) << "the particles show over the interface only";
+  cup.Design().GetLayer()->SignalRenderScene(DelveCore::e_RenderZOrder_InterfaceTop, false);
+  EXPECT_TRUE(drawn());
   ExpectNear(tsr::PointT<float>(650, 20), effect->GetTrail()->GetEmitter().Placement().GetPosition(false));
   EXPECT_FALSE(effect->GetTrail()->GetEmitter().IsEmitting());
   for (frame = 0; frame < 600 && !effect->IsEffectOver(); ++frame)
@@ -383,6 +390,9 @@ TEST_F(EffectKindsTest, TheAdviceWaitsItsStartDelay) {
 
   int waited = 0;
   for (; waited < 300 && exact->GetStartDelay() > 0; ++waited) {
+    exact->GetDrawingLayer().SignalRenderScene(DelveCore::e_RenderZOrder_Layer, false);
+    EXPECT_EQ(tsr::ObjectZPosition(), exact->GetEmitter()->GetEmitter().GetZPosition())
+        << "not drawn while waiting";
     Frame(Cup(1));
     EXPECT_EQ(0, Particles(*exact->GetEmitter())) << "not stepped while waiting";
   }
@@ -391,6 +401,11 @@ TEST_F(EffectKindsTest, TheAdviceWaitsItsStartDelay) {
   for (int frame = 0; frame < 10; ++frame)
     Frame(Cup(1));
   EXPECT_GT(Particles(*exact->GetEmitter()), 0);
+  exact->GetDrawingLayer().SignalRenderScene(DelveCore::e_RenderZOrder_LocationTop, false);
+  EXPECT_EQ(tsr::ObjectZPosition(), exact->GetEmitter()->GetEmitter().GetZPosition())
+      << "drawn in pass 1 only";
+  exact->GetDrawingLayer().SignalRenderScene(DelveCore::e_RenderZOrder_Layer, false);
+  EXPECT_NE(tsr::ObjectZPosition(), exact->GetEmitter()->GetEmitter().GetZPosition());
 
   // A non-existing object stops it; it ends when its particles have died.
   Events events;
