@@ -1,7 +1,7 @@
 #include <DelveCore/HOTaskUI/WordListHOPanel.h>
 
 #include <DelveCore/Level/SearchPoolHOCollector.h>
-#include <DelveCore/Location/PositionBindingTObject.h>
+#include <DelveCore/Location/TObjectBinding.h>
 
 #include <Tessera/Nucleus/DebugLog.h>
 

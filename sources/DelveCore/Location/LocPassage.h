@@ -118,6 +118,8 @@ public:
   // Replaces the animations made from the layers.
   void SetAnimations(LocPassageAnimation* open, LocPassageAnimation* closed);
   LocLayer* GetEffectsLayer() const { return m_effectsLayer.Get(); }
+  // The "EffectsLayer" setting as written.
+  const std::wstring& GetEffectsLayerPath() const { return m_effectsLayerPath; }
   tsr::TParticleEmitter* GetHighlightEmitter() const { return m_emitter.Get(); }
 
 private:

@@ -5,11 +5,11 @@
 
 namespace DelveCore {
 
-// An anchor that gives, at any moment, the window position of something
-// that may move.
+// An anchor that gives, at every call, the window point of something that may move.
 class PositionBinding : public tsr::RefCounter {
 public:
-  // In window coordinates; computed afresh on every call.
+  ~PositionBinding() override = default;
+  // In window pixels.
   virtual tsr::PointT<float> GetPositionBinding() const = 0;
 };
 

@@ -1,10 +1,15 @@
+#include <DelveCore/Location/LocAdviceEffect.h>
+#include <DelveCore/Location/LocBackground.h>
 #include <DelveCore/Location/LocLayer.h>
+#include <DelveCore/Location/LocRemoveCoverEffect.h>
+#include <DelveCore/Location/LocVanishEffect.h>
 #include <DelveCore/Location/LocationSettings.h>
 #include <DelveCore/LocationScreen/LocationModesPlugin.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
 
 #include <Tessera/Game/CursorManager.h>
 #include <Tessera/Game/GameSound.h>
+#include <Tessera/Game/Objects/TParticleEmitter.h>
 #include <Tessera/Game/ScreenTransition.h>
 #include <Tessera/Graphics/Renderer.h>
 #include <Tessera/Nucleus/CharConv.h>
@@ -101,17 +106,31 @@ void LocationScreen::GetExtraObjects(e_ExtraObjectSet /*set*/,
 }
 
 // The effect kinds are not part of the game yet: no effect starts.
-void LocationScreen::StartVanishEffect(LocObject& /*object*/, tsr::RefCounterPtr<LocEffect>& effect) {
-  effect = nullptr;
+void LocationScreen::StartVanishEffect(LocObject& object, tsr::RefCounterPtr<LocEffect>& effect) {
+  effect = new LocVanishEffect(object, *m_location);
+  m_effects->AddEffect(*effect);
 }
 
-void LocationScreen::StartAdviceEffect(LocObject& /*object*/, e_AdviceType /*type*/,
+void LocationScreen::StartAdviceEffect(LocObject& object, e_AdviceType type,
                                        tsr::RefCounterPtr<LocStoppableEffect>& effect) {
+  // The caller adds the effect to the list.
   effect = nullptr;
+  tsr::RefCounterPtr<tsr::TParticleEmitter> templ;
+  const wchar_t* const name = type == e_AdviceType_Cover ? L"CoverAdviceEffect" : L"AdviceEffect";
+  if (!m_extraObjects->GetObject(name, templ) &&
+      (type != e_AdviceType_Cover || !m_extraObjects->GetObject(L"AdviceEffect", templ)))
+    return;
+  const tsr::RefCounterPtr<tsr::TParticleEmitter> emitter =
+      static_cast<tsr::TParticleEmitter*>(templ->Clone());
+  effect = new LocAdviceEffect(object, *emitter);
 }
 
-void LocationScreen::StartRemoveCoverEffect(LocBackground& /*cover*/, tsr::RefCounterPtr<LocEffect>& effect) {
+void LocationScreen::StartRemoveCoverEffect(LocBackground& cover, tsr::RefCounterPtr<LocEffect>& effect) {
   effect = nullptr;
+  if (!IsLocationLoopRunning())
+    return;
+  effect = new LocRemoveCoverEffect(cover.Image());
+  m_effects->AddEffect(*effect);
 }
 
 bool LocationScreen::SetViewCenterByObject(LocObject& object, e_ViewChangeSpeed speed, float customSpeed) {

@@ -10,7 +10,7 @@
 #include <DelveCore/HOTaskUI/WordListHOPanel.h>
 #include <DelveCore/Level/HOCollectorFactory.h>
 #include <DelveCore/Level/SearchPoolHOCollector.h>
-#include <DelveCore/Location/PositionBindingTObject.h>
+#include <DelveCore/Location/TObjectBinding.h>
 
 #include <Tessera/Config/SettingsResourceLoader.h>
 #include <Tessera/Nucleus/Exception.h>

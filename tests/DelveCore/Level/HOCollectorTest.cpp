@@ -6,7 +6,7 @@
 #include <DelveCore/Level/HOCollectorFactory.h>
 #include <DelveCore/Level/SearchDisplayText.h>
 #include <DelveCore/Level/SearchPoolHOCollector.h>
-#include <DelveCore/Location/PositionBindingTObject.h>
+#include <DelveCore/Location/TObjectBinding.h>
 
 #include <Tessera/Nucleus/GameRandom.h>
 

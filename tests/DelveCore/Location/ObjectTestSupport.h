@@ -140,8 +140,11 @@ public:
   }
   void EnableClickOvercast(bool enable) override { clickOvercast = enable; }
   bool IsClickOvercastEnabled() const override { return clickOvercast; }
-  // One pixel is one unit; level i's world starts at levelOffsets[i] (0 without one).
+  // levelConvs[i] when given; else one pixel is one unit and level i's world
+  // starts at levelOffsets[i] (0 without one).
   tsr::CoordConv GetLevelCoordConv(int level) const override {
+    if (level >= 0 && static_cast<std::size_t>(level) < levelConvs.size())
+      return levelConvs[static_cast<std::size_t>(level)];
     const float offset =
         level >= 0 && static_cast<size_t>(level) < levelOffsets.size() ? levelOffsets[level] : 0;
     return tsr::CoordConv(tsr::RectT<float>(offset, 0, offset + 800, 600), tsr::RectT<float>(0, 0, 800, 600));
@@ -161,6 +164,7 @@ public:
     removeCover.push_back(new ManualEffect);
     effect = removeCover.back();
   }
+  // The screen's own conversion for levels the test gave none.
 
   RefCounterPtr<DelveCore::LocEffectList> effects = new DelveCore::LocEffectList;
   RefCounterPtr<tsr::TObjectList> extraObjects;
@@ -169,6 +173,7 @@ public:
   std::vector<std::pair<DelveCore::e_AdviceType, RefCounterPtr<ManualEffect>>> advice;
   std::vector<RefCounterPtr<ManualEffect>> removeCover;
   bool clickOvercast = false;
+  std::vector<tsr::CoordConv> levelConvs;
 };
 
 // A game context over a fake renderer on a test desktop, for a manual
