@@ -18,6 +18,7 @@
 #include <Tessera/Data/ResourceLoader.h>
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Nucleus/EventSource.h>
+#include <Tessera/Sound/SonoSoundEngine.h>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,10 @@ class GameScreenFixture : public gametest::ContextFixture {
 protected:
   void SetUp() override {
     ContextFixture::SetUp();
+    // Sound events reach the recording library.
+    context = nullptr;
+    engine = new tsr::SonoSoundEngine(L"data", *window);
+    context = new tsr::GameContext(*renderer, engine);
     Put("GameData/xml/project.xml", c_ProjectXml);
     Put("GameData/xml/text_project.xml",
         "<Texts><Remarks><common>" + RemarkClass("WrongInventoryItem", 3) + RemarkClass("WrongInventorySite", 1) +
@@ -114,9 +119,10 @@ protected:
             RemarkClass("ArmorStillNeeded", 1) + RemarkClass("Empty", 0) + "</common></Remarks></Texts>");
     std::string items;
     for (const char* name : {"flashlight", "spiritgoggles", "divingset", "armor", "hammer"})
-      items += std::string("<InventoryItem><Name>") + name + "</Name><Equipment>true</Equipment></InventoryItem>";
+      items += std::string("<InventoryItem><Name>") + name + "</Name><Equipment>true</Equipment><Custom>true</Custom>"
+               "</InventoryItem>";
     for (const char* name : {"key", "lamp", "coin"})
-      items += std::string("<InventoryItem><Name>") + name + "</Name></InventoryItem>";
+      items += std::string("<InventoryItem><Name>") + name + "</Name><Custom>true</Custom></InventoryItem>";
     Put("GameData/xml/inventory.xml", "<inventory><InventoryItems>" + items + "</InventoryItems></inventory>");
     Put("GameData/xml/locations.xml",
         "<Locations><StartLocation>garden</StartLocation>"
@@ -148,6 +154,8 @@ protected:
     manager->ReleaseScreens();
     manager = nullptr;
     state = nullptr;
+    context = nullptr;
+    engine = nullptr;
     ContextFixture::TearDown();
   }
 
@@ -169,6 +177,7 @@ protected:
     throw std::runtime_error("no object " + Narrow(name));
   }
 
+  RefCounterPtr<tsr::SonoSoundEngine> engine;
   RefCounterPtr<DelveCore::GameState> state;
   RefCounterPtr<tsr::ScreenManager> manager;
   RefCounterPtr<UIFactoryDouble> factory;
