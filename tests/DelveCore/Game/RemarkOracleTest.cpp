@@ -1,13 +1,19 @@
 // The remark oracle: remarks on clicks, on wrong inventory use and of a class.
 #include "DelveCore/Game/GameScreenTestSupport.h"
+#include "Support/LocaleDoubles.h"
 
 #include <DelveCore/Game/RemarkOracle.h>
 
+#include <Tessera/Data/Locale.h>
+#include <Tessera/Data/TextResource.h>
+#include <Tessera/Data/TextResourceLoader.h>
+#include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/GameRandom.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 
 namespace {
@@ -105,6 +111,45 @@ TEST_F(RemarkOracleTest, AMissingTextTableThrows) {
   tsr::ResourceLoader::Instance().ClearCache();
   EXPECT_THROW(oracle->ShowRemarkClass(L"WrongInventoryItem", false, DelveCore::e_RemarkPriority_Normal),
                tsr::Exception);
+}
+
+} // namespace
+
+namespace {
+
+// The committed demo data: the game screen's settings and every remark class
+// the game shows, with texts.
+class DemoRemarksTest : public runnertest::GameScreenFixture {
+protected:
+  void SetUp() override {
+    GameScreenFixture::SetUp();
+    state = nullptr;
+    const char* binary = std::getenv("MW_BINARY_DIR");
+    ASSERT_NE(nullptr, binary);
+    tsr::ResourceLoader::Instance().SetDataDirectory(tsr::CharConv::AToW(std::string(binary) + "/data"));
+    mwtest::TwoLanguages persist;
+    tsr::Locale::Instance().LoadLocale(persist);
+    state = new DelveCore::GameState(tsr::ProgressInfo::NoProgress());
+    state->SetCurrentLocation(state->GetStartLocation());
+    MakeScreen();
+  }
+};
+
+TEST_F(DemoRemarksTest, EveryRemarkClassHasTexts) {
+  const RefCounterPtr<DelveCore::RemarkOracle> oracle = new DelveCore::RemarkOracle(*screen);
+  for (const wchar_t* name :
+       {L"WrongInventoryItem", L"WrongInventorySite", L"FlashlightNotNeeded", L"SpiritgogglesNotNeeded",
+        L"DivingSetNotNeeded", L"ArmorNotNeeded", L"FlashlightStillNeeded", L"SpiritgogglesStillNeeded",
+        L"DivingSetStillNeeded", L"ArmorStillNeeded", L"FlashlightNeeded", L"SpiritgogglesNeeded"}) {
+    SCOPED_TRACE(tsr::CharConv::WToA(name));
+    UI().remarks.clear();
+    oracle->ShowRemarkClass(name, false, DelveCore::e_RemarkPriority_Normal);
+    ASSERT_EQ(1u, UI().remarks.size());
+    const std::string id = UI().remarks.front().substr(0, UI().remarks.front().find(' '));
+    bool found = false;
+    tsr::TextResourceLoader::Current().Project().GetText(tsr::CharConv::AToW("Remarks/" + id), &found);
+    EXPECT_TRUE(found) << id;
+  }
 }
 
 } // namespace
