@@ -20,10 +20,12 @@ namespace DelveCore {
 
 GameScreen::GameScreen(GameState& state, tsr::ScreenManager& manager, GameUIFactory& factory,
                        tsr::ProgressInfo progress)
-    : tsr::TCompositeScreen(manager.GetContext(), tsr::ProgressInfo::NoProgress(),
-                            tsr::TScreenSettings(L"project/Screens/Game", tsr::e_TScreenType_Screen, nullptr)),
+    : tsr::TCompositeScreen(
+          manager.GetContext(), tsr::ProgressInfo::NoProgress(),
+          tsr::TScreenSettings(L"project/Screens/Game", tsr::e_TScreenType_Screen, nullptr)),
       m_state(&state), m_manager(&manager), m_factory(&factory) {
-  m_factory->CreateGameUI(*m_state, *m_manager, *this, progress.GetSubProgress(0.0f, 0.85f, "GameUI"), m_gameUI);
+  m_factory->CreateGameUI(*m_state, *m_manager, *this, progress.GetSubProgress(0.0f, 0.85f, "GameUI"),
+                          m_gameUI);
   m_objectCache = tsr::TObjectList::Create(*this, GetObjectNode().GetPath() + L"/Cache",
                                            progress.GetSubProgress(0.91f, 1.0f, "ObjectCache"));
   SetCompositeScreens();
@@ -48,7 +50,9 @@ void GameScreen::CalcScene() {
   CheckWaitList();
 }
 
-void GameScreen::RenderScene() { tsr::TCompositeScreen::RenderScene(); }
+void GameScreen::RenderScene() {
+  tsr::TCompositeScreen::RenderScene();
+}
 
 void GameScreen::OnInitScreenLoop(bool continued) {
   tsr::TCompositeScreen::OnInitScreenLoop(continued);
@@ -81,9 +85,13 @@ void GameScreen::BeginScreenLoop() {
   m_waitList.clear();
 }
 
-void GameScreen::EndScreenLoop() { m_waitList.clear(); }
+void GameScreen::EndScreenLoop() {
+  m_waitList.clear();
+}
 
-void GameScreen::AddWaitedOp(GameWaitedOp& op) { m_waitList.emplace_back(&op); }
+void GameScreen::AddWaitedOp(GameWaitedOp& op) {
+  m_waitList.emplace_back(&op);
+}
 
 bool GameScreen::IsOpWaited(const std::wstring& id) const {
   if (id.empty())
@@ -93,11 +101,10 @@ bool GameScreen::IsOpWaited(const std::wstring& id) const {
 }
 
 void GameScreen::CancelWaitedOp(const std::wstring& id) {
-  m_waitList.erase(std::remove_if(m_waitList.begin(), m_waitList.end(),
-                                  [&](const tsr::RefCounterPtr<GameWaitedOp>& op) {
-                                    return id == op->GetWaitedOpId();
-                                  }),
-                   m_waitList.end());
+  m_waitList.erase(
+      std::remove_if(m_waitList.begin(), m_waitList.end(),
+                     [&](const tsr::RefCounterPtr<GameWaitedOp>& op) { return id == op->GetWaitedOpId(); }),
+      m_waitList.end());
 }
 
 void GameScreen::CheckWaitList() {

@@ -30,7 +30,8 @@ class ScoreCalculator;
 // operations the level scripts wait for.
 class GameScreen : public tsr::TCompositeScreen, public GameScreenLoopController, public LocationEventSink {
 public:
-  GameScreen(GameState& state, tsr::ScreenManager& manager, GameUIFactory& factory, tsr::ProgressInfo progress);
+  GameScreen(GameState& state, tsr::ScreenManager& manager, GameUIFactory& factory,
+             tsr::ProgressInfo progress);
   ~GameScreen() override;
 
   GameState& GetGameState() const { return *m_state; }

@@ -11,7 +11,9 @@ HOTaskWaitedOp::HOTaskWaitedOp(tsr::RefCounter& holder, tsr::EventSourceT<HOColl
   m_events.AddSink(*this);
 }
 
-HOTaskWaitedOp::~HOTaskWaitedOp() { m_events.RemoveSink(*this); }
+HOTaskWaitedOp::~HOTaskWaitedOp() {
+  m_events.RemoveSink(*this);
+}
 
 void HOTaskWaitedOp::OnHOTaskSolved(HOCollector& /*collector*/) {
   m_over = true;

@@ -17,7 +17,8 @@ public:
   // and its solved state.
   template <class Collector>
   explicit HOTaskWaitedOp(Collector& collector)
-      : HOTaskWaitedOp(collector, collector, collector.GetLocation().GameState(), collector.IsHOTaskSolved()) {}
+      : HOTaskWaitedOp(collector, collector, collector.GetLocation().GameState(),
+                       collector.IsHOTaskSolved()) {}
   HOTaskWaitedOp(tsr::RefCounter& holder, tsr::EventSourceT<HOCollectorEventSink>& events,
                  LocationGameState& location, bool solved);
   ~HOTaskWaitedOp() override;

@@ -142,7 +142,8 @@ void InventorySupervisor::OnEquipmentItemActiveChanging(Equipment& equipment, Ac
   event->cancel = true;
 }
 
-void InventorySupervisor::OnEquipmentItemActiveChanged(Equipment& /*equipment*/, const std::wstring& /*name*/) {
+void InventorySupervisor::OnEquipmentItemActiveChanged(Equipment& /*equipment*/,
+                                                       const std::wstring& /*name*/) {
   if (m_state->HasCurrentLocation())
     CheckEquipment(*m_state->GetCurrentLocation());
 }

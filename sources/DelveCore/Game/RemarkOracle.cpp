@@ -17,7 +17,9 @@ RemarkOracle::RemarkOracle(GameScreen& screen) : m_screen(&screen), m_state(&scr
   m_state->GetLocationEvents().AddSink(*this);
 }
 
-RemarkOracle::~RemarkOracle() { m_state->GetLocationEvents().RemoveSink(*this); }
+RemarkOracle::~RemarkOracle() {
+  m_state->GetLocationEvents().RemoveSink(*this);
+}
 
 void RemarkOracle::ShowRemark(const std::wstring& id, bool flag, e_RemarkPriority priority) {
   if (id.empty())
@@ -27,7 +29,8 @@ void RemarkOracle::ShowRemark(const std::wstring& id, bool flag, e_RemarkPriorit
 
 void RemarkOracle::ShowRemarkClass(const std::wstring& className, bool flag, e_RemarkPriority priority) {
   tsr::RefCounterPtr<tsr::XmlNode> document;
-  tsr::ResourceLoader::Instance().Xml().LoadXmlFile(tsr::ResourceLocator(L"xml/text_project"), document, true);
+  tsr::ResourceLoader::Instance().Xml().LoadXmlFile(tsr::ResourceLocator(L"xml/text_project"), document,
+                                                    true);
   tsr::RefCounterPtr<tsr::XmlNode> remarks;
   if (!document->GetChild(L"Remarks/common/" + className, remarks))
     return;
@@ -48,7 +51,8 @@ void RemarkOracle::OnObjectClicked(Location& location, LocObject* object) {
   ShowRemark(object->Remarks().gameState.GetRandomRemark(), false, e_RemarkPriority_Normal);
 }
 
-void RemarkOracle::OnPassageClicked(Location& location, const std::pair<LocPassage*, tsr::PointT<float>>& click) {
+void RemarkOracle::OnPassageClicked(Location& location,
+                                    const std::pair<LocPassage*, tsr::PointT<float>>& click) {
   LocPassage* passage = click.first;
   if (!passage)
     return;

@@ -17,8 +17,9 @@ class GameUIScreen;
 // Makes the in-game interface; the title layer supplies the concrete factory.
 class GameUIFactory : public tsr::RefCounter {
 public:
-  virtual void CreateGameUI(GameState& state, tsr::ScreenManager& manager, GameScreenLoopController& controller,
-                            tsr::ProgressInfo progress, tsr::ScreenRefCounterPtr<GameUIScreen>& screen) = 0;
+  virtual void CreateGameUI(GameState& state, tsr::ScreenManager& manager,
+                            GameScreenLoopController& controller, tsr::ProgressInfo progress,
+                            tsr::ScreenRefCounterPtr<GameUIScreen>& screen) = 0;
 };
 
 } // namespace DelveCore

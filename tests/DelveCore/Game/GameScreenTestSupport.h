@@ -29,7 +29,9 @@ namespace runnertest {
 
 using tsr::RefCounterPtr;
 
-inline std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+inline std::string Narrow(const std::wstring& text) {
+  return std::string(text.begin(), text.end());
+}
 
 // Records remarks as "id flag priority", closes and story ends.
 class UIDouble : public DelveCore::GameUIScreen, public DelveCore::Remark, public DelveCore::Story {
@@ -37,7 +39,9 @@ public:
   using GameUIScreen::GameUIScreen;
   void Recreate(tsr::ProgressInfo) override {}
   void CalcScene() override {}
-  void SetHOTask(DelveCore::HOCollector* collector) override { calls.push_back(collector ? "task" : "no task"); }
+  void SetHOTask(DelveCore::HOCollector* collector) override {
+    calls.push_back(collector ? "task" : "no task");
+  }
   void SetLocationScreen(DelveCore::LocationInfoScreen* screen) override {
     calls.push_back(screen ? "location" : "no location");
   }
@@ -112,18 +116,21 @@ protected:
     context = new tsr::GameContext(*renderer, engine);
     Put("GameData/xml/project.xml", c_ProjectXml);
     Put("GameData/xml/text_project.xml",
-        "<Texts><Remarks><common>" + RemarkClass("WrongInventoryItem", 3) + RemarkClass("WrongInventorySite", 1) +
-            RemarkClass("FlashlightNotNeeded", 1) + RemarkClass("FlashlightStillNeeded", 1) +
-            RemarkClass("FlashlightNeeded", 1) + RemarkClass("SpiritgogglesNeeded", 1) +
-            RemarkClass("DivingSetNotNeeded", 1) + RemarkClass("ArmorNotNeeded", 1) +
-            RemarkClass("ArmorStillNeeded", 1) + RemarkClass("Empty", 0) + "</common></Remarks></Texts>");
+        "<Texts><Remarks><common>" + RemarkClass("WrongInventoryItem", 3) +
+            RemarkClass("WrongInventorySite", 1) + RemarkClass("FlashlightNotNeeded", 1) +
+            RemarkClass("FlashlightStillNeeded", 1) + RemarkClass("FlashlightNeeded", 1) +
+            RemarkClass("SpiritgogglesNeeded", 1) + RemarkClass("DivingSetNotNeeded", 1) +
+            RemarkClass("ArmorNotNeeded", 1) + RemarkClass("ArmorStillNeeded", 1) + RemarkClass("Empty", 0) +
+            "</common></Remarks></Texts>");
     std::string items;
     for (const char* name : {"flashlight", "spiritgoggles", "divingset", "armor", "hammer"})
-      items += std::string("<InventoryItem><Name>") + name + "</Name><Equipment>true</Equipment><Custom>true</Custom>"
+      items += std::string("<InventoryItem><Name>") + name +
+               "</Name><Equipment>true</Equipment><Custom>true</Custom>"
                "</InventoryItem>";
     for (const char* name : {"key", "lamp", "coin"})
       items += std::string("<InventoryItem><Name>") + name + "</Name><Custom>true</Custom></InventoryItem>";
-    Put("GameData/xml/inventory.xml", "<inventory><InventoryItems>" + items + "</InventoryItems></inventory>");
+    Put("GameData/xml/inventory.xml",
+        "<inventory><InventoryItems>" + items + "</InventoryItems></inventory>");
     Put("GameData/xml/locations.xml",
         "<Locations><StartLocation>garden</StartLocation>"
         "<Location><Name>garden</Name><Source>garden.psd</Source></Location>"

@@ -161,7 +161,8 @@ TEST_F(InventorySupervisorTest, RemindersComeEveryPeriod) {
 TEST_F(InventorySupervisorTest, CollectedObjectsReachTheInventoryWhenTheyVanish) {
   DelveCore::Location& garden = Find(L"garden");
   const auto vanish = [&](const wchar_t* name) {
-    garden.Signal(&DelveCore::LocationEventSink::OnObjectVanished, garden, &Object<DelveCore::LocObject>(garden, name));
+    garden.Signal(&DelveCore::LocationEventSink::OnObjectVanished, garden,
+                  &Object<DelveCore::LocObject>(garden, name));
   };
   vanish(L"vase");
   vanish(L"coin");

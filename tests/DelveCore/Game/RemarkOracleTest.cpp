@@ -96,13 +96,17 @@ TEST_F(RemarkOracleTest, ClassRemarksAreChosenByTheGameRandomSource) {
   EXPECT_EQ(3u, chosen.size()) << "each of the three can be chosen";
   EXPECT_EQ(Remarks{"common/WrongInventorySite/R0 0 0"},
             Shown([&] { Apply(DelveCore::e_InventoryApplyResult_WrongPlace); }));
-  for (const auto result : {DelveCore::e_InventoryApplyResult_Accepted, DelveCore::e_InventoryApplyResult_Failed,
-                            DelveCore::e_InventoryApplyResult_FailedSilent})
+  for (const auto result :
+       {DelveCore::e_InventoryApplyResult_Accepted, DelveCore::e_InventoryApplyResult_Failed,
+        DelveCore::e_InventoryApplyResult_FailedSilent})
     EXPECT_EQ(Remarks{}, Shown([&] { Apply(result); })) << result;
-  EXPECT_EQ(Remarks{}, Shown([&] { oracle->ShowRemarkClass(L"Empty", true, DelveCore::e_RemarkPriority_High); }));
-  EXPECT_EQ(Remarks{}, Shown([&] { oracle->ShowRemarkClass(L"Missing", true, DelveCore::e_RemarkPriority_High); }));
-  EXPECT_EQ(Remarks{"common/ArmorNotNeeded/R0 1 1"},
-            Shown([&] { oracle->ShowRemarkClass(L"ArmorNotNeeded", true, DelveCore::e_RemarkPriority_High); }));
+  EXPECT_EQ(Remarks{},
+            Shown([&] { oracle->ShowRemarkClass(L"Empty", true, DelveCore::e_RemarkPriority_High); }));
+  EXPECT_EQ(Remarks{},
+            Shown([&] { oracle->ShowRemarkClass(L"Missing", true, DelveCore::e_RemarkPriority_High); }));
+  EXPECT_EQ(Remarks{"common/ArmorNotNeeded/R0 1 1"}, Shown([&] {
+              oracle->ShowRemarkClass(L"ArmorNotNeeded", true, DelveCore::e_RemarkPriority_High);
+            }));
   EXPECT_EQ(Remarks{}, Shown([&] { oracle->ShowRemark(L"", false, DelveCore::e_RemarkPriority_Normal); }));
 }
 
