@@ -154,6 +154,11 @@ void GameScreen::SetCompositeScreens() {
     screens.AddScreen(*m_gameUI);
 }
 
+void GameScreen::BindHOTask(HOCollector* collector) {
+  if (m_gameUI)
+    m_gameUI->SetHOTask(collector);
+}
+
 void GameScreen::SetScoreCalculator(ScoreCalculator* calculator) {
   if (m_gameUI)
     m_gameUI->SetScoreCalculator(calculator);

@@ -2,6 +2,7 @@
 
 #include <DelveCore/Game/GameScreenLoopController.h>
 #include <DelveCore/Game/GameWaitedOp.h>
+#include <DelveCore/Game/HOTaskWaitedOp.h>
 #include <DelveCore/Location/LocationEventSink.h>
 
 #include <Tessera/Game/ScreenRefCounterPtr.h>
@@ -21,6 +22,7 @@ namespace DelveCore {
 class GameState;
 class GameUIFactory;
 class GameUIScreen;
+class HOCollector;
 class Location;
 class LocationInfoScreen;
 class ScoreCalculator;
@@ -70,6 +72,11 @@ public:
   // The location screen shows the location, whose events the screen hears; both null or both set.
   void SetLocation(LocationInfoScreen* screen, Location* location);
   void SetCompositeScreens();
+  // Binds the interface's panel to the collector; the wait is over when its task is solved.
+  template <class Collector> void StartHOTask(Collector& collector, tsr::RefCounterPtr<GameWaitedOp>& op) {
+    BindHOTask(&collector);
+    op = new HOTaskWaitedOp(collector);
+  }
   void SetScoreCalculator(ScoreCalculator* calculator);
   void AddTrophy(const std::wstring& id);
   void Dispose();
@@ -78,6 +85,8 @@ protected:
   void OnKeyDown(tsr::KeyboardInput& input, tsr::e_Key key) override;
 
 private:
+  void BindHOTask(HOCollector* collector);
+
   tsr::RefCounterPtr<GameState> m_state;
   tsr::RefCounterPtr<tsr::ScreenManager> m_manager;
   tsr::RefCounterPtr<GameUIFactory> m_factory;

@@ -27,9 +27,13 @@ LocPortal::LocPortal(LocLayer& layer, LocWarningList* warnings)
   m_layer->GetEvents().AddSink(*this);
 }
 
-LocPortal::~LocPortal() { m_layer->GetEvents().RemoveSink(*this); }
+LocPortal::~LocPortal() {
+  m_layer->GetEvents().RemoveSink(*this);
+}
 
-LocGraphic* LocPortal::GetImage() const { return m_image.Get(); }
+LocGraphic* LocPortal::GetImage() const {
+  return m_image.Get();
+}
 
 tsr::PointT<float> LocPortal::GetCenter() const {
   const tsr::RectT<float> rect = GetPosition();

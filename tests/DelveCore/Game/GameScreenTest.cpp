@@ -1,6 +1,7 @@
 // The game screen: its wait list, quit reasons, location events, the F8 key
 // and its child screens.
 #include "DelveCore/Game/GameScreenTestSupport.h"
+#include "Tessera/Game/ScreenTreeSupport.h"
 
 #include <DelveCore/Game/HOTaskWaitedOp.h>
 
@@ -187,6 +188,48 @@ TEST_F(GameScreenTest, FramesAddGameTime) {
     screen->CalcScene();
   }
   EXPECT_NEAR(1.0, state->GetGameTime() - before, 1e-3);
+}
+
+// Over from the given check on.
+class CountingOp : public DelveCore::GameWaitedOp {
+public:
+  explicit CountingOp(int overAt) : overAt(overAt) {}
+  bool IsWaitedOpOver() override { return ++checks >= overAt; }
+  int overAt;
+  int checks = 0;
+};
+
+TEST_F(GameScreenTest, TheRunningLoopEndsWhenAWaitIsOver) {
+  gametest::FrameLimit limit{600};
+  manager->GetManagerEvents().AddSink(limit);
+  RefCounterPtr<CountingOp> soon = new CountingOp(5);
+  RefCounterPtr<CountingOp> never = new CountingOp(100000);
+  screen->BeginScreenLoop();
+  screen->AddWaitedOp(*soon);
+  screen->AddWaitedOp(*never);
+  manager->ShowMainScreen(*screen, true, 0.0);
+  EXPECT_EQ(5, soon->checks);
+  EXPECT_EQ(DelveCore::e_GameNavigate_WaitedOpOver, screen->GetQuitReason());
+  EXPECT_TRUE(screen->IsOpWaited(L""));
+  EXPECT_GT(state->GetGameTime(), 0.0) << "play time counts while the loop runs";
+  manager->GetManagerEvents().RemoveSink(limit);
+}
+
+TEST_F(GameScreenTest, RecreatingMovesEveryPointerToANewScreen) {
+  tsr::ScreenRefCounterPtr<DelveCore::GameScreen> followed(screen.Get());
+  RefCounterPtr<runnertest::UIDouble> oldUI = factory->made;
+  RefCounterPtr<loctest::ManualScreen> location = new loctest::ManualScreen(*context);
+  screen->SetLocation(location.Get(), &Find(L"garden"));
+  StartLoop();
+  screen->Recreate(tsr::ProgressInfo::NoProgress());
+  ASSERT_NE(screen.Get(), followed.Get());
+  EXPECT_EQ(DelveCore::e_GameNavigate_Recreated, followed->GetQuitReason());
+  EXPECT_FALSE(followed->IsScreenLoopRunning());
+  EXPECT_EQ("dispose", oldUI->calls.back()) << "the old interface is disposed";
+  EXPECT_EQ(nullptr, screen->GetLocationScreen()) << "the old screen lets its location go";
+  EXPECT_NE(oldUI.Get(), factory->made.Get()) << "a new interface";
+  EXPECT_EQ(&followed->GetGameUI(), factory->made.Get());
+  screen = followed.Get();
 }
 
 } // namespace

@@ -76,13 +76,16 @@ protected:
   std::vector<std::string> Heard() {
     std::vector<std::string> heard;
     for (size_t i = seen; i < library.calls.size(); ++i) {
-      if (library.calls[i].what.rfind("init", 0) != 0 && library.calls[i].what.find("Volume") == std::string::npos)
+      if (library.calls[i].what.rfind("init", 0) != 0 &&
+          library.calls[i].what.find("Volume") == std::string::npos)
         heard.push_back(library.calls[i].what);
     }
     seen = library.calls.size();
     return heard;
   }
-  bool Hits(float x, float y) const { return portal().HitTestLocObject({x, y}, DelveCore::e_HitTestReason()); }
+  bool Hits(float x, float y) const {
+    return portal().HitTestLocObject({x, y}, DelveCore::e_HitTestReason());
+  }
 
   mwtest::TempDir temp;
   soundtest::RecordingLibrary library;
@@ -127,7 +130,8 @@ TEST_F(PortalTest, ExistenceDrivesParticlesAndSound) {
   portal().InitializeRendering(*fixture->screen);
   tsr::TParticleEmitter* emitter = portal().GetEmitter();
   ASSERT_NE(nullptr, emitter);
-  EXPECT_NE(static_cast<void*>(emitter), static_cast<void*>(fixture->screen->extraObjects->GetObjectVector()[0].Get()));
+  EXPECT_NE(static_cast<void*>(emitter),
+            static_cast<void*>(fixture->screen->extraObjects->GetObjectVector()[0].Get()));
   EXPECT_TRUE(emitter->GetEmitter().IsEmitting());
   EXPECT_FLOAT_EQ(100, portal().GetDiameter()) << "the layer's width without a setting";
   EXPECT_EQ(std::vector<std::string>{}, Heard()) << "rendering starts no sound";
