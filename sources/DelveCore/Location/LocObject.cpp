@@ -6,6 +6,7 @@
 #include <DelveCore/Location/LocObjectMultiPos.h>
 #include <DelveCore/Location/LocObjectWithText.h>
 #include <DelveCore/Location/LocPassage.h>
+#include <DelveCore/Location/LocPortal.h>
 #include <DelveCore/Location/LocSearch.h>
 #include <DelveCore/Location/LocWarningList.h>
 
@@ -28,10 +29,12 @@ void LocObject::CreateObject(LocLayer& layer, LocWarningList* warnings,
   case e_LocLayerType_LocationPassage:
     object = new LocPassage(layer, warnings);
     return;
+  case e_LocLayerType_GhostPortal:
+    object = new LocPortal(layer, warnings);
+    return;
   case e_LocLayerType_Animation:
   case e_LocLayerType_Drag:
   case e_LocLayerType_Drop:
-  case e_LocLayerType_GhostPortal:
     // These kinds are not part of the game yet.
     if (warnings)
       warnings->AddWarning(&layer, L"Layer is ignored.");

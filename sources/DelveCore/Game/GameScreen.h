@@ -1,0 +1,102 @@
+#pragma once
+
+#include <DelveCore/Game/GameScreenLoopController.h>
+#include <DelveCore/Game/GameWaitedOp.h>
+#include <DelveCore/Game/HOTaskWaitedOp.h>
+#include <DelveCore/Location/LocationEventSink.h>
+
+#include <Tessera/Game/ScreenRefCounterPtr.h>
+#include <Tessera/Game/TCompositeScreen.h>
+#include <Tessera/Nucleus/RefCounter.h>
+
+#include <string>
+#include <vector>
+
+namespace tsr {
+class ScreenManager;
+class TObjectList;
+} // namespace tsr
+
+namespace DelveCore {
+
+class GameState;
+class GameUIFactory;
+class GameUIScreen;
+class HOCollector;
+class Location;
+class LocationInfoScreen;
+class ScoreCalculator;
+
+// The screen of play ("project/Screens/Game"): the location screen under the
+// in-game interface, the loop of play with its quit reason, and the list of
+// operations the level scripts wait for.
+class GameScreen : public tsr::TCompositeScreen, public GameScreenLoopController, public LocationEventSink {
+public:
+  GameScreen(GameState& state, tsr::ScreenManager& manager, GameUIFactory& factory,
+             tsr::ProgressInfo progress);
+  ~GameScreen() override;
+
+  GameState& GetGameState() const { return *m_state; }
+  tsr::ScreenManager& GetScreenManager() const { return *m_manager; }
+  GameUIScreen& GetGameUI() const { return *m_gameUI; }
+  LocationInfoScreen* GetLocationScreen() const { return m_locationScreen.Get(); }
+  Location* GetLocation() const { return m_location.Get(); }
+
+  void Recreate(tsr::ProgressInfo progress) override;
+  void CalcScene() override;
+  void RenderScene() override;
+  void OnInitScreenLoop(bool continued) override;
+
+  using tsr::TCompositeScreen::QuitScreenLoop;
+  // Several calls in one frame leave the values of the last.
+  void QuitScreenLoop(e_GameNavigate reason, const std::wstring& info) override;
+  // The info is dropped: the loop ends with the reason and an empty info.
+  void FadeQuitScreenLoop(e_GameNavigate reason, const std::wstring& info) override;
+  void OnPassageEntered(Location& location, LocPassage* passage) override;
+  void OnPortalEntered(Location& location, LocPortal* portal) override;
+
+  void BeginScreenLoop();
+  void EndScreenLoop();
+  e_GameNavigate GetQuitReason() const { return m_quitReason; }
+  std::wstring GetQuitInfo() const { return m_quitInfo; }
+
+  void AddWaitedOp(GameWaitedOp& op);
+  // An empty id: whether anything is waited for.
+  bool IsOpWaited(const std::wstring& id) const;
+  // Removes every operation with exactly that id; the loop goes on.
+  void CancelWaitedOp(const std::wstring& id);
+  void ClearWaitedOps() { m_waitList.clear(); }
+  // Drops finished operations: the loop ends with 0 for each, 1 when none is left.
+  void CheckWaitList();
+
+  // The location screen shows the location, whose events the screen hears; both null or both set.
+  void SetLocation(LocationInfoScreen* screen, Location* location);
+  void SetCompositeScreens();
+  // Binds the interface's panel to the collector; the wait is over when its task is solved.
+  template <class Collector> void StartHOTask(Collector& collector, tsr::RefCounterPtr<GameWaitedOp>& op) {
+    BindHOTask(&collector);
+    op = new HOTaskWaitedOp(collector);
+  }
+  void SetScoreCalculator(ScoreCalculator* calculator);
+  void AddTrophy(const std::wstring& id);
+  void Dispose();
+
+protected:
+  void OnKeyDown(tsr::KeyboardInput& input, tsr::e_Key key) override;
+
+private:
+  void BindHOTask(HOCollector* collector);
+
+  tsr::RefCounterPtr<GameState> m_state;
+  tsr::RefCounterPtr<tsr::ScreenManager> m_manager;
+  tsr::RefCounterPtr<GameUIFactory> m_factory;
+  tsr::ScreenRefCounterPtr<GameUIScreen> m_gameUI;
+  tsr::ScreenRefCounterPtr<LocationInfoScreen> m_locationScreen;
+  tsr::RefCounterPtr<Location> m_location;
+  tsr::RefCounterPtr<tsr::TObjectList> m_objectCache;
+  e_GameNavigate m_quitReason = e_GameNavigate_WaitedOpOver;
+  std::wstring m_quitInfo;
+  std::vector<tsr::RefCounterPtr<GameWaitedOp>> m_waitList;
+};
+
+} // namespace DelveCore

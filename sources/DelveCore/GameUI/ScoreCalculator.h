@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace DelveCore {
+
+// A score the interface shows every frame while it is visible.
+class ScoreCalculator {
+public:
+  virtual bool IsScoreVisible() const = 0;
+  virtual std::wstring GetScore() const = 0;
+
+protected:
+  ~ScoreCalculator() = default;
+};
+
+} // namespace DelveCore

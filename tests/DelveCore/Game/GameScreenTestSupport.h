@@ -1,0 +1,199 @@
+#pragma once
+// A game state over small demo-like locations in a temporary data folder, a
+// game context with a recording audio library, and doubles of the in-game
+// interface, its factory, waited operations and a collector.
+#include "DelveCore/Location/ObjectTestSupport.h"
+#include "Tessera/Game/GameTestSupport.h"
+
+#include <DelveCore/Game/GameScreen.h>
+#include <DelveCore/Game/GameState.h>
+#include <DelveCore/Game/GameWaitedOp.h>
+#include <DelveCore/GameUI/GameUIFactory.h>
+#include <DelveCore/GameUI/GameUIScreen.h>
+#include <DelveCore/Level/HOCollectorEventSink.h>
+#include <DelveCore/Location/LocFindOperations.h>
+#include <DelveCore/Location/LocPassage.h>
+#include <DelveCore/Location/Location.h>
+
+#include <Tessera/Data/ResourceLoader.h>
+#include <Tessera/Game/ScreenManager.h>
+#include <Tessera/Nucleus/EventSource.h>
+#include <Tessera/Sound/SonoSoundEngine.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace runnertest {
+
+using tsr::RefCounterPtr;
+
+inline std::string Narrow(const std::wstring& text) {
+  return std::string(text.begin(), text.end());
+}
+
+// Records remarks as "id flag priority", closes and story ends.
+class UIDouble : public DelveCore::GameUIScreen, public DelveCore::Remark, public DelveCore::Story {
+public:
+  using GameUIScreen::GameUIScreen;
+  void Recreate(tsr::ProgressInfo) override {}
+  void CalcScene() override {}
+  void SetHOTask(DelveCore::HOCollector* collector) override {
+    calls.push_back(collector ? "task" : "no task");
+  }
+  void SetLocationScreen(DelveCore::LocationInfoScreen* screen) override {
+    calls.push_back(screen ? "location" : "no location");
+  }
+  void SetScoreCalculator(DelveCore::ScoreCalculator*) override {}
+  DelveCore::Remark& GetRemark() override { return *this; }
+  DelveCore::Story& GetStory() override { return *this; }
+  void Dispose() override { calls.push_back("dispose"); }
+  RefCounterPtr<DelveCore::GameWaitedOp> ShowRemark(const std::wstring& id, bool flag,
+                                                    DelveCore::e_RemarkPriority priority) override {
+    remarks.push_back(Narrow(id) + (flag ? " 1 " : " 0 ") + std::to_string(priority));
+    return nullptr;
+  }
+  void CloseRemark() override { calls.push_back("close remark"); }
+  void FinishStory() override { calls.push_back("finish story"); }
+
+  std::vector<std::string> calls;
+  std::vector<std::string> remarks;
+};
+
+class UIFactoryDouble : public DelveCore::GameUIFactory {
+public:
+  void CreateGameUI(DelveCore::GameState&, tsr::ScreenManager& manager, DelveCore::GameScreenLoopController&,
+                    tsr::ProgressInfo, tsr::ScreenRefCounterPtr<DelveCore::GameUIScreen>& screen) override {
+    made = new UIDouble(manager.GetContext());
+    screen = made.Get();
+  }
+  RefCounterPtr<UIDouble> made;
+};
+
+class OpDouble : public DelveCore::GameWaitedOp {
+public:
+  explicit OpDouble(const wchar_t* id = L"") : id(id) {}
+  const wchar_t* GetWaitedOpId() const override { return id; }
+  bool IsWaitedOpOver() override { return over; }
+  const wchar_t* id;
+  bool over = false;
+};
+
+// What a task wait needs of a collector.
+class CollectorDouble : public tsr::RefCounter, public tsr::EventSourceT<DelveCore::HOCollectorEventSink> {
+public:
+  CollectorDouble(DelveCore::Location& location, bool solved) : location(&location), solved(solved) {}
+  DelveCore::Location& GetLocation() const { return *location; }
+  bool IsHOTaskSolved() const { return solved; }
+  RefCounterPtr<DelveCore::Location> location;
+  bool solved;
+};
+
+inline const char* const c_ProjectXml =
+    "<project><Screens><Game><Cache/></Game></Screens>"
+    "<GameParameters><Remark><EquipmentCheckPeriod>10</EquipmentCheckPeriod></Remark></GameParameters>"
+    "<Effects><SonoEvents><EquipmentArmed>Equipment Armed</EquipmentArmed>"
+    "<EquipmentFail>Equipment Fail</EquipmentFail></SonoEvents></Effects></project>";
+
+inline std::string RemarkClass(const std::string& name, int count) {
+  std::string xml = "<" + name + ">";
+  for (int i = 0; i < count; ++i)
+    xml += "<R" + std::to_string(i) + "><EN>text</EN></R" + std::to_string(i) + ">";
+  return xml + "</" + name + ">";
+}
+
+// garden: a passage to hall (id 1), a search object with two remarks (id 2)
+// and an inventory object "key" (id 3); hall: nothing; cellar: an inventory
+// object "lamp" (id 1).
+class GameScreenFixture : public gametest::ContextFixture {
+protected:
+  void SetUp() override {
+    ContextFixture::SetUp();
+    // Sound events reach the recording library.
+    context = nullptr;
+    engine = new tsr::SonoSoundEngine(L"data", *window);
+    context = new tsr::GameContext(*renderer, engine);
+    Put("GameData/xml/project.xml", c_ProjectXml);
+    // The framework's settings with the manual location screen's node.
+    Put("GameData/xml/framework.xml",
+        std::string(gametest::c_FrameworkXml)
+            .replace(std::string(gametest::c_FrameworkXml).rfind("</framework>"), 12,
+                     "<ManualScreen/></framework>"));
+    Put("GameData/xml/text_project.xml",
+        "<Texts><Remarks><common>" + RemarkClass("WrongInventoryItem", 3) +
+            RemarkClass("WrongInventorySite", 1) + RemarkClass("FlashlightNotNeeded", 1) +
+            RemarkClass("FlashlightStillNeeded", 1) + RemarkClass("FlashlightNeeded", 1) +
+            RemarkClass("SpiritgogglesNeeded", 1) + RemarkClass("DivingSetNotNeeded", 1) +
+            RemarkClass("ArmorNotNeeded", 1) + RemarkClass("ArmorStillNeeded", 1) + RemarkClass("Empty", 0) +
+            "</common></Remarks></Texts>");
+    std::string items;
+    for (const char* name : {"flashlight", "spiritgoggles", "divingset", "armor", "hammer"})
+      items += std::string("<InventoryItem><Name>") + name +
+               "</Name><Equipment>true</Equipment><Custom>true</Custom>"
+               "</InventoryItem>";
+    for (const char* name : {"key", "lamp", "coin"})
+      items += std::string("<InventoryItem><Name>") + name + "</Name><Custom>true</Custom></InventoryItem>";
+    Put("GameData/xml/inventory.xml",
+        "<inventory><InventoryItems>" + items + "</InventoryItems></inventory>");
+    Put("GameData/xml/locations.xml",
+        "<Locations><StartLocation>garden</StartLocation>"
+        "<Location><Name>garden</Name><Source>garden.psd</Source></Location>"
+        "<Location><Name>hall</Name><Source>hall.psd</Source></Location>"
+        "<Location><Name>cellar</Name><Source>cellar.psd</Source></Location></Locations>");
+    Put("GameData/xml/locations/garden.xml",
+        loctest::Level(loctest::Group("LocationPassage", "door", 1, false, "0, 100, 0, 100") +
+                       loctest::Group("SearchObject", "vase", 2, false, "200, 210, 0, 10") +
+                       loctest::Group("Inventory", "key", 3, false, "300, 310, 0, 10") +
+                       loctest::Group("SearchObject", "coin", 4, false, "400, 410, 0, 10")));
+    Put("GameData/xml/locations/garden_settings.xml",
+        "<Settings><Object1><GotoLocation>hall</GotoLocation><InitiallyOpen>false</InitiallyOpen>"
+        "<Remarks><Remark><RemarkId>door_locked</RemarkId></Remark></Remarks></Object1>"
+        "<Object2><Remarks><Remark><RemarkId>vase_a</RemarkId></Remark></Remarks></Object2></Settings>");
+    Put("GameData/xml/locations/hall.xml", loctest::Level(""));
+    Put("GameData/xml/locations/cellar.xml",
+        loctest::Level(loctest::Group("Inventory", "lamp", 1, false, "0, 10, 0, 10")));
+    tsr::ResourceLoader::Instance().ClearCache();
+    state = new DelveCore::GameState(tsr::ProgressInfo::NoProgress());
+    state->SetCurrentLocation(L"garden");
+    manager = new tsr::ScreenManager(*context, nullptr);
+  }
+  void TearDown() override {
+    if (screen)
+      screen->Dispose();
+    screen = nullptr;
+    factory = nullptr;
+    manager->ReleaseScreens();
+    manager = nullptr;
+    state = nullptr;
+    context = nullptr;
+    engine = nullptr;
+    ContextFixture::TearDown();
+  }
+
+  void MakeScreen() {
+    factory = new UIFactoryDouble;
+    screen = new DelveCore::GameScreen(*state, *manager, *factory, tsr::ProgressInfo::NoProgress());
+  }
+  UIDouble& UI() const { return *factory->made; }
+  DelveCore::Location& Find(const std::wstring& name) const {
+    return *state->GetLocationManager().FindLocation(name);
+  }
+  template <class T> static T& Object(DelveCore::Location& location, const std::wstring& name) {
+    std::vector<RefCounterPtr<DelveCore::LocObject>> objects;
+    location.GetObjects(objects);
+    for (const RefCounterPtr<DelveCore::LocObject>& object : objects) {
+      if (object->Design().GetReferenceName(false) == name)
+        return dynamic_cast<T&>(*object);
+    }
+    throw std::runtime_error("no object " + Narrow(name));
+  }
+
+  RefCounterPtr<tsr::SonoSoundEngine> engine;
+  RefCounterPtr<DelveCore::GameState> state;
+  RefCounterPtr<tsr::ScreenManager> manager;
+  RefCounterPtr<UIFactoryDouble> factory;
+  RefCounterPtr<DelveCore::GameScreen> screen;
+};
+
+} // namespace runnertest
