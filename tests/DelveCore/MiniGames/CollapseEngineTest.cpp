@@ -66,11 +66,10 @@ TEST(CollapseRulesTest, FallAndSlideExamples) {
   } cases[] = {
       {"column falls", {".", "A", ".", "B"}, {"A", "B", ".", "."}},
       {"fixed floor holds", {".", "#", "A"}, {".", "#", "A"}},
-      {"gap across the centre closes from both sides",
-       {"aaaaa....bbbbbbb"},
-       {"...aaaaabbbbbbb."}},
+      {"gap across the centre closes from both sides", {"aaaaa....bbbbbbb"}, {"...aaaaabbbbbbb."}},
       {"gap left of the centre closes from the left", {"aa..bbbbbbbbbbbb"}, {"..aabbbbbbbbbbbb"}},
-      {"edges and fixed cells are no gaps", {"..a#..b.........", "................"},
+      {"edges and fixed cells are no gaps",
+       {"..a#..b.........", "................"},
        {"..a#..b.........", "................"}},
   };
   for (const Case& c : cases)
@@ -101,9 +100,10 @@ TEST(CollapseRulesTest, AFixedCellShortensASlide) {
   EXPECT_EQ(std::vector<std::string>{".a#..."}, Rows(field));
 }
 
-const char* const c_Config = "<CollapsePuzzle><FieldSize>4, 3</FieldSize><MinNeighbors>%MIN%</MinNeighbors><Levels>"
-                             "<Level1><Row1>a,a,b,b</Row1><Row2>b,b,a,a</Row2><Row3>a, b</Row3></Level1>"
-                             "<Comment/></Levels></CollapsePuzzle>";
+const char* const c_Config =
+    "<CollapsePuzzle><FieldSize>4, 3</FieldSize><MinNeighbors>%MIN%</MinNeighbors><Levels>"
+    "<Level1><Row1>a,a,b,b</Row1><Row2>b,b,a,a</Row2><Row3>a, b</Row3></Level1>"
+    "<Comment/></Levels></CollapsePuzzle>";
 
 std::string ConfigWith(const std::string& min) {
   std::string text = c_Config;

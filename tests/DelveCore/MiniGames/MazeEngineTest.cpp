@@ -78,7 +78,8 @@ TEST_F(MazeEngineTest, TheFinishRectangleExcludesItsRightAndBottomEdges) {
   struct Case {
     PointF p;
     bool solved;
-  } cases[] = {{{16, 0}, true}, {{20, 5}, false}, {{17, 10}, false}, {{15.99f, 5}, false}, {{19.9f, 9.9f}, true}};
+  } cases[] = {
+      {{16, 0}, true}, {{20, 5}, false}, {{17, 10}, false}, {{15.99f, 5}, false}, {{19.9f, 9.9f}, true}};
   for (const Case& c : cases) {
     engine->RestartGame();
     engine->GetState().SetSolved(false);

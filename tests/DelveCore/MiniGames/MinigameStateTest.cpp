@@ -96,8 +96,8 @@ TEST(PieceMaskTest, MaskAndSourceModesAndEdges) {
       {0, 0, true, false},  // black with alpha 0 counts in a mask
       {1, 0, false, true},  // nearly black is not black
       {0, 1, false, false}, // alpha exactly 10 is not opaque
-      {1, 1, false, true},  {2, 0, false, false}, {0, 2, false, false}, {-1, 0, false, false},
-      {0, -1, false, false},
+      {1, 1, false, true},   {2, 0, false, false},  {0, 2, false, false},
+      {-1, 0, false, false}, {0, -1, false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.mask, mask.HitTest(tsr::PointT<int>(c.x, c.y))) << c.x << "," << c.y;

@@ -55,10 +55,10 @@ TEST(SlidingEngineTest, ClicksMoveIntoTheEmptyCellInTheirOrder) {
 }
 
 TEST(SlidingEngineTest, AShuffleIsAPathOfDistinctFieldsAndNeverEndsSolved) {
-  const std::string config = Configuration(
-      Level("3, 3", "<MinShuffleSteps>4</MinShuffleSteps><MaxShuffleSteps>12</MaxShuffleSteps>",
-            {"a,b,c", "d,e,f", "g,h,empty"}) +
-      Level("2, 1", "<MinShuffleSteps>5</MinShuffleSteps>", {"a, empty"}));
+  const std::string config =
+      Configuration(Level("3, 3", "<MinShuffleSteps>4</MinShuffleSteps><MaxShuffleSteps>12</MaxShuffleSteps>",
+                          {"a,b,c", "d,e,f", "g,h,empty"}) +
+                    Level("2, 1", "<MinShuffleSteps>5</MinShuffleSteps>", {"a, empty"}));
   SlidingPuzzleEngine engine;
   for (uint32_t seed = 1; seed <= 40; ++seed) {
     tsr::GameRandom::Seed(seed);

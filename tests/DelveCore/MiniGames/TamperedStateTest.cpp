@@ -59,9 +59,11 @@ TEST_F(TamperedStateTest, Collapse) {
       head + "<LevelIndex>x</LevelIndex><GameFieldSize>3, 2</GameFieldSize>" + good + "</S>",
       head + "<LevelIndex>-5</LevelIndex><GameFieldSize>3, 2</GameFieldSize>" + good + "</S>",
       head + "<LevelIndex>0</LevelIndex><GameFieldSize>4, 2</GameFieldSize>" + good + "</S>",
-      head + "<LevelIndex>0</LevelIndex><GameFieldSize>2000000000, 2000000000</GameFieldSize>" + good + "</S>",
+      head + "<LevelIndex>0</LevelIndex><GameFieldSize>2000000000, 2000000000</GameFieldSize>" + good +
+          "</S>",
       head + "<LevelIndex>0</LevelIndex><GameFieldSize>3, -2</GameFieldSize>" + good + "</S>",
-      head + "<LevelIndex>0</LevelIndex><GameFieldSize>3, 2</GameFieldSize><GameField><Row1>a</Row1></GameField></S>",
+      head + "<LevelIndex>0</LevelIndex><GameFieldSize>3, "
+             "2</GameFieldSize><GameField><Row1>a</Row1></GameField></S>",
       head + "<LevelIndex>0</LevelIndex><GameFieldSize>3, 2</GameFieldSize>"
              "<GameField><Row1>a,zz,fixed</Row1><Row2>b</Row2></GameField></S>",
       head + "<LevelIndex>0</LevelIndex><GameFieldSize>3, 2</GameFieldSize>"
@@ -78,9 +80,10 @@ TEST_F(TamperedStateTest, Collapse) {
 }
 
 TEST_F(TamperedStateTest, CollapseMillionStepHistoryIsNotRead) {
-  std::string xml = "<S><LevelIndex>0</LevelIndex><GameFieldSize>1, 1</GameFieldSize><GameField><Row1>a</Row1>"
-                    "</GameField><UndoHistory>" +
-                    Repeat("<s/>", 1000000) + "</UndoHistory></S>";
+  std::string xml =
+      "<S><LevelIndex>0</LevelIndex><GameFieldSize>1, 1</GameFieldSize><GameField><Row1>a</Row1>"
+      "</GameField><UndoHistory>" +
+      Repeat("<s/>", 1000000) + "</UndoHistory></S>";
   tsr::RefCounterPtr<DelveCore::CollapseState> state = new DelveCore::CollapseState;
   state->Load(*loctest::ParseXml(xml));
   EXPECT_FALSE(state->damage.empty());
@@ -88,9 +91,10 @@ TEST_F(TamperedStateTest, CollapseMillionStepHistoryIsNotRead) {
 }
 
 TEST_F(TamperedStateTest, Calculate) {
-  const char* config = "<C><Levels><Level><DrumPositionsCount>4</DrumPositionsCount><WinningPositions>1, 2"
-                       "</WinningPositions><Connections><Drum1>1</Drum1><Drum2>2</Drum2></Connections></Level>"
-                       "</Levels></C>";
+  const char* config =
+      "<C><Levels><Level><DrumPositionsCount>4</DrumPositionsCount><WinningPositions>1, 2"
+      "</WinningPositions><Connections><Drum1>1</Drum1><Drum2>2</Drum2></Connections></Level>"
+      "</Levels></C>";
   const std::vector<std::string> states = {
       "<S><SelectedConfiguration>3</SelectedConfiguration><DrumPositions>0,0</DrumPositions></S>",
       "<S><SelectedConfiguration>-2</SelectedConfiguration><DrumPositions>0,0</DrumPositions></S>",
@@ -105,20 +109,23 @@ TEST_F(TamperedStateTest, Calculate) {
   ExpectReplaced<DelveCore::CalculatePuzzleEngine, DelveCore::CalculateState>(
       states, [&](DelveCore::CalculatePuzzleEngine& e) { e.LoadConfiguration(*Config(config)); },
       [](DelveCore::CalculatePuzzleEngine& e) {
-        return e.GetState().selectedConfiguration == 0 && e.GetState().drumPositions == std::vector<int>{0, 0};
+        return e.GetState().selectedConfiguration == 0 &&
+               e.GetState().drumPositions == std::vector<int>{0, 0};
       });
 }
 
 TEST_F(TamperedStateTest, Sliding) {
-  const char* config = "<C><Levels><Level><GameFieldSize>2, 2</GameFieldSize><MinShuffleSteps>2</MinShuffleSteps>"
-                       "<GameField><Row1>a, b</Row1><Row2>c, empty</Row2></GameField></Level></Levels></C>";
+  const char* config =
+      "<C><Levels><Level><GameFieldSize>2, 2</GameFieldSize><MinShuffleSteps>2</MinShuffleSteps>"
+      "<GameField><Row1>a, b</Row1><Row2>c, empty</Row2></GameField></Level></Levels></C>";
   const std::string cells = "<a>0, 0</a><b>1, 0</b><c>0, 1</c><empty>1, 1</empty>";
   const std::vector<std::string> states = {
-      "<S><SelectedConfiguration>1</SelectedConfiguration><GameFieldSize>2, 2</GameFieldSize><GameField>" + cells +
-          "</GameField></S>",
-      "<S><SelectedConfiguration>0</SelectedConfiguration><GameFieldSize>3, 2</GameFieldSize><GameField>" + cells +
-          "</GameField></S>",
-      "<S><SelectedConfiguration>0</SelectedConfiguration><GameFieldSize>99999, 99999</GameFieldSize><GameField>" +
+      "<S><SelectedConfiguration>1</SelectedConfiguration><GameFieldSize>2, 2</GameFieldSize><GameField>" +
+          cells + "</GameField></S>",
+      "<S><SelectedConfiguration>0</SelectedConfiguration><GameFieldSize>3, 2</GameFieldSize><GameField>" +
+          cells + "</GameField></S>",
+      "<S><SelectedConfiguration>0</SelectedConfiguration><GameFieldSize>99999, "
+      "99999</GameFieldSize><GameField>" +
           cells + "</GameField></S>",
       "<S><SelectedConfiguration>0</SelectedConfiguration><GameFieldSize>2, 2</GameFieldSize><GameField>"
       "<a>0, 0</a><b>1, 0</b><c>0, 1</c></GameField></S>",

@@ -65,13 +65,15 @@ void CalculatePuzzleEngine::LoadConfiguration(const tsr::SettingsNode& node) {
 
 const CalculateConfiguration* CalculatePuzzleEngine::Current() const {
   const int index = m_state->selectedConfiguration;
-  return static_cast<unsigned>(index) < m_levels.size() ? &m_levels[static_cast<std::size_t>(index)] : nullptr;
+  return static_cast<unsigned>(index) < m_levels.size() ? &m_levels[static_cast<std::size_t>(index)]
+                                                        : nullptr;
 }
 
 void CalculatePuzzleEngine::SetGameState(MinigameState& state) {
   CalculateState& given = static_cast<CalculateState&>(state);
   if (&given != m_state.Get()) {
-    const bool fresh = given.selectedConfiguration == -1 && given.damage.empty() && given.drumPositions.empty();
+    const bool fresh =
+        given.selectedConfiguration == -1 && given.damage.empty() && given.drumPositions.empty();
     const std::wstring problem = fresh ? std::wstring(L"fresh") : CheckState(given);
     if (!problem.empty()) {
       if (!fresh)

@@ -404,9 +404,8 @@ bool CollapsePuzzleEngine::GetHelp(Points& path) const {
   if (search.Run(m_state->field, path))
     return true;
   if (search.boards > c_MaxSearchBoards)
-    tsr::LogStream(tsr::e_LogRecord_Warning)
-        << L"Collapse puzzle: the solution search gave up after " << c_MaxSearchBoards << L" boards."
-        << std::endl;
+    tsr::LogStream(tsr::e_LogRecord_Warning) << L"Collapse puzzle: the solution search gave up after "
+                                             << c_MaxSearchBoards << L" boards." << std::endl;
   path.clear();
   return false;
 }

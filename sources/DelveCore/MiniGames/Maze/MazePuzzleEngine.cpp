@@ -50,7 +50,8 @@ void MazePuzzleEngine::LoadConfiguration(const tsr::SettingsNode& node) {
   SetPlayer(source, *mask, *clickMask);
 }
 
-void MazePuzzleEngine::SetPlayer(const std::wstring& imageSource, const tsr::Image& bodyMask, PieceMask& clickMask) {
+void MazePuzzleEngine::SetPlayer(const std::wstring& imageSource, const tsr::Image& bodyMask,
+                                 PieceMask& clickMask) {
   tsr::RefCounterPtr<const tsr::Image> image = &bodyMask;
   if (tsr::Image::IsCompressedPixelType(bodyMask.GetPixelType()))
     bodyMask.GetDecompressedImage(image);
@@ -146,8 +147,9 @@ bool MazePuzzleEngine::HitTestPlayer(const PointF& p) const {
   if (!m_clickMask)
     return false;
   const PointF& pos = m_state->currentPosition;
-  return m_clickMask->HitTest(tsr::PointT<int>(static_cast<int>(std::floor(p.x - (pos.x - m_centre.x) + 0.5f)),
-                                               static_cast<int>(std::floor(p.y - (pos.y - m_centre.y) + 0.5f))));
+  return m_clickMask->HitTest(
+      tsr::PointT<int>(static_cast<int>(std::floor(p.x - (pos.x - m_centre.x) + 0.5f)),
+                       static_cast<int>(std::floor(p.y - (pos.y - m_centre.y) + 0.5f))));
 }
 
 bool MazePuzzleEngine::StartMove(const PointF& p) {

@@ -29,17 +29,16 @@ using Point = tsr::PointT<int>;
 bool IsElementName(const std::wstring& name) {
   if (name.empty() || !(std::iswalpha(name[0]) || name[0] == L'_'))
     return false;
-  return std::all_of(name.begin(), name.end(), [](wchar_t c) {
-    return std::iswalnum(c) || c == L'_' || c == L'-' || c == L'.';
-  });
+  return std::all_of(name.begin(), name.end(),
+                     [](wchar_t c) { return std::iswalnum(c) || c == L'_' || c == L'-' || c == L'.'; });
 }
 
 SlidingPuzzleConfiguration ReadLevel(const tsr::SettingsNode& level) {
   SlidingPuzzleConfiguration config;
   config.fieldSize = level.GetExisting<Point>(c_Xml_GameFieldSize);
   const Point& size = config.fieldSize;
-  if (size.x < 1 || size.y < 1 || size.x > SlidingState::c_MaxFieldSize || size.y > SlidingState::c_MaxFieldSize ||
-      size.x * size.y < 2)
+  if (size.x < 1 || size.y < 1 || size.x > SlidingState::c_MaxFieldSize ||
+      size.y > SlidingState::c_MaxFieldSize || size.x * size.y < 2)
     level.ThrowInvalidChildException(c_Xml_GameFieldSize);
   config.minShuffleSteps = level.Get(c_Xml_MinShuffleSteps, 30);
   config.maxShuffleSteps = level.Get(c_Xml_MaxShuffleSteps, config.minShuffleSteps);
@@ -115,7 +114,8 @@ std::wstring SlidingPuzzleEngine::CheckState(const SlidingState& state) const {
   // Every home cell once, each with the level's tile of that cell.
   std::vector<bool> used(level.tiles.size(), false);
   for (const SlidingPuzzleTile& tile : state.gameField) {
-    if (tile.home.x < 0 || tile.home.y < 0 || tile.home.x >= level.fieldSize.x || tile.home.y >= level.fieldSize.y)
+    if (tile.home.x < 0 || tile.home.y < 0 || tile.home.x >= level.fieldSize.x ||
+        tile.home.y >= level.fieldSize.y)
       return L"home cell out of range";
     const std::size_t home = static_cast<std::size_t>(tile.home.x + level.fieldSize.x * tile.home.y);
     if (used[home])
@@ -148,7 +148,7 @@ void SlidingPuzzleEngine::SelectConfiguration(int index) {
 Point SlidingPuzzleEngine::GetGameFieldSize() const {
   const int index = m_state->selectedConfiguration;
   return static_cast<unsigned>(index) < m_levels.size() ? m_levels[static_cast<std::size_t>(index)].fieldSize
-                                                         : Point(-1, -1);
+                                                        : Point(-1, -1);
 }
 
 std::wstring SlidingPuzzleEngine::GetTile(const Point& cell) const {
@@ -180,7 +180,8 @@ e_SlideDirection SlidingPuzzleEngine::Click(const Point& cell) {
       {i + 1, cell.x < columns - 1, e_SlideDirection_Right},
   };
   for (const Neighbour& n : neighbours) {
-    if (n.allowed && n.index >= 0 && n.index < count && field[static_cast<std::size_t>(n.index)].name.empty()) {
+    if (n.allowed && n.index >= 0 && n.index < count &&
+        field[static_cast<std::size_t>(n.index)].name.empty()) {
       std::swap(field[static_cast<std::size_t>(i)], field[static_cast<std::size_t>(n.index)]);
       return n.direction;
     }
@@ -212,8 +213,8 @@ void SlidingPuzzleEngine::Shuffle() {
   const int columns = level.fieldSize.x;
   const int rows = level.fieldSize.y;
   const int cells = columns * rows;
-  const int steps = static_cast<int>(level.minShuffleSteps +
-                                     (level.maxShuffleSteps - level.minShuffleSteps) * tsr::GameRandom::Uniform());
+  const int steps = static_cast<int>(level.minShuffleSteps + (level.maxShuffleSteps - level.minShuffleSteps) *
+                                                                 tsr::GameRandom::Uniform());
   std::vector<std::vector<SlidingPuzzleTile>> path{m_state->gameField};
   const long long limit = 100LL * (steps + 1) * cells;
   long long clicks = 0;
@@ -228,9 +229,9 @@ void SlidingPuzzleEngine::Shuffle() {
       path.erase(seen + 1, path.end());
   }
   if (clicks >= limit)
-    tsr::LogStream(tsr::e_LogRecord_Warning) << L"Sliding puzzle: the shuffle stopped after " << clicks
-                                             << L" clicks with " << (path.size() - 1) << L" of " << steps
-                                             << L" moves." << std::endl;
+    tsr::LogStream(tsr::e_LogRecord_Warning)
+        << L"Sliding puzzle: the shuffle stopped after " << clicks << L" clicks with " << (path.size() - 1)
+        << L" of " << steps << L" moves." << std::endl;
   m_lastShuffleLength = static_cast<int>(path.size()) - 1;
   // A shuffle never ends solved: one more move away.
   for (int idx = 0; IsSolved() && idx < cells; ++idx) {

@@ -41,7 +41,8 @@ void SlidingState::LoadImpl(const tsr::XmlNode& node) {
     problem = L"field size out of range";
   } else {
     const std::size_t cells = static_cast<std::size_t>(size.x * size.y);
-    for (tsr::RefCounterPtr<tsr::XmlNode> cell = fieldNode->GetFirstChild(); cell; cell = cell->GetNextSibling()) {
+    for (tsr::RefCounterPtr<tsr::XmlNode> cell = fieldNode->GetFirstChild(); cell;
+         cell = cell->GetNextSibling()) {
       if (field.size() >= cells) {
         problem = L"too many cells";
         break;
