@@ -19,7 +19,8 @@ class MinigameState;
 // projection, its kind's engine and state, and the delayed instruction remark.
 class MinigameScreen : public tsr::TScreen {
 public:
-  MinigameScreen(tsr::ScreenManager& manager, tsr::ProgressInfo progress, const tsr::TScreenSettings& settings);
+  MinigameScreen(tsr::ScreenManager& manager, tsr::ProgressInfo progress,
+                 const tsr::TScreenSettings& settings);
   ~MinigameScreen() override;
 
   virtual bool IsSolved() const = 0;

@@ -4,6 +4,9 @@
 #include "Tessera/Game/Objects/ObjectTestSupport.h"
 
 #include <DelveCore/MiniGames/Collapse/CollapsePuzzleScreen.h>
+#include <DelveCore/MiniGames/MinigameEffectsScreen.h>
+
+#include <Tessera/Game/Objects/TButton.h>
 
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Nucleus/GameRandom.h>
@@ -31,7 +34,8 @@ protected:
   void SetUp() override {
     ObjectFixture::SetUp();
     const std::filesystem::path source = mwtest::SourceDir() + "/data/GameData";
-    for (const char* file : {"xml/project.xml", "xml/minigames.xml", "gfx/minigames"}) {
+    for (const char* file :
+         {"xml/project.xml", "xml/minigames.xml", "gfx/minigames", "gfx/framework/controls"}) {
       const std::filesystem::path target = m_temp.Path() + "/data/GameData/" + file;
       std::filesystem::create_directories(target.parent_path());
       std::filesystem::copy(source / file, target, std::filesystem::copy_options::recursive);
@@ -49,6 +53,7 @@ protected:
     Frame();
   }
   void TearDown() override {
+    wrapper = nullptr;
     puzzle = nullptr;
     manager->ReleaseScreens();
     manager = nullptr;
@@ -76,7 +81,33 @@ protected:
     Frame();
   }
 
+  // The wrapper around the puzzle, drawn and calculated in its place.
+  void Wrap() {
+    shower = new RecordingShower;
+    wrapper = new DelveCore::MinigameEffectsScreen(nullptr, *shower, *manager, *puzzle);
+    puzzle->SetActive(false);
+    wrapper->SetActive(true);
+    wrapper->InitScreenLoop(false);
+  }
+  void WrapperFrames(int count) {
+    for (int i = 0; i < count; ++i) {
+      renderer->NextScreenZPosition();
+      wrapper->RenderScene();
+      renderer->Display();
+      wrapper->CalcScene();
+    }
+  }
+  void ClickButton(tsr::TButton& button) {
+    const tsr::RectT<float> r = button.GetPlacementRect(true);
+    const Point at(static_cast<int>((r.left + r.right) / 2), static_cast<int>((r.top + r.bottom) / 2));
+    window->GetMouseInput().FireMouseMove(at);
+    window->GetMouseInput().FireMouseButtonDown(tsr::e_MouseButton_Left);
+    window->GetMouseInput().FireMouseButtonUp(tsr::e_MouseButton_Left);
+  }
+
   RefCounterPtr<tsr::ScreenManager> manager;
+  RefCounterPtr<RecordingShower> shower;
+  RefCounterPtr<DelveCore::MinigameEffectsScreen> wrapper;
   RefCounterPtr<DelveCore::CollapsePuzzleScreen> puzzle;
   RefCounterPtr<DelveCore::CollapseState> state;
 };
@@ -152,6 +183,39 @@ TEST_F(CollapseScreenTest, InstructionsShowAfterTheirDelayAndSkippingSolves) {
   puzzle->SetSolved();
   EXPECT_TRUE(puzzle->IsSolved());
   EXPECT_EQ(L"true", minitest::Saved(*state)->GetString(L"Solved", L""));
+}
+
+TEST_F(CollapseScreenTest, SkipIsEnabledAfterItsCountdownAndSkippingEndsThePuzzle) {
+  Wrap();
+  EXPECT_TRUE(wrapper->GetUndoButton().IsEnabled());
+  WrapperFrames(62);
+  EXPECT_EQ(std::vector<std::wstring>{L"instructions/CollapsePuzzle"}, shower->shown);
+  WrapperFrames(228); // about 4.8 s
+  EXPECT_FALSE(wrapper->GetSkipButton().IsEnabled());
+  EXPECT_NEAR(290.0f / 300.0f, state->GetSkipProgress(), 0.02f);
+  ClickButton(wrapper->GetSkipButton());
+  EXPECT_FALSE(wrapper->IsSkipped());
+  WrapperFrames(20);
+  EXPECT_TRUE(wrapper->GetSkipButton().IsEnabled());
+  EXPECT_FALSE(wrapper->IsSolvedWithEffects());
+
+  ClickButton(wrapper->GetSkipButton());
+  ASSERT_TRUE(wrapper->IsSkipped());
+  WrapperFrames(2);
+  // Neither a solved animation nor an emitter: over at once.
+  EXPECT_TRUE(wrapper->IsSolvedWithEffects());
+  EXPECT_FALSE(wrapper->GetSkipButton().IsEnabled());
+  EXPECT_FALSE(wrapper->GetUndoButton().IsEnabled());
+  EXPECT_EQ(L"true", minitest::Saved(*state)->GetString(L"Solved", L""));
+}
+
+TEST_F(CollapseScreenTest, AStoredProgressAboveOneActsAsOne) {
+  state->SetSkipProgress(7.5f);
+  Wrap();
+  EXPECT_FLOAT_EQ(1.0f, wrapper->GetSkipProgress());
+  WrapperFrames(1);
+  EXPECT_TRUE(wrapper->GetSkipButton().IsEnabled());
+  EXPECT_FLOAT_EQ(1.0f, state->GetSkipProgress());
 }
 
 // Every demo level can be cleared.

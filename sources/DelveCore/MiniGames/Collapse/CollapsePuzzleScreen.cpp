@@ -69,8 +69,8 @@ CollapsePuzzleScreen::~CollapsePuzzleScreen() {
 }
 
 void CollapsePuzzleScreen::CreateCellSamples() {
-  m_sampleList = tsr::TObjectList::CreateOneType(*this, m_board->GetObjectNode().GetPath() + L"/SampleImages/TImage",
-                                                 tsr::ProgressInfo::NoProgress());
+  m_sampleList = tsr::TObjectList::CreateOneType(
+      *this, m_board->GetObjectNode().GetPath() + L"/SampleImages/TImage", tsr::ProgressInfo::NoProgress());
   for (const tsr::RefCounterPtr<tsr::TObject>& object : m_sampleList->GetObjectVector()) {
     tsr::TImage* image = dynamic_cast<tsr::TImage*>(object.Get());
     if (!image)
@@ -126,7 +126,8 @@ void CollapsePuzzleScreen::InitGameField() {
         const tsr::RectT<float> own = image->GetSprite()->GetPlacementRect(true);
         m_boardOffset = PointF(board.left - own.left, board.top - own.top);
       }
-      image->GetSprite()->Placement().SetTranslation(CellTranslation(static_cast<int>(j), static_cast<int>(i)));
+      image->GetSprite()->Placement().SetTranslation(
+          CellTranslation(static_cast<int>(j), static_cast<int>(i)));
       m_cells[i][j] = image;
       added.push_back(image);
     }
@@ -134,7 +135,8 @@ void CollapsePuzzleScreen::InitGameField() {
   // In front of whatever follows the board.
   const auto& all = GetObjects().GetObjectVector();
   auto board_it = std::find(all.begin(), all.end(), tsr::RefCounterPtr<tsr::TObject>(m_board.Get()));
-  tsr::TObject* position = board_it != all.end() && board_it + 1 != all.end() ? (board_it + 1)->Get() : nullptr;
+  tsr::TObject* position =
+      board_it != all.end() && board_it + 1 != all.end() ? (board_it + 1)->Get() : nullptr;
   GetObjects().AddObjects(added, position);
 }
 
@@ -377,7 +379,8 @@ void CollapsePuzzleScreen::Restart() {
 }
 
 void CollapsePuzzleScreen::StopSounds() {
-  for (tsr::TSonoSound* sound : {m_mouseOver.Get(), m_dissolve.Get(), m_fall.Get(), m_merge.Get(), m_undo.Get()})
+  for (tsr::TSonoSound* sound :
+       {m_mouseOver.Get(), m_dissolve.Get(), m_fall.Get(), m_merge.Get(), m_undo.Get()})
     sound->StopSound();
 }
 
@@ -399,7 +402,8 @@ void CollapsePuzzleScreen::SetGameState(MinigameState& state) {
 }
 
 void CollapsePuzzleScreen::Recreate(tsr::ProgressInfo progress) {
-  tsr::RefCounterPtr<CollapsePuzzleScreen> replacement = new CollapsePuzzleScreen(GetScreenManager(), m_path, progress);
+  tsr::RefCounterPtr<CollapsePuzzleScreen> replacement =
+      new CollapsePuzzleScreen(GetScreenManager(), m_path, progress);
   replacement->SetGameState(m_engine.GetGameState());
   HandleRecreate(replacement.Get());
 }
@@ -424,7 +428,8 @@ void CollapsePuzzleScreen::OnKeyDown(tsr::KeyboardInput& input, tsr::e_Key key) 
     Help();
 }
 
-void CollapsePuzzleScreen::OnMouseButtonDown(tsr::MouseInput& /*input*/, const tsr::MouseInputButtonEvent& event) {
+void CollapsePuzzleScreen::OnMouseButtonDown(tsr::MouseInput& /*input*/,
+                                             const tsr::MouseInputButtonEvent& event) {
   OnClick(event.GetHitTestInfo().GetMousePosition());
 }
 
