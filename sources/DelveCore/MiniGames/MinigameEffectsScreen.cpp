@@ -52,11 +52,12 @@ MinigameEffectsScreen::MinigameEffectsScreen(Location* location, InstructionsSho
   if (m_solvedEmitter && m_solvedAnimation) {
     const float size = m_solvedEmitter->GetObjectNode().Get(L"Size", 400.0f);
     if (size > 0)
-      m_solvedEmitter->GetEmitter().SetScaling(m_solvedAnimation->GetSprite()->GetScaledRect(true).GetWidth() /
-                                               size);
+      m_solvedEmitter->GetEmitter().SetScaling(
+          m_solvedAnimation->GetSprite()->GetScaledRect(true).GetWidth() / size);
   }
 
-  const tsr::RefCounterPtr<tsr::SettingsNode> parameters = tsr::EasySettings(L"project/GameParameters/Minigames");
+  const tsr::RefCounterPtr<tsr::SettingsNode> parameters =
+      tsr::EasySettings(L"project/GameParameters/Minigames");
   m_timeBeforeSkip = parameters->Get(L"TimeBeforeSkip", 5.0f);
   if (!(m_timeBeforeSkip > 0))
     parameters->ThrowInvalidChildException(L"TimeBeforeSkip");
