@@ -111,7 +111,8 @@ Point SlidingPuzzleScreen::GetCellWindowPoint(const Point& cell) const {
   return Point(static_cast<int>(window.x), static_cast<int>(window.y));
 }
 
-void SlidingPuzzleScreen::OnMouseButtonDown(tsr::MouseInput& /*input*/, const tsr::MouseInputButtonEvent& event) {
+void SlidingPuzzleScreen::OnMouseButtonDown(tsr::MouseInput& /*input*/,
+                                            const tsr::MouseInputButtonEvent& event) {
   if (IsSliding() || m_engine.IsSolved())
     return;
   const Point cell = HitTest(event.GetHitTestInfo().GetMousePosition());
@@ -185,7 +186,8 @@ void SlidingPuzzleScreen::SetGameState(MinigameState& state) {
 }
 
 void SlidingPuzzleScreen::Recreate(tsr::ProgressInfo progress) {
-  tsr::RefCounterPtr<SlidingPuzzleScreen> replacement = new SlidingPuzzleScreen(GetScreenManager(), m_path, progress);
+  tsr::RefCounterPtr<SlidingPuzzleScreen> replacement =
+      new SlidingPuzzleScreen(GetScreenManager(), m_path, progress);
   replacement->SetGameState(m_engine.GetGameState());
   HandleRecreate(replacement.Get());
 }
