@@ -56,8 +56,8 @@ protected:
   void Turn(int drum, int direction) {
     const tsr::RectT<float> hole = puzzle->GetDrumHoles()[static_cast<size_t>(drum)];
     const float y = direction > 0 ? hole.top + 5 : hole.bottom - 5;
-    const tsr::PointT<float> window_ = puzzle->GetCoordConv().WorldToWindowFloat(
-        tsr::PointT<float>((hole.left + hole.right) / 2, y));
+    const tsr::PointT<float> window_ =
+        puzzle->GetCoordConv().WorldToWindowFloat(tsr::PointT<float>((hole.left + hole.right) / 2, y));
     window->GetMouseInput().FireMouseMove(Point(static_cast<int>(window_.x), static_cast<int>(window_.y)));
     window->GetMouseInput().FireMouseButtonDown(tsr::e_MouseButton_Left);
     window->GetMouseInput().FireMouseButtonUp(tsr::e_MouseButton_Left);

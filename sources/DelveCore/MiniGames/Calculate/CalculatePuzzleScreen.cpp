@@ -70,9 +70,11 @@ void CalculatePuzzleScreen::LoadImages() {
   GetObjectNode().GetExistingChild(L"DrumSample", true, drumNode);
   m_drumSample = new tsr::TImage(*this, *drumNode, std::wstring());
   const std::wstring node = GetObjectNode().GetPath();
-  m_symbolList = tsr::TObjectList::CreateOneType(*this, node + L"/SymbolSamples/TImage", tsr::ProgressInfo::NoProgress());
+  m_symbolList = tsr::TObjectList::CreateOneType(*this, node + L"/SymbolSamples/TImage",
+                                                 tsr::ProgressInfo::NoProgress());
   CreateDrumImages(*m_drumSample, *m_symbolList);
-  m_diskList = tsr::TObjectList::CreateOneType(*this, node + L"/DiskSamples/TImage", tsr::ProgressInfo::NoProgress());
+  m_diskList =
+      tsr::TObjectList::CreateOneType(*this, node + L"/DiskSamples/TImage", tsr::ProgressInfo::NoProgress());
   CreateDiskImages(*m_diskList);
 }
 
@@ -105,14 +107,17 @@ void CalculatePuzzleScreen::CreateDiskImages(const tsr::TObjectList& disks) {
   for (int k = 1; k <= m_engine.GetDiskCount(); ++k) {
     const int drum = m_engine.GetDiskDrum(k - 1);
     if (drum < 0)
-      tsr::ExceptionStream() << L"Invalid game configuration: missing connection to disk#" << k << tsr::ExceptionEnd;
+      tsr::ExceptionStream() << L"Invalid game configuration: missing connection to disk#" << k
+                             << tsr::ExceptionEnd;
     tsr::RefCounterPtr<tsr::TImage> sample;
     disks.GetExistingObject(L"Sample" + std::to_wstring(drum + 1), sample);
-    const tsr::RectT<float> hole = GetObjectNode().GetExisting<tsr::RectT<float>>(L"DiskHoles/Disk" + std::to_wstring(k));
+    const tsr::RectT<float> hole =
+        GetObjectNode().GetExisting<tsr::RectT<float>>(L"DiskHoles/Disk" + std::to_wstring(k));
     m_diskHoles.push_back(hole);
     const float height = sample->GetSprite()->GetPlacementRect(true).GetHeight();
     Image disk = Place(*sample, PointF(Centre(hole).x, Centre(hole).y - 0.25f * height));
-    disk->GetSprite()->SetRotationAngle(-static_cast<float>(m_engine.GetDrumPosition(drum)) * m_degreesPerPosition);
+    disk->GetSprite()->SetRotationAngle(-static_cast<float>(m_engine.GetDrumPosition(drum)) *
+                                        m_degreesPerPosition);
     m_disks.push_back(disk);
   }
 }
@@ -128,7 +133,8 @@ void CalculatePuzzleScreen::Play(tsr::TSonoSound* sound) {
     sound->PlaySound(true);
 }
 
-void CalculatePuzzleScreen::OnMouseButtonUp(tsr::MouseInput& /*input*/, const tsr::MouseInputButtonEvent& event) {
+void CalculatePuzzleScreen::OnMouseButtonUp(tsr::MouseInput& /*input*/,
+                                            const tsr::MouseInputButtonEvent& event) {
   if (event.GetButton() != tsr::e_MouseButton_Left || m_rotatingDrum >= 0)
     return;
   const PointF p = GetCoordConv().WindowToWorld(event.GetHitTestInfo().GetMousePosition());
