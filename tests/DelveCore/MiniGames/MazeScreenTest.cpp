@@ -84,7 +84,8 @@ protected:
 
 TEST_F(MazeScreenTest, WalkedAndDraggedToTheFinishTheStoredStateHoldsSolved) {
   EXPECT_EQ(PointF(120, 120), state->currentPosition);
-  EXPECT_EQ(puzzle->GetMazeEngine().GetPlayerPos(), puzzle->GetPlayerImage().GetSprite()->Placement().GetTranslation());
+  EXPECT_EQ(puzzle->GetMazeEngine().GetPlayerPos(),
+            puzzle->GetPlayerImage().GetSprite()->Placement().GetTranslation());
   // A walk across the wall stays put; along the corridor it arrives.
   ClickAt(PointF(480, 300));
   EXPECT_EQ(PointF(120, 120), state->currentPosition);
@@ -118,7 +119,8 @@ TEST_F(MazeScreenTest, AStoredPositionIsRestored) {
   puzzle->SetGameState(*stored);
   Frame();
   EXPECT_EQ(PointF(300, 120), puzzle->GetMazeEngine().GetPosition());
-  EXPECT_EQ(puzzle->GetMazeEngine().GetPlayerPos(), puzzle->GetPlayerImage().GetSprite()->Placement().GetTranslation());
+  EXPECT_EQ(puzzle->GetMazeEngine().GetPlayerPos(),
+            puzzle->GetPlayerImage().GetSprite()->Placement().GetTranslation());
 }
 
 } // namespace

@@ -18,10 +18,10 @@ MazePuzzleScreen::MazePuzzleScreen(Location& location, tsr::ScreenManager& manag
   m_location = &location;
 }
 
-MazePuzzleScreen::MazePuzzleScreen(const MazeArea& area, tsr::ScreenManager& manager, const std::wstring& path,
-                                   tsr::ProgressInfo progress)
-    : MinigameScreen(manager, progress, tsr::TScreenSettings(path, tsr::e_TScreenType_Popup, nullptr)), m_area(area),
-      m_path(path), m_engine(area) {
+MazePuzzleScreen::MazePuzzleScreen(const MazeArea& area, tsr::ScreenManager& manager,
+                                   const std::wstring& path, tsr::ProgressInfo progress)
+    : MinigameScreen(manager, progress, tsr::TScreenSettings(path, tsr::e_TScreenType_Popup, nullptr)),
+      m_area(area), m_path(path), m_engine(area) {
   m_engine.LoadConfiguration(*tsr::EasySettings(L"minigames/MazePuzzle"));
   CreatePlayerImage();
   GetObjects().GetExistingObject(L"Walk", m_walk);
@@ -36,7 +36,8 @@ MazePuzzleScreen::~MazePuzzleScreen() {
 void MazePuzzleScreen::CreatePlayerImage() {
   if (m_player)
     GetObjects().ReleaseObject(m_player.Get());
-  const tsr::RefCounterPtr<tsr::SettingsNode> node = tsr::EasySettings(GetObjectNode().GetPath() + L"/Images/Player");
+  const tsr::RefCounterPtr<tsr::SettingsNode> node =
+      tsr::EasySettings(GetObjectNode().GetPath() + L"/Images/Player");
   m_player = new tsr::TImage(*this, *node, m_engine.GetPlayerImageSource());
   m_player->GetSprite()->Placement().SetPositionOrigin(tsr::RelPosOrigin());
   m_player->GetSprite()->Placement().SetTranslation(m_engine.GetPlayerPos());
@@ -61,7 +62,8 @@ void MazePuzzleScreen::CalcScene() {
   }
 }
 
-void MazePuzzleScreen::OnMouseButtonDown(tsr::MouseInput& /*input*/, const tsr::MouseInputButtonEvent& event) {
+void MazePuzzleScreen::OnMouseButtonDown(tsr::MouseInput& /*input*/,
+                                         const tsr::MouseInputButtonEvent& event) {
   if (event.GetButton() != tsr::e_MouseButton_Left || m_dragging)
     return;
   const tsr::PointT<int> window = event.GetHitTestInfo().GetMousePosition();
