@@ -16,15 +16,15 @@ namespace {
 template <class Screen, class Loader, class... Before>
 void Create(Loader& loader, const wchar_t* kind, tsr::ScreenManager& manager, tsr::ProgressInfo progress,
             tsr::ScreenRefCounterPtr<MinigameScreen>& out, Before&... before) {
-  tsr::RefCounterPtr<Screen> screen =
-      new Screen(before..., manager, std::wstring(L"project/Screens/MiniGames/") + kind + L"Puzzle", progress);
+  tsr::RefCounterPtr<Screen> screen = new Screen(
+      before..., manager, std::wstring(L"project/Screens/MiniGames/") + kind + L"Puzzle", progress);
   out = screen.Get();
   screen->SetGameState(loader.GetMinigameState());
 }
 
 // Kinds whose puzzles are not in the game yet.
-const wchar_t* const c_NotBuilt[] = {L"Way",   L"Difference", L"DynJigsaw",          L"Jigsaw",
-                                     L"Interlocked", L"Pivot", L"InfluenceActivator", L"JigsawTangram"};
+const wchar_t* const c_NotBuilt[] = {L"Way",         L"Difference", L"DynJigsaw",          L"Jigsaw",
+                                     L"Interlocked", L"Pivot",      L"InfluenceActivator", L"JigsawTangram"};
 
 } // namespace
 
@@ -40,8 +40,9 @@ void CalculatePuzzleLoader::CreateGameScreen(Location& /*location*/, GameState& 
   Create<CalculatePuzzleScreen>(*this, L"Calculate", manager, progress, out);
 }
 
-void MazePuzzleLoader::CreateGameScreen(Location& location, GameState& /*gameState*/, tsr::ScreenManager& manager,
-                                        tsr::ProgressInfo progress, tsr::ScreenRefCounterPtr<MinigameScreen>& out) {
+void MazePuzzleLoader::CreateGameScreen(Location& location, GameState& /*gameState*/,
+                                        tsr::ScreenManager& manager, tsr::ProgressInfo progress,
+                                        tsr::ScreenRefCounterPtr<MinigameScreen>& out) {
   Create<MazePuzzleScreen>(*this, L"Maze", manager, progress, out, location);
 }
 
@@ -51,7 +52,8 @@ void SlidingPuzzleLoader::CreateGameScreen(Location& /*location*/, GameState& /*
   Create<SlidingPuzzleScreen>(*this, L"Sliding", manager, progress, out);
 }
 
-bool ScriptFunctionMinigame::CreateLoader(const std::wstring& keyword, tsr::RefCounterPtr<MinigameLoader>& loader) {
+bool ScriptFunctionMinigame::CreateLoader(const std::wstring& keyword,
+                                          tsr::RefCounterPtr<MinigameLoader>& loader) {
   if (keyword == L"Collapse")
     loader = new CollapsePuzzleLoader;
   else if (keyword == L"Maze" || keyword == L"Labyrinth")

@@ -2,8 +2,8 @@
 
 #include <DelveCore/MiniGames/Calculate/CalculateState.h>
 #include <DelveCore/MiniGames/Collapse/CollapseState.h>
-#include <DelveCore/MiniGames/MinigameLoader.h>
 #include <DelveCore/MiniGames/Maze/MazeState.h>
+#include <DelveCore/MiniGames/MinigameLoader.h>
 #include <DelveCore/MiniGames/Sliding/SlidingState.h>
 
 namespace DelveCore {

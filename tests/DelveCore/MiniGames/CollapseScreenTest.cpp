@@ -218,6 +218,28 @@ TEST_F(CollapseScreenTest, AStoredProgressAboveOneActsAsOne) {
   EXPECT_FLOAT_EQ(1.0f, state->GetSkipProgress());
 }
 
+// With a solved animation in the data, a skip waits the time after a skip.
+TEST_F(CollapseScreenTest, ASkipWithASolvedAnimationEndsAfterTheTimeAfterSkip) {
+  const std::string file = m_temp.Path() + "/data/GameData/xml/project.xml";
+  std::string xml = mwtest::ReadFile(file);
+  xml.replace(
+      xml.find("</MinigameEffects>"), 0,
+      "<TSpriteAni><GameSolved><Source>gfx/minigames/skip_filled</Source><Frames>1</Frames></GameSolved>"
+      "</TSpriteAni>");
+  mwtest::WriteFile(file, xml);
+  tsr::ResourceLoader::Instance().ClearCache();
+  state->SetSkipProgress(1.0f);
+  Wrap();
+  WrapperFrames(1);
+  ClickButton(wrapper->GetSkipButton());
+  ASSERT_TRUE(wrapper->IsSkipped());
+  EXPECT_TRUE(puzzle->IsSolved());
+  WrapperFrames(170);
+  EXPECT_FALSE(wrapper->IsSolvedWithEffects());
+  WrapperFrames(15);
+  EXPECT_TRUE(wrapper->IsSolvedWithEffects());
+}
+
 // Every demo level can be cleared.
 TEST_F(CollapseScreenTest, EveryDemoLevelHasASolution) {
   DelveCore::CollapsePuzzleEngine& engine = puzzle->GetCollapseEngine();

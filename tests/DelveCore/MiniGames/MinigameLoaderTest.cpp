@@ -29,7 +29,8 @@ TEST(MinigameLoaderTest, KeywordsCreateTheirKindsLoaderExactly) {
   };
   for (const Case& c : cases) {
     RefCounterPtr<DelveCore::MinigameLoader> loader;
-    EXPECT_EQ(c.loader != nullptr, DelveCore::ScriptFunctionMinigame::CreateLoader(c.keyword, loader)) << c.keyword;
+    EXPECT_EQ(c.loader != nullptr, DelveCore::ScriptFunctionMinigame::CreateLoader(c.keyword, loader))
+        << c.keyword;
     if (c.loader) {
       ASSERT_TRUE(loader);
       EXPECT_EQ(*c.loader, typeid(*loader)) << c.keyword;
@@ -48,15 +49,16 @@ TEST(MinigameLoaderTest, KeywordsCreateTheirKindsLoaderExactly) {
 TEST(MinigameLoaderTest, LoadersLoadAndSaveTheirState) {
   RefCounterPtr<DelveCore::MinigameLoader> loader;
   ASSERT_TRUE(DelveCore::ScriptFunctionMinigame::CreateLoader(L"Maze", loader));
-  loader->LoadGameState(*loctest::ParseXml(
-      "<Maze><SkipProgress>0.5</SkipProgress><Solved>false</Solved><CurrentPosition>3, 4</CurrentPosition></Maze>"));
+  loader->LoadGameState(*loctest::ParseXml("<Maze><SkipProgress>0.5</SkipProgress><Solved>false</"
+                                           "Solved><CurrentPosition>3, 4</CurrentPosition></Maze>"));
   RefCounterPtr<tsr::XmlNode> saved;
   tsr::XmlFactory::CreateNewRoot(L"Maze", saved);
   loader->SaveGameState(*saved);
   EXPECT_EQ(L"3, 4", saved->GetString(L"CurrentPosition", L""));
   EXPECT_EQ(L"0.5", saved->GetString(L"SkipProgress", L""));
   // A missing kind key passes the state's exception on.
-  EXPECT_THROW(loader->LoadGameState(*loctest::ParseXml("<Maze><Solved>false</Solved></Maze>")), tsr::Exception);
+  EXPECT_THROW(loader->LoadGameState(*loctest::ParseXml("<Maze><Solved>false</Solved></Maze>")),
+               tsr::Exception);
 }
 
 } // namespace
