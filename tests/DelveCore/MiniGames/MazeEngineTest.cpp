@@ -3,6 +3,7 @@
 #include <DelveCore/MiniGames/Maze/MazePuzzleEngine.h>
 
 #include <Tessera/Imaging/Image.h>
+#include <Tessera/Nucleus/Exception.h>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,25 @@ TEST_F(MazeEngineTest, StatesKeepTheirPositionOrTakeTheStart) {
   engine->SetSolved();
   EXPECT_EQ(PointF(18, 5), stored->currentPosition);
   EXPECT_TRUE(stored->IsSolved());
+}
+
+} // namespace
+
+namespace {
+
+class MazeConfigurationTest : public loctest::DataFolderTest {};
+
+TEST_F(MazeConfigurationTest, APlayerMaskThatCannotBeLoadedNamesItsKey) {
+  DelveCore::MazePuzzleEngine engine{DelveCore::MazeArea()};
+  try {
+    engine.LoadConfiguration(*Config("<MazePuzzle><PlayerImageSource>gfx/player</PlayerImageSource>"
+                                     "<PlayerMask>gfx/no-such-mask</PlayerMask></MazePuzzle>"));
+    ADD_FAILURE() << "no exception";
+  } catch (const tsr::Exception& e) {
+    EXPECT_NE(std::wstring::npos, e.GetText().find(L"PlayerMask")) << e.GetText();
+  }
+  EXPECT_THROW(engine.LoadConfiguration(*Config("<MazePuzzle><PlayerMask>gfx/m</PlayerMask></MazePuzzle>")),
+               tsr::Exception);
 }
 
 } // namespace
