@@ -48,6 +48,24 @@ int Width(const CollapseField& field) {
   return field.empty() ? 0 : static_cast<int>(field[0].size());
 }
 
+// Depth first: left, right, the row below, the row above.
+void Flood(const CollapseField& field, const Point& p, std::vector<Point>& list,
+           std::vector<std::vector<bool>>& visited, bool anyColour) {
+  if (!Inside(field, p) || visited[static_cast<std::size_t>(p.y)][static_cast<std::size_t>(p.x)])
+    return;
+  const CollapseCell& cell = CellAt(field, p);
+  if (cell.kind != e_CollapseCellKind_Block)
+    return;
+  visited[static_cast<std::size_t>(p.y)][static_cast<std::size_t>(p.x)] = true;
+  list.push_back(p);
+  const Point next[] = {Point(p.x - 1, p.y), Point(p.x + 1, p.y), Point(p.x, p.y - 1), Point(p.x, p.y + 1)};
+  for (const Point& n : next) {
+    const CollapseCell& other = CellAt(field, n);
+    if (other.kind == e_CollapseCellKind_Block && (anyColour || other.colour == cell.colour))
+      Flood(field, n, list, visited, anyColour);
+  }
+}
+
 void Remove(CollapseField& field, const CollapsePuzzleEngine::Points& group) {
   for (const Point& p : group) {
     At(field, p).kind = e_CollapseCellKind_Empty;
@@ -78,18 +96,19 @@ struct Search {
   std::set<std::wstring> seen;
 
   bool Run(const CollapseField& field, CollapsePuzzleEngine::Points& path) {
-    CollapsePuzzleEngine::Points visited;
+    std::vector<std::vector<bool>> visited(field.size());
+    for (std::size_t r = 0; r < field.size(); ++r)
+      visited[r].assign(field[r].size(), false);
     for (int y = 0; y < static_cast<int>(field.size()); ++y) {
       for (int x = 0; x < Width(field); ++x) {
         const Point p(x, y);
-        if (std::find(visited.begin(), visited.end(), p) != visited.end())
+        if (visited[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)])
           continue;
+        // Groups are disjoint: the flood marks this one as seen.
         CollapsePuzzleEngine::Points group;
-        CollapsePuzzleEngine::FindNeighbors(field, p, group, false);
-        if (static_cast<int>(group.size()) < minNeighbors) {
-          visited.insert(visited.end(), group.begin(), group.end());
+        Flood(field, p, group, visited, false);
+        if (static_cast<int>(group.size()) < minNeighbors)
           continue;
-        }
         CollapseField copy = field;
         Remove(copy, group);
         if (!HasBlocks(copy)) {
@@ -109,7 +128,6 @@ struct Search {
           if (boards > CollapsePuzzleEngine::c_MaxSearchBoards)
             return false;
         }
-        visited.insert(visited.end(), group.begin(), group.end());
       }
     }
     return false;
@@ -262,18 +280,15 @@ CollapseCell CollapsePuzzleEngine::GetCell(const Point& p) const {
 
 void CollapsePuzzleEngine::FindNeighbors(const CollapseField& field, const Point& p, Points& list,
                                          bool anyColour) {
-  if (std::find(list.begin(), list.end(), p) != list.end())
-    return;
-  const CollapseCell& cell = CellAt(field, p);
-  if (cell.kind != e_CollapseCellKind_Block)
-    return;
-  list.push_back(p);
-  const Point next[] = {Point(p.x - 1, p.y), Point(p.x + 1, p.y), Point(p.x, p.y - 1), Point(p.x, p.y + 1)};
-  for (const Point& n : next) {
-    const CollapseCell& other = CellAt(field, n);
-    if (other.kind == e_CollapseCellKind_Block && (anyColour || other.colour == cell.colour))
-      FindNeighbors(field, n, list, anyColour);
+  // The list is also the visited set; a grid answers membership at once.
+  std::vector<std::vector<bool>> visited(field.size());
+  for (std::size_t r = 0; r < field.size(); ++r)
+    visited[r].assign(field[r].size(), false);
+  for (const Point& q : list) {
+    if (Inside(field, q))
+      visited[static_cast<std::size_t>(q.y)][static_cast<std::size_t>(q.x)] = true;
   }
+  Flood(field, p, list, visited, anyColour);
 }
 
 bool CollapsePuzzleEngine::HitTest(const Point& p, Points& group) const {
