@@ -1,5 +1,5 @@
-// The Collapse hint's solution search on full 16 x 16 boards of three and of
-// four colours from the game's random source (each run the same boards).
+// The Collapse hint's solution search on full boards of random colours from
+// the game's random source (each run the same boards): colours and size.
 #include <DelveCore/MiniGames/Collapse/CollapsePuzzleEngine.h>
 
 #include <Tessera/Config/SettingsNode.h>
@@ -13,13 +13,14 @@
 
 namespace {
 
-tsr::RefCounterPtr<tsr::SettingsNode> Level(int colours) {
+tsr::RefCounterPtr<tsr::SettingsNode> Level(int colours, int size) {
   const char* names[] = {"red", "green", "blue", "gold"};
   tsr::GameRandom::Seed(11);
-  std::string xml = "<C><FieldSize>16, 16</FieldSize><Levels><Level>";
-  for (int r = 1; r <= 16; ++r) {
+  std::string xml =
+      "<C><FieldSize>" + std::to_string(size) + ", " + std::to_string(size) + "</FieldSize><Levels><Level>";
+  for (int r = 1; r <= size; ++r) {
     xml += "<Row" + std::to_string(r) + ">";
-    for (int c = 0; c < 16; ++c)
+    for (int c = 0; c < size; ++c)
       xml += std::string(c ? "," : "") + names[tsr::GameRandom::Rand() % colours];
     xml += "</Row" + std::to_string(r) + ">";
   }
@@ -33,7 +34,7 @@ tsr::RefCounterPtr<tsr::SettingsNode> Level(int colours) {
 
 void BM_CollapseHint(benchmark::State& state) {
   DelveCore::CollapsePuzzleEngine engine;
-  engine.LoadConfiguration(*Level(static_cast<int>(state.range(0))));
+  engine.LoadConfiguration(*Level(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
   DelveCore::CollapsePuzzleEngine::Points path;
   for (auto _ : state)
     benchmark::DoNotOptimize(engine.GetHelp(path));
@@ -41,5 +42,4 @@ void BM_CollapseHint(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_CollapseHint)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
-
+BENCHMARK(BM_CollapseHint)->Args({3, 16})->Args({4, 8})->Unit(benchmark::kMillisecond);
