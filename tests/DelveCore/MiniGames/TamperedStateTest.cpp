@@ -25,6 +25,7 @@ protected:
       load(engine);
       tsr::RefCounterPtr<State> state = new State;
       ASSERT_NO_THROW(state->Load(*loctest::ParseXml(xml))) << xml;
+      EXPECT_FALSE(state->IsSolved()) << xml;
       engine.SetGameState(*state);
       EXPECT_EQ(&engine.GetGameState(), state.Get());
       EXPECT_TRUE(same(engine)) << xml;
@@ -130,7 +131,7 @@ TEST_F(TamperedStateTest, Sliding) {
       "<S><SelectedConfiguration>0</SelectedConfiguration><GameFieldSize>2, 2</GameFieldSize><GameField>"
       "<a>0, 0</a><b>1, 0</b><c>0, 1</c></GameField></S>",
       "<S><SelectedConfiguration>0</SelectedConfiguration><GameFieldSize>2, 2</GameFieldSize><GameField>"
-      "<a>0, 0</a><b>1, 0</b><z>0, 1</z><empty>1, 1</empty></GameField></S>",
+      "<b>0, 0</b><a>1, 0</a><z>0, 1</z><empty>1, 1</empty></GameField></S>",
       "<S><SelectedConfiguration>0</SelectedConfiguration><GameFieldSize>2, 2</GameFieldSize><GameField>"
       "<a>0, 0</a><b>1, 0</b><c>-1, 7</c><empty>1, 1</empty></GameField></S>",
       "<S><SelectedConfiguration>0</SelectedConfiguration><GameFieldSize>2, 2</GameFieldSize><GameField>"

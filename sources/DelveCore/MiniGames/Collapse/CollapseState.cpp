@@ -78,6 +78,12 @@ void CollapseState::LoadImpl(const tsr::XmlNode& node) {
   damage = problem;
   field = problem.empty() ? std::move(loaded) : CollapseField();
   history = problem.empty() ? std::move(steps) : std::vector<CollapseField>();
+  // A game saved unsolved never holds a cleared board.
+  if (damage.empty() && IsSolvedImpl()) {
+    damage = L"an unsolved game holds a cleared board";
+    field.clear();
+    history.clear();
+  }
 }
 
 void CollapseState::SaveImpl(tsr::XmlNode& node) const {
@@ -98,7 +104,8 @@ void CollapseState::SaveImpl(tsr::XmlNode& node) const {
 }
 
 bool CollapseState::IsSolvedImpl() const {
-  if (levelIndex == -1)
+  // Damaged keys never count as a cleared board.
+  if (levelIndex == -1 || !damage.empty() || field.empty())
     return false;
   for (const auto& row : field) {
     for (const CollapseCell& cell : row) {

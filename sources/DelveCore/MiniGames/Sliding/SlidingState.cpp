@@ -62,6 +62,11 @@ void SlidingState::LoadImpl(const tsr::XmlNode& node) {
   fieldSize = size;
   gameField = problem.empty() ? field : std::vector<SlidingPuzzleTile>();
   damage = problem;
+  // A game saved unsolved never holds the solved layout.
+  if (damage.empty() && IsSolvedImpl()) {
+    damage = L"an unsolved game holds the solved layout";
+    gameField.clear();
+  }
 }
 
 void SlidingState::SaveImpl(tsr::XmlNode& node) const {
@@ -77,7 +82,8 @@ void SlidingState::SaveImpl(tsr::XmlNode& node) const {
 }
 
 bool SlidingState::IsSolvedImpl() const {
-  if (selectedConfiguration == -1 || fieldSize.x < 1)
+  if (selectedConfiguration == -1 || fieldSize.x < 1 || fieldSize.y < 1 || !damage.empty() ||
+      gameField.size() != static_cast<std::size_t>(fieldSize.x) * static_cast<std::size_t>(fieldSize.y))
     return false;
   for (std::size_t i = 0; i < gameField.size(); ++i) {
     const int column = static_cast<int>(i) % fieldSize.x;
