@@ -19,8 +19,8 @@ MinigameWaitedOp::MinigameWaitedOp(MinigameHost& host, const std::wstring& id, M
   tsr::ScreenRefCounterPtr<MinigameScreen> game;
   m_host.CreateGameScreen(*m_loader, game);
   m_host.SetScoreCalculator(&game->GetEngine());
-  m_running = new MinigameEffectsScreen(m_host.GetCurrentLocation(), m_host.GetRemark(), m_host.GetScreenManager(),
-                                        *game.Get());
+  m_running = new MinigameEffectsScreen(m_host.GetCurrentLocation(), m_host.GetRemark(),
+                                        m_host.GetScreenManager(), *game.Get());
   m_host.AddExtraScreen(L"minigame", *m_running.Get());
 }
 

@@ -74,7 +74,8 @@ protected:
   void SetUp() override {
     ObjectFixture::SetUp();
     const std::filesystem::path source = mwtest::SourceDir() + "/data/GameData";
-    for (const char* file : {"xml/project.xml", "xml/minigames.xml", "gfx/minigames", "gfx/framework/controls"}) {
+    for (const char* file :
+         {"xml/project.xml", "xml/minigames.xml", "gfx/minigames", "gfx/framework/controls"}) {
       const std::filesystem::path target = m_temp.Path() + "/data/GameData/" + file;
       std::filesystem::create_directories(target.parent_path());
       std::filesystem::copy(source / file, target, std::filesystem::copy_options::recursive);
@@ -151,12 +152,21 @@ TEST_F(MinigameWaitedOpTest, ALeftPuzzleIsStoredAndResumed) {
   ASSERT_TRUE(op->GetRunningPuzzle());
   EXPECT_EQ(board, Puzzle().GetCollapseEngine().GetGameField());
   EXPECT_TRUE(Puzzle().GetCollapseEngine().CanUndo());
+
+  // Before a save the running game writes its state and goes on.
+  host->stored.clear();
+  op->WriteState();
+  ASSERT_TRUE(host->stored.count(L"Collapse"));
+  EXPECT_TRUE(op->GetRunningPuzzle());
+  RefCounterPtr<tsr::XmlNode> history;
+  EXPECT_TRUE(host->stored[L"Collapse"]->GetChild(L"UndoHistory", history));
 }
 
 TEST_F(MinigameWaitedOpTest, ASkipSetsTheFlagAndStoresTheSolvedPuzzle) {
-  host->stored[L"Collapse"] = loctest::ParseXml("<Collapse><SkipProgress>1</SkipProgress><Solved>false</Solved>"
-                                                "<LevelIndex>0</LevelIndex><GameFieldSize>9, 9</GameFieldSize>"
-                                                "<GameField/></Collapse>");
+  host->stored[L"Collapse"] =
+      loctest::ParseXml("<Collapse><SkipProgress>1</SkipProgress><Solved>false</Solved>"
+                        "<LevelIndex>0</LevelIndex><GameFieldSize>9, 9</GameFieldSize>"
+                        "<GameField/></Collapse>");
   Start();
   ASSERT_TRUE(op->GetRunningPuzzle());
   Frames(3);
