@@ -7,7 +7,7 @@ namespace DelveCore {
 // A score the interface shows every frame while it is visible.
 class ScoreCalculator {
 public:
-  virtual bool IsScoreVisible() const = 0;
+  virtual bool IsScoreVisible() const { return false; }
   virtual std::wstring GetScore() const = 0;
 
 protected:

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <DelveCore/MiniGames/MinigameState.h>
+
+#include <string>
+#include <vector>
+
+namespace DelveCore {
+
+class CalculateState : public MinigameState {
+public:
+  // Longer stored position lists are not read.
+  static constexpr int c_MaxDrums = 256;
+
+  int selectedConfiguration = -1;
+  std::vector<int> drumPositions;
+  // Why the loaded keys cannot be used; empty when they can.
+  std::wstring damage;
+
+protected:
+  void LoadImpl(const tsr::XmlNode& node) override;
+  void SaveImpl(tsr::XmlNode& node) const override;
+  bool IsSolvedImpl() const override;
+};
+
+} // namespace DelveCore

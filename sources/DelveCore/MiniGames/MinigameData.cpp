@@ -1,0 +1,46 @@
+#include <DelveCore/MiniGames/MinigameData.h>
+
+#include <Tessera/Config/SettingsNode.h>
+#include <Tessera/Config/XmlValue.h>
+#include <Tessera/Nucleus/DebugLog.h>
+#include <Tessera/Nucleus/Exception.h>
+#include <Tessera/Nucleus/GameRandom.h>
+#include <Tessera/Nucleus/StringUtility.h>
+
+namespace DelveCore {
+
+void WarnDiscardedState(const wchar_t* kind, const std::wstring& reason) {
+  tsr::LogStream(tsr::e_LogRecord_Warning)
+      << L"Saved " << kind << L" puzzle state discarded (" << reason << L"); a new game starts." << std::endl;
+}
+
+bool ParseIntList(const std::wstring& text, std::vector<int>& values) {
+  std::vector<std::wstring> tokens;
+  tsr::StringUtilityT<wchar_t>::Tokenize(text, tokens);
+  std::vector<int> parsed;
+  for (const std::wstring& token : tokens) {
+    int value = 0;
+    if (!tsr::FromXml(token, value))
+      return false;
+    parsed.push_back(value);
+  }
+  values = std::move(parsed);
+  return true;
+}
+
+std::vector<int> GetExistingIntList(const tsr::SettingsNode& node, const tsr::XmlPath& key) {
+  std::vector<int> values;
+  if (!ParseIntList(node.GetExistingString(key), values))
+    node.ThrowInvalidChildException(key);
+  return values;
+}
+
+void ThrowNoLevels(const wchar_t* kind) {
+  tsr::ExceptionStream() << L"No levels specified for " << kind << L" puzzle minigame." << tsr::ExceptionEnd;
+}
+
+int RandomIndex(int count) {
+  return count > 0 ? static_cast<int>(tsr::GameRandom::Rand() % count) : 0;
+}
+
+} // namespace DelveCore

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <Tessera/Config/XmlValue.h>
+
+#include <string>
+#include <vector>
+
+namespace tsr {
+class SettingsNode;
+class XmlPath;
+} // namespace tsr
+
+namespace DelveCore {
+
+using tsr::FromXml;
+
+// Logs that a saved state of the kind was not used, and why.
+void WarnDiscardedState(const wchar_t* kind, const std::wstring& reason);
+
+// The comma-separated integers of text; false when a token is not an integer.
+bool ParseIntList(const std::wstring& text, std::vector<int>& values);
+
+// The integer list at the key; the invalid-child exception naming the key
+// when it does not parse.
+std::vector<int> GetExistingIntList(const tsr::SettingsNode& node, const tsr::XmlPath& key);
+
+// The value of a saved key: throws when the key is missing, false when its
+// text does not convert.
+template <class Node, class T> bool ReadSavedValue(const Node& node, const wchar_t* key, T& value) {
+  return FromXml(node.GetExistingString(key), value);
+}
+
+// "No levels specified for <kind> puzzle minigame."
+[[noreturn]] void ThrowNoLevels(const wchar_t* kind);
+
+// Index rand() modulo count from the game's random source; 0 for no count.
+int RandomIndex(int count);
+
+} // namespace DelveCore

@@ -1,0 +1,58 @@
+#include <DelveCore/MiniGames/MinigameScreen.h>
+
+#include <DelveCore/MiniGames/MinigameEngine.h>
+#include <DelveCore/MiniGames/MinigameState.h>
+
+#include <Tessera/Game/ScreenManager.h>
+
+namespace DelveCore {
+
+MinigameScreen::MinigameScreen(tsr::ScreenManager& manager, tsr::ProgressInfo progress,
+                               const tsr::TScreenSettings& settings)
+    : tsr::TScreen(manager.GetContext(), progress, settings), m_manager(&manager),
+      m_projection(new tsr::WorldProjection(manager.GetContext().GetWorldProjection())) {
+  m_projection->GetViewport().SetRatioMode(tsr::e_ViewportRatio_Cut);
+  SetWorldProjection(m_projection.Get());
+}
+
+MinigameScreen::~MinigameScreen() {
+  SetWorldProjection(nullptr);
+}
+
+MinigameState& MinigameScreen::GetGameState() {
+  return GetEngine().GetGameState();
+}
+
+void MinigameScreen::SetInstructionsShower(InstructionsShower& shower) {
+  m_shower = &shower;
+}
+
+void MinigameScreen::ShowInstructions(float delay) {
+  m_instructionsDelay = delay;
+}
+
+void MinigameScreen::HideInstructions() {
+  m_instructionsDelay = -1.0f;
+  if (m_shower)
+    m_shower->CloseRemark();
+}
+
+float MinigameScreen::FrameTime() const {
+  return GetClock().GetTimeDelta();
+}
+
+void MinigameScreen::CalcScene() {
+  tsr::TScreen::CalcScene();
+  if (m_instructionsDelay < 0)
+    return;
+  m_instructionsDelay -= FrameTime();
+  if (m_instructionsDelay > 0)
+    return;
+  std::wstring id;
+  GetInstructionsId(id);
+  if (m_shower && !id.empty())
+    m_shower->ShowRemark(id);
+  m_instructionsDelay = -1.0f;
+}
+
+} // namespace DelveCore

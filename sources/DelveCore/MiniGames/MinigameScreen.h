@@ -1,0 +1,58 @@
+#pragma once
+
+#include <DelveCore/MiniGames/InstructionsShower.h>
+
+#include <Tessera/Game/TScreen.h>
+
+#include <string>
+
+namespace tsr {
+class ScreenManager;
+}
+
+namespace DelveCore {
+
+class MinigameEngine;
+class MinigameState;
+
+// The base of every puzzle screen: a data-driven screen with a private
+// projection, its kind's engine and state, and the delayed instruction remark.
+class MinigameScreen : public tsr::TScreen {
+public:
+  MinigameScreen(tsr::ScreenManager& manager, tsr::ProgressInfo progress,
+                 const tsr::TScreenSettings& settings);
+  ~MinigameScreen() override;
+
+  virtual bool IsSolved() const = 0;
+  virtual void SetSolved() = 0;
+  virtual MinigameState& GetGameState();
+  virtual void SetGameState(MinigameState& state) = 0;
+  virtual void GetInstructionsId(std::wstring& id) const = 0;
+  virtual MinigameEngine& GetEngine() = 0;
+  virtual std::wstring GetGameName() const = 0;
+  virtual bool IsUndoSupported() const { return false; }
+  virtual void UndoStep() {}
+  virtual void SetInstructionsShower(InstructionsShower& shower);
+  // The remark shows once that much screen time has passed; negative: never.
+  virtual void ShowInstructions(float delay);
+
+  InstructionsShower* GetInstructionsShower() const { return m_shower.Get(); }
+  void HideInstructions();
+  float GetInstructionsDelay() const { return m_instructionsDelay; }
+  tsr::WorldProjection& GetOwnProjection() const { return *m_projection; }
+
+  void CalcScene() override;
+
+protected:
+  tsr::ScreenManager& GetScreenManager() const { return *m_manager; }
+  // The screen's frame time in seconds.
+  float FrameTime() const;
+
+private:
+  tsr::RefCounterPtr<tsr::ScreenManager> m_manager;
+  tsr::RefCounterPtr<tsr::WorldProjection> m_projection;
+  tsr::RefCounterPtr<InstructionsShower> m_shower;
+  float m_instructionsDelay = -1.0f;
+};
+
+} // namespace DelveCore

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <Tessera/Nucleus/RefCounter.h>
+
+namespace tsr {
+class XmlNode;
+}
+
+namespace DelveCore {
+
+// The saved snapshot of one mini-game: the solved flag, the skip countdown
+// and, while unsolved, the kind's own keys.
+class MinigameState : public virtual tsr::RefCounter {
+public:
+  MinigameState() = default;
+
+  void SetSolved(bool solved) { m_solved = solved; }
+  // The stored flag, or else what the kind's arrangement says.
+  bool IsSolved() const { return m_solved || IsSolvedImpl(); }
+  float GetSkipProgress() const { return m_skipProgress; }
+  void SetSkipProgress(float progress) { m_skipProgress = progress; }
+
+  void Save(tsr::XmlNode& node) const;
+  // A kind's LoadImpl that throws leaves this state as it was.
+  void Load(const tsr::XmlNode& node);
+
+protected:
+  virtual void LoadImpl(const tsr::XmlNode& node) = 0;
+  virtual void SaveImpl(tsr::XmlNode& node) const = 0;
+  virtual bool IsSolvedImpl() const = 0;
+
+private:
+  bool m_solved = false;
+  float m_skipProgress = 0.0f;
+};
+
+} // namespace DelveCore

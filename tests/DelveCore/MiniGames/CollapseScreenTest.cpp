@@ -1,0 +1,254 @@
+// The Collapse screen over the demo data, on the fake renderer with the
+// fixed-step clock: played by mouse events at the cells' window points.
+#include "DelveCore/MiniGames/MiniGameTestSupport.h"
+#include "Tessera/Game/Objects/ObjectTestSupport.h"
+
+#include <DelveCore/MiniGames/Collapse/CollapsePuzzleScreen.h>
+#include <DelveCore/MiniGames/MinigameEffectsScreen.h>
+
+#include <Tessera/Game/Objects/TButton.h>
+
+#include <Tessera/Game/ScreenManager.h>
+#include <Tessera/Nucleus/GameRandom.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using tsr::RefCounterPtr;
+using Point = tsr::PointT<int>;
+
+// Records the instruction remarks asked for.
+class RecordingShower : public DelveCore::InstructionsShower {
+public:
+  void ShowRemark(const std::wstring& id) override { shown.push_back(id); }
+  void CloseRemark() override { ++closed; }
+  std::vector<std::wstring> shown;
+  int closed = 0;
+};
+
+class CollapseScreenTest : public objtest::ObjectFixture {
+protected:
+  void SetUp() override {
+    ObjectFixture::SetUp();
+    const std::filesystem::path source = mwtest::SourceDir() + "/data/GameData";
+    for (const char* file :
+         {"xml/project.xml", "xml/minigames.xml", "gfx/minigames", "gfx/framework/controls"}) {
+      const std::filesystem::path target = m_temp.Path() + "/data/GameData/" + file;
+      std::filesystem::create_directories(target.parent_path());
+      std::filesystem::copy(source / file, target, std::filesystem::copy_options::recursive);
+    }
+    tsr::ResourceLoader::Instance().ClearCache();
+    manager = new tsr::ScreenManager(*context, nullptr);
+    tsr::GameRandom::Seed(7);
+    puzzle = new DelveCore::CollapsePuzzleScreen(*manager, L"project/Screens/MiniGames/CollapsePuzzle",
+                                                 tsr::ProgressInfo::NoProgress());
+    state = new DelveCore::CollapseState;
+    puzzle->SetGameState(*state);
+    puzzle->SetActive(true);
+    const bool buttons[tsr::MouseInput::c_ButtonCount] = {};
+    window->GetMouseInput().FireMouseEnter(Point(0, 0), buttons);
+    Frame();
+  }
+  void TearDown() override {
+    wrapper = nullptr;
+    puzzle = nullptr;
+    manager->ReleaseScreens();
+    manager = nullptr;
+    ObjectFixture::TearDown();
+  }
+  void Frame() {
+    renderer->NextScreenZPosition();
+    puzzle->RenderScene();
+    renderer->Display();
+    puzzle->CalcScene();
+  }
+  // Frames until the board is idle; bounded.
+  void Settle() {
+    for (int i = 0; i < 600 && (puzzle->IsAnimating() || puzzle->IsPlayingHint()); ++i)
+      Frame();
+    ASSERT_FALSE(puzzle->IsAnimating());
+    ASSERT_FALSE(puzzle->IsPlayingHint());
+  }
+  void ClickCell(const Point& cell) {
+    Point at;
+    ASSERT_TRUE(puzzle->GetCellWindowPoint(cell, at)) << cell.x << "," << cell.y;
+    window->GetMouseInput().FireMouseMove(at);
+    window->GetMouseInput().FireMouseButtonDown(tsr::e_MouseButton_Left);
+    window->GetMouseInput().FireMouseButtonUp(tsr::e_MouseButton_Left);
+    Frame();
+  }
+
+  // The wrapper around the puzzle, drawn and calculated in its place.
+  void Wrap() {
+    shower = new RecordingShower;
+    wrapper = new DelveCore::MinigameEffectsScreen(nullptr, *shower, *manager, *puzzle);
+    puzzle->SetActive(false);
+    wrapper->SetActive(true);
+    wrapper->InitScreenLoop(false);
+  }
+  void WrapperFrames(int count) {
+    for (int i = 0; i < count; ++i) {
+      renderer->NextScreenZPosition();
+      wrapper->RenderScene();
+      renderer->Display();
+      wrapper->CalcScene();
+    }
+  }
+  void ClickButton(tsr::TButton& button) {
+    const tsr::RectT<float> r = button.GetPlacementRect(true);
+    const Point at(static_cast<int>((r.left + r.right) / 2), static_cast<int>((r.top + r.bottom) / 2));
+    window->GetMouseInput().FireMouseMove(at);
+    window->GetMouseInput().FireMouseButtonDown(tsr::e_MouseButton_Left);
+    window->GetMouseInput().FireMouseButtonUp(tsr::e_MouseButton_Left);
+  }
+
+  RefCounterPtr<tsr::ScreenManager> manager;
+  RefCounterPtr<RecordingShower> shower;
+  RefCounterPtr<DelveCore::MinigameEffectsScreen> wrapper;
+  RefCounterPtr<DelveCore::CollapsePuzzleScreen> puzzle;
+  RefCounterPtr<DelveCore::CollapseState> state;
+};
+
+TEST_F(CollapseScreenTest, SolvedByClicksTheStoredStateHoldsSolved) {
+  EXPECT_EQ(&puzzle->GetGameState(), state.Get());
+  EXPECT_FALSE(puzzle->IsSolved());
+  DelveCore::CollapsePuzzleEngine::Points path;
+  ASSERT_TRUE(puzzle->GetCollapseEngine().GetHelp(path));
+  for (const Point& cell : path) {
+    ClickCell(cell);
+    Settle();
+  }
+  EXPECT_TRUE(puzzle->IsSolved());
+  const RefCounterPtr<tsr::XmlNode> saved = minitest::Saved(*state);
+  EXPECT_EQ(L"true", saved->GetString(L"Solved", L""));
+  EXPECT_EQ((std::vector<std::wstring>{L"SkipProgress", L"Solved"}), minitest::ChildNames(*saved));
+}
+
+TEST_F(CollapseScreenTest, ClicksDuringAnAnimationAreIgnoredAndUndoRestores) {
+  const DelveCore::CollapseField start = puzzle->GetCollapseEngine().GetGameField();
+  DelveCore::CollapsePuzzleEngine::Points path;
+  ASSERT_TRUE(puzzle->GetCollapseEngine().GetHelp(path));
+  ASSERT_GE(path.size(), 2u);
+  ClickCell(path[0]);
+  ASSERT_TRUE(puzzle->IsAnimating());
+  const size_t history = state->history.size();
+  // Still shrinking: a second click changes nothing.
+  Point at;
+  if (puzzle->GetCellWindowPoint(path[1], at)) {
+    window->GetMouseInput().FireMouseMove(at);
+    window->GetMouseInput().FireMouseButtonDown(tsr::e_MouseButton_Left);
+  }
+  EXPECT_EQ(history, state->history.size());
+  Settle();
+  puzzle->UndoStep();
+  EXPECT_EQ(start, puzzle->GetCollapseEngine().GetGameField());
+  EXPECT_FALSE(puzzle->GetCollapseEngine().CanUndo());
+}
+
+TEST_F(CollapseScreenTest, AHintDemonstratesAndRewindsWithoutReportingSolved) {
+  const DelveCore::CollapseField start = puzzle->GetCollapseEngine().GetGameField();
+  puzzle->Help();
+  ASSERT_TRUE(puzzle->IsPlayingHint());
+  bool reportedSolved = false;
+  int frames = 0;
+  for (; frames < 3000 && puzzle->IsPlayingHint(); ++frames) {
+    Frame();
+    reportedSolved = reportedSolved || puzzle->IsSolved();
+  }
+  ASSERT_FALSE(puzzle->IsPlayingHint());
+  EXPECT_FALSE(reportedSolved);
+  EXPECT_EQ(start, puzzle->GetCollapseEngine().GetGameField());
+  EXPECT_FALSE(puzzle->GetCollapseEngine().CanUndo());
+}
+
+TEST_F(CollapseScreenTest, InstructionsShowAfterTheirDelayAndSkippingSolves) {
+  RefCounterPtr<RecordingShower> shower = new RecordingShower;
+  puzzle->SetInstructionsShower(*shower);
+  puzzle->ShowInstructions(0.5f);
+  for (int i = 0; i < 20; ++i)
+    Frame();
+  EXPECT_TRUE(shower->shown.empty());
+  for (int i = 0; i < 20; ++i)
+    Frame();
+  EXPECT_EQ(std::vector<std::wstring>{L"instructions/CollapsePuzzle"}, shower->shown);
+  EXPECT_FLOAT_EQ(-1.0f, puzzle->GetInstructionsDelay());
+  puzzle->ShowInstructions(-1.0f);
+  for (int i = 0; i < 5; ++i)
+    Frame();
+  EXPECT_EQ(1u, shower->shown.size());
+
+  puzzle->SetSolved();
+  EXPECT_TRUE(puzzle->IsSolved());
+  EXPECT_EQ(L"true", minitest::Saved(*state)->GetString(L"Solved", L""));
+}
+
+TEST_F(CollapseScreenTest, SkipIsEnabledAfterItsCountdownAndSkippingEndsThePuzzle) {
+  Wrap();
+  EXPECT_TRUE(wrapper->GetUndoButton().IsEnabled());
+  WrapperFrames(62);
+  EXPECT_EQ(std::vector<std::wstring>{L"instructions/CollapsePuzzle"}, shower->shown);
+  WrapperFrames(228); // about 4.8 s
+  EXPECT_FALSE(wrapper->GetSkipButton().IsEnabled());
+  EXPECT_NEAR(290.0f / 300.0f, state->GetSkipProgress(), 0.02f);
+  ClickButton(wrapper->GetSkipButton());
+  EXPECT_FALSE(wrapper->IsSkipped());
+  WrapperFrames(20);
+  EXPECT_TRUE(wrapper->GetSkipButton().IsEnabled());
+  EXPECT_FALSE(wrapper->IsSolvedWithEffects());
+
+  ClickButton(wrapper->GetSkipButton());
+  ASSERT_TRUE(wrapper->IsSkipped());
+  WrapperFrames(2);
+  // Neither a solved animation nor an emitter: over at once.
+  EXPECT_TRUE(wrapper->IsSolvedWithEffects());
+  EXPECT_FALSE(wrapper->GetSkipButton().IsEnabled());
+  EXPECT_FALSE(wrapper->GetUndoButton().IsEnabled());
+  EXPECT_EQ(L"true", minitest::Saved(*state)->GetString(L"Solved", L""));
+}
+
+TEST_F(CollapseScreenTest, AStoredProgressAboveOneActsAsOne) {
+  state->SetSkipProgress(7.5f);
+  Wrap();
+  EXPECT_FLOAT_EQ(1.0f, wrapper->GetSkipProgress());
+  WrapperFrames(1);
+  EXPECT_TRUE(wrapper->GetSkipButton().IsEnabled());
+  EXPECT_FLOAT_EQ(1.0f, state->GetSkipProgress());
+}
+
+// With a solved animation in the data, a skip waits the time after a skip.
+TEST_F(CollapseScreenTest, ASkipWithASolvedAnimationEndsAfterTheTimeAfterSkip) {
+  const std::string file = m_temp.Path() + "/data/GameData/xml/project.xml";
+  std::string xml = mwtest::ReadFile(file);
+  xml.replace(
+      xml.find("</MinigameEffects>"), 0,
+      "<TSpriteAni><GameSolved><Source>gfx/minigames/skip_filled</Source><Frames>1</Frames></GameSolved>"
+      "</TSpriteAni>");
+  mwtest::WriteFile(file, xml);
+  tsr::ResourceLoader::Instance().ClearCache();
+  state->SetSkipProgress(1.0f);
+  Wrap();
+  WrapperFrames(1);
+  ClickButton(wrapper->GetSkipButton());
+  ASSERT_TRUE(wrapper->IsSkipped());
+  EXPECT_TRUE(puzzle->IsSolved());
+  WrapperFrames(170);
+  EXPECT_FALSE(wrapper->IsSolvedWithEffects());
+  WrapperFrames(15);
+  EXPECT_TRUE(wrapper->IsSolvedWithEffects());
+}
+
+// Every demo level can be cleared.
+TEST_F(CollapseScreenTest, EveryDemoLevelHasASolution) {
+  DelveCore::CollapsePuzzleEngine& engine = puzzle->GetCollapseEngine();
+  ASSERT_EQ(2, engine.GetConfigurationCount());
+  for (int level = 0; level < engine.GetConfigurationCount(); ++level) {
+    engine.SelectConfiguration(level);
+    DelveCore::CollapsePuzzleEngine::Points path;
+    EXPECT_TRUE(engine.GetHelp(path)) << level;
+  }
+}
+
+} // namespace

@@ -1,0 +1,41 @@
+#pragma once
+// Puzzle configurations and saved states from XML text, and the child
+// names of a saved state.
+#include "DelveCore/Location/LocationTestSupport.h"
+
+#include <DelveCore/MiniGames/MinigameState.h>
+
+#include <Tessera/Config/XmlFactory.h>
+#include <Tessera/Config/XmlNode.h>
+
+#include <string>
+#include <vector>
+
+namespace minitest {
+
+using tsr::RefCounterPtr;
+
+inline RefCounterPtr<tsr::SettingsNode> Config(const std::string& xml) {
+  return loctest::Settings(loctest::ParseXml(xml));
+}
+
+inline RefCounterPtr<tsr::XmlNode> Saved(const DelveCore::MinigameState& state) {
+  RefCounterPtr<tsr::XmlNode> root;
+  tsr::XmlFactory::CreateNewRoot(L"Puzzle", root);
+  state.Save(*root);
+  return root;
+}
+
+inline std::vector<std::wstring> ChildNames(const tsr::XmlNode& node) {
+  std::vector<std::wstring> names;
+  for (RefCounterPtr<tsr::XmlNode> child = node.GetFirstChild(); child; child = child->GetNextSibling())
+    names.push_back(child->GetName());
+  return names;
+}
+
+// Saves the state and loads the result into target.
+inline void RoundTrip(const DelveCore::MinigameState& state, DelveCore::MinigameState& target) {
+  target.Load(*Saved(state));
+}
+
+} // namespace minitest

@@ -1,0 +1,188 @@
+// The waited operation of a mini-game over a stand-in for the game runner:
+// stored states, flags, score and the extra screen of the location.
+#include "DelveCore/MiniGames/MiniGameTestSupport.h"
+#include "Tessera/Game/Objects/ObjectTestSupport.h"
+
+#include <DelveCore/MiniGames/Collapse/CollapsePuzzleScreen.h>
+#include <DelveCore/MiniGames/MinigameLoaders.h>
+#include <DelveCore/MiniGames/MinigameWaitedOp.h>
+
+#include <Tessera/Game/Objects/TButton.h>
+#include <Tessera/Game/ScreenManager.h>
+#include <Tessera/Nucleus/GameRandom.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+namespace {
+
+using tsr::RefCounterPtr;
+using Point = tsr::PointT<int>;
+
+class NoRemark : public DelveCore::InstructionsShower {
+public:
+  void ShowRemark(const std::wstring&) override {}
+  void CloseRemark() override {}
+};
+
+// Stands in for the game runner, the game state and the location screen.
+class StandInHost : public DelveCore::MinigameHost {
+public:
+  explicit StandInHost(tsr::ScreenManager& manager) : m_manager(manager), m_remark(new NoRemark) {}
+  bool GetMinigameState(const std::wstring& id, RefCounterPtr<tsr::XmlNode>& node) const override {
+    auto it = stored.find(id);
+    if (it == stored.end())
+      return false;
+    node = it->second;
+    return true;
+  }
+  void SetMinigameState(const std::wstring& id, tsr::XmlNode& node) override { stored[id] = &node; }
+  void SetStateFlag(const std::wstring& name, bool value) override { flags[name] = value; }
+  DelveCore::Location* GetCurrentLocation() const override { return nullptr; }
+  tsr::ScreenManager& GetScreenManager() const override { return m_manager; }
+  DelveCore::InstructionsShower& GetRemark() const override { return *m_remark; }
+  void SetScoreCalculator(DelveCore::ScoreCalculator* calculator) override { score = calculator; }
+  void CreateGameScreen(DelveCore::MinigameLoader& loader,
+                        tsr::ScreenRefCounterPtr<DelveCore::MinigameScreen>& out) override {
+    ++screensMade;
+    RefCounterPtr<DelveCore::CollapsePuzzleScreen> screen = new DelveCore::CollapsePuzzleScreen(
+        m_manager, L"project/Screens/MiniGames/CollapsePuzzle", tsr::ProgressInfo::NoProgress());
+    out = screen.Get();
+    screen->SetGameState(loader.GetMinigameState());
+  }
+  void AddExtraScreen(const std::wstring& name, tsr::Screen& screen) override {
+    extraName = name;
+    extra = &screen;
+  }
+
+  std::map<std::wstring, RefCounterPtr<tsr::XmlNode>> stored;
+  std::map<std::wstring, bool> flags;
+  DelveCore::ScoreCalculator* score = nullptr;
+  int screensMade = 0;
+  std::wstring extraName;
+  RefCounterPtr<tsr::Screen> extra;
+
+private:
+  tsr::ScreenManager& m_manager;
+  RefCounterPtr<NoRemark> m_remark;
+};
+
+class MinigameWaitedOpTest : public objtest::ObjectFixture {
+protected:
+  void SetUp() override {
+    ObjectFixture::SetUp();
+    const std::filesystem::path source = mwtest::SourceDir() + "/data/GameData";
+    for (const char* file :
+         {"xml/project.xml", "xml/minigames.xml", "gfx/minigames", "gfx/framework/controls"}) {
+      const std::filesystem::path target = m_temp.Path() + "/data/GameData/" + file;
+      std::filesystem::create_directories(target.parent_path());
+      std::filesystem::copy(source / file, target, std::filesystem::copy_options::recursive);
+    }
+    tsr::ResourceLoader::Instance().ClearCache();
+    tsr::GameRandom::Seed(9);
+    manager = new tsr::ScreenManager(*context, nullptr);
+    host = std::make_unique<StandInHost>(*manager);
+  }
+  void TearDown() override {
+    op = nullptr;
+    host.reset();
+    manager->ReleaseScreens();
+    manager = nullptr;
+    ObjectFixture::TearDown();
+  }
+  void Start() {
+    RefCounterPtr<DelveCore::MinigameLoader> loader;
+    ASSERT_TRUE(DelveCore::ScriptFunctionMinigame::CreateLoader(L"Collapse", loader));
+    op = new DelveCore::MinigameWaitedOp(*host, L"Collapse", *loader);
+    if (DelveCore::MinigameEffectsScreen* wrapper = op->GetRunningPuzzle()) {
+      wrapper->SetActive(true);
+      wrapper->InitScreenLoop(false);
+      const bool buttons[tsr::MouseInput::c_ButtonCount] = {};
+      window->GetMouseInput().FireMouseEnter(Point(0, 0), buttons);
+    }
+  }
+  void Frames(int count) {
+    for (int i = 0; i < count && op->GetRunningPuzzle(); ++i) {
+      renderer->NextScreenZPosition();
+      op->GetRunningPuzzle()->RenderScene();
+      renderer->Display();
+      op->GetRunningPuzzle()->CalcScene();
+    }
+  }
+  DelveCore::CollapsePuzzleScreen& Puzzle() {
+    return dynamic_cast<DelveCore::CollapsePuzzleScreen&>(op->GetRunningPuzzle()->GetGameScreen());
+  }
+
+  RefCounterPtr<tsr::ScreenManager> manager;
+  std::unique_ptr<StandInHost> host;
+  RefCounterPtr<DelveCore::MinigameWaitedOp> op;
+};
+
+TEST_F(MinigameWaitedOpTest, AStoredSolvedPuzzleShowsNothingAndIsOverAtOnce) {
+  host->stored[L"Collapse"] =
+      loctest::ParseXml("<Collapse><SkipProgress>0.2</SkipProgress><Solved>true</Solved></Collapse>");
+  const RefCounterPtr<tsr::XmlNode> before = host->stored[L"Collapse"];
+  Start();
+  EXPECT_EQ(0, host->screensMade);
+  EXPECT_FALSE(host->extra);
+  EXPECT_TRUE(op->IsWaitedOpOver());
+  op = nullptr;
+  EXPECT_EQ(before, host->stored[L"Collapse"]);
+  EXPECT_EQ(nullptr, host->score);
+}
+
+TEST_F(MinigameWaitedOpTest, ALeftPuzzleIsStoredAndResumed) {
+  Start();
+  ASSERT_TRUE(op->GetRunningPuzzle());
+  EXPECT_EQ(L"minigame", host->extraName);
+  EXPECT_EQ(&Puzzle().GetEngine(), host->score);
+  EXPECT_FALSE(op->IsWaitedOpOver());
+  DelveCore::CollapsePuzzleEngine::Points path;
+  ASSERT_TRUE(Puzzle().GetCollapseEngine().GetHelp(path));
+  ASSERT_TRUE(Puzzle().GetCollapseEngine().Click(path[0]));
+  const DelveCore::CollapseField board = Puzzle().GetCollapseEngine().GetGameField();
+  op = nullptr;
+  EXPECT_EQ(nullptr, host->score);
+  ASSERT_TRUE(host->stored.count(L"Collapse"));
+  EXPECT_EQ(L"false", host->stored[L"Collapse"]->GetString(L"Solved", L""));
+
+  Start();
+  ASSERT_TRUE(op->GetRunningPuzzle());
+  EXPECT_EQ(board, Puzzle().GetCollapseEngine().GetGameField());
+  EXPECT_TRUE(Puzzle().GetCollapseEngine().CanUndo());
+
+  // Before a save the running game writes its state and goes on.
+  host->stored.clear();
+  op->WriteState();
+  ASSERT_TRUE(host->stored.count(L"Collapse"));
+  EXPECT_TRUE(op->GetRunningPuzzle());
+  RefCounterPtr<tsr::XmlNode> history;
+  EXPECT_TRUE(host->stored[L"Collapse"]->GetChild(L"UndoHistory", history));
+}
+
+TEST_F(MinigameWaitedOpTest, ASkipSetsTheFlagAndStoresTheSolvedPuzzle) {
+  host->stored[L"Collapse"] =
+      loctest::ParseXml("<Collapse><SkipProgress>1</SkipProgress><Solved>false</Solved>"
+                        "<LevelIndex>0</LevelIndex><GameFieldSize>9, 9</GameFieldSize>"
+                        "<GameField/></Collapse>");
+  Start();
+  ASSERT_TRUE(op->GetRunningPuzzle());
+  Frames(3);
+  tsr::TButton& skip = op->GetRunningPuzzle()->GetSkipButton();
+  ASSERT_TRUE(skip.IsEnabled());
+  const tsr::RectT<float> r = skip.GetPlacementRect(true);
+  window->GetMouseInput().FireMouseMove(
+      Point(static_cast<int>((r.left + r.right) / 2), static_cast<int>((r.top + r.bottom) / 2)));
+  window->GetMouseInput().FireMouseButtonDown(tsr::e_MouseButton_Left);
+  window->GetMouseInput().FireMouseButtonUp(tsr::e_MouseButton_Left);
+  Frames(2);
+  EXPECT_TRUE(op->IsWaitedOpOver());
+  EXPECT_FALSE(op->GetRunningPuzzle());
+  EXPECT_TRUE(host->flags[L"Collapse_WasSkipped"]);
+  EXPECT_EQ(L"true", host->stored[L"Collapse"]->GetString(L"Solved", L""));
+  EXPECT_EQ(2u, minitest::ChildNames(*host->stored[L"Collapse"]).size());
+}
+
+} // namespace
