@@ -4,6 +4,7 @@
 #include <DelveCore/Location/LocRemoveCoverEffect.h>
 #include <DelveCore/Location/LocVanishEffect.h>
 #include <DelveCore/Location/LocationSettings.h>
+#include <DelveCore/LocationScreen/ClickOvercastProcessor.h>
 #include <DelveCore/LocationScreen/LocationModesPlugin.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
 
@@ -61,7 +62,8 @@ LocationScreen::LocationScreen(tsr::GameContext& context, LocationScreenGameStat
   GetWindow().GetAccelerometerInput().GetEventSource().AddSink(*this);
   m_location->AddSink(*this);
   m_listening = true;
-  m_clickOvercastEnabled = false;
+  // Listens to the mouse after the screen itself.
+  m_clickOvercast = std::make_unique<ClickOvercastProcessor>(*this);
   CancelParallaxDrag();
 }
 
@@ -248,7 +250,17 @@ void LocationScreen::UpdateCursor() {
   mouse.FireMouseMove(mouse.GetMousePosition());
 }
 
+void LocationScreen::EnableClickOvercast(bool enable) {
+  m_clickOvercast->EnableClickOvercast(enable);
+}
+
+bool LocationScreen::IsClickOvercastEnabled() const {
+  return m_clickOvercast->IsEnabled();
+}
+
 void LocationScreen::SetActive(bool active) {
+  if (m_clickOvercast)
+    m_clickOvercast->Reset();
   if (!active) {
     m_tooltip->HideTooltip();
     LocationInfoScreen::SetActive(false);
@@ -329,6 +341,7 @@ float LocationScreen::Now() const {
 
 void LocationScreen::CalcScene() {
   ParallaxScreen::CalcScene();
+  m_clickOvercast->CalcScene();
   const float dt = GetClock().GetTimeDelta();
   tsr::CursorManager& cursors = GetCursorManager();
   if (m_parallaxDrag)

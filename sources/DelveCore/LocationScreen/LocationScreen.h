@@ -25,6 +25,8 @@
 
 namespace DelveCore {
 
+class ClickOvercastProcessor;
+
 enum e_LocationScreenStyle {
   // The screen draws its interface-top pass itself.
   e_LocationScreenStyle_DrawUITop = 1,
@@ -61,8 +63,9 @@ public:
   void StartAdviceEffect(LocObject& object, e_AdviceType type,
                          tsr::RefCounterPtr<LocStoppableEffect>& effect) override;
   void StartRemoveCoverEffect(LocBackground& cover, tsr::RefCounterPtr<LocEffect>& effect) override;
-  void EnableClickOvercast(bool enable) override { m_clickOvercastEnabled = enable; }
-  bool IsClickOvercastEnabled() const override { return m_clickOvercastEnabled; }
+  void EnableClickOvercast(bool enable) override;
+  bool IsClickOvercastEnabled() const override;
+  ClickOvercastProcessor& GetClickOvercast() { return *m_clickOvercast; }
 
   // View control.
   bool SetViewCenterByObject(LocObject& object, e_ViewChangeSpeed speed, float customSpeed = 0.0f);
@@ -167,7 +170,7 @@ private:
   float m_environmentDelay = 0.5f;
   float m_environmentCountdown = 0.5f;
   unsigned m_style = 0;
-  bool m_clickOvercastEnabled = false;
+  std::unique_ptr<ClickOvercastProcessor> m_clickOvercast;
   bool m_listening = false;
 
   LocationScrollParameters m_parameters;

@@ -1,4 +1,5 @@
 // Pointer, key and tilt input of the location screen, and its scrolling.
+#include <DelveCore/LocationScreen/ClickOvercastProcessor.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
 
 #include <Tessera/Window/KeyboardInput.h>
@@ -93,8 +94,11 @@ void LocationScreen::OnClick(const tsr::PointT<int>& point, const tsr::ObjectZPo
   if (IsPlayBlocked())
     return;
   Location::HitList hits;
-  if (m_location->HitTest(point, point, hits, e_HitTestReason_Pointer) && m_location->ClickDown(point, hits))
+  if (m_location->HitTest(point, point, hits, e_HitTestReason_Pointer) &&
+      m_location->ClickDown(point, hits)) {
+    m_clickOvercast->Reset();
     return; // the drag object takes the press
+  }
   if (IsWithParallax() && m_userScrolling) {
     m_parallaxDrag = false;
     m_dragStart = point;
@@ -105,8 +109,10 @@ void LocationScreen::OnClick(const tsr::PointT<int>& point, const tsr::ObjectZPo
 void LocationScreen::OnRelease(const tsr::PointT<int>& point, const tsr::ObjectZPosition& zPosition) {
   const bool wasDragging = m_parallaxDrag;
   CancelParallaxDrag();
-  if (wasDragging)
+  if (wasDragging) {
+    m_clickOvercast->Reset();
     return;
+  }
   if (m_dragSentryActive || IsClaimed(zPosition) || IsPlayBlocked())
     return;
   Location::HitList hits;
@@ -115,7 +121,8 @@ void LocationScreen::OnRelease(const tsr::PointT<int>& point, const tsr::ObjectZ
     m_suppressClickUp = false;
     return;
   }
-  m_location->ClickUp(point, hits);
+  if (m_location->ClickUp(point, hits))
+    m_clickOvercast->Reset();
 }
 
 void LocationScreen::LocationMouseover(const tsr::PointT<int>& point, const tsr::ObjectZPosition& zPosition) {

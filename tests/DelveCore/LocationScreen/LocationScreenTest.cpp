@@ -7,6 +7,7 @@
 
 #include <DelveCore/Location/LocVocabulary.h>
 #include <DelveCore/Location/LocationManager.h>
+#include <DelveCore/LocationScreen/ClickOvercastProcessor.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
 
 #include <Tessera/Data/ResourceLoader.h>
@@ -389,6 +390,28 @@ TEST_F(LocationScreenTest, APressAndReleaseInPlaceClicksOnce) {
   ASSERT_FALSE(clicks.clicked.empty());
   EXPECT_EQ(L"bird", clicks.clicked.front());
   EXPECT_FLOAT_EQ(1750.0f, Center());
+}
+
+// Wild releases pause the location only while the penalty is on.
+TEST_F(LocationScreenTest, WildClicksPauseTheLocationOnlyWithThePenaltyOn) {
+  Show(L"garden", nullptr);
+  const auto clickSky = [this](int times) {
+    for (int i = 0; i < times; ++i) {
+      Move(500, 60);
+      Button(true, 500, 60);
+      Frames(1);
+      Button(false, 500, 60);
+      Frames(1);
+    }
+  };
+  clickSky(15);
+  EXPECT_FALSE(screen->GetClickOvercast().IsClickPause());
+  screen->EnableClickOvercast(true);
+  EXPECT_TRUE(screen->IsClickOvercastEnabled());
+  clickSky(14);
+  EXPECT_FALSE(screen->GetClickOvercast().IsClickPause());
+  clickSky(1);
+  EXPECT_TRUE(screen->GetClickOvercast().IsClickPause());
 }
 
 TEST_F(LocationScreenTest, AHorizontalDragScrollsWithoutAClickAVerticalOneDoesNot) {
