@@ -105,10 +105,17 @@ std::string XmlText(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-    case '&': out += "&amp;"; break;
-    case '<': out += "&lt;"; break;
-    case '>': out += "&gt;"; break;
-    default: out += c;
+    case '&':
+      out += "&amp;";
+      break;
+    case '<':
+      out += "&lt;";
+      break;
+    case '>':
+      out += "&gt;";
+      break;
+    default:
+      out += c;
     }
   }
   return out;
@@ -118,11 +125,10 @@ std::string Catalogue(const std::vector<Picture>& pictures, const std::string& b
   std::string out = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<quads>\n";
   for (const Picture& p : pictures) {
     tsr::PackedImageRects rects(p.width, p.height);
-    rects.AddRect(p.atlas, tsr::PackedImageRect(0, 0, tsr::RectT<int>(p.x, p.y, p.x + p.width, p.y + p.height),
-                                                true));
+    rects.AddRect(p.atlas,
+                  tsr::PackedImageRect(0, 0, tsr::RectT<int>(p.x, p.y, p.x + p.width, p.y + p.height), true));
     out += "  <Image><Source>" + XmlText(p.source) + "</Source><Atlas>" + XmlText(base) +
-           "</Atlas><PackedRects>" + tsr::CharConv::WToA(rects.GetRectsString()) +
-           "</PackedRects></Image>\n";
+           "</Atlas><PackedRects>" + tsr::CharConv::WToA(rects.GetRectsString()) + "</PackedRects></Image>\n";
   }
   return out + "</quads>\n";
 }

@@ -88,7 +88,8 @@ TEST_F(TsrAtlasToolTest, PackedPicturesLoadThroughTheCatalogue) {
     int width, height;
     unsigned atlas;
     int left, top;
-  } cases[] = {{L"gfx/wide.png", 6, 4, 1, 0, 0}, {L"gfx/tall.png", 3, 5, 0, 0, 0}, {L"gfx/dot.png", 2, 2, 1, 0, 5}};
+  } cases[] = {
+      {L"gfx/wide.png", 6, 4, 1, 0, 0}, {L"gfx/tall.png", 3, 5, 0, 0, 0}, {L"gfx/dot.png", 2, 2, 1, 0, 5}};
   for (const Case& c : cases) {
     std::wstring atlas, text;
     ASSERT_TRUE(TAtlasLoader::Instance().GetPackedData(c.source, &atlas, &text)) << c.source;
@@ -110,9 +111,8 @@ TEST_F(TsrAtlasToolTest, PackedPicturesLoadThroughTheCatalogue) {
   EXPECT_EQ(0, PixelOf(L"gfx_packed/atl001.png", 0, 4).a);
   EXPECT_EQ(tsr::Color(0, 255, 0, 255), PixelOf(L"gfx_packed/atl001.png", 1, 6));
 
-  Put("GameData/xml/project.xml",
-      "<project><Packed><TPackedImage><Wide><Source>gfx/wide.png</Source></Wide>"
-      "</TPackedImage></Packed></project>");
+  Put("GameData/xml/project.xml", "<project><Packed><TPackedImage><Wide><Source>gfx/wide.png</Source></Wide>"
+                                  "</TPackedImage></Packed></project>");
   list = Load(L"project/Packed");
   RefCounterPtr<TPackedImage> wide;
   list->GetExistingObject(L"Wide", wide);
@@ -146,13 +146,13 @@ TEST_F(TsrAtlasToolTest, RefusesPicturesItCannotPack) {
   EXPECT_FALSE(mwtest::FileExists(DataFolder() + "/gfx_packed/atl000.png"));
 }
 
-TEST(TsrAtlasDemo, TheDemoOrbIsPackedIntoTheDataFolder) {
+TEST(TsrAtlasDemo, TheDemoLeafIsPackedIntoTheDataFolder) {
   const char* dir = std::getenv("MW_BINARY_DIR");
   const std::string packed = std::string(dir ? dir : ".") + "/data/GameData/gfx_packed/";
   EXPECT_TRUE(mwtest::FileExists(packed + "demo000.png"));
   const std::string quads = mwtest::ReadFile(packed + "quads.xml");
   EXPECT_NE(std::string::npos,
-            quads.find("<Source>gfx/demo/orb.png</Source><Atlas>demo</Atlas><PackedRects>128 32 1 (0 1 "))
+            quads.find("<Source>gfx/demo/leaf.png</Source><Atlas>demo</Atlas><PackedRects>24 16 1 (0 1 "))
       << quads;
 }
 
