@@ -1,6 +1,6 @@
-// The cost of one hit-test round of a mouse move over a screen of 200
-// buttons built from settings, next to a plain loop testing the same 200
-// rectangles, paired.
+// The cost of one hit-test round of a mouse move over 200 buttons built from
+// settings, as an object list or as a TScreen, next to a plain loop testing
+// the same 200 rectangles, paired.
 #include "../tests/Support/RenderTestDoubles.h"
 #include "../tests/Tessera/Window/WindowTestDoubles.h"
 #include "ObjectBenchSupport.h"
@@ -10,6 +10,7 @@
 #include <Tessera/Game/GameContext.h>
 #include <Tessera/Game/Screen.h>
 #include <Tessera/Game/TObjectList.h>
+#include <Tessera/Game/TScreen.h>
 #include <Tessera/Nucleus/ApplicationDataStorage.h>
 #include <Tessera/Nucleus/FrameworkSingleton.h>
 #include <Tessera/Window/Desktop.h>
@@ -44,7 +45,9 @@ RectT<float> RectOf(int i) {
   return RectT<float>(x, y, x + 32, y + 16);
 }
 
-void BM_ButtonHitTestVsPlainRects(benchmark::State& state) {
+// Builds the buttons as an object list of a plain screen, or as a TScreen of
+// the same node, and draws one frame so that the hit tests see z positions.
+void ButtonsVsRects(benchmark::State& state, bool asScreen) {
   char pattern[] = "/tmp/mw_bench_controls_XXXXXX";
   if (!mkdtemp(pattern)) {
     state.SkipWithError("no temporary folder");
@@ -74,12 +77,25 @@ void BM_ButtonHitTestVsPlainRects(benchmark::State& state) {
     renderer->keepDraws = false;
     RefCounterPtr<GameContext> context = new GameContext(*renderer, nullptr);
     RefCounterPtr<BenchScreen> screen = new BenchScreen(*context);
-    screen->SetActive(true);
-    const RefCounterPtr<TObjectList> list =
-        TObjectList::Create(*screen, XmlPath(L"project/Screens/Bench"), ProgressInfo::NoProgress());
+    RefCounterPtr<TScreen> tscreen;
+    RefCounterPtr<TObjectList> list;
+    if (asScreen) {
+      tscreen = new TScreen(*context, ProgressInfo::NoProgress(),
+                            TScreenSettings(L"project/Screens/Bench", e_TScreenType_Screen, nullptr));
+      tscreen->SetActive(true);
+      list = &tscreen->GetObjects();
+    } else {
+      screen->SetActive(true);
+      list = TObjectList::Create(*screen, XmlPath(L"project/Screens/Bench"), ProgressInfo::NoProgress());
+    }
     renderer->Display();
     renderer->NextScreenZPosition();
-    list->Render();
+    renderer->Begin2DScene();
+    if (tscreen)
+      tscreen->RenderScene();
+    else
+      list->Render();
+    renderer->End2DScene();
     std::vector<RectT<float>> rects;
     for (int i = 0; i < c_Buttons; ++i)
       rects.push_back(RectOf(i));
@@ -123,6 +139,14 @@ void BM_ButtonHitTestVsPlainRects(benchmark::State& state) {
   FrameworkSingletonFactory::DeleteAllObjects();
   std::filesystem::remove_all(root);
 }
+void BM_ButtonHitTestVsPlainRects(benchmark::State& state) {
+  ButtonsVsRects(state, false);
+}
 BENCHMARK(BM_ButtonHitTestVsPlainRects)->UseManualTime();
+
+void BM_TScreenButtonHitTestVsPlainRects(benchmark::State& state) {
+  ButtonsVsRects(state, true);
+}
+BENCHMARK(BM_TScreenButtonHitTestVsPlainRects)->UseManualTime();
 
 } // namespace

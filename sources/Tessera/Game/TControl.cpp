@@ -30,9 +30,14 @@ bool TControl::IsMouseInteractive() const {
     return false;
   if (!IsEnabled())
     return false;
-  // Panels (the controls that relay other controls' events) stay usable.
+  // Asked for every control on every mouse event: the type check waits until
+  // a tutorial is on. Panels (the controls that relay other controls' events)
+  // stay usable.
+  const TutorialMode& tutor = GetScreen().GetContext().GetTutorialMode();
+  if (!tutor.IsEnabled())
+    return true;
   const bool panel = dynamic_cast<const TControlListEventRelay*>(this) != nullptr;
-  return !GetScreen().GetContext().GetTutorialMode().IsDisabledByTutor(GetObjectName(), panel);
+  return !tutor.IsDisabledByTutor(GetObjectName(), panel);
 }
 
 void TControl::SetKeyboardFocus() {
