@@ -7,6 +7,7 @@
 #include <Tessera/Config/SettingsNode.h>
 #include <Tessera/Config/XmlFactory.h>
 #include <Tessera/Config/XmlNode.h>
+#include <Tessera/Data/DamagedFile.h>
 #include <Tessera/Data/PlayerDataStorage.h>
 #include <Tessera/Data/PlayerManager.h>
 #include <Tessera/Nucleus/DebugLog.h>
@@ -127,17 +128,13 @@ void GameState::LoadGameState() {
 }
 
 void GameState::SetDamagedDocumentAside(tsr::PlayerDataStorage& storage, const std::wstring& name) const {
-  tsr::FileSystem& files = tsr::FileSystem::Instance();
   const std::wstring path = storage.GetDataFilePath(name);
-  std::wstring aside = path + L".bad";
-  for (int number = 1; number < c_MaxDamagedCopies && files.IsExist(aside); ++number)
-    aside = path + L"." + std::to_wstring(number) + L".bad";
-  if (files.IsExist(aside)) {
+  std::wstring aside;
+  if (!tsr::SetDamagedFileAside(path, c_MaxDamagedCopies, aside)) {
     Warn(L"Damaged saved game stays at \"" + path + L"\": " + std::to_wstring(c_MaxDamagedCopies) +
          L" damaged copies are kept already.");
     return;
   }
-  files.Move(path, aside);
   Warn(L"Damaged saved game was moved to \"" + aside + L"\".");
 }
 

@@ -1,5 +1,7 @@
 #include <Tessera/Data/PlayerManager.h>
 
+#include <Tessera/Data/DamagedFile.h>
+
 #include <Tessera/Config/XmlFactory.h>
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/DebugLog.h>
@@ -20,7 +22,6 @@ TSR_DEFINE_SINGLETON_INSTANCE(PlayerManager)
 namespace {
 
 const wchar_t* const c_DocumentName = L"PlayerManager.xml";
-const wchar_t* const c_DamagedSuffix = L".bad";
 const int c_MaxDamagedCopies = 100;
 
 std::wstring GuidText(const Guid& id) {
@@ -150,17 +151,13 @@ bool PlayerManager::ReadDocument(InputStream& stream) {
 void PlayerManager::SetDamagedDocumentAside(const std::wstring& path) {
   // An earlier damaged file is kept too: with every name taken the damaged
   // list stays where it is and nothing is written over it.
-  FileSystem& fileSystem = FileSystem::Instance();
-  std::wstring aside = path + c_DamagedSuffix;
-  for (int number = 1; number < c_MaxDamagedCopies && fileSystem.IsExist(aside); ++number)
-    aside = path + L"." + std::to_wstring(number) + c_DamagedSuffix;
-  if (fileSystem.IsExist(aside)) {
+  std::wstring aside;
+  if (!SetDamagedFileAside(path, c_MaxDamagedCopies, aside)) {
     LogStream(e_LogRecord_Warning) << L"Player list is damaged. It stays at \"" << path << L"\": "
                                    << c_MaxDamagedCopies << L" damaged copies are kept already; "
                                    << static_cast<unsigned long>(m_players.size()) << L" player(s) read.";
     return;
   }
-  fileSystem.Move(path, aside);
   LogStream(e_LogRecord_Warning) << L"Player list is damaged. It was moved to \"" << aside << L"\"; "
                                  << static_cast<unsigned long>(m_players.size()) << L" player(s) kept.";
   SaveDocument();

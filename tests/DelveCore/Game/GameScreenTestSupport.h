@@ -117,9 +117,7 @@ protected:
     Put("GameData/xml/project.xml", c_ProjectXml);
     // The framework's settings with the manual location screen's node.
     Put("GameData/xml/framework.xml",
-        std::string(gametest::c_FrameworkXml)
-            .replace(std::string(gametest::c_FrameworkXml).rfind("</framework>"), 12,
-                     "<ManualScreen/></framework>"));
+        "<framework><TSonoMusic><MainMusic/></TSonoMusic><ManualScreen/></framework>");
     Put("GameData/xml/text_project.xml",
         "<Texts><Remarks><common>" + RemarkClass("WrongInventoryItem", 3) +
             RemarkClass("WrongInventorySite", 1) + RemarkClass("FlashlightNotNeeded", 1) +

@@ -60,7 +60,7 @@ protected:
 private:
   void CreateExtraLines();
   // The screen's own "DeletePlayer" message, else the framework's.
-  void GetDeleteMessage(MessageDefinition& definition) const;
+  void GetDeleteMessage(MessageDefinition& definition);
   bool IsUsable(const RefCounterPtr<TButton>& button) const;
   void OnClick(const MouseHitTestInfo& info);
   void OnMove(const MouseHitTestInfo& info);

@@ -35,35 +35,6 @@ const wchar_t* const c_DeletePlayer = L"DeletePlayer";
 const wchar_t* const c_DefaultDeletePlayerPath = L"framework/Messages/DeletePlayer";
 const wchar_t* const c_PlayerNamePlaceholder = L"{PlayerName}";
 
-// The text of a message part: its own "TextId", else the entry named after
-// the node's path in the table of the path's root.
-std::wstring MessageText(const SettingsNode* node, const std::wstring& path, const wchar_t* part) {
-  const std::wstring id = node ? node->GetString(std::wstring(part) + L"/TextId", L"") : std::wstring();
-  bool found = false;
-  if (!id.empty()) {
-    const std::wstring text = ResourceText(id, &found);
-    if (found)
-      return text;
-  }
-  return ResourceText(path + L"/" + part);
-}
-
-void ReadMessageButtons(const SettingsNode& node, std::vector<e_MessageButton>& buttons) {
-  std::vector<std::wstring> names;
-  StringUtilityT<wchar_t>::Tokenize(node.GetString(L"Buttons", L""), names);
-  for (const std::wstring& name : names) {
-    const std::wstring lower = CharConv::ToLower(name);
-    if (lower == L"ok")
-      buttons.push_back(e_MessageButton_OK);
-    else if (lower == L"yes")
-      buttons.push_back(e_MessageButton_Yes);
-    else if (lower == L"no")
-      buttons.push_back(e_MessageButton_No);
-    else if (lower == L"cancel")
-      buttons.push_back(e_MessageButton_Cancel);
-  }
-}
-
 } // namespace
 
 SelectPlayerScreen::SelectPlayerScreen(ScreenManager& manager, ProgressInfo progress, const XmlPath& path)
@@ -220,22 +191,10 @@ void SelectPlayerScreen::OnSliderChange(bool driven) {
   m_sliderDriven = false;
 }
 
-void SelectPlayerScreen::GetDeleteMessage(MessageDefinition& definition) const {
-  SettingsResourceLoader& settings = ResourceLoader::Instance().Settings();
-  std::wstring path = GetObjectNode().GetPath() + L"/TMessage/" + c_DeletePlayer;
-  RefCounterPtr<SettingsNode> node;
-  if (!settings.GetSettingsNodeEx(XmlPath(path), node)) {
-    path = c_DefaultDeletePlayerPath;
-    if (!settings.GetSettingsNodeEx(XmlPath(path), node))
-      node = nullptr;
-  }
+void SelectPlayerScreen::GetDeleteMessage(MessageDefinition& definition) {
   definition = MessageDefinition();
-  definition.header = MessageText(node.Get(), path, L"Header");
-  definition.text = MessageText(node.Get(), path, L"Message");
-  if (node) {
-    ReadMessageButtons(*node, definition.buttons);
-    definition.sound = CharConv::WToU8(node->GetString(L"Sound", L""));
-  }
+  if (!GetObjects().GetMessage(c_DeletePlayer, definition))
+    definition.Load(XmlPath(c_DefaultDeletePlayerPath), this);
   // A deletion is always confirmed: without a yes there is none.
   if (std::find(definition.buttons.begin(), definition.buttons.end(), e_MessageButton_Yes) ==
       definition.buttons.end())

@@ -116,9 +116,7 @@ void SettingsScreen::UpdateResolutionLabels() {
 }
 
 void SettingsScreen::ShowSwitchError() {
-  const std::wstring text = TextResourceLoader::Current().Framework().GetText(L"Errors/FullScreenSwitch");
-  LogStream(e_LogRecord_Warning) << L"The video mode could not be switched: " << text;
-  m_manager.ShowErrorMessage(text);
+  m_manager.ShowErrorMessage(TextResourceLoader::Current().Framework().GetText(L"Errors/FullScreenSwitch"));
 }
 
 void SettingsScreen::SyncFullScreenBox() {
