@@ -16,7 +16,13 @@ DesktopLinux::DesktopLinux() {
   // itself when it loses the focus.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+  // A busy X server can refuse a connection for a moment: try a few times.
+  int result = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  for (int attempt = 1; result != 0 && attempt < 5; ++attempt) {
+    SDL_Delay(100 * attempt);
+    result = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+  if (result != 0)
     ExceptionStream() << L"Failed to initialize the video system. " << CharConv::U8ToW(SDL_GetError())
                       << ExceptionEnd;
 }
