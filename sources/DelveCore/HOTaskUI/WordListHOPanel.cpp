@@ -149,13 +149,7 @@ void WordListHOPanel::OnLanguageChange(tsr::Locale& /*locale*/, bool temporary) 
 }
 
 std::wstring WordListHOPanel::GetScore() const {
-  if (!m_collector)
-    return std::wstring();
-  const int total = m_collector->GetAllSearchObjectsCount();
-  if (total <= 0)
-    return std::wstring();
-  return std::to_wstring(total - m_collector->GetRemainingSearchObjectsCount()) + L" / " +
-         std::to_wstring(total);
+  return m_collector ? m_collector->GetScoreText() : std::wstring();
 }
 
 void WordListHOPanel::CalcScene(float seconds) {

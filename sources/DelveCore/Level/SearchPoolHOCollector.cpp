@@ -111,6 +111,13 @@ void SearchPoolHOCollector::CheatSolve() {
   }
 }
 
+std::wstring SearchPoolHOCollector::GetScoreText() const {
+  const int total = GetAllSearchObjectsCount();
+  if (total <= 0)
+    return std::wstring();
+  return std::to_wstring(total - GetRemainingSearchObjectsCount()) + L" / " + std::to_wstring(total);
+}
+
 std::wstring SearchPoolHOCollector::GetSubTaskThumbnailPath(int subTask) const {
   const Objects objects = GetSubTaskObjects(subTask);
   const LocSearch* search = objects.empty() ? nullptr : dynamic_cast<const LocSearch*>(objects.front().Get());

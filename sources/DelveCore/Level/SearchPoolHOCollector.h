@@ -34,6 +34,8 @@ public:
   int GetAllSearchObjectsCount() const;
   // Of those, the available ones that have not vanished.
   int GetRemainingSearchObjectsCount() const;
+  // "<found> / <total>"; empty without objects.
+  std::wstring GetScoreText() const;
   std::wstring GetSubTaskThumbnailPath(int subTask) const;
   std::wstring GetSubTaskDisplayText(int subTask) const;
   // Activates every available object of the sub-task toward the given place.
