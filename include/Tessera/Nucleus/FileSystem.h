@@ -63,6 +63,9 @@ public:
   virtual bool MapInputFile(const std::wstring& path, RefCounterPtr<MappedFile>& file) = 0;
   virtual void OpenOutputFileStream(const std::wstring& path, bool truncate,
                                     RefCounterPtr<OutputRandomAccessStream>& stream) = 0;
+  // A file that did not exist; throws when anything, a symbolic link too, is at the path.
+  virtual void CreateNewOutputFileStream(const std::wstring& path,
+                                         RefCounterPtr<OutputRandomAccessStream>& stream) = 0;
   virtual void RemoveFile(const std::wstring& path) = 0;
   virtual void CreateDirectory(const std::wstring& path) = 0;
   // Removes the folder with its contents; never follows a symbolic link.

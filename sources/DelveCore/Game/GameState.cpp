@@ -184,7 +184,8 @@ void GameState::SetDebugLevel(const tsr::RefCounterPtr<LevelScript>& level) {
   try {
     LoadGameState();
   } catch (const tsr::Exception&) {
-    // The game keeps the state it had.
+    m_savingOff = true;
+    throw;
   }
 }
 

@@ -88,11 +88,12 @@ public:
   bool FindLevelByName(const std::wstring& level, tsr::RefCounterPtr<LevelScript>& script,
                        std::wstring* location) const;
   void Recreate();
-  // Clearing it loads the saved game again.
+  // Clearing it loads the saved game again; when that throws, saving stays
+  // off until a saved game loads, so that the debug game never replaces it.
   void SetDebugLevel(const tsr::RefCounterPtr<LevelScript>& level);
   bool IsDebugMode() const { return !m_debugLevel.IsNull(); }
 
-  // Writes "delve" through the rotation; nothing in debug mode.
+  // Writes "delve" through the rotation; nothing in debug mode or while saving is off.
   void SaveGameState();
   // The newest saved game that reads; a damaged one is set aside as ".bad"
   // and the next older one is tried; without any the game restarts.
@@ -130,6 +131,7 @@ private:
   double m_gameTime = 0;
   tsr::RefCounterPtr<LevelScript> m_debugLevel;
   bool m_saveDue = false;
+  bool m_savingOff = false;
   double m_saveTime = -1000.0;
 };
 

@@ -77,7 +77,7 @@ void GameState::WriteDocument(tsr::XmlNode& root) const {
 }
 
 void GameState::SaveGameState() {
-  if (IsDebugMode())
+  if (IsDebugMode() || m_savingOff)
     return;
   tsr::RefCounterPtr<tsr::XmlNode> root;
   tsr::XmlFactory::CreateNewRoot(c_Root, root);
@@ -118,6 +118,7 @@ void GameState::LoadGameState() {
       continue;
     try {
       LoadGameStateImpl(storage, name);
+      m_savingOff = false;
       return;
     } catch (const tsr::Exception& error) {
       Warn(L"Saved game '" + std::wstring(name) + L"' does not load: " + error.GetText());

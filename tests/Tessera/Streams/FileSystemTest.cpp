@@ -7,6 +7,7 @@
 #include <Tessera/Nucleus/FileSystem.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -141,6 +142,19 @@ TEST_F(FileSystemTest, FileStreamReadsWritesAndAppends) {
   fs.OpenOutputFileStream(W("f.bin"), true, out);
   out = nullptr;
   EXPECT_EQ(mwtest::ReadFile(dir.File("f.bin")), "");
+}
+
+TEST_F(FileSystemTest, NewFileStreamNeverReplacesNorFollowsALink) {
+  RefCounterPtr<tsr::OutputRandomAccessStream> out;
+  fs.CreateNewOutputFileStream(W("new.txt"), out);
+  out->WriteString("first");
+  out = nullptr;
+  EXPECT_THROW(fs.CreateNewOutputFileStream(W("new.txt"), out), tsr::Exception);
+  EXPECT_EQ(mwtest::ReadFile(dir.File("new.txt")), "first");
+  // A dangling link would otherwise create its target.
+  ASSERT_EQ(0, symlink(dir.File("target.txt").c_str(), dir.File("link.txt").c_str()));
+  EXPECT_THROW(fs.CreateNewOutputFileStream(W("link.txt"), out), tsr::Exception);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("target.txt")));
 }
 
 // Reads of every size from every kind of place: inside what an earlier small

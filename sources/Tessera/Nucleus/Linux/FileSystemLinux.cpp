@@ -268,6 +268,12 @@ void FileSystemLinux::OpenOutputFileStream(const std::wstring& path, bool trunca
   stream = new FileStreamStdIO(path, truncate ? "wb" : "ab");
 }
 
+void FileSystemLinux::CreateNewOutputFileStream(const std::wstring& path,
+                                                RefCounterPtr<OutputRandomAccessStream>& stream) {
+  // "x" opens with O_EXCL: an existing file or link is refused, never followed.
+  stream = new FileStreamStdIO(path, "wbx");
+}
+
 void FileSystemLinux::RemoveFile(const std::wstring& path) {
   // lstat, so that a dangling link is removed too.
   const std::string file = CharConv::WToU8(path);

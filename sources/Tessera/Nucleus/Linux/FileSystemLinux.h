@@ -21,6 +21,8 @@ public:
   bool MapInputFile(const std::wstring& path, RefCounterPtr<MappedFile>& file) override;
   void OpenOutputFileStream(const std::wstring& path, bool truncate,
                             RefCounterPtr<OutputRandomAccessStream>& stream) override;
+  void CreateNewOutputFileStream(const std::wstring& path,
+                                 RefCounterPtr<OutputRandomAccessStream>& stream) override;
   void RemoveFile(const std::wstring& path) override;
   void CreateDirectory(const std::wstring& path) override;
   void RemoveDirectory(const std::wstring& path) override;
