@@ -10,7 +10,6 @@
 
 #include <Tessera/Config/SettingsNode.h>
 #include <Tessera/Config/SettingsResourceLoader.h>
-#include <Tessera/Data/Locale.h>
 #include <Tessera/Data/PlayerManager.h>
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Graphics/SnapShoter.h>
@@ -127,15 +126,14 @@ void GameCheatFlag::Click(const tsr::PointT<int>& point) {
 }
 
 std::string GameCheatFlag::CreateReport() const {
-  tsr::Locale& locale = tsr::Locale::Instance();
-  locale.SetLanguageId("EN", true);
   std::wstring purple, yellow, red;
   for (const auto& entry : m_flags) {
     const LocObject& object = *entry.first;
     std::wstring line = object.Design().GetReferenceName(false);
     if (object.QueryObjectText()) {
       const LocVocabulary* vocabulary = m_location->GetVocabulary();
-      line += L" (" + (vocabulary ? vocabulary->GetText(object) : std::wstring()) + L")";
+      line +=
+          L" (" + (vocabulary ? vocabulary->GetText(GetObjectTextId(object), L"EN") : std::wstring()) + L")";
     }
     line += L"\r\n";
     if (entry.second.state == 3)
@@ -145,7 +143,6 @@ std::string GameCheatFlag::CreateReport() const {
     else if (entry.second.state == 2)
       red += line;
   }
-  locale.ApplyTemporaryLanguage(true);
   return tsr::CharConv::WToA(L"==PURPLE==\r\n" + purple + L"\r\n==YELLOW==\r\n" + yellow +
                              L"\r\n==RED==\r\n" + red);
 }

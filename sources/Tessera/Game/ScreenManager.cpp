@@ -164,8 +164,8 @@ e_ModalResult ScreenManager::ShowMessage(const MessageDefinition& definition, do
   // A message that cannot or may not be shown is logged and answered with
   // the default.
   ScreenRefCounterPtr<MessageScreen> prototype;
-  if (!GetStandardScreens().GetScreen(e_StandardScreenType_Message, prototype) ||
-      MessageBox::AreSuppressed()) {
+  if (MessageBox::AreSuppressed() ||
+      !GetStandardScreens().GetScreen(e_StandardScreenType_Message, prototype)) {
     LogStream(e_LogRecord_Info) << L"Message box \"" << definition.header << L"\": " << definition.text;
     return defaultResult;
   }

@@ -192,7 +192,7 @@ TEST_F(ScreenManagerTest, MessagesWithoutAMessageScreenGiveTheDefault) {
   EXPECT_EQ(0u, PopupCount());
   tsr::DebugLog::Instance().CloseStreams();
   const std::string logText = mwtest::ReadFile(m_temp.File("appdata/ProgramLog/Current/tsr1-debug.log"));
-  EXPECT_NE(std::string::npos, logText.find("Standard screen is not found: framework/Popups/Message."));
+  EXPECT_NE(std::string::npos, logText.find("Message box \"Attention\": Broken")) << logText;
 }
 
 TEST_F(ScreenManagerTest, ListsFollowRecreatedMembers) {

@@ -1,0 +1,231 @@
+// The flag cheat on the demo garden in a real window (with the location
+// screen tests, which own the focus): clicks injected as SDL
+// events cycle an object's flag colour, the report lists the marks in
+// English, and saving writes new files under "Flags".
+#include "Support/TestSupport.h"
+#include "Tessera/Window/SdlTestSupport.h"
+
+#include <DelveCore/Game/GameCheatFlag.h>
+#include <DelveCore/Game/GameExtraSettingsObserver.h>
+#include <DelveCore/Game/GameState.h>
+#include <DelveCore/Location/LocGraphic.h>
+#include <DelveCore/Location/LocObject.h>
+#include <DelveCore/Location/Location.h>
+#include <DelveCore/LocationScreen/LocationScreen.h>
+
+#include <Tessera/Data/ResourceLoader.h>
+#include <Tessera/Game/GameContext.h>
+#include <Tessera/Game/ScreenManager.h>
+#include <Tessera/Game/Tools/FixedStepClock.h>
+#include <Tessera/Graphics/Renderer.h>
+#include <Tessera/Nucleus/ApplicationDataStorage.h>
+#include <Tessera/Nucleus/CharConv.h>
+#include <Tessera/Nucleus/FrameworkSingleton.h>
+#include <Tessera/Window/Desktop.h>
+#include <Tessera/Window/Window.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+using tsr::RefCounterPtr;
+
+// 5 March 2011, 09:07:03, read as UTC.
+class FixedCalendar : public DelveCore::CalendarClock {
+public:
+  std::time_t Now() const override { return 1299316023; }
+  bool ToLocal(std::time_t value, std::tm& local) const override {
+    return gmtime_r(&value, &local) != nullptr;
+  }
+};
+
+class OverRecorder : public DelveCore::GameCheatEventSink {
+public:
+  void OnCheatOver(DelveCore::GameCheat&) override { ++over; }
+  int over = 0;
+};
+
+class GameCheatFlagTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_NE(nullptr, std::getenv("DISPLAY")) << "these tests need a display";
+    const char* binary = std::getenv("MW_BINARY_DIR");
+    ASSERT_NE(nullptr, binary) << "MW_BINARY_DIR names the build folder with the demo data";
+    tsr::FrameworkSingletonFactory::DeleteAllObjects();
+    tsr::ApplicationDataStorage::Instance().SetCustomLocation(temp.WPath() + L"/appdata");
+    tsr::ResourceLoader::Instance().SetDataDirectory(tsr::CharConv::AToW(std::string(binary) + "/data"));
+    tsr::ResourceLoader::Instance().SetLanguageId(L"EN");
+    clock = std::make_unique<tsr::FixedStepClock>();
+    tsr::Desktop::Instance().CreateNewWindow(nullptr, tsr::VideoMode(1024, 600, 32), false, false, L"Flag",
+                                             window);
+    tsr::RendererFactory::Instance().CreateRenderer(*window, {tsr::e_RendererTrait_UseOpenGL}, renderer);
+    ASSERT_TRUE(renderer);
+    clock->Attach(*renderer);
+    context = new tsr::GameContext(*renderer, nullptr);
+    manager = new tsr::ScreenManager(*context, nullptr);
+    windowId = SDL_GetWindowID(static_cast<SDL_Window*>(window->GetHandle()));
+    wintest::DropSystemInput(true);
+    wintest::Pump(3);
+    DelveCore::GameExtraSettingsObserver::Instance().SetParallaxEnabled(true);
+    state = new DelveCore::GameState(tsr::ProgressInfo::NoProgress());
+    state->SetCurrentLocation(L"garden");
+    location = state->GetCurrentLocation();
+    location->GameState().ResetGameState();
+    DelveCore::LocationScreen::Create(*context, nullptr, *location, tsr::ProgressInfo::NoProgress(), screen);
+    location->BeginLocationLoop();
+    Frames(2);
+    cheat = new DelveCore::GameCheatFlag(*manager, *screen, *state, calendar);
+    cheat->AddSink(over);
+  }
+  void TearDown() override {
+    cheat = nullptr;
+    if (screen) {
+      if (location->IsInLoop())
+        location->EndLocationLoop();
+      screen->Dispose(false);
+    }
+    screen = nullptr;
+    location = nullptr;
+    state = nullptr;
+    manager->ReleaseScreens();
+    manager = nullptr;
+    context = nullptr;
+    clock.reset();
+    renderer = nullptr;
+    window = nullptr;
+    wintest::DropSystemInput(false);
+    tsr::ResourceLoader::Instance().SetDataDirectory(L"");
+    tsr::FrameworkSingletonFactory::DeleteAllObjects();
+  }
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) {
+      renderer->Begin2DScene();
+      renderer->ClearScene(tsr::Color::Black());
+      screen->RenderScene();
+      renderer->End2DScene();
+      wintest::Pump();
+      screen->CalcScene();
+      renderer->Display();
+    }
+  }
+  // A press and a release on the cup.
+  void ClickCup() {
+    wintest::Push(wintest::MotionEvent(windowId, c_CupX, c_CupY, 0));
+    Frames(1);
+    wintest::Push(wintest::ButtonEvent(windowId, true, SDL_BUTTON_LEFT, c_CupX, c_CupY));
+    Frames(1);
+    wintest::Push(wintest::ButtonEvent(windowId, false, SDL_BUTTON_LEFT, c_CupX, c_CupY));
+    Frames(1);
+  }
+  DelveCore::LocGraphic& Cup() const {
+    std::vector<RefCounterPtr<DelveCore::LocObject>> objects;
+    location->GetObjects(objects);
+    for (const RefCounterPtr<DelveCore::LocObject>& object : objects) {
+      if (object->Design().GetReferenceName(false) == L"cup")
+        return *object->GetImage();
+    }
+    throw std::runtime_error("no cup");
+  }
+  std::vector<std::string> FlagFiles() const {
+    std::vector<std::string> names;
+    const std::filesystem::path folder = temp.File("appdata/Flags");
+    if (std::filesystem::exists(folder))
+      for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // The cup (2100 to 2140, 470 to 510) on the middle level, whose view starts at 1238.
+  static constexpr int c_CupX = 2120 - 1238;
+  static constexpr int c_CupY = 490;
+  mwtest::TempDir temp;
+  FixedCalendar calendar;
+  std::unique_ptr<tsr::FixedStepClock> clock;
+  RefCounterPtr<tsr::Window> window;
+  RefCounterPtr<tsr::Renderer> renderer;
+  RefCounterPtr<tsr::GameContext> context;
+  RefCounterPtr<tsr::ScreenManager> manager;
+  RefCounterPtr<DelveCore::GameState> state;
+  RefCounterPtr<DelveCore::Location> location;
+  tsr::ScreenRefCounterPtr<DelveCore::LocationScreen> screen;
+  RefCounterPtr<DelveCore::GameCheatFlag> cheat;
+  OverRecorder over;
+  uint32_t windowId = 0;
+};
+
+TEST_F(GameCheatFlagTest, ClicksCycleTheFlagColoursAndTheReportListsThem) {
+  const tsr::Color own = Cup().GetColor();
+  const tsr::e_EnvColorMode ownMode = Cup().GetColorMode();
+  ClickCup();
+  EXPECT_EQ(own, Cup().GetColor()) << "nothing before the cheat runs";
+  cheat->RunCheat();
+  EXPECT_TRUE(state->IsGamePlayBlocked());
+  const struct {
+    tsr::Color color;
+    const char* list;
+  } cycle[] = {
+      {tsr::Color::Yellow(), "YELLOW"}, {tsr::Color::Red(), "RED"}, {tsr::Color::Magenta(), "PURPLE"}};
+  for (const auto& step : cycle) {
+    ClickCup();
+    EXPECT_EQ(step.color, Cup().GetColor()) << step.list;
+    EXPECT_EQ(tsr::e_EnvColorMode_Add, Cup().GetColorMode());
+    const std::string report = cheat->CreateReport();
+    EXPECT_NE(std::string::npos, report.find(std::string("==") + step.list + "==\r\ncup (Cup)\r\n"))
+        << report;
+  }
+  ClickCup();
+  EXPECT_EQ(own, Cup().GetColor());
+  EXPECT_EQ(ownMode, Cup().GetColorMode());
+  EXPECT_EQ("==PURPLE==\r\n\r\n==YELLOW==\r\n\r\n==RED==\r\n", cheat->CreateReport());
+}
+
+TEST_F(GameCheatFlagTest, SavingWritesNewFilesAndStops) {
+  cheat->RunCheat();
+  ClickCup();
+  cheat->SaveFlaggedObjects();
+  EXPECT_EQ(1, over.over);
+  EXPECT_FALSE(cheat->IsCheatRunning());
+  EXPECT_FALSE(state->IsGamePlayBlocked());
+  EXPECT_NE(tsr::Color::Yellow(), Cup().GetColor()) << "the marks are taken off";
+  const std::vector<std::string> files = FlagFiles();
+  ASSERT_EQ(2u, files.size());
+  EXPECT_EQ(".jpg", files[0].substr(files[0].size() - 4));
+  EXPECT_NE(std::string::npos, files[0].find("flag_garden__Default_20110305_090703")) << files[0];
+  EXPECT_NE(std::string::npos, files[1].find("_20110305_090703.txt")) << files[1];
+  EXPECT_GT(std::filesystem::file_size(temp.File("appdata/Flags/" + files[0])), 100u);
+  EXPECT_EQ("==PURPLE==\r\n\r\n==YELLOW==\r\ncup (Cup)\r\n\r\n==RED==\r\n",
+            mwtest::ReadFile(temp.File("appdata/Flags/" + files[1])));
+
+  // The same second again: a counter keeps the first files.
+  cheat->RunCheat();
+  cheat->SaveFlaggedObjects();
+  EXPECT_EQ(4u, FlagFiles().size());
+  EXPECT_NE(std::string::npos, FlagFiles()[3].find("_090703_1.txt")) << FlagFiles()[3];
+}
+
+TEST_F(GameCheatFlagTest, AFailedSaveKeepsTheCheatAndItsMarks) {
+  // A file where the folder should be.
+  mwtest::WriteFile(temp.File("appdata/Flags"), "in the way");
+  cheat->RunCheat();
+  ClickCup();
+  cheat->SaveFlaggedObjects();
+  EXPECT_TRUE(cheat->IsCheatRunning());
+  EXPECT_EQ(0, over.over);
+  EXPECT_EQ(tsr::Color::Yellow(), Cup().GetColor());
+  cheat->CancelCheat();
+  EXPECT_EQ(0, over.over) << "cancelling sends no over signal";
+  EXPECT_FALSE(state->IsGamePlayBlocked());
+}
+
+TEST_F(GameCheatFlagTest, TheEndOfTheLocationLoopStopsIt) {
+  cheat->RunCheat();
+  location->EndLocationLoop();
+  EXPECT_EQ(1, over.over);
+  EXPECT_FALSE(cheat->IsCheatRunning());
+}
+
+} // namespace
