@@ -2,9 +2,9 @@
 
 #include <DelveCore/MiniGames/Calculate/CalculatePuzzleScreen.h>
 #include <DelveCore/MiniGames/Collapse/CollapsePuzzleScreen.h>
+#include <DelveCore/MiniGames/Difference/DifferencePuzzleScreen.h>
 #include <DelveCore/MiniGames/Maze/MazePuzzleScreen.h>
 #include <DelveCore/MiniGames/Sliding/SlidingPuzzleScreen.h>
-#include <DelveCore/MiniGames/Difference/DifferencePuzzleScreen.h>
 
 #include <Tessera/Nucleus/DebugLog.h>
 
@@ -24,8 +24,8 @@ void Create(Loader& loader, const wchar_t* kind, tsr::ScreenManager& manager, ts
 }
 
 // Kinds whose puzzles are not in the game yet.
-const wchar_t* const c_NotBuilt[] = {L"Way",         L"DynJigsaw",          L"Jigsaw",
-                                     L"Interlocked", L"Pivot",      L"InfluenceActivator", L"JigsawTangram"};
+const wchar_t* const c_NotBuilt[] = {L"Way",   L"DynJigsaw",          L"Jigsaw",       L"Interlocked",
+                                     L"Pivot", L"InfluenceActivator", L"JigsawTangram"};
 
 } // namespace
 

@@ -2,10 +2,10 @@
 
 #include <DelveCore/MiniGames/Calculate/CalculateState.h>
 #include <DelveCore/MiniGames/Collapse/CollapseState.h>
+#include <DelveCore/MiniGames/Difference/DifferenceState.h>
 #include <DelveCore/MiniGames/Maze/MazeState.h>
 #include <DelveCore/MiniGames/MinigameLoader.h>
 #include <DelveCore/MiniGames/Sliding/SlidingState.h>
-#include <DelveCore/MiniGames/Difference/DifferenceState.h>
 
 namespace DelveCore {
 

@@ -201,13 +201,14 @@ const DifferencePuzzleEngine::Configuration* DifferencePuzzleEngine::Current() c
 }
 
 DifferencePuzzleEngine::Configuration& DifferencePuzzleEngine::SelectedConfiguration() {
-  return const_cast<Configuration&>(static_cast<const DifferencePuzzleEngine&>(*this).SelectedConfiguration());
+  return const_cast<Configuration&>(
+      static_cast<const DifferencePuzzleEngine&>(*this).SelectedConfiguration());
 }
 
 const DifferencePuzzleEngine::Configuration& DifferencePuzzleEngine::SelectedConfiguration() const {
   const Configuration* config = Current();
   if (!config)
-    tsr::ExceptionStream() << L"Invalid call. Function SelectedConfiguration." << tsr::ExceptionEnd;
+    tsr::Exception::ThrowInvalidCallException(L"SelectedConfiguration");
   return *config;
 }
 
@@ -235,7 +236,8 @@ std::wstring DifferencePuzzleEngine::CheckState(const DifferenceState& state) co
     return state.damage;
   if (static_cast<unsigned>(state.selectedConfiguration) >= m_configurations.size())
     return L"level index out of range";
-  const std::size_t count = m_configurations[static_cast<std::size_t>(state.selectedConfiguration)].pieces.size();
+  const std::size_t count =
+      m_configurations[static_cast<std::size_t>(state.selectedConfiguration)].pieces.size();
   for (const PaneStatus* pane : {&state.leftPaneStatus, &state.rightPaneStatus}) {
     for (const auto& entry : *pane) {
       if (entry.first >= count)
@@ -269,7 +271,8 @@ void DifferencePuzzleEngine::SelectConfiguration(int index) {
     const int preferred = config.pieces[i].preferredPane;
     bool toLeft = preferred == 1;
     if (preferred == 0) {
-      const std::size_t d = left.size() > right.size() ? left.size() - right.size() : right.size() - left.size();
+      const std::size_t d =
+          left.size() > right.size() ? left.size() - right.size() : right.size() - left.size();
       toLeft = d <= n / 3 ? tsr::GameRandom::Uniform() < 0.5 : left.size() < right.size();
     }
     (toLeft ? left : right)[static_cast<unsigned long>(i)] = false;
@@ -327,7 +330,8 @@ void DifferencePuzzleEngine::GetSamples(std::vector<Image>& left, std::vector<Im
   const Configuration* config = Current();
   if (!config)
     return;
-  for (auto pane : {std::make_pair(&m_state->leftPaneStatus, &left), std::make_pair(&m_state->rightPaneStatus, &right)}) {
+  for (auto pane :
+       {std::make_pair(&m_state->leftPaneStatus, &left), std::make_pair(&m_state->rightPaneStatus, &right)}) {
     for (const auto& entry : *pane.first) {
       if (entry.first < config->pieces.size() && config->pieces[entry.first].image)
         pane.second->push_back(static_cast<tsr::TImage*>(config->pieces[entry.first].image->Clone()));

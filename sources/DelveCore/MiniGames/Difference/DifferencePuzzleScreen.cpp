@@ -89,7 +89,10 @@ void DifferencePuzzleScreen::CreateGameField() {
   std::vector<Image> field;
   for (auto pane : {std::make_pair(&left, &m_leftPane), std::make_pair(&right, &m_rightPane)}) {
     for (const Image& sample : *pane.first) {
-      sample->GetSprite()->Placement().SetPositionOrigin(tsr::RelPosOrigin()).SetTranslation(TopLeft(*pane.second));
+      sample->GetSprite()
+          ->Placement()
+          .SetPositionOrigin(tsr::RelPosOrigin())
+          .SetTranslation(TopLeft(*pane.second));
       field.push_back(sample);
     }
   }
@@ -99,8 +102,10 @@ void DifferencePuzzleScreen::CreateGameField() {
 DifferencePuzzleScreen::Image DifferencePuzzleScreen::PlaceMarker(const tsr::TImage& marker,
                                                                   const tsr::RectT<float>& pane) {
   Image placed = static_cast<tsr::TImage*>(marker.Clone());
-  placed->GetSprite()->Placement().SetPositionOrigin(tsr::RelPosOrigin()).SetTranslation(
-      marker.GetSprite()->Placement().GetTranslation() + TopLeft(pane));
+  placed->GetSprite()
+      ->Placement()
+      .SetPositionOrigin(tsr::RelPosOrigin())
+      .SetTranslation(marker.GetSprite()->Placement().GetTranslation() + TopLeft(pane));
   return placed;
 }
 
@@ -148,8 +153,10 @@ void DifferencePuzzleScreen::OnClick(const tsr::MouseHitTestInfo& info) {
           tsr::RefCounterPtr<tsr::TParticleEmitter> effect =
               static_cast<tsr::TParticleEmitter*>(m_effectSample->Clone());
           const tsr::RectT<float> r = placed->GetSprite()->GetPlacementRect(true);
-          effect->GetEmitter().Placement().SetPositionOrigin(tsr::RelPosOrigin()).SetPosition(
-              PointF((r.left + r.right) * 0.5f, (r.top + r.bottom) * 0.5f));
+          effect->GetEmitter()
+              .Placement()
+              .SetPositionOrigin(tsr::RelPosOrigin())
+              .SetPosition(PointF((r.left + r.right) * 0.5f, (r.top + r.bottom) * 0.5f));
           m_effects.push_back(effect);
         }
       }

@@ -13,8 +13,7 @@ using PaneStatus = std::map<unsigned long, bool>;
 // Reads "0:false,3:true": an entry without a colon, or with an empty flag,
 // is not found; a later entry of an index wins. False, with the map empty,
 // when an index is not a decimal number up to max or the text is too long.
-bool ParsePaneStatus(const std::wstring& text, PaneStatus& status,
-                     unsigned long max = 0xFFFFFFFFul);
+bool ParsePaneStatus(const std::wstring& text, PaneStatus& status, unsigned long max = 0xFFFFFFFFul);
 std::wstring WritePaneStatus(const PaneStatus& status);
 
 class DifferenceState : public MinigameState {
