@@ -32,7 +32,8 @@ const char* const c_Marks = "<MarkSamples><TImage>"
 std::string Piece(int x, int y, const std::string& preferred = "",
                   const std::string& mask = "gfx/minigames/difference_piece2_mask") {
   return "<P><Mask>" + mask + "</Mask><Position>" + std::to_string(x) + "," + std::to_string(y) +
-         "</Position>" + (preferred.empty() ? "" : "<PreferredPane>" + preferred + "</PreferredPane>") + "</P>";
+         "</Position>" + (preferred.empty() ? "" : "<PreferredPane>" + preferred + "</PreferredPane>") +
+         "</P>";
 }
 
 std::string Level(const std::string& pieces, const std::string& marks = c_Marks,
@@ -163,8 +164,8 @@ TEST_F(DifferenceEngineTest, BrokenLevelsAreRefusedAndTheLoadedOnesKept) {
   const std::string cases[] = {
       "<C/>",
       Levels(""),
-      Levels("<L><RightPane>200,300,0,100</RightPane><PieceSamples>" + Piece(0, 0) + "</PieceSamples>" + marks +
-             "</L>"),
+      Levels("<L><RightPane>200,300,0,100</RightPane><PieceSamples>" + Piece(0, 0) + "</PieceSamples>" +
+             marks + "</L>"),
       Levels(Level(Piece(0, 0), marks, "0,100,0")),
       Levels(Level(Piece(0, 0), marks, "100,0,0,100")),
       Levels(Level(Piece(0, 0), marks, "0,nan,0,100")),

@@ -134,15 +134,11 @@ TEST_F(DifferenceScreenTest, SolvedByClicksWithMarkersFadingInOverBothPanes) {
   Click(PieceCentre(0, true));
   EXPECT_EQ(EventList{"Difference Found"}, Heard());
   ASSERT_EQ(2u, Puzzle().GetFadingIn().size());
-  const tsr::RectT<float> left = engine.SelectedConfiguration().leftPaneRect;
-  const tsr::RectT<float> right = engine.SelectedConfiguration().rightPaneRect;
-  const PointF offsets[] = {PointF(left.left, left.top), PointF(right.left, right.top)};
   for (size_t i = 0; i < 2; ++i) {
     const auto& marker = Puzzle().GetFadingIn()[i];
     EXPECT_EQ(0.0f, marker->GetSprite()->GetAlpha());
     EXPECT_EQ(PieceCentre(0, i == 0), marker->GetSprite()->Placement().GetTranslation()) << i;
-    EXPECT_LT(IndexOf(marker.Get()), background + 2);
-    EXPECT_NE(PointF(), offsets[i]);
+    EXPECT_LT(IndexOf(marker.Get()), IndexOf(L"Background"));
   }
   EXPECT_EQ(2u, Puzzle().GetRunningEffectCount());
   const auto firstMarker = Puzzle().GetFadingIn()[0];
@@ -184,9 +180,9 @@ TEST_F(DifferenceScreenTest, ClicksThatFindNothingLeaveAFadingImage) {
     PointF world;
     const char* sound;
   } cases[] = {
-      {PieceCentre(3, false), "Picture Click"},               // already found
+      {PieceCentre(3, false), "Picture Click"},                  // already found
       {PointF(left.left + 5, left.bottom - 5), "Picture Click"}, // no piece there
-      {PointF(20, 20), "Wrong Click"},                        // outside both panes
+      {PointF(20, 20), "Wrong Click"},                           // outside both panes
   };
   tsr::RectT<float> screenRect;
   Puzzle().GetScreenRect(screenRect);
@@ -198,7 +194,8 @@ TEST_F(DifferenceScreenTest, ClicksThatFindNothingLeaveAFadingImage) {
     const auto& wrong = Puzzle().GetFadingOut().back();
     EXPECT_EQ(Puzzle().GetObjects().GetObjectVector().back().Get(), wrong.Get()) << "drawn on top";
     const PointF world = Puzzle().GetCoordConv().WindowToWorld(ToWindow(c.world));
-    EXPECT_EQ(world - PointF(screenRect.left, screenRect.top), wrong->GetSprite()->Placement().GetTranslation());
+    EXPECT_EQ(world - PointF(screenRect.left, screenRect.top),
+              wrong->GetSprite()->Placement().GetTranslation());
   }
   EXPECT_EQ(L"1 / 7", engine.GetScore());
   const auto last = Puzzle().GetFadingOut().back();
@@ -219,6 +216,15 @@ TEST_F(DifferenceScreenTest, ClicksThatFindNothingLeaveAFadingImage) {
   window->GetTouchInput().FireTouchesBegan(touches);
   EXPECT_TRUE(engine.IsPieceFound(4));
   EXPECT_FALSE(engine.IsPieceFound(5));
+
+  // A skip shows every marker at once and ends the puzzle.
+  Click(PointF(20, 20));
+  Puzzle().SetSolved();
+  EXPECT_TRUE(Puzzle().IsSolved());
+  EXPECT_TRUE(Puzzle().GetFadingIn().empty());
+  EXPECT_TRUE(Puzzle().GetFadingOut().empty());
+  EXPECT_EQ(7u + 14u, Puzzle().GetFieldObjects().size());
+  EXPECT_EQ(L"7 / 7", engine.GetScore());
 }
 
 TEST_F(DifferenceScreenTest, ALeftPuzzleResumesUnchangedAndIsStoredSolved) {
@@ -260,9 +266,9 @@ TEST_F(DifferenceScreenTest, ALeftPuzzleResumesUnchangedAndIsStoredSolved) {
 
 TEST_F(DifferenceScreenTest, ATamperedStoredPuzzleStartsAfreshWithAWarning) {
   MakeHost();
-  host->stored[L"Difference"] = loctest::ParseXml(
-      "<Difference><Solved>false</Solved><SelectedConfiguration>4</SelectedConfiguration>"
-      "<LeftPane>0:true</LeftPane><RightPane>1:true</RightPane></Difference>");
+  host->stored[L"Difference"] =
+      loctest::ParseXml("<Difference><Solved>false</Solved><SelectedConfiguration>4</SelectedConfiguration>"
+                        "<LeftPane>0:true</LeftPane><RightPane>1:true</RightPane></Difference>");
   Start();
   ASSERT_TRUE(op->GetRunningPuzzle());
   EXPECT_EQ(1u, Discarded());

@@ -3,7 +3,7 @@
 // folder of the recording-sound object fixture, with a short burst made by
 // kilnmake in place of the demo's found-difference effect.
 #include "DelveCore/MiniGames/MiniGameTestSupport.h"
-#include "Support/KilnEffectFile.h"
+#include "Tessera/Game/Objects/KilnEffectSupport.h"
 #include "Tessera/Game/Objects/RecordingSoundSupport.h"
 
 #include <Tessera/Game/ScreenManager.h>
@@ -19,19 +19,15 @@ protected:
     namespace fs = std::filesystem;
     const fs::path data = m_temp.Path() + "/data/GameData";
     const fs::path source = mwtest::SourceDir() + "/data/GameData";
-    for (const char* file : {"xml/project.xml", "xml/minigames.xml", "gfx/minigames", "gfx/framework/controls"}) {
+    for (const char* file :
+         {"xml/project.xml", "xml/minigames.xml", "gfx/minigames", "gfx/framework/controls"}) {
       fs::create_directories((data / file).parent_path());
-      fs::copy(source / file, data / file, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+      fs::copy(source / file, data / file,
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
-    const std::string burst = mwtest::MakeKilnEffect(std::string(mwtest::c_KilnDotShape) + R"(emitter "SearchObjectVanishBang"
-  layer burst
-    shape 1
-    life 6
-    single_burst
-    burst_count 3
-  end
-end
-)");
+    std::string puff = objtest::c_PuffEmitter;
+    puff.replace(puff.find("Puff"), 4, "SearchObjectVanishBang");
+    const std::string burst = objtest::MakeKilnEffect(std::string(objtest::c_DotShape) + puff);
     ASSERT_FALSE(burst.empty());
     Put("GameData/particles/finding.kiln", burst);
     tsr::ResourceLoader::Instance().ClearCache();
