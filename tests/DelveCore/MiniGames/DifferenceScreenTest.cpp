@@ -217,6 +217,16 @@ TEST_F(DifferenceScreenTest, ClicksThatFindNothingLeaveAFadingImage) {
   EXPECT_TRUE(engine.IsPieceFound(4));
   EXPECT_FALSE(engine.IsPieceFound(5));
 
+  // A new video mode rebuilds the screen over the same state.
+  {
+    tsr::ScreenRefCounterPtr<DifferencePuzzleScreen> held = puzzle.Get();
+    held->Recreate(tsr::ProgressInfo::NoProgress());
+    ASSERT_NE(puzzle.Get(), held.Get());
+    EXPECT_EQ(state.Get(), &held->GetGameState());
+    EXPECT_EQ(L"2 / 7", held->GetDifferenceEngine().GetScore());
+    EXPECT_EQ(7u + 4u, held->GetFieldObjects().size());
+  }
+
   // A skip shows every marker at once and ends the puzzle.
   Click(PointF(20, 20));
   Puzzle().SetSolved();
