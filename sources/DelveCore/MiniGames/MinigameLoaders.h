@@ -2,6 +2,7 @@
 
 #include <DelveCore/MiniGames/Calculate/CalculateState.h>
 #include <DelveCore/MiniGames/Collapse/CollapseState.h>
+#include <DelveCore/MiniGames/Difference/DifferenceState.h>
 #include <DelveCore/MiniGames/Maze/MazeState.h>
 #include <DelveCore/MiniGames/MinigameLoader.h>
 #include <DelveCore/MiniGames/Sliding/SlidingState.h>
@@ -39,6 +40,12 @@ public:
   // The loader of the kind keyword (exact, case-sensitive); false, with the
   // pointer unchanged, for a word that names no kind or a kind not built.
   static bool CreateLoader(const std::wstring& keyword, tsr::RefCounterPtr<MinigameLoader>& loader);
+};
+
+class DifferencePuzzleLoader : public MinigameLoaderT<DifferenceState> {
+public:
+  void CreateGameScreen(Location& location, GameState& gameState, tsr::ScreenManager& manager,
+                        tsr::ProgressInfo progress, tsr::ScreenRefCounterPtr<MinigameScreen>& out) override;
 };
 
 } // namespace DelveCore

@@ -1,6 +1,7 @@
 // The waited operation of a mini-game over a stand-in for the game runner:
 // stored states, flags, score and the extra screen of the location.
 #include "DelveCore/MiniGames/MiniGameTestSupport.h"
+#include "DelveCore/MiniGames/MinigameHostStandIn.h"
 #include "Tessera/Game/Objects/ObjectTestSupport.h"
 
 #include <DelveCore/MiniGames/Collapse/CollapsePuzzleScreen.h>
@@ -21,54 +22,6 @@ namespace {
 using tsr::RefCounterPtr;
 using Point = tsr::PointT<int>;
 
-class NoRemark : public DelveCore::InstructionsShower {
-public:
-  void ShowRemark(const std::wstring&) override {}
-  void CloseRemark() override {}
-};
-
-// Stands in for the game runner, the game state and the location screen.
-class StandInHost : public DelveCore::MinigameHost {
-public:
-  explicit StandInHost(tsr::ScreenManager& manager) : m_manager(manager), m_remark(new NoRemark) {}
-  bool GetMinigameState(const std::wstring& id, RefCounterPtr<tsr::XmlNode>& node) const override {
-    auto it = stored.find(id);
-    if (it == stored.end())
-      return false;
-    node = it->second;
-    return true;
-  }
-  void SetMinigameState(const std::wstring& id, tsr::XmlNode& node) override { stored[id] = &node; }
-  void SetStateFlag(const std::wstring& name, bool value) override { flags[name] = value; }
-  DelveCore::Location* GetCurrentLocation() const override { return nullptr; }
-  tsr::ScreenManager& GetScreenManager() const override { return m_manager; }
-  DelveCore::InstructionsShower& GetRemark() const override { return *m_remark; }
-  void SetScoreCalculator(DelveCore::ScoreCalculator* calculator) override { score = calculator; }
-  void CreateGameScreen(DelveCore::MinigameLoader& loader,
-                        tsr::ScreenRefCounterPtr<DelveCore::MinigameScreen>& out) override {
-    ++screensMade;
-    RefCounterPtr<DelveCore::CollapsePuzzleScreen> screen = new DelveCore::CollapsePuzzleScreen(
-        m_manager, L"project/Screens/MiniGames/CollapsePuzzle", tsr::ProgressInfo::NoProgress());
-    out = screen.Get();
-    screen->SetGameState(loader.GetMinigameState());
-  }
-  void AddExtraScreen(const std::wstring& name, tsr::Screen& screen) override {
-    extraName = name;
-    extra = &screen;
-  }
-
-  std::map<std::wstring, RefCounterPtr<tsr::XmlNode>> stored;
-  std::map<std::wstring, bool> flags;
-  DelveCore::ScoreCalculator* score = nullptr;
-  int screensMade = 0;
-  std::wstring extraName;
-  RefCounterPtr<tsr::Screen> extra;
-
-private:
-  tsr::ScreenManager& m_manager;
-  RefCounterPtr<NoRemark> m_remark;
-};
-
 class MinigameWaitedOpTest : public objtest::ObjectFixture {
 protected:
   void SetUp() override {
@@ -83,7 +36,10 @@ protected:
     tsr::ResourceLoader::Instance().ClearCache();
     tsr::GameRandom::Seed(9);
     manager = new tsr::ScreenManager(*context, nullptr);
-    host = std::make_unique<StandInHost>(*manager);
+    host = std::make_unique<minitest::StandInHost>(*manager, [](tsr::ScreenManager& m) {
+      return new DelveCore::CollapsePuzzleScreen(m, L"project/Screens/MiniGames/CollapsePuzzle",
+                                                 tsr::ProgressInfo::NoProgress());
+    });
   }
   void TearDown() override {
     op = nullptr;
@@ -116,7 +72,7 @@ protected:
   }
 
   RefCounterPtr<tsr::ScreenManager> manager;
-  std::unique_ptr<StandInHost> host;
+  std::unique_ptr<minitest::StandInHost> host;
   RefCounterPtr<DelveCore::MinigameWaitedOp> op;
 };
 

@@ -1,0 +1,55 @@
+#pragma once
+// The Difference puzzle's demo data (settings and pictures) in the data
+// folder of the recording-sound object fixture, with a short burst made by
+// kilnmake in place of the demo's found-difference effect.
+#include "DelveCore/MiniGames/MiniGameTestSupport.h"
+#include "Tessera/Game/Objects/KilnEffectSupport.h"
+#include "Tessera/Game/Objects/RecordingSoundSupport.h"
+
+#include <Tessera/Game/ScreenManager.h>
+
+#include <filesystem>
+
+namespace difftest {
+
+class DifferenceFixture : public objtest::RecordingSoundFixture {
+protected:
+  void SetUp() override {
+    RecordingSoundFixture::SetUp();
+    namespace fs = std::filesystem;
+    const fs::path data = m_temp.Path() + "/data/GameData";
+    const fs::path source = mwtest::SourceDir() + "/data/GameData";
+    for (const char* file :
+         {"xml/project.xml", "xml/minigames.xml", "gfx/minigames", "gfx/framework/controls"}) {
+      fs::create_directories((data / file).parent_path());
+      fs::copy(source / file, data / file,
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+    std::string puff = objtest::c_PuffEmitter;
+    puff.replace(puff.find("Puff"), 4, "SearchObjectVanishBang");
+    const std::string burst = objtest::MakeKilnEffect(std::string(objtest::c_DotShape) + puff);
+    ASSERT_FALSE(burst.empty());
+    Put("GameData/particles/finding.kiln", burst);
+    tsr::ResourceLoader::Instance().ClearCache();
+    manager = new tsr::ScreenManager(*context, nullptr);
+  }
+  void TearDown() override {
+    manager->ReleaseScreens();
+    manager = nullptr;
+    RecordingSoundFixture::TearDown();
+  }
+  // How many saved puzzle states the log says were discarded.
+  size_t Discarded() {
+    tsr::DebugLog::Instance().CloseStreams();
+    const std::string log = mwtest::ReadFile(m_temp.File("appdata/ProgramLog/Current/tsr1-debug.log"));
+    size_t found = 0;
+    for (size_t at = log.find("puzzle state discarded"); at != std::string::npos;
+         at = log.find("puzzle state discarded", at + 1))
+      ++found;
+    return found;
+  }
+
+  tsr::RefCounterPtr<tsr::ScreenManager> manager;
+};
+
+} // namespace difftest
