@@ -2,6 +2,7 @@
 
 #include <DelveCore/MiniGames/Calculate/CalculatePuzzleScreen.h>
 #include <DelveCore/MiniGames/Collapse/CollapsePuzzleScreen.h>
+#include <DelveCore/MiniGames/DynJigsaw/DynJigsawPuzzleLoader.h>
 #include <DelveCore/MiniGames/Maze/MazePuzzleScreen.h>
 #include <DelveCore/MiniGames/Sliding/SlidingPuzzleScreen.h>
 
@@ -23,8 +24,8 @@ void Create(Loader& loader, const wchar_t* kind, tsr::ScreenManager& manager, ts
 }
 
 // Kinds whose puzzles are not in the game yet.
-const wchar_t* const c_NotBuilt[] = {L"Way",         L"Difference", L"DynJigsaw",          L"Jigsaw",
-                                     L"Interlocked", L"Pivot",      L"InfluenceActivator", L"JigsawTangram"};
+const wchar_t* const c_NotBuilt[] = {L"Way",   L"Difference",         L"Jigsaw",       L"Interlocked",
+                                     L"Pivot", L"InfluenceActivator", L"JigsawTangram"};
 
 } // namespace
 
@@ -62,6 +63,8 @@ bool ScriptFunctionMinigame::CreateLoader(const std::wstring& keyword,
     loader = new SlidingPuzzleLoader;
   else if (keyword == L"Calculate")
     loader = new CalculatePuzzleLoader;
+  else if (keyword == L"DynJigsaw")
+    loader = new DynJigsawPuzzleLoader;
   else {
     for (const wchar_t* kind : c_NotBuilt) {
       static std::set<std::wstring> logged;
