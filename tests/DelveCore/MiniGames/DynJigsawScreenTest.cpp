@@ -140,6 +140,27 @@ protected:
     EXPECT_FALSE(Engine().IsDragging());
   }
 
+  // The same with one finger.
+  void TouchDrag(int group, const PointF& topLeft) {
+    PointF from;
+    ASSERT_TRUE(PointOnGroup(Engine(), group, from));
+    const PointF to =
+        topLeft + Engine().GetRelativePos(from, Engine().GetState().groups[static_cast<size_t>(group)][0]);
+    const auto touch = [this](const PointF& p, tsr::e_TouchPhase phase) {
+      return tsr::TouchInfoList{tsr::TouchInfo(Window(p), phase)};
+    };
+    window->GetTouchInput().FireTouchesBegan(touch(from, tsr::e_TouchPhase_Began));
+    ASSERT_TRUE(Engine().IsDragging());
+    for (int step = 1; step <= 8; ++step) {
+      window->GetTouchInput().FireTouchesMoved(
+          touch(from + (to - from) * (step / 8.0f), tsr::e_TouchPhase_Moved));
+      Frame();
+    }
+    window->GetTouchInput().FireTouchesEnded(touch(to, tsr::e_TouchPhase_Ended));
+    Frame();
+    EXPECT_FALSE(Engine().IsDragging());
+  }
+
   RefCounterPtr<tsr::ScreenManager> manager;
   RefCounterPtr<DelveCore::DynJigsawPuzzleScreen> puzzle;
   RefCounterPtr<DelveCore::DynJigsawState> state;
@@ -191,7 +212,9 @@ TEST_F(DynJigsawScreenTest, ASingleTileOnATakenSlotIsRefused) {
   // The playing area reaches down over the row in this smaller world.
   CopyDemoData(m_temp.Path() + "/data", {{"<UIArea>0, 0, 0, 90</UIArea>", "<UIArea>0, 0, 0, 0</UIArea>"}});
   Show();
-  Drag(GroupOfSlot(Engine(), 2), Engine().GetSlotPosition(0));
+  // Laid on the first slot with a finger.
+  TouchDrag(GroupOfSlot(Engine(), 2), Engine().GetSlotPosition(0));
+  EXPECT_EQ(Engine().GetSlotPosition(0), state->groups.back()[0].position);
   EXPECT_EQ((EventList{"Tile Drag", "Tile Drop"}), Heard());
   const int first = GroupOfSlot(Engine(), 0);
   Drag(first, Engine().GetSlotPosition(0));
