@@ -24,8 +24,8 @@ void Create(Loader& loader, const wchar_t* kind, tsr::ScreenManager& manager, ts
 }
 
 // Kinds whose puzzles are not in the game yet.
-const wchar_t* const c_NotBuilt[] = {L"Way",   L"Difference",         L"Jigsaw",       L"Interlocked",
-                                     L"Pivot", L"InfluenceActivator", L"JigsawTangram"};
+const wchar_t* const c_NotBuilt[] = {L"Way",         L"Difference", L"DynJigsaw",          L"Jigsaw",
+                                     L"Interlocked", L"Pivot",      L"InfluenceActivator", L"JigsawTangram"};
 
 } // namespace
 
