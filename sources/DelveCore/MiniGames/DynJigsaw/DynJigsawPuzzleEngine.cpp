@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cwctype>
-#include <functional>
 #include <utility>
 
 namespace DelveCore {
@@ -39,7 +38,8 @@ const wchar_t* const c_Xml_Flat = L"Flat";
 
 // Stored coordinates beyond this are not screen coordinates.
 const float c_MaxCoordinate = 100000.0f;
-const float c_Unrotated = 1e-5f;
+// Below this a rotation counts as none and a move as none.
+const float c_Epsilon = 1e-5f;
 
 using PointF = tsr::PointT<float>;
 using RectF = tsr::RectT<float>;
@@ -412,7 +412,7 @@ std::wstring DynJigsawPuzzleEngine::CheckGroups(const Groups& groups) const {
       if (n > 0) {
         const PointF expected(group[0].position.x + static_cast<float>(n) * m_config.tileRect.right,
                               group[0].position.y);
-        if (!IsDynJigsawSamePlace(tile.position, expected) || std::fabs(tile.rotation) >= c_Unrotated ||
+        if (!IsDynJigsawSamePlace(tile.position, expected) || std::fabs(tile.rotation) >= c_Epsilon ||
             !AreColumnsCompatible(group[n - 1].columns.back(), tile.columns.front()))
           return L"a group's tiles are not joined";
       }
@@ -461,7 +461,7 @@ void DynJigsawPuzzleEngine::EnsureVisible() {
       const PointF clamped(std::min(std::max(centre.x, screen.left), screen.right),
                            std::min(std::max(centre.y, screen.top), screen.bottom));
       const bool unmoved = std::hypot(tile.position.x - tile.initialPosition.x,
-                                      tile.position.y - tile.initialPosition.y) < c_Unrotated;
+                                      tile.position.y - tile.initialPosition.y) < c_Epsilon;
       tile.initialPosition = clamped - half;
       if (unmoved)
         tile.position = tile.initialPosition;
@@ -548,7 +548,7 @@ RectF DynJigsawPuzzleEngine::GetGroupRect(const DynJigsawGroup& group) const {
 }
 
 PointF DynJigsawPuzzleEngine::GetRelativePos(const PointF& point, const DynJigsawTile& tile) const {
-  if (std::fabs(tile.rotation) <= c_Unrotated)
+  if (std::fabs(tile.rotation) <= c_Epsilon)
     return point - tile.position;
   const PointF m(tile.position.x + m_config.tileRect.right * 0.5f,
                  tile.position.y + m_config.tileRect.bottom * 0.5f);
@@ -610,7 +610,7 @@ void DynJigsawPuzzleEngine::StartDrag(const PointF& point, int group) {
   }
   DynJigsawGroup& dragged = groups.back();
   // A single turned tile straightens, keeping the spot under the pointer.
-  if (dragged.size() == 1 && std::fabs(dragged[0].rotation) >= c_Unrotated) {
+  if (dragged.size() == 1 && std::fabs(dragged[0].rotation) >= c_Epsilon) {
     const PointF relative = GetRelativePos(point, dragged[0]);
     dragged[0].rotation = 0;
     dragged[0].position = point - relative;
