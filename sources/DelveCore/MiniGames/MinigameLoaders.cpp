@@ -3,6 +3,7 @@
 #include <DelveCore/MiniGames/Calculate/CalculatePuzzleScreen.h>
 #include <DelveCore/MiniGames/Collapse/CollapsePuzzleScreen.h>
 #include <DelveCore/MiniGames/Difference/DifferencePuzzleScreen.h>
+#include <DelveCore/MiniGames/DynJigsaw/DynJigsawPuzzleLoader.h>
 #include <DelveCore/MiniGames/Maze/MazePuzzleScreen.h>
 #include <DelveCore/MiniGames/Sliding/SlidingPuzzleScreen.h>
 
@@ -65,6 +66,8 @@ bool ScriptFunctionMinigame::CreateLoader(const std::wstring& keyword,
     loader = new CalculatePuzzleLoader;
   else if (keyword == L"Difference")
     loader = new DifferencePuzzleLoader;
+  else if (keyword == L"DynJigsaw")
+    loader = new DynJigsawPuzzleLoader;
   else {
     for (const wchar_t* kind : c_NotBuilt) {
       static std::set<std::wstring> logged;

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace DelveCore {
+
+// How far, in window pixels, the pointer must move before a press becomes a
+// drag: "DragDetectShift_" and the platform id under "project/GameParameters"
+// (default 10), read once for the whole process.
+int GetDragDetectShift();
+
+} // namespace DelveCore
