@@ -2,6 +2,7 @@
 
 #include <DelveCore/MiniGames/Calculate/CalculatePuzzleScreen.h>
 #include <DelveCore/MiniGames/Collapse/CollapsePuzzleScreen.h>
+#include <DelveCore/MiniGames/InfluenceActivator/InfluenceActivatorPuzzleScreen.h>
 #include <DelveCore/MiniGames/Maze/MazePuzzleScreen.h>
 #include <DelveCore/MiniGames/Sliding/SlidingPuzzleScreen.h>
 
@@ -62,6 +63,8 @@ bool ScriptFunctionMinigame::CreateLoader(const std::wstring& keyword,
     loader = new SlidingPuzzleLoader;
   else if (keyword == L"Calculate")
     loader = new CalculatePuzzleLoader;
+  else if (keyword == L"InfluenceActivator")
+    loader = new InfluenceActivatorPuzzleLoader;
   else {
     for (const wchar_t* kind : c_NotBuilt) {
       static std::set<std::wstring> logged;
@@ -71,6 +74,13 @@ bool ScriptFunctionMinigame::CreateLoader(const std::wstring& keyword,
     }
   }
   return loader.Get() != nullptr;
+}
+
+void InfluenceActivatorPuzzleLoader::CreateGameScreen(Location& location, GameState& gameState,
+                                                      tsr::ScreenManager& manager, tsr::ProgressInfo progress,
+                                                      tsr::ScreenRefCounterPtr<MinigameScreen>& out) {
+  Create<InfluenceActivatorPuzzleScreen>(*this, L"InfluenceActivator", manager, progress, out, location,
+                                         gameState);
 }
 
 } // namespace DelveCore

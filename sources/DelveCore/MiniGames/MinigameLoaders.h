@@ -2,6 +2,7 @@
 
 #include <DelveCore/MiniGames/Calculate/CalculateState.h>
 #include <DelveCore/MiniGames/Collapse/CollapseState.h>
+#include <DelveCore/MiniGames/InfluenceActivator/InfluenceActivatorState.h>
 #include <DelveCore/MiniGames/Maze/MazeState.h>
 #include <DelveCore/MiniGames/MinigameLoader.h>
 #include <DelveCore/MiniGames/Sliding/SlidingState.h>
@@ -39,6 +40,13 @@ public:
   // The loader of the kind keyword (exact, case-sensitive); false, with the
   // pointer unchanged, for a word that names no kind or a kind not built.
   static bool CreateLoader(const std::wstring& keyword, tsr::RefCounterPtr<MinigameLoader>& loader);
+};
+
+// The lock over the location, with keys from the game state's inventory.
+class InfluenceActivatorPuzzleLoader : public MinigameLoaderT<InfluenceActivatorState> {
+public:
+  void CreateGameScreen(Location& location, GameState& gameState, tsr::ScreenManager& manager,
+                        tsr::ProgressInfo progress, tsr::ScreenRefCounterPtr<MinigameScreen>& out) override;
 };
 
 } // namespace DelveCore
