@@ -10,6 +10,7 @@
 #include <DelveCore/Location/Location.h>
 #include <DelveCore/MiniGames/InfluenceActivator/InfluenceActivatorPuzzleScreen.h>
 #include <DelveCore/MiniGames/MinigameLoaders.h>
+#include <DelveCore/MiniGames/MinigameWaitedOp.h>
 
 #include <Tessera/Game/Objects/TImage.h>
 #include <Tessera/Game/ScreenManager.h>
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <stdexcept>
 
 namespace {
@@ -351,6 +353,154 @@ TEST_F(InfluenceActivatorScreenTest, ScreenSettingsThatCannotEndAreRefused) {
   }
   // A refused screen leaves no listener on the location behind.
   EXPECT_EQ(DelveCore::e_InventoryApplyResult_Accepted, Apply(L"keyblue", L"keyhole_blue"));
+}
+
+class NoRemark : public DelveCore::InstructionsShower {
+public:
+  void ShowRemark(const std::wstring&) override {}
+  void CloseRemark() override {}
+};
+
+// The game runner's part: stored states, the workshop and its game state.
+class WorkshopHost : public DelveCore::MinigameHost {
+public:
+  WorkshopHost(tsr::ScreenManager& manager, DelveCore::Location& location, DelveCore::GameState& gameState)
+      : m_manager(manager), m_location(location), m_gameState(gameState), m_remark(new NoRemark) {}
+  bool GetMinigameState(const std::wstring& id, RefCounterPtr<tsr::XmlNode>& node) const override {
+    const auto it = stored.find(id);
+    if (it == stored.end())
+      return false;
+    node = it->second;
+    return true;
+  }
+  void SetMinigameState(const std::wstring& id, tsr::XmlNode& node) override { stored[id] = &node; }
+  void SetStateFlag(const std::wstring&, bool) override {}
+  DelveCore::Location* GetCurrentLocation() const override { return nullptr; }
+  tsr::ScreenManager& GetScreenManager() const override { return m_manager; }
+  DelveCore::InstructionsShower& GetRemark() const override { return *m_remark; }
+  void SetScoreCalculator(DelveCore::ScoreCalculator*) override {}
+  void CreateGameScreen(DelveCore::MinigameLoader& loader,
+                        tsr::ScreenRefCounterPtr<DelveCore::MinigameScreen>& out) override {
+    loader.CreateGameScreen(m_location, m_gameState, m_manager, tsr::ProgressInfo::NoProgress(), out);
+  }
+  void AddExtraScreen(const std::wstring&, tsr::Screen&) override {}
+
+  std::map<std::wstring, RefCounterPtr<tsr::XmlNode>> stored;
+
+private:
+  tsr::ScreenManager& m_manager;
+  DelveCore::Location& m_location;
+  DelveCore::GameState& m_gameState;
+  RefCounterPtr<NoRemark> m_remark;
+};
+
+class InfluenceActivatorPlayTest : public InfluenceActivatorScreenTest {
+protected:
+  void SetUp() override {
+    InfluenceActivatorScreenTest::SetUp();
+    std::filesystem::create_directories(m_temp.Path() + "/data/GameData/gfx/framework");
+    std::filesystem::copy(mwtest::SourceDir() + "/data/GameData/gfx/framework/controls",
+                          m_temp.Path() + "/data/GameData/gfx/framework/controls",
+                          std::filesystem::copy_options::recursive);
+    tsr::ResourceLoader::Instance().ClearCache();
+    puzzle = nullptr;
+    host = std::make_unique<WorkshopHost>(*manager, *location, *gameState);
+  }
+  void TearDown() override {
+    op = nullptr;
+    host.reset();
+    InfluenceActivatorScreenTest::TearDown();
+  }
+  // Starts the puzzle as the script function does; the running screen
+  // becomes the fixture's puzzle.
+  void Start() {
+    op = nullptr;
+    RefCounterPtr<DelveCore::MinigameLoader> loader;
+    ASSERT_TRUE(DelveCore::ScriptFunctionMinigame::CreateLoader(L"InfluenceActivator", loader));
+    op = new DelveCore::MinigameWaitedOp(*host, L"InfluenceActivator", *loader);
+    puzzle = nullptr;
+    DelveCore::MinigameEffectsScreen* wrapper = op->GetRunningPuzzle();
+    if (!wrapper)
+      return;
+    wrapper->SetActive(true);
+    wrapper->InitScreenLoop(false);
+    puzzle = &dynamic_cast<InfluenceActivatorPuzzleScreen&>(wrapper->GetGameScreen());
+    puzzle->SetActive(true);
+    state = &puzzle->GetActivatorEngine().GetState();
+    const bool buttons[tsr::MouseInput::c_ButtonCount] = {};
+    window->GetMouseInput().FireMouseEnter(Point(0, 0), buttons);
+    Frames(1);
+  }
+  void Frames(int count) {
+    for (int i = 0; i < count && op->GetRunningPuzzle(); ++i) {
+      renderer->NextScreenZPosition();
+      op->GetRunningPuzzle()->RenderScene();
+      renderer->Display();
+      op->GetRunningPuzzle()->CalcScene();
+    }
+  }
+  void Turn(int activator) {
+    ClickAt(KeyCentre(activator));
+    for (int i = 0; i < 120 && !puzzle->GetMovingPistons().empty(); ++i)
+      Frames(1);
+  }
+
+  std::unique_ptr<WorkshopHost> host;
+  RefCounterPtr<DelveCore::MinigameWaitedOp> op;
+};
+
+TEST_F(InfluenceActivatorPlayTest, SolvedByInputStoredAsSolvedAfterALeaveAndAReturn) {
+  Start();
+  ASSERT_TRUE(puzzle);
+  InsertAll();
+  const std::vector<int> turns = Solution();
+  ASSERT_GE(turns.size(), 2u);
+  Turn(turns.front());
+  const auto connections = state->connections;
+  const auto pistons = state->pistons;
+  // Left mid-puzzle: stored unsolved, and resumed as it was.
+  op = nullptr;
+  ASSERT_TRUE(host->stored.count(L"InfluenceActivator"));
+  EXPECT_EQ(L"false", host->stored[L"InfluenceActivator"]->GetString(L"Solved", L""));
+  Start();
+  ASSERT_TRUE(puzzle);
+  EXPECT_EQ(connections, state->connections);
+  EXPECT_EQ(pistons, state->pistons);
+  EXPECT_TRUE(puzzle->GetActivatorEngine().AreAllActivatorsInserted());
+
+  for (size_t i = 1; i < turns.size(); ++i)
+    Turn(turns[i]);
+  ASSERT_TRUE(puzzle->GetActivatorEngine().IsSolved());
+  bool over = false;
+  for (int i = 0; i < 600 && !over; ++i) {
+    Frames(1);
+    over = op->IsWaitedOpOver();
+  }
+  ASSERT_TRUE(over);
+  const RefCounterPtr<tsr::XmlNode> stored = host->stored[L"InfluenceActivator"];
+  EXPECT_EQ(L"true", stored->GetString(L"Solved", L""));
+  EXPECT_EQ(2u, minitest::ChildNames(*stored).size());
+
+  // Solved puzzles are not shown again.
+  Start();
+  EXPECT_FALSE(puzzle);
+  EXPECT_TRUE(op->IsWaitedOpOver());
+}
+
+TEST_F(InfluenceActivatorPlayTest, ATamperedStoredLockGivesANewOneAndAWarning) {
+  host->stored[L"InfluenceActivator"] = loctest::ParseXml(
+      "<InfluenceActivator><Solved>false</Solved><PistonsCount>6</PistonsCount><ActivatorConnections>"
+      "<Activator0>0</Activator0><Activator1>1</Activator1><Activator2>2</Activator2><Activator3>3"
+      "</Activator3><Activator4>4</Activator4><Activator5>5,9</Activator5></ActivatorConnections>"
+      "<ActivatorsStates>true,true,true,true,true,true</ActivatorsStates></InfluenceActivator>");
+  Start();
+  ASSERT_TRUE(puzzle);
+  EXPECT_TRUE(state->CheckLock().empty());
+  EXPECT_FALSE(puzzle->GetActivatorEngine().IsActivatorInserted(0));
+  EXPECT_EQ(state->connections[5][0], 5);
+  tsr::DebugLog::Instance().CloseStreams();
+  EXPECT_NE(std::string::npos, mwtest::ReadFile(m_temp.File("appdata/ProgramLog/Current/tsr1-debug.log"))
+                                   .find("InfluenceActivator puzzle state discarded"));
 }
 
 } // namespace
