@@ -2,6 +2,7 @@
 // the key items, on the fake renderer with the fixed-step clock: keys applied
 // from the inventory, clicks on the keys, the handle, skip and resume.
 #include "DelveCore/MiniGames/MiniGameTestSupport.h"
+#include "Support/KilnEffectFile.h"
 #include "Tessera/Game/Objects/ObjectTestSupport.h"
 
 #include <DelveCore/Game/GameState.h>
@@ -13,10 +14,12 @@
 #include <DelveCore/MiniGames/MinigameWaitedOp.h>
 
 #include <Tessera/Game/Objects/TImage.h>
+#include <Tessera/Game/Objects/TParticleEmitter.h>
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Graphics/Sprite.h>
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/GameRandom.h>
+#include <Tessera/Particles/ParticleEmitter.h>
 
 #include <gtest/gtest.h>
 
@@ -353,6 +356,66 @@ TEST_F(InfluenceActivatorScreenTest, ScreenSettingsThatCannotEndAreRefused) {
   }
   // A refused screen leaves no listener on the location behind.
   EXPECT_EQ(DelveCore::e_InventoryApplyResult_Accepted, Apply(L"keyblue", L"keyhole_blue"));
+}
+
+TEST_F(InfluenceActivatorScreenTest, InsertAndMoveEffectsEndWithTheirCause) {
+  const std::string effect = mwtest::MakeKilnEffect(std::string(mwtest::c_KilnDotShape) + R"(emitter "Burst"
+  layer burst
+    shape 1
+    life 10
+    single_burst
+    burst_count 5
+  end
+end
+)" + mwtest::c_KilnGlowEmitter);
+  ASSERT_FALSE(effect.empty());
+  Put("GameData/particles/fx.kiln", effect);
+  std::string project;
+  {
+    std::ifstream in(m_temp.Path() + "/data/GameData/xml/project.xml");
+    project.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::string node = "<InfluenceActivatorPuzzle>";
+  project.insert(project.find(node) + node.size(),
+                 "<EmitterSamples><Insert><Source>particles/fx.kiln</Source><EmitterName>Burst</EmitterName>"
+                 "</Insert><Move><Source>particles/fx.kiln</Source><EmitterName>Glow</EmitterName></Move>"
+                 "</EmitterSamples>");
+  Put("GameData/xml/project.xml", project);
+  tsr::ResourceLoader::Instance().ClearCache();
+  Open(new InfluenceActivatorState);
+
+  InsertAll();
+  EXPECT_EQ(6u, puzzle->GetInsertEffectCount());
+  for (int i = 0; i < 120 && puzzle->GetInsertEffectCount(); ++i)
+    Frame();
+  EXPECT_EQ(0u, puzzle->GetInsertEffectCount());
+
+  const auto effects = [this] {
+    std::vector<tsr::TParticleEmitter*> found;
+    for (const RefCounterPtr<tsr::TObject>& object : puzzle->GetObjects().GetObjectVector()) {
+      if (auto* emitter = dynamic_cast<tsr::TParticleEmitter*>(object.Get()))
+        found.push_back(emitter);
+    }
+    return found;
+  };
+  ClickAt(KeyCentre(0));
+  const std::vector<int> moving = puzzle->GetMovingPistons();
+  ASSERT_EQ(moving.size(), effects().size());
+  const auto& list = puzzle->GetObjects().GetObjectVector();
+  for (int p : moving) {
+    const auto at =
+        std::find(list.begin(), list.end(), RefCounterPtr<tsr::TObject>(&puzzle->GetPistonImage(p)));
+    ASSERT_NE(list.begin(), at);
+    EXPECT_TRUE(dynamic_cast<tsr::TParticleEmitter*>((at - 1)->Get()))
+        << "the effect lies under piston " << p;
+  }
+  WaitForThePistons();
+  Frame();
+  for (tsr::TParticleEmitter* emitter : effects())
+    EXPECT_FALSE(emitter->GetEmitter().IsEmitting());
+  for (int i = 0; i < 240 && !effects().empty(); ++i)
+    Frame();
+  EXPECT_TRUE(effects().empty());
 }
 
 class NoRemark : public DelveCore::InstructionsShower {

@@ -51,6 +51,7 @@ public:
   tsr::TImage& GetPistonImage(int index) const { return *m_pistons[static_cast<std::size_t>(index)]; }
   tsr::TImage& GetDoorHandle() const { return *m_doorHandle; }
   const std::vector<int>& GetMovingPistons() const { return m_moving; }
+  std::size_t GetInsertEffectCount() const { return m_insertEffects.size(); }
   // World point; false for an index out of range or a key not in the lock.
   bool HitTestActivator(int index, const tsr::PointT<float>& point) const;
   void AcceptActivator(int index);
