@@ -292,6 +292,16 @@ TEST_F(InfluenceActivatorScreenTest, LeftMidTurnAndResumedUnchanged) {
     EXPECT_FLOAT_EQ(open ? 0.0f : -90.0f, puzzle->GetActivatorImage(i).GetSprite()->GetRotationAngle());
   }
 
+  // A recreated screen (a video-mode change) goes on with the same lock.
+  tsr::ScreenRefCounterPtr<InfluenceActivatorPuzzleScreen> followed(puzzle.Get());
+  puzzle->Recreate(tsr::ProgressInfo::NoProgress());
+  ASSERT_NE(puzzle.Get(), followed.Get());
+  EXPECT_EQ(state.Get(), &followed->GetActivatorEngine().GetState());
+  EXPECT_TRUE(followed->GetActivatorImage(5).IsEnabled());
+  EXPECT_TRUE(followed->IsActive());
+  puzzle = followed.Get();
+  followed = nullptr;
+
   // Left with three keys in: those stay in the lock, the rest still missing.
   RefCounterPtr<InfluenceActivatorState> partial = new InfluenceActivatorState;
   partial->Load(*early);
