@@ -74,12 +74,9 @@ InfluenceActivatorPuzzleScreen::InfluenceActivatorPuzzleScreen(Location& locatio
   if (m_front)
     m_front->GetEvents().AddSink(*this);
   location.AddSink(*this);
-  m_listening = true;
 }
 
 InfluenceActivatorPuzzleScreen::~InfluenceActivatorPuzzleScreen() {
-  if (!m_listening)
-    return;
   if (m_front)
     m_front->GetEvents().RemoveSink(*this);
   m_location->RemoveSink(*this);

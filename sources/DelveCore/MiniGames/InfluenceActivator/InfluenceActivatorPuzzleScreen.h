@@ -96,7 +96,6 @@ private:
   float m_handleSpeed = -60.0f;
   std::vector<Emitter> m_insertEffects;
   std::map<int, Emitter> m_moveEffects;
-  bool m_listening = false;
 };
 
 } // namespace DelveCore
