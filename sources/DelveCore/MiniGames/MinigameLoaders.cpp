@@ -4,6 +4,7 @@
 #include <DelveCore/MiniGames/Collapse/CollapsePuzzleScreen.h>
 #include <DelveCore/MiniGames/Difference/DifferencePuzzleScreen.h>
 #include <DelveCore/MiniGames/DynJigsaw/DynJigsawPuzzleLoader.h>
+#include <DelveCore/MiniGames/InfluenceActivator/InfluenceActivatorPuzzleScreen.h>
 #include <DelveCore/MiniGames/Maze/MazePuzzleScreen.h>
 #include <DelveCore/MiniGames/Sliding/SlidingPuzzleScreen.h>
 
@@ -68,6 +69,8 @@ bool ScriptFunctionMinigame::CreateLoader(const std::wstring& keyword,
     loader = new DifferencePuzzleLoader;
   else if (keyword == L"DynJigsaw")
     loader = new DynJigsawPuzzleLoader;
+  else if (keyword == L"InfluenceActivator")
+    loader = new InfluenceActivatorPuzzleLoader;
   else {
     for (const wchar_t* kind : c_NotBuilt) {
       static std::set<std::wstring> logged;
@@ -83,6 +86,13 @@ void DifferencePuzzleLoader::CreateGameScreen(Location& /*location*/, GameState&
                                               tsr::ScreenManager& manager, tsr::ProgressInfo progress,
                                               tsr::ScreenRefCounterPtr<MinigameScreen>& out) {
   Create<DifferencePuzzleScreen>(*this, L"Difference", manager, progress, out);
+}
+
+void InfluenceActivatorPuzzleLoader::CreateGameScreen(Location& location, GameState& gameState,
+                                                      tsr::ScreenManager& manager, tsr::ProgressInfo progress,
+                                                      tsr::ScreenRefCounterPtr<MinigameScreen>& out) {
+  Create<InfluenceActivatorPuzzleScreen>(*this, L"InfluenceActivator", manager, progress, out, location,
+                                         gameState);
 }
 
 } // namespace DelveCore

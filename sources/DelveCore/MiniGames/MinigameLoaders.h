@@ -3,6 +3,7 @@
 #include <DelveCore/MiniGames/Calculate/CalculateState.h>
 #include <DelveCore/MiniGames/Collapse/CollapseState.h>
 #include <DelveCore/MiniGames/Difference/DifferenceState.h>
+#include <DelveCore/MiniGames/InfluenceActivator/InfluenceActivatorState.h>
 #include <DelveCore/MiniGames/Maze/MazeState.h>
 #include <DelveCore/MiniGames/MinigameLoader.h>
 #include <DelveCore/MiniGames/Sliding/SlidingState.h>
@@ -43,6 +44,13 @@ public:
 };
 
 class DifferencePuzzleLoader : public MinigameLoaderT<DifferenceState> {
+public:
+  void CreateGameScreen(Location& location, GameState& gameState, tsr::ScreenManager& manager,
+                        tsr::ProgressInfo progress, tsr::ScreenRefCounterPtr<MinigameScreen>& out) override;
+};
+
+// The lock over the location, with keys from the game state's inventory.
+class InfluenceActivatorPuzzleLoader : public MinigameLoaderT<InfluenceActivatorState> {
 public:
   void CreateGameScreen(Location& location, GameState& gameState, tsr::ScreenManager& manager,
                         tsr::ProgressInfo progress, tsr::ScreenRefCounterPtr<MinigameScreen>& out) override;
