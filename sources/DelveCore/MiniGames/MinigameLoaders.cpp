@@ -2,6 +2,7 @@
 
 #include <DelveCore/MiniGames/Calculate/CalculatePuzzleScreen.h>
 #include <DelveCore/MiniGames/Collapse/CollapsePuzzleScreen.h>
+#include <DelveCore/MiniGames/Jigsaw/JigsawPuzzleLoader.h>
 #include <DelveCore/MiniGames/Maze/MazePuzzleScreen.h>
 #include <DelveCore/MiniGames/Sliding/SlidingPuzzleScreen.h>
 
@@ -62,6 +63,10 @@ bool ScriptFunctionMinigame::CreateLoader(const std::wstring& keyword,
     loader = new SlidingPuzzleLoader;
   else if (keyword == L"Calculate")
     loader = new CalculatePuzzleLoader;
+  else if (keyword == L"Jigsaw")
+    loader = new JigsawPuzzleLoader;
+  else if (keyword == L"JigsawTangram")
+    loader = new JigsawTangramPuzzleLoader;
   else {
     for (const wchar_t* kind : c_NotBuilt) {
       static std::set<std::wstring> logged;
