@@ -7,6 +7,7 @@
 #include <Tessera/Nucleus/StringUtility.h>
 
 #include <cmath>
+#include <sstream>
 
 namespace DelveCore {
 
@@ -22,6 +23,15 @@ const wchar_t* const c_Xml_Tiles = L"Tiles";
 
 // Positions far off any screen are not a layout this game wrote.
 const float c_MaxCoordinate = 1.0e6f;
+
+// The point form "x, y" with every digit a float needs, so that a resumed
+// layout is the saved one exactly.
+std::wstring ExactText(const tsr::PointT<float>& p) {
+  std::wostringstream text;
+  text.precision(9);
+  text << p.x << L", " << p.y;
+  return text.str();
+}
 
 bool IsPlausible(const tsr::PointT<float>& p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) < c_MaxCoordinate &&
@@ -97,8 +107,8 @@ void JigsawState::SaveImpl(tsr::XmlNode& node) const {
   for (const JigsawTileGroup& group : gameField) {
     tsr::RefCounterPtr<tsr::XmlNode> groupNode;
     fieldNode->AddChild(c_Xml_Group + std::to_wstring(++n), groupNode);
-    groupNode->Set(c_Xml_Position, tsr::PointT<float>(group.rect.left, group.rect.top));
-    groupNode->Set(c_Xml_Destination, group.destination);
+    groupNode->SetString(c_Xml_Position, ExactText(tsr::PointT<float>(group.rect.left, group.rect.top)), false);
+    groupNode->SetString(c_Xml_Destination, ExactText(group.destination), false);
     groupNode->Set(c_Xml_Rotation, group.turn);
     std::wstring names;
     for (const JigsawTile& tile : group.tiles)
