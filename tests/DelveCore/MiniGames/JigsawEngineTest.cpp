@@ -33,15 +33,17 @@ public:
 };
 
 // Tiles are name=column, one row, at the absolute target area (200, 100).
-std::string Level(const std::vector<std::pair<std::string, std::string>>& tiles, const std::string& extra = "",
-                  const std::string& area = "<TargetAreaSize>144, 144</TargetAreaSize>"
-                                            "<TargetAreaTopLeft><Position>200,100</Position></TargetAreaTopLeft>") {
+std::string
+Level(const std::vector<std::pair<std::string, std::string>>& tiles, const std::string& extra = "",
+      const std::string& area = "<TargetAreaSize>144, 144</TargetAreaSize>"
+                                "<TargetAreaTopLeft><Position>200,100</Position></TargetAreaTopLeft>") {
   std::string xml = "<Level><BondDistance>10</BondDistance>" + extra +
-                    "<RotateImage><Source>gfx/minigames/jigsaw_rotate</Source></RotateImage>" + area + "<Tiles>";
+                    "<RotateImage><Source>gfx/minigames/jigsaw_rotate</Source></RotateImage>" + area +
+                    "<Tiles>";
   int column = 0;
   for (const auto& tile : tiles) {
-    xml += "<" + tile.first + "><Source>gfx/minigames/jigsaw_1</Source><Position>" + std::to_string(48 * column++) +
-           ",0</Position>" + tile.second + "</" + tile.first + ">";
+    xml += "<" + tile.first + "><Source>gfx/minigames/jigsaw_1</Source><Position>" +
+           std::to_string(48 * column++) + ",0</Position>" + tile.second + "</" + tile.first + ">";
   }
   return xml + "</Tiles></Level>";
 }
@@ -131,8 +133,9 @@ protected:
 };
 
 TEST_F(JigsawEngineTest, SingleTileIsSolvedWithinTheLimitAndSnapsWhenDroppedClose) {
-  Load(Level({{"t", ""}}, "", "<TargetAreaSize>48, 48</TargetAreaSize>"
-                              "<TargetAreaTopLeft><Position>0,0</Position></TargetAreaTopLeft>"));
+  Load(Level({{"t", ""}}, "",
+             "<TargetAreaSize>48, 48</TargetAreaSize>"
+             "<TargetAreaTopLeft><Position>0,0</Position></TargetAreaTopLeft>"));
   EXPECT_FALSE(engine->IsSolved());
   Adopt(0, {{PointF(0.000005f, 0), 0, "t"}});
   EXPECT_TRUE(engine->IsSolved());
@@ -261,24 +264,28 @@ TEST_F(JigsawEngineTest, ShufflesKeepGroupsOnScreenNeverSolvedAndNeverHang) {
   screen->GetScreenRect(s);
   std::string nine;
   for (int i = 1; i <= 9; ++i)
-    nine += "<t" + std::to_string(i) + "><Source>gfx/minigames/jigsaw_" + std::to_string(i) + "</Source><Position>" +
-            std::to_string(48 * ((i - 1) % 3)) + "," + std::to_string(48 * ((i - 1) / 3)) + "</Position></t" +
-            std::to_string(i) + ">";
-  const std::string head = "<Level><BondDistance>10</BondDistance><RotateImage><Source>gfx/minigames/jigsaw_rotate"
-                           "</Source></RotateImage>";
+    nine += "<t" + std::to_string(i) + "><Source>gfx/minigames/jigsaw_" + std::to_string(i) +
+            "</Source><Position>" + std::to_string(48 * ((i - 1) % 3)) + "," +
+            std::to_string(48 * ((i - 1) / 3)) + "</Position></t" + std::to_string(i) + ">";
+  const std::string head =
+      "<Level><BondDistance>10</BondDistance><RotateImage><Source>gfx/minigames/jigsaw_rotate"
+      "</Source></RotateImage>";
   const std::string screenArea = "<TargetAreaSize>800, 600</TargetAreaSize>"
                                  "<TargetAreaTopLeft><Position>0,0</Position></TargetAreaTopLeft>";
   const std::string levels[] = {
       Level({{"a", ""}, {"b", ""}, {"c", ""}}),
-      head + "<TargetAreaSize>144, 144</TargetAreaSize><TargetAreaTopLeft><Position>center-72,center-72"
-             "</Position></TargetAreaTopLeft><Tiles>" + nine + "</Tiles></Level>",
+      head +
+          "<TargetAreaSize>144, 144</TargetAreaSize><TargetAreaTopLeft><Position>center-72,center-72"
+          "</Position></TargetAreaTopLeft><Tiles>" +
+          nine + "</Tiles></Level>",
       // No free place: every tile starts in the middle.
       head + screenArea + "<Tiles>" + nine + "</Tiles></Level>",
       head + "<InitialLocationAreaMask>gfx/minigames/tangram_scan</InitialLocationAreaMask>" + screenArea +
           "<Tiles>" + nine + "</Tiles></Level>",
       // Its middle is the tile's place: only the turn keeps it unsolved.
-      head + screenArea + "<Tiles><t><Source>gfx/minigames/jigsaw_1</Source><Position>376,276</Position></t>"
-                          "</Tiles></Level>",
+      head + screenArea +
+          "<Tiles><t><Source>gfx/minigames/jigsaw_1</Source><Position>376,276</Position></t>"
+          "</Tiles></Level>",
   };
   for (const std::string& level : levels) {
     for (uint32_t seed = 1; seed <= 12; ++seed) {
@@ -333,8 +340,10 @@ TEST_F(JigsawEngineTest, SavedGamesResumeUnlessTheyDoNotFitTheirLevel) {
       StateXml(0, {{PointF(1e30f, 300), 0, "a,b"}}),
       StateXml(0, {{PointF(300, 300), 0, " , "}}),
       "<S><SelectedConfiguration>0</SelectedConfiguration><GoupsCount>x</GoupsCount><GameField/></S>",
-      "<S><SelectedConfiguration>0</SelectedConfiguration><GoupsCount>2000000000</GoupsCount><GameField/></S>",
-      "<S><SelectedConfiguration>0</SelectedConfiguration><GoupsCount>1</GoupsCount><GameField><Group1><Position>"
+      "<S><SelectedConfiguration>0</SelectedConfiguration><GoupsCount>2000000000</GoupsCount><GameField/></"
+      "S>",
+      "<S><SelectedConfiguration>0</SelectedConfiguration><GoupsCount>1</"
+      "GoupsCount><GameField><Group1><Position>"
       "nan, 0</Position><Destination>0, 0</Destination><Rotation>0</Rotation><Tiles>a,b</Tiles></Group1>"
       "</GameField></S>",
   };

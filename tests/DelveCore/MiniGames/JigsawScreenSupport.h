@@ -94,7 +94,8 @@ protected:
   PointF PointOn(const DelveCore::JigsawTileGroup& group) {
     const tsr::RectT<float> r = group.tiles[0].image->GetSprite()->GetPlacementRect(false);
     const PointF centre((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    return DelveCore::Transform(Engine().GetPivotPoint(group), centre, static_cast<float>(group.turn) * 45.0f);
+    return DelveCore::Transform(Engine().GetPivotPoint(group), centre,
+                                static_cast<float>(group.turn) * 45.0f);
   }
   // Turns the topmost loose group one step, or drags it to its place when
   // unturned; no frame follows.
@@ -111,7 +112,8 @@ protected:
       } else {
         window->GetMouseInput().FireMouseButtonDown(tsr::e_MouseButton_Left);
         MoveTo(PointF(on.x + 30, on.y + 30));
-        MoveTo(PointF(on.x + group.destination.x - group.rect.left, on.y + group.destination.y - group.rect.top));
+        MoveTo(PointF(on.x + group.destination.x - group.rect.left,
+                      on.y + group.destination.y - group.rect.top));
         window->GetMouseInput().FireMouseButtonUp(tsr::e_MouseButton_Left);
       }
       return true;

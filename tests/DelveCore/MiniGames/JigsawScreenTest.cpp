@@ -8,9 +8,9 @@
 
 namespace {
 
-using tsr::RefCounterPtr;
 using jigsawtest::Layout;
 using jigsawtest::Snapshot;
+using tsr::RefCounterPtr;
 
 class JigsawScreenTest : public jigsawtest::JigsawScreenFixture {
 protected:

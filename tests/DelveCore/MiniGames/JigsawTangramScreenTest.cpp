@@ -38,8 +38,10 @@ protected:
     JigsawScreenFixture::TearDown();
   }
   void OpenIn(const std::string& layers) {
-    const std::string xml = "<Location>" + loctest::Group("Folder", "root", 0, false, "", layers) + "</Location>";
-    location = new DelveCore::Location(L"tower", *loctest::LayerTree(xml), new DelveCore::LocVocabulary(L"", false));
+    const std::string xml =
+        "<Location>" + loctest::Group("Folder", "root", 0, false, "", layers) + "</Location>";
+    location =
+        new DelveCore::Location(L"tower", *loctest::LayerTree(xml), new DelveCore::LocVocabulary(L"", false));
     Open(new DelveCore::JigsawTangramPuzzleScreen(*location, *manager,
                                                   L"project/Screens/MiniGames/JigsawTangramPuzzle",
                                                   tsr::ProgressInfo::NoProgress()));

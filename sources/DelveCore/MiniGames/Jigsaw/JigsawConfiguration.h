@@ -9,7 +9,6 @@
 #include <set>
 #include <string>
 
-
 namespace DelveCore {
 
 // One designed tile of a level.

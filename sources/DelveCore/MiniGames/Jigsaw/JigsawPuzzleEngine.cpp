@@ -156,8 +156,9 @@ JigsawConfiguration JigsawPuzzleEngine::LoadLevel(const tsr::SettingsNode& node)
 
 const JigsawConfiguration* JigsawPuzzleEngine::Selected() const {
   const int index = m_state->selectedConfiguration;
-  return static_cast<unsigned>(index) < m_configurations.size() ? &m_configurations[static_cast<std::size_t>(index)]
-                                                                : nullptr;
+  return static_cast<unsigned>(index) < m_configurations.size()
+             ? &m_configurations[static_cast<std::size_t>(index)]
+             : nullptr;
 }
 
 void JigsawPuzzleEngine::SelectConfiguration(int index) {
@@ -236,8 +237,8 @@ bool JigsawPuzzleEngine::IsSolved() const {
   const std::vector<JigsawTileGroup>& field = m_state->gameField;
   if (field.size() != 1 || field[0].turn != 0)
     return false;
-  return Length(PointF(field[0].rect.left - field[0].destination.x, field[0].rect.top - field[0].destination.y)) <
-         1e-5;
+  return Length(PointF(field[0].rect.left - field[0].destination.x,
+                       field[0].rect.top - field[0].destination.y)) < 1e-5;
 }
 
 void JigsawPuzzleEngine::SetSolved() {
@@ -304,8 +305,8 @@ void JigsawPuzzleEngine::ShuffleOnce() {
       if (level.areaMask) {
         const float x = s.left + u1 * (s.right - s.left);
         const float y = s.top + u2 * (s.bottom - s.top);
-        placed = level.areaMask->HitTest(tsr::PointT<int>(static_cast<int>(std::floor(x + 0.5f)),
-                                                          static_cast<int>(std::floor(y + 0.5f))));
+        placed = level.areaMask->HitTest(
+            tsr::PointT<int>(static_cast<int>(std::floor(x + 0.5f)), static_cast<int>(std::floor(y + 0.5f))));
         topLeft = PointF(x - w * c.x, y - h * c.y);
       } else {
         topLeft = PointF(s.left + u2 * (s.right - w - s.left), s.top + u1 * (s.bottom - h - s.top));
@@ -355,8 +356,9 @@ void JigsawPuzzleEngine::AttachConfiguration(JigsawTileGroup& group, bool create
   }
   group.rect = Moved(b, TopLeft(group.rect));
   group.destination = TopLeft(b);
-  group.pivot = group.tiles.size() == 1 ? level->samples.at(group.tiles[0].name).image->GetSprite()->GetRotationCenter()
-                                        : PointF(0.5f, 0.5f);
+  group.pivot = group.tiles.size() == 1
+                    ? level->samples.at(group.tiles[0].name).image->GetSprite()->GetRotationCenter()
+                    : PointF(0.5f, 0.5f);
   const PointF p = GetPivotPoint(group);
   for (std::size_t i = 0; i < group.tiles.size(); ++i) {
     const RectF& r = rects[i];
@@ -448,8 +450,8 @@ RectF JigsawPuzzleEngine::GetRotatedRect(int index) const {
   const RectF& r = group.rect;
   RectF out;
   bool first = true;
-  for (const PointF& corner : {PointF(r.left, r.top), PointF(r.right, r.top), PointF(r.left, r.bottom),
-                               PointF(r.right, r.bottom)}) {
+  for (const PointF& corner :
+       {PointF(r.left, r.top), PointF(r.right, r.top), PointF(r.left, r.bottom), PointF(r.right, r.bottom)}) {
     const PointF q = Transform(p, corner, angle);
     out = first ? RectF(q.x, q.y, q.x, q.y)
                 : RectF(std::min(out.left, q.x), std::min(out.top, q.y), std::max(out.right, q.x),
@@ -502,7 +504,8 @@ bool JigsawPuzzleEngine::HitTestGroup(const PointF& p, int index, bool* atHome) 
     if (!tile->image)
       continue;
     const PointF q = GetRelativePos(p, *tile);
-    const tsr::PointT<int> bit(static_cast<int>(std::floor(q.x + 0.5f)), static_cast<int>(std::floor(q.y + 0.5f)));
+    const tsr::PointT<int> bit(static_cast<int>(std::floor(q.x + 0.5f)),
+                               static_cast<int>(std::floor(q.y + 0.5f)));
     if (level->samples.at(tile->name).mask->HitTest(bit)) {
       if (atHome)
         *atHome = IsAtHome(group);
@@ -768,7 +771,8 @@ void JigsawPuzzleEngine::StepRotate(int k) {
 
 void JigsawPuzzleEngine::CalcScene() {
   if (m_rotateSpot) {
-    const bool show = m_spotShown && !m_dragging && static_cast<unsigned>(m_hovered) < m_state->gameField.size();
+    const bool show =
+        m_spotShown && !m_dragging && static_cast<unsigned>(m_hovered) < m_state->gameField.size();
     m_rotateSpot->SetEnabled(show);
     if (show)
       m_rotateSpot->GetSprite()->Placement().SetPosition(
@@ -791,12 +795,14 @@ void JigsawPuzzleEngine::RenderScene() {
 
 // --- input -----------------------------------------------------------------
 
-void JigsawPuzzleEngine::OnMouseButtonDown(tsr::MouseInput& /*input*/, const tsr::MouseInputButtonEvent& event) {
+void JigsawPuzzleEngine::OnMouseButtonDown(tsr::MouseInput& /*input*/,
+                                           const tsr::MouseInputButtonEvent& event) {
   if (event.GetButton() == tsr::e_MouseButton_Left)
     OnClick(WindowPosToEnginePos(event.GetHitTestInfo().GetMousePosition()));
 }
 
-void JigsawPuzzleEngine::OnMouseButtonUp(tsr::MouseInput& /*input*/, const tsr::MouseInputButtonEvent& event) {
+void JigsawPuzzleEngine::OnMouseButtonUp(tsr::MouseInput& /*input*/,
+                                         const tsr::MouseInputButtonEvent& event) {
   const PointF p = WindowPosToEnginePos(event.GetHitTestInfo().GetMousePosition());
   if (event.GetButton() == tsr::e_MouseButton_Right)
     DoRotate(p);
@@ -841,7 +847,8 @@ void JigsawPuzzleEngine::OnTouchesMoved(tsr::TouchInput& /*input*/, const tsr::T
            touch->GetHitTestInfo().GetZPosition() != tsr::ObjectZPosition(0, 0, 0));
 }
 
-void JigsawPuzzleEngine::OnTouchesCancelled(tsr::TouchInput& /*input*/, const tsr::TouchInfoList& /*touches*/) {
+void JigsawPuzzleEngine::OnTouchesCancelled(tsr::TouchInput& /*input*/,
+                                            const tsr::TouchInfoList& /*touches*/) {
   if (m_dragging)
     StopDrag();
 }

@@ -16,8 +16,8 @@ void JigsawPuzzleLoader::CreateGameScreen(Location& /*location*/, GameState& /*g
 void JigsawTangramPuzzleLoader::CreateGameScreen(Location& location, GameState& /*gameState*/,
                                                  tsr::ScreenManager& manager, tsr::ProgressInfo progress,
                                                  tsr::ScreenRefCounterPtr<MinigameScreen>& out) {
-  tsr::RefCounterPtr<JigsawTangramPuzzleScreen> screen =
-      new JigsawTangramPuzzleScreen(location, manager, L"project/Screens/MiniGames/JigsawTangramPuzzle", progress);
+  tsr::RefCounterPtr<JigsawTangramPuzzleScreen> screen = new JigsawTangramPuzzleScreen(
+      location, manager, L"project/Screens/MiniGames/JigsawTangramPuzzle", progress);
   out = screen.Get();
   screen->SetGameState(GetMinigameState());
 }

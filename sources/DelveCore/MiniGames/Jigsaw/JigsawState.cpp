@@ -107,7 +107,8 @@ void JigsawState::SaveImpl(tsr::XmlNode& node) const {
   for (const JigsawTileGroup& group : gameField) {
     tsr::RefCounterPtr<tsr::XmlNode> groupNode;
     fieldNode->AddChild(c_Xml_Group + std::to_wstring(++n), groupNode);
-    groupNode->SetString(c_Xml_Position, ExactText(tsr::PointT<float>(group.rect.left, group.rect.top)), false);
+    groupNode->SetString(c_Xml_Position, ExactText(tsr::PointT<float>(group.rect.left, group.rect.top)),
+                         false);
     groupNode->SetString(c_Xml_Destination, ExactText(group.destination), false);
     groupNode->Set(c_Xml_Rotation, group.turn);
     std::wstring names;

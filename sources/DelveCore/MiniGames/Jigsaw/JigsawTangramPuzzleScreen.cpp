@@ -20,8 +20,7 @@ namespace DelveCore {
 
 namespace {
 
-template <class T>
-void Collect(const tsr::TObjectList& list, std::vector<tsr::RefCounterPtr<T>>& out) {
+template <class T> void Collect(const tsr::TObjectList& list, std::vector<tsr::RefCounterPtr<T>>& out) {
   for (const tsr::RefCounterPtr<tsr::TObject>& object : list.GetObjectVector()) {
     if (T* typed = dynamic_cast<T*>(object.Get()))
       out.push_back(typed);
@@ -37,7 +36,8 @@ float PositiveOr(float value, float fallback) {
 
 JigsawTangramPuzzleScreen::JigsawTangramPuzzleScreen(Location& location, tsr::ScreenManager& manager,
                                                      const std::wstring& path, tsr::ProgressInfo progress)
-    : JigsawPuzzleScreen(manager, path, progress.GetSubProgress(0.0f, 0.9f, "Tangram")), m_location(&location) {
+    : JigsawPuzzleScreen(manager, path, progress.GetSubProgress(0.0f, 0.9f, "Tangram")),
+      m_location(&location) {
   GetObjects().GetExistingObject(L"LightScanLine", m_scanLine);
   GetObjects().GetExistingObject(L"LightSolved", m_litPicture);
   m_scanLine->SetEnabled(false);
@@ -46,7 +46,8 @@ JigsawTangramPuzzleScreen::JigsawTangramPuzzleScreen(Location& location, tsr::Sc
   m_portal->GetEmitter().SetEmitting(false);
 
   const tsr::RectT<float> world = GetOwnProjection().GetWorldRect();
-  m_cover = new tsr::FillRect(GetRenderer(), world.GetWidth(), world.GetHeight(), tsr::Color(255, 255, 255, 0));
+  m_cover =
+      new tsr::FillRect(GetRenderer(), world.GetWidth(), world.GetHeight(), tsr::Color(255, 255, 255, 0));
   m_cover->Placement().SetPosition(tsr::PointT<float>(world.left, world.top));
 
   const tsr::RefCounterPtr<tsr::SettingsNode> properties = GetPropertiesNode();

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-
 namespace DelveCore {
 
 // One tile in play: the key into the level's samples and its own image.
