@@ -71,10 +71,16 @@ TEST_F(JigsawTangramScreenTest, AFixFlaresTheEmittersOfItsPieces) {
         EXPECT_TRUE(emitter->GetEmitter().IsAlive()) << tile.name;
     }
   }
-  // A flare stops after its highlight time and leaves the list once dead.
-  for (int i = 0; i < 300 && Tangram().GetFlaringCount() > 0; ++i)
+  // A flare stops after its highlight time and leaves the list once dead;
+  // the closing show of a solved puzzle waits for the last one.
+  puzzle->SetSolved();
+  for (int i = 0; i < 300 && Tangram().GetFlaringCount() > 0; ++i) {
+    EXPECT_FALSE(Tangram().GetScanLine().IsEnabled());
     Frame();
+  }
   EXPECT_EQ(0u, Tangram().GetFlaringCount());
+  Frame();
+  EXPECT_TRUE(Tangram().GetScanLine().IsEnabled());
 }
 
 TEST_F(JigsawTangramScreenTest, SolvedOnlyWhenTheWhiteCoverIsOpaque) {
