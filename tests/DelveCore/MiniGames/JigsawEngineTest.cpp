@@ -75,10 +75,7 @@ class JigsawEngineTest : public objtest::ObjectFixture {
 protected:
   void SetUp() override {
     ObjectFixture::SetUp();
-    const std::filesystem::path target = m_temp.Path() + "/data/GameData/gfx/minigames";
-    std::filesystem::create_directories(target.parent_path());
-    std::filesystem::copy(mwtest::SourceDir() + "/data/GameData/gfx/minigames", target);
-    tsr::ResourceLoader::Instance().ClearCache();
+    minitest::CopyDemoData(m_temp.Path(), {"gfx/minigames"});
     tsr::GameRandom::Seed(7);
   }
   void TearDown() override {

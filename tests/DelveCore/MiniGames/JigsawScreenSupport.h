@@ -49,14 +49,10 @@ protected:
     manager = nullptr;
     RecordingSoundFixture::TearDown();
   }
-  void CopyDemoData() {
-    const std::filesystem::path source = mwtest::SourceDir() + "/data/GameData";
-    for (const char* file : {"xml/project.xml", "xml/minigames.xml", "gfx/minigames"}) {
-      const std::filesystem::path target = m_temp.Path() + "/data/GameData/" + file;
-      std::filesystem::create_directories(target.parent_path());
-      std::filesystem::copy(source / file, target, std::filesystem::copy_options::recursive);
-    }
-    tsr::ResourceLoader::Instance().ClearCache();
+  void CopyDemoData(const std::vector<std::string>& more = {}) {
+    std::vector<std::string> files{"xml/project.xml", "xml/minigames.xml", "gfx/minigames"};
+    files.insert(files.end(), more.begin(), more.end());
+    minitest::CopyDemoData(m_temp.Path(), files);
   }
   // Shows the screen with the fixture's state (a fresh one unless kept).
   void Open(DelveCore::JigsawPuzzleScreen* screen, bool freshState = true) {

@@ -69,10 +69,7 @@ class JigsawWaitedOpTest : public jigsawtest::JigsawScreenFixture,
 protected:
   void SetUp() override {
     JigsawScreenFixture::SetUp();
-    CopyDemoData();
-    const std::filesystem::path controls = m_temp.Path() + "/data/GameData/gfx/framework/controls";
-    std::filesystem::create_directories(controls.parent_path());
-    std::filesystem::copy(mwtest::SourceDir() + "/data/GameData/gfx/framework/controls", controls);
+    CopyDemoData({"gfx/framework/controls"});
     std::string effects = mwtest::ReadFile(mwtest::SourceDir() + "/data/GameData/particles/tangram.txt");
     for (size_t at = effects.find("sparkle.png"); at != std::string::npos; at = effects.find("sparkle.png"))
       effects.replace(at, 11, "dot.png");
