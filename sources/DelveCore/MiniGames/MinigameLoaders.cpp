@@ -5,6 +5,7 @@
 #include <DelveCore/MiniGames/Difference/DifferencePuzzleScreen.h>
 #include <DelveCore/MiniGames/DynJigsaw/DynJigsawPuzzleLoader.h>
 #include <DelveCore/MiniGames/InfluenceActivator/InfluenceActivatorPuzzleScreen.h>
+#include <DelveCore/MiniGames/Jigsaw/JigsawPuzzleLoader.h>
 #include <DelveCore/MiniGames/Maze/MazePuzzleScreen.h>
 #include <DelveCore/MiniGames/Sliding/SlidingPuzzleScreen.h>
 
@@ -26,8 +27,7 @@ void Create(Loader& loader, const wchar_t* kind, tsr::ScreenManager& manager, ts
 }
 
 // Kinds whose puzzles are not in the game yet.
-const wchar_t* const c_NotBuilt[] = {L"Way",   L"DynJigsaw",          L"Jigsaw",       L"Interlocked",
-                                     L"Pivot", L"InfluenceActivator", L"JigsawTangram"};
+const wchar_t* const c_NotBuilt[] = {L"Way", L"Interlocked", L"Pivot"};
 
 } // namespace
 
@@ -71,6 +71,10 @@ bool ScriptFunctionMinigame::CreateLoader(const std::wstring& keyword,
     loader = new DynJigsawPuzzleLoader;
   else if (keyword == L"InfluenceActivator")
     loader = new InfluenceActivatorPuzzleLoader;
+  else if (keyword == L"Jigsaw")
+    loader = new JigsawPuzzleLoader;
+  else if (keyword == L"JigsawTangram")
+    loader = new JigsawTangramPuzzleLoader;
   else {
     for (const wchar_t* kind : c_NotBuilt) {
       static std::set<std::wstring> logged;

@@ -38,4 +38,16 @@ inline void RoundTrip(const DelveCore::MinigameState& state, DelveCore::Minigame
   target.Load(*Saved(state));
 }
 
+// Copies the demo data's files or folders (relative to GameData) into the
+// data folder below root, and drops the cached resources.
+inline void CopyDemoData(const std::string& root, const std::vector<std::string>& files) {
+  const std::filesystem::path source = mwtest::SourceDir() + "/data/GameData";
+  for (const std::string& file : files) {
+    const std::filesystem::path target = root + "/data/GameData/" + file;
+    std::filesystem::create_directories(target.parent_path());
+    std::filesystem::copy(source / file, target, std::filesystem::copy_options::recursive);
+  }
+  tsr::ResourceLoader::Instance().ClearCache();
+}
+
 } // namespace minitest
