@@ -98,6 +98,8 @@ LayerDesc ParseLayer(int line, const std::string& text) {
         layer.clickSite = true;
       else if (flag == "ghost")
         layer.ghostWorld = true;
+      else if (flag == "ghost-only")
+        layer.ghostOnly = true;
       else if (flag == "hide-at-day")
         layer.hideAtDay = true;
       else if (flag == "hide-at-night")
@@ -151,7 +153,11 @@ LayerDesc ParseLayer(int line, const std::string& text) {
       ReadRect(line, value, layer);
     else if (key == "colour")
       ReadColour(line, value, layer);
-    else if (key == "shape") {
+    else if (key == "ghost-colour") {
+      if (value.size() != 8 || value.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        Fail(line, "ghost-colour is RRGGBBAA: " + value);
+      layer.ghostColour = value;
+    } else if (key == "shape") {
       if (value != "rect" && value != "ellipse")
         Fail(line, "shape is rect or ellipse: " + value);
       layer.shape = value == "rect" ? Shape::Rect : Shape::Ellipse;
