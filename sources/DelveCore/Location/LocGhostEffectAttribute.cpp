@@ -28,7 +28,8 @@ bool LocGhostEffectAttribute::IsEmpty() const {
 
 const LocGhostEffectAttribute* GetGhostEffectAttribute(const LocObject& object) {
   const LocObjectMultiPosInfo info(object);
-  if (const auto* own = info.Attributes(info.GetSelectedMultiPosition()).GetAttribute<LocGhostEffectAttribute>())
+  if (const auto* own =
+          info.Attributes(info.GetSelectedMultiPosition()).GetAttribute<LocGhostEffectAttribute>())
     return own;
   return object.Settings().Attributes().GetAttribute<LocGhostEffectAttribute>();
 }

@@ -7,7 +7,8 @@
 
 namespace DelveCore {
 
-LocObjectEffect::LocObjectEffect(LocObject& object) : m_object(&object), m_layer(object.Design().GetLayer()) {}
+LocObjectEffect::LocObjectEffect(LocObject& object)
+    : m_object(&object), m_layer(object.Design().GetLayer()) {}
 
 LocObjectEffect::~LocObjectEffect() {
   if (m_listening && m_layer)

@@ -8,7 +8,8 @@
 
 namespace DelveCore {
 
-FlashlightMoveEffect::FlashlightMoveEffect(LocationScreen& screen, const tsr::PointT<float>& target, float speed)
+FlashlightMoveEffect::FlashlightMoveEffect(LocationScreen& screen, const tsr::PointT<float>& target,
+                                           float speed)
     : m_screen(&screen), m_layer(&screen.GetLocation().GetRootLayer()) {
   if (LocationNightDrawer* drawer = screen.GetNightDrawer()) {
     const tsr::PointT<float> start = drawer->GetFlashlightPositionImpl(false);

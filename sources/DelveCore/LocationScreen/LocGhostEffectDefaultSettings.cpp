@@ -36,7 +36,8 @@ bool LocGhostEffectDefaultSettings::ParseColorRange(const std::wstring& text, Co
     range.second = range.first;
     return true;
   }
-  return tsr::FromXml(text.substr(0, hyphen), range.first) && tsr::FromXml(text.substr(hyphen + 1), range.second);
+  return tsr::FromXml(text.substr(0, hyphen), range.first) &&
+         tsr::FromXml(text.substr(hyphen + 1), range.second);
 }
 
 tsr::Color LocGhostEffectDefaultSettings::GetAddColor() const {

@@ -25,8 +25,8 @@ void LocGhostMode::ApplyMode(LocModeScreen& screen, LocEffectList& effects, bool
       effects.AddEffect(*m_effect);
     }
   }
-  const tsr::Color color =
-      tsr::EasySettings(L"project/Effects/GhostWorldNoGoggles")->Get<tsr::Color>(L"Color", tsr::Color::NoColor());
+  const tsr::Color color = tsr::EasySettings(L"project/Effects/GhostWorldNoGoggles")
+                               ->Get<tsr::Color>(L"Color", tsr::Color::NoColor());
   screen.SetShade(e_LocationScreenShade_Ghost, color, 0.0f);
 }
 

@@ -75,7 +75,8 @@ void LocMistEffect::CreateInitialMist() {
       m_clouds.push_back(NewCloud(front, true));
     return;
   }
-  const int n = static_cast<int>(static_cast<float>(cloudCount) * width(front) / coord.GetStandardSize().x * 0.5f);
+  const int n =
+      static_cast<int>(static_cast<float>(cloudCount) * width(front) / coord.GetStandardSize().x * 0.5f);
   const int m = width(front) > 0 ? static_cast<int>(static_cast<float>(n) * width(back) / width(front)) : 0;
   for (int i = 0; i < n; ++i)
     m_clouds.push_back(NewCloud(front, true));

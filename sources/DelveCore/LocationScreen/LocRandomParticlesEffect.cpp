@@ -90,17 +90,20 @@ void LocRandomParticlesEffect::CreateEmitter(FactoryInfo& factory) {
   const tsr::RectT<float> world = coord.GetWorldRect(chosen);
   const int candidates = front - first + 1;
   factory.elapsed = 0;
-  const float k = Width(world) > 0
-                      ? static_cast<float>(candidates) * coord.GetStandardSize().x / Width(world)
-                      : 1.0f;
-  factory.period = (factory.startPeriodMin + Random() * (factory.startPeriodMax - factory.startPeriodMin)) * k;
+  const float k =
+      Width(world) > 0 ? static_cast<float>(candidates) * coord.GetStandardSize().x / Width(world) : 1.0f;
+  factory.period =
+      (factory.startPeriodMin + Random() * (factory.startPeriodMax - factory.startPeriodMin)) * k;
 
   const tsr::RefCounterPtr<tsr::TParticleEmitter> clone =
       static_cast<tsr::TParticleEmitter*>(factory.pattern->Clone());
   clone->SetEnabled(true);
   const float y = world.top + Random() * (world.bottom - world.top);
   const float x = world.left + Random() * Width(world);
-  clone->GetEmitter().Placement().SetPositionOrigin(tsr::RelPosOrigin()).SetPosition(tsr::PointT<float>(x, y));
+  clone->GetEmitter()
+      .Placement()
+      .SetPositionOrigin(tsr::RelPosOrigin())
+      .SetPosition(tsr::PointT<float>(x, y));
   m_levels[static_cast<std::size_t>(chosen)].Add(*new EmitterFadingEffect(*clone));
 }
 

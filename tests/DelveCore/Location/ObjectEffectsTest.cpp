@@ -24,10 +24,10 @@
 #include <string>
 #include <vector>
 
+using DelveCore::Location;
 using DelveCore::LocEffect;
 using DelveCore::LocGraphic;
 using DelveCore::LocObject;
-using DelveCore::Location;
 using tsr::RefCounterPtr;
 
 namespace {
@@ -64,9 +64,9 @@ protected:
     tsr::FrameworkSingletonFactory::DeleteAllObjects();
   }
   void Project(const std::string& storyParameters) {
-    mwtest::WriteFile(temp.File("data/GameData/xml/project.xml"),
-                      "<project><StoryData><Parameters>" + storyParameters +
-                          "</Parameters></StoryData></project>");
+    mwtest::WriteFile(temp.File("data/GameData/xml/project.xml"), "<project><StoryData><Parameters>" +
+                                                                      storyParameters +
+                                                                      "</Parameters></StoryData></project>");
     tsr::ResourceLoader::Instance().ClearCache();
   }
   LocObject& Cup() const { return *objects.at(0); }
@@ -98,7 +98,8 @@ TEST_F(ObjectEffectsTest, ATurnGoesTheLongWayBackAndEndsOnItsAngle) {
   LocGraphic& image = Image(Cup());
   image.SetRotationAngle(350.0f);
   Events events;
-  const RefCounterPtr<DelveCore::LocObjectRotateEffect> turn = new DelveCore::LocObjectRotateEffect(Cup(), 10, 1);
+  const RefCounterPtr<DelveCore::LocObjectRotateEffect> turn =
+      new DelveCore::LocObjectRotateEffect(Cup(), 10, 1);
   turn->AddSink(events);
   EXPECT_FLOAT_EQ(-340.0f, turn->GetRate());
   Frames(30);
@@ -190,7 +191,8 @@ TEST_F(ObjectEffectsTest, AMoveByObjectAndAnAbandonedMove) {
 TEST_F(ObjectEffectsTest, TheSwayRocksBetweenItsLimits) {
   LocGraphic& image = Image(Cup());
   Events events;
-  const RefCounterPtr<DelveCore::LocObjectSwayEffect> sway = new DelveCore::LocObjectSwayEffect(Cup(), 10, 2, 3);
+  const RefCounterPtr<DelveCore::LocObjectSwayEffect> sway =
+      new DelveCore::LocObjectSwayEffect(Cup(), 10, 2, 3);
   sway->AddSink(events);
   EXPECT_FLOAT_EQ(20.0f, sway->GetSpeed());
   Frames(1);
@@ -221,7 +223,8 @@ TEST_F(ObjectEffectsTest, TheSwayRocksBetweenItsLimits) {
 
   // Amplitude 0 and no duration: never turns, never ends.
   image.SetRotationAngle(0);
-  const RefCounterPtr<DelveCore::LocObjectSwayEffect> still = new DelveCore::LocObjectSwayEffect(Cup(), 0, 1, 0);
+  const RefCounterPtr<DelveCore::LocObjectSwayEffect> still =
+      new DelveCore::LocObjectSwayEffect(Cup(), 0, 1, 0);
   sway->RemoveSink(events);
   const int before = events.overs;
   still->AddSink(events);
@@ -242,7 +245,8 @@ TEST_F(ObjectEffectsTest, ShowAndHideFadeAtTheStoryRate) {
                         Case{"<ObjectFadeDuration>0</ObjectFadeDuration>", 1000.0f}}) {
     Project(c.settings);
     image.SetAlpha(0.0f);
-    const RefCounterPtr<DelveCore::LocObjectFadeEffect> show = new DelveCore::LocObjectFadeEffect(Cup(), true);
+    const RefCounterPtr<DelveCore::LocObjectFadeEffect> show =
+        new DelveCore::LocObjectFadeEffect(Cup(), true);
     EXPECT_FLOAT_EQ(c.rate, show->GetRate()) << c.settings;
     const int frames = RunOut(*show, 200);
     EXPECT_NEAR(std::ceil(60.0f / c.rate), frames, 1) << c.settings;

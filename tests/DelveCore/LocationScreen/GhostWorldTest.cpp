@@ -17,8 +17,8 @@
 
 #include <Tessera/Config/XmlValue.h>
 #include <Tessera/Game/Objects/TImage.h>
-#include <Tessera/Graphics/RendererClock.h>
 #include <Tessera/Game/Objects/TParticleEmitter.h>
+#include <Tessera/Graphics/RendererClock.h>
 #include <Tessera/Graphics/Sprite.h>
 #include <Tessera/Nucleus/ApplicationDataStorage.h>
 #include <Tessera/Nucleus/CharConv.h>
@@ -38,11 +38,11 @@
 #include <string>
 #include <vector>
 
+using DelveCore::Location;
 using DelveCore::LocGhostEffect;
 using DelveCore::LocGraphic;
 using DelveCore::LocMistEffect;
 using DelveCore::LocObject;
-using DelveCore::Location;
 using tsr::RefCounterPtr;
 
 namespace {
@@ -63,7 +63,8 @@ public:
   }
   DelveCore::LocEffectList& Effects() override { return *effects; }
   void StartVanishEffect(LocObject&, RefCounterPtr<DelveCore::LocEffect>&) override {}
-  void StartAdviceEffect(LocObject&, DelveCore::e_AdviceType, RefCounterPtr<DelveCore::LocStoppableEffect>&) override {}
+  void StartAdviceEffect(LocObject&, DelveCore::e_AdviceType,
+                         RefCounterPtr<DelveCore::LocStoppableEffect>&) override {}
   void StartRemoveCoverEffect(DelveCore::LocBackground&, RefCounterPtr<DelveCore::LocEffect>&) override {}
   void EnableClickOvercast(bool) override {}
   bool IsClickOvercastEnabled() const override { return false; }
@@ -154,7 +155,8 @@ protected:
   void Project(const std::string& effects, bool mistImages = true, const std::string& emitters = "") {
     std::string extras = "<Extras>";
     if (mistImages)
-      extras += "<TImage><Mist1><Source>gfx/mist</Source></Mist1><Fog><Source>gfx/mist</Source></Fog></TImage>";
+      extras +=
+          "<TImage><Mist1><Source>gfx/mist</Source></Mist1><Fog><Source>gfx/mist</Source></Fog></TImage>";
     // Passages draw their highlight with "ActivePassage".
     extras += "<TParticleEmitter><ActivePassage><Source>particles/fx.kiln</Source><EmitterName>Spark</"
               "EmitterName></ActivePassage>" +
@@ -335,9 +337,10 @@ TEST_F(GhostWorldTest, OnlyObjectsThatAreNeitherBackgroundNorPassageSway) {
   Project("<GhostWorldMove><OscillationSpanMin>4</OscillationSpanMin><OscillationSpanMax>6</"
           "OscillationSpanMax><OscillationSpeedMin>20</OscillationSpeedMin><OscillationSpeedMax>40</"
           "OscillationSpeedMax></GhostWorldMove>");
-  Build(true, "<Object12><Attributes><normal-world/><ghost-world/><ghost-effect><DefaultOscillation>false</"
-              "DefaultOscillation><OscillationSpan>2</OscillationSpan><OscillationSpeed>30</OscillationSpeed></"
-              "ghost-effect></Attributes></Object12>");
+  Build(true,
+        "<Object12><Attributes><normal-world/><ghost-world/><ghost-effect><DefaultOscillation>false</"
+        "DefaultOscillation><OscillationSpan>2</OscillationSpan><OscillationSpeed>30</OscillationSpeed></"
+        "ghost-effect></Attributes></Object12>");
   Enter();
   std::vector<LocObject*> still = OfType(DelveCore::e_LocObjectType_Background);
   for (LocObject* door : OfType(DelveCore::e_LocObjectType_Passage))
@@ -370,8 +373,7 @@ TEST_F(GhostWorldTest, OnlyObjectsThatAreNeitherBackgroundNorPassageSway) {
 // Through its mode: the effect joins the list with the ghost shade; off, it
 // leaves and every object is back at rest; on again draws new tints.
 TEST_F(GhostWorldTest, SwitchingOffRestoresAndOnAgainDrawsNewTints) {
-  Project(Ranges({"FF0000-0000FF"}) +
-          "<GhostWorldNoGoggles><Color>10203080</Color></GhostWorldNoGoggles>");
+  Project(Ranges({"FF0000-0000FF"}) + "<GhostWorldNoGoggles><Color>10203080</Color></GhostWorldNoGoggles>");
   Build(true);
   ModeScreen modeScreen(*location, *screens->context);
   const RefCounterPtr<DelveCore::LocGhostMode> mode = new DelveCore::LocGhostMode;
@@ -400,7 +402,8 @@ TEST_F(GhostWorldTest, SwitchingOffRestoresAndOnAgainDrawsNewTints) {
 // performance drops the mist but keeps the particles.
 TEST_F(GhostWorldTest, ParticlesAppearOnTheFrontLevels) {
   const std::string emitters =
-      "<GhostWorldSpark><Source>particles/fx.kiln</Source><EmitterName>Spark</EmitterName><StartPeriodMin>0.05</"
+      "<GhostWorldSpark><Source>particles/fx.kiln</Source><EmitterName>Spark</"
+      "EmitterName><StartPeriodMin>0.05</"
       "StartPeriodMin><StartPeriodMax>0.1</StartPeriodMax></GhostWorldSpark>"
       "<Sparkle><Source>particles/fx.kiln</Source><EmitterName>Spark</EmitterName></Sparkle>";
   Project("", true, emitters);
@@ -413,7 +416,8 @@ TEST_F(GhostWorldTest, ParticlesAppearOnTheFrontLevels) {
     for (int frame = 0; frame < 600; ++frame) {
       Frames(1);
       for (std::size_t level = 0; level < seen.size(); ++level)
-        seen[level] += static_cast<int>(Particles().GetLevelEffects(static_cast<int>(level)).GetEffects().size());
+        seen[level] +=
+            static_cast<int>(Particles().GetLevelEffects(static_cast<int>(level)).GetEffects().size());
     }
     if (parallax) {
       EXPECT_EQ(0, seen[0]);
@@ -494,10 +498,10 @@ TEST_F(GhostWorldTest, MistCloudsDriftAndAreReplaced) {
     return count;
   };
   for (int level = 0; level < 3; ++level) {
-    for (DelveCore::e_RenderZOrder pass : {DelveCore::e_RenderZOrder_Layer, DelveCore::e_RenderZOrder_LayerOver,
-                                           DelveCore::e_RenderZOrder_LocationTop,
-                                           DelveCore::e_RenderZOrder_OverlayTop,
-                                           DelveCore::e_RenderZOrder_InterfaceTop})
+    for (DelveCore::e_RenderZOrder pass :
+         {DelveCore::e_RenderZOrder_Layer, DelveCore::e_RenderZOrder_LayerOver,
+          DelveCore::e_RenderZOrder_LocationTop, DelveCore::e_RenderZOrder_OverlayTop,
+          DelveCore::e_RenderZOrder_InterfaceTop})
       EXPECT_EQ(0, drawn([&] { mist.Render(pass, level); })) << pass;
   }
   EXPECT_EQ(0, drawn([&] { mist.Render(DelveCore::e_RenderZOrder_LevelTop, 0); }));
