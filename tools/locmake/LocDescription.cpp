@@ -180,12 +180,14 @@ bool IsObjectLayer(const std::string& type) {
 }
 
 struct Worlds {
-  bool ghost, day, night;
-  bool operator!=(const Worlds& o) const { return ghost != o.ghost || day != o.day || night != o.night; }
+  bool normal, ghost, day, night;
+  bool operator!=(const Worlds& o) const {
+    return normal != o.normal || ghost != o.ghost || day != o.day || night != o.night;
+  }
 };
 
 Worlds WorldsOf(const LayerDesc& layer) {
-  return Worlds{layer.ghostWorld, layer.hideAtDay, layer.hideAtNight};
+  return Worlds{!layer.ghostOnly, layer.ghostWorld || layer.ghostOnly, layer.hideAtDay, layer.hideAtNight};
 }
 
 // Every layer directly in a folder, depth first, with the type the game gives it.
