@@ -98,6 +98,8 @@ LayerDesc ParseLayer(int line, const std::string& text) {
         layer.clickSite = true;
       else if (flag == "ghost")
         layer.ghostWorld = true;
+      else if (flag == "ghost-only")
+        layer.ghostOnly = true;
       else if (flag == "hide-at-day")
         layer.hideAtDay = true;
       else if (flag == "hide-at-night")
@@ -151,7 +153,11 @@ LayerDesc ParseLayer(int line, const std::string& text) {
       ReadRect(line, value, layer);
     else if (key == "colour")
       ReadColour(line, value, layer);
-    else if (key == "shape") {
+    else if (key == "ghost-colour") {
+      if (value.size() != 8 || value.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        Fail(line, "ghost-colour is RRGGBBAA: " + value);
+      layer.ghostColour = value;
+    } else if (key == "shape") {
       if (value != "rect" && value != "ellipse")
         Fail(line, "shape is rect or ellipse: " + value);
       layer.shape = value == "rect" ? Shape::Rect : Shape::Ellipse;
@@ -174,12 +180,14 @@ bool IsObjectLayer(const std::string& type) {
 }
 
 struct Worlds {
-  bool ghost, day, night;
-  bool operator!=(const Worlds& o) const { return ghost != o.ghost || day != o.day || night != o.night; }
+  bool normal, ghost, day, night;
+  bool operator!=(const Worlds& o) const {
+    return normal != o.normal || ghost != o.ghost || day != o.day || night != o.night;
+  }
 };
 
 Worlds WorldsOf(const LayerDesc& layer) {
-  return Worlds{layer.ghostWorld, layer.hideAtDay, layer.hideAtNight};
+  return Worlds{!layer.ghostOnly, layer.ghostWorld || layer.ghostOnly, layer.hideAtDay, layer.hideAtNight};
 }
 
 // Every layer directly in a folder, depth first, with the type the game gives it.

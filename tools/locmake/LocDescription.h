@@ -25,6 +25,9 @@ struct LayerDesc {
   bool absent = false;
   bool clickSite = false;
   bool ghostWorld = false;
+  bool ghostOnly = false;
+  // "ghost-effect" with its own tint (RRGGBBAA, AA the alpha) when set.
+  std::string ghostColour;
   bool hideAtDay = false;
   bool hideAtNight = false;
   bool hasText = false;
@@ -37,8 +40,8 @@ struct LayerDesc {
   std::vector<LayerDesc> children;
 
   bool HasObjectSettings() const {
-    return !scriptName.empty() || absent || clickSite || ghostWorld || hideAtDay || hideAtNight || hasText ||
-           !gotoLocation.empty() || initiallyOpen;
+    return !scriptName.empty() || absent || clickSite || ghostWorld || ghostOnly || !ghostColour.empty() ||
+           hideAtDay || hideAtNight || hasText || !gotoLocation.empty() || initiallyOpen;
   }
 };
 

@@ -15,7 +15,8 @@
 // directly in a folder) may carry their designer settings, written to
 // DATAFOLDER/xml/locations/<N>_settings.xml for every object with an id:
 //   script="<name>"  absent (not there at the start)  click (click site)
-//   ghost (shows in the ghost world too)  hide-at-day  hide-at-night
+//   ghost (shows in the ghost world too)  ghost-only  hide-at-day  hide-at-night
+//   ghost-colour=RRGGBBAA (its own tint and alpha in the ghost world)
 //   text="<English>|<German>" (the object's name, in xml/text_objects.xml
 //   under the id "ID" + five digits, <N> * 1000 + the text's number)
 //   cover=<id> (this position lies under that background)
@@ -220,9 +221,15 @@ std::string SettingsXml(int number, const std::vector<locmake::ObjectDesc>& obje
       xml << "    <InitiallyExisting>false</InitiallyExisting>\n";
     if (master.clickSite)
       xml << "    <ClickSite>true</ClickSite>\n";
-    xml << "    <Attributes><normal-world/>" << (master.ghostWorld ? "<ghost-world/>" : "")
-        << (master.hideAtDay ? "<hide-at-day/>" : "") << (master.hideAtNight ? "<hide-at-night/>" : "")
-        << "</Attributes>\n";
+    xml << "    <Attributes>" << (master.ghostOnly ? "" : "<normal-world/>")
+        << (master.ghostWorld || master.ghostOnly ? "<ghost-world/>" : "")
+        << (master.hideAtDay ? "<hide-at-day/>" : "") << (master.hideAtNight ? "<hide-at-night/>" : "");
+    if (!master.ghostColour.empty()) {
+      const std::string alpha = std::to_string(std::stoi(master.ghostColour.substr(6), nullptr, 16) / 255.0);
+      xml << "<ghost-effect><DefaultColor>false</DefaultColor><AddColor>" << master.ghostColour.substr(0, 6)
+          << "</AddColor><Alpha>" << alpha << "</Alpha></ghost-effect>";
+    }
+    xml << "</Attributes>\n";
     if (!master.gotoLocation.empty())
       xml << "    <GotoLocation>" << Escape(master.gotoLocation) << "</GotoLocation>\n";
     if (master.initiallyOpen)

@@ -1,4 +1,5 @@
 #include <DelveCore/Location/LocAttributeManager.h>
+#include <DelveCore/Location/LocGhostEffectAttribute.h>
 
 namespace DelveCore {
 
@@ -15,6 +16,8 @@ LocAttribute* LocKnownAttributeFactory::CreateAttribute(const std::wstring& name
     return new LocAttributeHideAtNight();
   if (name == LocAttributeHiddenBeneath::c_Name)
     return new LocAttributeHiddenBeneath();
+  if (name == LocGhostEffectAttribute::c_Name)
+    return new LocGhostEffectAttribute();
   return nullptr;
 }
 

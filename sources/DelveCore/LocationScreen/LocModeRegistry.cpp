@@ -3,6 +3,7 @@
 #include <DelveCore/Location/Location.h>
 #include <DelveCore/LocationScreen/LocDarkMode.h>
 #include <DelveCore/LocationScreen/LocFlashlightMode.h>
+#include <DelveCore/LocationScreen/LocGhostMode.h>
 #include <DelveCore/LocationScreen/LocNightMode.h>
 #include <DelveCore/LocationScreen/LocSpiritGogglesMode.h>
 
@@ -11,8 +12,8 @@
 namespace DelveCore {
 
 void LocModeRegistry::RegisterKnownModes() {
-  const tsr::RefCounterPtr<LocMode> modes[] = {new LocSpiritGogglesMode, new LocNightMode, new LocDarkMode,
-                                               new LocFlashlightMode};
+  const tsr::RefCounterPtr<LocMode> modes[] = {new LocGhostMode, new LocSpiritGogglesMode, new LocNightMode,
+                                               new LocDarkMode, new LocFlashlightMode};
   for (const tsr::RefCounterPtr<LocMode>& mode : modes)
     RegisterLocationMode(*mode);
 }

@@ -4,8 +4,13 @@
 
 #include <Tessera/Graphics/Color.h>
 
+namespace tsr {
+class GameContext;
+}
+
 namespace DelveCore {
 
+class Location;
 class LocationNightDrawer;
 
 // What the location modes change on their location screen.
@@ -16,6 +21,9 @@ public:
   // Fades the shade's alpha by delta × 255 from its base alpha over the duration.
   virtual void SetShadeAlphaDelta(e_LocationScreenShade shade, float delta, float duration) = 0;
   virtual LocationNightDrawer& GetNightDrawer() = 0;
+  // The location shown and its game context; null where the ghost world cannot be built.
+  virtual Location* GetModeLocation() { return nullptr; }
+  virtual tsr::GameContext* GetModeContext() { return nullptr; }
 
 protected:
   ~LocModeScreen() = default;

@@ -56,4 +56,12 @@ tsr::WorldProjection& LocationModesPlugin::GetLevelProjection(int level) const {
   return m_screen.ParallaxScreen::GetLevelProjection(level);
 }
 
+Location* LocationModesPlugin::GetModeLocation() {
+  return &m_screen.GetLocation();
+}
+
+tsr::GameContext* LocationModesPlugin::GetModeContext() {
+  return &m_screen.GetContext();
+}
+
 } // namespace DelveCore

@@ -28,6 +28,8 @@ private:
   void SetShadeAlphaDelta(e_LocationScreenShade shade, float delta, float duration) override;
   int GetFrontLevel() const override;
   tsr::WorldProjection& GetLevelProjection(int level) const override;
+  Location* GetModeLocation() override;
+  tsr::GameContext* GetModeContext() override;
 
   LocationScreen& m_screen;
   LocModeRegistry m_registry;

@@ -1,5 +1,7 @@
 #include <DelveCore/Location/LocAdviceEffect.h>
 #include <DelveCore/Location/LocBackground.h>
+#include <DelveCore/Location/LocGraphic.h>
+#include <DelveCore/Location/LocHilightEffect.h>
 #include <DelveCore/Location/LocLayer.h>
 #include <DelveCore/Location/LocRemoveCoverEffect.h>
 #include <DelveCore/Location/LocVanishEffect.h>
@@ -464,6 +466,21 @@ void LocationScreen::RenderSnapShot() {
     layer.SignalRenderScene(e_RenderZOrder_LevelTop, true);
     renderer.SetWorldProjection(previous.Get());
   }
+}
+
+void LocationScreen::HilightObjects(const std::vector<LocObject*>& objects) {
+  for (LocObject* object : objects) {
+    if (LocGraphic* image = object ? object->GetImage() : nullptr)
+      m_effects->AddEffect(*new LocHilightEffect(*image));
+  }
+}
+
+LocationNightDrawer* LocationScreen::GetNightDrawer() const {
+  for (const tsr::RefCounterPtr<LocationScreenPlugin>& plugin : m_plugins) {
+    if (auto* modes = dynamic_cast<LocationModesPlugin*>(plugin.Get()))
+      return &modes->GetNightDrawer();
+  }
+  return nullptr;
 }
 
 } // namespace DelveCore

@@ -26,6 +26,7 @@
 namespace DelveCore {
 
 class ClickOvercastProcessor;
+class LocationNightDrawer;
 
 enum e_LocationScreenStyle {
   // The screen draws its interface-top pass itself.
@@ -104,6 +105,11 @@ public:
   bool IsDragSentryActive() const { return m_dragSentryActive; }
 
   tsr::EventSourceT<LocationScreenEventSink>& ScreenEvents() { return m_screenEvents; }
+
+  // Search help: a highlight pulse on each object's picture.
+  void HilightObjects(const std::vector<LocObject*>& objects);
+  // The night drawer of the screen's modes; null without them.
+  LocationNightDrawer* GetNightDrawer() const;
 
   // The screen.
   void SetActive(bool active) override;

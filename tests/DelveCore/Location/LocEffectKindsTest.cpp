@@ -542,7 +542,8 @@ namespace {
 TEST(DemoFindingEffects, TheLocationScreenTemplateHoldsThem) {
   mwtest::TempDir temp;
   tsr::FrameworkSingletonFactory::DeleteAllObjects();
-  loctest::ScreenFixture screens(temp);
+  // The template holds pictures too (the mist's).
+  loctest::ScreenFixture screens(temp, true);
   const char* binary = std::getenv("MW_BINARY_DIR");
   tsr::ResourceLoader::Instance().SetDataDirectory(
       tsr::CharConv::AToW(std::string(binary ? binary : ".") + "/data"));

@@ -205,6 +205,9 @@ TEST(DemoLocations, TheDemoTreeLoadsWithItsTwinAndLevels) {
     ASSERT_NE(nullptr, levels.GetLevel(L"hall", L"hall_1"));
     EXPECT_EQ(DelveCore::e_HOTaskType_PictureList,
               levels.GetLevel(L"hall", L"hall_1")->GetHOTask()->GetTaskType());
+    const DelveCore::LevelScript* ghost = levels.GetLevel(L"cellar", L"cellar_ghost");
+    ASSERT_NE(nullptr, ghost);
+    EXPECT_EQ(L"ghost-world", ghost->GetWorld());
   }
   tsr::ResourceLoader::Instance().SetDataDirectory(L"");
 }

@@ -217,6 +217,11 @@ TEST(LocmakeSettings, RefusesSettingsTheGameCannotUse) {
        "line 4: id 1 is used by two objects"},
       {"  Folder \"f\"\n    SearchObject \"cup\" id=1 text=\"Cup\"\n", "line 3: text is"},
       {"  Folder \"f\"\n    SearchObject \"cup\" id=1 cover=0\n", "line 3: cover is the positive id"},
+      {"  Folder \"f\"\n    SearchObject \"cup\" id=1 ghost-colour=80ff80\n",
+       "line 3: ghost-colour is RRGGBBAA"},
+      {"  Folder \"f\"\n    SearchObject \"cup\" id=1 cover=2 ghost-only\n    Background \"rug\" id=2 "
+       "ghost\n",
+       "line 3: the cover must show in the worlds"},
   };
   for (const auto& c : cases) {
     mwtest::TempDir temp;

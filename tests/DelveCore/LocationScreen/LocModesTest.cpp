@@ -130,10 +130,10 @@ TEST_F(LocModesTest, RegistryAppliesByIdInTheLocationsOrder) {
     EXPECT_EQ(mode.first, mode.second->GetModeId());
     ids.push_back(tsr::CharConv::WToA(mode.first));
   }
-  EXPECT_EQ((std::vector<std::string>{"dark", "flashlight", "night", "spiritgoggles"}), ids);
+  EXPECT_EQ((std::vector<std::string>{"dark", "flashlight", "ghost", "night", "spiritgoggles"}), ids);
 
   ModeScreen screen;
-  registry.ApplyMode(L"ghost", true, screen, *effects);
+  registry.ApplyMode(L"moon", true, screen, *effects);
   registry.ApplyMode(L"Dark", true, screen, *effects);
   EXPECT_TRUE(screen.calls.empty()) << "ids without a mode change nothing";
   registry.ApplyMode(L"dark", true, screen, *effects);

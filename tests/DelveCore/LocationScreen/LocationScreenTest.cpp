@@ -5,9 +5,16 @@
 #include "Support/TestSupport.h"
 #include "Tessera/Window/SdlTestSupport.h"
 
+#include <DelveCore/Location/LocGhostEffectAttribute.h>
+#include <DelveCore/Location/LocGraphic.h>
 #include <DelveCore/Location/LocVocabulary.h>
 #include <DelveCore/Location/LocationManager.h>
 #include <DelveCore/LocationScreen/ClickOvercastProcessor.h>
+#include <DelveCore/LocationScreen/FlashlightMoveEffect.h>
+#include <DelveCore/LocationScreen/LocGhostEffect.h>
+#include <DelveCore/LocationScreen/LocMistEffect.h>
+#include <DelveCore/LocationScreen/LocRandomParticlesEffect.h>
+#include <DelveCore/LocationScreen/LocationNightDrawer.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
 
 #include <Tessera/Data/ResourceLoader.h>
@@ -529,6 +536,126 @@ TEST_F(LocationScreenTest, ASnapshotHoldsEveryLevelInTheFrontWorld) {
   EXPECT_PRED2(Near, c_Sky, at(1500, 100));
   EXPECT_PRED2(Near, c_Hedge, at(1200, 400));
   EXPECT_PRED2(Near, c_Grass, at(100, 560));
+}
+
+} // namespace
+
+// The ghost world, search help and the flashlight move in the demo cellar.
+namespace {
+
+const Rgb c_Walls{0x4a, 0x3a, 0x30};
+
+std::vector<RefCounterPtr<DelveCore::LocObject>> AllObjects(const Location& location) {
+  std::vector<RefCounterPtr<DelveCore::LocObject>> objects;
+  location.GetObjects(objects);
+  return objects;
+}
+
+DelveCore::LocObject& CellarObject(const Location& location, const wchar_t* name) {
+  for (const RefCounterPtr<DelveCore::LocObject>& object : AllObjects(location)) {
+    if (object->Design().GetReferenceName(false) == name)
+      return *object;
+  }
+  throw std::runtime_error("no such object");
+}
+
+// The ghost effect in the screen's effect list, or null.
+DelveCore::LocGhostEffect* GhostEffect(LocationScreen& screen) {
+  for (const RefCounterPtr<DelveCore::LocEffect>& effect : screen.Effects().GetSlots()) {
+    if (auto* ghost = dynamic_cast<DelveCore::LocGhostEffect*>(effect.Get()))
+      return ghost;
+  }
+  return nullptr;
+}
+
+// Entering through the saved state tints and shades the cellar, shows its
+// ghost-only skull in its own colour, hides the candle and fills the level
+// with the demo's mist and wisps; leaving gives everything back.
+TEST_F(LocationScreenTest, TheCellarEntersAndLeavesTheGhostWorld) {
+  Show(L"cellar", nullptr);
+  Frames(1, true);
+  EXPECT_PRED2(Near, c_Walls, At(400, 300));
+  ASSERT_FALSE(GhostEffect(*screen));
+  EXPECT_TRUE(CellarObject(*location, L"skull").State().IsHidden());
+
+  location->GameState().SetGhostWorld(true);
+  DelveCore::LocGhostEffect* ghost = GhostEffect(*screen);
+  ASSERT_TRUE(ghost);
+  EXPECT_TRUE(CellarObject(*location, L"candle").State().IsHidden());
+  EXPECT_FALSE(CellarObject(*location, L"skull").State().IsHidden());
+  ASSERT_TRUE(DelveCore::GetGhostEffectAttribute(CellarObject(*location, L"skull")));
+  const auto& mist = dynamic_cast<DelveCore::LocMistEffect&>(*ghost->GetMist());
+  EXPECT_EQ(5u, mist.GetClouds().size()) << "no parallax: CloudCount clouds";
+  EXPECT_EQ(1u,
+            dynamic_cast<DelveCore::LocRandomParticlesEffect&>(*ghost->GetParticles()).GetFactories().size());
+  Frames(60, true);
+  EXPECT_EQ(5u, mist.GetClouds().size());
+  const DelveCore::LocGraphic& skull = *CellarObject(*location, L"skull").GetImage();
+  EXPECT_EQ(tsr::Color(0x40, 0x80, 0xc0, 0xff), skull.GetColor());
+  EXPECT_NEAR(0.75f, skull.GetAlpha(), 0.01f);
+  EXPECT_EQ(tsr::e_EnvColorMode_Add, CellarObject(*location, L"walls").GetImage()->GetColorMode());
+  EXPECT_FALSE(Near(c_Walls, At(400, 300))) << At(400, 300);
+
+  location->GameState().SetGhostWorld(false);
+  EXPECT_FALSE(GhostEffect(*screen));
+  for (const RefCounterPtr<DelveCore::LocObject>& object : AllObjects(*location)) {
+    const DelveCore::LocGraphic& image = *object->GetImage();
+    EXPECT_EQ(tsr::Color::White(), image.GetColor());
+    EXPECT_EQ(0.0f, image.GetRotationAngle());
+  }
+  Frames(2, true);
+  EXPECT_PRED2(Near, c_Walls, At(400, 300));
+}
+
+// Search help pulses the key and the bottle once each; the effects leave the
+// list when over.
+TEST_F(LocationScreenTest, SearchHelpPulsesEachObjectOnce) {
+  Show(L"cellar", nullptr);
+  screen->HilightObjects({&CellarObject(*location, L"key"), &CellarObject(*location, L"bottle"), nullptr});
+  std::vector<RefCounterPtr<DelveCore::LocEffect>> started;
+  for (const RefCounterPtr<DelveCore::LocEffect>& effect : screen->Effects().GetSlots()) {
+    if (effect)
+      started.push_back(effect);
+  }
+  ASSERT_EQ(2u, started.size());
+  EXPECT_EQ(DelveCore::e_RenderZOrder_LocationTop,
+            CellarObject(*location, L"key").GetImage()->GetRenderZOrder());
+  Frames(50);
+  for (const RefCounterPtr<DelveCore::LocEffect>& effect : started)
+    EXPECT_TRUE(effect->IsEffectOver());
+  for (const RefCounterPtr<DelveCore::LocEffect>& effect : screen->Effects().GetSlots())
+    EXPECT_FALSE(effect);
+  EXPECT_EQ(DelveCore::e_RenderZOrder_Layer, CellarObject(*location, L"key").GetImage()->GetRenderZOrder());
+}
+
+// The captured flashlight moves at its speed onto the target; a move to where
+// it already is ends in its first frame with velocity 0.
+TEST_F(LocationScreenTest, TheFlashlightMovesOntoItsTarget) {
+  Show(L"cellar", nullptr);
+  DelveCore::LocationNightDrawer* drawer = screen->GetNightDrawer();
+  ASSERT_TRUE(drawer);
+  drawer->CaptureFlashlight(true);
+  drawer->SetFlashlightPosition(tsr::PointT<float>(100, 100));
+  const RefCounterPtr<DelveCore::FlashlightMoveEffect> stay =
+      new DelveCore::FlashlightMoveEffect(*screen, tsr::PointT<float>(100, 100), 300);
+  EXPECT_EQ(0.0f, stay->GetVelocity().x);
+  EXPECT_EQ(0.0f, stay->GetVelocity().y);
+  Frames(1);
+  EXPECT_TRUE(stay->IsEffectOver());
+
+  const RefCounterPtr<DelveCore::FlashlightMoveEffect> move =
+      new DelveCore::FlashlightMoveEffect(*screen, tsr::PointT<float>(400, 500), 600);
+  EXPECT_FLOAT_EQ(360.0f, move->GetVelocity().x);
+  EXPECT_FLOAT_EQ(480.0f, move->GetVelocity().y);
+  int frames = 0;
+  while (!move->IsEffectOver() && frames < 120) {
+    Frames(1);
+    ++frames;
+  }
+  EXPECT_NEAR(50, frames, 1);
+  EXPECT_NEAR(400.0f, drawer->GetFlashlightPosition().x, 0.01f);
+  EXPECT_NEAR(500.0f, drawer->GetFlashlightPosition().y, 0.01f);
+  drawer->CaptureFlashlight(false);
 }
 
 } // namespace

@@ -1,0 +1,116 @@
+#include <DelveCore/Location/LocationInfoScreen.h>
+#include <DelveCore/LocationScreen/LocRandomParticlesEffect.h>
+
+#include <Tessera/Config/SettingsNode.h>
+#include <Tessera/Game/Objects/TParticleEmitter.h>
+#include <Tessera/Game/TObjectList.h>
+#include <Tessera/Nucleus/GameRandom.h>
+#include <Tessera/Particles/ParticleEmitter.h>
+
+#include <cstring>
+
+namespace DelveCore {
+
+namespace {
+
+float Random() {
+  return static_cast<float>(tsr::GameRandom::Uniform());
+}
+
+float Width(const tsr::RectT<float>& r) {
+  return r.right - r.left;
+}
+
+// A released emitter, drawn until its particles have died out.
+class EmitterFadingEffect : public tsr::FadingEffect {
+public:
+  explicit EmitterFadingEffect(tsr::TParticleEmitter& emitter) : m_emitter(&emitter) {}
+  tsr::TObject& GetObject() const override { return *m_emitter; }
+  bool IsAlive() const override { return m_emitter->GetEmitter().IsAlive(); }
+
+private:
+  tsr::RefCounterPtr<tsr::TParticleEmitter> m_emitter;
+};
+
+} // namespace
+
+LocRandomParticlesEffect::LocRandomParticlesEffect(LocationInfoScreen& screen)
+    : m_screen(&screen), m_levels(static_cast<std::size_t>(screen.GetFrontLevel() + 1)) {
+  tsr::RefCounterPtr<tsr::TObjectList> extras;
+  screen.GetExtraObjects(e_ExtraObjectSet_Default, extras);
+  if (!extras)
+    return;
+  for (const tsr::RefCounterPtr<tsr::TObject>& object : extras->GetObjectVector()) {
+    auto* emitter = dynamic_cast<tsr::TParticleEmitter*>(object.Get());
+    if (!emitter || object->GetObjectName().compare(0, std::wcslen(L"GhostWorld"), L"GhostWorld") != 0)
+      continue;
+    emitter->SetEnabled(false);
+    FactoryInfo factory;
+    factory.pattern = emitter;
+    factory.startPeriodMin = emitter->GetObjectNode().Get<float>(L"StartPeriodMin", factory.startPeriodMin);
+    factory.startPeriodMax = emitter->GetObjectNode().Get<float>(L"StartPeriodMax", factory.startPeriodMax);
+    factory.period = factory.startPeriodMin + Random() * (factory.startPeriodMax - factory.startPeriodMin);
+    factory.elapsed = factory.startPeriodMin;
+    m_factories.push_back(factory);
+  }
+}
+
+LocRandomParticlesEffect::~LocRandomParticlesEffect() = default;
+
+const tsr::FadingEffectList& LocRandomParticlesEffect::GetLevelEffects(int level) const {
+  return m_levels.at(static_cast<std::size_t>(level));
+}
+
+void LocRandomParticlesEffect::CalcScene(float dt) {
+  for (FactoryInfo& factory : m_factories) {
+    factory.elapsed += dt;
+    if (factory.elapsed >= factory.period)
+      CreateEmitter(factory);
+  }
+  for (tsr::FadingEffectList& level : m_levels)
+    level.CalcScene();
+}
+
+void LocRandomParticlesEffect::CreateEmitter(FactoryInfo& factory) {
+  const int front = m_screen->GetFrontLevel();
+  const int first = front + 1 >= 3 ? m_screen->GetBackLevel() + 1 : m_screen->GetBackLevel();
+  const ParallaxCoord& coord = m_screen->GetParallaxCoord();
+  float total = 0;
+  for (int level = first; level <= front; ++level)
+    total += Width(coord.GetWorldRect(level));
+  float q = Random() * total;
+  int chosen = front;
+  for (int level = first; level <= front; ++level) {
+    q -= Width(coord.GetWorldRect(level));
+    if (q <= 0) {
+      chosen = level;
+      break;
+    }
+  }
+  const tsr::RectT<float> world = coord.GetWorldRect(chosen);
+  const int candidates = front - first + 1;
+  factory.elapsed = 0;
+  const float k =
+      Width(world) > 0 ? static_cast<float>(candidates) * coord.GetStandardSize().x / Width(world) : 1.0f;
+  factory.period =
+      (factory.startPeriodMin + Random() * (factory.startPeriodMax - factory.startPeriodMin)) * k;
+
+  const tsr::RefCounterPtr<tsr::TParticleEmitter> clone =
+      static_cast<tsr::TParticleEmitter*>(factory.pattern->Clone());
+  clone->SetEnabled(true);
+  const float y = world.top + Random() * (world.bottom - world.top);
+  const float x = world.left + Random() * Width(world);
+  clone->GetEmitter()
+      .Placement()
+      .SetPositionOrigin(tsr::RelPosOrigin())
+      .SetPosition(tsr::PointT<float>(x, y));
+  m_levels[static_cast<std::size_t>(chosen)].Add(*new EmitterFadingEffect(*clone));
+}
+
+void LocRandomParticlesEffect::Render(e_RenderZOrder pass, int level) {
+  if (pass != e_RenderZOrder_LevelTop || level < 0 || static_cast<std::size_t>(level) >= m_levels.size())
+    return;
+  m_levels[static_cast<std::size_t>(level)].Render();
+}
+
+} // namespace DelveCore
