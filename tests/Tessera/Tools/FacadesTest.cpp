@@ -161,7 +161,7 @@ TEST_F(FacadesTest, ShowSupport) {
   const std::string error =
       "<Errors><InternetConnection><EN>No connection</EN></InternetConnection></Errors>";
   // A screen manager without a message screen: a shown error leaves the
-  // record of the missing message box in the log.
+  // message box's record in the log.
   DebugLog::Instance().Enable(true);
   PutFramework("<TSonoMusic><MainMusic><Start>Theme</Start></MainMusic></TSonoMusic>");
   const RefCounterPtr<Window> window = new rendertest::FakeWindow;
@@ -173,8 +173,8 @@ TEST_F(FacadesTest, ShowSupport) {
     const std::string log = mwtest::ReadFile(
         CharConv::WToU8(DebugLog::Instance().GetLogDirectory(e_LogGeneration_Current)) + "/tsr1-debug.log");
     int shown = 0;
-    for (size_t at = log.find("Standard screen is not found: framework/Popups/Message.");
-         at != std::string::npos; at = log.find("Standard screen is not found", at + 1))
+    for (size_t at = log.find("Message box \""); at != std::string::npos;
+         at = log.find("Message box \"", at + 1))
       ++shown;
     return shown;
   };
