@@ -115,15 +115,11 @@ TEST_F(GameScreenTest, TaskWaitFollowsItsCollector) {
   open = nullptr;
 }
 
-TEST_F(GameScreenTest, QuitKeepsTheLastReasonAndFadeDropsTheInfo) {
+TEST_F(GameScreenTest, QuitKeepsTheLastReason) {
   StartLoop();
   screen->QuitScreenLoop(DelveCore::e_GameNavigate_GotoLocation, L"hall");
   screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
   EXPECT_EQ(DelveCore::e_GameNavigate_MainMenu, screen->GetQuitReason());
-  StartLoop();
-  screen->FadeQuitScreenLoop(DelveCore::e_GameNavigate_GotoLocation, L"hall");
-  EXPECT_FALSE(screen->IsScreenLoopRunning());
-  EXPECT_EQ(DelveCore::e_GameNavigate_GotoLocation, screen->GetQuitReason());
   EXPECT_EQ(std::wstring(), screen->GetQuitInfo());
 }
 
@@ -148,18 +144,18 @@ TEST_F(GameScreenTest, F8EndsTheLoopOnlyInDebugMode) {
 }
 
 TEST_F(GameScreenTest, LocationEventsAndChildScreens) {
-  RefCounterPtr<loctest::ManualScreen> location = new loctest::ManualScreen(*context);
+  DelveCore::LocationScreen& location = MakeLocationScreen(L"garden");
   DelveCore::Location& garden = Find(L"garden");
-  EXPECT_EQ(1u, screen->GetScreens().GetEntries().size()) << "the interface alone";
+  EXPECT_EQ(2u, screen->GetScreens().GetEntries().size()) << "the fade shield and the interface";
   RefCounterPtr<OpDouble> op = new OpDouble;
   screen->AddWaitedOp(*op);
   UI().calls.clear();
-  screen->SetLocation(location.Get(), &garden);
+  screen->SetLocation(&location);
   EXPECT_EQ((std::vector<std::string>{"close remark", "finish story", "location", "no task"}), UI().calls);
   EXPECT_FALSE(screen->IsOpWaited(L"")) << "a new location empties the list";
-  ASSERT_EQ(2u, screen->GetScreens().GetEntries().size());
+  ASSERT_EQ(3u, screen->GetScreens().GetEntries().size());
   screen->AddWaitedOp(*op);
-  screen->SetLocation(location.Get(), &garden);
+  screen->SetLocation(&location);
   EXPECT_TRUE(screen->IsOpWaited(L"")) << "the same location keeps the list";
 
   auto& door = runnertest::GameScreenFixture::Object<DelveCore::LocPassage>(garden, L"door");
@@ -172,8 +168,8 @@ TEST_F(GameScreenTest, LocationEventsAndChildScreens) {
                 static_cast<DelveCore::LocPortal*>(nullptr));
   EXPECT_EQ(DelveCore::e_GameNavigate_Portal, screen->GetQuitReason());
 
-  screen->SetLocation(nullptr, nullptr);
-  EXPECT_EQ(1u, screen->GetScreens().GetEntries().size());
+  screen->SetLocation(nullptr);
+  EXPECT_EQ(2u, screen->GetScreens().GetEntries().size());
   StartLoop();
   garden.Signal(&DelveCore::LocationEventSink::OnPassageEntered, garden, &door);
   EXPECT_TRUE(screen->IsScreenLoopRunning()) << "the old location is no longer heard";
@@ -218,8 +214,7 @@ TEST_F(GameScreenTest, TheRunningLoopEndsWhenAWaitIsOver) {
 TEST_F(GameScreenTest, RecreatingMovesEveryPointerToANewScreen) {
   tsr::ScreenRefCounterPtr<DelveCore::GameScreen> followed(screen.Get());
   RefCounterPtr<runnertest::UIDouble> oldUI = factory->made;
-  RefCounterPtr<loctest::ManualScreen> location = new loctest::ManualScreen(*context);
-  screen->SetLocation(location.Get(), &Find(L"garden"));
+  screen->SetLocation(&MakeLocationScreen(L"garden"));
   StartLoop();
   screen->Recreate(tsr::ProgressInfo::NoProgress());
   ASSERT_NE(screen.Get(), followed.Get());

@@ -1,0 +1,198 @@
+// The runner over the demo data in a real window: the garden's task is
+// solved, its passage clicked, and the game goes on in the hall; the cellar's
+// portal leads into the ghost world.
+#include "DelveCore/Game/GameScreenTestSupport.h"
+#include "Support/TestSupport.h"
+#include "Tessera/Game/ScreenTreeSupport.h"
+#include "Tessera/Window/SdlTestSupport.h"
+
+#include <DelveCore/Game/GameRunner.h>
+#include <DelveCore/Game/TaskLevelScript.h>
+#include <DelveCore/GameUI/FadeShieldScreen.h>
+#include <DelveCore/Level/HOCollector.h>
+#include <DelveCore/Location/LocPortal.h>
+
+#include <Tessera/Game/ScreenManagerEventSink.h>
+#include <Tessera/Game/Tools/FixedStepClock.h>
+#include <Tessera/Graphics/Renderer.h>
+#include <Tessera/Nucleus/ApplicationDataStorage.h>
+#include <Tessera/Nucleus/CharConv.h>
+#include <Tessera/Nucleus/FrameworkSingleton.h>
+#include <Tessera/Data/PlayerManager.h>
+#include <Tessera/Window/Desktop.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+using tsr::RefCounterPtr;
+
+// Calls the step once a frame, before the screens are calculated.
+class EachFrame : public tsr::ScreenManagerEventSink {
+public:
+  explicit EachFrame(std::function<void()> step) : m_step(std::move(step)) {}
+  void OnSuperCalcScene(tsr::ScreenManager&, float) override { m_step(); }
+
+private:
+  std::function<void()> m_step;
+};
+
+class RunnerDemoTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_NE(nullptr, std::getenv("DISPLAY")) << "these tests need a display";
+    const char* binary = std::getenv("MW_BINARY_DIR");
+    ASSERT_NE(nullptr, binary) << "MW_BINARY_DIR names the build folder with the demo data";
+    tsr::FrameworkSingletonFactory::DeleteAllObjects();
+    tsr::ApplicationDataStorage::Instance().SetCustomLocation(temp.WPath() + L"/appdata");
+    tsr::ResourceLoader::Instance().SetDataDirectory(tsr::CharConv::AToW(std::string(binary) + "/data"));
+    tsr::ResourceLoader::Instance().SetLanguageId(L"EN");
+    clock = std::make_unique<tsr::FixedStepClock>();
+    tsr::Desktop::Instance().CreateNewWindow(nullptr, tsr::VideoMode(1024, 600, 32), false, false, L"Runner",
+                                             window);
+    tsr::RendererFactory::Instance().CreateRenderer(*window, {tsr::e_RendererTrait_UseOpenGL}, renderer);
+    ASSERT_TRUE(renderer);
+    clock->Attach(*renderer);
+    context = new tsr::GameContext(*renderer, nullptr);
+    windowId = SDL_GetWindowID(static_cast<SDL_Window*>(window->GetHandle()));
+    wintest::DropSystemInput(true);
+    wintest::Pump(3);
+    manager = new tsr::ScreenManager(*context, nullptr);
+    state = new DelveCore::GameState(tsr::ProgressInfo::NoProgress());
+    state->RestartGame();
+    factory = new runnertest::UIFactoryDouble;
+    screen = new DelveCore::GameScreen(*state, *manager, *factory, tsr::ProgressInfo::NoProgress());
+    auto owned = std::make_unique<DelveCore::TaskLevelScript>();
+    script = owned.get();
+    runner = new DelveCore::GameRunner(*manager, *screen, std::move(owned));
+  }
+  void TearDown() override {
+    runner = nullptr;
+    screen = nullptr;
+    factory = nullptr;
+    if (manager)
+      manager->ReleaseScreens();
+    manager = nullptr;
+    state = nullptr;
+    context = nullptr;
+    clock.reset();
+    renderer = nullptr;
+    window = nullptr;
+    wintest::DropSystemInput(false);
+    tsr::ResourceLoader::Instance().SetDataDirectory(L"");
+    tsr::FrameworkSingletonFactory::DeleteAllObjects();
+  }
+  // Runs the runner with the step called every frame, bounded by frames.
+  int RunWith(std::function<void()> step) {
+    EachFrame each(std::move(step));
+    gametest::FrameLimit limit(1500);
+    manager->GetManagerEvents().AddSink(each);
+    manager->GetManagerEvents().AddSink(limit);
+    const int result = static_cast<int>(runner->Run());
+    manager->GetManagerEvents().RemoveSink(limit);
+    manager->GetManagerEvents().RemoveSink(each);
+    return result;
+  }
+  // A left click at the object's centre, made visible first.
+  void Click(DelveCore::LocObject& object) {
+    DelveCore::LocationScreen& shown = *runner->GetCurrentLocationScreen();
+    shown.EnsureVisible(object, DelveCore::e_ViewChangeSpeed_Immediate);
+    const tsr::RectT<float> rect = shown.GetLevelCoordConv(object.Design().GetParallaxLevel())
+                                       .WorldToWindowFloat(object.Design().GetPosition());
+    const int x = static_cast<int>((rect.left + rect.right) / 2);
+    const int y = static_cast<int>((rect.top + rect.bottom) / 2);
+    wintest::Push(wintest::MotionEvent(windowId, x, y, 0));
+    wintest::Push(wintest::ButtonEvent(windowId, true, SDL_BUTTON_LEFT, x, y));
+    wintest::Push(wintest::ButtonEvent(windowId, false, SDL_BUTTON_LEFT, x, y));
+  }
+  template <class T> T& Object(const std::wstring& location, const std::wstring& name) {
+    return runnertest::FindObject<T>(
+        *state->GetLocationManager().FindLocation(location), name);
+  }
+
+  mwtest::TempDir temp;
+  std::unique_ptr<tsr::FixedStepClock> clock;
+  RefCounterPtr<tsr::Window> window;
+  RefCounterPtr<tsr::Renderer> renderer;
+  RefCounterPtr<tsr::GameContext> context;
+  RefCounterPtr<tsr::ScreenManager> manager;
+  RefCounterPtr<DelveCore::GameState> state;
+  RefCounterPtr<runnertest::UIFactoryDouble> factory;
+  RefCounterPtr<DelveCore::GameScreen> screen;
+  RefCounterPtr<DelveCore::GameRunner> runner;
+  DelveCore::TaskLevelScript* script = nullptr;
+  uint32_t windowId = 0;
+};
+
+TEST_F(RunnerDemoTest, TheGardenTaskAndPassageLeadToTheHall) {
+  ASSERT_EQ(L"garden", state->GetCurrentLocationName());
+  int frame = 0;
+  int phase = 0;
+  int solvedAt = 0;
+  float zoom = 0.0f;
+  bool covered = false;
+  const int result = RunWith([&] {
+    ++frame;
+    DelveCore::HOCollector* task = script->GetCollector();
+    if (phase == 0 && frame == 3) {
+      ASSERT_NE(nullptr, task) << "the garden's task runs";
+      ASSERT_TRUE(screen->IsOpWaited(L""));
+      DelveCore::HOCollector::Objects objects;
+      task->GetAllObjectsForSearchHelp(objects);
+      ASSERT_FALSE(objects.empty());
+      for (const RefCounterPtr<DelveCore::LocObject>& object : objects)
+        object->State().SetObjectFound(true);
+      phase = 1;
+    } else if (phase == 1 && !screen->IsOpWaited(L"")) {
+      // The vanish effects are over: the wait ended and play goes on.
+      solvedAt = frame;
+      EXPECT_TRUE(task->IsHOTaskSolved());
+      Click(Object<DelveCore::LocPassage>(L"garden", L"to hall"));
+      phase = 2;
+    } else if (phase == 2 && state->GetCurrentLocationName() == L"garden") {
+      zoom = std::max(zoom, screen->GetLocationScreen()->GetZoom());
+      covered = covered || screen->GetFadeShield().IsCovered();
+    } else if (phase == 2 && runner->GetCurrentLocationScreen() &&
+               runner->GetCurrentLocationScreen()->GetLocation().GetName() == L"hall") {
+      phase = 3;
+      screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
+    }
+  });
+  EXPECT_EQ(13, result);
+  EXPECT_EQ(3, phase);
+  EXPECT_GT(solvedAt, 3);
+  EXPECT_GT(zoom, 1.2f) << "the passage click zooms";
+  EXPECT_TRUE(covered) << "and fades to black";
+  EXPECT_EQ(L"hall", state->GetCurrentLocationName());
+  RefCounterPtr<tsr::XmlNode> saved;
+  tsr::ActivePlayerDataStorage().Load(L"delve", saved);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(L"hall", saved->GetString(L"CurrentLocation", L""));
+}
+
+TEST_F(RunnerDemoTest, TheCellarPortalTogglesTheGhostWorld) {
+  state->SetCurrentLocation(L"cellar");
+  DelveCore::LocPortal& portal = Object<DelveCore::LocPortal>(L"cellar", L"ghost portal");
+  DelveCore::Location& cellar = *state->GetLocationManager().FindLocation(L"cellar");
+  int frame = 0;
+  int entered = 0;
+  const int result = RunWith([&] {
+    ++frame;
+    if (frame == 3) {
+      ASSERT_TRUE(portal.IsExisting());
+      Click(portal);
+    }
+    if (frame > 3 && cellar.GameState().IsGhostWorld() && !entered) {
+      entered = frame;
+      screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
+    }
+  });
+  EXPECT_EQ(13, result);
+  EXPECT_GT(entered, 3) << "the portal's transition ended the loop with 4";
+  EXPECT_TRUE(cellar.GameState().IsGhostWorld());
+}
+
+} // namespace
