@@ -29,12 +29,13 @@ const double c_SuspendSaveDelay = 10.0;
 
 } // namespace
 
-GameRunner::GameRunner(tsr::ScreenManager& manager, GameScreen& screen, std::unique_ptr<GameScriptRuntime> script)
+GameRunner::GameRunner(tsr::ScreenManager& manager, GameScreen& screen,
+                       std::unique_ptr<GameScriptRuntime> script)
     : m_manager(&manager), m_screen(&screen),
       m_script(script ? std::move(script) : std::make_unique<TaskLevelScript>()),
       m_state(&screen.GetGameState()), m_oracle(new RemarkOracle(screen)), m_supervisor(*m_state, *m_oracle),
-      m_autoSavePeriod(
-          tsr::EasySettings(L"project/GameParameters")->Get<float>(L"AutoSaveTime{os}", 5.0f) * 60.0) {
+      m_autoSavePeriod(tsr::EasySettings(L"project/GameParameters")->Get<float>(L"AutoSaveTime{os}", 5.0f) *
+                       60.0) {
   m_manager->GetContext().GetWindow().AddSink(*this);
 }
 
@@ -66,7 +67,8 @@ e_GameNavigate GameRunner::Run() {
         last = location;
       }
       if (!m_current || &m_current->GetLocation() != location.Get()) {
-        const tsr::RefCounterPtr<tsr::WaitProgressIndicator> indicator = new tsr::WaitProgressIndicator(context);
+        const tsr::RefCounterPtr<tsr::WaitProgressIndicator> indicator =
+            new tsr::WaitProgressIndicator(context);
         m_current = CacheLocation(location->GetName(), tsr::ProgressInfo(indicator.Get(), ""));
       }
       if (!hintShown) {
@@ -155,8 +157,7 @@ void GameRunner::GarbageCollect(const std::wstring& name) {
   if (!m_current || m_current->GetLocation().GetName() == name)
     return;
   Location& shown = m_current->GetLocation();
-  if (shown.Settings().IsLocationCached() &&
-      tsr::ProjectSettings()->Get<bool>(L"CacheLocations", false))
+  if (shown.Settings().IsLocationCached() && tsr::ProjectSettings()->Get<bool>(L"CacheLocations", false))
     return;
   m_cache.erase(shown.GetName());
   DisposeCurrent();

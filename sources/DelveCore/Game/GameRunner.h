@@ -53,7 +53,8 @@ public:
   bool IsCacheLocationsNeeded() const;
   void CacheLocations(tsr::ProgressInfo progress);
   // Throws when the location does not exist.
-  tsr::ScreenRefCounterPtr<LocationScreen> CacheLocation(const std::wstring& name, tsr::ProgressInfo progress);
+  tsr::ScreenRefCounterPtr<LocationScreen> CacheLocation(const std::wstring& name,
+                                                         tsr::ProgressInfo progress);
   // Drops the shown location's screen unless it is kept for its next visit.
   void GarbageCollect(const std::wstring& name);
   void ClearCache();

@@ -2,8 +2,8 @@
 
 #include <DelveCore/Game/GameState.h>
 #include <DelveCore/Game/TrophyList.h>
-#include <DelveCore/GameUI/GameUIFactory.h>
 #include <DelveCore/GameUI/FadeShieldScreen.h>
+#include <DelveCore/GameUI/GameUIFactory.h>
 #include <DelveCore/GameUI/GameUIScreen.h>
 #include <DelveCore/Location/LocPassage.h>
 #include <DelveCore/Location/Location.h>

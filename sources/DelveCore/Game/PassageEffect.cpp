@@ -63,7 +63,8 @@ void PassageEffect::OnPortalClicked(Location& /*location*/,
     StartEffect(*click.first, click.second, false);
 }
 
-void PassageEffect::StartEffect(LocObject& object, const tsr::PointT<float>& worldPoint, bool showLoadingText) {
+void PassageEffect::StartEffect(LocObject& object, const tsr::PointT<float>& worldPoint,
+                                bool showLoadingText) {
   if (m_fade || !m_screen)
     return;
   m_target = &object;

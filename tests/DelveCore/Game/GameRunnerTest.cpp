@@ -5,8 +5,8 @@
 #include <DelveCore/Game/GameRunner.h>
 #include <DelveCore/Game/GameScriptRuntime.h>
 
-#include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Data/PlayerManager.h>
+#include <Tessera/Nucleus/CharConv.h>
 
 #include <gtest/gtest.h>
 
@@ -67,8 +67,8 @@ protected:
   void MakeRunner(std::vector<Visit> visits, const char* autoSaveTime = nullptr) {
     if (autoSaveTime) {
       std::string xml = runnertest::c_ProjectXml;
-      xml.insert(xml.find("<GameParameters>") + 16, std::string("<AutoSaveTime>") + autoSaveTime +
-                                                        "</AutoSaveTime>");
+      xml.insert(xml.find("<GameParameters>") + 16,
+                 std::string("<AutoSaveTime>") + autoSaveTime + "</AutoSaveTime>");
       Put("GameData/xml/project.xml", xml);
       tsr::ResourceLoader::Instance().ClearCache();
     }
@@ -104,9 +104,7 @@ TEST_F(GameRunnerTest, EachCodeDoesItsPartAndSavesByThePeriod) {
 }
 
 TEST_F(GameRunnerTest, MainMenuAfterFiveSecondsSavesOnceAtTheEnd) {
-  MakeRunner({{13, L"", 5.0, [](DelveCore::GameRunner& r) {
-                 EXPECT_FALSE(r.GetGameState().IsSaveDue());
-               }}});
+  MakeRunner({{13, L"", 5.0, [](DelveCore::GameRunner& r) { EXPECT_FALSE(r.GetGameState().IsSaveDue()); }}});
   EXPECT_FALSE(Exists(L"delve"));
   EXPECT_EQ(13, static_cast<int>(runner->Run()));
   EXPECT_EQ(300.0, runner->GetAutoSavePeriod());

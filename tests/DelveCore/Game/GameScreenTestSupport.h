@@ -117,7 +117,8 @@ public:
 
 inline const char* const c_ProjectXml =
     "<project><Screens><Game><Cache/></Game><Location><Effects><TParticleEmitter>"
-    "<ActivePassage><Source>particles/passage.kiln</Source><EmitterName>ActivePassage</EmitterName></ActivePassage>"
+    "<ActivePassage><Source>particles/passage.kiln</Source><EmitterName>ActivePassage</EmitterName></"
+    "ActivePassage>"
     "<GhostPortal_PC><Source>particles/passage.kiln</Source><EmitterName>ActivePassage</EmitterName>"
     "</GhostPortal_PC></TParticleEmitter></Effects><TImage>"
     "<FlashlightCircle><Source>gfx/white.bmp</Source></FlashlightCircle>"

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 using tsr::RefCounterPtr;
@@ -37,8 +36,8 @@ protected:
   int Frames(int count, bool untilQuit = true) {
     for (int i = 0; i < count; ++i) {
       // Every screen's clock ticks once a frame, as after a display.
-      for (tsr::Screen* ticked : {static_cast<tsr::Screen*>(screen.Get()),
-                                  static_cast<tsr::Screen*>(screen->GetLocationScreen())})
+      for (tsr::Screen* ticked :
+           {static_cast<tsr::Screen*>(screen.Get()), static_cast<tsr::Screen*>(screen->GetLocationScreen())})
         if (ticked)
           ticked->GetClock().SetFrameTime(static_cast<float>(tsr::FixedStepClock::c_FrameStep));
       screen->CalcScene();
