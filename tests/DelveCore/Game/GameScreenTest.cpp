@@ -4,6 +4,8 @@
 #include "Tessera/Game/ScreenTreeSupport.h"
 
 #include <DelveCore/Game/HOTaskWaitedOp.h>
+#include <DelveCore/Game/LocationScrollWaitedOp.h>
+#include <DelveCore/Game/LocationZoomWaitedOp.h>
 
 #include <Tessera/Nucleus/RuntimeEnvironment.h>
 
@@ -90,6 +92,30 @@ TEST_F(GameScreenTest, WaitedIdsAndCancelling) {
   screen->CancelWaitedOp(L"");
   EXPECT_FALSE(screen->IsOpWaited(L""));
   EXPECT_EQ(-1, Frame()) << "a list emptied by cancelling ends nothing";
+}
+
+TEST_F(GameScreenTest, LocationWaitsEndWithTheirScreenEvents) {
+  DelveCore::LocationScreen& location = MakeLocationScreen(L"garden");
+  RefCounterPtr<DelveCore::GameWaitedOp> scrollA = new DelveCore::LocationScrollWaitedOp(location);
+  RefCounterPtr<DelveCore::GameWaitedOp> scrollB = new DelveCore::LocationScrollWaitedOp(location);
+  RefCounterPtr<DelveCore::GameWaitedOp> zoom = new DelveCore::LocationZoomWaitedOp(location);
+  EXPECT_EQ(std::wstring(L"location_scroll"), scrollA->GetWaitedOpId());
+  EXPECT_EQ(std::wstring(), zoom->GetWaitedOpId());
+  StartLoop();
+  for (DelveCore::GameWaitedOp* op : {scrollA.Get(), zoom.Get(), scrollB.Get()})
+    screen->AddWaitedOp(*op);
+  screen->CancelWaitedOp(L"location_scroll");
+  EXPECT_FALSE(screen->IsOpWaited(L"location_scroll"));
+  EXPECT_TRUE(screen->IsOpWaited(L"")) << "the zoom wait stays";
+  location.ScreenEvents().Signal(&DelveCore::LocationScreenEventSink::OnLocationScreenScrollOver, location);
+  EXPECT_TRUE(scrollA->IsWaitedOpOver());
+  EXPECT_FALSE(zoom->IsWaitedOpOver()) << "a scroll does not end a zoom wait";
+  EXPECT_EQ(-1, Frame());
+  location.ScreenEvents().Signal(&DelveCore::LocationScreenEventSink::OnLocationScreenZoomOver, location);
+  EXPECT_EQ(1, Frame());
+  scrollA = nullptr;
+  location.ScreenEvents().Signal(&DelveCore::LocationScreenEventSink::OnLocationScreenScrollOver, location);
+  EXPECT_TRUE(scrollB->IsWaitedOpOver()) << "a released wait no longer listens; the others still do";
 }
 
 TEST_F(GameScreenTest, TaskWaitFollowsItsCollector) {

@@ -12,6 +12,7 @@
 #include <DelveCore/Game/TaskLevelScript.h>
 #include <DelveCore/GameUI/FadeShieldScreen.h>
 #include <DelveCore/Level/HOCollector.h>
+#include <DelveCore/Level/LevelScript.h>
 #include <DelveCore/Location/LocPortal.h>
 
 #include <Tessera/Data/Locale.h>
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -211,6 +213,35 @@ TEST_F(RunnerDemoTest, TheCellarPortalTogglesTheGhostWorld) {
   EXPECT_EQ(13, result);
   EXPECT_GT(entered, 3) << "the portal's transition ended the loop with 4";
   EXPECT_TRUE(cellar.GameState().IsGhostWorld());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RunnerDemoTest, TheCellarNightLevelWantsTheFlashlight) {
+  state->SetCurrentLocation(L"cellar");
+  DelveCore::Location& cellar = *state->GetCurrentLocation();
+  // As the level that sends the player down would enable it.
+  cellar.GameState().SetCurrentLevel(false, L"cellar_night");
+  const RefCounterPtr<DelveCore::LevelScript> level = state->GetCurrentLevel();
+  ASSERT_TRUE(level);
+  EXPECT_EQ(L"cellar_night", level->GetLevelName());
+  EXPECT_EQ(0u, level->GetLuaScript().find(L"SetNight(true)"));
+  // What the level's script does before its task.
+  cellar.GameState().SetNight(true);
+  int frame = 0;
+  int subTasks = 0;
+  RunWith([&] {
+    if (++frame == 2 && script->GetCollector())
+      subTasks = script->GetCollector()->GetSubTaskCount();
+    if (frame == 11 * 60)
+      screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
+  });
+  EXPECT_EQ(3, subTasks) << "the moth shows at night";
+  const std::vector<std::string>& remarks = factory->made->remarks;
+  EXPECT_EQ(1, std::count(remarks.begin(), remarks.end(), "common/FlashlightNeeded/TooDark 0 0"))
+      << "one reminder in eleven seconds";
 }
 
 } // namespace
