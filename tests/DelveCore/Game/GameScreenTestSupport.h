@@ -135,8 +135,8 @@ inline std::string RemarkClass(const std::string& name, int count) {
 }
 
 // garden: a passage to hall (id 1), a search object with two remarks (id 2)
-// and an inventory object "key" (id 3); hall: nothing; cellar: an inventory
-// object "lamp" (id 1) and an existing ghost portal (id 2).
+// and an inventory object "key" (id 3); hall: an existing ghost portal (id
+// 1); cellar: an inventory object "lamp" (id 1).
 class GameScreenFixture : public gametest::ContextFixture {
 protected:
   void SetUp() override {
@@ -188,11 +188,11 @@ protected:
         "<Settings><Object1><GotoLocation>hall</GotoLocation><InitiallyOpen>false</InitiallyOpen>"
         "<Remarks><Remark><RemarkId>door_locked</RemarkId></Remark></Remarks></Object1>"
         "<Object2><Remarks><Remark><RemarkId>vase_a</RemarkId></Remark></Remarks></Object2></Settings>");
-    Put("GameData/xml/locations/hall.xml", loctest::Level(""));
+    Put("GameData/xml/locations/hall.xml",
+        loctest::Level(loctest::Group("GhostPortal", "portal", 1, false, "100, 200, 0, 100")));
+    Put("GameData/xml/locations/hall_settings.xml", "<Settings><Object1/></Settings>");
     Put("GameData/xml/locations/cellar.xml",
-        loctest::Level(loctest::Group("Inventory", "lamp", 1, false, "0, 10, 0, 10") +
-                       loctest::Group("GhostPortal", "portal", 2, false, "100, 200, 0, 100")));
-    Put("GameData/xml/locations/cellar_settings.xml", "<Settings><Object2/></Settings>");
+        loctest::Level(loctest::Group("Inventory", "lamp", 1, false, "0, 10, 0, 10")));
     tsr::ResourceLoader::Instance().ClearCache();
     state = new DelveCore::GameState(tsr::ProgressInfo::NoProgress());
     state->SetCurrentLocation(L"garden");

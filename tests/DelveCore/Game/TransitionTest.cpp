@@ -100,12 +100,12 @@ TEST_F(TransitionTest, AClosedPassageGivesOnlyItsSound) {
 
 TEST_F(TransitionTest, APortalClickSendsTwoEventsAndEndsWithFour) {
   Settings("<SonoEnterLocation>Enter</SonoEnterLocation><SonoSwapGhostWorld>Swap</SonoSwapGhostWorld>");
-  DelveCore::Location& cellar = Enter(L"cellar");
-  auto& portal = Object<DelveCore::LocPortal>(cellar, L"portal");
+  DelveCore::Location& hall = Enter(L"hall");
+  auto& portal = Object<DelveCore::LocPortal>(hall, L"portal");
   ASSERT_TRUE(portal.IsExisting());
   const size_t heard = library.Names().size();
-  cellar.Signal(&DelveCore::LocationEventSink::OnPortalClicked, cellar,
-                std::make_pair(&portal, tsr::PointT<float>(150, 50)));
+  hall.Signal(&DelveCore::LocationEventSink::OnPortalClicked, hall,
+              std::make_pair(&portal, tsr::PointT<float>(150, 50)));
   EXPECT_EQ((std::vector<std::string>{"Enter", "Swap"}), Events(heard));
   EXPECT_FALSE(Shield().IsLoadingTextShown()) << "no loading text for a portal";
   EXPECT_EQ(4, Frames(90));
