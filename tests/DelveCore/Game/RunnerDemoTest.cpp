@@ -1,6 +1,7 @@
 // The runner over the demo data in a real window: the garden's task is
 // solved, its passage clicked, and the game goes on in the hall; the cellar's
-// portal leads into the ghost world.
+// portal leads into the ghost world. Clicks come from the locations, as their
+// pointer input reports them.
 #include "DelveCore/Game/GameScreenTestSupport.h"
 #include "Support/LocaleDoubles.h"
 #include "Support/TestSupport.h"
@@ -63,7 +64,6 @@ protected:
     ASSERT_TRUE(renderer);
     clock->Attach(*renderer);
     context = new tsr::GameContext(*renderer, nullptr);
-    windowId = SDL_GetWindowID(static_cast<SDL_Window*>(window->GetHandle()));
     wintest::DropSystemInput(true);
     wintest::Pump(3);
     manager = new tsr::ScreenManager(*context, nullptr);
@@ -95,13 +95,7 @@ protected:
   }
   // Runs the runner with the step called every frame, bounded by frames.
   int RunWith(std::function<void()> step) {
-    EachFrame each([this, step = std::move(step)] {
-      if (releaseDue) {
-        releaseDue = false;
-        wintest::Push(wintest::ButtonEvent(windowId, false, SDL_BUTTON_LEFT, clickX, clickY));
-      }
-      step();
-    });
+    EachFrame each(std::move(step));
     gametest::FrameLimit limit(1500);
     manager->GetManagerEvents().AddSink(each);
     manager->GetManagerEvents().AddSink(limit);
@@ -109,22 +103,6 @@ protected:
     manager->GetManagerEvents().RemoveSink(limit);
     manager->GetManagerEvents().RemoveSink(each);
     return result;
-  }
-  // Moves to the object's centre, made visible first, and presses the left
-  // button; the release follows on the next frame (see RunWith).
-  void Click(DelveCore::LocObject& object) {
-    DelveCore::LocationScreen& shown = *runner->GetCurrentLocationScreen();
-    shown.EnsureVisible(object, DelveCore::e_ViewChangeSpeed_Immediate);
-    const tsr::RectT<float> rect = shown.GetLevelCoordConv(object.Design().GetParallaxLevel())
-                                       .WorldToWindowFloat(object.Design().GetPosition());
-    clickX = static_cast<int>((rect.left + rect.right) / 2);
-    clickY = static_cast<int>((rect.top + rect.bottom) / 2);
-    wintest::Push(wintest::MotionEvent(windowId, clickX, clickY, 0));
-    wintest::Push(wintest::ButtonEvent(windowId, true, SDL_BUTTON_LEFT, clickX, clickY));
-    releaseDue = true;
-  }
-  template <class T> T& Object(const std::wstring& location, const std::wstring& name) {
-    return runnertest::FindObject<T>(*state->GetLocationManager().FindLocation(location), name);
   }
 
   mwtest::TempDir temp;
@@ -138,10 +116,6 @@ protected:
   RefCounterPtr<DelveCore::GameScreen> screen;
   RefCounterPtr<DelveCore::GameRunner> runner;
   DelveCore::TaskLevelScript* script = nullptr;
-  uint32_t windowId = 0;
-  bool releaseDue = false;
-  int clickX = 0;
-  int clickY = 0;
 };
 
 TEST_F(RunnerDemoTest, TheGardenTaskAndPassageLeadToTheHall) {
