@@ -176,7 +176,8 @@ bool IsPassageLayer(const std::string& type) {
 }
 
 bool IsObjectLayer(const std::string& type) {
-  return type == "Background" || type == "SearchObject" || type == "Inventory" || IsPassageLayer(type);
+  return type == "Background" || type == "SearchObject" || type == "Inventory" || type == "GhostPortal" ||
+         IsPassageLayer(type);
 }
 
 struct Worlds {

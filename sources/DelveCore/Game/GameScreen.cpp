@@ -2,11 +2,12 @@
 
 #include <DelveCore/Game/GameState.h>
 #include <DelveCore/Game/TrophyList.h>
+#include <DelveCore/GameUI/FadeShieldScreen.h>
 #include <DelveCore/GameUI/GameUIFactory.h>
 #include <DelveCore/GameUI/GameUIScreen.h>
 #include <DelveCore/Location/LocPassage.h>
 #include <DelveCore/Location/Location.h>
-#include <DelveCore/Location/LocationInfoScreen.h>
+#include <DelveCore/LocationScreen/LocationScreen.h>
 
 #include <Tessera/Game/CursorManager.h>
 #include <Tessera/Game/ScreenList.h>
@@ -23,7 +24,8 @@ GameScreen::GameScreen(GameState& state, tsr::ScreenManager& manager, GameUIFact
     : tsr::TCompositeScreen(
           manager.GetContext(), tsr::ProgressInfo::NoProgress(),
           tsr::TScreenSettings(L"project/Screens/Game", tsr::e_TScreenType_Screen, nullptr)),
-      m_state(&state), m_manager(&manager), m_factory(&factory) {
+      m_state(&state), m_manager(&manager), m_factory(&factory), m_shield(new FadeShieldScreen(*this)),
+      m_passageEffect(*m_shield), m_parallaxEffect(manager, *m_shield, *this) {
   m_factory->CreateGameUI(*m_state, *m_manager, *this, progress.GetSubProgress(0.0f, 0.85f, "GameUI"),
                           m_gameUI);
   m_objectCache = tsr::TObjectList::Create(*this, GetObjectNode().GetPath() + L"/Cache",
@@ -32,8 +34,12 @@ GameScreen::GameScreen(GameState& state, tsr::ScreenManager& manager, GameUIFact
 }
 
 GameScreen::~GameScreen() {
-  if (m_location)
-    m_location->RemoveSink(*this);
+  if (m_locationScreen)
+    m_locationScreen->GetLocation().RemoveSink(*this);
+}
+
+Location* GameScreen::GetLocation() const {
+  return m_locationScreen ? &m_locationScreen->GetLocation() : nullptr;
 }
 
 void GameScreen::Recreate(tsr::ProgressInfo progress) {
@@ -47,11 +53,15 @@ void GameScreen::Recreate(tsr::ProgressInfo progress) {
 void GameScreen::CalcScene() {
   tsr::TCompositeScreen::CalcScene();
   m_state->AddGameTime(GetClock().GetTimeDelta());
+  m_passageEffect.CalcScene();
+  m_parallaxEffect.CalcScene();
   CheckWaitList();
 }
 
 void GameScreen::RenderScene() {
   tsr::TCompositeScreen::RenderScene();
+  if (m_locationScreen)
+    m_locationScreen->RenderUITop();
 }
 
 void GameScreen::OnInitScreenLoop(bool continued) {
@@ -68,7 +78,7 @@ void GameScreen::QuitScreenLoop(e_GameNavigate reason, const std::wstring& info)
 }
 
 void GameScreen::FadeQuitScreenLoop(e_GameNavigate reason, const std::wstring& /*info*/) {
-  QuitScreenLoop(reason, std::wstring());
+  m_parallaxEffect.StartEffect(reason);
 }
 
 void GameScreen::OnPassageEntered(Location& /*location*/, LocPassage* passage) {
@@ -124,25 +134,25 @@ void GameScreen::CheckWaitList() {
     QuitScreenLoop(e_GameNavigate_AllWaitedOpsOver, std::wstring());
 }
 
-void GameScreen::SetLocation(LocationInfoScreen* screen, Location* location) {
-  if (screen == m_locationScreen.Get() && location == m_location.Get())
+void GameScreen::SetLocation(LocationScreen* screen) {
+  if (screen == m_locationScreen.Get())
     return;
   m_waitList.clear();
   if (m_gameUI) {
     m_gameUI->GetRemark().CloseRemark();
     m_gameUI->GetStory().FinishStory();
   }
-  if (m_location)
-    m_location->RemoveSink(*this);
+  if (m_locationScreen)
+    m_locationScreen->GetLocation().RemoveSink(*this);
   m_locationScreen = screen;
-  m_location = location;
   if (m_gameUI) {
     m_gameUI->SetLocationScreen(screen);
     m_gameUI->SetHOTask(nullptr);
   }
+  m_passageEffect.SetLocation(screen);
   SetCompositeScreens();
-  if (m_location)
-    m_location->AddSink(*this);
+  if (m_locationScreen)
+    m_locationScreen->GetLocation().AddSink(*this);
 }
 
 void GameScreen::SetCompositeScreens() {
@@ -150,6 +160,7 @@ void GameScreen::SetCompositeScreens() {
   screens.Clear();
   if (m_locationScreen)
     screens.AddScreen(*m_locationScreen);
+  screens.AddScreen(*m_shield);
   if (m_gameUI)
     screens.AddScreen(*m_gameUI);
 }
@@ -170,7 +181,7 @@ void GameScreen::AddTrophy(const std::wstring& id) {
 }
 
 void GameScreen::Dispose() {
-  SetLocation(nullptr, nullptr);
+  SetLocation(nullptr);
   m_waitList.clear();
   if (m_gameUI)
     m_gameUI->Dispose();

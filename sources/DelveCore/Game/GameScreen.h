@@ -3,6 +3,8 @@
 #include <DelveCore/Game/GameScreenLoopController.h>
 #include <DelveCore/Game/GameWaitedOp.h>
 #include <DelveCore/Game/HOTaskWaitedOp.h>
+#include <DelveCore/Game/ParallaxSwitchEffect.h>
+#include <DelveCore/Game/PassageEffect.h>
 #include <DelveCore/Location/LocationEventSink.h>
 
 #include <Tessera/Game/ScreenRefCounterPtr.h>
@@ -19,12 +21,13 @@ class TObjectList;
 
 namespace DelveCore {
 
+class FadeShieldScreen;
 class GameState;
 class GameUIFactory;
 class GameUIScreen;
 class HOCollector;
 class Location;
-class LocationInfoScreen;
+class LocationScreen;
 class ScoreCalculator;
 
 // The screen of play ("project/Screens/Game"): the location screen under the
@@ -39,8 +42,11 @@ public:
   GameState& GetGameState() const { return *m_state; }
   tsr::ScreenManager& GetScreenManager() const { return *m_manager; }
   GameUIScreen& GetGameUI() const { return *m_gameUI; }
-  LocationInfoScreen* GetLocationScreen() const { return m_locationScreen.Get(); }
-  Location* GetLocation() const { return m_location.Get(); }
+  LocationScreen* GetLocationScreen() const { return m_locationScreen.Get(); }
+  // The location of the location screen, null without one.
+  Location* GetLocation() const;
+  FadeShieldScreen& GetFadeShield() const { return *m_shield; }
+  const PassageEffect& GetPassageEffect() const { return m_passageEffect; }
 
   void Recreate(tsr::ProgressInfo progress) override;
   void CalcScene() override;
@@ -50,7 +56,8 @@ public:
   using tsr::TCompositeScreen::QuitScreenLoop;
   // Several calls in one frame leave the values of the last.
   void QuitScreenLoop(e_GameNavigate reason, const std::wstring& info) override;
-  // The info is dropped: the loop ends with the reason and an empty info.
+  // Ends the loop behind a fade to black; the info is dropped, so the loop
+  // ends with the reason and an empty info.
   void FadeQuitScreenLoop(e_GameNavigate reason, const std::wstring& info) override;
   void OnPassageEntered(Location& location, LocPassage* passage) override;
   void OnPortalEntered(Location& location, LocPortal* portal) override;
@@ -69,8 +76,8 @@ public:
   // Drops finished operations: the loop ends with 0 for each, 1 when none is left.
   void CheckWaitList();
 
-  // The location screen shows the location, whose events the screen hears; both null or both set.
-  void SetLocation(LocationInfoScreen* screen, Location* location);
+  // The screen hears the events of the location screen's location.
+  void SetLocation(LocationScreen* screen);
   void SetCompositeScreens();
   // Binds the interface's panel to the collector; the wait is over when its task is solved.
   template <class Collector> void StartHOTask(Collector& collector, tsr::RefCounterPtr<GameWaitedOp>& op) {
@@ -91,8 +98,10 @@ private:
   tsr::RefCounterPtr<tsr::ScreenManager> m_manager;
   tsr::RefCounterPtr<GameUIFactory> m_factory;
   tsr::ScreenRefCounterPtr<GameUIScreen> m_gameUI;
-  tsr::ScreenRefCounterPtr<LocationInfoScreen> m_locationScreen;
-  tsr::RefCounterPtr<Location> m_location;
+  tsr::ScreenRefCounterPtr<LocationScreen> m_locationScreen;
+  tsr::ScreenRefCounterPtr<FadeShieldScreen> m_shield;
+  PassageEffect m_passageEffect;
+  ParallaxSwitchEffect m_parallaxEffect;
   tsr::RefCounterPtr<tsr::TObjectList> m_objectCache;
   e_GameNavigate m_quitReason = e_GameNavigate_WaitedOpOver;
   std::wstring m_quitInfo;

@@ -4,6 +4,8 @@
 #include "Tessera/Game/ScreenTreeSupport.h"
 
 #include <DelveCore/Game/HOTaskWaitedOp.h>
+#include <DelveCore/Game/LocationScrollWaitedOp.h>
+#include <DelveCore/Game/LocationZoomWaitedOp.h>
 
 #include <Tessera/Nucleus/RuntimeEnvironment.h>
 
@@ -92,6 +94,30 @@ TEST_F(GameScreenTest, WaitedIdsAndCancelling) {
   EXPECT_EQ(-1, Frame()) << "a list emptied by cancelling ends nothing";
 }
 
+TEST_F(GameScreenTest, LocationWaitsEndWithTheirScreenEvents) {
+  DelveCore::LocationScreen& location = MakeLocationScreen(L"garden");
+  RefCounterPtr<DelveCore::GameWaitedOp> scrollA = new DelveCore::LocationScrollWaitedOp(location);
+  RefCounterPtr<DelveCore::GameWaitedOp> scrollB = new DelveCore::LocationScrollWaitedOp(location);
+  RefCounterPtr<DelveCore::GameWaitedOp> zoom = new DelveCore::LocationZoomWaitedOp(location);
+  EXPECT_EQ(std::wstring(L"location_scroll"), scrollA->GetWaitedOpId());
+  EXPECT_EQ(std::wstring(), zoom->GetWaitedOpId());
+  StartLoop();
+  for (DelveCore::GameWaitedOp* op : {scrollA.Get(), zoom.Get(), scrollB.Get()})
+    screen->AddWaitedOp(*op);
+  screen->CancelWaitedOp(L"location_scroll");
+  EXPECT_FALSE(screen->IsOpWaited(L"location_scroll"));
+  EXPECT_TRUE(screen->IsOpWaited(L"")) << "the zoom wait stays";
+  location.ScreenEvents().Signal(&DelveCore::LocationScreenEventSink::OnLocationScreenScrollOver, location);
+  EXPECT_TRUE(scrollA->IsWaitedOpOver());
+  EXPECT_FALSE(zoom->IsWaitedOpOver()) << "a scroll does not end a zoom wait";
+  EXPECT_EQ(-1, Frame());
+  location.ScreenEvents().Signal(&DelveCore::LocationScreenEventSink::OnLocationScreenZoomOver, location);
+  EXPECT_EQ(1, Frame());
+  scrollA = nullptr;
+  location.ScreenEvents().Signal(&DelveCore::LocationScreenEventSink::OnLocationScreenScrollOver, location);
+  EXPECT_TRUE(scrollB->IsWaitedOpOver()) << "a released wait no longer listens; the others still do";
+}
+
 TEST_F(GameScreenTest, TaskWaitFollowsItsCollector) {
   DelveCore::Location& garden = Find(L"garden");
   RefCounterPtr<runnertest::CollectorDouble> solved = new runnertest::CollectorDouble(garden, true);
@@ -115,15 +141,11 @@ TEST_F(GameScreenTest, TaskWaitFollowsItsCollector) {
   open = nullptr;
 }
 
-TEST_F(GameScreenTest, QuitKeepsTheLastReasonAndFadeDropsTheInfo) {
+TEST_F(GameScreenTest, QuitKeepsTheLastReason) {
   StartLoop();
   screen->QuitScreenLoop(DelveCore::e_GameNavigate_GotoLocation, L"hall");
   screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
   EXPECT_EQ(DelveCore::e_GameNavigate_MainMenu, screen->GetQuitReason());
-  StartLoop();
-  screen->FadeQuitScreenLoop(DelveCore::e_GameNavigate_GotoLocation, L"hall");
-  EXPECT_FALSE(screen->IsScreenLoopRunning());
-  EXPECT_EQ(DelveCore::e_GameNavigate_GotoLocation, screen->GetQuitReason());
   EXPECT_EQ(std::wstring(), screen->GetQuitInfo());
 }
 
@@ -148,18 +170,18 @@ TEST_F(GameScreenTest, F8EndsTheLoopOnlyInDebugMode) {
 }
 
 TEST_F(GameScreenTest, LocationEventsAndChildScreens) {
-  RefCounterPtr<loctest::ManualScreen> location = new loctest::ManualScreen(*context);
+  DelveCore::LocationScreen& location = MakeLocationScreen(L"garden");
   DelveCore::Location& garden = Find(L"garden");
-  EXPECT_EQ(1u, screen->GetScreens().GetEntries().size()) << "the interface alone";
+  EXPECT_EQ(2u, screen->GetScreens().GetEntries().size()) << "the fade shield and the interface";
   RefCounterPtr<OpDouble> op = new OpDouble;
   screen->AddWaitedOp(*op);
   UI().calls.clear();
-  screen->SetLocation(location.Get(), &garden);
+  screen->SetLocation(&location);
   EXPECT_EQ((std::vector<std::string>{"close remark", "finish story", "location", "no task"}), UI().calls);
   EXPECT_FALSE(screen->IsOpWaited(L"")) << "a new location empties the list";
-  ASSERT_EQ(2u, screen->GetScreens().GetEntries().size());
+  ASSERT_EQ(3u, screen->GetScreens().GetEntries().size());
   screen->AddWaitedOp(*op);
-  screen->SetLocation(location.Get(), &garden);
+  screen->SetLocation(&location);
   EXPECT_TRUE(screen->IsOpWaited(L"")) << "the same location keeps the list";
 
   auto& door = runnertest::GameScreenFixture::Object<DelveCore::LocPassage>(garden, L"door");
@@ -172,8 +194,8 @@ TEST_F(GameScreenTest, LocationEventsAndChildScreens) {
                 static_cast<DelveCore::LocPortal*>(nullptr));
   EXPECT_EQ(DelveCore::e_GameNavigate_Portal, screen->GetQuitReason());
 
-  screen->SetLocation(nullptr, nullptr);
-  EXPECT_EQ(1u, screen->GetScreens().GetEntries().size());
+  screen->SetLocation(nullptr);
+  EXPECT_EQ(2u, screen->GetScreens().GetEntries().size());
   StartLoop();
   garden.Signal(&DelveCore::LocationEventSink::OnPassageEntered, garden, &door);
   EXPECT_TRUE(screen->IsScreenLoopRunning()) << "the old location is no longer heard";
@@ -218,8 +240,7 @@ TEST_F(GameScreenTest, TheRunningLoopEndsWhenAWaitIsOver) {
 TEST_F(GameScreenTest, RecreatingMovesEveryPointerToANewScreen) {
   tsr::ScreenRefCounterPtr<DelveCore::GameScreen> followed(screen.Get());
   RefCounterPtr<runnertest::UIDouble> oldUI = factory->made;
-  RefCounterPtr<loctest::ManualScreen> location = new loctest::ManualScreen(*context);
-  screen->SetLocation(location.Get(), &Find(L"garden"));
+  screen->SetLocation(&MakeLocationScreen(L"garden"));
   StartLoop();
   screen->Recreate(tsr::ProgressInfo::NoProgress());
   ASSERT_NE(screen.Get(), followed.Get());

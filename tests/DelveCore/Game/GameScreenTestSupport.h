@@ -3,6 +3,7 @@
 // game context with a recording audio library, and doubles of the in-game
 // interface, its factory, waited operations and a collector.
 #include "DelveCore/Location/ObjectTestSupport.h"
+#include "Support/WhiteBmp.h"
 #include "Tessera/Game/GameTestSupport.h"
 
 #include <DelveCore/Game/GameScreen.h>
@@ -14,13 +15,17 @@
 #include <DelveCore/Location/LocFindOperations.h>
 #include <DelveCore/Location/LocPassage.h>
 #include <DelveCore/Location/Location.h>
+#include <DelveCore/LocationScreen/LocationScreen.h>
 
 #include <Tessera/Data/ResourceLoader.h>
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Nucleus/EventSource.h>
+#include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Sound/SonoSoundEngine.h>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -31,6 +36,26 @@ using tsr::RefCounterPtr;
 
 inline std::string Narrow(const std::wstring& text) {
   return std::string(text.begin(), text.end());
+}
+
+// A loop renderer that makes a texture of every picture.
+class TexturingLoopRenderer : public gametest::LoopRenderer {
+public:
+  using LoopRenderer::LoopRenderer;
+  void CreateTexture(int, tsr::Image&, unsigned int, RefCounterPtr<tsr::Texture>& texture) const override {
+    texture = new rendertest::FakeTexture(const_cast<TexturingLoopRenderer&>(*this), 1024);
+  }
+};
+
+// The object of the location with the reference name; throws without one.
+template <class T> T& FindObject(DelveCore::Location& location, const std::wstring& name) {
+  std::vector<RefCounterPtr<DelveCore::LocObject>> objects;
+  location.GetObjects(objects);
+  for (const RefCounterPtr<DelveCore::LocObject>& object : objects) {
+    if (object->Design().GetReferenceName(false) == name)
+      return dynamic_cast<T&>(*object);
+  }
+  throw std::runtime_error("no object " + Narrow(name));
 }
 
 // Records remarks as "id flag priority", closes and story ends.
@@ -91,7 +116,13 @@ public:
 };
 
 inline const char* const c_ProjectXml =
-    "<project><Screens><Game><Cache/></Game></Screens>"
+    "<project><Screens><Game><Cache/></Game><Location><Effects><TParticleEmitter>"
+    "<ActivePassage><Source>particles/passage.kiln</Source><EmitterName>ActivePassage</EmitterName></"
+    "ActivePassage>"
+    "<GhostPortal_PC><Source>particles/passage.kiln</Source><EmitterName>ActivePassage</EmitterName>"
+    "</GhostPortal_PC></TParticleEmitter></Effects><TImage>"
+    "<FlashlightCircle><Source>gfx/white.bmp</Source></FlashlightCircle>"
+    "<FlashlightWhite><Source>gfx/white.bmp</Source></FlashlightWhite></TImage></Location></Screens>"
     "<GameParameters><Remark><EquipmentCheckPeriod>10</EquipmentCheckPeriod></Remark></GameParameters>"
     "<Effects><SonoEvents><EquipmentArmed>Equipment Armed</EquipmentArmed>"
     "<EquipmentFail>Equipment Fail</EquipmentFail></SonoEvents></Effects></project>";
@@ -104,17 +135,26 @@ inline std::string RemarkClass(const std::string& name, int count) {
 }
 
 // garden: a passage to hall (id 1), a search object with two remarks (id 2)
-// and an inventory object "key" (id 3); hall: nothing; cellar: an inventory
-// object "lamp" (id 1).
+// and an inventory object "key" (id 3); hall: an existing ghost portal (id
+// 1); cellar: an inventory object "lamp" (id 1).
 class GameScreenFixture : public gametest::ContextFixture {
 protected:
   void SetUp() override {
     ContextFixture::SetUp();
-    // Sound events reach the recording library.
+    // Sound events reach the recording library; pictures make textures.
     context = nullptr;
+    clock->Detach();
+    renderer = new TexturingLoopRenderer(*window);
+    clock->Attach(*renderer);
     engine = new tsr::SonoSoundEngine(L"data", *window);
     context = new tsr::GameContext(*renderer, engine);
     Put("GameData/xml/project.xml", c_ProjectXml);
+    Put("GameData/gfx/white.bmp", mwtest::WhiteBmp(8, 8));
+    // The demo passage effect serves every emitter of the location screens.
+    const char* binary = std::getenv("MW_BINARY_DIR");
+    ASSERT_NE(nullptr, binary);
+    Put("GameData/particles/passage.kiln",
+        mwtest::ReadFile(std::string(binary) + "/data/GameData/particles/passage.kiln"));
     // The framework's settings with the manual location screen's node.
     Put("GameData/xml/framework.xml",
         "<framework><TSonoMusic><MainMusic/></TSonoMusic><ManualScreen/></framework>");
@@ -148,7 +188,9 @@ protected:
         "<Settings><Object1><GotoLocation>hall</GotoLocation><InitiallyOpen>false</InitiallyOpen>"
         "<Remarks><Remark><RemarkId>door_locked</RemarkId></Remark></Remarks></Object1>"
         "<Object2><Remarks><Remark><RemarkId>vase_a</RemarkId></Remark></Remarks></Object2></Settings>");
-    Put("GameData/xml/locations/hall.xml", loctest::Level(""));
+    Put("GameData/xml/locations/hall.xml",
+        loctest::Level(loctest::Group("GhostPortal", "portal", 1, false, "100, 200, 0, 100")));
+    Put("GameData/xml/locations/hall_settings.xml", "<Settings><Object1/></Settings>");
     Put("GameData/xml/locations/cellar.xml",
         loctest::Level(loctest::Group("Inventory", "lamp", 1, false, "0, 10, 0, 10")));
     tsr::ResourceLoader::Instance().ClearCache();
@@ -160,6 +202,9 @@ protected:
     if (screen)
       screen->Dispose();
     screen = nullptr;
+    for (const tsr::ScreenRefCounterPtr<DelveCore::LocationScreen>& made : locationScreens)
+      made->Dispose(false);
+    locationScreens.clear();
     factory = nullptr;
     manager->ReleaseScreens();
     manager = nullptr;
@@ -174,17 +219,23 @@ protected:
     screen = new DelveCore::GameScreen(*state, *manager, *factory, tsr::ProgressInfo::NoProgress());
   }
   UIDouble& UI() const { return *factory->made; }
+  // A location screen of the named location, disposed at the end of the test.
+  DelveCore::LocationScreen& MakeLocationScreen(const std::wstring& name) {
+    tsr::ScreenRefCounterPtr<DelveCore::LocationScreen> made;
+    try {
+      DelveCore::LocationScreen::Create(*context, nullptr, Find(name), tsr::ProgressInfo::NoProgress(), made);
+    } catch (const tsr::Exception& e) {
+      ADD_FAILURE() << Narrow(e.GetText());
+      throw;
+    }
+    locationScreens.push_back(made);
+    return *made;
+  }
   DelveCore::Location& Find(const std::wstring& name) const {
     return *state->GetLocationManager().FindLocation(name);
   }
   template <class T> static T& Object(DelveCore::Location& location, const std::wstring& name) {
-    std::vector<RefCounterPtr<DelveCore::LocObject>> objects;
-    location.GetObjects(objects);
-    for (const RefCounterPtr<DelveCore::LocObject>& object : objects) {
-      if (object->Design().GetReferenceName(false) == name)
-        return dynamic_cast<T&>(*object);
-    }
-    throw std::runtime_error("no object " + Narrow(name));
+    return FindObject<T>(location, name);
   }
 
   RefCounterPtr<tsr::SonoSoundEngine> engine;
@@ -192,6 +243,7 @@ protected:
   RefCounterPtr<tsr::ScreenManager> manager;
   RefCounterPtr<UIFactoryDouble> factory;
   RefCounterPtr<DelveCore::GameScreen> screen;
+  std::vector<tsr::ScreenRefCounterPtr<DelveCore::LocationScreen>> locationScreens;
 };
 
 } // namespace runnertest

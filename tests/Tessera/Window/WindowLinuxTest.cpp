@@ -188,6 +188,28 @@ TEST_F(WindowLinuxTest, FocusChangesActivityOnce) {
   EXPECT_EQ((Log{"inactive", "active"}), windowLog.log);
 }
 
+TEST_F(WindowLinuxTest, FocusLossOrMinimisingSuspendsUntilTheFocusReturns) {
+  struct Suspends : WindowEventSink {
+    void OnWindowSuspendedChanged(Window& w) override {
+      log.push_back(w.IsSuspended() ? "suspended" : "resumed");
+    }
+    Log log;
+  } suspends;
+  Open();
+  Send(WindowEvent(id, SDL_WINDOWEVENT_FOCUS_GAINED));
+  EXPECT_FALSE(window->IsSuspended());
+  window->AddSink(suspends);
+  Send(WindowEvent(id, SDL_WINDOWEVENT_FOCUS_LOST));
+  EXPECT_TRUE(window->IsSuspended());
+  Send(WindowEvent(id, SDL_WINDOWEVENT_MINIMIZED));
+  Send(WindowEvent(id, SDL_WINDOWEVENT_FOCUS_GAINED));
+  EXPECT_FALSE(window->IsSuspended());
+  Send(WindowEvent(id, SDL_WINDOWEVENT_MINIMIZED));
+  Send(WindowEvent(id, SDL_WINDOWEVENT_FOCUS_GAINED));
+  window->RemoveSink(suspends);
+  EXPECT_EQ((Log{"suspended", "resumed", "suspended", "resumed"}), suspends.log);
+}
+
 TEST_F(WindowLinuxTest, LaterActivationsFindThePointerAgain) {
   Open();
   int x = 0, y = 0;

@@ -239,6 +239,13 @@ void WindowLinux::SetActivityFlag(bool active) {
   Signal(&WindowEventSink::OnWindowActivityChanged, *this);
 }
 
+void WindowLinux::SetSuspended(bool suspended) {
+  if (suspended == m_suspended)
+    return;
+  m_suspended = suspended;
+  Signal(&WindowEventSink::OnWindowSuspendedChanged, *this);
+}
+
 void WindowLinux::UpdateMouseCursor() {
   if (m_cursorShown || !m_active || !GetMouseInput().IsMouseInside())
     SDL_ShowCursor(SDL_ENABLE);
@@ -266,6 +273,7 @@ bool WindowLinux::HandleSdlEvent(const SDL_Event& event) {
   case SDL_WINDOWEVENT_FOCUS_LOST:
     SetActivityFlag(false);
     CheckMinimizedFullscreen(false);
+    SetSuspended(true);
     return false;
   case SDL_WINDOWEVENT_CLOSE:
     Signal(&WindowEventSink::OnWindowWantToClose, *this, true);
@@ -273,6 +281,7 @@ bool WindowLinux::HandleSdlEvent(const SDL_Event& event) {
   case SDL_WINDOWEVENT_FOCUS_GAINED:
     SetActivityFlag(true);
     CheckMinimizedFullscreen(true);
+    SetSuspended(false);
     if (m_activatedBefore)
       m_mouseGenerator.OnWindowModeChanged(m_window);
     m_activatedBefore = true;

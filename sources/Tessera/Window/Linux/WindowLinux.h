@@ -38,6 +38,8 @@ public:
   void SetTitle(const std::wstring& title) override;
   std::wstring GetTitle() const override;
   bool IsActive() const override { return m_active; }
+  // From focus lost or minimised until the focus comes back.
+  bool IsSuspended() const override { return m_suspended; }
   void ShowMouseCursor(bool show) override;
   bool IsMouseCursorShown() const override { return m_cursorShown; }
   void SetMouseCursorPosition(const PointT<int>& point) override;
@@ -64,6 +66,7 @@ private:
   void ResizeSystemWindow(const VideoMode& mode, bool fullScreen);
   void CheckMinimizedFullscreen(bool active);
   void SetActivityFlag(bool active);
+  void SetSuspended(bool suspended);
   void UpdateMouseCursor();
 
   bool HandleSdlEvent(const SDL_Event& event) override;
@@ -77,6 +80,7 @@ private:
   std::unique_ptr<MonitorSentryLinux> m_sentry;
   int m_cooperativeCount;
   bool m_active = false;
+  bool m_suspended = false;
   bool m_minimizedFullScreen = false;
   bool m_cursorShown = true;
   bool m_activatedBefore = false;

@@ -1,0 +1,221 @@
+// The runner over the demo data in a real window: the garden's task is
+// solved, its passage clicked, and the game goes on in the hall; the cellar's
+// portal leads into the ghost world. Clicks come from the locations, as their
+// pointer input reports them.
+#include "DelveCore/Game/GameScreenTestSupport.h"
+#include "Support/LocaleDoubles.h"
+#include "Support/TestSupport.h"
+#include "Tessera/Game/ScreenTreeSupport.h"
+#include "Tessera/Window/SdlTestSupport.h"
+
+#include <DelveCore/Game/GameExtraSettingsObserver.h>
+#include <DelveCore/Game/GameRunner.h>
+#include <DelveCore/Game/TaskLevelScript.h>
+#include <DelveCore/GameUI/FadeShieldScreen.h>
+#include <DelveCore/Level/HOCollector.h>
+#include <DelveCore/Level/LevelScript.h>
+#include <DelveCore/Location/LocPortal.h>
+
+#include <Tessera/Data/Locale.h>
+#include <Tessera/Data/PlayerManager.h>
+#include <Tessera/Game/ScreenManagerEventSink.h>
+#include <Tessera/Game/Tools/FixedStepClock.h>
+#include <Tessera/Graphics/Renderer.h>
+#include <Tessera/Nucleus/ApplicationDataStorage.h>
+#include <Tessera/Nucleus/CharConv.h>
+#include <Tessera/Nucleus/FrameworkSingleton.h>
+#include <Tessera/Window/Desktop.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+using tsr::RefCounterPtr;
+
+// Calls the step once a frame, before the screens are calculated.
+class EachFrame : public tsr::ScreenManagerEventSink {
+public:
+  explicit EachFrame(std::function<void()> step) : m_step(std::move(step)) {}
+  void OnSuperCalcScene(tsr::ScreenManager&, float) override { m_step(); }
+
+private:
+  std::function<void()> m_step;
+};
+
+class RunnerDemoTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_NE(nullptr, std::getenv("DISPLAY")) << "these tests need a display";
+    const char* binary = std::getenv("MW_BINARY_DIR");
+    ASSERT_NE(nullptr, binary) << "MW_BINARY_DIR names the build folder with the demo data";
+    tsr::FrameworkSingletonFactory::DeleteAllObjects();
+    tsr::ApplicationDataStorage::Instance().SetCustomLocation(temp.WPath() + L"/appdata");
+    tsr::ResourceLoader::Instance().SetDataDirectory(tsr::CharConv::AToW(std::string(binary) + "/data"));
+    mwtest::TwoLanguages persist;
+    tsr::Locale::Instance().LoadLocale(persist);
+    clock = std::make_unique<tsr::FixedStepClock>();
+    tsr::Desktop::Instance().CreateNewWindow(nullptr, tsr::VideoMode(1024, 600, 32), false, false, L"Runner",
+                                             window);
+    tsr::RendererFactory::Instance().CreateRenderer(*window, {tsr::e_RendererTrait_UseOpenGL}, renderer);
+    ASSERT_TRUE(renderer);
+    clock->Attach(*renderer);
+    context = new tsr::GameContext(*renderer, nullptr);
+    wintest::DropSystemInput(true);
+    wintest::Pump(3);
+    manager = new tsr::ScreenManager(*context, nullptr);
+    // The garden with its parallax levels is the one whose objects the task names.
+    DelveCore::GameExtraSettingsObserver::Instance().SetParallaxEnabled(true);
+    state = new DelveCore::GameState(tsr::ProgressInfo::NoProgress());
+    state->RestartGame();
+    factory = new runnertest::UIFactoryDouble;
+    screen = new DelveCore::GameScreen(*state, *manager, *factory, tsr::ProgressInfo::NoProgress());
+    auto owned = std::make_unique<DelveCore::TaskLevelScript>();
+    script = owned.get();
+    runner = new DelveCore::GameRunner(*manager, *screen, std::move(owned));
+  }
+  void TearDown() override {
+    runner = nullptr;
+    screen = nullptr;
+    factory = nullptr;
+    if (manager)
+      manager->ReleaseScreens();
+    manager = nullptr;
+    state = nullptr;
+    context = nullptr;
+    clock.reset();
+    renderer = nullptr;
+    window = nullptr;
+    wintest::DropSystemInput(false);
+    tsr::ResourceLoader::Instance().SetDataDirectory(L"");
+    tsr::FrameworkSingletonFactory::DeleteAllObjects();
+  }
+  // Runs the runner with the step called every frame, bounded by frames.
+  int RunWith(std::function<void()> step) {
+    EachFrame each(std::move(step));
+    gametest::FrameLimit limit(1500);
+    manager->GetManagerEvents().AddSink(each);
+    manager->GetManagerEvents().AddSink(limit);
+    const int result = static_cast<int>(runner->Run());
+    manager->GetManagerEvents().RemoveSink(limit);
+    manager->GetManagerEvents().RemoveSink(each);
+    return result;
+  }
+
+  mwtest::TempDir temp;
+  std::unique_ptr<tsr::FixedStepClock> clock;
+  RefCounterPtr<tsr::Window> window;
+  RefCounterPtr<tsr::Renderer> renderer;
+  RefCounterPtr<tsr::GameContext> context;
+  RefCounterPtr<tsr::ScreenManager> manager;
+  RefCounterPtr<DelveCore::GameState> state;
+  RefCounterPtr<runnertest::UIFactoryDouble> factory;
+  RefCounterPtr<DelveCore::GameScreen> screen;
+  RefCounterPtr<DelveCore::GameRunner> runner;
+  DelveCore::TaskLevelScript* script = nullptr;
+};
+
+TEST_F(RunnerDemoTest, TheGardenTaskAndPassageLeadToTheHall) {
+  ASSERT_EQ(L"garden", state->GetCurrentLocationName());
+  int frame = 0;
+  int phase = 0;
+  int solvedAt = 0;
+  float zoom = 0.0f;
+  bool covered = false;
+  const int result = RunWith([&] {
+    ++frame;
+    DelveCore::HOCollector* task = script->GetCollector();
+    if (phase == 0 && frame == 3) {
+      ASSERT_NE(nullptr, task) << "the garden's task runs";
+      DelveCore::HOCollector::Objects objects;
+      task->GetAllObjectsForSearchHelp(objects);
+      for (const RefCounterPtr<DelveCore::LocObject>& object : objects)
+        object->State().SetObjectFound(true);
+      phase = 1;
+    } else if (phase == 1 && !screen->IsOpWaited(L"")) {
+      EXPECT_GT(task->GetSubTaskCount(), 0);
+      // The vanish effects are over: the wait ended and play goes on.
+      solvedAt = frame;
+      EXPECT_TRUE(task->IsHOTaskSolved());
+      // The location reports the click on the open passage as its input would.
+      DelveCore::Location& garden = *state->GetCurrentLocation();
+      auto& passage = runnertest::FindObject<DelveCore::LocPassage>(garden, L"to hall");
+      garden.OnPassageClicked(passage, tsr::PointT<float>(3430.0f, 460.0f));
+      phase = 2;
+    } else if (phase == 2 && state->GetCurrentLocation()->GetName().rfind(L"garden", 0) == 0) {
+      zoom = std::max(zoom, screen->GetLocationScreen()->GetZoom());
+      covered = covered || screen->GetFadeShield().IsCovered();
+    } else if (phase == 2 && runner->GetCurrentLocationScreen() &&
+               runner->GetCurrentLocationScreen()->GetLocation().GetName() == L"hall") {
+      phase = 3;
+      screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
+    }
+  });
+  EXPECT_EQ(13, result);
+  EXPECT_EQ(3, phase);
+  EXPECT_GT(solvedAt, 3);
+  EXPECT_GT(zoom, 1.2f) << "the passage click zooms";
+  EXPECT_TRUE(covered) << "and fades to black";
+  EXPECT_EQ(L"hall", state->GetCurrentLocationName());
+  RefCounterPtr<tsr::XmlNode> saved;
+  tsr::ActivePlayerDataStorage().Load(L"delve", saved);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(L"hall", saved->GetString(L"CurrentLocation", L""));
+}
+
+TEST_F(RunnerDemoTest, TheCellarPortalTogglesTheGhostWorld) {
+  state->SetCurrentLocation(L"cellar");
+  DelveCore::Location& cellar = *state->GetCurrentLocation();
+  DelveCore::LocPortal& portal = runnertest::FindObject<DelveCore::LocPortal>(cellar, L"ghost portal");
+  int frame = 0;
+  int entered = 0;
+  const int result = RunWith([&] {
+    ++frame;
+    if (frame == 3) {
+      ASSERT_TRUE(portal.IsExisting());
+      cellar.Signal(&DelveCore::LocationEventSink::OnPortalClicked, cellar,
+                    std::make_pair(&portal, tsr::PointT<float>(360.0f, 360.0f)));
+    }
+    if (frame > 3 && cellar.GameState().IsGhostWorld() && !entered) {
+      entered = frame;
+      screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
+    }
+  });
+  EXPECT_EQ(13, result);
+  EXPECT_GT(entered, 3) << "the portal's transition ended the loop with 4";
+  EXPECT_TRUE(cellar.GameState().IsGhostWorld());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RunnerDemoTest, TheCellarNightLevelWantsTheFlashlight) {
+  state->SetCurrentLocation(L"cellar");
+  DelveCore::Location& cellar = *state->GetCurrentLocation();
+  // As the level that sends the player down would enable it.
+  cellar.GameState().SetCurrentLevel(false, L"cellar_night");
+  const RefCounterPtr<DelveCore::LevelScript> level = state->GetCurrentLevel();
+  ASSERT_TRUE(level);
+  EXPECT_EQ(L"cellar_night", level->GetLevelName());
+  EXPECT_EQ(0u, level->GetLuaScript().find(L"SetNight(true)"));
+  // What the level's script does before its task.
+  cellar.GameState().SetNight(true);
+  int frame = 0;
+  int subTasks = 0;
+  RunWith([&] {
+    if (++frame == 2 && script->GetCollector())
+      subTasks = script->GetCollector()->GetSubTaskCount();
+    if (frame == 11 * 60)
+      screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
+  });
+  EXPECT_EQ(3, subTasks) << "the moth shows at night";
+  const std::vector<std::string>& remarks = factory->made->remarks;
+  EXPECT_EQ(1, std::count(remarks.begin(), remarks.end(), "common/FlashlightNeeded/TooDark 0 0"))
+      << "one reminder in eleven seconds";
+}
+
+} // namespace
