@@ -25,7 +25,8 @@ GameScreen::GameScreen(GameState& state, tsr::ScreenManager& manager, GameUIFact
           manager.GetContext(), tsr::ProgressInfo::NoProgress(),
           tsr::TScreenSettings(L"project/Screens/Game", tsr::e_TScreenType_Screen, nullptr)),
       m_state(&state), m_manager(&manager), m_factory(&factory), m_shield(new FadeShieldScreen(*this)),
-      m_passageEffect(*m_shield), m_parallaxEffect(manager, *m_shield, *this) {
+      m_passageEffect(*m_shield), m_parallaxEffect(manager, *m_shield, *this),
+      m_trophyPresenter(std::make_unique<TrophyPresenter>(*this)) {
   m_factory->CreateGameUI(*m_state, *m_manager, *this, progress.GetSubProgress(0.0f, 0.85f, "GameUI"),
                           m_gameUI);
   m_objectCache = tsr::TObjectList::Create(*this, GetObjectNode().GetPath() + L"/Cache",
@@ -149,6 +150,7 @@ void GameScreen::SetLocation(LocationScreen* screen) {
     m_gameUI->SetLocationScreen(screen);
     m_gameUI->SetHOTask(nullptr);
   }
+  m_trophyPresenter->SetHOTask(nullptr);
   m_passageEffect.SetLocation(screen);
   SetCompositeScreens();
   if (m_locationScreen)
@@ -166,6 +168,7 @@ void GameScreen::SetCompositeScreens() {
 }
 
 void GameScreen::BindHOTask(HOCollector* collector) {
+  m_trophyPresenter->SetHOTask(collector);
   if (m_gameUI)
     m_gameUI->SetHOTask(collector);
 }

@@ -5,12 +5,14 @@
 #include <DelveCore/Game/HOTaskWaitedOp.h>
 #include <DelveCore/Game/ParallaxSwitchEffect.h>
 #include <DelveCore/Game/PassageEffect.h>
+#include <DelveCore/Game/TrophyPresenter.h>
 #include <DelveCore/Location/LocationEventSink.h>
 
 #include <Tessera/Game/ScreenRefCounterPtr.h>
 #include <Tessera/Game/TCompositeScreen.h>
 #include <Tessera/Nucleus/RefCounter.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,7 @@ private:
   tsr::ScreenRefCounterPtr<FadeShieldScreen> m_shield;
   PassageEffect m_passageEffect;
   ParallaxSwitchEffect m_parallaxEffect;
+  std::unique_ptr<TrophyPresenter> m_trophyPresenter;
   tsr::RefCounterPtr<tsr::TObjectList> m_objectCache;
   e_GameNavigate m_quitReason = e_GameNavigate_WaitedOpOver;
   std::wstring m_quitInfo;
