@@ -67,7 +67,8 @@ void DragDropHOPanel::OnSubTaskDone(HOCollector& /*collector*/, int subTask) {
   m_sentence.Sparkle(m_fadeVelocity);
 }
 
-void DragDropHOPanel::OnDragObjectDropped(Location& /*location*/, const std::pair<LocDrag*, LocDrop*>& /*drop*/) {
+void DragDropHOPanel::OnDragObjectDropped(Location& /*location*/,
+                                          const std::pair<LocDrag*, LocDrop*>& /*drop*/) {
   HOSentence::Play(m_dropRightSound);
 }
 

@@ -31,7 +31,8 @@ HOSentence::HOSentence(tsr::TPanel& panel, const wchar_t* owner) {
 void HOSentence::Sparkle(float velocity) {
   if (!m_template)
     return;
-  const tsr::RefCounterPtr<tsr::TParticleEmitter> sparkle = dynamic_cast<tsr::TParticleEmitter*>(m_template->Clone());
+  const tsr::RefCounterPtr<tsr::TParticleEmitter> sparkle =
+      dynamic_cast<tsr::TParticleEmitter*>(m_template->Clone());
   m_sparkles.Add(sparkle, m_text, velocity);
 }
 

@@ -84,9 +84,9 @@ int WordTaskHOCollector::FindSubtaskByObject(const LocObject& object) const {
 
 int WordTaskHOCollector::GetSubtaskSearchObjects(int subTask) const {
   const Objects objects = GetSubTaskObjects(subTask);
-  return static_cast<int>(std::count_if(objects.begin(), objects.end(), [](const tsr::RefCounterPtr<LocObject>& o) {
-    return !o->State().IsHidden();
-  }));
+  return static_cast<int>(
+      std::count_if(objects.begin(), objects.end(),
+                    [](const tsr::RefCounterPtr<LocObject>& o) { return !o->State().IsHidden(); }));
 }
 
 int WordTaskHOCollector::GetTotalSearchObjects() const {
@@ -98,10 +98,11 @@ int WordTaskHOCollector::GetTotalSearchObjects() const {
 
 int WordTaskHOCollector::GetSubtaskRemainingSearchObjects(int subTask) const {
   const Objects objects = GetSubTaskObjects(subTask);
-  return static_cast<int>(std::count_if(objects.begin(), objects.end(), [](const tsr::RefCounterPtr<LocObject>& o) {
-    const LocObjectGameState& state = o->State();
-    return !state.IsObjectVanished() && state.IsExisting() && !state.IsHidden();
-  }));
+  return static_cast<int>(
+      std::count_if(objects.begin(), objects.end(), [](const tsr::RefCounterPtr<LocObject>& o) {
+        const LocObjectGameState& state = o->State();
+        return !state.IsObjectVanished() && state.IsExisting() && !state.IsHidden();
+      }));
 }
 
 int WordTaskHOCollector::GetRemainingSearchObjects() const {

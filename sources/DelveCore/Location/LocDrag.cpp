@@ -14,7 +14,8 @@ impl::LocDragFactoryHolder::LocDragFactoryHolder(LocWarningList* warnings)
     : factory(new LocMultiPosMemberImplFactory(true, nullptr, warnings)) {}
 
 LocDrag::LocDrag(LocLayer& layer, LocWarningList* warnings)
-    : impl::LocDragFactoryHolder(warnings), LocMultiPosObject(layer, warnings, *factory), m_activeSearch(*this) {
+    : impl::LocDragFactoryHolder(warnings), LocMultiPosObject(layer, warnings, *factory),
+      m_activeSearch(*this) {
   if (warnings && GetFamily().empty())
     warnings->AddWarning(&layer, L"Drag-drop family is not specified.");
 }
@@ -38,7 +39,8 @@ void LocDrag::DragStart(const tsr::PointT<float>& point) {
 }
 
 void LocDrag::Drag(const tsr::PointT<float>& point) {
-  GetSelectedPosition().GetImage()->Placement().SetTranslation(point.x - m_dragStart.x, point.y - m_dragStart.y);
+  GetSelectedPosition().GetImage()->Placement().SetTranslation(point.x - m_dragStart.x,
+                                                               point.y - m_dragStart.y);
 }
 
 void LocDrag::DragOver() {

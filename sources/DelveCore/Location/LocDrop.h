@@ -13,7 +13,9 @@ class LocDrag;
 
 // One position of a drop target: the empty picture, and one fill picture per
 // direct "Drag" or "Drop" child, shown when that member has been dropped.
-class LocDropMultiPosMember : public LocMultiPosMember, public LocLayerFilter, public LocImageVisibilityCheck {
+class LocDropMultiPosMember : public LocMultiPosMember,
+                              public LocLayerFilter,
+                              public LocImageVisibilityCheck {
 public:
   LocDropMultiPosMember(LocLayer& layer, unsigned long index, LocWarningList* warnings);
 

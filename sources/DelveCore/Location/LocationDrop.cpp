@@ -25,7 +25,8 @@ tsr::RectT<float> DraggedRect(const LocMultiPosObject& object) {
   const LocMultiPosMember& position = object.GetSelectedPosition();
   tsr::RectT<float> rect = position.GetPosition();
   const tsr::PointT<float> shift = position.GetImage()->Placement().GetTranslation();
-  return tsr::RectT<float>(rect.left + shift.x, rect.top + shift.y, rect.right + shift.x, rect.bottom + shift.y);
+  return tsr::RectT<float>(rect.left + shift.x, rect.top + shift.y, rect.right + shift.x,
+                           rect.bottom + shift.y);
 }
 
 class DropCollector : public LocObjectOperation {

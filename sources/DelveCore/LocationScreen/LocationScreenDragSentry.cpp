@@ -50,7 +50,8 @@ void LocationScreenDragSentry::OnMouseMove(tsr::MouseInput& /*input*/, const tsr
   m_drag->Drag(ToWorld(point));
 }
 
-void LocationScreenDragSentry::OnMouseButtonUp(tsr::MouseInput& /*input*/, const tsr::MouseInputButtonEvent& event) {
+void LocationScreenDragSentry::OnMouseButtonUp(tsr::MouseInput& /*input*/,
+                                               const tsr::MouseInputButtonEvent& event) {
   if (event.GetButton() == tsr::e_MouseButton_Right) {
     if (m_carried)
       EndDrag();

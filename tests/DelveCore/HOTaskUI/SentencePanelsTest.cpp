@@ -33,7 +33,8 @@ std::string Panel(const std::string& kind, const std::string& sounds) {
   return "<" + kind +
          "><Width>300</Width><Height>40</Height><Properties><FadeTime>0.5</FadeTime></Properties>"
          "<TText><Task><Source>Main</Source><Width>300</Width><Height>20</Height></Task></TText>"
-         "<TSonoSound><SoundHODone>Task Done</SoundHODone><SoundHOSubtaskDone>Sentence Done</SoundHOSubtaskDone>"
+         "<TSonoSound><SoundHODone>Task Done</SoundHODone><SoundHOSubtaskDone>Sentence "
+         "Done</SoundHOSubtaskDone>"
          "<SoundHONewSubtask>New Sentence</SoundHONewSubtask>" +
          sounds + "</TSonoSound></" + kind + ">";
 }
@@ -50,7 +51,8 @@ protected:
     RecordingSoundFixture::SetUp();
     Put("GameData/xml/project.xml",
         "<project><Screens><GameUI><HOModi><TPanel>" + Panel("WordTask", "") +
-            Panel("DragDrop", "<SoundHODropRight>Right</SoundHODropRight><SoundHODropWrong>Wrong</SoundHODropWrong>") +
+            Panel("DragDrop",
+                  "<SoundHODropRight>Right</SoundHODropRight><SoundHODropWrong>Wrong</SoundHODropWrong>") +
             "</TPanel></HOModi></GameUI></Screens></project>");
     Put("GameData/xml/text_project.xml", "<Texts/>");
     const int count = static_cast<int>(std::wstring(c_Glyphs).size());
@@ -107,7 +109,8 @@ const char* const c_Candles =
     "<SearchTask1><SearchBlock><SearchIds>candle</SearchIds></SearchBlock></SearchTask1>"
     "<SearchTask2><SearchBlock><SearchIds>key</SearchIds></SearchBlock></SearchTask2>";
 const char* const c_CandleTexts =
-    "<SearchTask1><Plural><EN>Find {number} candles</EN></Plural><Singular><EN>Find {number} candle</EN></Singular>"
+    "<SearchTask1><Plural><EN>Find {number} candles</EN></Plural><Singular><EN>Find {number} "
+    "candle</EN></Singular>"
     "</SearchTask1><SearchTask2><Singular><EN>Find the key</EN></Singular></SearchTask2>";
 
 TEST_F(SentencePanelsTest, AWordTaskCountsDownAndOnlyTheLastFindFadesTheSentence) {

@@ -19,9 +19,9 @@ namespace {
 
 using DelveCore::DragDropHOCollector;
 using DelveCore::HOTask;
+using DelveCore::Location;
 using DelveCore::LocDrag;
 using DelveCore::LocDrop;
-using DelveCore::Location;
 using DelveCore::WordTaskHOCollector;
 using hotest::Find;
 using hotest::Object;
@@ -106,9 +106,9 @@ TEST_F(CollectorsTest, ARandomFewOptionalSentencesJoinTheMandatoryOnesInTaskOrde
 }
 
 TEST_F(CollectorsTest, ASentenceCountsWhatIsLeftAndReplacesTheFirstNumberOnly) {
-  const RefCounterPtr<Location> location =
-      hotest::MakeLocation(temp, {Search("c1", 1, "candle"), Search("c2", 2, "candle"), Search("c3", 3, "candle"),
-                                  Search("key", 4, "key"), Search("bat", 5, "bat"), Search("cup", 6, "cup")});
+  const RefCounterPtr<Location> location = hotest::MakeLocation(
+      temp, {Search("c1", 1, "candle"), Search("c2", 2, "candle"), Search("c3", 3, "candle"),
+             Search("key", 4, "key"), Search("bat", 5, "bat"), Search("cup", 6, "cup")});
   Object(*location, "c3").State().SetHidden(true);
   const RefCounterPtr<WordTaskHOCollector> words =
       Words(*location, Task("<TaskType>wordtask</TaskType>" + SubTask(1, "candle") + SubTask(2, "key") +
@@ -116,7 +116,8 @@ TEST_F(CollectorsTest, ASentenceCountsWhatIsLeftAndReplacesTheFirstNumberOnly) {
                             Texts(1, "Find {number} candles, {number} in all.", "Find the last candle.") +
                                 Texts(2, "Only {number} key.", "") + Texts(3, "", "")));
   ASSERT_TRUE(words);
-  EXPECT_EQ(L"Find 2 candles, {number} in all.", words->GetSubTaskDisplayText(0)) << "the hidden one not counted";
+  EXPECT_EQ(L"Find 2 candles, {number} in all.", words->GetSubTaskDisplayText(0))
+      << "the hidden one not counted";
   EXPECT_EQ(2, words->GetSubtaskSearchObjects(0)) << "hidden objects are not counted";
   EXPECT_EQ(L"Only 1 key.", words->GetSubTaskDisplayText(1)) << "the plural when no singular is there";
   EXPECT_EQ(L"", words->GetSubTaskDisplayText(2));
@@ -162,7 +163,8 @@ protected:
         DelveCore::HOCollectorFactory::CreateHOCollector(
             *location, nullptr,
             *Task("<TaskType>dragdrop</TaskType>" + subTasks,
-                  "<DragDropTask1><EN>First</EN></DragDropTask1><DragDropTask2><EN>Second</EN></DragDropTask2>"))
+                  "<DragDropTask1><EN>First</EN></DragDropTask1><DragDropTask2><EN>Second</EN></"
+                  "DragDropTask2>"))
             .Get());
     ASSERT_TRUE(collector);
     collector->AddSink(recorder);
@@ -235,7 +237,8 @@ TEST_F(DragDropCollectorTest, TheCheatDropsEveryOpenSubTask) {
   EXPECT_TRUE(Target("1").IsFilled());
   EXPECT_TRUE(Target("2").IsFilled());
   EXPECT_TRUE(collector->IsHOTaskSolved());
-  EXPECT_EQ((std::vector<std::string>{"text 0", "text 0", "done 0 +", "text 1", "done 1 +", "solved"}), Heard());
+  EXPECT_EQ((std::vector<std::string>{"text 0", "text 0", "done 0 +", "text 1", "done 1 +", "solved"}),
+            Heard());
 }
 
 } // namespace

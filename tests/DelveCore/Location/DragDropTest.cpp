@@ -7,6 +7,7 @@
 #include <DelveCore/Location/LocDrop.h>
 #include <DelveCore/Location/LocImage.h>
 #include <DelveCore/Location/LocVocabulary.h>
+#include <DelveCore/Location/LocWarningList.h>
 #include <DelveCore/Location/Location.h>
 
 #include <Tessera/Config/XmlFactory.h>
@@ -16,9 +17,9 @@
 
 namespace {
 
+using DelveCore::Location;
 using DelveCore::LocDrag;
 using DelveCore::LocDrop;
-using DelveCore::Location;
 using DelveCore::LocObject;
 using tsr::PointT;
 using tsr::RefCounterPtr;
@@ -147,11 +148,22 @@ TEST_F(DragDropTest, FamiliesAndMembersComeFromTheGroupWord) {
     const wchar_t* family;
     const wchar_t* member;
   };
-  for (const Case& c : {Case{"7lamp", L"7", L"lamp"}, Case{"12", L"12", L""}, Case{"lamp", L"lamp", L"lamp"}}) {
+  for (const Case& c :
+       {Case{"7lamp", L"7", L"lamp"}, Case{"12", L"12", L""}, Case{"lamp", L"lamp", L"lamp"}}) {
     EXPECT_EQ(c.family, DragObject(c.object).GetFamily()) << c.object;
     EXPECT_EQ(c.member, DragObject(c.object).GetFamilyMember()) << c.object;
   }
   EXPECT_EQ(L"12a", Target("12a").GetFamily()) << "a target's whole group word";
+  const RefCounterPtr<DelveCore::LocWarningList> warnings = new DelveCore::LocWarningList;
+  for (const Case& c : {Case{"7lamp", L"7", L"lamp"}, Case{"7", L"7", L""}, Case{"lamp", L"lamp", L"lamp"},
+                        Case{"", L"", L""}}) {
+    const RefCounterPtr<DelveCore::LocLayer> layer =
+        new DelveCore::LocLayer(tsr::CharConv::AToW(c.object), DelveCore::e_LocLayerType_Drag, false);
+    const RefCounterPtr<LocDrag> drag = new LocDrag(*layer, warnings.Get());
+    EXPECT_EQ(c.family, drag->GetFamily()) << c.object;
+    EXPECT_EQ(c.member, drag->GetFamilyMember()) << c.object;
+  }
+  EXPECT_EQ(std::vector<std::wstring>{L": Drag-drop family is not specified."}, warnings->GetWarnings());
   EXPECT_EQ(3u, Target("7").GetSelectedPosition().GetFillImages().size());
 }
 

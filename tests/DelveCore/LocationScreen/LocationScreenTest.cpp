@@ -544,7 +544,8 @@ std::string ObjectName(const DelveCore::LocObject* object) {
 
 class DropRecorder : public DelveCore::LocationEventSink {
 public:
-  void OnDragObjectDropped(Location&, const std::pair<DelveCore::LocDrag*, DelveCore::LocDrop*>& drop) override {
+  void OnDragObjectDropped(Location&,
+                           const std::pair<DelveCore::LocDrag*, DelveCore::LocDrop*>& drop) override {
     events.push_back("dropped " + ObjectName(drop.first) + " on " + ObjectName(drop.second));
   }
   void OnDragObjectDroppedWrong(Location&, DroppedWrongEvent* event) override {
@@ -576,7 +577,8 @@ TEST_F(LocationScreenTest, BooksAreCarriedToTheShelfOfTheirFamily) {
   };
   const auto centre = [this](DelveCore::LocObject& o) {
     const tsr::RectT<float> r = o.Design().GetPosition();
-    return location->GetCoordConv(o).WorldToWindow(PointT<float>((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    return location->GetCoordConv(o).WorldToWindow(
+        PointT<float>((r.left + r.right) / 2, (r.top + r.bottom) / 2));
   };
   auto& red = dynamic_cast<DelveCore::LocDrag&>(object(L"1red"));
   auto& green = dynamic_cast<DelveCore::LocDrag&>(object(L"1green"));
