@@ -5,13 +5,18 @@
 #include <DelveCore/Level/DragDropHOCollector.h>
 #include <DelveCore/Level/DragDropHOTask.h>
 #include <DelveCore/Level/HOCollectorFactory.h>
+#include <DelveCore/Level/LevelManager.h>
+#include <DelveCore/Level/LevelScript.h>
 #include <DelveCore/Level/WordTaskHOCollector.h>
 #include <DelveCore/Level/WordTaskHOTask.h>
 #include <DelveCore/Location/LocDrag.h>
 #include <DelveCore/Location/LocDrop.h>
 
 #include <Tessera/Data/Locale.h>
+#include <Tessera/Data/ResourceLoader.h>
+
 #include <Tessera/Nucleus/GameRandom.h>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -239,6 +244,50 @@ TEST_F(DragDropCollectorTest, TheCheatDropsEveryOpenSubTask) {
   EXPECT_TRUE(collector->IsHOTaskSolved());
   EXPECT_EQ((std::vector<std::string>{"text 0", "text 0", "done 0 +", "text 1", "done 1 +", "solved"}),
             Heard());
+}
+
+} // namespace
+
+namespace {
+
+// The demo levels: the cellar asks for its three candles, the hall for its books.
+TEST(DemoTaskLevels, TheCellarCountsCandlesAndTheHallAsksForBooks) {
+  const char* binary = std::getenv("MW_BINARY_DIR");
+  ASSERT_NE(nullptr, binary) << "run through ctest";
+  tsr::ResourceLoader::Instance().SetDataDirectory(tsr::CharConv::AToW(std::string(binary) + "/data"));
+  tsr::ResourceLoader::Instance().ClearCache();
+  const RefCounterPtr<DelveCore::LevelManager> levels =
+      new DelveCore::LevelManager(tsr::ProgressInfo::NoProgress());
+  const DelveCore::LevelScript* cellarLevel = levels->GetLevel(L"cellar", L"cellar_1");
+  const DelveCore::LevelScript* hallLevel = levels->GetLevel(L"hall", L"hall_2");
+  ASSERT_TRUE(cellarLevel && cellarLevel->GetHOTask());
+  ASSERT_TRUE(hallLevel && hallLevel->GetHOTask());
+
+  const RefCounterPtr<Location> cellar = new Location(L"cellar", new DelveCore::LocVocabulary);
+  cellar->GameState().ResetGameState();
+  const RefCounterPtr<WordTaskHOCollector> words = dynamic_cast<WordTaskHOCollector*>(
+      DelveCore::HOCollectorFactory::CreateHOCollector(*cellar, nullptr, *cellarLevel->GetHOTask()).Get());
+  ASSERT_TRUE(words);
+  ASSERT_EQ(2, words->GetSubTaskCount());
+  tsr::Locale::Instance().SetLanguageId("EN", false);
+  EXPECT_EQ(L"Find 3 candles.", words->GetSubTaskDisplayText(0));
+  EXPECT_EQ(
+      L"Finde {number} Kerzen.",
+      dynamic_cast<DelveCore::WordTaskHOTask&>(*cellarLevel->GetHOTask()).GetSubTaskText(0, true, L"DE"));
+  EXPECT_EQ(L"Find the key to the cellar.", words->GetSubTaskDisplayText(1));
+
+  const RefCounterPtr<Location> hall = new Location(L"hall", new DelveCore::LocVocabulary);
+  hall->GameState().ResetGameState();
+  const RefCounterPtr<DragDropHOCollector> books = dynamic_cast<DragDropHOCollector*>(
+      DelveCore::HOCollectorFactory::CreateHOCollector(*hall, nullptr, *hallLevel->GetHOTask()).Get());
+  ASSERT_TRUE(books);
+  int subTask = -1;
+  ASSERT_TRUE(books->StartNextSubTask(subTask));
+  EXPECT_EQ(L"Put the red and the green book on the left shelf.", books->GetTaskDisplayText(subTask));
+  DelveCore::HOCollector::Objects objects;
+  books->GetAllObjectsForSearchHelp(objects);
+  EXPECT_EQ((std::vector<std::string>{"1red", "1green", "1", "2blue", "2"}), hotest::Names(objects));
+  tsr::ResourceLoader::Instance().SetDataDirectory(L"");
 }
 
 } // namespace
