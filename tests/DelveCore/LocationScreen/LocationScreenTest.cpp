@@ -671,5 +671,17 @@ TEST_F(LocationScreenTest, BooksAreCarriedToTheShelfOfTheirFamily) {
   EXPECT_FALSE(screen->IsDragSentryActive());
   EXPECT_TRUE(blue.IsExisting());
   EXPECT_EQ(PointT<float>(0, 0), blue.GetSelectedPosition().GetImage()->Placement().GetTranslation());
+  // So does a right click.
+  Move(blueAt.x, blueAt.y);
+  Button(true, blueAt.x, blueAt.y);
+  Frames(1);
+  Button(false, blueAt.x, blueAt.y);
+  Frames(1);
+  ASSERT_TRUE(screen->IsDragSentryActive());
+  wintest::Push(wintest::ButtonEvent(windowId, true, SDL_BUTTON_RIGHT, blueAt.x, blueAt.y));
+  wintest::Push(wintest::ButtonEvent(windowId, false, SDL_BUTTON_RIGHT, blueAt.x, blueAt.y));
+  Frames(1);
+  EXPECT_FALSE(screen->IsDragSentryActive());
+  EXPECT_EQ(std::vector<std::string>{"dropped 1green on 1"}, drops.events) << "no drop either time";
   location->RemoveSink(drops);
 }
