@@ -1,6 +1,8 @@
 #include <DelveCore/Location/LocObject.h>
 
 #include <DelveCore/Location/LocBackground.h>
+#include <DelveCore/Location/LocDrag.h>
+#include <DelveCore/Location/LocDrop.h>
 #include <DelveCore/Location/LocEffectList.h>
 #include <DelveCore/Location/LocLayer.h>
 #include <DelveCore/Location/LocObjectMultiPos.h>
@@ -32,9 +34,13 @@ void LocObject::CreateObject(LocLayer& layer, LocWarningList* warnings,
   case e_LocLayerType_GhostPortal:
     object = new LocPortal(layer, warnings);
     return;
-  case e_LocLayerType_Animation:
   case e_LocLayerType_Drag:
+    object = new LocDrag(layer, warnings);
+    return;
   case e_LocLayerType_Drop:
+    object = new LocDrop(layer, warnings);
+    return;
+  case e_LocLayerType_Animation:
     // These kinds are not part of the game yet.
     if (warnings)
       warnings->AddWarning(&layer, L"Layer is ignored.");

@@ -1,5 +1,7 @@
 #include <DelveCore/Location/Location.h>
 
+#include <DelveCore/Location/LocDrag.h>
+#include <DelveCore/Location/LocDrop.h>
 #include <DelveCore/Location/LocLayer.h>
 #include <DelveCore/Location/LocObjectOperation.h>
 #include <DelveCore/Location/LocPassage.h>
@@ -210,12 +212,10 @@ void Location::OnObjectVanished(LocObject& object) {
   Signal(&LocationEventSink::OnObjectVanished, *this, &object);
 }
 
-// Drag and drop objects and animations have no object kinds yet, so their
-// names are not in the log records.
 void Location::OnDragObjectDropped(LocDrop& drop, LocDrag& drag) {
   if (!m_inLoop)
     return;
-  LogSignal(L"OnDragObjectDropped");
+  LogSignal(L"OnDragObjectDropped: '" + ReferenceName(drop) + L"' '" + ReferenceName(drag) + L"'");
   Signal(&LocationEventSink::OnDragObjectDropped, *this, std::make_pair(&drag, &drop));
 }
 

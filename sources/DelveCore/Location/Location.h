@@ -93,6 +93,11 @@ public:
   void Mouseover(const tsr::PointT<int>& point, const HitList& hits);
   bool GetCursor(const tsr::PointT<int>& point, const HitList& hits, std::wstring& cursor,
                  std::wstring& tooltip);
+  // Offers the dragged object to the drop targets under it, in order; when
+  // none takes it, signals the wrong drop and answers its handled flag.
+  bool Drop(const tsr::PointT<int>& point, LocDrag& drag);
+  // The objects under the point, and the targets of the drag's family that its picture overlaps.
+  bool HitTestDrag(const tsr::PointT<int>& point, LocDrag& drag, HitList& hits) const;
   e_InventoryApplyResult ApplyInventory(const tsr::PointT<int>& first, const tsr::PointT<int>& second,
                                         const std::wstring& item);
   void StartAnimations(const tsr::PointT<int>& point, const HitList& hits,

@@ -9,6 +9,7 @@
 #include <DelveCore/LocationScreen/ClickOvercastProcessor.h>
 #include <DelveCore/LocationScreen/LocationModesPlugin.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
+#include <DelveCore/LocationScreen/LocationScreenDragSentry.h>
 
 #include <Tessera/Game/CursorManager.h>
 #include <Tessera/Game/GameSound.h>
@@ -70,6 +71,7 @@ LocationScreen::LocationScreen(tsr::GameContext& context, LocationScreenGameStat
 }
 
 LocationScreen::~LocationScreen() {
+  m_dragSentry.reset();
   for (const tsr::RefCounterPtr<LocationExtraScreen>& extra : m_extraScreens)
     extra->Detach();
   m_extraScreens.clear();
@@ -228,6 +230,8 @@ void LocationScreen::Dispose(bool deferred) {
     m_disposeDeferred = true;
     return;
   }
+  if (m_dragSentry)
+    m_dragSentry->EndDrag();
   m_plugins.clear();
   for (const tsr::RefCounterPtr<LocationExtraScreen>& extra : m_extraScreens)
     extra->Detach();
@@ -327,9 +331,9 @@ void LocationScreen::OnLocationMode(Location& /*location*/, const std::pair<std:
   ApplyMode(mode.first, mode.second, false);
 }
 
-void LocationScreen::OnDragObjectDropped(Location& /*location*/,
-                                         const std::pair<LocDrag*, LocDrop*>& /*drop*/) {
-  // Drag objects carry no drop sound yet.
+void LocationScreen::OnDragObjectDropped(Location& /*location*/, const std::pair<LocDrag*, LocDrop*>& drop) {
+  if (drop.first)
+    SendAudioEvent(drop.first->GetDropSonoSound(), 5);
 }
 
 void LocationScreen::SendAudioEvent(const std::wstring& name, int flags) {
@@ -342,6 +346,7 @@ float LocationScreen::Now() const {
 }
 
 void LocationScreen::CalcScene() {
+  m_endedDragSentry.reset();
   ParallaxScreen::CalcScene();
   m_clickOvercast->CalcScene();
   const float dt = GetClock().GetTimeDelta();

@@ -27,6 +27,7 @@ namespace DelveCore {
 
 class ClickOvercastProcessor;
 class LocationNightDrawer;
+class LocationScreenDragSentry;
 
 enum e_LocationScreenStyle {
   // The screen draws its interface-top pass itself.
@@ -103,6 +104,9 @@ public:
   const std::wstring& GetCursorName() const { return m_cursorName; }
   LocationTooltip& GetTooltip() { return *m_tooltip; }
   bool IsDragSentryActive() const { return m_dragSentryActive; }
+  LocationScreenDragSentry* GetDragSentry() const { return m_dragSentry.get(); }
+  // The sentry's drag has ended; it is deleted later, outside its own handlers.
+  void OnDragSentryOver(LocationScreenDragSentry& sentry);
 
   tsr::EventSourceT<LocationScreenEventSink>& ScreenEvents() { return m_screenEvents; }
 
@@ -191,6 +195,8 @@ private:
   float m_kineticVelocity = 0.0f;
   float m_accelerometerSpeed = 0.0f;
   bool m_dragSentryActive = false;
+  std::unique_ptr<LocationScreenDragSentry> m_dragSentry;
+  std::unique_ptr<LocationScreenDragSentry> m_endedDragSentry;
 };
 
 } // namespace DelveCore

@@ -1,6 +1,7 @@
 // Pointer, key and tilt input of the location screen, and its scrolling.
 #include <DelveCore/LocationScreen/ClickOvercastProcessor.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
+#include <DelveCore/LocationScreen/LocationScreenDragSentry.h>
 
 #include <Tessera/Window/KeyboardInput.h>
 #include <Tessera/Window/Window.h>
@@ -94,10 +95,18 @@ void LocationScreen::OnClick(const tsr::PointT<int>& point, const tsr::ObjectZPo
   if (IsPlayBlocked())
     return;
   Location::HitList hits;
-  if (m_location->HitTest(point, point, hits, e_HitTestReason_Pointer) &&
-      m_location->ClickDown(point, hits)) {
-    m_clickOvercast->Reset();
-    return; // the drag object takes the press
+  if (m_location->HitTest(point, point, hits, e_HitTestReason_Pointer)) {
+    if (LocObject* taken = m_location->ClickDown(point, hits)) {
+      m_clickOvercast->Reset();
+      LocDrag* drag = dynamic_cast<LocDrag*>(taken);
+      const bool wasDragging = drag && drag->IsDragging();
+      if (drag && !m_dragSentryActive) {
+        m_dragSentry.reset(new LocationScreenDragSentry(*this, point, *drag));
+        m_dragSentryActive = true;
+      }
+      if (!wasDragging)
+        return; // the drag object takes the press
+    }
   }
   if (IsWithParallax() && m_userScrolling) {
     m_parallaxDrag = false;
@@ -123,6 +132,13 @@ void LocationScreen::OnRelease(const tsr::PointT<int>& point, const tsr::ObjectZ
   }
   if (m_location->ClickUp(point, hits))
     m_clickOvercast->Reset();
+}
+
+void LocationScreen::OnDragSentryOver(LocationScreenDragSentry& sentry) {
+  if (m_dragSentry.get() != &sentry)
+    return;
+  m_dragSentryActive = false;
+  m_endedDragSentry = std::move(m_dragSentry);
 }
 
 void LocationScreen::LocationMouseover(const tsr::PointT<int>& point, const tsr::ObjectZPosition& zPosition) {

@@ -57,6 +57,25 @@ inline RefCounterPtr<DelveCore::Location> MakeLocation(const mwtest::TempDir& te
   return location;
 }
 
+// Target 1 takes a red and a green book, target 2 a blue one; family 3 has a
+// book but no target. The loose books lie at 400 to 410.
+inline RefCounterPtr<DelveCore::Location> MakeShelves() {
+  std::string layers;
+  layers += loctest::Group("Drop", "1", 1, false, "0, 100, 0, 100",
+                           loctest::Group("Drag", "1red", 0, false, "0, 10, 0, 10") +
+                               loctest::Group("Drag", "1green", 0, false, "10, 20, 0, 10"));
+  layers += loctest::Group("Drop", "2", 2, false, "200, 300, 0, 100",
+                           loctest::Group("Drag", "2blue", 0, false, "200, 210, 0, 10"));
+  int id = 3;
+  for (const char* name : {"1red", "1green", "2blue", "3old"})
+    layers += loctest::Group("Drag", name, id++, false, "400, 410, 0, 10");
+  RefCounterPtr<DelveCore::Location> location = new DelveCore::Location(
+      L"garden", *loctest::LayerTree(loctest::Level(layers)), new DelveCore::LocVocabulary(L"", false));
+  location->GameState().ResetGameState();
+  location->BeginLocationLoop();
+  return location;
+}
+
 // One search block per entry, of the comma-separated ids.
 inline RefCounterPtr<DelveCore::WordListHOTask> WordList(const std::vector<std::string>& blocks) {
   DelveCore::SearchPool pool;
@@ -109,6 +128,9 @@ inline std::vector<std::string> Names(const std::vector<RefCounterPtr<DelveCore:
 
 class CollectorRecorder : public DelveCore::HOCollectorEventSink {
 public:
+  void OnSubTaskTextChanged(DelveCore::HOCollector&, int subTask) override {
+    events.push_back("text " + std::to_string(subTask));
+  }
   void OnSubTaskDone(DelveCore::HOCollector& collector, int subTask) override {
     events.push_back("done " + std::to_string(subTask) + (collector.IsSubTaskDone(subTask) ? " +" : " -"));
   }

@@ -136,6 +136,9 @@ TEST_F(LevelManagerTest, BrokenDocumentsFailAndKeepTheLevels) {
        "<HOTask><TaskType>WordList</TaskType></HOTask></Level1></Location1></levels>",
        "<text_levels><Location1><Level1><HOTask/></Level1></Location1></text_levels>",
        L"Invalid HOTask type: WordList."},
+      {"<levels><Location1><LocationName>a</LocationName><Level1><LevelName>a</LevelName>"
+       "<HOTask><TaskType>dragdrop</TaskType><DragDropTask1/></HOTask></Level1></Location1></levels>",
+       "<text_levels><Location1><Level1><HOTask/></Level1></Location1></text_levels>", L"FamilyName"},
   };
   for (const auto& c : cases) {
     Put("levels", c.levels);

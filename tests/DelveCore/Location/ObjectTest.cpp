@@ -92,17 +92,18 @@ TEST(LocObjectTest, ObjectsAreMadePerLayerTypeFromALocmakeFixture) {
               {L"cup", DelveCore::e_LocObjectType_Search, L"search"},
               {L"lamp", DelveCore::e_LocObjectType_Inventory, L"inventory"},
               {L"loose", DelveCore::e_LocObjectType_Search, L"search"},
+              {L"3key", DelveCore::e_LocObjectType_Drag, L"drag"},
+              {L"3lock", DelveCore::e_LocObjectType_Drop, L"drop"},
               {L"gate", DelveCore::e_LocObjectType_Passage, L"passage"},
               {L"door", DelveCore::e_LocObjectType_Passage, L"passage"},
               {L"portal", DelveCore::e_LocObjectType_Portal, L"portal"}};
-  ASSERT_EQ(7u, objects.size());
+  ASSERT_EQ(9u, objects.size());
   for (std::size_t i = 0; i < objects.size(); ++i) {
     EXPECT_EQ(made[i].name, objects[i]->Design().GetReferenceName(false));
     EXPECT_EQ(made[i].type, objects[i]->GetType()) << i;
     EXPECT_EQ(made[i].typeName, objects[i]->Design().GetTypeName());
   }
-  EXPECT_EQ((std::vector<std::wstring>{L"level/bird: Layer is ignored.", L"level/3key: Layer is ignored.",
-                                       L"level/3lock: Layer is ignored.", L"level/stray: Layer is ignored."}),
+  EXPECT_EQ((std::vector<std::wstring>{L"level/bird: Layer is ignored.", L"level/stray: Layer is ignored."}),
             warnings->GetWarnings());
 
   struct NotAnObject {

@@ -7,6 +7,9 @@
 
 #include <DelveCore/Location/LocGhostEffectAttribute.h>
 #include <DelveCore/Location/LocGraphic.h>
+#include <DelveCore/Location/LocDrag.h>
+#include <DelveCore/Location/LocDrop.h>
+#include <DelveCore/Location/LocImage.h>
 #include <DelveCore/Location/LocVocabulary.h>
 #include <DelveCore/Location/LocationManager.h>
 #include <DelveCore/LocationScreen/ClickOvercastProcessor.h>
@@ -659,3 +662,153 @@ TEST_F(LocationScreenTest, TheFlashlightMovesOntoItsTarget) {
 }
 
 } // namespace
+
+namespace {
+
+std::string ObjectName(const DelveCore::LocObject* object) {
+  return object ? tsr::CharConv::WToA(object->Design().GetReferenceName(false)) : "null";
+}
+
+class DropRecorder : public DelveCore::LocationEventSink {
+public:
+  void OnDragObjectDropped(Location&,
+                           const std::pair<DelveCore::LocDrag*, DelveCore::LocDrop*>& drop) override {
+    events.push_back("dropped " + ObjectName(drop.first) + " on " + ObjectName(drop.second));
+  }
+  void OnDragObjectDroppedWrong(Location&, DroppedWrongEvent* event) override {
+    std::string hits;
+    for (const RefCounterPtr<DelveCore::LocObject>& hit : event->hitObjects)
+      hits += (hits.empty() ? "" : ",") + ObjectName(hit.Get());
+    events.push_back("wrong " + ObjectName(event->drag) + " [" + hits + "]");
+  }
+  std::vector<std::string> events;
+};
+
+} // namespace
+
+// The hall's books go to the shelf of their family, carried by the mouse.
+TEST_F(LocationScreenTest, BooksAreCarriedToTheShelfOfTheirFamily) {
+  Show(L"hall", nullptr);
+  ASSERT_TRUE(screen->SetViewCenter(2, 2300, DelveCore::e_ViewChangeSpeed_Immediate));
+  Frames(2);
+  DropRecorder drops;
+  location->AddSink(drops);
+  const auto object = [this](const std::wstring& name) -> DelveCore::LocObject& {
+    std::vector<RefCounterPtr<DelveCore::LocObject>> objects;
+    location->GetObjects(objects);
+    for (const RefCounterPtr<DelveCore::LocObject>& o : objects) {
+      if (o->Design().GetReferenceName(false) == name)
+        return *o;
+    }
+    throw std::runtime_error("no object");
+  };
+  const auto centre = [this](DelveCore::LocObject& o) {
+    const tsr::RectT<float> r = o.Design().GetPosition();
+    return location->GetCoordConv(o).WorldToWindow(
+        PointT<float>((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+  };
+  auto& red = dynamic_cast<DelveCore::LocDrag&>(object(L"1red"));
+  auto& green = dynamic_cast<DelveCore::LocDrag&>(object(L"1green"));
+  auto& blue = dynamic_cast<DelveCore::LocDrag&>(object(L"2blue"));
+  auto& left = dynamic_cast<DelveCore::LocDrop&>(object(L"1"));
+  const PointT<int> redAt = centre(red), leftAt = centre(left), rightAt = centre(object(L"2"));
+  const auto way = [](PointT<int> from, PointT<int> to) {
+    std::vector<PointT<int>> steps;
+    for (int i = 1; i <= 4; ++i)
+      steps.emplace_back(from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4);
+    return steps;
+  };
+
+  // Not asked for yet: the press takes nothing and nothing moves.
+  Drag(redAt, way(redAt, PointT<int>(redAt.x, redAt.y - 100)), 1);
+  EXPECT_FALSE(screen->IsDragSentryActive());
+  EXPECT_TRUE(drops.events.empty());
+  EXPECT_EQ(PointT<float>(0, 0), red.GetSelectedPosition().GetImage()->Placement().GetTranslation());
+
+  for (DelveCore::LocDrag* book : {&red, &green, &blue})
+    book->ActivateForSearch();
+  // Over nothing: a wrong drop without hits, and the book returns.
+  Move(redAt.x, redAt.y);
+  Button(true, redAt.x, redAt.y);
+  Frames(1);
+  ASSERT_TRUE(screen->IsDragSentryActive());
+  for (const PointT<int>& p : way(redAt, PointT<int>(600, 200))) {
+    Move(p.x, p.y, true);
+    Frames(1);
+  }
+  EXPECT_EQ(DelveCore::e_RenderZOrder_LocationTop, red.GetSelectedPosition().GetImage()->GetRenderZOrder());
+  EXPECT_NE(PointT<float>(0, 0), red.GetSelectedPosition().GetImage()->Placement().GetTranslation());
+  Button(false, 600, 200);
+  Frames(1);
+  EXPECT_EQ(std::vector<std::string>{"wrong 1red []"}, drops.events);
+  EXPECT_FALSE(screen->IsDragSentryActive());
+  EXPECT_EQ(PointT<float>(0, 0), red.GetSelectedPosition().GetImage()->Placement().GetTranslation());
+  EXPECT_EQ(DelveCore::e_RenderZOrder_Layer, red.GetSelectedPosition().GetImage()->GetRenderZOrder());
+  EXPECT_TRUE(red.IsExisting());
+
+  // The other family's shelf refuses and is listed; its own shelf takes it.
+  drops.events.clear();
+  Drag(redAt, way(redAt, rightAt), 1);
+  EXPECT_EQ(std::vector<std::string>{"wrong 1red [2]"}, drops.events);
+  drops.events.clear();
+  Drag(redAt, way(redAt, leftAt), 1);
+  EXPECT_EQ(std::vector<std::string>{"dropped 1red on 1"}, drops.events);
+  EXPECT_FALSE(red.IsExisting());
+  EXPECT_EQ(L"red", left.GetSelectedPosition().GetFilledState());
+
+  // A click picks the green book up; it follows the pointer until the next click.
+  drops.events.clear();
+  const PointT<int> greenAt = centre(green);
+  Move(greenAt.x, greenAt.y);
+  Button(true, greenAt.x, greenAt.y);
+  Frames(1);
+  Button(false, greenAt.x, greenAt.y);
+  Frames(1);
+  ASSERT_TRUE(screen->IsDragSentryActive());
+  for (const PointT<int>& p : way(greenAt, leftAt)) {
+    Move(p.x, p.y);
+    Frames(1);
+  }
+  Button(true, leftAt.x, leftAt.y);
+  Frames(1);
+  Button(false, leftAt.x, leftAt.y);
+  Frames(1, true);
+  EXPECT_EQ(std::vector<std::string>{"dropped 1green on 1"}, drops.events);
+  EXPECT_FALSE(screen->IsDragSentryActive());
+  EXPECT_TRUE(left.IsFilled());
+  // The red book shows on the shelf.
+  const DelveCore::LocImage& redFill = *left.GetSelectedPosition().FindFillImage(L"red");
+  const PointT<int> shown = location->GetCoordConv(left).WorldToWindow(PointT<float>(
+      (redFill.GetPosition().left + redFill.GetPosition().right) / 2, redFill.GetPosition().top + 10));
+  EXPECT_PRED2(Near, (Rgb{0xa0, 0x20, 0x20}), At(shown.x, shown.y));
+
+  // Escape puts a carried book back.
+  const PointT<int> blueAt = centre(blue);
+  Move(blueAt.x, blueAt.y);
+  Button(true, blueAt.x, blueAt.y);
+  Frames(1);
+  Button(false, blueAt.x, blueAt.y);
+  Frames(1);
+  Move(blueAt.x - 50, blueAt.y - 50);
+  Frames(1);
+  ASSERT_TRUE(screen->IsDragSentryActive());
+  Key(true, SDL_SCANCODE_ESCAPE);
+  Key(false, SDL_SCANCODE_ESCAPE);
+  Frames(1);
+  EXPECT_FALSE(screen->IsDragSentryActive());
+  EXPECT_TRUE(blue.IsExisting());
+  EXPECT_EQ(PointT<float>(0, 0), blue.GetSelectedPosition().GetImage()->Placement().GetTranslation());
+  // So does a right click.
+  Move(blueAt.x, blueAt.y);
+  Button(true, blueAt.x, blueAt.y);
+  Frames(1);
+  Button(false, blueAt.x, blueAt.y);
+  Frames(1);
+  ASSERT_TRUE(screen->IsDragSentryActive());
+  wintest::Push(wintest::ButtonEvent(windowId, true, SDL_BUTTON_RIGHT, blueAt.x, blueAt.y));
+  wintest::Push(wintest::ButtonEvent(windowId, false, SDL_BUTTON_RIGHT, blueAt.x, blueAt.y));
+  Frames(1);
+  EXPECT_FALSE(screen->IsDragSentryActive());
+  EXPECT_EQ(std::vector<std::string>{"dropped 1green on 1"}, drops.events) << "no drop either time";
+  location->RemoveSink(drops);
+}
