@@ -159,6 +159,7 @@ protected:
       }
     }
   }
+  void Reopen(const std::string& from, const std::string& to);
   // Starts the puzzle as the script function does; the running screen
   // becomes the fixture's puzzle (null when none is shown).
   void Start() {
@@ -386,6 +387,69 @@ TEST_F(PivotScreenTest, ScreenSettingsThatWouldDivideByNothingAreRefused) {
                                                           DelveCore::e_InventoryApplyResult_WrongPlace);
   location->Signal(&DelveCore::LocationEventSink::OnInventoryApplied, *location, &event);
   EXPECT_EQ(DelveCore::e_InventoryApplyResult_WrongPlace, event.result);
+}
+
+// Changes the demo screen's settings text and reopens the puzzle.
+void PivotScreenTest::Reopen(const std::string& from, const std::string& to) {
+  std::string project = mwtest::ReadFile(m_temp.Path() + "/data/GameData/xml/project.xml");
+  const size_t at = project.find(from);
+  ASSERT_NE(std::string::npos, at) << from;
+  project.replace(at, from.size(), to);
+  Put("GameData/xml/project.xml", project);
+  tsr::ResourceLoader::Instance().ClearCache();
+  Open(new PivotState);
+}
+
+TEST_F(PivotScreenTest, ASlowDiskStillReachesItsPosition) {
+  // A tenth of a unit a frame: rounding each frame to whole units would never move it.
+  Reopen("<DiskRotationTime>1<", "<DiskRotationTime>5<");
+  InsertAll();
+  state->diskPositions = {1, 1, 1};
+  puzzle->SetGameState(*state);
+  ClickKey(2);
+  int frames = 0;
+  float last = Scroll(2);
+  while (!puzzle->GetTurningKeys().empty() && frames++ < 600) {
+    Frame();
+    EXPECT_LE(Scroll(2), last);
+    last = Scroll(2);
+  }
+  EXPECT_TRUE(puzzle->GetTurningKeys().empty());
+  EXPECT_GT(frames, 280);
+  EXPECT_EQ(-60.0f, Scroll(2));
+}
+
+TEST_F(PivotScreenTest, InsertAndRotateEffectsEndWithTheirCause) {
+  const std::string effect = mwtest::MakeKilnEffect(std::string(mwtest::c_KilnDotShape) + R"(emitter "Burst"
+  layer burst
+    shape 1
+    life 10
+    single_burst
+    burst_count 5
+  end
+end
+)" + mwtest::c_KilnGlowEmitter);
+  ASSERT_FALSE(effect.empty());
+  Put("GameData/particles/fx.kiln", effect);
+  Reopen("<PivotPuzzle>",
+         "<PivotPuzzle><EmitterSamples><Insert><Source>particles/fx.kiln</Source><EmitterName>"
+         "Burst</EmitterName></Insert><Rotate><Source>particles/fx.kiln</Source><EmitterName>Glow"
+         "</EmitterName></Rotate></EmitterSamples>");
+  InsertAll();
+  EXPECT_EQ(3u, puzzle->GetInsertEffectCount());
+  for (int i = 0; i < 120 && puzzle->GetInsertEffectCount(); ++i)
+    Frame();
+  EXPECT_EQ(0u, puzzle->GetInsertEffectCount());
+
+  ClickKey(1);
+  ClickKey(1);
+  EXPECT_EQ(1u, puzzle->GetRotateEffectCount());
+  ClickKey(0);
+  EXPECT_EQ(2u, puzzle->GetRotateEffectCount());
+  WaitForTheTurns();
+  for (int i = 0; i < 240 && puzzle->GetRotateEffectCount(); ++i)
+    Frame();
+  EXPECT_EQ(0u, puzzle->GetRotateEffectCount());
 }
 
 TEST_F(PivotScreenTest, TheLoaderBuildsTheScreenOverItsState) {
