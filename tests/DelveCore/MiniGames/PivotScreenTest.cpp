@@ -452,6 +452,40 @@ end
   EXPECT_EQ(0u, puzzle->GetRotateEffectCount());
 }
 
+TEST_F(PivotScreenTest, DisksAreDrawnWithTheSuperbackLayerAndKeysWithTheBackLayer) {
+  Open(new PivotState);
+  ApplyAtHolder(1);
+  // The x of every vertex drawn when the layer signals that pass.
+  const auto drawn = [this](const wchar_t* layer, DelveCore::e_RenderZOrder order) {
+    renderer->draws.clear();
+    renderer->NextScreenZPosition();
+    const RefCounterPtr<tsr::WorldProjection> previous =
+        renderer->SetWorldProjection(&puzzle->GetOwnProjection());
+    location->GetRootLayer().GetChild(layer)->SignalRenderScene(order, false);
+    renderer->SetWorldProjection(previous.Get());
+    renderer->Display();
+    size_t vertices = 0;
+    for (const rendertest::Draw& draw : renderer->draws)
+      vertices += draw.positions.size();
+    return vertices;
+  };
+  const size_t disks = drawn(L"superback", DelveCore::e_RenderZOrder_LayerOver);
+  ASSERT_GT(disks, 0u);
+  EXPECT_EQ(0u, disks % 6);
+  const size_t quad = disks / 6;                                            // three disks and their clones
+  EXPECT_EQ(4 * quad, drawn(L"back", DelveCore::e_RenderZOrder_LayerOver)); // three holders, one key
+  EXPECT_EQ(0u, drawn(L"back", DelveCore::e_RenderZOrder_LevelTop));
+  EXPECT_EQ(0u, drawn(L"superback", DelveCore::e_RenderZOrder_OverlayTop));
+  ApplyAtHolder(0);
+  ApplyAtHolder(2);
+  EXPECT_EQ(6 * quad, drawn(L"back", DelveCore::e_RenderZOrder_LayerOver));
+  // The puzzle's own pass draws none of them.
+  renderer->draws.clear();
+  puzzle->RenderScene();
+  renderer->Display();
+  EXPECT_TRUE(renderer->draws.empty());
+}
+
 TEST_F(PivotScreenTest, TheLoaderBuildsTheScreenOverItsState) {
   RefCounterPtr<DelveCore::MinigameLoader> loader;
   ASSERT_TRUE(DelveCore::ScriptFunctionMinigame::CreateLoader(L"Pivot", loader));
