@@ -159,6 +159,8 @@ protected:
       }
     }
   }
+  // The demo settings text with one change; then the puzzle reopened on it.
+  void ChangeSettings(std::string project, const std::string& from, const std::string& to);
   void Reopen(const std::string& from, const std::string& to);
   // Starts the puzzle as the script function does; the running screen
   // becomes the fixture's puzzle (null when none is shown).
@@ -370,33 +372,31 @@ TEST_F(PivotScreenTest, ScreenSettingsThatWouldDivideByNothingAreRefused) {
       {"<DiskMove>", "<Other>"},
   };
   for (const auto& change : cases) {
-    std::string changed = project;
-    const size_t at = changed.find(change.first);
-    ASSERT_NE(std::string::npos, at) << change.first;
-    changed.replace(at, change.first.size(), change.second);
-    Put("GameData/xml/project.xml", changed);
-    tsr::ResourceLoader::Instance().ClearCache();
+    ChangeSettings(project, change.first, change.second);
     RefCounterPtr<PivotPuzzleScreen> screen;
     EXPECT_THROW(screen = new PivotPuzzleScreen(*location, *gameState, *manager, c_Path,
                                                 tsr::ProgressInfo::NoProgress()),
                  tsr::Exception)
         << change.second;
   }
-  // A refused screen leaves no listener on the location behind.
+  // A refused screen leaves no listener on the location behind (a freed
+  // one would be called here).
   DelveCore::LocationEventSink::ApplyInventoryEvent event(c_Keys[0], {}, Point(0, 0), Point(0, 0),
                                                           DelveCore::e_InventoryApplyResult_WrongPlace);
   location->Signal(&DelveCore::LocationEventSink::OnInventoryApplied, *location, &event);
   EXPECT_EQ(DelveCore::e_InventoryApplyResult_WrongPlace, event.result);
 }
 
-// Changes the demo screen's settings text and reopens the puzzle.
-void PivotScreenTest::Reopen(const std::string& from, const std::string& to) {
-  std::string project = mwtest::ReadFile(m_temp.Path() + "/data/GameData/xml/project.xml");
+void PivotScreenTest::ChangeSettings(std::string project, const std::string& from, const std::string& to) {
   const size_t at = project.find(from);
   ASSERT_NE(std::string::npos, at) << from;
   project.replace(at, from.size(), to);
   Put("GameData/xml/project.xml", project);
   tsr::ResourceLoader::Instance().ClearCache();
+}
+
+void PivotScreenTest::Reopen(const std::string& from, const std::string& to) {
+  ChangeSettings(mwtest::ReadFile(m_temp.Path() + "/data/GameData/xml/project.xml"), from, to);
   Open(new PivotState);
 }
 
