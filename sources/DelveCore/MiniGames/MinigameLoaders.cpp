@@ -7,6 +7,7 @@
 #include <DelveCore/MiniGames/InfluenceActivator/InfluenceActivatorPuzzleScreen.h>
 #include <DelveCore/MiniGames/Jigsaw/JigsawPuzzleLoader.h>
 #include <DelveCore/MiniGames/Maze/MazePuzzleScreen.h>
+#include <DelveCore/MiniGames/Pivot/PivotPuzzleLoader.h>
 #include <DelveCore/MiniGames/Sliding/SlidingPuzzleScreen.h>
 
 #include <Tessera/Nucleus/DebugLog.h>
@@ -27,7 +28,7 @@ void Create(Loader& loader, const wchar_t* kind, tsr::ScreenManager& manager, ts
 }
 
 // Kinds whose puzzles are not in the game yet.
-const wchar_t* const c_NotBuilt[] = {L"Way", L"Interlocked", L"Pivot"};
+const wchar_t* const c_NotBuilt[] = {L"Way", L"Interlocked"};
 
 } // namespace
 
@@ -75,6 +76,8 @@ bool ScriptFunctionMinigame::CreateLoader(const std::wstring& keyword,
     loader = new JigsawPuzzleLoader;
   else if (keyword == L"JigsawTangram")
     loader = new JigsawTangramPuzzleLoader;
+  else if (keyword == L"Pivot")
+    loader = new PivotPuzzleLoader;
   else {
     for (const wchar_t* kind : c_NotBuilt) {
       static std::set<std::wstring> logged;

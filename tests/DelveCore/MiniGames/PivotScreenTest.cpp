@@ -1,0 +1,554 @@
+// The pivot mechanism over a location with the layers "superback" and
+// "back" and a game state holding the key items, on the fake renderer with
+// the fixed-step clock: keys applied from the inventory, clicks on the keys,
+// the disks' scroll, skip, resume, and a whole run through the waited
+// operation.
+#include "DelveCore/MiniGames/MiniGameTestSupport.h"
+#include "DelveCore/MiniGames/MinigameHostStandIn.h"
+#include "Support/KilnEffectFile.h"
+#include "Tessera/Game/Objects/ObjectTestSupport.h"
+
+#include <DelveCore/Game/GameState.h>
+#include <DelveCore/Game/Inventory.h>
+#include <DelveCore/Location/LocVocabulary.h>
+#include <DelveCore/Location/Location.h>
+#include <DelveCore/MiniGames/MinigameLoaders.h>
+#include <DelveCore/MiniGames/MinigameWaitedOp.h>
+#include <DelveCore/MiniGames/Pivot/PivotPuzzleLoader.h>
+#include <DelveCore/MiniGames/Pivot/PivotPuzzleScreen.h>
+
+#include <Tessera/Game/Objects/TImage.h>
+#include <Tessera/Game/ScreenManager.h>
+#include <Tessera/Graphics/Sprite.h>
+#include <Tessera/Nucleus/Exception.h>
+#include <Tessera/Nucleus/GameRandom.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using DelveCore::PivotPuzzleScreen;
+using DelveCore::PivotState;
+using tsr::RefCounterPtr;
+using Point = tsr::PointT<int>;
+using PointF = tsr::PointT<float>;
+
+const wchar_t* const c_Path = L"project/Screens/MiniGames/PivotPuzzle";
+const wchar_t* const c_Keys[] = {L"pivotkeyone", L"pivotkeytwo", L"pivotkeythree"};
+
+std::string Group(const std::string& type, const std::string& name, const std::string& inner) {
+  return "<Group><Type>" + type + "</Type><Name>" + name + "</Name>" + inner + "</Group>";
+}
+
+std::string Tower() {
+  const std::string picture =
+      Group("Image", "wall", "<ExtractId>1</ExtractId><Position>0, 30, 0, 30</Position>");
+  return "<Location>" +
+         Group("Folder", "root", Group("Folder", "superback", picture) + Group("Folder", "back", picture)) +
+         "</Location>";
+}
+
+class PivotScreenTest : public objtest::ObjectFixture {
+protected:
+  void SetUp() override {
+    ObjectFixture::SetUp();
+    minitest::CopyDemoData(m_temp.Path(), {"xml/project.xml", "xml/minigames.xml", "xml/inventory.xml",
+                                           "gfx/minigames", "gfx/framework/controls"});
+    Put("GameData/xml/locations.xml", "<Locations/>");
+    tsr::ResourceLoader::Instance().ClearCache();
+    manager = new tsr::ScreenManager(*context, nullptr);
+    gameState = new DelveCore::GameState(tsr::ProgressInfo(nullptr, "test"));
+    for (const wchar_t* item : c_Keys)
+      ASSERT_TRUE(Inventory().AddItem(item));
+    ASSERT_TRUE(Inventory().AddItem(L"rope"));
+    location = new DelveCore::Location(L"tower", *loctest::LayerTree(Tower()),
+                                       new DelveCore::LocVocabulary(L"", false));
+    tsr::GameRandom::Seed(5);
+  }
+  void TearDown() override {
+    op = nullptr;
+    host.reset();
+    puzzle = nullptr;
+    manager->ReleaseScreens();
+    manager = nullptr;
+    location = nullptr;
+    gameState = nullptr;
+    ObjectFixture::TearDown();
+  }
+  void Open(PivotState* given) {
+    if (puzzle)
+      puzzle->SetActive(false);
+    puzzle = new PivotPuzzleScreen(*location, *gameState, *manager, c_Path, tsr::ProgressInfo::NoProgress());
+    state = given;
+    puzzle->SetGameState(*state);
+    puzzle->SetActive(true);
+    EnterMouse();
+    Frame();
+  }
+  void EnterMouse() {
+    const bool buttons[tsr::MouseInput::c_ButtonCount] = {};
+    window->GetMouseInput().FireMouseEnter(Point(0, 0), buttons);
+  }
+  DelveCore::Inventory& Inventory() const { return *gameState->GetInventory(); }
+  DelveCore::PivotPuzzleEngine& Engine() const { return puzzle->GetPivotEngine(); }
+  void Frame() {
+    if (op) {
+      if (!op->GetRunningPuzzle())
+        return;
+      renderer->NextScreenZPosition();
+      op->GetRunningPuzzle()->RenderScene();
+      renderer->Display();
+      op->GetRunningPuzzle()->CalcScene();
+      return;
+    }
+    renderer->NextScreenZPosition();
+    puzzle->RenderScene();
+    renderer->Display();
+    puzzle->CalcScene();
+  }
+  Point Window(const PointF& world) const {
+    const PointF p = puzzle->GetCoordConv().WorldToWindowFloat(world);
+    return Point(static_cast<int>(p.x), static_cast<int>(p.y));
+  }
+  PointF Centre(const tsr::TImage& image) const {
+    const tsr::RectT<float> r = image.GetSprite()->GetPlacementRect(true);
+    return PointF((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  }
+  // The item applied to the location with the two window points of world points.
+  DelveCore::e_InventoryApplyResult Apply(const std::wstring& item, const PointF& first,
+                                          const PointF& second) {
+    DelveCore::LocationEventSink::ApplyInventoryEvent event(item, {}, Window(first), Window(second),
+                                                            DelveCore::e_InventoryApplyResult_WrongPlace);
+    location->Signal(&DelveCore::LocationEventSink::OnInventoryApplied, *location, &event);
+    return event.result;
+  }
+  DelveCore::e_InventoryApplyResult ApplyAtHolder(int disk) {
+    const PointF at = Centre(puzzle->GetHolder(disk));
+    return Apply(c_Keys[disk], at, at);
+  }
+  void InsertAll() {
+    for (int i = 0; i < 3; ++i)
+      ApplyAtHolder(i);
+  }
+  void ClickAt(const PointF& world) {
+    window->GetMouseInput().FireMouseMove(Window(world));
+    window->GetMouseInput().FireMouseButtonDown(tsr::e_MouseButton_Left);
+    window->GetMouseInput().FireMouseButtonUp(tsr::e_MouseButton_Left);
+  }
+  void ClickKey(int disk) { ClickAt(Centre(puzzle->GetHolder(disk))); }
+  void WaitForTheTurns() {
+    for (int i = 0; i < 600 && !puzzle->GetTurningKeys().empty(); ++i)
+      Frame();
+    ASSERT_TRUE(puzzle->GetTurningKeys().empty());
+  }
+  float Scroll(int disk) const { return puzzle->GetDisk(disk).GetSprite()->Placement().GetTranslation().x; }
+  float Angle(int disk) const { return puzzle->GetPiece(disk).GetSprite()->GetRotationAngle(); }
+  std::wstring InstructionsId() const {
+    std::wstring id;
+    puzzle->GetInstructionsId(id);
+    return id;
+  }
+  // Turns every disk to 0, one full turn at a time.
+  void Solve() {
+    for (int d = 0; d < 3; ++d) {
+      while (Engine().GetDiskPosition(d) != 0) {
+        ClickKey(d);
+        WaitForTheTurns();
+      }
+    }
+  }
+  // The demo settings text with one change; then the puzzle reopened on it.
+  void ChangeSettings(std::string project, const std::string& from, const std::string& to);
+  void Reopen(const std::string& from, const std::string& to);
+  // Starts the puzzle as the script function does; the running screen
+  // becomes the fixture's puzzle (null when none is shown).
+  void Start() {
+    op = nullptr;
+    puzzle = nullptr;
+    if (!host)
+      host = std::make_unique<minitest::StandInHost>(*manager, [this](tsr::ScreenManager& m) {
+        return new PivotPuzzleScreen(*location, *gameState, m, c_Path, tsr::ProgressInfo::NoProgress());
+      });
+    RefCounterPtr<DelveCore::MinigameLoader> loader;
+    ASSERT_TRUE(DelveCore::ScriptFunctionMinigame::CreateLoader(L"Pivot", loader));
+    op = new DelveCore::MinigameWaitedOp(*host, L"TowerPivot", *loader);
+    DelveCore::MinigameEffectsScreen* wrapper = op->GetRunningPuzzle();
+    if (!wrapper)
+      return;
+    wrapper->SetActive(true);
+    wrapper->InitScreenLoop(false);
+    puzzle = &dynamic_cast<PivotPuzzleScreen&>(wrapper->GetGameScreen());
+    puzzle->SetActive(true);
+    state = &Engine().GetState();
+    EnterMouse();
+    Frame();
+  }
+
+  RefCounterPtr<tsr::ScreenManager> manager;
+  RefCounterPtr<DelveCore::GameState> gameState;
+  RefCounterPtr<DelveCore::Location> location;
+  RefCounterPtr<PivotPuzzleScreen> puzzle;
+  RefCounterPtr<PivotState> state;
+  std::unique_ptr<minitest::StandInHost> host;
+  RefCounterPtr<DelveCore::MinigameWaitedOp> op;
+};
+
+TEST_F(PivotScreenTest, KeysGoInAtTheirHoldersOnlyThenTheInstructionsTurnToRotating) {
+  Open(new PivotState);
+  ASSERT_EQ(3, Engine().GetDiskCount());
+  EXPECT_EQ(L"instructions/PivotPuzzle/InsertKeys", gameState->GetNextLevelHint());
+  for (int i = 0; i < 3; ++i)
+    EXPECT_FALSE(puzzle->GetPiece(i).IsEnabled());
+  const std::vector<int> before = state->diskPositions;
+  const PointF holder = Centre(puzzle->GetHolder(0));
+  const PointF away(holder.x - 200, holder.y - 100);
+
+  // Neither point at the holder, another disk's holder, or no key at all.
+  EXPECT_EQ(DelveCore::e_InventoryApplyResult_WrongPlace, Apply(c_Keys[0], away, away));
+  EXPECT_EQ(DelveCore::e_InventoryApplyResult_WrongPlace,
+            Apply(c_Keys[0], Centre(puzzle->GetHolder(1)), away));
+  EXPECT_EQ(DelveCore::e_InventoryApplyResult_WrongPlace, Apply(L"rope", holder, holder));
+  EXPECT_EQ(DelveCore::e_InventoryApplyResult_WrongPlace, Apply(L"stonerelic", holder, holder));
+  EXPECT_TRUE(Inventory().IsItemInInventory(c_Keys[0]));
+  EXPECT_FALSE(Engine().IsKeyActive(0));
+
+  for (int i = 0; i < 3; ++i) {
+    // Until the last key is in, clicks on the keys do nothing.
+    ClickKey(0);
+    Frame();
+    EXPECT_TRUE(puzzle->GetTurningKeys().empty());
+    EXPECT_EQ(before, state->diskPositions);
+    EXPECT_EQ(L"instructions/PivotPuzzle/InsertKeys", InstructionsId());
+    // Either point may lie on the holder.
+    const PointF at = Centre(puzzle->GetHolder(i));
+    EXPECT_EQ(DelveCore::e_InventoryApplyResult_Accepted, Apply(c_Keys[i], away, at));
+    EXPECT_FALSE(Inventory().IsItemInInventory(c_Keys[i]));
+    EXPECT_TRUE(Engine().IsKeyActive(i));
+    EXPECT_TRUE(puzzle->GetPiece(i).IsEnabled());
+    EXPECT_EQ(puzzle->GetHolder(i).GetSprite()->GetPlacementRect(true),
+              puzzle->GetPiece(i).GetSprite()->GetPlacementRect(true));
+    EXPECT_EQ(0.0f, Angle(i));
+  }
+  EXPECT_EQ(L"instructions/PivotPuzzle/RotateKeys", InstructionsId());
+  EXPECT_EQ(L"instructions/PivotPuzzle/RotateKeys", gameState->GetNextLevelHint());
+  EXPECT_EQ(0.0f, puzzle->GetInstructionsDelay());
+  EXPECT_EQ(std::vector<std::wstring>{L"rope"}, Inventory().GetItems());
+  // A key already in takes no second item.
+  ASSERT_TRUE(Inventory().AddItem(c_Keys[1]));
+  EXPECT_EQ(DelveCore::e_InventoryApplyResult_WrongPlace, ApplyAtHolder(1));
+  EXPECT_TRUE(Inventory().IsItemInInventory(c_Keys[1]));
+}
+
+TEST_F(PivotScreenTest, TwoClicksMakeTwoStepsAndTheStripWrapsToSolved) {
+  Open(new PivotState);
+  InsertAll();
+  state->diskPositions = {2, 1, 1};
+  puzzle->SetGameState(*state);
+  EXPECT_FLOAT_EQ(-60.0f, Scroll(0));
+  EXPECT_FLOAT_EQ(-60.0f, puzzle->GetDiskClone(0).GetSprite()->Placement().GetTranslation().x);
+  EXPECT_FLOAT_EQ(-180.0f, Angle(0));
+  EXPECT_FLOAT_EQ(-180.0f, puzzle->GetHolder(0).GetSprite()->GetRotationAngle());
+  // The clone continues the strip to the right.
+  EXPECT_FLOAT_EQ(puzzle->GetDisk(0).GetSprite()->GetPlacementRect(true).right,
+                  puzzle->GetDiskClone(0).GetSprite()->GetPlacementRect(true).left);
+
+  ClickKey(0);
+  Frame();
+  ClickKey(0);
+  ASSERT_EQ(1u, puzzle->GetTurningKeys().size());
+  EXPECT_FLOAT_EQ(-360.0f, puzzle->GetTurningKeys().at(0));
+  EXPECT_EQ(0, Engine().GetDiskPosition(0));
+  // The strip runs left past its end and comes back in at 0.
+  float lowest = 0;
+  float last = Scroll(0);
+  int frames = 0;
+  while (!puzzle->GetTurningKeys().empty() && frames++ < 600) {
+    Frame();
+    lowest = std::min(lowest, Scroll(0));
+    EXPECT_GE(Scroll(0), -120.0f);
+    EXPECT_TRUE(Scroll(0) <= last || Scroll(0) == 0.0f) << Scroll(0) << " after " << last;
+    last = Scroll(0);
+  }
+  EXPECT_TRUE(puzzle->GetTurningKeys().empty());
+  EXPECT_LE(lowest, -119.0f);
+  EXPECT_EQ(0.0f, Scroll(0));
+  EXPECT_EQ(0.0f, Angle(0));
+  EXPECT_EQ(0.0f, puzzle->GetHolder(0).GetSprite()->GetRotationAngle());
+
+  ClickKey(1);
+  WaitForTheTurns();
+  EXPECT_FLOAT_EQ(-60.0f, Scroll(1));
+  EXPECT_FLOAT_EQ(-180.0f, Angle(1));
+  ClickKey(1);
+  ClickKey(1);
+  ClickKey(2);
+  ClickKey(2);
+  ClickKey(2);
+  EXPECT_TRUE(Engine().IsSolved());
+  // Solved by the engine, but not on the screen until the turns end.
+  Frame();
+  EXPECT_FALSE(puzzle->IsSolved());
+  WaitForTheTurns();
+  Frame();
+  EXPECT_TRUE(puzzle->IsSolved());
+  for (int d = 0; d < 3; ++d) {
+    EXPECT_EQ(0.0f, Scroll(d));
+    EXPECT_EQ(0.0f, Angle(d));
+  }
+  EXPECT_EQ(L"true", minitest::Saved(*state)->GetString(L"Solved", L""));
+  // Solved: clicks change nothing.
+  ClickKey(0);
+  EXPECT_TRUE(puzzle->GetTurningKeys().empty());
+  EXPECT_EQ(0, Engine().GetDiskPosition(0));
+}
+
+TEST_F(PivotScreenTest, ASkipPutsAllKeysInTurnsTheDisksHomeAndTakesTheItems) {
+  Open(new PivotState);
+  ApplyAtHolder(1);
+  puzzle->SetSolved();
+  EXPECT_EQ(std::vector<std::wstring>{L"rope"}, Inventory().GetItems());
+  EXPECT_TRUE(Engine().IsSolved());
+  for (int d = 0; d < 3; ++d) {
+    EXPECT_TRUE(puzzle->GetPiece(d).IsEnabled());
+    EXPECT_EQ(0.0f, Scroll(d));
+  }
+  Frame();
+  EXPECT_TRUE(puzzle->IsSolved());
+}
+
+TEST_F(PivotScreenTest, LeftMidTurnAndResumedUnchanged) {
+  Open(new PivotState);
+  ApplyAtHolder(2);
+  const RefCounterPtr<tsr::XmlNode> early = minitest::Saved(*state);
+  ApplyAtHolder(0);
+  ApplyAtHolder(1);
+  ClickKey(1);
+  Frame();
+  ASSERT_FALSE(puzzle->GetTurningKeys().empty());
+  const std::vector<int> positions = state->diskPositions;
+  const RefCounterPtr<tsr::XmlNode> saved = minitest::Saved(*state);
+
+  RefCounterPtr<PivotState> resumed = new PivotState;
+  resumed->Load(*saved);
+  Open(resumed.Get());
+  EXPECT_EQ(positions, state->diskPositions);
+  EXPECT_TRUE(Engine().AreAllKeysActive());
+  EXPECT_TRUE(puzzle->GetTurningKeys().empty());
+  for (int d = 0; d < 3; ++d) {
+    EXPECT_FLOAT_EQ(-30.0f * static_cast<float>(positions[static_cast<size_t>(d)]), Scroll(d));
+    EXPECT_FLOAT_EQ(-90.0f * static_cast<float>(positions[static_cast<size_t>(d)]), Angle(d));
+  }
+  EXPECT_EQ(L"instructions/PivotPuzzle/RotateKeys", gameState->GetNextLevelHint());
+
+  // A recreated screen (a video-mode change) goes on with the same state.
+  tsr::ScreenRefCounterPtr<PivotPuzzleScreen> followed(puzzle.Get());
+  puzzle->Recreate(tsr::ProgressInfo::NoProgress());
+  ASSERT_NE(puzzle.Get(), followed.Get());
+  EXPECT_EQ(state.Get(), &followed->GetPivotEngine().GetState());
+  EXPECT_TRUE(followed->GetPiece(2).IsEnabled());
+  EXPECT_TRUE(followed->IsActive());
+  puzzle = followed.Get();
+  followed = nullptr;
+
+  // Left with one key in: that one stays in, the others are still missing.
+  RefCounterPtr<PivotState> partial = new PivotState;
+  partial->Load(*early);
+  Open(partial.Get());
+  EXPECT_EQ((std::vector<bool>{false, false, true}), state->keyStates);
+  EXPECT_TRUE(puzzle->GetPiece(2).IsEnabled());
+  EXPECT_FALSE(puzzle->GetPiece(0).IsEnabled());
+  EXPECT_EQ(L"instructions/PivotPuzzle/InsertKeys", gameState->GetNextLevelHint());
+}
+
+TEST_F(PivotScreenTest, ScreenSettingsThatWouldDivideByNothingAreRefused) {
+  const std::string project = mwtest::ReadFile(m_temp.Path() + "/data/GameData/xml/project.xml");
+  const std::pair<std::string, std::string> cases[] = {
+      {"<PieceRotationTime>0.5<", "<PieceRotationTime>0<"},
+      {"<DiskRotationTime>1<", "<DiskRotationTime>-2<"},
+      {"<Disk3>", "<Other3>"},
+      {"<PieceHolder2>", "<Other2>"},
+      {"<DiskMove>", "<Other>"},
+  };
+  for (const auto& change : cases) {
+    ChangeSettings(project, change.first, change.second);
+    RefCounterPtr<PivotPuzzleScreen> screen;
+    EXPECT_THROW(screen = new PivotPuzzleScreen(*location, *gameState, *manager, c_Path,
+                                                tsr::ProgressInfo::NoProgress()),
+                 tsr::Exception)
+        << change.second;
+  }
+  // A refused screen leaves no listener on the location behind (a freed
+  // one would be called here).
+  DelveCore::LocationEventSink::ApplyInventoryEvent event(c_Keys[0], {}, Point(0, 0), Point(0, 0),
+                                                          DelveCore::e_InventoryApplyResult_WrongPlace);
+  location->Signal(&DelveCore::LocationEventSink::OnInventoryApplied, *location, &event);
+  EXPECT_EQ(DelveCore::e_InventoryApplyResult_WrongPlace, event.result);
+}
+
+void PivotScreenTest::ChangeSettings(std::string project, const std::string& from, const std::string& to) {
+  const size_t at = project.find(from);
+  ASSERT_NE(std::string::npos, at) << from;
+  project.replace(at, from.size(), to);
+  Put("GameData/xml/project.xml", project);
+  tsr::ResourceLoader::Instance().ClearCache();
+}
+
+void PivotScreenTest::Reopen(const std::string& from, const std::string& to) {
+  ChangeSettings(mwtest::ReadFile(m_temp.Path() + "/data/GameData/xml/project.xml"), from, to);
+  Open(new PivotState);
+}
+
+TEST_F(PivotScreenTest, ASlowDiskStillReachesItsPosition) {
+  // A tenth of a unit a frame: rounding each frame to whole units would never move it.
+  Reopen("<DiskRotationTime>1<", "<DiskRotationTime>5<");
+  InsertAll();
+  state->diskPositions = {1, 1, 1};
+  puzzle->SetGameState(*state);
+  ClickKey(2);
+  int frames = 0;
+  float last = Scroll(2);
+  while (!puzzle->GetTurningKeys().empty() && frames++ < 600) {
+    Frame();
+    EXPECT_LE(Scroll(2), last);
+    last = Scroll(2);
+  }
+  EXPECT_TRUE(puzzle->GetTurningKeys().empty());
+  EXPECT_GT(frames, 280);
+  EXPECT_EQ(-60.0f, Scroll(2));
+}
+
+TEST_F(PivotScreenTest, InsertAndRotateEffectsEndWithTheirCause) {
+  const std::string effect = mwtest::MakeKilnEffect(std::string(mwtest::c_KilnDotShape) + R"(emitter "Burst"
+  layer burst
+    shape 1
+    life 10
+    single_burst
+    burst_count 5
+  end
+end
+)" + mwtest::c_KilnGlowEmitter);
+  ASSERT_FALSE(effect.empty());
+  Put("GameData/particles/fx.kiln", effect);
+  Reopen("<PivotPuzzle>",
+         "<PivotPuzzle><EmitterSamples><Insert><Source>particles/fx.kiln</Source><EmitterName>"
+         "Burst</EmitterName></Insert><Rotate><Source>particles/fx.kiln</Source><EmitterName>Glow"
+         "</EmitterName></Rotate></EmitterSamples>");
+  InsertAll();
+  EXPECT_EQ(3u, puzzle->GetInsertEffectCount());
+  for (int i = 0; i < 120 && puzzle->GetInsertEffectCount(); ++i)
+    Frame();
+  EXPECT_EQ(0u, puzzle->GetInsertEffectCount());
+
+  ClickKey(1);
+  ClickKey(1);
+  EXPECT_EQ(1u, puzzle->GetRotateEffectCount());
+  ClickKey(0);
+  EXPECT_EQ(2u, puzzle->GetRotateEffectCount());
+  WaitForTheTurns();
+  for (int i = 0; i < 240 && puzzle->GetRotateEffectCount(); ++i)
+    Frame();
+  EXPECT_EQ(0u, puzzle->GetRotateEffectCount());
+}
+
+TEST_F(PivotScreenTest, DisksAreDrawnWithTheSuperbackLayerAndKeysWithTheBackLayer) {
+  Open(new PivotState);
+  ApplyAtHolder(1);
+  // The x of every vertex drawn when the layer signals that pass.
+  const auto drawn = [this](const wchar_t* layer, DelveCore::e_RenderZOrder order) {
+    renderer->draws.clear();
+    renderer->NextScreenZPosition();
+    const RefCounterPtr<tsr::WorldProjection> previous =
+        renderer->SetWorldProjection(&puzzle->GetOwnProjection());
+    location->GetRootLayer().GetChild(layer)->SignalRenderScene(order, false);
+    renderer->SetWorldProjection(previous.Get());
+    renderer->Display();
+    size_t vertices = 0;
+    for (const rendertest::Draw& draw : renderer->draws)
+      vertices += draw.positions.size();
+    return vertices;
+  };
+  const size_t disks = drawn(L"superback", DelveCore::e_RenderZOrder_LayerOver);
+  ASSERT_GT(disks, 0u);
+  EXPECT_EQ(0u, disks % 6);
+  const size_t quad = disks / 6;                                            // three disks and their clones
+  EXPECT_EQ(4 * quad, drawn(L"back", DelveCore::e_RenderZOrder_LayerOver)); // three holders, one key
+  EXPECT_EQ(0u, drawn(L"back", DelveCore::e_RenderZOrder_LevelTop));
+  EXPECT_EQ(0u, drawn(L"superback", DelveCore::e_RenderZOrder_OverlayTop));
+  ApplyAtHolder(0);
+  ApplyAtHolder(2);
+  EXPECT_EQ(6 * quad, drawn(L"back", DelveCore::e_RenderZOrder_LayerOver));
+  // The puzzle's own pass draws none of them.
+  renderer->draws.clear();
+  puzzle->RenderScene();
+  renderer->Display();
+  EXPECT_TRUE(renderer->draws.empty());
+}
+
+TEST_F(PivotScreenTest, TheLoaderBuildsTheScreenOverItsState) {
+  RefCounterPtr<DelveCore::MinigameLoader> loader;
+  ASSERT_TRUE(DelveCore::ScriptFunctionMinigame::CreateLoader(L"Pivot", loader));
+  EXPECT_EQ(typeid(DelveCore::PivotPuzzleLoader), typeid(*loader));
+  tsr::ScreenRefCounterPtr<DelveCore::MinigameScreen> screen;
+  loader->CreateGameScreen(*location, *gameState, *manager, tsr::ProgressInfo::NoProgress(), screen);
+  ASSERT_TRUE(screen.Get());
+  EXPECT_EQ(&loader->GetMinigameState(), &screen->GetGameState());
+  EXPECT_EQ(3u, static_cast<PivotState&>(loader->GetMinigameState()).diskPositions.size());
+  EXPECT_EQ(L"Pivot", screen->GetGameName());
+}
+
+TEST_F(PivotScreenTest, SolvedByInputStoredAsSolvedAfterALeaveAndAReturn) {
+  Start();
+  ASSERT_TRUE(puzzle);
+  EXPECT_EQ(1, host->screensMade);
+  InsertAll();
+  ClickKey(0);
+  WaitForTheTurns();
+  const std::vector<int> positions = state->diskPositions;
+  // Left mid-puzzle: stored unsolved, and resumed as it was.
+  op = nullptr;
+  ASSERT_TRUE(host->stored.count(L"TowerPivot"));
+  EXPECT_EQ(L"false", host->stored[L"TowerPivot"]->GetString(L"Solved", L""));
+  Start();
+  ASSERT_TRUE(puzzle);
+  EXPECT_EQ(positions, state->diskPositions);
+  EXPECT_TRUE(Engine().AreAllKeysActive());
+
+  Solve();
+  bool over = false;
+  for (int i = 0; i < 600 && !over; ++i) {
+    Frame();
+    over = op->IsWaitedOpOver();
+  }
+  ASSERT_TRUE(over);
+  const RefCounterPtr<tsr::XmlNode> stored = host->stored[L"TowerPivot"];
+  EXPECT_EQ(L"true", stored->GetString(L"Solved", L""));
+  EXPECT_EQ((std::vector<std::wstring>{L"SkipProgress", L"Solved"}), minitest::ChildNames(*stored));
+  EXPECT_FALSE(host->flags.count(L"TowerPivot_WasSkipped"));
+
+  // Solved puzzles are not shown again.
+  Start();
+  EXPECT_FALSE(puzzle);
+  EXPECT_TRUE(op->IsWaitedOpOver());
+  EXPECT_EQ(2, host->screensMade);
+}
+
+TEST_F(PivotScreenTest, ATamperedStoredStateGivesANewGameAndAWarning) {
+  host = std::make_unique<minitest::StandInHost>(*manager, [this](tsr::ScreenManager& m) {
+    return new PivotPuzzleScreen(*location, *gameState, m, c_Path, tsr::ProgressInfo::NoProgress());
+  });
+  host->stored[L"TowerPivot"] =
+      loctest::ParseXml("<TowerPivot><Solved>false</Solved><KeyStates>true,true,true"
+                        "</KeyStates><DiskPositions>1,9,0</DiskPositions></TowerPivot>");
+  Start();
+  ASSERT_TRUE(puzzle);
+  EXPECT_EQ(std::vector<bool>(3, false), state->keyStates);
+  for (int p : state->diskPositions)
+    EXPECT_TRUE(p == 1 || p == 2) << p;
+  tsr::DebugLog::Instance().CloseStreams();
+  EXPECT_NE(std::string::npos, mwtest::ReadFile(m_temp.File("appdata/ProgramLog/Current/tsr1-debug.log"))
+                                   .find("Pivot puzzle state discarded"));
+}
+
+} // namespace
