@@ -26,7 +26,9 @@ using Actions = std::vector<Action>;
 
 class Recorder : public DelveCore::InterlockedActionListener {
 public:
-  void OnAction(DelveCore::e_InterlockedAction action, int piece) override { actions.emplace_back(action, piece); }
+  void OnAction(DelveCore::e_InterlockedAction action, int piece) override {
+    actions.emplace_back(action, piece);
+  }
   Actions actions;
 };
 
@@ -43,8 +45,8 @@ std::string Level(const std::vector<Piece>& pieces) {
   std::string xml = "<Level><GameFieldSize>240, 240</GameFieldSize>"
                     "<GameFieldCenter><Position>200,200</Position></GameFieldCenter><Pieces>";
   for (const Piece& p : pieces) {
-    xml += "<" + p.name + "><Source>gfx/minigames/interlocked_" + p.image + "</Source><Position>" + p.position +
-           "</Position><Direction>" + p.direction + "</Direction><BlockedBy>" + p.blockedBy +
+    xml += "<" + p.name + "><Source>gfx/minigames/interlocked_" + p.image + "</Source><Position>" +
+           p.position + "</Position><Direction>" + p.direction + "</Direction><BlockedBy>" + p.blockedBy +
            "</BlockedBy><StoppedBy>" + p.stoppedBy + "</StoppedBy></" + p.name + ">";
   }
   return xml + "</Pieces></Level>";
@@ -100,8 +102,12 @@ protected:
     if (engine->IsDragging())
       engine->StopDrag(true);
   }
-  PointF Position(int piece) const { return engine->GetState().pieceStates[static_cast<size_t>(piece)].position; }
-  bool Released(int piece) const { return engine->GetState().pieceStates[static_cast<size_t>(piece)].released; }
+  PointF Position(int piece) const {
+    return engine->GetState().pieceStates[static_cast<size_t>(piece)].position;
+  }
+  bool Released(int piece) const {
+    return engine->GetState().pieceStates[static_cast<size_t>(piece)].released;
+  }
   bool Enabled(int piece) const { return engine->GetPieces()[static_cast<size_t>(piece)].image->IsEnabled(); }
   // Frames until no piece slides or fades; bounded.
   void Settle() {
@@ -228,7 +234,8 @@ TEST_F(InterlockedEngineTest, StopRules) {
 
 TEST_F(InterlockedEngineTest, AutoSlideOnlyWithAFreeWayToTheEdge) {
   // b lies on a's way to the edge, beyond the offset.
-  Load(Level({{"a", "core", "0,0", "right", "", "b"}, {"b", "core", "160,0", "down", "", ""},
+  Load(Level({{"a", "core", "0,0", "right", "", "b"},
+              {"b", "core", "160,0", "down", "", ""},
               {"c", "core", "0,170", "right", "", ""}}),
        "<AutoSlideOffset>50</AutoSlideOffset><AutoSlideSpeed>600</AutoSlideSpeed><FadeTime>0.25</FadeTime>");
   Pull(0, 60, 0);
@@ -255,7 +262,8 @@ TEST_F(InterlockedEngineTest, AutoSlideOnlyWithAFreeWayToTheEdge) {
   EXPECT_FALSE(engine->IsSliding(0));
   ASSERT_GE(recorder.actions.size(), 2u);
   const Actions tail(recorder.actions.end() - 2, recorder.actions.end());
-  EXPECT_EQ((Actions{{DelveCore::e_InterlockedAction_Stop, 0}, {DelveCore::e_InterlockedAction_Gone, 0}}), tail);
+  EXPECT_EQ((Actions{{DelveCore::e_InterlockedAction_Stop, 0}, {DelveCore::e_InterlockedAction_Gone, 0}}),
+            tail);
   EXPECT_FALSE(engine->IsSolved());
   Free(2, 60, 0);
   EXPECT_TRUE(engine->IsSolved());
@@ -329,16 +337,16 @@ TEST_F(InterlockedEngineTest, StatesThatDoNotFitAreReplacedWithAWarning) {
   EXPECT_EQ(6u, fresh->pieceStates.size());
   const std::string five = "<P/><P/><P/><P/><P/>";
   const std::string tampered[] = {
-      state("1", five + "<P/>"),                                       // no such level
-      state("-3", five + "<P/>"),                                      // no such level
-      state("0", five),                                                // a piece missing
-      state("0", five + "<P/><P/>"),                                   // one too many
-      state("0", five + "<P><Position>nan, 0</Position></P>"),         // not finite
-      state("0", five + "<P><Position>0, x</Position></P>"),           // not a point
-      state("0", five + "<P><Position>0, 30</Position></P>"),          // against its way (core goes up)
-      state("0", five + "<P><Position>20, 0</Position></P>"),          // sideways
-      state("0", five + "<P><Position>0, -500</Position></P>"),        // outside the field
-      state("x", five + "<P/>"),                                       // not a number
+      state("1", five + "<P/>"),                                // no such level
+      state("-3", five + "<P/>"),                               // no such level
+      state("0", five),                                         // a piece missing
+      state("0", five + "<P/><P/>"),                            // one too many
+      state("0", five + "<P><Position>nan, 0</Position></P>"),  // not finite
+      state("0", five + "<P><Position>0, x</Position></P>"),    // not a point
+      state("0", five + "<P><Position>0, 30</Position></P>"),   // against its way (core goes up)
+      state("0", five + "<P><Position>20, 0</Position></P>"),   // sideways
+      state("0", five + "<P><Position>0, -500</Position></P>"), // outside the field
+      state("x", five + "<P/>"),                                // not a number
   };
   for (const std::string& xml : tampered) {
     Load(Frame());

@@ -148,7 +148,8 @@ InterlockedConfiguration InterlockedPuzzleEngine::LoadLevel(const tsr::SettingsN
     piece.image = new tsr::TImage(m_screen, pieceNode, std::wstring());
     const PointF translation = piece.image->GetSprite()->Placement().GetTranslation();
     const RectF r = PlacementRect(*piece.image);
-    piece.home = PointF(translation.x + r.left + level.gameField.left, translation.y + r.top + level.gameField.top);
+    piece.home =
+        PointF(translation.x + r.left + level.gameField.left, translation.y + r.top + level.gameField.top);
     piece.mask = new PieceMask(pieceNode.GetExistingString(L"Source"), std::wstring());
     piece.blockedBy = NameList(pieceNode.Get(L"BlockedBy", std::wstring()));
     piece.stoppedBy = NameList(pieceNode.Get(L"StoppedBy", std::wstring()));
@@ -222,7 +223,8 @@ std::wstring InterlockedPuzzleEngine::CheckState(const InterlockedState& state) 
     return state.damage;
   if (static_cast<unsigned>(state.selectedConfiguration) >= m_configurations.size())
     return L"level index out of range";
-  const InterlockedConfiguration& level = m_configurations[static_cast<std::size_t>(state.selectedConfiguration)];
+  const InterlockedConfiguration& level =
+      m_configurations[static_cast<std::size_t>(state.selectedConfiguration)];
   if (state.pieceStates.size() != level.pieces.size())
     return L"piece count differs from the level";
   for (std::size_t i = 0; i < level.pieces.size(); ++i) {
@@ -231,8 +233,8 @@ std::wstring InterlockedPuzzleEngine::CheckState(const InterlockedState& state) 
     if (!std::isfinite(p.x) || !std::isfinite(p.y))
       return L"a position is not a finite point";
     // Play moves a piece along its direction only, never behind home.
-    if (p.x * piece.direction.y != 0.0f || p.y * piece.direction.x != 0.0f || p.x * piece.direction.x < 0.0f ||
-        p.y * piece.direction.y < 0.0f)
+    if (p.x * piece.direction.y != 0.0f || p.y * piece.direction.x != 0.0f ||
+        p.x * piece.direction.x < 0.0f || p.y * piece.direction.y < 0.0f)
       return L"a piece lies off its direction";
     const RectF size = PlacementRect(*piece.image);
     const RectF r(piece.home.x + p.x, piece.home.y + p.y, piece.home.x + p.x + size.GetWidth(),
@@ -306,7 +308,8 @@ bool InterlockedPuzzleEngine::IsSliding(int index) const {
 bool InterlockedPuzzleEngine::IsBlocked(const RectF& r, const std::vector<std::wstring>& names) const {
   for (const InterlockedPiece& other : m_pieces) {
     if (other.image->IsEnabled() && Contains(names, other.image->GetObjectName()) &&
-        Overlap(r, Offset(PlacementRect(*other.image), other.image->GetSprite()->Placement().GetTranslation())))
+        Overlap(r,
+                Offset(PlacementRect(*other.image), other.image->GetSprite()->Placement().GetTranslation())))
       return true;
   }
   return false;
@@ -489,7 +492,8 @@ void InterlockedPuzzleEngine::OnMouseMove(tsr::MouseInput& /*input*/, const tsr:
     DragTo(WindowPosToEnginePos(info.GetMousePosition()));
 }
 
-void InterlockedPuzzleEngine::OnMouseEnter(tsr::MouseInput& /*input*/, const tsr::MouseHitTestInfo& /*info*/) {
+void InterlockedPuzzleEngine::OnMouseEnter(tsr::MouseInput& /*input*/,
+                                           const tsr::MouseHitTestInfo& /*info*/) {
   if (m_dragging)
     StopDrag(false);
 }
@@ -504,7 +508,8 @@ void InterlockedPuzzleEngine::OnTouchesBegan(tsr::TouchInput& /*input*/, const t
     OnPress(WindowPosToEnginePos(touch->GetHitTestInfo().GetMousePosition()));
 }
 
-void InterlockedPuzzleEngine::OnTouchesEnded(tsr::TouchInput& /*input*/, const tsr::TouchInfoList& /*touches*/) {
+void InterlockedPuzzleEngine::OnTouchesEnded(tsr::TouchInput& /*input*/,
+                                             const tsr::TouchInfoList& /*touches*/) {
   if (m_dragging)
     StopDrag(true);
 }

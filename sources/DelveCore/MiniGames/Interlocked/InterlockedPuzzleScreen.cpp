@@ -87,7 +87,8 @@ void InterlockedPuzzleScreen::OnAction(e_InterlockedAction action, int piece) {
       it->second->GetEmitter().Placement().SetPosition(centre);
       break;
     }
-    tsr::RefCounterPtr<tsr::TParticleEmitter> dust = static_cast<tsr::TParticleEmitter*>(m_dustSample->Clone());
+    tsr::RefCounterPtr<tsr::TParticleEmitter> dust =
+        static_cast<tsr::TParticleEmitter*>(m_dustSample->Clone());
     tsr::ParticleEmitter& emitter = dust->GetEmitter();
     emitter.Placement().SetPositionOrigin(tsr::RelPosOrigin()).SetPosition(centre);
     const tsr::RectT<float> r = m_engine.GetPieceRect(piece);
