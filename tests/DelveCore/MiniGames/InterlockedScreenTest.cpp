@@ -224,6 +224,18 @@ TEST_F(InterlockedScreenTest, DustFollowsThePieceOnlyWhileItLives) {
   EXPECT_TRUE(puzzle->GetDustEmitters().at(c_Top)->GetEmitter().IsEmitting());
 }
 
+TEST_F(InterlockedScreenTest, DustLeftBehindByAFarMoveStops) {
+  Show();
+  const PointF from = Centre(c_Top);
+  Press(c_Top);
+  // One move of 30 takes the bar's centre line out of its 40 high body.
+  window->GetMouseInput().FireMouseMove(Window(PointF(from.x, from.y - 30)));
+  Frame();
+  ASSERT_TRUE(Engine().IsDragging());
+  ASSERT_EQ(1u, puzzle->GetDustEmitters().size());
+  EXPECT_FALSE(puzzle->GetDustEmitters().at(c_Top)->GetEmitter().IsEmitting());
+}
+
 TEST_F(InterlockedScreenTest, TheFirstPlayShowsTheTutorThenTheInstructions) {
   Show();
   RefCounterPtr<RecordingRemark> remark = new RecordingRemark;
