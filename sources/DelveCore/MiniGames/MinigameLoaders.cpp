@@ -5,6 +5,7 @@
 #include <DelveCore/MiniGames/Difference/DifferencePuzzleScreen.h>
 #include <DelveCore/MiniGames/DynJigsaw/DynJigsawPuzzleLoader.h>
 #include <DelveCore/MiniGames/InfluenceActivator/InfluenceActivatorPuzzleScreen.h>
+#include <DelveCore/MiniGames/Interlocked/InterlockedPuzzleScreen.h>
 #include <DelveCore/MiniGames/Jigsaw/JigsawPuzzleLoader.h>
 #include <DelveCore/MiniGames/Maze/MazePuzzleScreen.h>
 #include <DelveCore/MiniGames/Pivot/PivotPuzzleLoader.h>
@@ -28,7 +29,7 @@ void Create(Loader& loader, const wchar_t* kind, tsr::ScreenManager& manager, ts
 }
 
 // Kinds whose puzzles are not in the game yet.
-const wchar_t* const c_NotBuilt[] = {L"Way", L"Interlocked"};
+const wchar_t* const c_NotBuilt[] = {L"Way"};
 
 } // namespace
 
@@ -78,6 +79,8 @@ bool ScriptFunctionMinigame::CreateLoader(const std::wstring& keyword,
     loader = new JigsawTangramPuzzleLoader;
   else if (keyword == L"Pivot")
     loader = new PivotPuzzleLoader;
+  else if (keyword == L"Interlocked")
+    loader = new InterlockedPuzzleLoader;
   else {
     for (const wchar_t* kind : c_NotBuilt) {
       static std::set<std::wstring> logged;
@@ -100,6 +103,12 @@ void InfluenceActivatorPuzzleLoader::CreateGameScreen(Location& location, GameSt
                                                       tsr::ScreenRefCounterPtr<MinigameScreen>& out) {
   Create<InfluenceActivatorPuzzleScreen>(*this, L"InfluenceActivator", manager, progress, out, location,
                                          gameState);
+}
+
+void InterlockedPuzzleLoader::CreateGameScreen(Location& /*location*/, GameState& /*gameState*/,
+                                               tsr::ScreenManager& manager, tsr::ProgressInfo progress,
+                                               tsr::ScreenRefCounterPtr<MinigameScreen>& out) {
+  Create<InterlockedPuzzleScreen>(*this, L"Interlocked", manager, progress, out);
 }
 
 } // namespace DelveCore

@@ -4,6 +4,7 @@
 #include <DelveCore/MiniGames/Collapse/CollapseState.h>
 #include <DelveCore/MiniGames/Difference/DifferenceState.h>
 #include <DelveCore/MiniGames/InfluenceActivator/InfluenceActivatorState.h>
+#include <DelveCore/MiniGames/Interlocked/InterlockedState.h>
 #include <DelveCore/MiniGames/Maze/MazeState.h>
 #include <DelveCore/MiniGames/MinigameLoader.h>
 #include <DelveCore/MiniGames/Sliding/SlidingState.h>
@@ -51,6 +52,13 @@ public:
 
 // The lock over the location, with keys from the game state's inventory.
 class InfluenceActivatorPuzzleLoader : public MinigameLoaderT<InfluenceActivatorState> {
+public:
+  void CreateGameScreen(Location& location, GameState& gameState, tsr::ScreenManager& manager,
+                        tsr::ProgressInfo progress, tsr::ScreenRefCounterPtr<MinigameScreen>& out) override;
+};
+
+// "Interlocked".
+class InterlockedPuzzleLoader : public MinigameLoaderT<InterlockedState> {
 public:
   void CreateGameScreen(Location& location, GameState& gameState, tsr::ScreenManager& manager,
                         tsr::ProgressInfo progress, tsr::ScreenRefCounterPtr<MinigameScreen>& out) override;

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <DelveCore/MiniGames/Interlocked/InterlockedConfiguration.h>
+#include <DelveCore/MiniGames/Interlocked/InterlockedState.h>
+#include <DelveCore/MiniGames/MinigameEngine.h>
+
+#include <Tessera/Window/MouseInput.h>
+#include <Tessera/Window/TouchInput.h>
+
+#include <vector>
+
+namespace tsr {
+class Screen;
+class SettingsNode;
+} // namespace tsr
+
+namespace DelveCore {
+
+// A frame of pieces that hold each other: each slides along one direction,
+// and one pulled far enough with a free way to the field's edge slides out
+// and fades. Solved when every piece is freed. Listens to the screen's mouse
+// and touch input itself.
+class InterlockedPuzzleEngine : public MinigameEngine,
+                                public tsr::MouseInputEventSink,
+                                public tsr::TouchInputEventSink {
+public:
+  explicit InterlockedPuzzleEngine(tsr::Screen& screen);
+  ~InterlockedPuzzleEngine();
+  InterlockedPuzzleEngine(const InterlockedPuzzleEngine&) = delete;
+  InterlockedPuzzleEngine& operator=(const InterlockedPuzzleEngine&) = delete;
+
+  void SetActionListener(InterlockedActionListener* listener) { m_listener = listener; }
+
+  void LoadConfiguration(const tsr::SettingsNode& node) override;
+  MinigameState& GetGameState() const override { return *m_state; }
+  // Adopts a state that fits its level; otherwise fills it with this
+  // engine's game (and warns when it held a saved one).
+  void SetGameState(MinigameState& state) override;
+  void StartNewGame() override;
+  void RestartGame() override;
+  bool IsSolved() const override;
+  void SetSolved() override;
+
+  void CalcScene();
+  void RenderScene();
+
+  // From the state: home plus the stored position; empty for a bad index.
+  tsr::RectT<float> GetPieceRect(int index) const;
+  int GetConfigurationsCount() const { return static_cast<int>(m_configurations.size()); }
+  const InterlockedPiece* FindPieceByImage(const tsr::TImage* image) const;
+  int FindPieceIndexByImage(const tsr::TImage* image) const;
+
+  InterlockedState& GetState() const { return *m_state; }
+  const std::vector<InterlockedPiece>& GetPieces() const { return m_pieces; }
+  const tsr::RectT<float>& GetGameField() const { return m_gameField; }
+  float GetAutoSlideOffset() const { return m_autoSlideOffset; }
+  bool IsDragging() const { return m_dragging; }
+  int GetDraggedPiece() const { return m_draggedPiece; }
+  bool IsSliding(int index) const;
+
+  void SelectConfiguration(int index);
+  void RestoreGameState();
+  // Freed pieces are not hit.
+  int HitTest(const tsr::PointT<float>& p) const;
+  void StartDrag(const tsr::PointT<float>& p, int index);
+  void DragTo(const tsr::PointT<float>& p);
+  void StopDrag(bool notify);
+  bool IsBlocked(const tsr::RectT<float>& r, const std::vector<std::wstring>& names) const;
+  bool IsStopped(const tsr::RectT<float>& r, const std::wstring& name,
+                 const std::vector<std::wstring>& names) const;
+  bool CanAutoSlide(const InterlockedPiece& piece) const;
+
+protected:
+  void OnMouseButtonDown(tsr::MouseInput& input, const tsr::MouseInputButtonEvent& event) override;
+  void OnMouseButtonUp(tsr::MouseInput& input, const tsr::MouseInputButtonEvent& event) override;
+  void OnMouseMove(tsr::MouseInput& input, const tsr::MouseHitTestInfo& info) override;
+  void OnMouseEnter(tsr::MouseInput& input, const tsr::MouseHitTestInfo& info) override;
+  void OnMouseLeave(tsr::MouseInput& input) override;
+  void OnTouchesBegan(tsr::TouchInput& input, const tsr::TouchInfoList& touches) override;
+  void OnTouchesEnded(tsr::TouchInput& input, const tsr::TouchInfoList& touches) override;
+  void OnTouchesMoved(tsr::TouchInput& input, const tsr::TouchInfoList& touches) override;
+  void OnTouchesCancelled(tsr::TouchInput& input, const tsr::TouchInfoList& touches) override;
+
+private:
+  InterlockedConfiguration LoadLevel(const tsr::SettingsNode& node) const;
+  // Takes the level's field and fresh copies of its pieces; the state is
+  // left alone.
+  void UseLevel(int index);
+  void Notify(e_InterlockedAction action, int piece);
+  void OnPress(const tsr::PointT<float>& p);
+  tsr::PointT<float> WindowPosToEnginePos(const tsr::PointT<int>& window) const;
+  // The reason a state cannot be used with these levels; empty when it can.
+  std::wstring CheckState(const InterlockedState& state) const;
+
+  tsr::Screen& m_screen;
+  InterlockedActionListener* m_listener = nullptr;
+  std::vector<InterlockedConfiguration> m_configurations;
+  std::vector<InterlockedPiece> m_pieces;
+  tsr::RectT<float> m_gameField;
+  tsr::RefCounterPtr<InterlockedState> m_state;
+  std::vector<tsr::RefCounterPtr<tsr::TImage>> m_sliding;
+  std::vector<tsr::RefCounterPtr<tsr::TImage>> m_fading;
+  bool m_dragging = false;
+  tsr::PointT<float> m_dragStart;
+  int m_draggedPiece = -1;
+  float m_fadeRate = 1.0f;
+  float m_autoSlideSpeed = 75.0f;
+  float m_autoSlideOffset = 50.0f;
+};
+
+} // namespace DelveCore
