@@ -1,5 +1,6 @@
 #include <DelveCore/Location/LocObject.h>
 
+#include <DelveCore/Location/LocAnimation.h>
 #include <DelveCore/Location/LocBackground.h>
 #include <DelveCore/Location/LocEffectList.h>
 #include <DelveCore/Location/LocLayer.h>
@@ -33,6 +34,8 @@ void LocObject::CreateObject(LocLayer& layer, LocWarningList* warnings,
     object = new LocPortal(layer, warnings);
     return;
   case e_LocLayerType_Animation:
+    object = new LocAnimation(layer, warnings);
+    return;
   case e_LocLayerType_Drag:
   case e_LocLayerType_Drop:
     // These kinds are not part of the game yet.
