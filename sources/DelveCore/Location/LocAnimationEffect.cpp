@@ -7,6 +7,8 @@
 #include <DelveCore/Location/LocationParticles.h>
 
 #include <Tessera/Game/GameSound.h>
+#include <Tessera/Nucleus/DebugLog.h>
+#include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Sound/SonoSoundEngine.h>
 
 namespace DelveCore {
@@ -25,8 +27,17 @@ void LocAnimationEffect::ExecuteParticle(const std::wstring& name) {
   LocationParticles* particles = location ? location->GetParticles() : nullptr;
   if (!particles)
     return;
-  if (LocParticleSample* sample = particles->FindSample(name))
+  LocParticleSample* sample = particles->FindSample(name);
+  if (!sample)
+    return;
+  // Key frames run inside the frame's calculation, which must not fail for one broken sample.
+  try {
     particles->StartEffect(*sample);
+  } catch (const tsr::Exception& e) {
+    tsr::LogStream(tsr::e_LogRecord_Error)
+        << L"Animation '" << m_animation.GetReferenceName(true) << L"': particle sample '" << name
+        << L"' did not start: " << e.GetText() << std::endl;
+  }
 }
 
 void LocAnimationEffect::ExecuteSono(const std::wstring& name) {

@@ -2,6 +2,7 @@
 // screen, stopping, the saved names, and broken effects files.
 #include "DelveCore/Location/ObjectTestSupport.h"
 #include "Support/KilnEffectFile.h"
+#include "Support/WhiteBmp.h"
 
 #include <DelveCore/Location/LocVocabulary.h>
 #include <DelveCore/Location/Location.h>
@@ -55,7 +56,8 @@ protected:
                       mwtest::MakeKilnEffect(std::string(mwtest::c_KilnDotShape) + mwtest::c_KilnGlowEmitter +
                                              c_PuffEmitter));
     mwtest::WriteFile(effects + "/broken.kiln", "not an effects file");
-    fixture = std::make_unique<loctest::ScreenFixture>(temp);
+    mwtest::WriteFile(temp.File("data/GameData/gfx/frame.bmp"), mwtest::WhiteBmp(8, 8));
+    fixture = std::make_unique<loctest::ScreenFixture>(temp, true);
     // The clock of the inactive screen runs, and swallows its first frame.
     fixture->screen->GetClock().ResumeTime();
     for (int i = 0; i < 2; ++i)
@@ -68,13 +70,16 @@ protected:
     fixture.reset();
     DataFolderTest::TearDown();
   }
-  // A location of one level with a layer "bush" and the given samples.
-  void Make(const std::string& samples) {
+  // A location of one level with a layer "bush", the given samples and
+  // objects.
+  void Make(const std::string& samples, const std::string& layers = std::string(),
+            const std::string& objects = std::string()) {
     mwtest::WriteFile(temp.File("data/GameData/xml/locations/yard_settings.xml"),
-                      "<Settings><Particles>" + samples + "<Other/></Particles></Settings>");
+                      "<Settings>" + objects + "<Particles>" + samples + "<Other/></Particles></Settings>");
     tsr::ResourceLoader::Instance().ClearCache();
     location = new Location(
-        L"yard", *loctest::LayerTree(loctest::Level(Group("Folder", "bush", 0, false, "0, 100, 0, 100"))),
+        L"yard",
+        *loctest::LayerTree(loctest::Level(Group("Folder", "bush", 0, false, "0, 100, 0, 100") + layers)),
         new DelveCore::LocVocabulary(L"", false));
     location->GameState().ResetGameState();
   }
@@ -219,6 +224,29 @@ TEST_F(ParticlesTest, ABrokenSampleLogsItsFileAndTheOthersRun) {
     EXPECT_EQ(std::string::npos, log.find(error, first + 1)) << "one error for " << file;
   }
   EXPECT_NE(std::string::npos, log.find("Invalid drawing layer: 'nowhere'.")) << log;
+}
+
+TEST_F(ParticlesTest, AnimationKeyFramesStartSamples) {
+  const auto particle = [&](const std::string& name) {
+    return "<Effect><EffectType>particle</EffectType><EffectString>" + name + "</EffectString></Effect>";
+  };
+  Make(Sample("glow", "fx.kiln", "Glow", c_External) + Sample("broken", "broken.kiln", "Glow", c_External),
+       Group("Animation", "chimney", 1, false, "",
+             Group("Image", "f0", 0, false, "0, 10, 0, 10", "<Source>gfx/frame.bmp</Source>")),
+       "<Object1><Attributes><normal-world/></Attributes><TimelineAnimation><FrameCount>3</FrameCount>"
+       "<ObjectAnimation><ObjectId>TimelineEffect</ObjectId><KeyFrame><Type>effect</Type><Frame>1</Frame>"
+       "<Effects>" +
+           particle("broken") + particle("nothing") + particle("glow") +
+           "</Effects></KeyFrame></ObjectAnimation></TimelineAnimation></Object1>");
+  location->GameState().ResetGameState();
+  Show();
+  location->BeginLocationLoop();
+  EXPECT_TRUE(Running().empty());
+  Frames(90);
+  EXPECT_EQ(std::vector<std::string>{"glow"}, Running()) << "a broken or unknown sample stops no other";
+  EXPECT_NE(std::string::npos,
+            Log().find("Animation 'level/chimney': particle sample 'broken' did not start"));
+  location->EndLocationLoop();
 }
 
 TEST_F(ParticlesTest, StartConditionTexts) {

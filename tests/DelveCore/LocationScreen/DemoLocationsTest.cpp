@@ -16,7 +16,9 @@
 #include <Tessera/Graphics/Renderer.h>
 #include <Tessera/Nucleus/ApplicationDataStorage.h>
 #include <Tessera/Nucleus/CharConv.h>
+#include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/FrameworkSingleton.h>
+#include <Tessera/Timeline/TimelineAnimation.h>
 #include <Tessera/Window/Desktop.h>
 #include <Tessera/Window/Window.h>
 
@@ -38,6 +40,7 @@ protected:
     tsr::FrameworkSingletonFactory::DeleteAllObjects();
     tsr::ApplicationDataStorage::Instance().SetCustomLocation(temp.WPath() + L"/appdata");
     tsr::ResourceLoader::Instance().SetDataDirectory(tsr::CharConv::AToW(std::string(binary) + "/data"));
+    tsr::ResourceLoader::Instance().SetLanguageId(L"EN");
     clock = std::make_unique<tsr::FixedStepClock>();
     tsr::Desktop::Instance().CreateNewWindow(nullptr, tsr::VideoMode(1024, 600, 32), false, false,
                                              L"Location", window);
@@ -62,6 +65,7 @@ protected:
     tsr::ResourceLoader::Instance().SetDataDirectory(L"");
     tsr::FrameworkSingletonFactory::DeleteAllObjects();
   }
+  void Run();
   void Frames(int count) {
     for (int i = 0; i < count; ++i) {
       renderer->Begin2DScene();
@@ -84,6 +88,14 @@ protected:
 };
 
 TEST_F(DemoLocationsTest, EveryLocationLoadsAndTheGardenComesAlive) {
+  try {
+    Run();
+  } catch (const tsr::Exception& e) {
+    FAIL() << tsr::CharConv::WToA(e.GetText());
+  }
+}
+
+void DemoLocationsTest::Run() {
   std::vector<std::wstring> names;
   DelveCore::LocationManager::GetAllLocations(names, false);
   ASSERT_GE(names.size(), 4u);
