@@ -175,7 +175,8 @@ TEST_F(ParticlesTest, NamesWaitForAScreenAndAreSavedSortedAndOnce) {
 }
 
 TEST_F(ParticlesTest, AStoppedEffectLivesUntilItsParticlesDie) {
-  Make(Sample("glow", "fx.kiln", "Glow", c_External) + Sample("puff", "fx.kiln", "Puff", c_External));
+  Make(Sample("glow", "fx.kiln", "Glow", c_External) + Sample("puff", "fx.kiln", "Puff", c_External) +
+       Sample("late", "fx.kiln", "Glow", c_External + "<StartDelay>5</StartDelay>"));
   Show();
   Particles().StartEffect(L"glow");
   Frames(10);
@@ -190,6 +191,13 @@ TEST_F(ParticlesTest, AStoppedEffectLivesUntilItsParticlesDie) {
     ++frames;
   }
   EXPECT_TRUE(Running().empty()) << "gone once its particles died";
+
+  // Stopped before its start delay ran out, it never shows a particle and goes at once.
+  Particles().StartEffect(L"late");
+  Frames(1);
+  Particles().StopEffect(L"late");
+  Frames(1);
+  EXPECT_TRUE(Running().empty());
 
   // An effect that dies without a restart delay ends by itself.
   Particles().StartEffect(L"puff");
