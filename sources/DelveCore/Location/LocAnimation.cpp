@@ -4,6 +4,7 @@
 
 #include <Tessera/Config/SettingsNode.h>
 #include <Tessera/Config/XmlNode.h>
+#include <Tessera/Timeline/TimelineAnimation.h>
 
 #include <algorithm>
 
@@ -49,6 +50,10 @@ void LocAnimation::StartAnimations(e_AnimationStartCondition condition, const st
   const Cases cases = m_cases;
   for (const tsr::RefCounterPtr<LocAnimationCase>& animationCase : cases)
     animationCase->StartAnimation(condition, objectName);
+}
+
+bool LocAnimation::IsAnimationOver() const {
+  return MainCase().GetTimeline().IsAnimationOver();
 }
 
 LocLayer* LocAnimation::GetReferenceLayer() const {

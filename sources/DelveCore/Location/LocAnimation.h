@@ -6,6 +6,7 @@
 #include <DelveCore/Location/LocImageMask.h>
 #include <DelveCore/Location/LocLayer.h>
 #include <DelveCore/Location/LocObject.h>
+#include <DelveCore/Location/LocPassageAnimation.h>
 
 #include <string>
 #include <vector>
@@ -26,12 +27,14 @@ protected:
 };
 
 // A location object drawn by timeline animations (cases) over the frame
-// layers of its "Animation" layer. The main case always exists.
+// layers of its "Animation" layer. The main case always exists. A passage
+// plays its main case as its opening or closing.
 class LocAnimation : public LocObject,
                      public LocObjectDesign,
                      public LocAnimationSettings,
                      public LocObjectGameState,
-                     public LocObjectPointerInput {
+                     public LocObjectPointerInput,
+                     public LocPassageAnimation {
 public:
   using Cases = std::vector<tsr::RefCounterPtr<LocAnimationCase>>;
 
@@ -79,6 +82,10 @@ public:
                          bool multiStart) override;
   void GetStartCondition(e_AnimationStartCondition* condition, std::wstring* parameter,
                          bool* multiStart) const override;
+
+  // As a passage's animation: the main case.
+  void StartAnimation() override { MainCase().StartAnimation(); }
+  bool IsAnimationOver() const override;
 
   // State.
   void SetExisting(bool existing) override { m_existing = existing; }
