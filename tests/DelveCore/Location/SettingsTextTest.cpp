@@ -217,6 +217,10 @@ TEST(LocmakeSettings, RefusesSettingsTheGameCannotUse) {
        "line 4: id 1 is used by two objects"},
       {"  Folder \"f\"\n    SearchObject \"cup\" id=1 text=\"Cup\"\n", "line 3: text is"},
       {"  Folder \"f\"\n    SearchObject \"cup\" id=1 cover=0\n", "line 3: cover is the positive id"},
+      {"  ParticleSample \"fx\" emitter=\"E\" at=1,2\n",
+       "line 2: a particle sample needs a name, file= and at="},
+      {"  Folder \"f\"\n    ParticleSample \"fx\" file=\"a.kiln\" at=1,2\n",
+       "line 3: particle samples belong to the location itself"},
   };
   for (const auto& c : cases) {
     mwtest::TempDir temp;
