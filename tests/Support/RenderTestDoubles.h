@@ -200,6 +200,10 @@ public:
   void CreateTexture(int, Image&, unsigned int, RefCounterPtr<Texture>& texture) const override {
     texture = new FakeTexture(const_cast<TexturingRenderer&>(*this), 1024);
   }
+  // Tiles of a picture too.
+  void CreateTexture(int, Image&, const RectT<int>&, RefCounterPtr<Texture>& texture) const override {
+    texture = new FakeTexture(const_cast<TexturingRenderer&>(*this), 1024);
+  }
 };
 
 // A textured quad of format 9 (position and texture 0), 20 bytes a vertex.

@@ -177,7 +177,7 @@ bool IsPassageLayer(const std::string& type) {
 
 bool IsObjectLayer(const std::string& type) {
   return type == "Background" || type == "SearchObject" || type == "Inventory" || type == "GhostPortal" ||
-         IsPassageLayer(type);
+         IsPassageLayer(type) || type == "Animation";
 }
 
 struct Worlds {
@@ -237,7 +237,7 @@ std::vector<ObjectDesc> DescribeObjects(const LocationDesc& location) {
     RefuseNestedSettings(*layer);
     if (!IsObjectLayer(type)) {
       if (layer->HasObjectSettings() || layer->cover)
-        Fail(layer->line, "only background, search, inventory and passage objects take settings");
+        Fail(layer->line, "only background, search, inventory, passage and animation objects take settings");
       continue;
     }
     if ((!layer->gotoLocation.empty() || layer->initiallyOpen) && !IsPassageLayer(type))
@@ -290,6 +290,60 @@ std::vector<ObjectDesc> DescribeObjects(const LocationDesc& location) {
   return objects;
 }
 
+namespace {
+
+// ParticleSample "<name>" file="<file>" emitter="<emitter>" at=<x>,<y> [layer="<path>"] [external]
+ParticleDesc ParseParticle(int line, const std::string& text) {
+  ParticleDesc particle;
+  particle.line = line;
+  std::size_t pos = text.find(' ');
+  if (pos == std::string::npos)
+    Fail(line, "a quoted sample name is expected");
+  ++pos;
+  particle.name = ReadQuoted(line, text, pos);
+  bool at = false;
+  while (pos < text.size()) {
+    if (text[pos] == ' ') {
+      ++pos;
+      continue;
+    }
+    const std::size_t equals = text.find('=', pos);
+    const std::size_t space = text.find(' ', pos);
+    if (equals == std::string::npos || (space != std::string::npos && space < equals)) {
+      const std::string flag = text.substr(pos, space == std::string::npos ? std::string::npos : space - pos);
+      if (flag != "external")
+        Fail(line, "unknown flag: " + flag);
+      particle.external = true;
+      pos = space == std::string::npos ? text.size() : space;
+      continue;
+    }
+    const std::string key = text.substr(pos, equals - pos);
+    pos = equals + 1;
+    if (key == "file" || key == "emitter" || key == "layer") {
+      (key == "file"      ? particle.file
+       : key == "emitter" ? particle.emitter
+                          : particle.layer) = ReadQuoted(line, text, pos);
+      continue;
+    }
+    if (key != "at")
+      Fail(line, "unknown key: " + key);
+    const std::size_t end = std::min(text.find(' ', pos), text.size());
+    const std::string value = text.substr(pos, end - pos);
+    pos = end;
+    const std::size_t comma = value.find(',');
+    if (comma == std::string::npos)
+      Fail(line, "at is <x>,<y>");
+    particle.x = ReadInt(line, value.substr(0, comma));
+    particle.y = ReadInt(line, value.substr(comma + 1));
+    at = true;
+  }
+  if (particle.name.empty() || particle.file.empty() || !at)
+    Fail(line, "a particle sample needs a name, file= and at=");
+  return particle;
+}
+
+} // namespace
+
 LocationDesc ParseDescription(const std::string& text) {
   LocationDesc location;
   std::vector<LayerDesc*> stack; // stack[d] is the last layer at depth d
@@ -327,6 +381,12 @@ LocationDesc ParseDescription(const std::string& text) {
     if (first == 0 || first % 2 != 0)
       Fail(line, "layers are indented by two spaces a level below the location");
     const std::size_t depth = first / 2;
+    if (content.compare(0, 15, "ParticleSample ") == 0) {
+      if (depth != 1)
+        Fail(line, "particle samples belong to the location itself");
+      location.particles.push_back(ParseParticle(line, content));
+      continue;
+    }
     if (depth > stack.size())
       Fail(line, "indented deeper than its parent");
     LayerDesc* parent = stack[depth - 1];

@@ -53,9 +53,18 @@ struct ObjectDesc {
   const LayerDesc& Master() const { return *positions.front(); }
 };
 
+// A particle sample of the location's settings.
+struct ParticleDesc {
+  std::string name, file, emitter, layer;
+  int x = 0, y = 0;
+  bool external = false; // started by name only, not with the location
+  int line = 0;
+};
+
 struct LocationDesc {
   int number = 0;
   LayerDesc root;
+  std::vector<ParticleDesc> particles;
 };
 
 // Parses the text form; throws std::runtime_error naming the line.

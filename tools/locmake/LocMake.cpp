@@ -21,6 +21,10 @@
 //   under the id "ID" + five digits, <N> * 1000 + the text's number)
 //   cover=<id> (this position lies under that background)
 //   goto="<location>" open (passages: the target, open in a new game)
+// An Animation's child layers are its frames, the last child first.
+// Particle samples of the location, one a line indented below it:
+//   ParticleSample "<name>" file="<effects file>" emitter="<emitter>"
+//     at=<x>,<y> [layer="<drawing layer path>"] [external]
 // Positions of a multi-position object take only cover=; the rest goes on
 // its first position.
 //
@@ -206,8 +210,10 @@ void WriteText(const std::string& path, const std::string& text) {
 }
 
 // The designer settings of every object with an id; its text ids into texts.
-std::string SettingsXml(int number, const std::vector<locmake::ObjectDesc>& objects,
+std::string SettingsXml(const locmake::LocationDesc& location,
+                        const std::vector<locmake::ObjectDesc>& objects,
                         std::vector<std::pair<std::string, const LayerDesc*>>& texts) {
+  const int number = location.number;
   std::ostringstream xml;
   xml << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Settings>\n";
   for (const locmake::ObjectDesc& object : objects) {
@@ -255,6 +261,17 @@ std::string SettingsXml(int number, const std::vector<locmake::ObjectDesc>& obje
       xml << "    </MultiPos>\n";
     }
     xml << "  </Object" << object.ExtractId() << ">\n";
+  }
+  if (!location.particles.empty()) {
+    xml << "  <Particles>\n";
+    for (const locmake::ParticleDesc& particle : location.particles) {
+      xml << "    <ParticleSample><Name>" << Escape(particle.name) << "</Name><File>" << Escape(particle.file)
+          << "</File><Emitter>" << Escape(particle.emitter) << "</Emitter><Layer>" << Escape(particle.layer)
+          << "</Layer><Position>" << particle.x << ", " << particle.y << "</Position>"
+          << (particle.external ? "<StartCondition>OnExternalEvent</StartCondition>" : "")
+          << "</ParticleSample>\n";
+    }
+    xml << "  </Particles>\n";
   }
   xml << "</Settings>\n";
   return xml.str();
@@ -369,7 +386,7 @@ int main(int argc, char** argv) {
     const std::vector<locmake::ObjectDesc> objects = locmake::DescribeObjects(location);
     const std::string dataDir = argv[2];
     std::vector<std::pair<std::string, const LayerDesc*>> texts;
-    const std::string settings = SettingsXml(location.number, objects, texts);
+    const std::string settings = SettingsXml(location, objects, texts);
     const std::string textsPath = dataDir + "/xml/text_objects.xml";
     const std::string textsXml = texts.empty() ? std::string() : TextsXml(textsPath, location.number, texts);
 

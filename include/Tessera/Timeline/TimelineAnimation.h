@@ -42,6 +42,7 @@ public:
   float GetFrameDisplayScale() const { return m_frameDisplayScale; }
   void SetFrameDisplayScale(float scale);
   void SetEditorMode(bool editorMode) { m_editorMode = editorMode; }
+  bool IsEditorMode() const { return m_editorMode; }
   // The timeline's end: a little below the frame count.
   float GetEndFrame() const;
 

@@ -1,5 +1,6 @@
 #include <DelveCore/Location/LocObject.h>
 
+#include <DelveCore/Location/LocAnimation.h>
 #include <DelveCore/Location/LocBackground.h>
 #include <DelveCore/Location/LocDrag.h>
 #include <DelveCore/Location/LocDrop.h>
@@ -34,16 +35,14 @@ void LocObject::CreateObject(LocLayer& layer, LocWarningList* warnings,
   case e_LocLayerType_GhostPortal:
     object = new LocPortal(layer, warnings);
     return;
+  case e_LocLayerType_Animation:
+    object = new LocAnimation(layer, warnings);
+    return;
   case e_LocLayerType_Drag:
     object = new LocDrag(layer, warnings);
     return;
   case e_LocLayerType_Drop:
     object = new LocDrop(layer, warnings);
-    return;
-  case e_LocLayerType_Animation:
-    // These kinds are not part of the game yet.
-    if (warnings)
-      warnings->AddWarning(&layer, L"Layer is ignored.");
     return;
   default:
     tsr::ExceptionStream() << L"Not a location object layer: " << layer.GetName(true) << L", type: "

@@ -6,6 +6,7 @@ namespace DelveCore {
 
 class LocObjectOperation;
 class LocationGameState;
+class LocationParticles;
 
 // What the objects of a location see of it while they are in it.
 class LocObjectHost {
@@ -15,6 +16,8 @@ public:
   virtual void ForEachObject(LocObjectOperation& operation) const = 0;
   // The saved state of the scene; null for a host without one.
   virtual const LocationGameState* GetLocationGameState() const { return nullptr; }
+  // The scene's particle samples; null for a host without them.
+  virtual LocationParticles* GetParticles() const { return nullptr; }
 
 protected:
   ~LocObjectHost() = default;

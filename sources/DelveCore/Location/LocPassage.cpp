@@ -111,6 +111,13 @@ int LocPassage::GetExtractId() const {
   return m_layer->GetExtractId();
 }
 
+void LocPassage::GetSubObjects(std::vector<tsr::RefCounterPtr<LocObject>>& objects) const {
+  for (LocPassageAnimation* animation : {m_openAnimation.Get(), m_closedAnimation.Get()}) {
+    if (auto* object = dynamic_cast<LocObject*>(animation))
+      objects.push_back(object);
+  }
+}
+
 bool LocPassage::HitTestLocObject(const tsr::PointT<float>& point, e_HitTestReason /*reason*/) {
   return m_existing && !m_hidden && m_openImage->HitTest(point);
 }

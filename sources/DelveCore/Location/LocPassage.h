@@ -67,6 +67,8 @@ public:
   tsr::RectT<float> GetPosition() const override;
   int GetParallaxLevel() const override;
   int GetExtractId() const override;
+  // The opening and then the closing animation, when they are location objects.
+  void GetSubObjects(std::vector<tsr::RefCounterPtr<LocObject>>& objects) const override;
   LocObjectHitTest* QueryObjectHitTest() override { return this; }
   bool HitTestLocObject(const tsr::PointT<float>& point, e_HitTestReason reason) override;
   bool GetCursor(std::wstring& cursor, bool taskActive) override;

@@ -9,7 +9,7 @@ class LocLayer;
 // The opening or closing animation of a passage: its main case plays once.
 class LocPassageAnimation : public tsr::RefCounter {
 public:
-  // The animation of an "Animation" layer.
+  // The location animation of an "Animation" layer; throws for one without usable frames.
   static tsr::RefCounterPtr<LocPassageAnimation> Create(LocLayer& layer);
 
   virtual void StartAnimation() = 0;

@@ -1,5 +1,6 @@
 #include <DelveCore/Location/Location.h>
 
+#include <DelveCore/Location/LocAnimation.h>
 #include <DelveCore/Location/LocDrag.h>
 #include <DelveCore/Location/LocDrop.h>
 #include <DelveCore/Location/LocLayer.h>
@@ -9,6 +10,7 @@
 #include <DelveCore/Location/LocWarningList.h>
 #include <DelveCore/Location/LocationFiles.h>
 #include <DelveCore/Location/LocationInfoScreen.h>
+#include <DelveCore/Location/LocationParticles.h>
 #include <DelveCore/Location/LocationSettings.h>
 
 #include <Tessera/Config/SettingsNode.h>
@@ -50,6 +52,7 @@ Location::Location(const std::wstring& name, LocLayer& root,
 }
 
 Location::~Location() {
+  m_particles.reset();
   for (const tsr::RefCounterPtr<LocFolder>& folder : m_folders)
     folder->RemoveObjectsSink(*this);
   struct Release : LocObjectOperation {
@@ -101,12 +104,16 @@ void Location::Create() {
     m_folders[i]->GetFolderLayer().SetParallaxLevel(static_cast<int>(i));
     m_folders[i]->AddObjectsSink(*this);
   }
+  m_particles = std::make_unique<LocationParticles>(*this);
 }
 
 void Location::LoadSettings() {
   m_settings = new LocationSettings(m_name);
   m_settings->Load();
   m_settings->LoadObjectSettings(*this);
+  tsr::RefCounterPtr<const tsr::SettingsNode> particles;
+  if (m_settings->GetSettingsToRead(L"Particles", particles))
+    m_particles->LoadSettings(*particles);
 }
 
 void Location::InitializeObjects() {
@@ -151,8 +158,7 @@ void Location::InitializeRendering(LocationInfoScreen& screen, tsr::ProgressInfo
     objectsProgress.SetProgress(static_cast<float>(i + 1) / static_cast<float>(objects.size()));
   }
   m_root->ClearPackedImageData();
-  // No particles yet: their share completes at once.
-  progress.SetProgress(1);
+  m_particles->InitializeRendering(screen, progress.GetSubProgress(0.95f, 1, "Particles Progress"));
 }
 
 void Location::ResetRendering() {
@@ -165,12 +171,23 @@ void Location::ResetRendering() {
     for (const tsr::RefCounterPtr<LocObject>& part : parts)
       part->ResetRendering();
   }
+  m_particles->ResetRendering();
   m_screen = nullptr;
 }
 
 void Location::BeginLocationLoop() {
   m_inLoop = true;
   Signal(&LocationEventSink::OnBeginLocationLoop, *this);
+  struct Animations : LocObjectOperation {
+    void DoLocObjectOperation(LocObject& object) override {
+      if (object.GetType() == e_LocObjectType_Animation)
+        animations.push_back(static_cast<LocAnimation*>(&object));
+    }
+    std::vector<tsr::RefCounterPtr<LocAnimation>> animations;
+  } entry;
+  ForEachObject(entry);
+  for (const tsr::RefCounterPtr<LocAnimation>& animation : entry.animations)
+    animation->StartAnimations(e_AnimationStartCondition_OnEnter, std::wstring());
 }
 
 void Location::EndLocationLoop() {
@@ -220,7 +237,7 @@ void Location::OnDragObjectDropped(LocDrop& drop, LocDrag& drag) {
 }
 
 void Location::OnAnimationOver(LocAnimationCase& animationCase) {
-  LogSignal(L"OnAnimationOver");
+  LogSignal(L"OnAnimationOver: '" + ReferenceName(animationCase.GetAnimation()) + L"'");
   Signal(&LocationEventSink::OnAnimationOver, *this, &animationCase);
 }
 

@@ -13,6 +13,7 @@
 #include <Tessera/Nucleus/RefCounter.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ class LocLayer;
 class LocVocabulary;
 class LocWarningList;
 class LocationInfoScreen;
+class LocationParticles;
 class LocationSettings;
 
 // One game scene: its layer tree cut into parallax folders, the objects,
@@ -66,6 +68,7 @@ public:
 
   void ForEachObject(LocObjectOperation& operation) const override;
   const LocationGameState* GetLocationGameState() const override { return &m_gameState; }
+  LocationParticles* GetParticles() const override { return m_particles.get(); }
   // The objects the parallax folders hold directly.
   void GetObjects(std::vector<tsr::RefCounterPtr<LocObject>>& objects) const;
 
@@ -134,6 +137,7 @@ private:
   LocationGameState m_gameState;
   bool m_inLoop = false;
   std::map<std::wstring, bool> m_modes;
+  std::unique_ptr<LocationParticles> m_particles;
 };
 
 // The location itself with parallax, else its buddy when paired.

@@ -4,6 +4,7 @@
 #include <DelveCore/Location/LocObject.h>
 #include <DelveCore/Location/LocObjectOperation.h>
 #include <DelveCore/Location/Location.h>
+#include <DelveCore/Location/LocationParticles.h>
 
 #include <Tessera/Config/SettingsNode.h>
 #include <Tessera/Config/XmlFactory.h>
@@ -142,6 +143,7 @@ void LocationGameState::ResetGameState() {
   Data().currentLevel.clear();
   Data().currentGhostWorldLevel.clear();
   Data().levelStates.clear();
+  m_location.GetParticles()->ResetGameState();
 }
 
 void LocationGameState::SaveGameState(tsr::XmlNode& node) const {
@@ -172,6 +174,9 @@ void LocationGameState::SaveGameState(tsr::XmlNode& node) const {
     node.SetString(L"ExitBlockedRemark", data.exitBlockedRemark, false);
   if (!data.exitBlockedException.empty())
     node.SetString(L"ExitBlockedException", data.exitBlockedException, false);
+  tsr::RefCounterPtr<tsr::XmlNode> particles;
+  node.AddChild(L"Particles", particles);
+  m_location.GetParticles()->SaveGameState(*particles);
 }
 
 void LocationGameState::LoadGameState(const tsr::SettingsNode& node) {
@@ -201,6 +206,9 @@ void LocationGameState::LoadGameState(const tsr::SettingsNode& node) {
   SetLocationExitBlock(node.Get<bool>(L"ExitBlocked", false),
                        node.GetString(L"ExitBlockedRemark", std::wstring()),
                        node.GetString(L"ExitBlockedException", std::wstring()));
+  tsr::RefCounterPtr<tsr::SettingsNode> particles;
+  m_location.GetParticles()->LoadGameState(node.GetChild(L"Particles", false, particles) ? particles.Get()
+                                                                                         : nullptr);
 }
 
 void LocationGameState::SyncGameState() const {

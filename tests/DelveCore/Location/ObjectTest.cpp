@@ -70,6 +70,7 @@ TEST(LocObjectTest, ObjectsAreMadePerLayerTypeFromALocmakeFixture) {
     Inventory "lamp" id=3 rect=30,30,40,40
     Image "loose" rect=50,50,60,60
     Animation "bird" id=4 rect=0,0,10,10
+      Image "wings" rect=0,0,10,10 colour=000000
     Drag "3key" id=5 rect=0,0,10,10
     Drop "3lock" id=6 rect=0,0,10,10
     LocationPassage "gate" id=7 rect=0,0,10,10
@@ -94,16 +95,17 @@ TEST(LocObjectTest, ObjectsAreMadePerLayerTypeFromALocmakeFixture) {
               {L"loose", DelveCore::e_LocObjectType_Search, L"search"},
               {L"3key", DelveCore::e_LocObjectType_Drag, L"drag"},
               {L"3lock", DelveCore::e_LocObjectType_Drop, L"drop"},
+              {L"bird", DelveCore::e_LocObjectType_Animation, L"animation"},
               {L"gate", DelveCore::e_LocObjectType_Passage, L"passage"},
               {L"door", DelveCore::e_LocObjectType_Passage, L"passage"},
               {L"portal", DelveCore::e_LocObjectType_Portal, L"portal"}};
-  ASSERT_EQ(9u, objects.size());
+  ASSERT_EQ(10u, objects.size());
   for (std::size_t i = 0; i < objects.size(); ++i) {
     EXPECT_EQ(made[i].name, objects[i]->Design().GetReferenceName(false));
     EXPECT_EQ(made[i].type, objects[i]->GetType()) << i;
     EXPECT_EQ(made[i].typeName, objects[i]->Design().GetTypeName());
   }
-  EXPECT_EQ((std::vector<std::wstring>{L"level/bird: Layer is ignored.", L"level/stray: Layer is ignored."}),
+  EXPECT_EQ((std::vector<std::wstring>{L"level/stray: Layer is ignored."}),
             warnings->GetWarnings());
 
   struct NotAnObject {

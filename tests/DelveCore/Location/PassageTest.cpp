@@ -44,7 +44,9 @@ std::string PassageLocation(bool open, bool closed) {
   using loctest::Group;
   std::string children;
   if (open)
-    children += Group("Image", "open", 0, false, c_Rect, Group("Animation", "swing", 0, false, c_Rect));
+    children += Group("Image", "open", 0, false, c_Rect,
+                      Group("Animation", "swing", 0, false, c_Rect,
+                            Group("Image", "ajar", 0, false, c_Rect, "<Source>ajar.png</Source>")));
   if (closed)
     children += Group("Image", "closed", 0, false, c_Rect);
   if (!open && !closed)
@@ -108,6 +110,29 @@ TEST_F(PassageTest, ReadsItsSettingsAndStartsClosed) {
   EXPECT_EQ(L"closed", door.GetClosedImage().GetLayer().GetName(false));
   ASSERT_TRUE(door.GetOpenAnimation());
   EXPECT_FALSE(door.GetClosedAnimation());
+  std::vector<RefCounterPtr<DelveCore::LocObject>> parts;
+  door.Design().GetSubObjects(parts);
+  ASSERT_EQ(1u, parts.size()) << "the opening is a location animation";
+  EXPECT_EQ(DelveCore::e_LocObjectType_Animation, parts[0]->GetType());
+  EXPECT_EQ(L"swing", parts[0]->Design().GetReferenceName(false));
+}
+
+TEST_F(PassageTest, ItsOwnAnimationPlaysTheOpening) {
+  LocPassage& door = Make(true, true);
+  door.SetPassageOpen(true, false);
+  Calc();
+  EXPECT_EQ(DelveCore::e_PassageDisplay_Opening, door.GetDisplayState());
+  EXPECT_TRUE(door.GetOpenAnimation()->IsExisting());
+  int frames = 0;
+  while (!door.GetOpenAnimation()->IsAnimationOver() && frames < 300) {
+    location->GetRootLayer().SignalCalcScene(1.0f / 60, true);
+    ++frames;
+  }
+  EXPECT_NEAR(60, frames, 2) << "one frame at one a second";
+  Calc();
+  EXPECT_EQ(DelveCore::e_PassageDisplay_Open, door.GetDisplayState());
+  EXPECT_FALSE(door.GetOpenAnimation()->IsExisting());
+  EXPECT_EQ("open", Shown());
 }
 
 TEST_F(PassageTest, OpeningPlaysTheAnimationBeforeTheOpenPictureShows) {

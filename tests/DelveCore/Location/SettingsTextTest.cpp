@@ -201,8 +201,8 @@ TEST(LocmakeSettings, RefusesSettingsTheGameCannotUse) {
        "line 3: an object with settings needs an id"},
       {"  Folder \"f\"\n    SearchObject \"key a\" id=1 multi\n    SearchObject \"key b\" multi ghost\n",
        "line 4: settings go on the first position of \"key\""},
-      {"  Folder \"f\"\n    Animation \"bird\" id=1 script=\"bird\"\n",
-       "line 3: only background, search, inventory and passage"},
+      {"  Folder \"f\"\n    GhostPortal \"portal\" id=1 script=\"portal\"\n",
+       "line 3: only background, search, inventory, passage and animation"},
       {"  Folder \"f\"\n    SearchObject \"cup\" id=1 goto=\"hall\"\n",
        "line 3: only passages take goto= and open"},
       {"  Folder \"f\"\n    SearchObject \"cup\" id=1\n      Image \"i\" ghost\n",
@@ -222,6 +222,10 @@ TEST(LocmakeSettings, RefusesSettingsTheGameCannotUse) {
       {"  Folder \"f\"\n    SearchObject \"cup\" id=1 cover=2 ghost-only\n    Background \"rug\" id=2 "
        "ghost\n",
        "line 3: the cover must show in the worlds"},
+      {"  ParticleSample \"fx\" emitter=\"E\" at=1,2\n",
+       "line 2: a particle sample needs a name, file= and at="},
+      {"  Folder \"f\"\n    ParticleSample \"fx\" file=\"a.kiln\" at=1,2\n",
+       "line 3: particle samples belong to the location itself"},
   };
   for (const auto& c : cases) {
     mwtest::TempDir temp;
