@@ -6,6 +6,9 @@
 #include "ObjectBenchSupport.h"
 #include "Paired.h"
 
+#include <DelveCore/Location/LocAnimation.h>
+#include <DelveCore/Location/LocAnimationCase.h>
+#include <DelveCore/Location/LocAnimationSprite.h>
 #include <DelveCore/Location/LocCompositeImage.h>
 #include <DelveCore/Location/LocImage.h>
 #include <DelveCore/Location/LocObjectOperation.h>
@@ -64,7 +67,14 @@ std::vector<std::vector<RefCounterPtr<CapableGraphic>>> SpritesByLevel(const Del
   struct Collect : DelveCore::LocObjectOperation {
     void DoLocObjectOperation(DelveCore::LocObject& object) override {
       std::vector<DelveCore::LocImage*> images;
-      CollectImages(object.GetImage(), images);
+      if (auto* animation = dynamic_cast<DelveCore::LocAnimation*>(&object)) {
+        // A running case draws its current frame.
+        for (const auto& animationCase : animation->GetAllCases())
+          if (animationCase->IsDrawn())
+            images.push_back(&animationCase->GetSprite().GetCurrentFrame());
+      } else {
+        CollectImages(object.GetImage(), images);
+      }
       const size_t level = static_cast<size_t>(object.Design().GetParallaxLevel());
       if (levels.size() <= level)
         levels.resize(level + 1);

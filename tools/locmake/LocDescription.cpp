@@ -237,7 +237,8 @@ std::vector<ObjectDesc> DescribeObjects(const LocationDesc& location) {
     RefuseNestedSettings(*layer);
     if (!IsObjectLayer(type)) {
       if (layer->HasObjectSettings() || layer->cover)
-        Fail(layer->line, "only background, search, inventory, passage and animation objects take settings");
+        Fail(layer->line,
+             "only background, search, inventory, passage, portal and animation objects take settings");
       continue;
     }
     if ((!layer->gotoLocation.empty() || layer->initiallyOpen) && !IsPassageLayer(type))

@@ -170,11 +170,15 @@ void LocAnimationCase::OnCalcScene(LocLayer& /*layer*/, float elapsed) {
   m_sprite->CalcScene();
 }
 
-void LocAnimationCase::OnRenderScene(LocLayer& /*layer*/, e_RenderZOrder order) {
-  if (!IsShown() || order != e_RenderZOrder_Layer)
-    return;
+bool LocAnimationCase::IsDrawn() const {
+  if (!IsShown())
+    return false;
   const bool running = m_started && !m_timeline->IsAnimationOver() && !m_timeline->IsWaiting();
-  if (m_timeline->IsEditorMode() || m_alwaysRender || running)
+  return m_timeline->IsEditorMode() || m_alwaysRender || running;
+}
+
+void LocAnimationCase::OnRenderScene(LocLayer& /*layer*/, e_RenderZOrder order) {
+  if (order == e_RenderZOrder_Layer && IsDrawn())
     m_sprite->Render();
 }
 

@@ -57,6 +57,8 @@ public:
   float GetStopFrame() const { return m_stopFrame; }
   bool IsStarted() const { return m_started; }
   bool WasStarted() const { return m_wasStarted; }
+  // Whether a frame draws now: shown, and running, always drawn or in the editor.
+  bool IsDrawn() const;
   // Restarts the run from the beginning; a run that has sounded sends its stop event first.
   void StartAnimation();
   // Starts an idle case when the request matches the object's start condition.

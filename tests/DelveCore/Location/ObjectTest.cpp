@@ -93,9 +93,9 @@ TEST(LocObjectTest, ObjectsAreMadePerLayerTypeFromALocmakeFixture) {
               {L"cup", DelveCore::e_LocObjectType_Search, L"search"},
               {L"lamp", DelveCore::e_LocObjectType_Inventory, L"inventory"},
               {L"loose", DelveCore::e_LocObjectType_Search, L"search"},
+              {L"bird", DelveCore::e_LocObjectType_Animation, L"animation"},
               {L"3key", DelveCore::e_LocObjectType_Drag, L"drag"},
               {L"3lock", DelveCore::e_LocObjectType_Drop, L"drop"},
-              {L"bird", DelveCore::e_LocObjectType_Animation, L"animation"},
               {L"gate", DelveCore::e_LocObjectType_Passage, L"passage"},
               {L"door", DelveCore::e_LocObjectType_Passage, L"passage"},
               {L"portal", DelveCore::e_LocObjectType_Portal, L"portal"}};
@@ -105,8 +105,7 @@ TEST(LocObjectTest, ObjectsAreMadePerLayerTypeFromALocmakeFixture) {
     EXPECT_EQ(made[i].type, objects[i]->GetType()) << i;
     EXPECT_EQ(made[i].typeName, objects[i]->Design().GetTypeName());
   }
-  EXPECT_EQ((std::vector<std::wstring>{L"level/stray: Layer is ignored."}),
-            warnings->GetWarnings());
+  EXPECT_EQ((std::vector<std::wstring>{L"level/stray: Layer is ignored."}), warnings->GetWarnings());
 
   struct NotAnObject {
     const wchar_t* path;

@@ -5,10 +5,10 @@
 #include "Support/TestSupport.h"
 #include "Tessera/Window/SdlTestSupport.h"
 
-#include <DelveCore/Location/LocGhostEffectAttribute.h>
-#include <DelveCore/Location/LocGraphic.h>
 #include <DelveCore/Location/LocDrag.h>
 #include <DelveCore/Location/LocDrop.h>
+#include <DelveCore/Location/LocGhostEffectAttribute.h>
+#include <DelveCore/Location/LocGraphic.h>
 #include <DelveCore/Location/LocImage.h>
 #include <DelveCore/Location/LocVocabulary.h>
 #include <DelveCore/Location/LocationManager.h>
