@@ -8,6 +8,7 @@
 #include <DelveCore/MiniGames/Jigsaw/JigsawPuzzleLoader.h>
 #include <DelveCore/MiniGames/Maze/MazePuzzleScreen.h>
 #include <DelveCore/MiniGames/Sliding/SlidingPuzzleScreen.h>
+#include <DelveCore/MiniGames/Way/WayPuzzleLoader.h>
 
 #include <Tessera/Nucleus/DebugLog.h>
 
@@ -27,7 +28,7 @@ void Create(Loader& loader, const wchar_t* kind, tsr::ScreenManager& manager, ts
 }
 
 // Kinds whose puzzles are not in the game yet.
-const wchar_t* const c_NotBuilt[] = {L"Way", L"Interlocked", L"Pivot"};
+const wchar_t* const c_NotBuilt[] = {L"Interlocked", L"Pivot"};
 
 } // namespace
 
@@ -75,6 +76,8 @@ bool ScriptFunctionMinigame::CreateLoader(const std::wstring& keyword,
     loader = new JigsawPuzzleLoader;
   else if (keyword == L"JigsawTangram")
     loader = new JigsawTangramPuzzleLoader;
+  else if (keyword == L"Way")
+    loader = new WayPuzzleLoader;
   else {
     for (const wchar_t* kind : c_NotBuilt) {
       static std::set<std::wstring> logged;
