@@ -45,7 +45,7 @@ const std::string c_Through = Level({"spring:E, pipe:EW, rose:EW, tulip:W", "emp
 TEST(WayEngineTest, CellLettersAndTurns) {
   WayPuzzleEngine engine;
   engine.LoadConfiguration(*Config(Configuration(
-      "5, 2", Level({"spring:E, pipe:EW, rose:W, pipe:NE, pipe:EN", "pipe:nEx, rose, empty, pipe : N , "}) )));
+      "5, 2", Level({"spring:E, pipe:EW, rose:W, pipe:NE, pipe:EN", "pipe:nEx, rose, empty, pipe : N , "}))));
   EXPECT_EQ(Connections({N, E}), engine.GetTile(Point(3, 0)).connections);
   EXPECT_EQ(engine.GetTile(Point(3, 0)).connections, engine.GetTile(Point(4, 0)).connections);
   EXPECT_EQ(Connections({E}), engine.GetTile(Point(0, 1)).connections);
@@ -77,8 +77,16 @@ TEST(WayEngineTest, FlowThroughSharedPipesAndOtherPlants) {
     int clicks;
     std::vector<Point> watered, wet;
   } cases[] = {
-      {c_Shared, Point(1, 0), 2, {Point(0, 0), Point(2, 0)}, {Point(1, 1), Point(1, 0), Point(0, 0), Point(2, 0)}},
-      {c_Through, Point(1, 0), 1, {Point(2, 0), Point(3, 0)}, {Point(0, 0), Point(1, 0), Point(2, 0), Point(3, 0)}},
+      {c_Shared,
+       Point(1, 0),
+       2,
+       {Point(0, 0), Point(2, 0)},
+       {Point(1, 1), Point(1, 0), Point(0, 0), Point(2, 0)}},
+      {c_Through,
+       Point(1, 0),
+       1,
+       {Point(2, 0), Point(3, 0)},
+       {Point(0, 0), Point(1, 0), Point(2, 0), Point(3, 0)}},
   };
   for (const Case& c : cases) {
     WayPuzzleEngine engine;
@@ -116,13 +124,13 @@ TEST(WayEngineTest, NeverStartsOrRestartsSolvedAndSkipRestoresTheDesign) {
 }
 
 TEST(WayEngineTest, LevelsThatCannotBePlayedAreRejected) {
-  for (const std::string& level : {
-           Level({"spring:E, pipe:EW, empty, empty"}),                   // no plant
-           Level({"spring:E, pipe:NESW, rose:W, pipe"}),                 // no turn changes anything
-           Level({"spring:E, rose:W, pipe:N, empty"}),                   // watered whatever the turns
-           Level({"spring:E, pipe:NESW, rose:W, pipe:N"}),               // the same through a fixed pipe
-           std::string("<Level><GameField><Row1>rose:E, pipe:EW</Row1></GameField></Level>"),  // no spring origin
-           Level({})}) {                                                  // no rows
+  for (const std::string& level :
+       {Level({"spring:E, pipe:EW, empty, empty"}),     // no plant
+        Level({"spring:E, pipe:NESW, rose:W, pipe"}),   // no turn changes anything
+        Level({"spring:E, rose:W, pipe:N, empty"}),     // watered whatever the turns
+        Level({"spring:E, pipe:NESW, rose:W, pipe:N"}), // the same through a fixed pipe
+        std::string("<Level><GameField><Row1>rose:E, pipe:EW</Row1></GameField></Level>"), // no spring origin
+        Level({})}) {                                                                      // no rows
     WayPuzzleEngine engine;
     EXPECT_THROW(engine.LoadConfiguration(*Config(Configuration("4, 1", level))), tsr::Exception) << level;
   }
@@ -146,8 +154,8 @@ TEST_F(WayStateTest, SavedGameResumesTamperedOnesAreReplacedWithAWarning) {
   // A stored game is taken unchanged; turns are read modulo 4.
   tsr::RefCounterPtr<WayState> stored = new WayState;
   RoundTrip(first.GetState(), *stored);
-  EXPECT_EQ(std::vector<std::wstring>({L"SkipProgress", L"Solved", L"SelectedConfiguration", L"GameFieldSize",
-                                       L"GameField"}),
+  EXPECT_EQ(std::vector<std::wstring>(
+                {L"SkipProgress", L"Solved", L"SelectedConfiguration", L"GameFieldSize", L"GameField"}),
             ChildNames(*Saved(first.GetState())));
   {
     tsr::GameRandom::Seed(10);
@@ -171,15 +179,15 @@ TEST_F(WayStateTest, SavedGameResumesTamperedOnesAreReplacedWithAWarning) {
     EXPECT_EQ(std::vector<int>({0, 0, 0, 0}), modulo->gameField[1]);
   }
   const std::vector<std::string> tampered = {
-      state("2", size, "0,1,0,0", "0,0,0,0"),                               // level index out of range
-      state("-3", size, "0,1,0,0", "0,0,0,0"),                              // negative index
-      state("x", size, "0,1,0,0", "0,0,0,0"),                               // not a number
-      state("0", "<GameFieldSize>3, 2</GameFieldSize>", "0,1,0", "0,0,0"),  // size of another field
-      state("0", size, "0,1,0,0,0", "0,0,0,0"),                             // row too long
-      state("0", size, "0,1,0,a", "0,0,0,0"),                               // not a number
-      state("0", size, "1,1,0,0", "0,0,0,0"),                               // a plant turned
-      state("0", size, "0,0,0,0", "0,0,0,0"),                               // every plant watered
-      state("0", "<GameFieldSize>4, 1</GameFieldSize>", "0,1,0,0", "0"),    // one row short
+      state("2", size, "0,1,0,0", "0,0,0,0"),                              // level index out of range
+      state("-3", size, "0,1,0,0", "0,0,0,0"),                             // negative index
+      state("x", size, "0,1,0,0", "0,0,0,0"),                              // not a number
+      state("0", "<GameFieldSize>3, 2</GameFieldSize>", "0,1,0", "0,0,0"), // size of another field
+      state("0", size, "0,1,0,0,0", "0,0,0,0"),                            // row too long
+      state("0", size, "0,1,0,a", "0,0,0,0"),                              // not a number
+      state("0", size, "1,1,0,0", "0,0,0,0"),                              // a plant turned
+      state("0", size, "0,0,0,0", "0,0,0,0"),                              // every plant watered
+      state("0", "<GameFieldSize>4, 1</GameFieldSize>", "0,1,0,0", "0"),   // one row short
   };
   for (const std::string& xml : tampered) {
     tsr::GameRandom::Seed(11);
@@ -196,8 +204,8 @@ TEST_F(WayStateTest, SavedGameResumesTamperedOnesAreReplacedWithAWarning) {
   // A row with fewer values than the width names the row.
   tsr::RefCounterPtr<WayState> shortRow = new WayState;
   EXPECT_THROW(shortRow->Load(*loctest::ParseXml(state("0", size, "0,1,0", "0,0,0,0"))), tsr::Exception);
-  EXPECT_THROW(shortRow->Load(*loctest::ParseXml(head + "<SelectedConfiguration>0</SelectedConfiguration>" + size +
-                                                 "</S>")),
+  EXPECT_THROW(shortRow->Load(*loctest::ParseXml(head + "<SelectedConfiguration>0</SelectedConfiguration>" +
+                                                 size + "</S>")),
                tsr::Exception);
   const std::string log = Log();
   size_t warnings = 0;

@@ -38,8 +38,8 @@ class WayScreenTest : public objtest::RecordingSoundFixture {
 protected:
   void SetUp() override {
     RecordingSoundFixture::SetUp();
-    minitest::CopyDemoData(m_temp.Path(),
-                           {"xml/project.xml", "xml/minigames.xml", "gfx/minigames", "gfx/framework/controls"});
+    minitest::CopyDemoData(
+        m_temp.Path(), {"xml/project.xml", "xml/minigames.xml", "gfx/minigames", "gfx/framework/controls"});
     std::string effects = mwtest::ReadFile(mwtest::SourceDir() + "/data/GameData/particles/way.txt");
     for (size_t at = effects.find("sparkle.png"); at != std::string::npos; at = effects.find("sparkle.png"))
       effects.replace(at, 11, "dot.png");
@@ -68,7 +68,8 @@ protected:
     tsr::ResourceLoader::Instance().ClearCache();
   }
   void Open() {
-    puzzle = new WayPuzzleScreen(*manager, L"project/Screens/MiniGames/WayPuzzle", tsr::ProgressInfo::NoProgress());
+    puzzle = new WayPuzzleScreen(*manager, L"project/Screens/MiniGames/WayPuzzle",
+                                 tsr::ProgressInfo::NoProgress());
     state = new DelveCore::WayState;
     puzzle->SetGameState(*state);
     puzzle->SetActive(true);
@@ -201,7 +202,8 @@ TEST_F(WayScreenTest, ASkipShowsTheDesignFullyWetWithThePlantEmittersOff) {
       ASSERT_TRUE(image.wet);
       EXPECT_EQ(isWet ? 1.0f : 0.0f, image.wet->GetSprite()->GetAlpha());
       EXPECT_EQ(0, image.baseAngle - image.wet->GetSprite()->GetRotationAngle());
-      for (const auto* emitter : {&image.plantGrow, &image.leavesGrow, &image.plantWither, &image.leavesWither}) {
+      for (const auto* emitter :
+           {&image.plantGrow, &image.leavesGrow, &image.plantWither, &image.leavesWither}) {
         if (*emitter) {
           EXPECT_FALSE((*emitter)->GetEmitter().IsEmitting());
         }
@@ -224,7 +226,8 @@ TEST_F(WayScreenTest, ATiltedFieldHitTestsEachTileToItsCell) {
   const Point size = Engine().GetGameFieldSize();
   for (int y = 0; y < size.y; ++y) {
     for (int x = 0; x < size.x; ++x) {
-      for (const PointF& f : {PointF(0.5f, 0.5f), PointF(0.15f, 0.15f), PointF(0.85f, 0.2f), PointF(0.2f, 0.85f)})
+      for (const PointF& f :
+           {PointF(0.5f, 0.5f), PointF(0.15f, 0.15f), PointF(0.85f, 0.2f), PointF(0.2f, 0.85f)})
         EXPECT_EQ(Point(x, y), puzzle->HitTest(WindowPoint(Point(x, y), f.x, f.y))) << x << "," << y;
     }
   }
@@ -269,7 +272,8 @@ TEST_F(WayScreenTest, StartedByKeywordSolvedStoredResumedAndReplacedWhenTampered
   std::string log;
   for (const auto& file : std::filesystem::directory_iterator(m_temp.File("appdata/ProgramLog/Current")))
     log += mwtest::ReadFile(file.path().string());
-  EXPECT_NE(std::string::npos, log.find("Saved Way puzzle state discarded (a turn on a cell without a pipe)"));
+  EXPECT_NE(std::string::npos,
+            log.find("Saved Way puzzle state discarded (a turn on a cell without a pipe)"));
 
   // Solved by clicks, over once the effects end, and over at once next time.
   SolveByClicks();

@@ -93,7 +93,8 @@ struct Grid {
   }
 
   // From the spring connector back to start; false without a route.
-  static bool RouteBack(const Point& start, const Point& end, const DirectionMap& map, std::vector<Point>& route) {
+  static bool RouteBack(const Point& start, const Point& end, const DirectionMap& map,
+                        std::vector<Point>& route) {
     route.clear();
     Point cell = end;
     // Each step leads to the cell the search came from; the bound only
@@ -230,7 +231,8 @@ void WayPuzzleEngine::LoadConfiguration(const tsr::SettingsNode& node) {
   tsr::RefCounterPtr<tsr::SettingsNode> levelsNode;
   node.GetExistingChild(c_Xml_Levels, false, levelsNode);
   std::vector<WayConfiguration> levels;
-  ForEachChild(*levelsNode, [&](const tsr::SettingsNode& level) { levels.push_back(ReadLevel(level, size)); });
+  ForEachChild(*levelsNode,
+               [&](const tsr::SettingsNode& level) { levels.push_back(ReadLevel(level, size)); });
   if (levels.empty())
     ThrowNoLevels(c_Kind);
   m_configurations = std::move(levels);
@@ -240,8 +242,9 @@ void WayPuzzleEngine::LoadConfiguration(const tsr::SettingsNode& node) {
 
 const WayPuzzleEngine::WayConfiguration* WayPuzzleEngine::Selected() const {
   const int index = m_state->selectedConfiguration;
-  return static_cast<unsigned>(index) < m_configurations.size() ? &m_configurations[static_cast<std::size_t>(index)]
-                                                                 : nullptr;
+  return static_cast<unsigned>(index) < m_configurations.size()
+             ? &m_configurations[static_cast<std::size_t>(index)]
+             : nullptr;
 }
 
 std::wstring WayPuzzleEngine::CheckState(const WayState& state) const {
@@ -369,7 +372,8 @@ std::vector<e_WayConnection> WayPuzzleEngine::GetRotatedConnections(const Point&
 
 bool WayPuzzleEngine::Rotate(const Point& cell, int steps) {
   const WayTile* tile = nullptr;
-  if (!GetTile(cell, tile) || tile->kind != e_WayTile_Pipe || cell.y >= static_cast<int>(m_state->gameField.size()))
+  if (!GetTile(cell, tile) || tile->kind != e_WayTile_Pipe ||
+      cell.y >= static_cast<int>(m_state->gameField.size()))
     return false;
   std::vector<int>& row = m_state->gameField[static_cast<std::size_t>(cell.y)];
   if (cell.x >= static_cast<int>(row.size()))

@@ -39,7 +39,8 @@ void SetEmitting(const WayPuzzleScreen::Emitter& emitter, bool emitting) {
 }
 
 // The corner of a placement within the screen rectangle, in world coordinates.
-PointF PlacementCorner(const tsr::SettingsNode& properties, const wchar_t* key, const tsr::RectT<float>& screen) {
+PointF PlacementCorner(const tsr::SettingsNode& properties, const wchar_t* key,
+                       const tsr::RectT<float>& screen) {
   tsr::RefCounterPtr<tsr::SettingsNode> node;
   properties.GetExistingChild(key, true, node);
   tsr::RectPlacement placement;
@@ -52,7 +53,8 @@ PointF PlacementCorner(const tsr::SettingsNode& properties, const wchar_t* key, 
 
 } // namespace
 
-WayPuzzleScreen::WayPuzzleScreen(tsr::ScreenManager& manager, const std::wstring& path, tsr::ProgressInfo progress)
+WayPuzzleScreen::WayPuzzleScreen(tsr::ScreenManager& manager, const std::wstring& path,
+                                 tsr::ProgressInfo progress)
     : MinigameScreen(manager, progress, tsr::TScreenSettings(path, tsr::e_TScreenType_Popup, nullptr)),
       m_path(path) {
   const tsr::TObjectList& objects = GetObjects();
@@ -80,14 +82,15 @@ void WayPuzzleScreen::ReadGeometry() {
   tsr::RectT<float> screen;
   GetScreenRect(screen);
   m_tileSize = properties->GetExisting<PointF>(L"TileSize");
-  if (!(m_tileSize.x > 0) || !(m_tileSize.y > 0) || !std::isfinite(m_tileSize.x) || !std::isfinite(m_tileSize.y))
+  if (!(m_tileSize.x > 0) || !(m_tileSize.y > 0) || !std::isfinite(m_tileSize.x) ||
+      !std::isfinite(m_tileSize.y))
     properties->ThrowInvalidChildException(L"TileSize");
   m_fieldOrigin = PlacementCorner(*properties, L"TopLeftPlacement", screen);
   m_fieldOffset = PointF(m_fieldOrigin.x - screen.left, m_fieldOrigin.y - screen.top);
   const PointF topRight = PlacementCorner(*properties, L"TopRightPlacement", screen);
-  const double degrees =
-      -std::atan2(static_cast<double>(topRight.y - m_fieldOrigin.y), static_cast<double>(topRight.x - m_fieldOrigin.x)) *
-      180 / c_Pi;
+  const double degrees = -std::atan2(static_cast<double>(topRight.y - m_fieldOrigin.y),
+                                     static_cast<double>(topRight.x - m_fieldOrigin.x)) *
+                         180 / c_Pi;
   m_fieldAngle = static_cast<float>(degrees);
   const double a = m_fieldAngle * c_Pi / 180;
   const float c = static_cast<float>(std::cos(a));
@@ -111,15 +114,15 @@ void WayPuzzleScreen::CreateTileSamples(tsr::ProgressInfo progress) {
       *emitter.second = new tsr::TParticleEmitter(*this, *child);
   }
   const std::pair<const wchar_t*, std::map<std::wstring, Image>*> lists[] = {{L"PlantsOff", &m_plantsDry},
-                                                                            {L"PlantsOn", &m_plantsWet},
-                                                                            {L"PipesOff", &m_pipesDry},
-                                                                            {L"PipesOn", &m_pipesWet}};
+                                                                             {L"PlantsOn", &m_plantsWet},
+                                                                             {L"PipesOff", &m_pipesDry},
+                                                                             {L"PipesOn", &m_pipesWet}};
   for (int i = 0; i < 4; ++i) {
     const std::wstring path = std::wstring(L"SampleImages/") + lists[i].first + L"/TImage";
     if (!node.GetChild(path, true, child))
       continue;
-    tsr::RefCounterPtr<tsr::TObjectList> list =
-        tsr::TObjectList::CreateOneType(*this, *child, progress.GetSubProgress(i / 4.0f, (i + 1) / 4.0f, "Way"));
+    tsr::RefCounterPtr<tsr::TObjectList> list = tsr::TObjectList::CreateOneType(
+        *this, *child, progress.GetSubProgress(i / 4.0f, (i + 1) / 4.0f, "Way"));
     for (const tsr::RefCounterPtr<tsr::TObject>& object : list->GetObjectVector()) {
       if (tsr::TImage* image = dynamic_cast<tsr::TImage*>(object.Get()))
         (*lists[i].second)[image->GetObjectName()] = image;
@@ -136,7 +139,8 @@ void WayPuzzleScreen::PlaceImage(tsr::TImage& image, const Point& cell) const {
   const float h = rect.GetHeight();
   const double r = std::sqrt((w / 2.0) * (w / 2.0) + (h / 2.0) * (h / 2.0));
   const double b = (m_fieldAngle + 45.0) * c_Pi / 180;
-  const PointF corner = m_fieldOffset + m_columnStep * static_cast<float>(cell.x) + m_rowStep * static_cast<float>(cell.y);
+  const PointF corner =
+      m_fieldOffset + m_columnStep * static_cast<float>(cell.x) + m_rowStep * static_cast<float>(cell.y);
   tsr::RectT<float> screen;
   GetScreenRect(screen);
   // Positions count from the screen rectangle, whatever the sample's own;
@@ -149,8 +153,9 @@ void WayPuzzleScreen::PlaceImage(tsr::TImage& image, const Point& cell) const {
                       static_cast<float>(corner.y + std::cos(b) * r - h / 2));
 }
 
-WayPuzzleScreen::Image WayPuzzleScreen::CreateImageByConnections(const std::vector<e_WayConnection>& connections,
-                                                                 const std::map<std::wstring, Image>& samples) const {
+WayPuzzleScreen::Image
+WayPuzzleScreen::CreateImageByConnections(const std::vector<e_WayConnection>& connections,
+                                          const std::map<std::wstring, Image>& samples) const {
   struct Choice {
     const wchar_t* sample;
     bool keep;
@@ -161,13 +166,20 @@ WayPuzzleScreen::Image WayPuzzleScreen::CreateImageByConnections(const std::vect
     mask |= 1 << c;
   // Bits: 1 north, 2 east, 4 south, 8 west.
   static const std::map<int, Choice> table = {
-      {1, {L"North", true, 0}},           {2, {L"North", false, -90}},
-      {4, {L"North", false, 180}},        {8, {L"North", false, 90}},
-      {3, {L"NorthWest", false, -90}},    {5, {L"NorthSouth", true, 0}},
-      {9, {L"NorthWest", true, 0}},       {6, {L"NorthWest", false, 180}},
-      {10, {L"NorthSouth", false, 90}},   {12, {L"NorthWest", false, 90}},
-      {7, {L"NorthSouthWest", false, 180}}, {11, {L"NorthSouthWest", false, -90}},
-      {13, {L"NorthSouthWest", true, 0}}, {14, {L"NorthSouthWest", false, 90}},
+      {1, {L"North", true, 0}},
+      {2, {L"North", false, -90}},
+      {4, {L"North", false, 180}},
+      {8, {L"North", false, 90}},
+      {3, {L"NorthWest", false, -90}},
+      {5, {L"NorthSouth", true, 0}},
+      {9, {L"NorthWest", true, 0}},
+      {6, {L"NorthWest", false, 180}},
+      {10, {L"NorthSouth", false, 90}},
+      {12, {L"NorthWest", false, 90}},
+      {7, {L"NorthSouthWest", false, 180}},
+      {11, {L"NorthSouthWest", false, -90}},
+      {13, {L"NorthSouthWest", true, 0}},
+      {14, {L"NorthSouthWest", false, 90}},
   };
   auto choice = table.find(mask);
   if (choice == table.end())

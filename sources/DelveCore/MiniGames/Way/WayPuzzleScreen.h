@@ -69,7 +69,8 @@ private:
                                  const std::map<std::wstring, Image>& samples) const;
   void PlaceImage(tsr::TImage& image, const tsr::PointT<int>& cell) const;
   void UpdateStatus(bool immediately);
-  void UpdateImages(std::vector<GameImage>& images, const std::vector<tsr::PointT<int>>& cells, bool immediately);
+  void UpdateImages(std::vector<GameImage>& images, const std::vector<tsr::PointT<int>>& cells,
+                    bool immediately);
   void ClickTile(const tsr::PointT<int>& cell);
   void ReleaseField();
   void Rebuild();
