@@ -157,6 +157,18 @@ TEST_F(WayScreenTest, SolvedByClicksOnlyOnceTheLastFadeEnds) {
     Click(cell);
   EXPECT_TRUE(Heard().empty());
   EXPECT_EQ(before, state->gameField);
+  // A touch list turns the pipe of its first touch in the began phase.
+  const Point moved = Engine().GetPipes()[0].position;
+  const Point began = Engine().GetPipes()[1].position;
+  const int movedSteps = Engine().GetRotationSteps(moved);
+  const int beganSteps = Engine().GetRotationSteps(began);
+  window->GetTouchInput().FireTouchesBegan(
+      tsr::TouchInfoList{tsr::TouchInfo(WindowPoint(moved), tsr::e_TouchPhase_Moved),
+                         tsr::TouchInfo(WindowPoint(began), tsr::e_TouchPhase_Began)});
+  EXPECT_EQ(movedSteps, Engine().GetRotationSteps(moved));
+  EXPECT_EQ((beganSteps + 1) % 4, Engine().GetRotationSteps(began));
+  EXPECT_EQ(1, Count(Heard(), "Way Turn"));
+  Frame();
 
   SolveByClicks();
   ASSERT_TRUE(state->IsSolved());
