@@ -10,10 +10,9 @@
 #include <DelveCore/MiniGames/Maze/MazePuzzleScreen.h>
 #include <DelveCore/MiniGames/Pivot/PivotPuzzleLoader.h>
 #include <DelveCore/MiniGames/Sliding/SlidingPuzzleScreen.h>
+#include <DelveCore/MiniGames/Way/WayPuzzleLoader.h>
 
-#include <Tessera/Nucleus/DebugLog.h>
 
-#include <set>
 
 namespace DelveCore {
 
@@ -27,9 +26,6 @@ void Create(Loader& loader, const wchar_t* kind, tsr::ScreenManager& manager, ts
   out = screen.Get();
   screen->SetGameState(loader.GetMinigameState());
 }
-
-// Kinds whose puzzles are not in the game yet.
-const wchar_t* const c_NotBuilt[] = {L"Way"};
 
 } // namespace
 
@@ -59,37 +55,35 @@ void SlidingPuzzleLoader::CreateGameScreen(Location& /*location*/, GameState& /*
 
 bool ScriptFunctionMinigame::CreateLoader(const std::wstring& keyword,
                                           tsr::RefCounterPtr<MinigameLoader>& loader) {
+  tsr::RefCounterPtr<MinigameLoader> made;
   if (keyword == L"Collapse")
-    loader = new CollapsePuzzleLoader;
+    made = new CollapsePuzzleLoader;
   else if (keyword == L"Maze" || keyword == L"Labyrinth")
-    loader = new MazePuzzleLoader;
+    made = new MazePuzzleLoader;
   else if (keyword == L"SlidingPuzzle")
-    loader = new SlidingPuzzleLoader;
+    made = new SlidingPuzzleLoader;
   else if (keyword == L"Calculate")
-    loader = new CalculatePuzzleLoader;
+    made = new CalculatePuzzleLoader;
   else if (keyword == L"Difference")
-    loader = new DifferencePuzzleLoader;
+    made = new DifferencePuzzleLoader;
   else if (keyword == L"DynJigsaw")
-    loader = new DynJigsawPuzzleLoader;
+    made = new DynJigsawPuzzleLoader;
   else if (keyword == L"InfluenceActivator")
-    loader = new InfluenceActivatorPuzzleLoader;
+    made = new InfluenceActivatorPuzzleLoader;
   else if (keyword == L"Jigsaw")
-    loader = new JigsawPuzzleLoader;
+    made = new JigsawPuzzleLoader;
   else if (keyword == L"JigsawTangram")
-    loader = new JigsawTangramPuzzleLoader;
+    made = new JigsawTangramPuzzleLoader;
   else if (keyword == L"Pivot")
-    loader = new PivotPuzzleLoader;
+    made = new PivotPuzzleLoader;
   else if (keyword == L"Interlocked")
-    loader = new InterlockedPuzzleLoader;
-  else {
-    for (const wchar_t* kind : c_NotBuilt) {
-      static std::set<std::wstring> logged;
-      if (keyword == kind && logged.insert(keyword).second)
-        tsr::LogStream(tsr::e_LogRecord_Warning)
-            << L"The mini-game kind '" << keyword << L"' is not in this game yet." << std::endl;
-    }
-  }
-  return loader.Get() != nullptr;
+    made = new InterlockedPuzzleLoader;
+  else if (keyword == L"Way")
+    made = new WayPuzzleLoader;
+  if (!made)
+    return false;
+  loader = made;
+  return true;
 }
 
 void DifferencePuzzleLoader::CreateGameScreen(Location& /*location*/, GameState& /*gameState*/,
