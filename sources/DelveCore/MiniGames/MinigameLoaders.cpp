@@ -12,8 +12,6 @@
 #include <DelveCore/MiniGames/Sliding/SlidingPuzzleScreen.h>
 #include <DelveCore/MiniGames/Way/WayPuzzleLoader.h>
 
-
-
 namespace DelveCore {
 
 namespace {
