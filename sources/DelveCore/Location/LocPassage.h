@@ -4,6 +4,7 @@
 #include <DelveCore/Location/LocLayerEventSink.h>
 #include <DelveCore/Location/LocLayerFilter.h>
 #include <DelveCore/Location/LocObjectImpl.h>
+#include <DelveCore/Location/LocObjectPointerInput.h>
 #include <DelveCore/Location/LocPassageAnimation.h>
 
 #include <string>
@@ -41,7 +42,7 @@ float GetPassageHighlightScale(float w, float h, float size, float maxScale);
 
 // The way out of a location toward another one: open or closed, with a
 // picture for each state, and a highlight while it leads toward the goal.
-class LocPassage : public LocObjectImpl, public LocLayerEventSink {
+class LocPassage : public LocObjectImpl, public LocLayerEventSink, public LocObjectPointerInput {
 public:
   LocPassage(LocLayer& layer, LocWarningList* warnings);
   ~LocPassage() override;
@@ -70,6 +71,7 @@ public:
   // The opening and then the closing animation, when they are location objects.
   void GetSubObjects(std::vector<tsr::RefCounterPtr<LocObject>>& objects) const override;
   LocObjectHitTest* QueryObjectHitTest() override { return this; }
+  LocObjectPointerInput* QueryObjectPointerInput() override { return this; }
   bool HitTestLocObject(const tsr::PointT<float>& point, e_HitTestReason reason) override;
   bool GetCursor(std::wstring& cursor, bool taskActive) override;
   void GetTooltipText(std::wstring& text) override;
@@ -93,7 +95,7 @@ public:
   bool IsShowOpenAsClosed() const { return m_showOpenAsClosed; }
   void SetPassageHighlighted(bool highlighted) { m_highlighted = highlighted; }
   bool IsPassageHighlighted() const { return m_highlighted; }
-  void ClickPassage(const tsr::PointT<float>& point);
+  void ClickPassage(const tsr::PointT<float>& point) override;
   e_PassageDisplay GetDisplayState() const { return m_display; }
 
   // Object state.

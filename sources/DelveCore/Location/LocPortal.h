@@ -3,6 +3,7 @@
 #include <DelveCore/Location/LocLayer.h>
 #include <DelveCore/Location/LocLayerEventSink.h>
 #include <DelveCore/Location/LocObjectImpl.h>
+#include <DelveCore/Location/LocObjectPointerInput.h>
 
 #include <string>
 
@@ -16,7 +17,7 @@ class LocImage;
 
 // The way into the ghost world: a particle effect from the location screen
 // with a looping sound while it exists, hit inside a circle. It cannot be hidden.
-class LocPortal : public LocObjectImpl, public LocLayerEventSink {
+class LocPortal : public LocObjectImpl, public LocLayerEventSink, public LocObjectPointerInput {
 public:
   LocPortal(LocLayer& layer, LocWarningList* warnings);
   ~LocPortal() override;
@@ -34,6 +35,8 @@ public:
   int GetExtractId() const override { return m_layer->GetExtractId(); }
   bool IsAutoMaskNeeded() const override { return false; }
   LocObjectHitTest* QueryObjectHitTest() override { return this; }
+  LocObjectPointerInput* QueryObjectPointerInput() override { return this; }
+  LocPortal* GetPortal() override { return this; }
   // Inside the circle of the diameter around the rectangle's centre.
   bool HitTestLocObject(const tsr::PointT<float>& point, e_HitTestReason reason) override;
   // Always a cursor, even an empty name.

@@ -1,7 +1,7 @@
 // The runner over the demo data in a real window: the garden's task is
 // solved, its passage clicked, and the game goes on in the hall; the cellar's
-// portal leads into the ghost world. Clicks come from the locations, as their
-// pointer input reports them.
+// portal leads into the ghost world. Passage and portal are clicked with SDL
+// events.
 #include "DelveCore/Game/GameScreenTestSupport.h"
 #include "Support/LocaleDoubles.h"
 #include "Support/TestSupport.h"
@@ -15,6 +15,7 @@
 #include <DelveCore/Level/HOCollector.h>
 #include <DelveCore/Level/LevelScript.h>
 #include <DelveCore/Location/LocPortal.h>
+#include <DelveCore/LocationScreen/LocationScreen.h>
 
 #include <Tessera/Data/Locale.h>
 #include <Tessera/Data/PlayerManager.h>
@@ -64,6 +65,7 @@ protected:
     ASSERT_TRUE(renderer);
     clock->Attach(*renderer);
     context = new tsr::GameContext(*renderer, nullptr);
+    windowId = SDL_GetWindowID(static_cast<SDL_Window*>(window->GetHandle()));
     wintest::DropSystemInput(true);
     wintest::Pump(3);
     manager = new tsr::ScreenManager(*context, nullptr);
@@ -116,6 +118,7 @@ protected:
   RefCounterPtr<DelveCore::GameScreen> screen;
   RefCounterPtr<DelveCore::GameRunner> runner;
   DelveCore::TaskLevelScript* script = nullptr;
+  uint32_t windowId = 0;
 };
 
 TEST_F(RunnerDemoTest, TheGardenTaskAndPassageLeadToTheHall) {
@@ -123,6 +126,7 @@ TEST_F(RunnerDemoTest, TheGardenTaskAndPassageLeadToTheHall) {
   int frame = 0;
   int phase = 0;
   int solvedAt = 0;
+  tsr::PointT<int> door;
   float zoom = 0.0f;
   bool covered = false;
   const int result = RunWith([&] {
@@ -140,10 +144,24 @@ TEST_F(RunnerDemoTest, TheGardenTaskAndPassageLeadToTheHall) {
       // The vanish effects are over: the wait ended and play goes on.
       solvedAt = frame;
       EXPECT_TRUE(task->IsHOTaskSolved());
-      // The location reports the click on the open passage as its input would.
+      // The player scrolls to the open passage and clicks it.
       DelveCore::Location& garden = *state->GetCurrentLocation();
       auto& passage = runnertest::FindObject<DelveCore::LocPassage>(garden, L"to hall");
-      garden.OnPassageClicked(passage, tsr::PointT<float>(3430.0f, 460.0f));
+      screen->GetLocationScreen()->EnsureVisible(passage, DelveCore::e_ViewChangeSpeed_Immediate);
+      phase = 10;
+    } else if (phase == 10) {
+      DelveCore::Location& garden = *state->GetCurrentLocation();
+      auto& passage = runnertest::FindObject<DelveCore::LocPassage>(garden, L"to hall");
+      door = screen->GetLocationScreen()
+                 ->GetLevelCoordConv(passage.Design().GetParallaxLevel())
+                 .WorldToWindow(tsr::PointT<float>(3430.0f, 460.0f));
+      wintest::Push(wintest::MotionEvent(windowId, door.x, door.y, 0));
+      phase = 11;
+    } else if (phase == 11) {
+      wintest::Push(wintest::ButtonEvent(windowId, true, SDL_BUTTON_LEFT, door.x, door.y));
+      phase = 12;
+    } else if (phase == 12) {
+      wintest::Push(wintest::ButtonEvent(windowId, false, SDL_BUTTON_LEFT, door.x, door.y));
       phase = 2;
     } else if (phase == 2 && state->GetCurrentLocation()->GetName().rfind(L"garden", 0) == 0) {
       zoom = std::max(zoom, screen->GetLocationScreen()->GetZoom());
@@ -174,18 +192,22 @@ TEST_F(RunnerDemoTest, TheCellarPortalTogglesTheGhostWorld) {
   int entered = 0;
   const int result = RunWith([&] {
     ++frame;
+    // The cellar has one level of the window's size: the portal's middle is at 360, 360.
     if (frame == 3) {
       ASSERT_TRUE(portal.IsExisting());
-      cellar.Signal(&DelveCore::LocationEventSink::OnPortalClicked, cellar,
-                    std::make_pair(&portal, tsr::PointT<float>(360.0f, 360.0f)));
+      wintest::Push(wintest::MotionEvent(windowId, 360, 360, 0));
+    } else if (frame == 4) {
+      wintest::Push(wintest::ButtonEvent(windowId, true, SDL_BUTTON_LEFT, 360, 360));
+    } else if (frame == 5) {
+      wintest::Push(wintest::ButtonEvent(windowId, false, SDL_BUTTON_LEFT, 360, 360));
     }
-    if (frame > 3 && cellar.GameState().IsGhostWorld() && !entered) {
+    if (frame > 5 && cellar.GameState().IsGhostWorld() && !entered) {
       entered = frame;
       screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
     }
   });
   EXPECT_EQ(13, result);
-  EXPECT_GT(entered, 3) << "the portal's transition ended the loop with 4";
+  EXPECT_GT(entered, 5) << "the portal's transition ended the loop with 4";
   EXPECT_TRUE(cellar.GameState().IsGhostWorld());
 }
 
