@@ -21,7 +21,7 @@ RefCounterPtr<Sprite> LoadFramePicture(TScreen& screen, const wchar_t* key) {
   if (name.empty())
     node.ThrowInvalidChildException(XmlPath(key));
   RefCounterPtr<Texture> texture;
-  screen.GetGraphicFactory().CreateTexture(c_FrameTextureTraits, ResourceLocator(name), 0, texture);
+  screen.GetGraphicFactory().CreateTexture(c_FrameTextureTraits, ResourceLocator(name), 1, texture);
   return new Sprite(screen.GetRenderer(), *texture);
 }
 

@@ -86,7 +86,7 @@ RefCounterPtr<Sprite> MessageScreen::LoadPicture(const wchar_t* key) const {
   if (source.empty())
     GetObjectNode().ThrowInvalidChildException(key);
   RefCounterPtr<Texture> texture;
-  GetGraphicFactory().CreateTexture(1, ResourceLocator(source), 0u, texture);
+  GetGraphicFactory().CreateTexture(1, ResourceLocator(source), 1u, texture);
   if (!texture)
     ExceptionStream() << L"Texture could not be created: " << source << L" (" << GetObjectNode().GetPath()
                       << L")." << ExceptionEnd;

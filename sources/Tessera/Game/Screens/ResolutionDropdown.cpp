@@ -56,9 +56,9 @@ ResolutionDropdown::ResolutionDropdown(ScreenManager& manager, ProgressInfo prog
     node->ThrowInvalidChildException(XmlPath(L"Source{os}"));
   LoadRectPlacement(*node, m_rowPlacement);
   GraphicCache& cache = GetGraphicFactory();
-  cache.CreateTexture(c_RowTextureTraits, ResourceLocator(source + L"_light"), 0, m_lightTexture);
-  cache.CreateTexture(c_RowTextureTraits, ResourceLocator(source + L"_dark"), 0, m_darkTexture);
-  cache.CreateTexture(c_RowTextureTraits, ResourceLocator(source + L"_bottom"), 0, m_bottomTexture);
+  cache.CreateTexture(c_RowTextureTraits, ResourceLocator(source + L"_light"), 1, m_lightTexture);
+  cache.CreateTexture(c_RowTextureTraits, ResourceLocator(source + L"_dark"), 1, m_darkTexture);
+  cache.CreateTexture(c_RowTextureTraits, ResourceLocator(source + L"_bottom"), 1, m_bottomTexture);
 }
 
 ResolutionDropdown::~ResolutionDropdown() {
