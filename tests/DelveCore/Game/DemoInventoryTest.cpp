@@ -66,9 +66,12 @@ TEST_F(DemoInventoryTest, ItemsCombineAsDesigned) {
     EXPECT_TRUE(HasProjectText(item->GetTextId(true))) << tsr::CharConv::WToA(item->GetName());
 }
 
-TEST_F(DemoInventoryTest, TwoTrophiesWithTitles) {
+// No hint, speed and finds in a row.
+TEST_F(DemoInventoryTest, ThreeTrophiesWithTitles) {
   const RefCounterPtr<DelveCore::TrophyList> trophies = new DelveCore::TrophyList;
-  ASSERT_EQ(2u, trophies->GetTrophies().size());
+  ASSERT_EQ(3u, trophies->GetTrophies().size());
+  EXPECT_TRUE(dynamic_cast<const DelveCore::TrophyInfoHOSpeed*>(trophies->GetTrophies()[1].Get()));
+  EXPECT_TRUE(dynamic_cast<const DelveCore::TrophyInfoHOPerSecond*>(trophies->GetTrophies()[2].Get()));
   for (const RefCounterPtr<DelveCore::TrophyInfo>& trophy : trophies->GetTrophies()) {
     EXPECT_TRUE(HasProjectText(L"Trophies/" + trophy->GetId() + L"/Title"))
         << tsr::CharConv::WToA(trophy->GetId());

@@ -46,7 +46,8 @@ TEST(DemoScreensOnGL, EveryStandardScreenBuilds) {
     for (int type = 0; type < tsr::e_StandardScreenType_Count; ++type) {
       tsr::ScreenRefCounterPtr<tsr::Screen> screen;
       try {
-        EXPECT_TRUE(manager->GetStandardScreens().GetScreen(static_cast<tsr::e_StandardScreenType>(type), screen))
+        EXPECT_TRUE(
+            manager->GetStandardScreens().GetScreen(static_cast<tsr::e_StandardScreenType>(type), screen))
             << type;
       } catch (const tsr::Exception& e) {
         ADD_FAILURE() << "screen " << type << ": " << tsr::CharConv::WToU8(e.GetText());
