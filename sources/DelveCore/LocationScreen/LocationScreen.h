@@ -156,6 +156,8 @@ private:
   float Now() const;
 
   // Input.
+  // A touch no interface object claimed moves the flashlight there.
+  void FollowTouchWithFlashlight(const tsr::MouseHitTestInfo& info);
   void OnClick(const tsr::PointT<int>& point, const tsr::ObjectZPosition& zPosition);
   void OnRelease(const tsr::PointT<int>& point, const tsr::ObjectZPosition& zPosition);
   void LocationMouseover(const tsr::PointT<int>& point, const tsr::ObjectZPosition& zPosition);

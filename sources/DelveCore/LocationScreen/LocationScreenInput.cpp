@@ -1,5 +1,6 @@
 // Pointer, key and tilt input of the location screen, and its scrolling.
 #include <DelveCore/LocationScreen/ClickOvercastProcessor.h>
+#include <DelveCore/LocationScreen/LocationNightDrawer.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
 #include <DelveCore/LocationScreen/LocationScreenDragSentry.h>
 
@@ -56,6 +57,7 @@ void LocationScreen::OnTouchesBegan(tsr::TouchInput& input, const tsr::TouchInfo
   if (touches.empty() || touches.front().GetTouchPhase() != tsr::e_TouchPhase_Began)
     return;
   const tsr::MouseHitTestInfo& info = touches.front().GetHitTestInfo();
+  FollowTouchWithFlashlight(info);
   OnClick(info.GetMousePosition(), info.GetZPosition());
   LocationMouseover(info.GetMousePosition(), info.GetZPosition());
 }
@@ -65,8 +67,16 @@ void LocationScreen::OnTouchesMoved(tsr::TouchInput& input, const tsr::TouchInfo
   if (touches.empty() || touches.front().GetTouchPhase() != tsr::e_TouchPhase_Moved)
     return;
   const tsr::MouseHitTestInfo& info = touches.front().GetHitTestInfo();
+  FollowTouchWithFlashlight(info);
   LocationMouseover(info.GetMousePosition(), info.GetZPosition());
   DragScroll(info.GetMousePosition());
+}
+
+void LocationScreen::FollowTouchWithFlashlight(const tsr::MouseHitTestInfo& info) {
+  if (IsClaimed(info.GetZPosition()))
+    return;
+  if (LocationNightDrawer* drawer = GetNightDrawer())
+    drawer->SetTouchFlashlightPosition(info.GetMousePosition());
 }
 
 void LocationScreen::OnTouchesEnded(tsr::TouchInput& input, const tsr::TouchInfoList& touches) {

@@ -19,6 +19,7 @@
 #include <DelveCore/LocationScreen/LocRandomParticlesEffect.h>
 #include <DelveCore/LocationScreen/LocationNightDrawer.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
+#include <Tessera/Window/TouchInput.h>
 
 #include <Tessera/Data/ResourceLoader.h>
 #include <Tessera/Game/GameContext.h>
@@ -812,3 +813,25 @@ TEST_F(LocationScreenTest, BooksAreCarriedToTheShelfOfTheirFamily) {
   EXPECT_EQ(std::vector<std::string>{"dropped 1green on 1"}, drops.events) << "no drop either time";
   location->RemoveSink(drops);
 }
+
+namespace {
+
+// A touch moves the flashlight there even when the mouse pointer is elsewhere.
+TEST_F(LocationScreenTest, TouchesMoveTheFlashlight) {
+  Show(L"cellar", nullptr);
+  DelveCore::LocationNightDrawer* drawer = screen->GetNightDrawer();
+  ASSERT_NE(nullptr, drawer);
+  Move(900, 500);
+  Frames(1);
+  EXPECT_EQ(PointT<float>(900, 500), drawer->GetFlashlightPosition()) << "no touch yet: the pointer";
+  window->GetTouchInput().FireTouchesBegan({tsr::TouchInfo(PointT<int>(300, 200), tsr::e_TouchPhase_Began)});
+  EXPECT_EQ(PointT<float>(300, 200), drawer->GetFlashlightPosition());
+  window->GetTouchInput().FireTouchesMoved({tsr::TouchInfo(PointT<int>(320, 210), tsr::e_TouchPhase_Moved)});
+  EXPECT_EQ(PointT<float>(320, 210), drawer->GetFlashlightPosition());
+  window->GetTouchInput().FireTouchesEnded({tsr::TouchInfo(PointT<int>(320, 210), tsr::e_TouchPhase_Ended)});
+  Move(50, 50);
+  Frames(1);
+  EXPECT_EQ(PointT<float>(320, 210), drawer->GetFlashlightPosition()) << "the last touch, not the pointer";
+}
+
+} // namespace
