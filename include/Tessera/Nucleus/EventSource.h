@@ -103,6 +103,8 @@ private:
       call(*trap);
       return;
     }
+    if (m_data->sinks.empty())
+      return;
     PassGuard guard(m_data.Get());
     const std::size_t n = guard.data->sinks.size();
     for (std::size_t i = 0; i < n; ++i) {
