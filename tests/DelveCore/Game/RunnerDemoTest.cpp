@@ -3,8 +3,8 @@
 // portal leads into the ghost world. Passage and portal are clicked with SDL
 // events.
 #include "DelveCore/Game/GameScreenTestSupport.h"
+#include "Support/DemoWindowFixture.h"
 #include "Support/LocaleDoubles.h"
-#include "Support/TestSupport.h"
 #include "Tessera/Game/ScreenTreeSupport.h"
 #include "Tessera/Window/SdlTestSupport.h"
 
@@ -47,27 +47,14 @@ private:
   std::function<void()> m_step;
 };
 
-class RunnerDemoTest : public ::testing::Test {
+class RunnerDemoTest : public demotest::DemoWindowFixture {
 protected:
   void SetUp() override {
-    ASSERT_NE(nullptr, std::getenv("DISPLAY")) << "these tests need a display";
-    const char* binary = std::getenv("MW_BINARY_DIR");
-    ASSERT_NE(nullptr, binary) << "MW_BINARY_DIR names the build folder with the demo data";
-    tsr::FrameworkSingletonFactory::DeleteAllObjects();
-    tsr::ApplicationDataStorage::Instance().SetCustomLocation(temp.WPath() + L"/appdata");
-    tsr::ResourceLoader::Instance().SetDataDirectory(tsr::CharConv::AToW(std::string(binary) + "/data"));
+    DemoWindowFixture::SetUp();
+    if (HasFatalFailure())
+      return;
     mwtest::TwoLanguages persist;
     tsr::Locale::Instance().LoadLocale(persist);
-    clock = std::make_unique<tsr::FixedStepClock>();
-    tsr::Desktop::Instance().CreateNewWindow(nullptr, tsr::VideoMode(1024, 600, 32), false, false, L"Runner",
-                                             window);
-    tsr::RendererFactory::Instance().CreateRenderer(*window, {tsr::e_RendererTrait_UseOpenGL}, renderer);
-    ASSERT_TRUE(renderer);
-    clock->Attach(*renderer);
-    context = new tsr::GameContext(*renderer, nullptr);
-    windowId = SDL_GetWindowID(static_cast<SDL_Window*>(window->GetHandle()));
-    wintest::DropSystemInput(true);
-    wintest::Pump(3);
     manager = new tsr::ScreenManager(*context, nullptr);
     // The garden with its parallax levels is the one whose objects the task names.
     DelveCore::GameExtraSettingsObserver::Instance().SetParallaxEnabled(true);
@@ -87,13 +74,7 @@ protected:
       manager->ReleaseScreens();
     manager = nullptr;
     state = nullptr;
-    context = nullptr;
-    clock.reset();
-    renderer = nullptr;
-    window = nullptr;
-    wintest::DropSystemInput(false);
-    tsr::ResourceLoader::Instance().SetDataDirectory(L"");
-    tsr::FrameworkSingletonFactory::DeleteAllObjects();
+    DemoWindowFixture::TearDown();
   }
   // Runs the runner with the step called every frame, bounded by frames.
   int RunWith(std::function<void()> step) {
@@ -107,18 +88,12 @@ protected:
     return result;
   }
 
-  mwtest::TempDir temp;
-  std::unique_ptr<tsr::FixedStepClock> clock;
-  RefCounterPtr<tsr::Window> window;
-  RefCounterPtr<tsr::Renderer> renderer;
-  RefCounterPtr<tsr::GameContext> context;
   RefCounterPtr<tsr::ScreenManager> manager;
   RefCounterPtr<DelveCore::GameState> state;
   RefCounterPtr<runnertest::UIFactoryDouble> factory;
   RefCounterPtr<DelveCore::GameScreen> screen;
   RefCounterPtr<DelveCore::GameRunner> runner;
   DelveCore::TaskLevelScript* script = nullptr;
-  uint32_t windowId = 0;
 };
 
 TEST_F(RunnerDemoTest, TheGardenTaskAndPassageLeadToTheHall) {

@@ -38,20 +38,6 @@ std::string PanelXml(int width = 200, bool withTemplate = true) {
          "</TSonoSound></PictureList></TPanel></HOModi></GameUI></Screens></project>";
 }
 
-class Factory : public DelveCore::UIBindingFactory {
-public:
-  void CreateUIBinding(DelveCore::PositionBinding& position,
-                       RefCounterPtr<DelveCore::UIBinding>& binding) override {
-    binding = new hotest::TestUIBinding("task", &position);
-  }
-};
-
-class ClearedRecorder : public DelveCore::HOPanelEventSink {
-public:
-  void OnHOPanelCleared(DelveCore::HOPanel&) override { ++cleared; }
-  int cleared = 0;
-};
-
 class PictureListHOPanelTest : public objtest::RecordingSoundFixture {
 protected:
   void SetUp() override {
@@ -112,8 +98,8 @@ protected:
   float Offset(int subTask) const { return panel->GetThumbnailOffset(subTask); }
   float Alpha(int subTask) const { return panel->GetThumbnail(subTask).GetSprite()->GetAlpha(); }
 
-  Factory factory;
-  ClearedRecorder cleared;
+  hotest::TaskBindingFactory factory;
+  hotest::ClearedRecorder cleared;
   RefCounterPtr<PictureListHOPanel> panel;
   RefCounterPtr<DelveCore::Location> location;
   RefCounterPtr<SearchPoolHOCollector> collector;

@@ -52,25 +52,6 @@ std::string PanelXml(int rows = WordListHOPanel::c_RowCount, const std::string& 
          extra + "</WordList></TPanel></HOModi></GameUI></Screens></project>";
 }
 
-class Factory : public DelveCore::UIBindingFactory {
-public:
-  void CreateUIBinding(DelveCore::PositionBinding& position,
-                       RefCounterPtr<DelveCore::UIBinding>& binding) override {
-    binding = new hotest::TestUIBinding("task", &position);
-  }
-};
-
-class ClearedRecorder : public DelveCore::HOPanelEventSink {
-public:
-  void OnHOPanelCleared(DelveCore::HOPanel& panel) override {
-    ++cleared;
-    if (detachOnClear)
-      panel.SetHOTask(nullptr);
-  }
-  int cleared = 0;
-  bool detachOnClear = false;
-};
-
 class WordListHOPanelTest : public objtest::RecordingSoundFixture {
 protected:
   void SetUp() override {
@@ -144,8 +125,8 @@ protected:
     return position ? &position->GetObject() : nullptr;
   }
 
-  Factory factory;
-  ClearedRecorder cleared;
+  hotest::TaskBindingFactory factory;
+  hotest::ClearedRecorder cleared;
   RefCounterPtr<WordListHOPanel> panel;
   RefCounterPtr<DelveCore::Location> location;
   RefCounterPtr<SearchPoolHOCollector> collector;

@@ -3,7 +3,10 @@
 // word-list tasks from id lists, and recording listeners and bindings.
 #include "DelveCore/Location/ObjectTestSupport.h"
 
+#include <DelveCore/GameUI/UIBindingFactory.h>
 #include <DelveCore/HOTaskUI/HOBinding.h>
+#include <DelveCore/HOTaskUI/HOPanel.h>
+#include <DelveCore/HOTaskUI/HOPanelEventSink.h>
 #include <DelveCore/Level/HOCollector.h>
 #include <DelveCore/Level/HOTask.h>
 #include <DelveCore/Location/LocSearch.h>
@@ -164,6 +167,27 @@ public:
   RefCounterPtr<DelveCore::UIBinding> GetEquipmentBinding() const override {
     return new TestUIBinding("equipment", nullptr);
   }
+};
+
+// The interface's factory of task destinations, for panels.
+class TaskBindingFactory : public DelveCore::UIBindingFactory {
+public:
+  void CreateUIBinding(DelveCore::PositionBinding& position,
+                       RefCounterPtr<DelveCore::UIBinding>& binding) override {
+    binding = new TestUIBinding("task", &position);
+  }
+};
+
+// Counts a panel's cleared events; can take the task away while it is told.
+class ClearedRecorder : public DelveCore::HOPanelEventSink {
+public:
+  void OnHOPanelCleared(DelveCore::HOPanel& panel) override {
+    ++cleared;
+    if (detachOnClear)
+      panel.SetHOTask(nullptr);
+  }
+  int cleared = 0;
+  bool detachOnClear = false;
 };
 
 inline std::string BindingKind(const DelveCore::LocObject& object) {

@@ -1,6 +1,6 @@
 // Every demo location loads; entering the garden sets its bird flying and its
 // fireflies glowing. Under Xvfb, on the fixed-step clock.
-#include "Support/TestSupport.h"
+#include "Support/DemoWindowFixture.h"
 
 #include <DelveCore/Location/LocAnimation.h>
 #include <DelveCore/Location/LocAnimationSprite.h>
@@ -31,24 +31,8 @@ namespace {
 
 using tsr::RefCounterPtr;
 
-class DemoLocationsTest : public ::testing::Test {
+class DemoLocationsTest : public demotest::DemoWindowFixture {
 protected:
-  void SetUp() override {
-    ASSERT_NE(nullptr, std::getenv("DISPLAY")) << "these tests need a display";
-    const char* binary = std::getenv("MW_BINARY_DIR");
-    ASSERT_NE(nullptr, binary) << "MW_BINARY_DIR names the build folder with the demo data";
-    tsr::FrameworkSingletonFactory::DeleteAllObjects();
-    tsr::ApplicationDataStorage::Instance().SetCustomLocation(temp.WPath() + L"/appdata");
-    tsr::ResourceLoader::Instance().SetDataDirectory(tsr::CharConv::AToW(std::string(binary) + "/data"));
-    tsr::ResourceLoader::Instance().SetLanguageId(L"EN");
-    clock = std::make_unique<tsr::FixedStepClock>();
-    tsr::Desktop::Instance().CreateNewWindow(nullptr, tsr::VideoMode(1024, 600, 32), false, false,
-                                             L"Location", window);
-    tsr::RendererFactory::Instance().CreateRenderer(*window, {tsr::e_RendererTrait_UseOpenGL}, renderer);
-    ASSERT_TRUE(renderer);
-    clock->Attach(*renderer);
-    context = new tsr::GameContext(*renderer, nullptr);
-  }
   void TearDown() override {
     if (screen) {
       if (location->IsInLoop())
@@ -58,12 +42,7 @@ protected:
     screen = nullptr;
     location = nullptr;
     locations.reset();
-    context = nullptr;
-    clock.reset();
-    renderer = nullptr;
-    window = nullptr;
-    tsr::ResourceLoader::Instance().SetDataDirectory(L"");
-    tsr::FrameworkSingletonFactory::DeleteAllObjects();
+    DemoWindowFixture::TearDown();
   }
   void Run();
   void Frames(int count) {
@@ -77,11 +56,6 @@ protected:
     }
   }
 
-  mwtest::TempDir temp;
-  std::unique_ptr<tsr::FixedStepClock> clock;
-  RefCounterPtr<tsr::Window> window;
-  RefCounterPtr<tsr::Renderer> renderer;
-  RefCounterPtr<tsr::GameContext> context;
   std::unique_ptr<DelveCore::LocationManager> locations;
   RefCounterPtr<DelveCore::Location> location;
   tsr::ScreenRefCounterPtr<DelveCore::LocationScreen> screen;

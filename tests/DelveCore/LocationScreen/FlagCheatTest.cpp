@@ -2,8 +2,7 @@
 // screen tests, which own the focus): clicks injected as SDL
 // events cycle an object's flag colour, the report lists the marks in
 // English, and saving writes new files under "Flags".
-#include "Support/TestSupport.h"
-#include "Tessera/Window/SdlTestSupport.h"
+#include "Support/DemoWindowFixture.h"
 
 #include <DelveCore/Game/GameCheatFlag.h>
 #include <DelveCore/Game/GameExtraSettingsObserver.h>
@@ -48,27 +47,13 @@ public:
   int over = 0;
 };
 
-class GameCheatFlagTest : public ::testing::Test {
+class GameCheatFlagTest : public demotest::DemoWindowFixture {
 protected:
   void SetUp() override {
-    ASSERT_NE(nullptr, std::getenv("DISPLAY")) << "these tests need a display";
-    const char* binary = std::getenv("MW_BINARY_DIR");
-    ASSERT_NE(nullptr, binary) << "MW_BINARY_DIR names the build folder with the demo data";
-    tsr::FrameworkSingletonFactory::DeleteAllObjects();
-    tsr::ApplicationDataStorage::Instance().SetCustomLocation(temp.WPath() + L"/appdata");
-    tsr::ResourceLoader::Instance().SetDataDirectory(tsr::CharConv::AToW(std::string(binary) + "/data"));
-    tsr::ResourceLoader::Instance().SetLanguageId(L"EN");
-    clock = std::make_unique<tsr::FixedStepClock>();
-    tsr::Desktop::Instance().CreateNewWindow(nullptr, tsr::VideoMode(1024, 600, 32), false, false, L"Flag",
-                                             window);
-    tsr::RendererFactory::Instance().CreateRenderer(*window, {tsr::e_RendererTrait_UseOpenGL}, renderer);
-    ASSERT_TRUE(renderer);
-    clock->Attach(*renderer);
-    context = new tsr::GameContext(*renderer, nullptr);
+    DemoWindowFixture::SetUp();
+    if (HasFatalFailure())
+      return;
     manager = new tsr::ScreenManager(*context, nullptr);
-    windowId = SDL_GetWindowID(static_cast<SDL_Window*>(window->GetHandle()));
-    wintest::DropSystemInput(true);
-    wintest::Pump(3);
     DelveCore::GameExtraSettingsObserver::Instance().SetParallaxEnabled(true);
     state = new DelveCore::GameState(tsr::ProgressInfo::NoProgress());
     state->SetCurrentLocation(L"garden");
@@ -90,15 +75,10 @@ protected:
     screen = nullptr;
     location = nullptr;
     state = nullptr;
-    manager->ReleaseScreens();
+    if (manager)
+      manager->ReleaseScreens();
     manager = nullptr;
-    context = nullptr;
-    clock.reset();
-    renderer = nullptr;
-    window = nullptr;
-    wintest::DropSystemInput(false);
-    tsr::ResourceLoader::Instance().SetDataDirectory(L"");
-    tsr::FrameworkSingletonFactory::DeleteAllObjects();
+    DemoWindowFixture::TearDown();
   }
   void Frames(int count) {
     for (int i = 0; i < count; ++i) {
@@ -142,19 +122,13 @@ protected:
   // The cup (2100 to 2140, 470 to 510) on the middle level, whose view starts at 1238.
   static constexpr int c_CupX = 2120 - 1238;
   static constexpr int c_CupY = 490;
-  mwtest::TempDir temp;
   FixedCalendar calendar;
-  std::unique_ptr<tsr::FixedStepClock> clock;
-  RefCounterPtr<tsr::Window> window;
-  RefCounterPtr<tsr::Renderer> renderer;
-  RefCounterPtr<tsr::GameContext> context;
   RefCounterPtr<tsr::ScreenManager> manager;
   RefCounterPtr<DelveCore::GameState> state;
   RefCounterPtr<DelveCore::Location> location;
   tsr::ScreenRefCounterPtr<DelveCore::LocationScreen> screen;
   RefCounterPtr<DelveCore::GameCheatFlag> cheat;
   OverRecorder over;
-  uint32_t windowId = 0;
 };
 
 TEST_F(GameCheatFlagTest, ClicksCycleTheFlagColoursAndTheReportListsThem) {

@@ -2,7 +2,7 @@
 // demo locations: drawing, visits, input injected as SDL events, tooltip and
 // snapshot. Every frame loop is bounded by a frame count.
 #include "DelveCore/Location/ObjectTestSupport.h"
-#include "Support/TestSupport.h"
+#include "Support/DemoWindowFixture.h"
 #include "Tessera/Window/SdlTestSupport.h"
 
 #include <DelveCore/Location/LocDrag.h>
@@ -89,28 +89,14 @@ std::ostream& operator<<(std::ostream& out, const Rgb& c) {
 const Rgb c_Sky{0x9c, 0xc8, 0xee}, c_Hedge{0x3f, 0x7f, 0x3a}, c_Grass{0x5a, 0xa0, 0x40},
     c_Cup{0xf0, 0xf0, 0xf0};
 
-class LocationScreenTest : public ::testing::Test {
+class LocationScreenTest : public demotest::DemoWindowFixture {
 protected:
   void SetUp() override {
-    ASSERT_NE(nullptr, std::getenv("DISPLAY")) << "these tests need a display";
-    const char* binary = std::getenv("MW_BINARY_DIR");
-    ASSERT_NE(nullptr, binary) << "MW_BINARY_DIR names the build folder with the demo data";
-    tsr::FrameworkSingletonFactory::DeleteAllObjects();
-    tsr::ApplicationDataStorage::Instance().SetCustomLocation(temp.WPath() + L"/appdata");
+    DemoWindowFixture::SetUp();
+    if (HasFatalFailure())
+      return;
     tsr::DebugLog::Instance().Enable(true);
-    tsr::ResourceLoader::Instance().SetDataDirectory(tsr::CharConv::AToW(std::string(binary) + "/data"));
-    tsr::ResourceLoader::Instance().SetLanguageId(L"EN");
-    clock = std::make_unique<tsr::FixedStepClock>();
-    tsr::Desktop::Instance().CreateNewWindow(nullptr, tsr::VideoMode(1024, 600, 32), false, false,
-                                             L"Location", window);
-    tsr::RendererFactory::Instance().CreateRenderer(*window, {tsr::e_RendererTrait_UseOpenGL}, renderer);
-    ASSERT_TRUE(renderer);
-    clock->Attach(*renderer);
-    context = new tsr::GameContext(*renderer, nullptr);
     locations = std::make_unique<DelveCore::LocationManager>(tsr::ProgressInfo::NoProgress());
-    windowId = SDL_GetWindowID(static_cast<SDL_Window*>(window->GetHandle()));
-    wintest::DropSystemInput(true);
-    wintest::Pump(3);
   }
   void TearDown() override {
     if (screen && location) {
@@ -122,13 +108,7 @@ protected:
     screen = nullptr;
     location = nullptr;
     locations.reset();
-    context = nullptr;
-    clock.reset();
-    renderer = nullptr;
-    window = nullptr;
-    wintest::DropSystemInput(false);
-    tsr::ResourceLoader::Instance().SetDataDirectory(L"");
-    tsr::FrameworkSingletonFactory::DeleteAllObjects();
+    DemoWindowFixture::TearDown();
   }
 
   // The screen of a demo location, shown in its location loop.
@@ -188,16 +168,10 @@ protected:
     Frames(1);
   }
 
-  mwtest::TempDir temp;
-  std::unique_ptr<tsr::FixedStepClock> clock;
-  RefCounterPtr<tsr::Window> window;
-  RefCounterPtr<tsr::Renderer> renderer;
-  RefCounterPtr<tsr::GameContext> context;
   std::unique_ptr<DelveCore::LocationManager> locations;
   RefCounterPtr<Location> location;
   tsr::ScreenRefCounterPtr<LocationScreen> screen;
   Clicks clicks;
-  uint32_t windowId = 0;
   std::vector<unsigned char> pixels;
 };
 
