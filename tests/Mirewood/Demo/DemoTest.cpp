@@ -108,8 +108,10 @@ TEST(DemoTest, FadesInTheTitlePictureCentredInTheWorld) {
   };
   const Rgb background{16, 16, 24};
   // The 256 x 192 picture lies at (384, 288): its centre is the orange disc,
-  // its margin green, its frame cream.
-  EXPECT_EQ((Rgb{224, 160, 48}), world(512, 384));
+  // its margin green, its frame cream. The drawn cursor hangs down and right
+  // from the pointer, which rests at the centre, so the disc is read above
+  // and left of it.
+  EXPECT_EQ((Rgb{224, 160, 48}), world(496, 372));
   EXPECT_EQ((Rgb{46, 107, 58}), world(385, 289));
   EXPECT_EQ((Rgb{240, 230, 200}), world(392, 296));
   EXPECT_EQ((Rgb{46, 107, 58}), world(638, 478));
