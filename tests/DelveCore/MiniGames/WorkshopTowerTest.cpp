@@ -13,6 +13,7 @@
 #include <DelveCore/Location/LocLayer.h>
 #include <DelveCore/Location/LocLayerEventSink.h>
 #include <DelveCore/Location/LocObject.h>
+#include <DelveCore/Location/LocPassage.h>
 #include <DelveCore/Location/LocWarningList.h>
 #include <DelveCore/Location/Location.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
@@ -30,6 +31,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <vector>
@@ -153,17 +155,30 @@ protected:
   RefCounterPtr<DelveCore::MinigameWaitedOp> op;
 };
 
-TEST_F(WorkshopTowerTest, BothAreOneLevelWithThePuzzlesLayersAndTheRootDrawnOncePerPass) {
-  const std::map<std::wstring, std::vector<const wchar_t*>> layers = {
-      {L"workshop", {L"back", L"start", L"finish", L"minigame", L"front"}},
-      {L"tower", {L"background", L"superback", L"back", L"minigame"}}};
-  for (const auto& [name, children] : layers) {
-    SCOPED_TRACE(Narrow(name));
-    Enter(name);
+TEST_F(WorkshopTowerTest, BothAreOneLevelWithThePuzzlesLayersPassagesAndTheRootDrawnOncePerPass) {
+  struct Case {
+    const wchar_t* name;
+    std::vector<const wchar_t*> layers;
+    std::set<std::wstring> passages;
+  } cases[] = {
+      {L"workshop", {L"back", L"start", L"finish", L"minigame", L"front"}, {L"cellar", L"tower"}},
+      {L"tower", {L"background", L"superback", L"back", L"minigame"}, {L"workshop"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.name));
+    Enter(c.name);
     EXPECT_FALSE(location->IsWithParallax());
     EXPECT_TRUE(location->GetWarnings().GetWarnings().empty());
-    for (const wchar_t* child : children)
+    for (const wchar_t* child : c.layers)
       EXPECT_TRUE(location->GetRootLayer().GetChild(child)) << Narrow(child);
+    std::vector<RefCounterPtr<DelveCore::LocObject>> objects;
+    location->GetObjects(objects);
+    std::set<std::wstring> passages;
+    for (const RefCounterPtr<DelveCore::LocObject>& object : objects) {
+      if (auto* passage = dynamic_cast<DelveCore::LocPassage*>(object.Get()))
+        passages.insert(passage->GetGotoLocation());
+    }
+    EXPECT_EQ(c.passages, passages);
 
     // The root is the level itself: each pass reaches its listeners once.
     PassCounter counter;
@@ -176,6 +191,13 @@ TEST_F(WorkshopTowerTest, BothAreOneLevelWithThePuzzlesLayersAndTheRootDrawnOnce
       EXPECT_EQ(1, counter.passes[pass]) << pass;
     Leave();
   }
+  Enter(L"cellar");
+  std::vector<RefCounterPtr<DelveCore::LocObject>> objects;
+  location->GetObjects(objects);
+  EXPECT_TRUE(std::any_of(objects.begin(), objects.end(), [](const RefCounterPtr<DelveCore::LocObject>& o) {
+    auto* passage = dynamic_cast<DelveCore::LocPassage*>(o.Get());
+    return passage && passage->GetGotoLocation() == L"workshop";
+  })) << "the cellar leads on to the workshop";
 }
 
 TEST_F(WorkshopTowerTest, EveryPuzzleLevelStartsItsKindInItsLocationAndDrawsIt) {
