@@ -48,7 +48,7 @@ void ReadColour(int line, const std::string& hex, LayerDesc& layer) {
   layer.hasColour = true;
 }
 
-void ReadRect(int line, const std::string& value, LayerDesc& layer) {
+RectDesc ReadRectValue(int line, const std::string& key, const std::string& value) {
   std::vector<int> numbers;
   std::stringstream stream(value);
   std::string item;
@@ -57,11 +57,16 @@ void ReadRect(int line, const std::string& value, LayerDesc& layer) {
   if (numbers.size() != 4 || numbers[2] < numbers[0] || numbers[3] < numbers[1] ||
       numbers[2] - numbers[0] > 16384 || numbers[3] - numbers[1] > 16384)
     Fail(line,
-         "rect is left,top,right,bottom with right >= left and bottom >= top, at most 16384 wide and high");
-  layer.left = numbers[0];
-  layer.top = numbers[1];
-  layer.right = numbers[2];
-  layer.bottom = numbers[3];
+         key + " is left,top,right,bottom with right >= left and bottom >= top, at most 16384 wide and high");
+  return RectDesc{numbers[0], numbers[1], numbers[2], numbers[3]};
+}
+
+void ReadRect(int line, const std::string& value, LayerDesc& layer) {
+  const RectDesc r = ReadRectValue(line, "rect", value);
+  layer.left = r.left;
+  layer.top = r.top;
+  layer.right = r.right;
+  layer.bottom = r.bottom;
   layer.hasRect = true;
 }
 
@@ -151,6 +156,8 @@ LayerDesc ParseLayer(int line, const std::string& text) {
         Fail(line, "cover is the positive id of a background");
     } else if (key == "rect")
       ReadRect(line, value, layer);
+    else if (key == "hole")
+      layer.holes.push_back(ReadRectValue(line, "hole", value));
     else if (key == "colour")
       ReadColour(line, value, layer);
     else if (key == "ghost-colour") {
@@ -168,6 +175,13 @@ LayerDesc ParseLayer(int line, const std::string& text) {
     Fail(line, "a coloured layer needs a rect");
   if (layer.type == "Mask" && !layer.hasRect)
     Fail(line, "a mask needs a rect");
+  for (const RectDesc& hole : layer.holes) {
+    if (!layer.hasColour && layer.type != "Mask")
+      Fail(line, "holes belong to a coloured layer or a mask");
+    if (hole.left < layer.left || hole.top < layer.top || hole.right > layer.right ||
+        hole.bottom > layer.bottom)
+      Fail(line, "a hole lies inside the layer's rect");
+  }
   return layer;
 }
 

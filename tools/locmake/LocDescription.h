@@ -8,6 +8,11 @@ namespace locmake {
 
 enum class Shape { Rect, Ellipse };
 
+// A rectangle in location coordinates, right and bottom outside.
+struct RectDesc {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
 // One layer of a location description.
 struct LayerDesc {
   std::string type;
@@ -19,6 +24,8 @@ struct LayerDesc {
   bool hasColour = false;
   uint8_t r = 0, g = 0, b = 0, a = 255;
   Shape shape = Shape::Rect;
+  // Parts cut out of the picture (transparent) or mask (no hit), inside rect.
+  std::vector<RectDesc> holes;
   std::string label;
   // Designer settings of the object made from the layer.
   std::string scriptName;

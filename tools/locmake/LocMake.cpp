@@ -9,6 +9,9 @@
 // two spaces a level below its parent (the location being level 0):
 //   <Type> "<name>" [id=<n>] [rect=<left>,<top>,<right>,<bottom>]
 //          [colour=RRGGBB[AA]] [shape=rect|ellipse] [label="<text>"] [multi]
+//          [hole=<left>,<top>,<right>,<bottom> ...]
+// Holes (any number, inside rect) are cut out of a coloured picture
+// (transparent) or a mask (white, no hit).
 // Lines starting with # are comments.
 //
 // Object layers (Background, SearchObject, Inventory, passages, an Image
@@ -60,8 +63,15 @@ struct Picture {
   std::vector<uint8_t> pixels;
 };
 
-bool InShape(Shape shape, int x, int y, int width, int height) {
-  if (shape == Shape::Rect)
+// Shape pixel (x, y) of the layer's picture, outside every hole.
+bool InShape(const LayerDesc& layer, int x, int y, int width, int height) {
+  for (const locmake::RectDesc& hole : layer.holes) {
+    const int lx = layer.left + x;
+    const int ly = layer.top + y;
+    if (lx >= hole.left && lx < hole.right && ly >= hole.top && ly < hole.bottom)
+      return false;
+  }
+  if (layer.shape == Shape::Rect)
     return true;
   const double dx = (x + 0.5 - width / 2.0) / (width / 2.0);
   const double dy = (y + 0.5 - height / 2.0) / (height / 2.0);
@@ -110,7 +120,7 @@ Picture ShapePicture(const LayerDesc& layer, FT_Face face) {
   picture.pixels.assign(static_cast<std::size_t>(picture.width) * picture.height * 4, 0);
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
-      if (!InShape(layer.shape, x, y, picture.width, picture.height))
+      if (!InShape(layer, x, y, picture.width, picture.height))
         continue;
       uint8_t* p = &picture.pixels[(static_cast<std::size_t>(y) * picture.width + x) * 4];
       p[0] = layer.r;
@@ -131,7 +141,7 @@ Picture MaskPicture(const LayerDesc& layer) {
   picture.pixels.assign(static_cast<std::size_t>(picture.width) * picture.height, 255);
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
-      if (InShape(layer.shape, x, y, picture.width, picture.height))
+      if (InShape(layer, x, y, picture.width, picture.height))
         picture.pixels[static_cast<std::size_t>(y) * picture.width + x] = 0;
     }
   }

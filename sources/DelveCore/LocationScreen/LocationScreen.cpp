@@ -415,7 +415,11 @@ void LocationScreen::RenderRootLayer(e_RenderZOrder pass) {
       if (const tsr::WorldProjection* own = plugin->GetLevelProjection(*this, front))
         projection = own;
   const tsr::RefCounterPtr<tsr::WorldProjection> previous = renderer.SetWorldProjection(projection);
-  m_location->GetRootLayer().SignalRenderScene(pass, false);
+  // A location without folders is its own level: RenderLocation signalled the root already.
+  const Location::Folders& folders = m_location->GetParallaxFolders();
+  LocLayer& root = m_location->GetRootLayer();
+  if (folders.empty() || &folders.front()->GetFolderLayer() != &root)
+    root.SignalRenderScene(pass, false);
   if (pass == e_RenderZOrder_LocationTop)
     for (LocationShadeDrawer& shade : m_shades)
       shade.Render();

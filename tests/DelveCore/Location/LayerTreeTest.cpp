@@ -308,6 +308,11 @@ TEST(Locmake, RefusesBrokenDescriptionsNamingTheLine) {
       {"location 2 \"x\"\n  Image \"p\" rect=10,0,5,10\n", "line 2: rect is"},
       {"location 2 \"x\"\n  Mask \"m\"\n", "line 2: a mask needs a rect"},
       {"location 0 \"x\"\n", "line 1: the location number must be positive"},
+      {"location 2 \"x\"\n  Image \"p\" rect=0,0,10,10 colour=ff0000 hole=5,5,11,8\n",
+       "line 2: a hole lies inside the layer's rect"},
+      {"location 2 \"x\"\n  Background \"p\" rect=0,0,10,10 hole=1,1,2,2\n",
+       "line 2: holes belong to a coloured layer or a mask"},
+      {"location 2 \"x\"\n  Mask \"m\" rect=0,0,10,10 hole=1,1,2\n", "line 2: hole is"},
   };
   for (const Case& c : cases) {
     mwtest::TempDir temp;

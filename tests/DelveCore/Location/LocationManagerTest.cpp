@@ -158,7 +158,7 @@ TEST(DemoLocations, TheDemoTreeLoadsWithItsTwinAndLevels) {
       tsr::CharConv::AToW(std::string(binary ? binary : ".") + "/data"));
   {
     LocationManager manager(tsr::ProgressInfo::NoProgress());
-    ASSERT_EQ(4u, manager.GetLocations().size());
+    ASSERT_EQ(6u, manager.GetLocations().size());
     const RefCounterPtr<Location> garden = manager.FindLocation(L"garden");
     const RefCounterPtr<Location> twin = manager.FindLocation(L"garden-nop");
     ASSERT_TRUE(garden && twin && manager.FindLocation(L"hall"));

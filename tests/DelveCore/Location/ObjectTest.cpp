@@ -10,6 +10,8 @@
 #include <DelveCore/Location/SearchId.h>
 
 #include <Tessera/Config/XmlFactory.h>
+#include <Tessera/Data/ImageResourceLoader.h>
+#include <Tessera/Imaging/Image.h>
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/FrameworkSingleton.h>
@@ -650,6 +652,52 @@ TEST(LocBackgroundTest, OnlyClickSitesAndActiveCoversAreHit) {
       << "hidden but existing still answers";
   EXPECT_FALSE(coin.CanBeFound());
 
+  for (LocObject* object : host.Objects())
+    object->ResetRendering();
+}
+
+} // namespace
+
+namespace {
+
+// Holes cut out of a picture are transparent and out of its mask not hit:
+// the maze's walls.
+TEST(LocBackgroundTest, HolesAreTransparentInThePictureAndMissedInTheMask) {
+  mwtest::TempDir temp;
+  loctest::ScreenFixture screens(temp, true);
+  loctest::MakeLocation(temp, R"(location 4 "holes"
+  Folder "level"
+    Background "maze" id=1 rect=100,0,200,100 colour=ff0000 click hole=140,0,160,80
+      Mask "m" rect=100,0,200,100 hole=140,0,160,80
+)",
+                        temp.File("data/GameData"));
+  tsr::RefCounterPtr<tsr::Image> picture;
+  tsr::ResourceLoader::Instance().Image().LoadImage(tsr::ResourceLocator(L"gfx/locations/4/level-maze.png"),
+                                                    picture);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(255, picture->GetPixelColor(tsr::PointT<int>(39, 40)).a);
+  EXPECT_EQ(0, picture->GetPixelColor(tsr::PointT<int>(40, 40)).a);
+  EXPECT_EQ(0, picture->GetPixelColor(tsr::PointT<int>(59, 79)).a);
+  EXPECT_EQ(255, picture->GetPixelColor(tsr::PointT<int>(60, 40)).a);
+  EXPECT_EQ(255, picture->GetPixelColor(tsr::PointT<int>(50, 80)).a);
+
+  TestHost host(loctest::LoadLayerFile(temp.File("data/GameData/xml/locations/4.xml")), L"4");
+  const RefCounterPtr<DelveCore::LocationSettings> settings = new DelveCore::LocationSettings(L"4");
+  settings->Load();
+  settings->LoadObjectSettings(host);
+  host.InitializeObjects();
+  host.NewGame();
+  for (LocObject* object : host.Objects())
+    object->InitializeRendering(*screens.screen);
+  LocBackground& maze = host.Get<LocBackground>(L"maze");
+  const auto hit = [&maze](float x, float y) {
+    return maze.HitTestLocObject(tsr::PointT<float>(x, y), DelveCore::e_HitTestReason_Pointer);
+  };
+  EXPECT_TRUE(hit(139.5f, 40));
+  EXPECT_FALSE(hit(140, 40));
+  EXPECT_FALSE(hit(159.5f, 79.5f));
+  EXPECT_TRUE(hit(160, 40));
+  EXPECT_TRUE(hit(150, 80));
   for (LocObject* object : host.Objects())
     object->ResetRendering();
 }

@@ -3,6 +3,7 @@
 // solved by mouse, stored, resumed, and replaced when tampered with.
 #include "DelveCore/Location/ObjectTestSupport.h"
 #include "DelveCore/MiniGames/JigsawScreenSupport.h"
+#include "DelveCore/MiniGames/MinigameHostStandIn.h"
 #include "Support/KilnEffectFile.h"
 
 #include <DelveCore/Game/GameState.h>
@@ -21,48 +22,6 @@ namespace {
 
 using jigsawtest::Point;
 using tsr::RefCounterPtr;
-
-class NoRemark : public DelveCore::InstructionsShower {
-public:
-  void ShowRemark(const std::wstring&) override {}
-  void CloseRemark() override {}
-};
-
-// Stands in for the game runner: stored states, flags and the location.
-class RunnerStandIn : public DelveCore::MinigameHost {
-public:
-  RunnerStandIn(tsr::ScreenManager& manager, DelveCore::Location& location, DelveCore::GameState& state)
-      : m_manager(manager), m_location(location), m_state(state), m_remark(new NoRemark) {}
-  bool GetMinigameState(const std::wstring& id, RefCounterPtr<tsr::XmlNode>& node) const override {
-    auto it = stored.find(id);
-    if (it == stored.end())
-      return false;
-    node = it->second;
-    return true;
-  }
-  void SetMinigameState(const std::wstring& id, tsr::XmlNode& node) override { stored[id] = &node; }
-  void SetStateFlag(const std::wstring& name, bool value) override { flags[name] = value; }
-  DelveCore::Location* GetCurrentLocation() const override { return &m_location; }
-  tsr::ScreenManager& GetScreenManager() const override { return m_manager; }
-  DelveCore::InstructionsShower& GetRemark() const override { return *m_remark; }
-  void SetScoreCalculator(DelveCore::ScoreCalculator*) override {}
-  void CreateGameScreen(DelveCore::MinigameLoader& loader,
-                        tsr::ScreenRefCounterPtr<DelveCore::MinigameScreen>& out) override {
-    ++screensMade;
-    loader.CreateGameScreen(m_location, m_state, m_manager, tsr::ProgressInfo::NoProgress(), out);
-  }
-  void AddExtraScreen(const std::wstring&, tsr::Screen&) override {}
-
-  std::map<std::wstring, RefCounterPtr<tsr::XmlNode>> stored;
-  std::map<std::wstring, bool> flags;
-  int screensMade = 0;
-
-private:
-  tsr::ScreenManager& m_manager;
-  DelveCore::Location& m_location;
-  DelveCore::GameState& m_state;
-  RefCounterPtr<NoRemark> m_remark;
-};
 
 class JigsawWaitedOpTest : public jigsawtest::JigsawScreenFixture,
                            public ::testing::WithParamInterface<const wchar_t*> {
@@ -83,7 +42,7 @@ protected:
     location =
         new DelveCore::Location(L"tower", *loctest::LayerTree(xml), new DelveCore::LocVocabulary(L"", false));
     gameState = new DelveCore::GameState(tsr::ProgressInfo::NoProgress());
-    host = std::make_unique<RunnerStandIn>(*manager, *location, *gameState);
+    host = std::make_unique<minitest::LocationHost>(*manager, *location, *gameState);
   }
   void TearDown() override {
     Stop();
@@ -131,7 +90,7 @@ protected:
 
   RefCounterPtr<DelveCore::Location> location;
   RefCounterPtr<DelveCore::GameState> gameState;
-  std::unique_ptr<RunnerStandIn> host;
+  std::unique_ptr<minitest::LocationHost> host;
   RefCounterPtr<DelveCore::MinigameWaitedOp> op;
 };
 

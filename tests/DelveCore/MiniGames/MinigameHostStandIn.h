@@ -1,7 +1,10 @@
 #pragma once
 // Stands in for the game runner, the game state and the location screen
 // around a mini-game's waited operation: stored states, flags, score and
-// the extra screen of the location.
+// the extra screen of the location, over made screens or a real location.
+#include <DelveCore/Game/GameState.h>
+#include <DelveCore/Location/Location.h>
+#include <DelveCore/LocationScreen/LocationScreen.h>
 #include <DelveCore/MiniGames/MinigameHost.h>
 #include <DelveCore/MiniGames/MinigameLoader.h>
 #include <DelveCore/MiniGames/MinigameScreen.h>
@@ -21,13 +24,10 @@ public:
   void CloseRemark() override {}
 };
 
-class StandInHost : public DelveCore::MinigameHost {
+// The stored states and flags of the game state, and a remark that shows nothing.
+class StoringHost : public DelveCore::MinigameHost {
 public:
-  // Makes the kind's screen; the host hands it the loader's state.
-  using MakeScreen = std::function<DelveCore::MinigameScreen*(tsr::ScreenManager&)>;
-
-  StandInHost(tsr::ScreenManager& manager, MakeScreen make)
-      : m_manager(manager), m_make(std::move(make)), m_remark(new NoRemark) {}
+  explicit StoringHost(tsr::ScreenManager& manager) : m_manager(manager), m_remark(new NoRemark) {}
   bool GetMinigameState(const std::wstring& id, tsr::RefCounterPtr<tsr::XmlNode>& node) const override {
     auto it = stored.find(id);
     if (it == stored.end())
@@ -37,10 +37,29 @@ public:
   }
   void SetMinigameState(const std::wstring& id, tsr::XmlNode& node) override { stored[id] = &node; }
   void SetStateFlag(const std::wstring& name, bool value) override { flags[name] = value; }
-  DelveCore::Location* GetCurrentLocation() const override { return nullptr; }
   tsr::ScreenManager& GetScreenManager() const override { return m_manager; }
   DelveCore::InstructionsShower& GetRemark() const override { return *m_remark; }
   void SetScoreCalculator(DelveCore::ScoreCalculator* calculator) override { score = calculator; }
+
+  std::map<std::wstring, tsr::RefCounterPtr<tsr::XmlNode>> stored;
+  std::map<std::wstring, bool> flags;
+  DelveCore::ScoreCalculator* score = nullptr;
+  int screensMade = 0;
+
+protected:
+  tsr::ScreenManager& m_manager;
+
+private:
+  tsr::RefCounterPtr<NoRemark> m_remark;
+};
+
+class StandInHost : public StoringHost {
+public:
+  // Makes the kind's screen; the host hands it the loader's state.
+  using MakeScreen = std::function<DelveCore::MinigameScreen*(tsr::ScreenManager&)>;
+
+  StandInHost(tsr::ScreenManager& manager, MakeScreen make) : StoringHost(manager), m_make(std::move(make)) {}
+  DelveCore::Location* GetCurrentLocation() const override { return nullptr; }
   void CreateGameScreen(DelveCore::MinigameLoader& loader,
                         tsr::ScreenRefCounterPtr<DelveCore::MinigameScreen>& out) override {
     ++screensMade;
@@ -53,17 +72,36 @@ public:
     extra = &screen;
   }
 
-  std::map<std::wstring, tsr::RefCounterPtr<tsr::XmlNode>> stored;
-  std::map<std::wstring, bool> flags;
-  DelveCore::ScoreCalculator* score = nullptr;
-  int screensMade = 0;
   std::wstring extraName;
   tsr::RefCounterPtr<tsr::Screen> extra;
 
 private:
-  tsr::ScreenManager& m_manager;
   MakeScreen m_make;
-  tsr::RefCounterPtr<NoRemark> m_remark;
+};
+
+// The runner's part over a real location and game state: the loader builds
+// the screen, and the wrapper goes to the location screen's "minigame" layer
+// when there is a location screen.
+class LocationHost : public StoringHost {
+public:
+  LocationHost(tsr::ScreenManager& manager, DelveCore::Location& location, DelveCore::GameState& state,
+               DelveCore::LocationScreen* screen = nullptr)
+      : StoringHost(manager), m_location(location), m_state(state), m_screen(screen) {}
+  DelveCore::Location* GetCurrentLocation() const override { return &m_location; }
+  void CreateGameScreen(DelveCore::MinigameLoader& loader,
+                        tsr::ScreenRefCounterPtr<DelveCore::MinigameScreen>& out) override {
+    ++screensMade;
+    loader.CreateGameScreen(m_location, m_state, m_manager, tsr::ProgressInfo::NoProgress(), out);
+  }
+  void AddExtraScreen(const std::wstring& name, tsr::Screen& screen) override {
+    if (m_screen)
+      m_screen->AddExtraScreen(name, screen, L"minigame");
+  }
+
+private:
+  DelveCore::Location& m_location;
+  DelveCore::GameState& m_state;
+  DelveCore::LocationScreen* m_screen;
 };
 
 } // namespace minitest
