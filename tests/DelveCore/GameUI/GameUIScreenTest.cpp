@@ -11,6 +11,7 @@
 #include <DelveCore/GameUI/GameUIFactory.h>
 #include <DelveCore/GameUI/GameUIScreen.h>
 #include <DelveCore/GameUI/InventoryPanel.h>
+#include <DelveCore/GameUI/ScoreCalculator.h>
 #include <DelveCore/GameUI/ShowGameBoardWaitedOp.h>
 #include <DelveCore/HOTaskUI/HOPanel.h>
 #include <DelveCore/Level/HOCollector.h>
@@ -61,13 +62,15 @@ public:
   void ShowGameBoardImpl(e_GameBoard board) override { shown = board; }
   e_GameBoard GetShownGameBoardImpl() const override { return shown; }
   bool IsShowGameBoardAnimationOverImpl() const override { return !moving; }
-  void UpdateScore(const std::wstring&) override {
+  void UpdateScore(const std::wstring& text) override {
+    score = text;
     elapsed += GetClock().GetTimeDelta();
     if (GetClock().GetTimeDelta() > 0.0f)
       EXPECT_FLOAT_EQ(1.0f / 60, GetClock().GetTimeDelta()) << "the fixed-step clock";
   }
 
   e_GameBoard shown = DelveCore::e_GameBoard_None;
+  std::wstring score;
   DelveCore::HOPanel* implPanel = nullptr;
   bool moving = false;
   float elapsed = 0.0f;
@@ -262,6 +265,30 @@ TEST_F(GameUIScreenTest, CombiningWaitsUntilTheTaskIsSolved) {
   ui->moving = false;
   RunFrames(1);
   EXPECT_TRUE(inventory.GetEquipment().IsItemInEqipment(L"flashlight"));
+}
+
+class ScoreDouble : public DelveCore::ScoreCalculator {
+public:
+  std::wstring GetScore() const override { return L"12"; }
+};
+
+TEST_F(GameUIScreenTest, ClearedPanelsAndEndedLoops) {
+  BindTask();
+  DelveCore::HOPanel& panel = *ui->GetCurrentTaskPanel();
+  ui->ShowGameBoard(DelveCore::e_GameBoard_Inventory);
+  ui->OnHOPanelCleared(panel);
+  EXPECT_EQ(DelveCore::e_GameBoard_Inventory, ui->shown) << "the inventory board stays";
+  ui->ShowGameBoard(DelveCore::e_GameBoard_Tasks);
+  ui->OnHOPanelCleared(panel);
+  EXPECT_EQ(DelveCore::e_GameBoard_None, ui->shown) << "the cleared task list goes";
+
+  ScoreDouble score;
+  ui->SetScoreCalculator(&score);
+  ui->CalcScene();
+  EXPECT_EQ(L"12", ui->score);
+  ui->OnEndLocationLoop(Find(L"garden"));
+  ui->CalcScene();
+  EXPECT_EQ(L"", ui->score) << "the calculator is forgotten with the loop";
 }
 
 // One step of a board case: "s<board>" switches (its token gets the next
