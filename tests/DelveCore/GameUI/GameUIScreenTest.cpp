@@ -16,6 +16,7 @@
 #include <DelveCore/HOTaskUI/HOPanel.h>
 #include <DelveCore/Level/HOCollector.h>
 #include <DelveCore/Level/SearchPool.h>
+#include <DelveCore/Location/LocPassage.h>
 #include <DelveCore/Location/LocationManager.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
 
@@ -289,6 +290,32 @@ TEST_F(GameUIScreenTest, ClearedPanelsAndEndedLoops) {
   ui->OnEndLocationLoop(Find(L"garden"));
   ui->CalcScene();
   EXPECT_EQ(L"", ui->score) << "the calculator is forgotten with the loop";
+}
+
+TEST_F(GameUIScreenTest, OnlyAnOpenPassageHidesTheBoardAndTheRemark) {
+  DelveCore::Location& garden = Find(L"garden");
+  std::vector<RefCounterPtr<DelveCore::LocObject>> objects;
+  garden.GetObjects(objects);
+  DelveCore::LocPassage* passage = nullptr;
+  for (const RefCounterPtr<DelveCore::LocObject>& object : objects) {
+    if (!passage)
+      passage = dynamic_cast<DelveCore::LocPassage*>(object.Get());
+  }
+  ASSERT_NE(nullptr, passage);
+  const std::pair<DelveCore::LocPassage*, tsr::PointT<float>> click(passage, tsr::PointT<float>(1, 1));
+
+  passage->SetPassageOpen(false, true);
+  ui->ShowGameBoard(DelveCore::e_GameBoard_Inventory);
+  ui->GetRemark().ShowRemark(L"common/FirstSolveTask", false, DelveCore::e_RemarkPriority_Normal);
+  ui->OnPassageClicked(garden, click);
+  EXPECT_EQ(DelveCore::e_GameBoard_Inventory, ui->shown) << "a closed passage changes nothing";
+  EXPECT_TRUE(ui->GetRemark().IsRemarkShown());
+
+  passage->SetPassageOpen(true, true);
+  ASSERT_TRUE(passage->IsPassageOpen());
+  ui->OnPassageClicked(garden, click);
+  EXPECT_EQ(DelveCore::e_GameBoard_None, ui->shown);
+  EXPECT_FALSE(ui->GetRemark().IsRemarkShown());
 }
 
 // One step of a board case: "s<board>" switches (its token gets the next
