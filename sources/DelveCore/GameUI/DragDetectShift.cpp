@@ -11,8 +11,10 @@ int GetDragDetectShift() {
     return shift;
   const int read = tsr::EasySettings(L"project/GameParameters")
                        ->Get<int>(L"DragDetectShift_" + tsr::PlatformIdString(tsr::PlatformId()), 10);
-  shift = read >= 0 ? read : 10;
-  return shift;
+  // A negative value is handed out as it is but not kept, so it is read again next time.
+  if (read >= 0)
+    shift = read;
+  return read;
 }
 
 } // namespace DelveCore

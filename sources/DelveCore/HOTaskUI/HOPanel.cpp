@@ -1,5 +1,6 @@
 #include <DelveCore/HOTaskUI/HOPanel.h>
 
+#include <DelveCore/GameUI/GameUIPanels.h>
 #include <DelveCore/GameUI/UIBindingFactory.h>
 
 #include <Tessera/Config/SettingsResourceLoader.h>
@@ -7,10 +8,7 @@
 namespace DelveCore {
 
 tsr::RefCounterPtr<tsr::TPanel> HOPanel::CreatePanel(tsr::Screen& screen, const std::wstring& kindName) {
-  const tsr::RefCounterPtr<tsr::SettingsNode> node =
-      tsr::EasySettings(tsr::XmlPath(L"project/Screens/GameUI/HOModi/TPanel/" + kindName));
-  tsr::TObject::MakeObjectNode(*node);
-  return new tsr::TPanel(screen, *node, tsr::ProgressInfo::NoProgress());
+  return CreateGameUIPanel(screen, L"HOModi/TPanel/" + kindName);
 }
 
 HOPanel::HOPanel(tsr::TPanel& panel) : m_panel(&panel) {

@@ -246,7 +246,7 @@ TEST_F(GameScreenTest, RecreatingMovesEveryPointerToANewScreen) {
   ASSERT_NE(screen.Get(), followed.Get());
   EXPECT_EQ(DelveCore::e_GameNavigate_Recreated, followed->GetQuitReason());
   EXPECT_FALSE(followed->IsScreenLoopRunning());
-  EXPECT_EQ("dispose", oldUI->calls.back()) << "the old interface is disposed";
+  EXPECT_FALSE(oldUI->GetTaskPanels().front()->GetInventoryBinding()) << "the old interface is disposed";
   EXPECT_EQ(nullptr, screen->GetLocationScreen()) << "the old screen lets its location go";
   EXPECT_NE(oldUI.Get(), factory->made.Get()) << "a new interface";
   EXPECT_EQ(&followed->GetGameUI(), factory->made.Get());

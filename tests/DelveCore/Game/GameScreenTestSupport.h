@@ -2,6 +2,7 @@
 // A game state over small demo-like locations in a temporary data folder, a
 // game context with a recording audio library, and doubles of the in-game
 // interface, its factory, waited operations and a collector.
+#include "DelveCore/GameUI/GameUITestSupport.h"
 #include "DelveCore/Location/ObjectTestSupport.h"
 #include "Support/WhiteBmp.h"
 #include "Tessera/Game/GameTestSupport.h"
@@ -11,6 +12,7 @@
 #include <DelveCore/Game/GameWaitedOp.h>
 #include <DelveCore/GameUI/GameUIFactory.h>
 #include <DelveCore/GameUI/GameUIScreen.h>
+#include <DelveCore/HOTaskUI/HOPanel.h>
 #include <DelveCore/Level/HOCollectorEventSink.h>
 #include <DelveCore/Location/LocFindOperations.h>
 #include <DelveCore/Location/LocPassage.h>
@@ -58,39 +60,56 @@ template <class T> T& FindObject(DelveCore::Location& location, const std::wstri
   throw std::runtime_error("no object " + Narrow(name));
 }
 
-// Records remarks as "id flag priority", closes and story ends.
-class UIDouble : public DelveCore::GameUIScreen, public DelveCore::Remark, public DelveCore::Story {
+// Records remarks as "id flag priority", closes, story ends, locations and tasks.
+class UIDouble : public DelveCore::GameUIScreen {
 public:
-  using GameUIScreen::GameUIScreen;
-  void Recreate(tsr::ProgressInfo) override {}
+  UIDouble(DelveCore::GameState& state, tsr::ScreenManager& manager,
+           DelveCore::GameScreenLoopController& controller, DelveCore::GameUIFactory& factory)
+      : GameUIScreen(state, manager, controller, factory, tsr::ProgressInfo::NoProgress()) {
+    remark->owner = this;
+    story->owner = this;
+  }
   void CalcScene() override {}
-  void SetHOTask(DelveCore::HOCollector* collector) override {
+  void SetHOTaskImpl(DelveCore::HOCollector* collector, DelveCore::HOPanel*) override {
     calls.push_back(collector ? "task" : "no task");
   }
-  void SetLocationScreen(DelveCore::LocationInfoScreen* screen) override {
+  void SetLocationScreenImpl(DelveCore::LocationScreen* screen) override {
     calls.push_back(screen ? "location" : "no location");
   }
-  void SetScoreCalculator(DelveCore::ScoreCalculator*) override {}
-  DelveCore::Remark& GetRemark() override { return *this; }
-  DelveCore::Story& GetStory() override { return *this; }
-  void Dispose() override { calls.push_back("dispose"); }
-  RefCounterPtr<DelveCore::GameWaitedOp> ShowRemark(const std::wstring& id, bool flag,
-                                                    DelveCore::e_RemarkPriority priority) override {
-    remarks.push_back(Narrow(id) + (flag ? " 1 " : " 0 ") + std::to_string(priority));
-    return nullptr;
-  }
-  void CloseRemark() override { calls.push_back("close remark"); }
-  void FinishStory() override { calls.push_back("finish story"); }
+  void ShowGameBoardImpl(DelveCore::e_GameBoard board) override { shown = board; }
+  DelveCore::e_GameBoard GetShownGameBoardImpl() const override { return shown; }
+  bool IsShowGameBoardAnimationOverImpl() const override { return true; }
+  void UpdateScore(const std::wstring&) override {}
+  DelveCore::Remark& GetRemark() const override { return *remark; }
+  DelveCore::Story& GetStory() const override { return *story; }
+
+  struct RemarkDouble : DelveCore::Remark {
+    RefCounterPtr<DelveCore::GameWaitedOp> ShowRemark(const std::wstring& id, bool flag,
+                                                      DelveCore::e_RemarkPriority priority) override {
+      owner->remarks.push_back(Narrow(id) + (flag ? " 1 " : " 0 ") + std::to_string(priority));
+      return nullptr;
+    }
+    void CloseRemark() override { owner->calls.push_back("close remark"); }
+    UIDouble* owner = nullptr;
+  };
+  struct StoryDouble : DelveCore::Story {
+    void FinishStory() override { owner->calls.push_back("finish story"); }
+    UIDouble* owner = nullptr;
+  };
 
   std::vector<std::string> calls;
   std::vector<std::string> remarks;
+  DelveCore::e_GameBoard shown = DelveCore::e_GameBoard_None;
+  RefCounterPtr<RemarkDouble> remark = new RemarkDouble;
+  RefCounterPtr<StoryDouble> story = new StoryDouble;
 };
 
 class UIFactoryDouble : public DelveCore::GameUIFactory {
 public:
-  void CreateGameUI(DelveCore::GameState&, tsr::ScreenManager& manager, DelveCore::GameScreenLoopController&,
-                    tsr::ProgressInfo, tsr::ScreenRefCounterPtr<DelveCore::GameUIScreen>& screen) override {
-    made = new UIDouble(manager.GetContext());
+  void CreateGameUI(DelveCore::GameState& state, tsr::ScreenManager& manager,
+                    DelveCore::GameScreenLoopController& controller, tsr::ProgressInfo,
+                    tsr::ScreenRefCounterPtr<DelveCore::GameUIScreen>& screen) override {
+    made = new UIDouble(state, manager, controller, *this);
     screen = made.Get();
   }
   RefCounterPtr<UIDouble> made;
@@ -115,8 +134,9 @@ public:
   bool solved;
 };
 
-inline const char* const c_ProjectXml =
-    "<project><Screens><Game><Cache/></Game><Location><Effects><TParticleEmitter>"
+inline const std::string c_ProjectXml =
+    "<project><Screens>" + gameuitest::MinimalGameUIXml() +
+    "<Game><Cache/></Game><Location><Effects><TParticleEmitter>"
     "<ActivePassage><Source>particles/passage.kiln</Source><EmitterName>ActivePassage</EmitterName></"
     "ActivePassage>"
     "<GhostPortal_PC><Source>particles/passage.kiln</Source><EmitterName>ActivePassage</EmitterName>"
@@ -149,7 +169,8 @@ protected:
     engine = new tsr::SonoSoundEngine(L"data", *window);
     context = new tsr::GameContext(*renderer, engine);
     Put("GameData/xml/project.xml", c_ProjectXml);
-    Put("GameData/gfx/white.bmp", mwtest::WhiteBmp(8, 8));
+    for (const auto& file : gameuitest::MinimalGameUIFiles())
+      Put(file.first, file.second);
     // The demo passage effect serves every emitter of the location screens.
     const char* binary = std::getenv("MW_BINARY_DIR");
     ASSERT_NE(nullptr, binary);
