@@ -38,6 +38,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -99,7 +100,9 @@ public:
   };
 
   void OnObjectFound(DelveCore::Location&, LocObject* object) override { Add("found " + Name(*object)); }
-  void OnObjectVanished(DelveCore::Location&, LocObject* object) override { Add("vanished " + Name(*object)); }
+  void OnObjectVanished(DelveCore::Location&, LocObject* object) override {
+    Add("vanished " + Name(*object));
+  }
   void OnSubTaskDone(DelveCore::HOCollector& collector, int subTask) override {
     Add("done " + std::to_string(subTask) + (collector.IsSubTaskDone(subTask) ? " +" : " -"));
   }
@@ -111,7 +114,8 @@ public:
       onArrival(static_cast<DelveCore::LocVanishEffect&>(effect));
   }
   void OnLocEffectOver(DelveCore::LocEffect& effect) override { Add("over " + Name(*objects.at(&effect))); }
-  void CreateUIBinding(DelveCore::PositionBinding& position, RefCounterPtr<DelveCore::UIBinding>& binding) override {
+  void CreateUIBinding(DelveCore::PositionBinding& position,
+                       RefCounterPtr<DelveCore::UIBinding>& binding) override {
     std::string name = "elsewhere";
     if (const auto* control = dynamic_cast<DelveCore::PositionBindingTObject*>(&position)) {
       for (int row = 0; row < WordListHOPanel::c_RowCount; ++row) {
@@ -424,16 +428,20 @@ void GardenWordListTest::Run() {
       // The moon lies under the panel, which lets the click through.
       "found moon", "begin row 0", "swollen moon", "hidden moon", "bang moon", "vanished moon", "done 0 +",
       "arrived moon", "strike row 0",
+      // While the vase flies, the view scrolls to the key on the bench.
       "found vase", "begin row 1", "swollen vase", "end row 0", "over moon", "hidden vase", "bang vase",
       "scroll", "vanished vase", "done 1 +", "arrived vase", "the view moved during the flight",
       "strike row 1",
+      // The moon's row has dimmed: no name waits for it.
       "found key gold", "begin row 2", "end row 1", "over vase", "swollen key gold", "dimmed row 0",
-      "hidden key gold", "bang key gold", "vanished key gold", "done 2 +", "arrived key gold",
-      "strike row 2",
+      "hidden key gold", "bang key gold", "vanished key gold", "done 2 +", "arrived key gold", "strike row 2",
+      // Each later row dims while the next object swells.
       "found cup", "begin row 3", "end row 2", "over key gold", "swollen cup", "dimmed row 1", "hidden cup",
       "bang cup", "vanished cup", "done 3 +", "arrived cup", "strike row 3",
+      // The bird, on the middle level like the cup.
       "found bird", "begin row 4", "end row 3", "over cup", "swollen bird", "hidden bird", "bang bird",
       "dimmed row 2", "vanished bird", "done 4 +", "arrived bird", "strike row 4",
+      // The last name solves the task.
       "found shoe", "begin row 5", "end row 4", "over bird", "swollen shoe", "dimmed row 3", "hidden shoe",
       "bang shoe", "vanished shoe", "done 5 +", "solved", "arrived shoe", "strike row 5",
       // The rows are read after the panel's step, in which the last one dims and clears the panel.
