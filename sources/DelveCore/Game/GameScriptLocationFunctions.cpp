@@ -210,8 +210,9 @@ int ScriptFunctionReleaseFlashlight::ReleaseFlashlight(lua_State* L) {
 }
 
 int ScriptFunctionMoveFlashlight::MoveFlashlight(lua_State* L) {
-  const tsr::PointT<float> target(static_cast<float>(luaL_checknumber(L, 1)),
-                                  static_cast<float>(luaL_checknumber(L, 2)));
+  const float x = static_cast<float>(luaL_checknumber(L, 1));
+  const float y = static_cast<float>(luaL_checknumber(L, 2));
+  const tsr::PointT<float> target(x, y);
   const float speed = static_cast<float>(luaL_optnumber(L, 3, 0));
   GameRunner& runner = GetRunner(L);
   LocationScreen* screen = runner.GetCurrentLocationScreen();

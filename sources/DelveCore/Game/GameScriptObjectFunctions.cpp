@@ -212,7 +212,10 @@ int ScriptFunctionMoveObject::MoveObject(lua_State* L) {
   const tsr::RefCounterPtr<LocObject> object = GetLocObject(L, 1);
   if (!object)
     return 0;
-  const tsr::PointT<float> target(ToFloat(luaL_checknumber(L, 2)), ToFloat(luaL_checknumber(L, 3)));
+  // In argument order, so that the first missing one is reported.
+  const float x = ToFloat(luaL_checknumber(L, 2));
+  const float y = ToFloat(luaL_checknumber(L, 3));
+  const tsr::PointT<float> target(x, y);
   const float time = ToFloat(luaL_optnumber(L, 4, 0));
   const std::wstring id = CancelObjectEffect(L, L"move_", *object);
   const tsr::RefCounterPtr<LocEffect> effect = new LocObjectMoveEffect(*object, target, time);

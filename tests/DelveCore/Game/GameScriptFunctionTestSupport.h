@@ -14,6 +14,7 @@
 #include <DelveCore/Game/GameScriptObjectFunctions.h>
 #include <DelveCore/Location/LocFindOperations.h>
 #include <DelveCore/Location/LocGraphic.h>
+#include <DelveCore/LocationScreen/LocationScreen.h>
 
 #include <Tessera/Data/Locale.h>
 #include <Tessera/Lua/LuaMachine.h>
@@ -95,6 +96,9 @@ protected:
   }
   void TearDown() override {
     machine = nullptr;
+    if (shown)
+      shown->EndLocationLoop();
+    shown = nullptr;
     runner = nullptr;
     screen = nullptr;
     factory = nullptr;
@@ -108,9 +112,15 @@ protected:
   // Shows the location, starts the loop of play and a new Lua state with the
   // functions: their live forms, or their forms before the checkpoint.
   DelveCore::Location& Enter(const std::wstring& name, bool beforeCheckpoint = false) {
+    if (shown)
+      shown->EndLocationLoop();
     state->SetCurrentLocation(name);
+    shown = state->GetCurrentLocation();
     runner->CacheLocations(tsr::ProgressInfo::NoProgress());
     screen->SetLocation(runner->GetCurrentLocationScreen());
+    // As while a level script runs: the location loop goes on and the screen is active.
+    shown->BeginLocationLoop();
+    runner->GetCurrentLocationScreen()->SetActive(true);
     screen->BeginScreenLoop();
     screen->InitScreenLoop(false);
     machine = new tsr::LuaMachine;
@@ -184,6 +194,7 @@ protected:
   RefCounterPtr<runnertest::UIFactoryDouble> factory;
   RefCounterPtr<DelveCore::GameScreen> screen;
   RefCounterPtr<DelveCore::GameRunner> runner;
+  RefCounterPtr<DelveCore::Location> shown;
   RefCounterPtr<tsr::LuaMachine> machine;
   std::vector<RefCounterPtr<DelveCore::ScriptFunction>> functions;
 };

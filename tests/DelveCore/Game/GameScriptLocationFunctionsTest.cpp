@@ -120,13 +120,13 @@ TEST_F(LocationFunctionsTest, AnimationsAndParticleEffectsStartAndStop) {
   DelveCore::LocAnimationCase& flight = *bird.GetCase(L"");
   Frames(2);
   EXPECT_EQ("", Run("StartAnimation('flying/none') StartAnimation('nothing', 'not a number')"));
-  EXPECT_EQ("", Run("StartAnimation('flying', 2)"));
+  EXPECT_EQ("", Run("StartAnimation('flying', 1)"));
   EXPECT_TRUE(flight.IsStarted());
-  Frames(90);
-  EXPECT_FLOAT_EQ(2.0f, flight.GetTimeline().GetFrame()) << "held at the stop frame";
+  Frames(150);
+  EXPECT_FLOAT_EQ(1.0f, flight.GetTimeline().GetFrame()) << "held at the stop frame";
   EXPECT_TRUE(flight.IsStarted());
   EXPECT_EQ("", Run("ContinueAnimation('flying')"));
-  EXPECT_LT(0, FramesUntil([&] { return flight.GetTimeline().GetFrame() > 2.0f || !flight.IsStarted(); }));
+  EXPECT_LT(0, FramesUntil([&] { return flight.GetTimeline().GetFrame() > 1.0f || !flight.IsStarted(); }));
   EXPECT_EQ(-1.0f, flight.GetStopFrame());
 
   DelveCore::LocationParticles& particles = *state->GetCurrentLocation()->GetParticles();
@@ -170,6 +170,7 @@ TEST_F(LocationFunctionsTest, NightDarknessAndTheFlashlight) {
   EXPECT_NEAR(160.0f, drawer.GetFlashlightPosition().x, 0.01f);
   EXPECT_EQ("", Run("ReleaseFlashlight()"));
   EXPECT_FALSE(drawer.IsFlashlightCaptured());
+  EXPECT_NE(std::string::npos, Run("MoveFlashlight(1)").find("bad argument #2"));
 }
 
 TEST_F(LocationFunctionsTest, BeforeTheCheckpointOnlyActivatingAndTheFlashlightAct) {
