@@ -137,6 +137,20 @@ int ShowObjectExImpl(lua_State* L, bool show) {
   return 0;
 }
 
+// Object, value, optional time: an effect toward the value, replacing the
+// wait for the object's previous effect of the kind.
+template <class Effect> int StartValueEffect(lua_State* L, const wchar_t* prefix) {
+  const tsr::RefCounterPtr<LocObject> object = ScriptFunctionObject::GetLocObject(L, 1);
+  if (!object)
+    return 0;
+  const float value = ToFloat(luaL_checknumber(L, 2));
+  const float time = ToFloat(luaL_optnumber(L, 3, 0));
+  const std::wstring id = CancelObjectEffect(L, prefix, *object);
+  const tsr::RefCounterPtr<LocEffect> effect = new Effect(*object, value, time);
+  WaitForEffect(L, *effect, id);
+  return 0;
+}
+
 int DropImpl(lua_State* L, bool drop) {
   const tsr::RefCounterPtr<LocObject> object = ScriptFunctionObject::GetLocObject(L, 1);
   LocDrop* target = dynamic_cast<LocDrop*>(object.Get());
@@ -238,39 +252,15 @@ int ScriptFunctionMoveObjectByObject::MoveObjectByObject(lua_State* L) {
 }
 
 int ScriptFunctionZoomObject::ZoomObject(lua_State* L) {
-  const tsr::RefCounterPtr<LocObject> object = GetLocObject(L, 1);
-  if (!object)
-    return 0;
-  const float factor = ToFloat(luaL_checknumber(L, 2));
-  const float time = ToFloat(luaL_optnumber(L, 3, 0));
-  const std::wstring id = CancelObjectEffect(L, L"zoom_", *object);
-  const tsr::RefCounterPtr<LocEffect> effect = new LocObjectZoomEffect(*object, factor, time);
-  WaitForEffect(L, *effect, id);
-  return 0;
+  return StartValueEffect<LocObjectZoomEffect>(L, L"zoom_");
 }
 
 int ScriptFunctionFadeObject::FadeObject(lua_State* L) {
-  const tsr::RefCounterPtr<LocObject> object = GetLocObject(L, 1);
-  if (!object)
-    return 0;
-  const float alpha = ToFloat(luaL_checknumber(L, 2));
-  const float time = ToFloat(luaL_optnumber(L, 3, 0));
-  const std::wstring id = CancelObjectEffect(L, L"fade_", *object);
-  const tsr::RefCounterPtr<LocEffect> effect = new LocObjectAlphaEffect(*object, alpha, time);
-  WaitForEffect(L, *effect, id);
-  return 0;
+  return StartValueEffect<LocObjectAlphaEffect>(L, L"fade_");
 }
 
 int ScriptFunctionRotateObject::RotateObject(lua_State* L) {
-  const tsr::RefCounterPtr<LocObject> object = GetLocObject(L, 1);
-  if (!object)
-    return 0;
-  const float angle = ToFloat(luaL_checknumber(L, 2));
-  const float time = ToFloat(luaL_optnumber(L, 3, 0));
-  const std::wstring id = CancelObjectEffect(L, L"rotate_", *object);
-  const tsr::RefCounterPtr<LocEffect> effect = new LocObjectRotateEffect(*object, angle, time);
-  WaitForEffect(L, *effect, id);
-  return 0;
+  return StartValueEffect<LocObjectRotateEffect>(L, L"rotate_");
 }
 
 int ScriptFunctionSwayObject::SwayObject(lua_State* L) {
