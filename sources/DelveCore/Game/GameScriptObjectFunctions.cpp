@@ -191,7 +191,10 @@ tsr::RefCounterPtr<GameWaitedOp> ScriptFunctionObject::CreateShowObjectWaitOp(Lo
 }
 
 void ScriptFunctionObject::ShowObject(lua_State* L, LocObject& object, bool show, bool fade) {
-  if (!fade) {
+  // A fade runs only on a picture that is shown; elsewhere it would never end
+  // and a wait for it would last until the player leaves.
+  const LocationInfoScreen* shown = GetRunner(L).GetCurrentLocationScreen();
+  if (!fade || !object.GetImage() || !shown || object.GetScreen() != shown) {
     object.State().SetExisting(show);
     return;
   }

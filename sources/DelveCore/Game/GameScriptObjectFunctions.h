@@ -17,7 +17,8 @@ public:
   static tsr::RefCounterPtr<LocObject> GetLocObject(lua_State* L, int index);
   // The same in the location named at index + 1; null for a missing location.
   static tsr::RefCounterPtr<LocObject> GetLocObjectEx(lua_State* L, int index);
-  // Shows or hides the object at once, or fading with a wait in the list.
+  // Shows or hides the object at once, or fading with a wait in the list when
+  // its picture is on the shown location screen.
   static void ShowObject(lua_State* L, LocObject& object, bool show, bool fade);
 
 protected:

@@ -93,6 +93,9 @@ TEST_F(ObjectFunctionsTest, RemovingAndDisplayingAtOnceOrFading) {
   EXPECT_EQ("", Run("DisplayObjectEx('hat', 'hall')"));
   EXPECT_TRUE(hat.State().IsExisting()) << "no third argument: at once";
   EXPECT_FALSE(Waited(L""));
+  EXPECT_EQ("", Run("RemoveObjectEx('hat', 'hall', true)"));
+  EXPECT_FALSE(hat.State().IsExisting()) << "a location not shown cannot fade: at once";
+  EXPECT_FALSE(Waited(L"")) << "so nothing waits forever";
 }
 
 TEST_F(ObjectFunctionsTest, ASecondMoveReplacesTheWaitForTheFirst) {
