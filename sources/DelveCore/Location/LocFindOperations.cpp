@@ -1,6 +1,7 @@
 #include <DelveCore/Location/LocFindOperations.h>
 
 #include <DelveCore/Location/LocBackground.h>
+#include <DelveCore/Location/LocObject.h>
 #include <DelveCore/Location/LocObjectHost.h>
 #include <DelveCore/Location/LocSearch.h>
 
@@ -31,6 +32,26 @@ tsr::RefCounterPtr<LocBackground> FindObjectCover(const LocObjectHost& location,
 void LocFindObjectsBySearchIdOperation::DoLocObjectOperation(LocObject& object) {
   if (dynamic_cast<LocSearch*>(&object) && m_id.TestObject(object))
     m_objects.push_back(&object);
+}
+
+void LocFindObjectsForScriptOperation::DoLocObjectOperation(LocObject& object) {
+  if (IsObjectScriptId(object, m_id))
+    m_objects.push_back(&object);
+}
+
+void LocFindObjectsByTypeOperation::DoLocObjectOperation(LocObject& object) {
+  if (object.GetType() == m_type)
+    m_objects.push_back(&object);
+}
+
+bool FindObjectForScript(const LocObjectHost& location, const std::wstring& id,
+                         tsr::RefCounterPtr<LocObject>& object) {
+  LocFindObjectsForScriptOperation find(id);
+  location.ForEachObject(find);
+  object = nullptr;
+  if (!find.GetObjects().empty())
+    object = find.GetObjects().front();
+  return !object.IsNull();
 }
 
 } // namespace DelveCore
