@@ -3,8 +3,8 @@
 #include <DelveCore/Game/GameNavigate.h>
 #include <DelveCore/Game/GameRunner.h>
 #include <DelveCore/Game/GameScreen.h>
-#include <DelveCore/Game/GameScriptEffectWaitedOp.h>
 #include <DelveCore/Game/GameState.h>
+#include <DelveCore/GameUI/LocEffectWaitedOp.h>
 #include <DelveCore/Location/LocAnimation.h>
 #include <DelveCore/Location/LocAnimationCase.h>
 #include <DelveCore/Location/LocFindOperations.h>

@@ -2,11 +2,11 @@
 
 #include <DelveCore/Game/GameRunner.h>
 #include <DelveCore/Game/GameScreen.h>
-#include <DelveCore/Game/GameScriptEffectWaitedOp.h>
 #include <DelveCore/Game/GameState.h>
 #include <DelveCore/Game/LocationScrollWaitedOp.h>
 #include <DelveCore/Game/LocationZoomWaitedOp.h>
 #include <DelveCore/GameUI/GameUIScreen.h>
+#include <DelveCore/GameUI/LocEffectWaitedOp.h>
 #include <DelveCore/Location/LocDrag.h>
 #include <DelveCore/Location/LocDrop.h>
 #include <DelveCore/Location/LocFindOperations.h>
@@ -111,16 +111,9 @@ e_ViewChangeSpeed ReadSpeed(lua_State* L, int index, const char* immediate) {
   return e_ViewChangeSpeed_Normal;
 }
 
-// The interface's flight targets of collected objects are not offered yet:
-// the object vanishes where it is.
-tsr::RefCounterPtr<UIBinding> GetCollectTarget(GameUIScreen& /*ui*/, bool /*inventory*/) {
-  static bool logged = false;
-  if (!logged) {
-    logged = true;
-    tsr::LogStream(tsr::e_LogRecord_Warning)
-        << L"CollectObject: the interface offers no flight target yet; objects vanish in place." << std::endl;
-  }
-  return nullptr;
+// Where a collected object flies: the inventory or the task board.
+tsr::RefCounterPtr<UIBinding> GetCollectTarget(GameUIScreen& ui, bool inventory) {
+  return inventory ? ui.GetInventoryBinding() : ui.GetTaskBinding();
 }
 
 int ShowObjectImpl(lua_State* L, bool show) {
