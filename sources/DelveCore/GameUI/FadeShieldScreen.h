@@ -1,42 +1,43 @@
 #pragma once
 
-#include <DelveCore/Game/GameWaitedOp.h>
+#include <DelveCore/GameUI/FadeAnimator.h>
 
 #include <Tessera/Game/Screen.h>
-#include <Tessera/Graphics/Color.h>
-#include <Tessera/Graphics/FillRect.h>
 
 namespace DelveCore {
 
-// A coloured cover over the whole window that fades in and out with the
-// frame time of its parent screen.
+// A coloured cover over the whole view of its underlying screen that fades
+// out and in with the shield's frame time; every fade hands out the one
+// animator, so a wait on an older fade ends with the latest.
 class FadeShieldScreen : public tsr::Screen {
 public:
-  explicit FadeShieldScreen(tsr::Screen& parent);
+  // The default duration is "project/Effects/LocationFade/DefaultFadeDuration".
+  explicit FadeShieldScreen(tsr::Screen& underlying);
+  ~FadeShieldScreen() override;
 
-  // Over once the window is fully covered; a duration not above 0 covers at once.
+  // A duration not above 0 uses the default.
   tsr::RefCounterPtr<GameWaitedOp> FadeOut(const tsr::Color& color, bool showLoadingText, float duration);
-  // A duration not above 0 uses "project/Effects/LocationFade/DefaultFadeDuration".
-  void FadeIn(float duration);
+  tsr::RefCounterPtr<GameWaitedOp> FadeIn(float duration);
 
-  // 0 uncovered, 1 covered.
-  float GetCover() const { return m_cover; }
-  bool IsCovered() const { return m_cover >= 1.0f; }
-  bool IsFadingOut() const { return m_target > 0.0f; }
-  bool IsLoadingTextShown() const { return m_showLoadingText && m_cover > 0.0f; }
+  bool IsFadedOut() const { return m_animator->IsFadedOut(); }
+  bool IsFadedIn() const { return m_animator->IsFadedIn(); }
+  bool IsFadingOut() const { return m_animator->IsFadingOut(); }
+  bool IsFadingIn() const { return m_animator->IsFadingIn(); }
+  // 0 clear, 1 covered.
+  float GetCover() const { return m_animator->GetLevel(); }
+  bool IsLoadingTextShown() const { return m_animator->IsTextShown(); }
+  const FadeAnimator& GetAnimator() const { return *m_animator; }
 
+  const tsr::WorldProjection& GetWorldProjection() const override {
+    return m_underlying.GetWorldProjection();
+  }
   void Recreate(tsr::ProgressInfo /*progress*/) override {}
   void CalcScene() override;
   void RenderScene() override;
 
 private:
-  tsr::Screen& m_parent;
-  tsr::RefCounterPtr<tsr::FillRect> m_rect;
-  tsr::Color m_color = tsr::Color(0, 0, 0, 255);
-  float m_cover = 0.0f;
-  float m_target = 0.0f;
-  float m_rate = 1.0f;
-  bool m_showLoadingText = false;
+  tsr::Screen& m_underlying;
+  tsr::RefCounterPtr<FadeAnimator> m_animator;
 };
 
 } // namespace DelveCore

@@ -140,7 +140,7 @@ TEST_F(RunnerDemoTest, TheGardenTaskAndPassageLeadToTheHall) {
       phase = 2;
     } else if (phase == 2 && state->GetCurrentLocation()->GetName().rfind(L"garden", 0) == 0) {
       zoom = std::max(zoom, screen->GetLocationScreen()->GetZoom());
-      covered = covered || screen->GetFadeShield().IsCovered();
+      covered = covered || screen->GetFadeShield().IsFadedOut();
     } else if (phase == 2 && runner->GetCurrentLocationScreen() &&
                runner->GetCurrentLocationScreen()->GetLocation().GetName() == L"hall") {
       phase = 3;
