@@ -11,6 +11,7 @@
 #include <DelveCore/Game/GameWaitedOp.h>
 #include <DelveCore/GameUI/GameUIFactory.h>
 #include <DelveCore/GameUI/GameUIScreen.h>
+#include <DelveCore/Level/HOCollector.h>
 #include <DelveCore/Level/HOCollectorEventSink.h>
 #include <DelveCore/Location/LocFindOperations.h>
 #include <DelveCore/Location/LocPassage.h>
@@ -66,6 +67,8 @@ public:
   void CalcScene() override {}
   void SetHOTask(DelveCore::HOCollector* collector) override {
     calls.push_back(collector ? "task" : "no task");
+    if (collector)
+      task = collector;
   }
   void SetLocationScreen(DelveCore::LocationInfoScreen* screen) override {
     calls.push_back(screen ? "location" : "no location");
@@ -84,6 +87,8 @@ public:
 
   std::vector<std::string> calls;
   std::vector<std::string> remarks;
+  // The last task handed over.
+  RefCounterPtr<DelveCore::HOCollector> task;
 };
 
 class UIFactoryDouble : public DelveCore::GameUIFactory {
