@@ -7,6 +7,7 @@
 #include <DelveCore/Game/Equipment.h>
 #include <DelveCore/Game/GameRunner.h>
 #include <DelveCore/Game/GameScript.h>
+#include <DelveCore/Game/GameScriptEquipmentWaitedOp.h>
 #include <DelveCore/Level/LevelScript.h>
 #include <DelveCore/Location/LocationGameState.h>
 
@@ -433,6 +434,23 @@ TEST_F(GameScriptTest, LevelScriptsRunInASandbox) {
   EXPECT_TRUE(Flag(L"forged pointers ignored"));
 
   EXPECT_EQ(L"A level script must be source text, not a precompiled chunk.", ErrorOf("\x1bLua\x51"));
+}
+
+// The equipment keeps one waited item: the first wait to go clears it.
+TEST_F(GameScriptTest, EquipmentWaitsShareTheWaitedItem) {
+  MakeGame("");
+  DelveCore::Equipment& equipment = *state->GetEquipment();
+  RefCounterPtr<DelveCore::GameWaitedOp> hammer = new DelveCore::EquipmentWaitedOp(equipment, L"hammer");
+  RefCounterPtr<DelveCore::GameWaitedOp> goggles = new DelveCore::EquipmentWaitedOp(equipment, L"spiritgoggles");
+  EXPECT_EQ(L"spiritgoggles", equipment.GetWaitedEquipment());
+  EXPECT_EQ(std::wstring(L"equipment"), hammer->GetWaitedOpId());
+  EXPECT_FALSE(hammer->IsWaitedOpOver());
+  equipment.AddItem(L"hammer");
+  ASSERT_TRUE(equipment.SetItemActive(L"hammer", true));
+  EXPECT_TRUE(hammer->IsWaitedOpOver());
+  hammer = nullptr;
+  EXPECT_EQ(L"", equipment.GetWaitedEquipment());
+  EXPECT_FALSE(goggles->IsWaitedOpOver());
 }
 
 int ThrowInsideTheWait(lua_State*) {
