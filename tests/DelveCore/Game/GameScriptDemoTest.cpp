@@ -14,7 +14,10 @@
 #include <DelveCore/Level/LevelScript.h>
 #include <DelveCore/Location/LocGraphic.h>
 #include <DelveCore/Location/LocationGameState.h>
+#include <DelveCore/MiniGames/MinigameEffectsScreen.h>
+#include <DelveCore/MiniGames/MinigameScreen.h>
 
+#include <Tessera/Config/XmlNode.h>
 #include <Tessera/Data/Locale.h>
 #include <Tessera/Game/ScreenManagerEventSink.h>
 
@@ -155,6 +158,30 @@ TEST_F(GameScriptDemoTest, TheLevelJumpPassesTheGardenAndTheHall) {
   EXPECT_EQ(-1, Level(L"garden").GetScriptCheckpoint());
   EXPECT_EQ(-1, Level(L"hall").GetScriptCheckpoint());
   EXPECT_EQ(0, Level(L"cellar").GetScriptCheckpoint()) << "the target's cheat chunk does not run";
+}
+
+// The puzzle shows in the location while the script waits; left unsolved,
+// its state is kept in the game state under its keyword.
+TEST_F(GameScriptDemoTest, APuzzleIsPlayedInTheLocationAndItsStateKept) {
+  state->GetCurrentLevel()->SetLuaScript(L"SolveMinigame(\"Calculate\") SetStateFlag(\"after\")");
+  int frame = 0;
+  bool shown = false;
+  const int result = RunWith([&] {
+    if (++frame == 5) {
+      auto* puzzle = dynamic_cast<DelveCore::MinigameEffectsScreen*>(
+          runner->GetCurrentLocationScreen()->GetExtraScreen(L"minigame"));
+      shown = puzzle != nullptr && !puzzle->GetGameScreen().IsSolved();
+      screen->QuitScreenLoop(DelveCore::e_GameNavigate_GotoLocation, L"hall");
+    }
+    if (frame == 8)
+      screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
+  });
+  EXPECT_EQ(13, result);
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(state->GetStateFlag(L"after"));
+  RefCounterPtr<const tsr::XmlNode> kept;
+  EXPECT_TRUE(state->GetMinigameState(L"Calculate", kept));
+  EXPECT_EQ(0, Level(L"garden").GetScriptCheckpoint());
 }
 
 // A shown object exists from the start of its fade, at alpha 0, and is

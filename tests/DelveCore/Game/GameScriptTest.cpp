@@ -157,7 +157,7 @@ TEST_F(GameScriptTest, AChunkIsReplayedUpToItsCheckpointAndGoesOnLive) {
     SonoEvent("Search Quiet")
     SonoEvent("Search Loud", true)
     WaitOp()
-    WaitState("never")
+    SolveMinigame("Collapse")
     before2 = IsBeforeCheckpoint()
     WaitTime(100)
     after = IsBeforeCheckpoint()
@@ -213,7 +213,8 @@ TEST_F(GameScriptTest, LeavingCutsTheChunkShortAndKeepsTheCheckpointReached) {
   };
   for (const Case& c : {Case{"WaitTime(5) SetStateFlag('after')", 0},
                         Case{"WaitOp() WaitTime(5) SetStateFlag('after')", 1},
-                        Case{"WaitOp() WaitForever() SetStateFlag('after')", 2}}) {
+                        Case{"WaitOp() WaitForever() SetStateFlag('after')", 2},
+                        Case{"WaitOneOp('absent') SolveMinigame('NoKind') WaitTime(5)", 2}}) {
     MakeGame(c.chunk);
     EXPECT_EQ(2, Play([&](int frame) {
                 if (frame == 10)
@@ -286,10 +287,25 @@ TEST_F(GameScriptTest, EnableLevelSetsTheLevelOfItsWorldOrFails) {
   std::wstring location;
   state->GetNextLevel(&world, &location);
   EXPECT_EQ(L"cellar", location);
+}
 
-  EXPECT_EQ(L"There is no level with name 'nope'.", ErrorOf(R"(SetStateFlag("x") EnableLevel("nope"))"));
-  EXPECT_TRUE(Flag(L"x"));
-  EXPECT_EQ(0, Checkpoint()) << "the error keeps the checkpoint";
+// Every error but "scriptbreak" leaves Run as an exception with its text;
+// the checkpoint stored before stays.
+TEST_F(GameScriptTest, ErrorsLeaveRunWithTheirText) {
+  struct Case {
+    const char* chunk;
+    const wchar_t* text;
+  };
+  for (const Case& c : {Case{"WaitOp() EnableLevel('nope')", L"There is no level with name 'nope'."},
+                        Case{"WaitOp() WaitOneOp()", L"bad argument #1 to 'WaitOneOp'"},
+                        Case{"WaitOp() CancelWaitedOp({})", L"bad argument #1 to 'CancelWaitedOp'"},
+                        Case{"WaitOp() SolveMinigame('Collapse')", L"The puzzle 'Collapse' could not be built"},
+                        Case{"WaitOp() error('by the script')", L"by the script"},
+                        Case{"\x1bLua\x51", L"A level script must be source text, not a precompiled chunk."}}) {
+    const std::wstring error = ErrorOf(c.chunk);
+    EXPECT_NE(std::wstring::npos, error.find(c.text)) << c.chunk << ": " << tsr::CharConv::WToA(error);
+    EXPECT_EQ(c.chunk[0] == 'W' ? 1 : 0, Checkpoint()) << c.chunk;
+  }
 }
 
 // Booleans, texts and numbers as the scripts pass them.
@@ -432,8 +448,6 @@ TEST_F(GameScriptTest, LevelScriptsRunInASandbox) {
   Play(QuitAt(2));
   EXPECT_TRUE(Flag(L"from source"));
   EXPECT_TRUE(Flag(L"forged pointers ignored"));
-
-  EXPECT_EQ(L"A level script must be source text, not a precompiled chunk.", ErrorOf("\x1bLua\x51"));
 }
 
 // The equipment keeps one waited item: the first wait to go clears it.
