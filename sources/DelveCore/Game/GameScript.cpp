@@ -82,7 +82,8 @@ tsr::RefCounterPtr<tsr::LuaMachine> CreateMachine(const std::wstring& text) {
   if (!tsr::LuaMachine::Create(chunk, machine, &error))
     throw tsr::Exception(error);
   lua_State* L = machine->GetState();
-  for (const char* name : {"require", "module", "package", "io", "os", "debug", "dofile", "loadfile", "load"}) {
+  for (const char* name :
+       {"require", "module", "package", "io", "os", "debug", "dofile", "loadfile", "load"}) {
     lua_pushnil(L);
     lua_setglobal(L, name);
   }
@@ -194,9 +195,9 @@ bool GameScript::RunCheat(GameRunner& runner, const std::wstring& target) {
       break;
     // Each level is passed once at most, so the jump takes no more steps than there are levels.
     if (!passed.insert(name).second) {
-      tsr::LogStream(tsr::e_LogRecord_Warning) << L"The level jump to '" << target
-                                               << L"' runs in a cycle at level '" << level->GetLevelName()
-                                               << L"'; it stops there." << std::endl;
+      tsr::LogStream(tsr::e_LogRecord_Warning)
+          << L"The level jump to '" << target << L"' runs in a cycle at level '" << level->GetLevelName()
+          << L"'; it stops there." << std::endl;
       break;
     }
     if (level->GetCheatLuaScript().empty())

@@ -4,7 +4,8 @@
 
 namespace DelveCore {
 
-StateFlagWaitedOp::StateFlagWaitedOp(GameState& state, const std::wstring& flag) : m_state(&state), m_flag(flag) {}
+StateFlagWaitedOp::StateFlagWaitedOp(GameState& state, const std::wstring& flag)
+    : m_state(&state), m_flag(flag) {}
 
 bool StateFlagWaitedOp::IsWaitedOpOver() {
   return m_state->GetStateFlag(m_flag);

@@ -74,11 +74,10 @@ protected:
     int number = 0;
     for (const Level& level : levels) {
       const std::string element = "Level" + std::to_string(++number);
-      xml[level.location] += "<" + element + "><LevelName>" + level.name + "</LevelName><World>" + level.world +
-                             "</World><LuaScript>" +
-                             Cdata(std::string(level.name) == "garden_a" ? chunk : std::string()) +
-                             "</LuaScript><CheatLuaScript>" + Cdata(cheats[level.name]) +
-                             "</CheatLuaScript></" + element + ">";
+      xml[level.location] +=
+          "<" + element + "><LevelName>" + level.name + "</LevelName><World>" + level.world +
+          "</World><LuaScript>" + Cdata(std::string(level.name) == "garden_a" ? chunk : std::string()) +
+          "</LuaScript><CheatLuaScript>" + Cdata(cheats[level.name]) + "</CheatLuaScript></" + element + ">";
       texts[level.location] += "<" + element + "/>";
     }
     std::string levelsXml = "<levels>";
@@ -131,7 +130,9 @@ protected:
   }
   void Quit(int code) { screen->QuitScreenLoop(static_cast<DelveCore::e_GameNavigate>(code), L"hall"); }
   int Checkpoint() const { return Find(L"garden").GameState().LevelState().GetScriptCheckpoint(); }
-  void SetCheckpoint(int checkpoint) { Find(L"garden").GameState().LevelState().SetScriptCheckpoint(checkpoint); }
+  void SetCheckpoint(int checkpoint) {
+    Find(L"garden").GameState().LevelState().SetScriptCheckpoint(checkpoint);
+  }
   bool Flag(const wchar_t* name) const { return state->GetStateFlag(name); }
   static float Volume(tsr::e_SoundVolume kind) { return tsr::GameSound::GlobalSound().GetVolume(kind); }
   // Runs the chunk and returns the text of the exception it ended with.
@@ -211,10 +212,10 @@ TEST_F(GameScriptTest, LeavingCutsTheChunkShortAndKeepsTheCheckpointReached) {
     const char* chunk;
     int checkpoint;
   };
-  for (const Case& c : {Case{"WaitTime(5) SetStateFlag('after')", 0},
-                        Case{"WaitOp() WaitTime(5) SetStateFlag('after')", 1},
-                        Case{"WaitOp() WaitForever() SetStateFlag('after')", 2},
-                        Case{"WaitOneOp('absent') SolveMinigame('NoKind') WaitTime(5)", 2}}) {
+  for (const Case& c :
+       {Case{"WaitTime(5) SetStateFlag('after')", 0}, Case{"WaitOp() WaitTime(5) SetStateFlag('after')", 1},
+        Case{"WaitOp() WaitForever() SetStateFlag('after')", 2},
+        Case{"WaitOneOp('absent') SolveMinigame('NoKind') WaitTime(5)", 2}}) {
     MakeGame(c.chunk);
     EXPECT_EQ(2, Play([&](int frame) {
                 if (frame == 10)
@@ -296,12 +297,13 @@ TEST_F(GameScriptTest, ErrorsLeaveRunWithTheirText) {
     const char* chunk;
     const wchar_t* text;
   };
-  for (const Case& c : {Case{"WaitOp() EnableLevel('nope')", L"There is no level with name 'nope'."},
-                        Case{"WaitOp() WaitOneOp()", L"bad argument #1 to 'WaitOneOp'"},
-                        Case{"WaitOp() CancelWaitedOp({})", L"bad argument #1 to 'CancelWaitedOp'"},
-                        Case{"WaitOp() SolveMinigame('Collapse')", L"The puzzle 'Collapse' could not be built"},
-                        Case{"WaitOp() error('by the script')", L"by the script"},
-                        Case{"\x1bLua\x51", L"A level script must be source text, not a precompiled chunk."}}) {
+  for (const Case& c :
+       {Case{"WaitOp() EnableLevel('nope')", L"There is no level with name 'nope'."},
+        Case{"WaitOp() WaitOneOp()", L"bad argument #1 to 'WaitOneOp'"},
+        Case{"WaitOp() CancelWaitedOp({})", L"bad argument #1 to 'CancelWaitedOp'"},
+        Case{"WaitOp() SolveMinigame('Collapse')", L"The puzzle 'Collapse' could not be built"},
+        Case{"WaitOp() error('by the script')", L"by the script"},
+        Case{"\x1bLua\x51", L"A level script must be source text, not a precompiled chunk."}}) {
     const std::wstring error = ErrorOf(c.chunk);
     EXPECT_NE(std::wstring::npos, error.find(c.text)) << c.chunk << ": " << tsr::CharConv::WToA(error);
     EXPECT_EQ(c.chunk[0] == 'W' ? 1 : 0, Checkpoint()) << c.chunk;
@@ -358,8 +360,10 @@ TEST_F(GameScriptTest, ServiceFunctionsClampAndSend) {
   MakeGame(R"(SetEquipmentActivateBlock("flashlight", true) SetStateFlag("set", true)
     SetEquipmentDeactivateBlock("flashlight", true) SetEquipmentDeactivateBlock("flashlight"))");
   Play(QuitAt(2));
-  EXPECT_TRUE(state->GetEquipment()->IsEquipmentBlockSet(DelveCore::e_EquipmentBlock_Activate, L"flashlight"));
-  EXPECT_FALSE(state->GetEquipment()->IsEquipmentBlockSet(DelveCore::e_EquipmentBlock_Deactivate, L"flashlight"))
+  EXPECT_TRUE(
+      state->GetEquipment()->IsEquipmentBlockSet(DelveCore::e_EquipmentBlock_Activate, L"flashlight"));
+  EXPECT_FALSE(
+      state->GetEquipment()->IsEquipmentBlockSet(DelveCore::e_EquipmentBlock_Deactivate, L"flashlight"))
       << "one argument clears the block";
 }
 
@@ -390,24 +394,102 @@ TEST_F(GameScriptTest, SoundVolumesComeBackAfterTheScript) {
 }
 
 TEST_F(GameScriptTest, TheLibraryDefinesItsGlobalsByTheirNames) {
-  const std::vector<std::string> names = {
-      "RunHOTask", "CheatHOTask", "WaitOp", "WaitOneOp", "CancelWaitedOp", "WaitForever", "WaitState",
-      "WaitEquipment", "WaitTime", "EnableLevel", "SetLevelHint", "SetStateFlag", "GetStateFlag",
-      "AddInventoryItem", "RemoveInventoryItem", "CheckInventoryItem", "ActivateEquipment", "CheckEquipmentActive",
-      "SetEquipmentActivateBlock", "SetEquipmentDeactivateBlock", "ShowTask", "ShowInventory", "CloseGameBoards",
-      "FreezeInventory", "ReleaseInventory", "Trophy", "GameOver", "SetHintTankWaterLevel", "IsWithParallax",
-      "Zoom", "EnsureVisible", "FadeOut", "FadeOutLoad", "FadeIn", "RemoveObject", "RemoveObjectEx",
-      "DisplayObject", "DisplayObjectEx", "ActivateObject", "MoveObject", "MoveObjectByObject", "ZoomObject",
-      "FadeObject", "RotateObject", "SwayObject", "SetObjectLinearInterpolation", "CollectObject", "DropObject",
-      "UndropObject", "ShowObjectAdvice", "ShowObjectAdviceEx", "OpenPassage", "OpenPassageEx", "ClosePassage",
-      "ClosePassageEx", "GotoPassage", "GotoLocation", "SetLocationExitBlock", "RemoveLocationExitBlock",
-      "OpenPortal", "ClosePortal", "StartAnimation", "ContinueAnimation", "StartParticleEffect",
-      "StopParticleEffect", "SetNight", "SetDark", "CaptureFlashlight", "ReleaseFlashlight", "MoveFlashlight",
-      "SetLocationExtraEnvironment", "Remark", "CloseRemark", "TutorArrow", "SelectActionRemark",
-      "EnableActionRemark", "DisableActionRemark", "StoryStart", "StoryFinish", "StoryAutoPlay",
-      "StoryNextSection", "StoryNextRemark", "StoryShowObject", "StoryHideObject", "StoryMoveObject",
-      "StoryWaitOp", "StoryWaitTime", "SolveMinigame", "SonoEvent", "GetSoundVolume", "SetSoundVolume",
-      "GetPlatformName", "GetExpertMode", "LogGameStarted", "LogEvent", "CustomAction"};
+  const std::vector<std::string> names = {"RunHOTask",
+                                          "CheatHOTask",
+                                          "WaitOp",
+                                          "WaitOneOp",
+                                          "CancelWaitedOp",
+                                          "WaitForever",
+                                          "WaitState",
+                                          "WaitEquipment",
+                                          "WaitTime",
+                                          "EnableLevel",
+                                          "SetLevelHint",
+                                          "SetStateFlag",
+                                          "GetStateFlag",
+                                          "AddInventoryItem",
+                                          "RemoveInventoryItem",
+                                          "CheckInventoryItem",
+                                          "ActivateEquipment",
+                                          "CheckEquipmentActive",
+                                          "SetEquipmentActivateBlock",
+                                          "SetEquipmentDeactivateBlock",
+                                          "ShowTask",
+                                          "ShowInventory",
+                                          "CloseGameBoards",
+                                          "FreezeInventory",
+                                          "ReleaseInventory",
+                                          "Trophy",
+                                          "GameOver",
+                                          "SetHintTankWaterLevel",
+                                          "IsWithParallax",
+                                          "Zoom",
+                                          "EnsureVisible",
+                                          "FadeOut",
+                                          "FadeOutLoad",
+                                          "FadeIn",
+                                          "RemoveObject",
+                                          "RemoveObjectEx",
+                                          "DisplayObject",
+                                          "DisplayObjectEx",
+                                          "ActivateObject",
+                                          "MoveObject",
+                                          "MoveObjectByObject",
+                                          "ZoomObject",
+                                          "FadeObject",
+                                          "RotateObject",
+                                          "SwayObject",
+                                          "SetObjectLinearInterpolation",
+                                          "CollectObject",
+                                          "DropObject",
+                                          "UndropObject",
+                                          "ShowObjectAdvice",
+                                          "ShowObjectAdviceEx",
+                                          "OpenPassage",
+                                          "OpenPassageEx",
+                                          "ClosePassage",
+                                          "ClosePassageEx",
+                                          "GotoPassage",
+                                          "GotoLocation",
+                                          "SetLocationExitBlock",
+                                          "RemoveLocationExitBlock",
+                                          "OpenPortal",
+                                          "ClosePortal",
+                                          "StartAnimation",
+                                          "ContinueAnimation",
+                                          "StartParticleEffect",
+                                          "StopParticleEffect",
+                                          "SetNight",
+                                          "SetDark",
+                                          "CaptureFlashlight",
+                                          "ReleaseFlashlight",
+                                          "MoveFlashlight",
+                                          "SetLocationExtraEnvironment",
+                                          "Remark",
+                                          "CloseRemark",
+                                          "TutorArrow",
+                                          "SelectActionRemark",
+                                          "EnableActionRemark",
+                                          "DisableActionRemark",
+                                          "StoryStart",
+                                          "StoryFinish",
+                                          "StoryAutoPlay",
+                                          "StoryNextSection",
+                                          "StoryNextRemark",
+                                          "StoryShowObject",
+                                          "StoryHideObject",
+                                          "StoryMoveObject",
+                                          "StoryWaitOp",
+                                          "StoryWaitTime",
+                                          "SolveMinigame",
+                                          "SonoEvent",
+                                          "GetSoundVolume",
+                                          "SetSoundVolume",
+                                          "GetPlatformName",
+                                          "GetExpertMode",
+                                          "LogGameStarted",
+                                          "LogEvent",
+                                          "CustomAction"};
   ASSERT_EQ(96u, names.size());
   MakeGame("");
   std::vector<std::string> listed;
@@ -455,7 +537,8 @@ TEST_F(GameScriptTest, EquipmentWaitsShareTheWaitedItem) {
   MakeGame("");
   DelveCore::Equipment& equipment = *state->GetEquipment();
   RefCounterPtr<DelveCore::GameWaitedOp> hammer = new DelveCore::EquipmentWaitedOp(equipment, L"hammer");
-  RefCounterPtr<DelveCore::GameWaitedOp> goggles = new DelveCore::EquipmentWaitedOp(equipment, L"spiritgoggles");
+  RefCounterPtr<DelveCore::GameWaitedOp> goggles =
+      new DelveCore::EquipmentWaitedOp(equipment, L"spiritgoggles");
   EXPECT_EQ(L"spiritgoggles", equipment.GetWaitedEquipment());
   EXPECT_EQ(std::wstring(L"equipment"), hammer->GetWaitedOpId());
   EXPECT_FALSE(hammer->IsWaitedOpOver());
