@@ -215,7 +215,8 @@ TEST_F(GameScriptTest, LeavingCutsTheChunkShortAndKeepsTheCheckpointReached) {
   for (const Case& c :
        {Case{"WaitTime(5) SetStateFlag('after')", 0}, Case{"WaitOp() WaitTime(5) SetStateFlag('after')", 1},
         Case{"WaitOp() WaitForever() SetStateFlag('after')", 2},
-        Case{"WaitOneOp('absent') SolveMinigame('NoKind') WaitTime(5)", 2}}) {
+        Case{"WaitOneOp('absent') SolveMinigame('NoKind') WaitTime(5)", 2},
+        Case{"WaitTime(-1) WaitTime(0, false) WaitForever(false)", 1}}) {
     MakeGame(c.chunk);
     EXPECT_EQ(2, Play([&](int frame) {
                 if (frame == 10)
@@ -226,6 +227,24 @@ TEST_F(GameScriptTest, LeavingCutsTheChunkShortAndKeepsTheCheckpointReached) {
     EXPECT_FALSE(Flag(L"after")) << c.chunk;
     EXPECT_EQ(L"hall", screen->GetQuitInfo());
   }
+}
+
+// An operation that ends during the wait does not shorten it.
+TEST_F(GameScriptTest, AWaitForTimeRunsItsFullTime) {
+  MakeGame("WaitTime(1) WaitForever(false)");
+  RefCounterPtr<runnertest::OpDouble> op = new runnertest::OpDouble;
+  op->over = true;
+  int waited = 0;
+  Play([&](int frame) {
+    if (frame == 5)
+      screen->AddWaitedOp(*op);
+    if (!waited && Checkpoint() == 1) {
+      waited = frame;
+      screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
+    }
+  });
+  EXPECT_GE(waited, 60) << "a second at 60 frames a second";
+  EXPECT_LE(waited, 66);
 }
 
 TEST_F(GameScriptTest, RecreatingTheScreensReplaysWithinTheSameRun) {
