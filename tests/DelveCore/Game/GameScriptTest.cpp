@@ -384,6 +384,12 @@ TEST_F(GameScriptTest, ServiceFunctionsClampAndSend) {
   EXPECT_FALSE(
       state->GetEquipment()->IsEquipmentBlockSet(DelveCore::e_EquipmentBlock_Deactivate, L"flashlight"))
       << "one argument clears the block";
+
+  MakeGame(R"(Remark("hall/Downstairs") Remark(7, 0) CloseRemark())");
+  Play(QuitAt(2));
+  EXPECT_EQ((std::vector<std::string>{"hall/Downstairs 0 1", "7 1 1"}), UI().remarks);
+  EXPECT_EQ(2, std::count(UI().calls.begin(), UI().calls.end(), "close remark"))
+      << "putting the location in closes one, the script the other";
 }
 
 // The volume before the first change comes back when the script part of
