@@ -128,12 +128,12 @@ int ScriptFunctionWaitEquipment::WaitEquipment(lua_State* L) {
   const std::wstring item = CheckUtf8(L, 1);
   const bool checkpoint = OptBoolTrue(L, 2);
   GameRunner& runner = GetRunner(L);
-  Equipment* equipment = runner.GetGameState().GetEquipment();
-  if (!equipment)
-    return 0;
-  const tsr::RefCounterPtr<GameWaitedOp> op = new EquipmentWaitedOp(*equipment, item);
-  runner.GetGameScreen().AddWaitedOp(*op);
-  RunWaitOp(L, checkpoint, op->GetWaitedOpId());
+  // Without equipment there is nothing to wait for.
+  if (Equipment* equipment = runner.GetGameState().GetEquipment()) {
+    const tsr::RefCounterPtr<GameWaitedOp> op = new EquipmentWaitedOp(*equipment, item);
+    runner.GetGameScreen().AddWaitedOp(*op);
+  }
+  RunWaitOp(L, checkpoint, L"equipment");
   return 0;
 }
 

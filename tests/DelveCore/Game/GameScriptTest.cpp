@@ -573,6 +573,25 @@ TEST_F(GameScriptTest, EquipmentWaitsShareTheWaitedItem) {
   hammer = nullptr;
   EXPECT_EQ(L"", equipment.GetWaitedEquipment());
   EXPECT_FALSE(goggles->IsWaitedOpOver());
+  goggles = nullptr;
+
+  MakeGame("WaitEquipment('hammer') SetStateFlag('armed')");
+  DelveCore::Equipment& held = *state->GetEquipment();
+  int armed = 0;
+  Play([&](int frame) {
+    if (frame == 3) {
+      EXPECT_EQ(L"hammer", held.GetWaitedEquipment()) << "the hint names the waited item";
+      held.AddItem(L"hammer");
+      held.SetItemActive(L"hammer", true);
+    }
+    if (!armed && Flag(L"armed")) {
+      armed = frame;
+      screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
+    }
+  });
+  EXPECT_LE(armed, 5) << "the wait ends within two frames of the switch";
+  EXPECT_EQ(L"", held.GetWaitedEquipment());
+  EXPECT_EQ(-1, Checkpoint());
 }
 
 int ThrowInsideTheWait(lua_State*) {
