@@ -20,6 +20,8 @@
 #include <Tessera/Config/XmlNode.h>
 #include <Tessera/Data/Locale.h>
 #include <Tessera/Game/ScreenManagerEventSink.h>
+#include <Tessera/Lua/LuaMachine.h>
+#include <Tessera/Nucleus/CharConv.h>
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -158,6 +160,23 @@ TEST_F(GameScriptDemoTest, TheLevelJumpPassesTheGardenAndTheHall) {
   EXPECT_EQ(-1, Level(L"garden").GetScriptCheckpoint());
   EXPECT_EQ(-1, Level(L"hall").GetScriptCheckpoint());
   EXPECT_EQ(0, Level(L"cellar").GetScriptCheckpoint()) << "the target's cheat chunk does not run";
+}
+
+TEST_F(GameScriptDemoTest, EveryDemoScriptParses) {
+  int chunks = 0;
+  for (const wchar_t* location : {L"garden", L"hall", L"cellar"}) {
+    DelveCore::LevelManager::Levels levels;
+    state->GetLevelManager().GetLevels(location, levels);
+    for (const RefCounterPtr<DelveCore::LevelScript>& level : levels) {
+      for (const std::wstring& chunk : {level->GetLuaScript(), level->GetCheatLuaScript()}) {
+        std::wstring error;
+        EXPECT_TRUE(tsr::LuaMachine::CheckSyntax(tsr::CharConv::WToU8(chunk), &error))
+            << tsr::CharConv::WToA(level->GetLevelName()) << ": " << tsr::CharConv::WToA(error);
+        chunks += !chunk.empty();
+      }
+    }
+  }
+  EXPECT_GE(chunks, 5);
 }
 
 // The puzzle shows in the location while the script waits; left unsolved,
