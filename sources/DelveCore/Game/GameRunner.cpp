@@ -1,9 +1,9 @@
 #include <DelveCore/Game/GameRunner.h>
 
 #include <DelveCore/Game/GameScreen.h>
+#include <DelveCore/Game/GameScript.h>
 #include <DelveCore/Game/GameState.h>
 #include <DelveCore/Game/RemarkOracle.h>
-#include <DelveCore/Game/TaskLevelScript.h>
 #include <DelveCore/GameUI/GameUIScreen.h>
 #include <DelveCore/Location/Location.h>
 #include <DelveCore/Location/LocationGameState.h>
@@ -32,8 +32,8 @@ const double c_SuspendSaveDelay = 10.0;
 GameRunner::GameRunner(tsr::ScreenManager& manager, GameScreen& screen,
                        std::unique_ptr<GameScriptRuntime> script)
     : m_manager(&manager), m_screen(&screen),
-      m_script(script ? std::move(script) : std::make_unique<TaskLevelScript>()),
-      m_state(&screen.GetGameState()), m_oracle(new RemarkOracle(screen)), m_supervisor(*m_state, *m_oracle),
+      m_script(script ? std::move(script) : std::make_unique<GameScript>()), m_state(&screen.GetGameState()),
+      m_oracle(new RemarkOracle(screen)), m_supervisor(*m_state, *m_oracle),
       m_autoSavePeriod(tsr::EasySettings(L"project/GameParameters")->Get<float>(L"AutoSaveTime{os}", 5.0f) *
                        60.0) {
   m_manager->GetContext().GetWindow().AddSink(*this);
@@ -179,7 +179,7 @@ void GameRunner::Recreate() {
     m_current->Recreate(tsr::ProgressInfo::NoProgress());
 }
 
-e_GameNavigate GameRunner::RunGoToLevelCheat(const std::wstring& level) {
+bool GameRunner::RunGoToLevelCheat(const std::wstring& level) {
   DisposeCurrent();
   ClearCache();
   tsr::SonoSoundEngine& sound = m_screen->GetSound().SonoEngine();

@@ -32,7 +32,7 @@ class RemarkOracle;
 // and saves the game automatically and when the window is suspended.
 class GameRunner : public tsr::RefCounter, public tsr::WindowEventSink, private LocationScreenGameState {
 public:
-  // Without a script runtime the levels are played by their tasks alone.
+  // Without a script runtime the levels' Lua scripts are run (GameScript).
   GameRunner(tsr::ScreenManager& manager, GameScreen& screen,
              std::unique_ptr<GameScriptRuntime> script = nullptr);
   ~GameRunner() override;
@@ -59,7 +59,7 @@ public:
   void GarbageCollect(const std::wstring& name);
   void ClearCache();
   void Recreate();
-  e_GameNavigate RunGoToLevelCheat(const std::wstring& level);
+  bool RunGoToLevelCheat(const std::wstring& level);
   // The game starts anew without its saved games; the loop of play ends with 13.
   void SetGameOver();
   void ShowStartHintRemark();

@@ -15,8 +15,9 @@ class GameScriptRuntime {
 public:
   virtual ~GameScriptRuntime() = default;
   virtual e_GameNavigate Run(GameRunner& runner) = 0;
-  // Runs the cheat scripts of the levels up to the named one, then as Run.
-  virtual e_GameNavigate RunCheat(GameRunner& runner, const std::wstring& level) = 0;
+  // Runs the cheat scripts of the levels up to the named one, which becomes
+  // the current level; the runner then plays it with Run.
+  virtual bool RunCheat(GameRunner& runner, const std::wstring& level) = 0;
 };
 
 } // namespace DelveCore

@@ -46,7 +46,7 @@ public:
     runner.GetGameScreen().QuitScreenLoop(static_cast<e_GameNavigate>(visit.code), visit.info);
     return runner.GetGameScreen().GetQuitReason();
   }
-  e_GameNavigate RunCheat(DelveCore::GameRunner& runner, const std::wstring&) override { return Run(runner); }
+  bool RunCheat(DelveCore::GameRunner&, const std::wstring&) override { return true; }
 
   std::vector<Visit> visits;
   size_t next = 0;

@@ -13,6 +13,7 @@
 #include <DelveCore/GameUI/GameUIFactory.h>
 #include <DelveCore/GameUI/GameUIScreen.h>
 #include <DelveCore/HOTaskUI/HOPanel.h>
+#include <DelveCore/Level/HOCollector.h>
 #include <DelveCore/Level/HOCollectorEventSink.h>
 #include <DelveCore/Location/LocFindOperations.h>
 #include <DelveCore/Location/LocPassage.h>
@@ -72,6 +73,8 @@ public:
   void CalcScene() override {}
   void SetHOTaskImpl(DelveCore::HOCollector* collector, DelveCore::HOPanel*) override {
     calls.push_back(collector ? "task" : "no task");
+    if (collector)
+      task = collector;
   }
   void SetLocationScreenImpl(DelveCore::LocationScreen* screen) override {
     calls.push_back(screen ? "location" : "no location");
@@ -102,6 +105,8 @@ public:
   DelveCore::e_GameBoard shown = DelveCore::e_GameBoard_None;
   RefCounterPtr<RemarkDouble> remark = new RemarkDouble;
   RefCounterPtr<StoryDouble> story = new StoryDouble;
+  // The last task handed over.
+  RefCounterPtr<DelveCore::HOCollector> task;
 };
 
 class UIFactoryDouble : public DelveCore::GameUIFactory {

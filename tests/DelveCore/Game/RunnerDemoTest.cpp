@@ -1,5 +1,5 @@
-// The runner over the demo data in a real window: the garden's task is
-// solved, its passage clicked, and the game goes on in the hall; the cellar's
+// The runner over the demo data in a real window: the garden's script runs
+// its task, which is solved, its passage clicked, and the game goes on in the hall; the cellar's
 // portal leads into the ghost world. Passage and portal are clicked with SDL
 // events.
 #include "DelveCore/Game/GameScreenTestSupport.h"
@@ -10,7 +10,6 @@
 
 #include <DelveCore/Game/GameExtraSettingsObserver.h>
 #include <DelveCore/Game/GameRunner.h>
-#include <DelveCore/Game/TaskLevelScript.h>
 #include <DelveCore/GameUI/FadeShieldScreen.h>
 #include <DelveCore/Level/HOCollector.h>
 #include <DelveCore/Level/LevelScript.h>
@@ -62,9 +61,7 @@ protected:
     state->RestartGame();
     factory = new runnertest::UIFactoryDouble;
     screen = new DelveCore::GameScreen(*state, *manager, *factory, tsr::ProgressInfo::NoProgress());
-    auto owned = std::make_unique<DelveCore::TaskLevelScript>();
-    script = owned.get();
-    runner = new DelveCore::GameRunner(*manager, *screen, std::move(owned));
+    runner = new DelveCore::GameRunner(*manager, *screen);
   }
   void TearDown() override {
     runner = nullptr;
@@ -93,7 +90,6 @@ protected:
   RefCounterPtr<runnertest::UIFactoryDouble> factory;
   RefCounterPtr<DelveCore::GameScreen> screen;
   RefCounterPtr<DelveCore::GameRunner> runner;
-  DelveCore::TaskLevelScript* script = nullptr;
 };
 
 TEST_F(RunnerDemoTest, TheGardenTaskAndPassageLeadToTheHall) {
@@ -106,7 +102,7 @@ TEST_F(RunnerDemoTest, TheGardenTaskAndPassageLeadToTheHall) {
   bool covered = false;
   const int result = RunWith([&] {
     ++frame;
-    DelveCore::HOCollector* task = script->GetCollector();
+    DelveCore::HOCollector* task = factory->made->task.Get();
     if (phase == 0 && frame == 3) {
       ASSERT_NE(nullptr, task) << "the garden's task runs";
       DelveCore::HOCollector::Objects objects;
@@ -204,8 +200,8 @@ TEST_F(RunnerDemoTest, TheCellarNightLevelWantsTheFlashlight) {
   int frame = 0;
   int subTasks = 0;
   RunWith([&] {
-    if (++frame == 2 && script->GetCollector())
-      subTasks = script->GetCollector()->GetSubTaskCount();
+    if (++frame == 2 && factory->made->task)
+      subTasks = factory->made->task->GetSubTaskCount();
     if (frame == 11 * 60)
       screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
   });

@@ -1,0 +1,90 @@
+#include <DelveCore/Game/GameScriptMinigameOp.h>
+
+#include <DelveCore/Game/GameRunner.h>
+#include <DelveCore/Game/GameScreen.h>
+#include <DelveCore/Game/GameState.h>
+#include <DelveCore/GameUI/GameUIScreen.h>
+#include <DelveCore/GameUI/Remark.h>
+#include <DelveCore/LocationScreen/LocationScreen.h>
+#include <DelveCore/MiniGames/MinigameLoader.h>
+#include <DelveCore/MiniGames/MinigameScreen.h>
+
+#include <Tessera/Config/XmlNode.h>
+#include <Tessera/Game/ScreenManager.h>
+
+namespace DelveCore {
+
+namespace {
+
+// The puzzle's instructions as remarks of the interface.
+class InterfaceInstructions : public InstructionsShower {
+public:
+  explicit InterfaceInstructions(GameScreen& screen) : m_screen(screen) {}
+  void ShowRemark(const std::wstring& id) override {
+    m_screen.GetGameUI().GetRemark().ShowRemark(id, false, e_RemarkPriority_High);
+  }
+  void CloseRemark() override { m_screen.GetGameUI().GetRemark().CloseRemark(); }
+
+private:
+  GameScreen& m_screen;
+};
+
+} // namespace
+
+GameScriptMinigameOp::GameScriptMinigameOp(GameRunner& runner, const std::wstring& id, MinigameLoader& loader)
+    : m_runner(runner), m_remark(new InterfaceInstructions(runner.GetGameScreen())) {
+  try {
+    m_op = new MinigameWaitedOp(*this, id, loader);
+  } catch (...) {
+    // A puzzle that failed half-built leaves no score source behind.
+    SetScoreCalculator(nullptr);
+    throw;
+  }
+}
+
+GameScriptMinigameOp::~GameScriptMinigameOp() {
+  m_op = nullptr;
+}
+
+bool GameScriptMinigameOp::GetMinigameState(const std::wstring& id,
+                                            tsr::RefCounterPtr<tsr::XmlNode>& node) const {
+  tsr::RefCounterPtr<const tsr::XmlNode> stored;
+  if (!m_runner.GetGameState().GetMinigameState(id, stored))
+    return false;
+  // The loader only reads it.
+  node = const_cast<tsr::XmlNode*>(stored.Get());
+  return true;
+}
+
+void GameScriptMinigameOp::SetMinigameState(const std::wstring& id, tsr::XmlNode& node) {
+  m_runner.GetGameState().SetMinigameState(id, node);
+}
+
+void GameScriptMinigameOp::SetStateFlag(const std::wstring& name, bool value) {
+  m_runner.GetGameState().SetStateFlag(name, value);
+}
+
+Location* GameScriptMinigameOp::GetCurrentLocation() const {
+  return m_runner.GetGameState().GetCurrentLocation();
+}
+
+tsr::ScreenManager& GameScriptMinigameOp::GetScreenManager() const {
+  return m_runner.GetScreenManager();
+}
+
+void GameScriptMinigameOp::SetScoreCalculator(ScoreCalculator* calculator) {
+  m_runner.GetGameScreen().SetScoreCalculator(calculator);
+}
+
+void GameScriptMinigameOp::CreateGameScreen(MinigameLoader& loader,
+                                            tsr::ScreenRefCounterPtr<MinigameScreen>& out) {
+  loader.CreateGameScreen(*GetCurrentLocation(), m_runner.GetGameState(), m_runner.GetScreenManager(),
+                          tsr::ProgressInfo::NoProgress(), out);
+}
+
+void GameScriptMinigameOp::AddExtraScreen(const std::wstring& name, tsr::Screen& screen) {
+  if (LocationScreen* location = m_runner.GetCurrentLocationScreen())
+    location->AddExtraScreen(name, screen, std::wstring());
+}
+
+} // namespace DelveCore
