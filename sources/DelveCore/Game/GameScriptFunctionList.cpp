@@ -1,5 +1,7 @@
 #include <DelveCore/Game/GameScriptFunctionList.h>
 
+#include <DelveCore/Game/GameScriptLocationFunctions.h>
+#include <DelveCore/Game/GameScriptObjectFunctions.h>
 #include <DelveCore/Game/GameScriptPendingFunction.h>
 #include <DelveCore/Game/GameScriptRemarkFunctions.h>
 #include <DelveCore/Game/GameScriptStateFunctions.h>
@@ -40,49 +42,49 @@ void CreateScriptFunctions(std::vector<tsr::RefCounterPtr<ScriptFunction>>& func
   functions.emplace_back(new ScriptFunctionTrophy);
   functions.emplace_back(new ScriptFunctionGameOver);
   functions.emplace_back(new ScriptFunctionSetHintTankWaterLevel);
-  functions.emplace_back(new ScriptFunctionPending("IsWithParallax"));
-  functions.emplace_back(new ScriptFunctionPending("Zoom"));
-  functions.emplace_back(new ScriptFunctionPending("EnsureVisible"));
+  functions.emplace_back(new ScriptFunctionIsWithParallax);
+  functions.emplace_back(new ScriptFunctionZoom);
+  functions.emplace_back(new ScriptFunctionEnsureVisible);
   functions.emplace_back(new ScriptFunctionPending("FadeOut"));
   functions.emplace_back(new ScriptFunctionPending("FadeOutLoad"));
   functions.emplace_back(new ScriptFunctionPending("FadeIn"));
-  functions.emplace_back(new ScriptFunctionPending("RemoveObject"));
-  functions.emplace_back(new ScriptFunctionPending("RemoveObjectEx"));
-  functions.emplace_back(new ScriptFunctionPending("DisplayObject"));
-  functions.emplace_back(new ScriptFunctionPending("DisplayObjectEx"));
-  functions.emplace_back(new ScriptFunctionPending("ActivateObject", true));
-  functions.emplace_back(new ScriptFunctionPending("MoveObject"));
-  functions.emplace_back(new ScriptFunctionPending("MoveObjectByObject"));
-  functions.emplace_back(new ScriptFunctionPending("ZoomObject"));
-  functions.emplace_back(new ScriptFunctionPending("FadeObject"));
-  functions.emplace_back(new ScriptFunctionPending("RotateObject"));
-  functions.emplace_back(new ScriptFunctionPending("SwayObject"));
-  functions.emplace_back(new ScriptFunctionPending("SetObjectLinearInterpolation", true));
-  functions.emplace_back(new ScriptFunctionPending("CollectObject"));
-  functions.emplace_back(new ScriptFunctionPending("DropObject"));
-  functions.emplace_back(new ScriptFunctionPending("UndropObject"));
-  functions.emplace_back(new ScriptFunctionPending("ShowObjectAdvice"));
-  functions.emplace_back(new ScriptFunctionPending("ShowObjectAdviceEx"));
-  functions.emplace_back(new ScriptFunctionPending("OpenPassage"));
-  functions.emplace_back(new ScriptFunctionPending("OpenPassageEx"));
-  functions.emplace_back(new ScriptFunctionPending("ClosePassage"));
-  functions.emplace_back(new ScriptFunctionPending("ClosePassageEx"));
-  functions.emplace_back(new ScriptFunctionPending("GotoPassage"));
-  functions.emplace_back(new ScriptFunctionPending("GotoLocation"));
-  functions.emplace_back(new ScriptFunctionPending("SetLocationExitBlock"));
-  functions.emplace_back(new ScriptFunctionPending("RemoveLocationExitBlock"));
-  functions.emplace_back(new ScriptFunctionPending("OpenPortal"));
-  functions.emplace_back(new ScriptFunctionPending("ClosePortal"));
-  functions.emplace_back(new ScriptFunctionPending("StartAnimation"));
-  functions.emplace_back(new ScriptFunctionPending("ContinueAnimation"));
-  functions.emplace_back(new ScriptFunctionPending("StartParticleEffect"));
-  functions.emplace_back(new ScriptFunctionPending("StopParticleEffect"));
-  functions.emplace_back(new ScriptFunctionPending("SetNight"));
-  functions.emplace_back(new ScriptFunctionPending("SetDark"));
-  functions.emplace_back(new ScriptFunctionPending("CaptureFlashlight", true));
-  functions.emplace_back(new ScriptFunctionPending("ReleaseFlashlight", true));
-  functions.emplace_back(new ScriptFunctionPending("MoveFlashlight"));
-  functions.emplace_back(new ScriptFunctionPending("SetLocationExtraEnvironment"));
+  functions.emplace_back(new ScriptFunctionRemoveObject);
+  functions.emplace_back(new ScriptFunctionRemoveObjectEx);
+  functions.emplace_back(new ScriptFunctionDisplayObject);
+  functions.emplace_back(new ScriptFunctionDisplayObjectEx);
+  functions.emplace_back(new ScriptFunctionActivateObject);
+  functions.emplace_back(new ScriptFunctionMoveObject);
+  functions.emplace_back(new ScriptFunctionMoveObjectByObject);
+  functions.emplace_back(new ScriptFunctionZoomObject);
+  functions.emplace_back(new ScriptFunctionFadeObject);
+  functions.emplace_back(new ScriptFunctionRotateObject);
+  functions.emplace_back(new ScriptFunctionSwayObject);
+  functions.emplace_back(new ScriptFunctionSetObjectLinearInterpolation);
+  functions.emplace_back(new ScriptFunctionCollectObject);
+  functions.emplace_back(new ScriptFunctionDropObject);
+  functions.emplace_back(new ScriptFunctionUndropObject);
+  functions.emplace_back(new ScriptFunctionShowObjectAdvice);
+  functions.emplace_back(new ScriptFunctionShowObjectAdviceEx);
+  functions.emplace_back(new ScriptFunctionOpenPassage);
+  functions.emplace_back(new ScriptFunctionOpenPassageEx);
+  functions.emplace_back(new ScriptFunctionClosePassage);
+  functions.emplace_back(new ScriptFunctionClosePassageEx);
+  functions.emplace_back(new ScriptFunctionGotoPassage);
+  functions.emplace_back(new ScriptFunctionGotoLocation);
+  functions.emplace_back(new ScriptFunctionSetLocationExitBlock);
+  functions.emplace_back(new ScriptFunctionRemoveLocationExitBlock);
+  functions.emplace_back(new ScriptFunctionOpenPortal);
+  functions.emplace_back(new ScriptFunctionClosePortal);
+  functions.emplace_back(new ScriptFunctionStartAnimation);
+  functions.emplace_back(new ScriptFunctionContinueAnimation);
+  functions.emplace_back(new ScriptFunctionStartParticleEffect);
+  functions.emplace_back(new ScriptFunctionStopParticleEffect);
+  functions.emplace_back(new ScriptFunctionSetNight);
+  functions.emplace_back(new ScriptFunctionSetDark);
+  functions.emplace_back(new ScriptFunctionCaptureFlashlight);
+  functions.emplace_back(new ScriptFunctionReleaseFlashlight);
+  functions.emplace_back(new ScriptFunctionMoveFlashlight);
+  functions.emplace_back(new ScriptFunctionSetLocationExtraEnvironment);
   functions.emplace_back(new ScriptFunctionRemark);
   functions.emplace_back(new ScriptFunctionCloseRemark);
   functions.emplace_back(new ScriptFunctionPending("TutorArrow"));

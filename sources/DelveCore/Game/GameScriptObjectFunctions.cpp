@@ -2,6 +2,7 @@
 
 #include <DelveCore/Game/GameRunner.h>
 #include <DelveCore/Game/GameScreen.h>
+#include <DelveCore/Game/GameScriptShowObjectWaitOp.h>
 #include <DelveCore/Game/GameState.h>
 #include <DelveCore/Game/LocationScrollWaitedOp.h>
 #include <DelveCore/Game/LocationZoomWaitedOp.h>
@@ -34,46 +35,6 @@
 namespace DelveCore {
 
 namespace {
-
-// Fades an object in or out; at the end, or when dropped before, the object
-// is fully opaque and exists as asked.
-class ObjectFadeWaitedOp : public GameWaitedOp, public LocEffectEventSink {
-public:
-  ObjectFadeWaitedOp(LocObject& object, bool show) : m_object(&object), m_show(show) {
-    if (show) {
-      object.State().SetExisting(true);
-      if (LocGraphic* image = object.GetImage())
-        image->SetAlpha(0.0f);
-    }
-    m_effect = new LocObjectFadeEffect(object, show);
-    m_effect->AddSink(*this);
-  }
-  ~ObjectFadeWaitedOp() override {
-    if (m_effect)
-      m_effect->RemoveSink(*this);
-    Finish();
-  }
-  ObjectFadeWaitedOp(const ObjectFadeWaitedOp&) = delete;
-  ObjectFadeWaitedOp& operator=(const ObjectFadeWaitedOp&) = delete;
-
-  bool IsWaitedOpOver() override { return !m_effect; }
-  void OnLocEffectOver(LocEffect& effect) override {
-    Finish();
-    effect.RemoveSink(*this);
-    m_effect = nullptr;
-  }
-
-private:
-  void Finish() {
-    if (LocGraphic* image = m_object->GetImage())
-      image->SetAlpha(1.0f);
-    m_object->State().SetExisting(m_show);
-  }
-
-  tsr::RefCounterPtr<LocObject> m_object;
-  bool m_show;
-  tsr::RefCounterPtr<LocEffect> m_effect;
-};
 
 GameScreen& Screen(lua_State* L) {
   return ScriptFunction::GetRunner(L).GetGameScreen();
@@ -180,7 +141,7 @@ tsr::RefCounterPtr<LocObject> ScriptFunctionObject::GetLocObjectEx(lua_State* L,
 }
 
 tsr::RefCounterPtr<GameWaitedOp> ScriptFunctionObject::CreateShowObjectWaitOp(LocObject& object, bool show) {
-  return new ObjectFadeWaitedOp(object, show);
+  return new ShowObjectWaitOp(object, show);
 }
 
 void ScriptFunctionObject::ShowObject(lua_State* L, LocObject& object, bool show, bool fade) {
