@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "Engine/Log.h"
 #include "KilnTestSupport.h"
@@ -373,6 +375,55 @@ TEST(KilnLayer, SubEmittersStartWithAndAfterTheirParticle) {
   Step(emitter, t, 80); // every instance has run out
   EXPECT_EQ(0, layer->GetParticleCount());
   EXPECT_EQ(0, emitter->GetNumParticles());
+}
+
+TEST(KilnLayer, EndedSubEmitterInstancesAreReusedLikeNewCopies) {
+  Rig engine;
+  kilnmake::File file = Burst(2, [](kilnmake::Layer& l) {
+    l.curves[0] = kilnmake::Curve(5);
+    kilnmake::Emitter with, after;
+    with.layers.push_back(kilnmake::Layer());
+    with.layers[0].curves[4] = kilnmake::Curve(50);
+    with.layers[0].curves[0] = kilnmake::Curve(3);
+    after.subEmitterStart = 1;
+    kilnmake::Layer burst;
+    burst.flags = 1;
+    burst.burstCount = 3;
+    burst.curves[0] = kilnmake::Curve(5);
+    after.layers.push_back(burst);
+    l.subEmitters = {with, after};
+  });
+  CKilnParticleEmitter* emitter = engine.Emitter(file);
+  CKilnParticleLayer* layer = emitter->GetLayer(0);
+  // Particle counts step by step, and the instances the particles started.
+  auto run = [&](std::vector<const CKilnParticleEmitter*>& instances) {
+    std::vector<int> counts;
+    float t = 0;
+    for (int step = 0; step < 40; ++step) {
+      Step(emitter, t, 1);
+      counts.push_back(emitter->GetNumParticles());
+      for (CKilnParticleLayer::CNode* node = layer->GetNewest(); node; node = node->m_pOlder)
+        for (const auto& sub : node->m_Particle.m_SubEmitters)
+          if (std::find(instances.begin(), instances.end(), sub.m_pEmitter.get()) == instances.end())
+            instances.push_back(sub.m_pEmitter.get());
+    }
+    return counts;
+  };
+  std::vector<const CKilnParticleEmitter*> first, second;
+  const std::vector<int> fresh = run(first);
+  ASSERT_EQ(4u, first.size());
+  EXPECT_EQ(0, emitter->GetNumParticles());
+  EXPECT_EQ(4, layer->GetNumSpareSubEmitters());
+
+  // The second run takes the same instances again, stopped and emptied as they were, and
+  // counts as the first did.
+  emitter->Reset();
+  EXPECT_EQ(fresh, run(second));
+  ASSERT_EQ(4u, second.size());
+  for (const CKilnParticleEmitter* instance : second)
+    EXPECT_NE(std::find(first.begin(), first.end(), instance), first.end());
+  EXPECT_EQ(4, layer->GetNumSpareSubEmitters());
+  EXPECT_GT(*std::max_element(fresh.begin(), fresh.end()), 2 + 2 * 3);
 }
 
 TEST(KilnLayer, OrientedQuadsWithMeshesSetTheWorldMatrix) {
