@@ -239,14 +239,17 @@ TEST_F(OggFixture, BufferEndPositionAndLoops) {
 
 // Starting over keeps the decoder it has; a chained stream starts again at its first link.
 TEST_F(OggFixture, UnseekableMemberStartsOverLikeAFreshDecoder) {
-  const std::string chained = *stereo + sonotest::EncodeOggTone(2, 44100, 11025, 660.0, 0.3f, 0, 99);
+  const std::string second = sonotest::EncodeOggTone(2, 44100, 11025, 660.0, 0.3f, 0, 99);
+  const std::string chained = *stereo + second;
   struct {
     const char* name;
     const std::string* ogg;
-  } cases[] = {{"one link", stereo}, {"two links", &chained}};
+    std::string pcm; // what each link decodes to, one after the other
+  } cases[] = {{"one link", stereo, sonotest::DecodeWithVorbisfile(*stereo)},
+               {"two links", &chained,
+                sonotest::DecodeWithVorbisfile(*stereo) + sonotest::DecodeWithVorbisfile(second)}};
   for (const auto& c : cases) {
-    const std::string full = sonotest::DecodeWithVorbisfile(*c.ogg);
-    ASSERT_GT(full.size(), 22050u * 4) << c.name;
+    ASSERT_GE(c.pcm.size(), 22050u * 4) << c.name;
     mwtest::WriteFile(dir.File("C.SNO"), sonotest::BuildSno({{Hash("c.ogg"), *c.ogg}}));
     Loom::cSnoFile file{Loom::cString(dir.File("C.SNO"))};
     Loom::cIReader* raw = nullptr;
@@ -254,12 +257,13 @@ TEST_F(OggFixture, UnseekableMemberStartsOverLikeAFreshDecoder) {
     std::unique_ptr<Loom::cIReader> member(raw);
     Loom::cOggReader ogg(*member, false);
     ASSERT_TRUE(ogg.IsOpen()) << c.name;
-    EXPECT_TRUE(SameBytes(ReadBytes(ogg, full.size() + 100, 3001), full)) << c.name;
-    for (size_t partway : {size_t(0), size_t(4), size_t(70000), full.size() - 8}) {
+    EXPECT_TRUE(SameBytes(ReadBytes(ogg, c.pcm.size() + 100, 3001), c.pcm)) << c.name;
+    for (size_t partway : {size_t(0), size_t(4), size_t(70000), c.pcm.size() - 8}) {
       EXPECT_EQ(ogg.Seek(0, nullptr), 0) << c.name;
       ReadBytes(ogg, partway);
       EXPECT_EQ(ogg.Seek(0, nullptr), 0) << c.name;
-      EXPECT_TRUE(SameBytes(ReadBytes(ogg, full.size() + 100, 4099), full)) << c.name << " after " << partway;
+      EXPECT_TRUE(SameBytes(ReadBytes(ogg, c.pcm.size() + 100, 4099), c.pcm))
+          << c.name << " after " << partway;
     }
   }
 }
