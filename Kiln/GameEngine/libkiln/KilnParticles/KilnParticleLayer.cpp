@@ -73,6 +73,19 @@ private:
   float m_fSingle;
 };
 
+// The items of a list made in one go lie one after another in memory, so a few items further along
+// the step from an item to the next is likely an item the walk reaches soon; loading it early
+// hides the wait for each link where a walk does little with each item.
+inline void PrefetchAhead(const void* item, const void* next) {
+#if defined(__GNUC__)
+  const auto at = reinterpret_cast<std::uintptr_t>(next);
+  __builtin_prefetch(reinterpret_cast<const void*>(at + 4 * (at - reinterpret_cast<std::uintptr_t>(item))));
+#else
+  (void)item;
+  (void)next;
+#endif
+}
+
 void WriteVertex(unsigned char* out, float x, float y, float z, uint32_t color, float u, float v) {
   const float one = 1.0f;
   std::memcpy(out, &x, 4);
@@ -564,6 +577,7 @@ void CKilnParticleLayer::Move(float t, float dt) {
   float noiseStart = kFramesPerSecond * t * 0.05f;
   float noiseStep = kFramesPerSecond * dt * 0.05f;
   for (CNode* node = m_pHead; node; node = node->m_pOlder) {
+    PrefetchAhead(node, node->m_pOlder);
     CParticle& p = node->m_Particle;
     float nx = 0, ny = 0, nz = 0;
     if (p.m_fMotionRandomness != 0) {
