@@ -66,6 +66,9 @@ public:
       : m_Curve(curve), m_bSingle(curve.GetNumKeys() == 1),
         m_fSingle(m_bSingle ? curve.GetKey(0).m_fValue : 0) {}
   float GetValue(float f) const { return m_bSingle ? m_fSingle : m_Curve.GetValueInternal(f); }
+  bool Varies() const { return !m_bSingle; }
+  // Whether the curve has a value other than 0 for a particle whose value does not vary.
+  bool MayBeNonZero() const { return !m_bSingle || m_fSingle != 0; }
 
 private:
   const CKilnParticleParam& m_Curve;
@@ -191,6 +194,7 @@ CKilnParticleLayer::CNode* CKilnParticleLayer::CreateParticle() {
   node = ::new (static_cast<void*>(node)) CNode(); // every value 0, no sub-emitters
   m_bAnyOrbit = true;
   m_bAnyMeshTurn = true;
+  m_bAnyNoise = true;
   node->m_pOlder = m_pHead;
   node->m_pNewer = nullptr;
   if (m_pHead)
@@ -498,7 +502,13 @@ void CKilnParticleLayer::PrepareParticles(float t, float dt) {
   float weightScale = 25.0f * (kFramesPerSecond * dt);
   const bool subEmitters = m_nSubEmitters > 0;
 
-  bool anyOrbit = false, anyMeshTurn = false;
+  // A particle's value whose curve over life has one key stays as its first step set it; what
+  // moving needs to know of those values follows from the curves.
+  const bool constantOrbit = !orbitOverLife.Varies() && !attractionOverLife.Varies();
+  bool anyOrbit =
+      constantOrbit && m_pHead && (orbitOverLife.MayBeNonZero() || attractionOverLife.MayBeNonZero());
+  bool anyMeshTurn = !meshRotationOverLife.Varies() && m_pHead && meshRotationOverLife.MayBeNonZero();
+  bool anyNoise = !motionOverLife.Varies() && m_pHead && motionOverLife.MayBeNonZero();
   CNode* next = nullptr;
   for (CNode* node = m_pHead; node; node = next) {
     next = node->m_pOlder;
@@ -530,23 +540,36 @@ void CKilnParticleLayer::PrepareParticles(float t, float dt) {
       }
     }
 
+    const bool first = !p.m_bColorChosen; // the particle's first step
     if (!(p.m_bColorChosen && m_ColorParam.IsRandomPick())) {
       p.m_bColorChosen = true;
       float x = m_ColorParam.IsRandomPick() ? Random().GetFloatRand01() : lifeFraction;
       m_ColorParam.GetValue(x, p.m_Color[0], p.m_Color[1], p.m_Color[2], p.m_Color[3]);
     }
 
-    p.m_fSpeed = velocityOverLife.GetValue(f) * p.m_fBaseSpeed;
-    p.m_fRotationSpeed = rotationOverLife.GetValue(f) * p.m_fBaseRotationSpeed;
-    p.m_fMeshRotationSpeed = meshRotationOverLife.GetValue(f) * p.m_fBaseMeshRotationSpeed;
-    p.m_fSize = sizeOverLife.GetValue(f) * p.m_fBaseSize * p.m_fZoom;
-    p.m_fMotionRandomness = motionOverLife.GetValue(f) * p.m_fBaseMotionRandomness;
-    p.m_fAir = airOverLife.GetValue(f) * p.m_fBaseAir;
-    p.m_fOrbit = orbitOverLife.GetValue(f) * p.m_fBaseOrbit;
-    p.m_fAttraction = attractionOverLife.GetValue(f) * p.m_fBaseAttraction;
-    anyOrbit |= p.m_fOrbit != 0 || p.m_fAttraction != 0;
-    anyMeshTurn |= p.m_fMeshRotationSpeed != 0;
-    p.m_fOpacity = opacityOverLife.GetValue(f) * p.m_fBaseOpacity;
+    if (first || velocityOverLife.Varies())
+      p.m_fSpeed = velocityOverLife.GetValue(f) * p.m_fBaseSpeed;
+    if (first || rotationOverLife.Varies())
+      p.m_fRotationSpeed = rotationOverLife.GetValue(f) * p.m_fBaseRotationSpeed;
+    if (first || meshRotationOverLife.Varies()) {
+      p.m_fMeshRotationSpeed = meshRotationOverLife.GetValue(f) * p.m_fBaseMeshRotationSpeed;
+      anyMeshTurn |= p.m_fMeshRotationSpeed != 0;
+    }
+    if (first || sizeOverLife.Varies())
+      p.m_fSize = sizeOverLife.GetValue(f) * p.m_fBaseSize * p.m_fZoom;
+    if (first || motionOverLife.Varies()) {
+      p.m_fMotionRandomness = motionOverLife.GetValue(f) * p.m_fBaseMotionRandomness;
+      anyNoise |= p.m_fMotionRandomness != 0;
+    }
+    if (first || airOverLife.Varies())
+      p.m_fAir = airOverLife.GetValue(f) * p.m_fBaseAir;
+    if (first || !constantOrbit) {
+      p.m_fOrbit = orbitOverLife.GetValue(f) * p.m_fBaseOrbit;
+      p.m_fAttraction = attractionOverLife.GetValue(f) * p.m_fBaseAttraction;
+      anyOrbit |= p.m_fOrbit != 0 || p.m_fAttraction != 0;
+    }
+    if (first || opacityOverLife.Varies())
+      p.m_fOpacity = opacityOverLife.GetValue(f) * p.m_fBaseOpacity;
 
     p.m_nFrame = frames > 1 ? m_pShape->ComputeFrameNumber(age / kFramesPerSecond) : 0;
 
@@ -563,6 +586,7 @@ void CKilnParticleLayer::PrepareParticles(float t, float dt) {
   }
   m_bAnyOrbit = anyOrbit;
   m_bAnyMeshTurn = anyMeshTurn;
+  m_bAnyNoise = anyNoise;
 }
 
 void CKilnParticleLayer::Move(float t, float dt) {
@@ -572,7 +596,7 @@ void CKilnParticleLayer::Move(float t, float dt) {
   const float airVector[3] = {emitter->GetAirVectorValues()[0], emitter->GetAirVectorValues()[1],
                               emitter->GetAirVectorValues()[2]};
   const bool subEmitters = m_nSubEmitters > 0;
-  const bool anyOrbit = m_bAnyOrbit, anyMeshTurn = m_bAnyMeshTurn;
+  const bool anyOrbit = m_bAnyOrbit, anyMeshTurn = m_bAnyMeshTurn, anyNoise = m_bAnyNoise;
   bool turnRotation = m_nOrientationMode != 1;
   float noiseStart = kFramesPerSecond * t * 0.05f;
   float noiseStep = kFramesPerSecond * dt * 0.05f;
@@ -580,7 +604,7 @@ void CKilnParticleLayer::Move(float t, float dt) {
     PrefetchAhead(node, node->m_pOlder);
     CParticle& p = node->m_Particle;
     float nx = 0, ny = 0, nz = 0;
-    if (p.m_fMotionRandomness != 0) {
+    if (anyNoise && p.m_fMotionRandomness != 0) {
       float a = p.m_fMotionRandomness * 0.01f;
       float s = noiseStart + p.m_fNoisePhase;
       nx = a * Engine::Geometry::Noise::Noise11Int(s, s + noiseStep);

@@ -37,29 +37,30 @@ public:
   };
 
   // The fields are ordered by use: the first line of a list item holds what moving reads, the
-  // second what drawing reads besides, the third what preparing reads besides; the rest is read
-  // at birth or only by some effects.
+  // second what drawing and each step of preparing read besides; the rest is read at birth, in a
+  // particle's first step, or only by some effects.
   class CParticle {
   public:
     float m_Position[3];
     float m_Direction[3];
-    float m_fSpeed, m_fRotation, m_fRotationSpeed, m_fZoom, m_fAir, m_fMotionRandomness;
+    float m_fSpeed, m_fRotation, m_fRotationSpeed, m_fZoom, m_fAir;
+    bool m_bAlive;
+    bool m_bColorChosen;
 
     float m_Color[4];
     float m_fSize, m_fOpacity;
     float m_fTintStrength;
     int m_nFrame;
-    bool m_bAlive;
-    bool m_bColorChosen;
     CSubEmitterList m_SubEmitters;
     float m_fBirthFrame;
     float m_fLife;
-    float m_fOrbit, m_fAttraction;
+    float m_fBaseSpeed, m_fBaseSize, m_fBaseOpacity, m_fBaseWeight;
 
+    float m_fMotionRandomness, m_fOrbit, m_fAttraction;
     float m_fMeshAngle, m_fMeshRotationSpeed;
     float m_fNoisePhase;
-    float m_fBaseOpacity, m_fBaseSpeed, m_fBaseRotationSpeed, m_fBaseMeshRotationSpeed,
-        m_fBaseMotionRandomness, m_fBaseSize, m_fBaseWeight, m_fBaseAir, m_fBaseOrbit, m_fBaseAttraction;
+    float m_fBaseRotationSpeed, m_fBaseMeshRotationSpeed, m_fBaseMotionRandomness, m_fBaseAir, m_fBaseOrbit,
+        m_fBaseAttraction;
     float m_fMeshScale;
     const CKilnParticleMesh* m_pMesh;
 
@@ -194,10 +195,11 @@ private:
   float m_Axes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   CQuadStyle m_Quad;
   bool m_bClone = false;
-  // Whether a particle had orbit or attraction, or turned its mesh, when last prepared (or is
-  // new since); moving passes over what none has.
+  // Whether a particle may have had orbit or attraction, turned its mesh, or moved at random,
+  // when last prepared (or is new since); moving passes over what none has.
   bool m_bAnyOrbit = true;
   bool m_bAnyMeshTurn = true;
+  bool m_bAnyNoise = true;
   // Ended sub-emitter instances by sub-emitter index, and the emptied lists of ended particles.
   std::vector<std::vector<std::unique_ptr<CKilnParticleEmitter>>> m_SpareSubEmitters;
   std::vector<std::unique_ptr<std::vector<CSubEmitter>>> m_SpareLists;
