@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "Engine/Log.h"
 #include "KilnTestSupport.h"
@@ -373,6 +376,108 @@ TEST(KilnLayer, SubEmittersStartWithAndAfterTheirParticle) {
   Step(emitter, t, 80); // every instance has run out
   EXPECT_EQ(0, layer->GetParticleCount());
   EXPECT_EQ(0, emitter->GetNumParticles());
+}
+
+TEST(KilnLayer, EndedSubEmitterInstancesAreReusedLikeNewCopies) {
+  Rig engine;
+  kilnmake::File file = Burst(2, [](kilnmake::Layer& l) {
+    l.curves[0] = kilnmake::Curve(5);
+    kilnmake::Emitter with, after;
+    with.layers.push_back(kilnmake::Layer());
+    with.layers[0].curves[4] = kilnmake::Curve(50);
+    with.layers[0].curves[0] = kilnmake::Curve(3);
+    after.subEmitterStart = 1;
+    kilnmake::Layer burst;
+    burst.flags = 1;
+    burst.burstCount = 3;
+    burst.curves[0] = kilnmake::Curve(5);
+    after.layers.push_back(burst);
+    l.subEmitters = {with, after};
+  });
+  CKilnParticleEmitter* emitter = engine.Emitter(file);
+  CKilnParticleLayer* layer = emitter->GetLayer(0);
+  // Particle counts step by step, and the instances the particles started.
+  auto run = [&](std::vector<const CKilnParticleEmitter*>& instances) {
+    std::vector<int> counts;
+    float t = 0;
+    for (int step = 0; step < 40; ++step) {
+      Step(emitter, t, 1);
+      counts.push_back(emitter->GetNumParticles());
+      for (CKilnParticleLayer::CNode* node = layer->GetNewest(); node; node = node->m_pOlder)
+        for (const auto& sub : node->m_Particle.m_SubEmitters)
+          if (std::find(instances.begin(), instances.end(), sub.m_pEmitter.get()) == instances.end())
+            instances.push_back(sub.m_pEmitter.get());
+    }
+    return counts;
+  };
+  std::vector<const CKilnParticleEmitter*> first, second;
+  const std::vector<int> fresh = run(first);
+  ASSERT_EQ(4u, first.size());
+  EXPECT_EQ(0, emitter->GetNumParticles());
+  EXPECT_EQ(4, layer->GetNumSpareSubEmitters());
+
+  // The second run takes the same instances again, stopped and emptied as they were, and
+  // counts as the first did.
+  emitter->Reset();
+  EXPECT_EQ(fresh, run(second));
+  ASSERT_EQ(4u, second.size());
+  for (const CKilnParticleEmitter* instance : second)
+    EXPECT_NE(std::find(first.begin(), first.end(), instance), first.end());
+  EXPECT_EQ(4, layer->GetNumSpareSubEmitters());
+  EXPECT_GT(*std::max_element(fresh.begin(), fresh.end()), 2 + 2 * 3);
+}
+
+// A value that stays the same over a particle's life moves the particles as the same value given
+// by two equal keys does, whether the value is 0 (moving then passes over it) or not; and a value
+// other than 0 has its effect.
+TEST(KilnLayer, ValuesConstantOverLifeActAsEqualKeys) {
+  struct {
+    const char* name;
+    int curve, overLife;
+    float base, value;
+  } cases[] = {
+      {"orbit", CKilnParticleLayer::Orbit, CKilnParticleLayer::OrbitOverLife, 2, 0.7f},
+      {"no orbit", CKilnParticleLayer::Orbit, CKilnParticleLayer::OrbitOverLife, 2, 0},
+      {"attraction", CKilnParticleLayer::Attraction, CKilnParticleLayer::AttractionOverLife, 1.5f, 0.5f},
+      {"noise", CKilnParticleLayer::MotionRandomness, CKilnParticleLayer::MotionRandomnessOverLife, 80, 0.6f},
+      {"no noise", CKilnParticleLayer::MotionRandomness, CKilnParticleLayer::MotionRandomnessOverLife, 80, 0},
+      {"turn", CKilnParticleLayer::RotationSpeed, CKilnParticleLayer::RotationSpeedOverLife, 3, 0.4f},
+      {"air", CKilnParticleLayer::Air, CKilnParticleLayer::AirOverLife, 5, 0.8f},
+  };
+  // The particles' positions, turns and sizes step by step: one burst that lives 40 steps.
+  auto run = [](int curve, int overLife, float base, const kilnmake::Curve& value) {
+    kilnmake::File file = Burst(20, nullptr);
+    file.emitters[0].airX = 3;
+    kilnmake::Layer& layer = file.emitters[0].layers[0];
+    layer.curves[CKilnParticleLayer::Life] = kilnmake::Curve(40);
+    layer.curves[CKilnParticleLayer::Velocity] = kilnmake::Curve(20);
+    layer.curves[curve] = kilnmake::Curve(base);
+    layer.curves[overLife] = value;
+    Rig engine;
+    CKilnParticleEmitter* emitter = engine.Emitter(file);
+    std::srand(5); // the noise phases
+    std::vector<std::vector<float>> states;
+    float t = 0;
+    for (int step = 0; step < 30; ++step) {
+      Step(emitter, t, 1);
+      std::vector<float> state;
+      for (auto* node = emitter->GetLayer(0)->GetNewest(); node; node = node->m_pOlder) {
+        const CKilnParticleLayer::CParticle& p = node->m_Particle;
+        state.insert(state.end(), {p.m_Position[0], p.m_Position[1], p.m_fRotation, p.m_fSize});
+      }
+      states.push_back(state);
+    }
+    return states;
+  };
+  for (const auto& c : cases) {
+    const auto constant = run(c.curve, c.overLife, c.base, kilnmake::Curve(c.value));
+    const auto keyed = run(c.curve, c.overLife, c.base, kilnmake::Curve({{0, c.value}, {1, c.value}}));
+    ASSERT_EQ(20u * 4, constant.back().size()) << c.name;
+    for (size_t step = 0; step < constant.size(); ++step)
+      ASSERT_EQ(constant[step], keyed[step]) << c.name << " step " << step;
+    if (c.value != 0)
+      EXPECT_NE(constant, run(c.curve, c.overLife, c.base, kilnmake::Curve(0.0f))) << c.name;
+  }
 }
 
 TEST(KilnLayer, OrientedQuadsWithMeshesSetTheWorldMatrix) {

@@ -237,6 +237,37 @@ TEST_F(OggFixture, BufferEndPositionAndLoops) {
     EXPECT_TRUE(SameBytes(wrapped.substr(i * 2000, 2000), full.substr(0, 2000))) << i;
 }
 
+// Starting over keeps the decoder it has; a chained stream starts again at its first link.
+TEST_F(OggFixture, UnseekableMemberStartsOverLikeAFreshDecoder) {
+  const std::string second = sonotest::EncodeOggTone(2, 44100, 11025, 660.0, 0.3f, 0, 99);
+  const std::string chained = *stereo + second;
+  struct {
+    const char* name;
+    const std::string* ogg;
+    std::string pcm; // what each link decodes to, one after the other
+  } cases[] = {{"one link", stereo, sonotest::DecodeWithVorbisfile(*stereo)},
+               {"two links", &chained,
+                sonotest::DecodeWithVorbisfile(*stereo) + sonotest::DecodeWithVorbisfile(second)}};
+  for (const auto& c : cases) {
+    ASSERT_GE(c.pcm.size(), 22050u * 4) << c.name;
+    mwtest::WriteFile(dir.File("C.SNO"), sonotest::BuildSno({{Hash("c.ogg"), *c.ogg}}));
+    Loom::cSnoFile file{Loom::cString(dir.File("C.SNO"))};
+    Loom::cIReader* raw = nullptr;
+    ASSERT_EQ(file.CreateReader(Hash("c.ogg"), &raw), 0) << c.name;
+    std::unique_ptr<Loom::cIReader> member(raw);
+    Loom::cOggReader ogg(*member, false);
+    ASSERT_TRUE(ogg.IsOpen()) << c.name;
+    EXPECT_TRUE(SameBytes(ReadBytes(ogg, c.pcm.size() + 100, 3001), c.pcm)) << c.name;
+    for (size_t partway : {size_t(0), size_t(4), size_t(70000), c.pcm.size() - 8}) {
+      EXPECT_EQ(ogg.Seek(0, nullptr), 0) << c.name;
+      ReadBytes(ogg, partway);
+      EXPECT_EQ(ogg.Seek(0, nullptr), 0) << c.name;
+      EXPECT_TRUE(SameBytes(ReadBytes(ogg, c.pcm.size() + 100, 4099), c.pcm))
+          << c.name << " after " << partway;
+    }
+  }
+}
+
 TEST_F(OggFixture, LoopingAnEmptySourceEnds) {
   BytesReader empty{std::string()};
   Loom::cWaveFormatHolder format(Loom::tWaveFormat(2, 44100, 16));

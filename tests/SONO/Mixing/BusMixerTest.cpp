@@ -161,6 +161,15 @@ TEST_F(BusMixer, AudioRateControllerIsAppliedOncePerBlock) {
   EXPECT_EQ(bus.RemoveControllerWaveSource(Loom::Hash("Volume"), automation), 0);
   EXPECT_EQ(bus.RemoveControllerWaveSource(Loom::Hash("Volume"), automation), 2);
   EXPECT_EQ(bus.RemoveControllerWaveSource(Loom::Hash("Nothing"), automation), 2);
+  // Without the automation the bus's own volume applies again, as it changes.
+  const float volumes[] = {1.0f, 0.5f, 1.0f, 0.0f, 1.0f};
+  for (float volume : volumes) {
+    bus.SetAttenuation(volume);
+    block = driver.Block();
+    EXPECT_NEAR(block[0], 1000 * volume, 1) << volume;
+    EXPECT_NEAR(block[2 * (kBlockFrames - 1) + 1], 1000 * volume, 1) << volume;
+  }
+  EXPECT_EQ(automation.mixes, 1);
 }
 
 TEST_F(BusMixer, MuteSilencesTheOutputButNotTheSends) {

@@ -1,4 +1,6 @@
-// Counts the allocations of one thread through a replaced global operator new.
+// Counts the allocations of one thread: in a sanitizer build every allocation, the decoder
+// libraries' malloc calls included, through the sanitizer's allocation hook; otherwise those of the
+// replaced global operator new.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,12 +14,29 @@
 // The replacements pair operator new with free on purpose.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
+                                                         void (*)(const volatile void*))
+    __attribute__((weak));
+
 namespace {
 thread_local bool tCounting = false;
 thread_local int tAllocations = 0;
 
-void* Allocate(std::size_t size) {
+void CountMalloc(const volatile void*, std::size_t) {
   if (tCounting)
+    ++tAllocations;
+}
+void IgnoreFree(const volatile void*) {}
+
+// True when every allocation is counted by the hook.
+bool HookInstalled() {
+  static const bool installed = __sanitizer_install_malloc_and_free_hooks &&
+                                __sanitizer_install_malloc_and_free_hooks(&CountMalloc, &IgnoreFree) != 0;
+  return installed;
+}
+
+void* Allocate(std::size_t size) {
+  if (tCounting && !HookInstalled())
     ++tAllocations;
   if (void* p = std::malloc(size ? size : 1))
     return p;
@@ -77,20 +96,31 @@ TEST(MixAllocation, MixingAllocatesNothingAfterTheFirstBlock) {
   graph.Add(MakePatch("QuietRes", "SampleResource", {{"Url", tVariant("quiet.ogg")}}));
   graph.Add(MakePatch("Music Channel", "MixerChannel", {{"ChildName", tVariant("Music Bus")}}));
   graph.Add(MakePatch("Music Bus", "Bus"));
-  // Looping voices, a short one that ends while mixing, and one with a region.
+  // Looping voices, a short one that ends while mixing, one with a region, and streamed looping
+  // voices, which start over many times in the blocks counted.
   const std::vector<mixtest::tProps> voices = {
-      {{"ResourceName", tVariant("ToneRes")}, {"ResourceLoopEnabled", tVariant(true)}},
-      {{"ResourceName", tVariant("QuietRes")}, {"ResourceLoopEnabled", tVariant(true)}},
-      {{"ResourceName", tVariant("QuietRes")}},
+      {{"ResourceName", tVariant("ToneRes")},
+       {"ResourceLoopEnabled", tVariant(true)},
+       {"Preload", tVariant(true)}},
+      {{"ResourceName", tVariant("QuietRes")},
+       {"ResourceLoopEnabled", tVariant(true)},
+       {"Preload", tVariant(true)}},
+      {{"ResourceName", tVariant("QuietRes")}, {"Preload", tVariant(true)}},
       {{"ResourceName", tVariant("ToneRes")},
        {"ResourceStartPosition", tVariant(1000u)},
        {"ResourceLoopStartPosition", tVariant(1000u)},
        {"ResourceLoopEndPosition", tVariant(3000u)},
-       {"ResourceLoopEnabled", tVariant(true)}}};
+       {"ResourceLoopEnabled", tVariant(true)},
+       {"Preload", tVariant(true)}},
+      {{"ResourceName", tVariant("ToneRes")},
+       {"ResourceLoopEnabled", tVariant(true)},
+       {"Stream", tVariant(true)}},
+      {{"ResourceName", tVariant("QuietRes")},
+       {"ResourceLoopEnabled", tVariant(true)},
+       {"Stream", tVariant(true)}}};
   std::vector<Loom::cLoopBox*> boxes;
   for (size_t i = 0; i < voices.size(); ++i) {
     mixtest::tProps props = voices[i];
-    props.push_back({"Preload", tVariant(true)});
     props.push_back({"OutputBusMixerChannel", tVariant("Music Channel")});
     const std::string name = "Voice" + std::to_string(i);
     graph.Add(MakePatch(name.c_str(), "LoopBox", props));
@@ -105,6 +135,7 @@ TEST(MixAllocation, MixingAllocatesNothingAfterTheFirstBlock) {
   ASSERT_EQ(count, bytes);
   ASSERT_GT(mixtest::Rms(block, 0), 0.0);
 
+  HookInstalled();
   tCounting = true;
   for (int i = 0; i < 40; ++i)
     driver.Reader().Read(block.data(), bytes, count);

@@ -17,7 +17,7 @@ namespace sonotest {
 
 // An Ogg Vorbis stream of a sine tone (with a little noise when asked).
 inline std::string EncodeOggTone(int channels, int rate, int frames, double frequency, float amplitude = 0.5f,
-                                 unsigned noiseSeed = 0) {
+                                 unsigned noiseSeed = 0, int serial = 1234) {
   vorbis_info vi;
   vorbis_info_init(&vi);
   if (vorbis_encode_init_vbr(&vi, channels, rate, 0.4f) != 0)
@@ -29,7 +29,7 @@ inline std::string EncodeOggTone(int channels, int rate, int frames, double freq
   vorbis_block vb;
   vorbis_block_init(&vd, &vb);
   ogg_stream_state os;
-  ogg_stream_init(&os, 1234);
+  ogg_stream_init(&os, serial);
   std::string out;
   ogg_packet header, comment, code;
   vorbis_analysis_headerout(&vd, &vc, &header, &comment, &code);

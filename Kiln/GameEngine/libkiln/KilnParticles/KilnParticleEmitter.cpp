@@ -74,6 +74,17 @@ void CKilnParticleEmitter::Serialize(CKilnReader& reader) {
   reader.LeaveEmitter();
 }
 
+void CKilnParticleEmitter::Restart() {
+  ENGINE_ASSERT(m_pSourceEmitter != nullptr);
+  static_cast<CKilnParticleEmitterSettings&>(*this) = *m_pSourceEmitter;
+  m_bEmitting = true;
+  m_bEmitByDefault = true;
+  m_CollisionObjects.clear();
+  m_nCollisionCapacity = 0;
+  for (const auto& layer : m_Layers)
+    layer->Restart();
+}
+
 void CKilnParticleEmitter::Reset() {
   for (const auto& layer : m_Layers)
     layer->Reset();

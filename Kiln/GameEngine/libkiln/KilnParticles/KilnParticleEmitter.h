@@ -69,6 +69,8 @@ public:
   void CreateParticle(int rotationMode, int angle, int index, float elevationMin, float elevationMax,
                       float position[3], float direction[3], float& rotation);
   void SetClone();
+  // A copy made ready for another run: the settings of its source again and no particles.
+  void Restart();
 
   // The emitter whose particle owns this instance, and the outermost emitter.
   void SetParentEmitter(CKilnParticleEmitter* parent) { m_pParentEmitter = parent; }

@@ -66,12 +66,28 @@ public:
       : m_Curve(curve), m_bSingle(curve.GetNumKeys() == 1),
         m_fSingle(m_bSingle ? curve.GetKey(0).m_fValue : 0) {}
   float GetValue(float f) const { return m_bSingle ? m_fSingle : m_Curve.GetValueInternal(f); }
+  bool Varies() const { return !m_bSingle; }
+  // Whether the curve has a value other than 0 for a particle whose value does not vary.
+  bool MayBeNonZero() const { return !m_bSingle || m_fSingle != 0; }
 
 private:
   const CKilnParticleParam& m_Curve;
   bool m_bSingle;
   float m_fSingle;
 };
+
+// The items of a list made in one go lie one after another in memory, so a few items further along
+// the step from an item to the next is likely an item the walk reaches soon; loading it early
+// hides the wait for each link where a walk does little with each item.
+inline void PrefetchAhead(const void* item, const void* next) {
+#if defined(__GNUC__)
+  const auto at = reinterpret_cast<std::uintptr_t>(next);
+  __builtin_prefetch(reinterpret_cast<const void*>(at + 4 * (at - reinterpret_cast<std::uintptr_t>(item))));
+#else
+  (void)item;
+  (void)next;
+#endif
+}
 
 void WriteVertex(unsigned char* out, float x, float y, float z, uint32_t color, float u, float v) {
   const float one = 1.0f;
@@ -85,12 +101,6 @@ void WriteVertex(unsigned char* out, float x, float y, float z, uint32_t color, 
 }
 
 } // namespace
-
-void CKilnParticleLayer::CParticle::AddSubEmitter(std::unique_ptr<CKilnParticleEmitter> instance, float start,
-                                                  CKilnParticleEmitter* parent) {
-  instance->SetParentEmitter(parent);
-  m_SubEmitters.push_back(CSubEmitter{start, std::move(instance)});
-}
 
 CKilnParticleLayer::CKilnParticleLayer(CKilnParticleLibrary* library, CKilnFile* file,
                                        CKilnParticleEmitter* emitter)
@@ -167,8 +177,11 @@ void CKilnParticleLayer::Serialize(CKilnReader& reader) {
 
 CKilnParticleLayer::CNode* CKilnParticleLayer::CreateParticle() {
   if (!m_pNodeFree) {
-    Engine::CAllocPlex* block = Engine::CAllocPlex::Create(m_pNodeBlocks, kPoolBlock, sizeof(CNode));
-    auto* nodes = static_cast<CNode*>(block->data());
+    // One record more than used, so that the first can start on its alignment.
+    Engine::CAllocPlex* block = Engine::CAllocPlex::Create(m_pNodeBlocks, kPoolBlock + 1, sizeof(CNode));
+    auto first = reinterpret_cast<std::uintptr_t>(block->data());
+    first = (first + alignof(CNode) - 1) & ~static_cast<std::uintptr_t>(alignof(CNode) - 1);
+    auto* nodes = reinterpret_cast<CNode*>(first);
     for (int i = kPoolBlock - 1; i >= 0; --i) {
       std::memcpy(static_cast<void*>(&nodes[i]), &m_pNodeFree, sizeof(CNode*));
       m_pNodeFree = &nodes[i];
@@ -179,6 +192,9 @@ CKilnParticleLayer::CNode* CKilnParticleLayer::CreateParticle() {
   CNode* node = m_pNodeFree;
   std::memcpy(&m_pNodeFree, static_cast<void*>(node), sizeof(CNode*));
   node = ::new (static_cast<void*>(node)) CNode(); // every value 0, no sub-emitters
+  m_bAnyOrbit = true;
+  m_bAnyMeshTurn = true;
+  m_bAnyNoise = true;
   node->m_pOlder = m_pHead;
   node->m_pNewer = nullptr;
   if (m_pHead)
@@ -198,9 +214,69 @@ void CKilnParticleLayer::KillParticle(CNode* node) {
     node->m_pOlder->m_pNewer = node->m_pNewer;
   else
     m_pTail = node->m_pNewer;
-  node->~CNode(); // ends the particle's sub-emitter instances
+  ReleaseSubEmitters(node->m_Particle);
+  node->~CNode();
   std::memcpy(static_cast<void*>(node), &m_pNodeFree, sizeof(CNode*));
   m_pNodeFree = node;
+}
+
+void CKilnParticleLayer::StartSubEmitter(CParticle& particle, int index, float start) {
+  std::unique_ptr<CKilnParticleEmitter> instance;
+  auto& spare = m_SpareSubEmitters;
+  if (static_cast<size_t>(index) < spare.size() && !spare[static_cast<size_t>(index)].empty()) {
+    instance = std::move(spare[static_cast<size_t>(index)].back());
+    spare[static_cast<size_t>(index)].pop_back();
+    instance->Restart();
+  } else {
+    instance = std::make_unique<CKilnParticleEmitter>(SubEmitter(index));
+  }
+  instance->SetParentEmitter(m_pEmitter);
+  std::unique_ptr<std::vector<CSubEmitter>>& items = particle.m_SubEmitters.m_pItems;
+  if (!items) {
+    if (!m_SpareLists.empty()) {
+      items = std::move(m_SpareLists.back());
+      m_SpareLists.pop_back();
+    } else {
+      items = std::make_unique<std::vector<CSubEmitter>>();
+      items->reserve(static_cast<size_t>(m_nSubEmitters));
+    }
+  }
+  items->push_back(CSubEmitter{start, std::move(instance)});
+}
+
+void CKilnParticleLayer::ReleaseSubEmitters(CParticle& particle) {
+  std::unique_ptr<std::vector<CSubEmitter>>& items = particle.m_SubEmitters.m_pItems;
+  if (!items)
+    return;
+  if (m_SpareSubEmitters.size() < static_cast<size_t>(m_nSubEmitters))
+    m_SpareSubEmitters.resize(static_cast<size_t>(m_nSubEmitters));
+  for (CSubEmitter& sub : *items) {
+    int index = 0;
+    while (index < m_nSubEmitters && &SubEmitter(index) != sub.m_pEmitter->GetSourceEmitter())
+      ++index;
+    if (index == m_nSubEmitters)
+      continue; // not one of this layer's; it ends with the list
+    sub.m_pEmitter->Reset();
+    m_SpareSubEmitters[static_cast<size_t>(index)].push_back(std::move(sub.m_pEmitter));
+  }
+  items->clear();
+  m_SpareLists.push_back(std::move(items));
+}
+
+int CKilnParticleLayer::GetNumSpareSubEmitters() const {
+  size_t count = 0;
+  for (const auto& spare : m_SpareSubEmitters)
+    count += spare.size();
+  return static_cast<int>(count);
+}
+
+void CKilnParticleLayer::Restart() {
+  Reset();
+  m_bOrientation = false;
+  const float identity[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  std::memcpy(m_OrientationMatrix, identity, sizeof(identity));
+  std::memcpy(m_Axes, identity, sizeof(identity));
+  m_Quad = CQuadStyle();
 }
 
 void CKilnParticleLayer::UnlinkAll() {
@@ -399,7 +475,7 @@ void CKilnParticleLayer::Prepare(float t, float dt, int emit) {
         p.m_pMesh = m_MeshSet.ChooseMesh(p.m_MeshAxis, p.m_fMeshAngle, p.m_fMeshScale);
         for (int s = 0; s < m_nSubEmitters; ++s) {
           if (SubEmitter(s).GetSubEmitterStart() == 0)
-            p.AddSubEmitter(std::make_unique<CKilnParticleEmitter>(SubEmitter(s)), t, emitter);
+            StartSubEmitter(p, s, t);
         }
       }
     }
@@ -424,7 +500,15 @@ void CKilnParticleLayer::PrepareParticles(float t, float dt) {
   const COverLife meshRotationOverLife(m_Curves[MeshRotationSpeedOverLife]);
   int frames = m_pShape ? m_pShape->GetNumFrames() : 0;
   float weightScale = 25.0f * (kFramesPerSecond * dt);
+  const bool subEmitters = m_nSubEmitters > 0;
 
+  // A particle's value whose curve over life has one key stays as its first step set it; what
+  // moving needs to know of those values follows from the curves.
+  const bool constantOrbit = !orbitOverLife.Varies() && !attractionOverLife.Varies();
+  bool anyOrbit =
+      constantOrbit && m_pHead && (orbitOverLife.MayBeNonZero() || attractionOverLife.MayBeNonZero());
+  bool anyMeshTurn = !meshRotationOverLife.Varies() && m_pHead && meshRotationOverLife.MayBeNonZero();
+  bool anyNoise = !motionOverLife.Varies() && m_pHead && motionOverLife.MayBeNonZero();
   CNode* next = nullptr;
   for (CNode* node = m_pHead; node; node = next) {
     next = node->m_pOlder;
@@ -440,7 +524,7 @@ void CKilnParticleLayer::PrepareParticles(float t, float dt) {
             sub.m_pEmitter->SetEmitting(false);
         for (int s = 0; s < m_nSubEmitters; ++s)
           if (SubEmitter(s).GetSubEmitterStart() == 1)
-            p.AddSubEmitter(std::make_unique<CKilnParticleEmitter>(SubEmitter(s)), t, emitter);
+            StartSubEmitter(p, s, t);
         p.m_bAlive = false;
       } else {
         bool held = false;
@@ -456,21 +540,36 @@ void CKilnParticleLayer::PrepareParticles(float t, float dt) {
       }
     }
 
+    const bool first = !p.m_bColorChosen; // the particle's first step
     if (!(p.m_bColorChosen && m_ColorParam.IsRandomPick())) {
       p.m_bColorChosen = true;
       float x = m_ColorParam.IsRandomPick() ? Random().GetFloatRand01() : lifeFraction;
       m_ColorParam.GetValue(x, p.m_Color[0], p.m_Color[1], p.m_Color[2], p.m_Color[3]);
     }
 
-    p.m_fSpeed = velocityOverLife.GetValue(f) * p.m_fBaseSpeed;
-    p.m_fRotationSpeed = rotationOverLife.GetValue(f) * p.m_fBaseRotationSpeed;
-    p.m_fMeshRotationSpeed = meshRotationOverLife.GetValue(f) * p.m_fBaseMeshRotationSpeed;
-    p.m_fSize = sizeOverLife.GetValue(f) * p.m_fBaseSize * p.m_fZoom;
-    p.m_fMotionRandomness = motionOverLife.GetValue(f) * p.m_fBaseMotionRandomness;
-    p.m_fAir = airOverLife.GetValue(f) * p.m_fBaseAir;
-    p.m_fOrbit = orbitOverLife.GetValue(f) * p.m_fBaseOrbit;
-    p.m_fAttraction = attractionOverLife.GetValue(f) * p.m_fBaseAttraction;
-    p.m_fOpacity = opacityOverLife.GetValue(f) * p.m_fBaseOpacity;
+    if (first || velocityOverLife.Varies())
+      p.m_fSpeed = velocityOverLife.GetValue(f) * p.m_fBaseSpeed;
+    if (first || rotationOverLife.Varies())
+      p.m_fRotationSpeed = rotationOverLife.GetValue(f) * p.m_fBaseRotationSpeed;
+    if (first || meshRotationOverLife.Varies()) {
+      p.m_fMeshRotationSpeed = meshRotationOverLife.GetValue(f) * p.m_fBaseMeshRotationSpeed;
+      anyMeshTurn |= p.m_fMeshRotationSpeed != 0;
+    }
+    if (first || sizeOverLife.Varies())
+      p.m_fSize = sizeOverLife.GetValue(f) * p.m_fBaseSize * p.m_fZoom;
+    if (first || motionOverLife.Varies()) {
+      p.m_fMotionRandomness = motionOverLife.GetValue(f) * p.m_fBaseMotionRandomness;
+      anyNoise |= p.m_fMotionRandomness != 0;
+    }
+    if (first || airOverLife.Varies())
+      p.m_fAir = airOverLife.GetValue(f) * p.m_fBaseAir;
+    if (first || !constantOrbit) {
+      p.m_fOrbit = orbitOverLife.GetValue(f) * p.m_fBaseOrbit;
+      p.m_fAttraction = attractionOverLife.GetValue(f) * p.m_fBaseAttraction;
+      anyOrbit |= p.m_fOrbit != 0 || p.m_fAttraction != 0;
+    }
+    if (first || opacityOverLife.Varies())
+      p.m_fOpacity = opacityOverLife.GetValue(f) * p.m_fBaseOpacity;
 
     p.m_nFrame = frames > 1 ? m_pShape->ComputeFrameNumber(age / kFramesPerSecond) : 0;
 
@@ -480,23 +579,32 @@ void CKilnParticleLayer::PrepareParticles(float t, float dt) {
     else
       p.m_Direction[1] += g;
 
-    for (const CSubEmitter& sub : p.m_SubEmitters) {
-      sub.m_pEmitter->Prepare(t - sub.m_fStart, dt, p.m_Position[0], p.m_Position[1], p.m_Position[2], 1);
+    if (subEmitters) {
+      for (const CSubEmitter& sub : p.m_SubEmitters)
+        sub.m_pEmitter->Prepare(t - sub.m_fStart, dt, p.m_Position[0], p.m_Position[1], p.m_Position[2], 1);
     }
   }
+  m_bAnyOrbit = anyOrbit;
+  m_bAnyMeshTurn = anyMeshTurn;
+  m_bAnyNoise = anyNoise;
 }
 
 void CKilnParticleLayer::Move(float t, float dt) {
   CKilnParticleEmitter* emitter = m_pEmitter;
   bool volume = emitter->IsVolumeEmitter();
-  const float* airVector = emitter->GetAirVectorValues();
+  // Copied, so that the writes to the particles do not make the loop read them again.
+  const float airVector[3] = {emitter->GetAirVectorValues()[0], emitter->GetAirVectorValues()[1],
+                              emitter->GetAirVectorValues()[2]};
+  const bool subEmitters = m_nSubEmitters > 0;
+  const bool anyOrbit = m_bAnyOrbit, anyMeshTurn = m_bAnyMeshTurn, anyNoise = m_bAnyNoise;
   bool turnRotation = m_nOrientationMode != 1;
   float noiseStart = kFramesPerSecond * t * 0.05f;
   float noiseStep = kFramesPerSecond * dt * 0.05f;
   for (CNode* node = m_pHead; node; node = node->m_pOlder) {
+    PrefetchAhead(node, node->m_pOlder);
     CParticle& p = node->m_Particle;
     float nx = 0, ny = 0, nz = 0;
-    if (p.m_fMotionRandomness != 0) {
+    if (anyNoise && p.m_fMotionRandomness != 0) {
       float a = p.m_fMotionRandomness * 0.01f;
       float s = noiseStart + p.m_fNoisePhase;
       nx = a * Engine::Geometry::Noise::Noise11Int(s, s + noiseStep);
@@ -510,7 +618,7 @@ void CKilnParticleLayer::Move(float t, float dt) {
     p.m_Position[1] += (p.m_Direction[1] * p.m_fSpeed + p.m_fAir * airVector[1]) * zoom * (dt + ny);
     p.m_Position[2] += (p.m_Direction[2] * p.m_fSpeed + p.m_fAir * airVector[2]) * zoom * (dt + nz);
 
-    if (p.m_fOrbit != 0 || p.m_fAttraction != 0) {
+    if (anyOrbit && (p.m_fOrbit != 0 || p.m_fAttraction != 0)) {
       float x = p.m_Position[0] - p.m_EmitterPosition[0];
       float y = p.m_Position[1] - p.m_EmitterPosition[1];
       if (p.m_fOrbit != 0) {
@@ -533,10 +641,12 @@ void CKilnParticleLayer::Move(float t, float dt) {
     }
 
     p.m_fRotation += dt * p.m_fRotationSpeed;
-    p.m_fMeshAngle += dt * p.m_fMeshRotationSpeed;
+    if (anyMeshTurn)
+      p.m_fMeshAngle += dt * p.m_fMeshRotationSpeed;
 
-    for (const CSubEmitter& sub : p.m_SubEmitters) {
-      sub.m_pEmitter->Move(t - sub.m_fStart, dt);
+    if (subEmitters) {
+      for (const CSubEmitter& sub : p.m_SubEmitters)
+        sub.m_pEmitter->Move(t - sub.m_fStart, dt);
     }
   }
 }

@@ -23,39 +23,56 @@ public:
     std::unique_ptr<CKilnParticleEmitter> m_pEmitter;
   };
 
-  class CParticle {
+  // The instances a particle started, in the order started; most particles have none, and then
+  // the list is one null pointer.
+  class CSubEmitterList {
   public:
-    void AddSubEmitter(std::unique_ptr<CKilnParticleEmitter> instance, float start,
-                       CKilnParticleEmitter* parent);
+    size_t size() const { return m_pItems ? m_pItems->size() : 0; }
+    bool empty() const { return size() == 0; }
+    const CSubEmitter* begin() const { return m_pItems ? m_pItems->data() : nullptr; }
+    const CSubEmitter* end() const { return m_pItems ? m_pItems->data() + m_pItems->size() : nullptr; }
+    const CSubEmitter& operator[](size_t index) const { return (*m_pItems)[index]; }
 
-    float m_Position[3];
-    float m_Offset[3];
-    float m_EmitterPosition[3];
-    float m_Direction[3];
-    float m_fNoisePhase;
-    float m_fRotation;
-    float m_fSpeed, m_fSize, m_fRotationSpeed, m_fMeshRotationSpeed, m_fMotionRandomness, m_fAir, m_fOrbit,
-        m_fAttraction, m_fOpacity;
-    float m_fZoom;
-    float m_fBaseOpacity, m_fBaseSpeed, m_fBaseRotationSpeed, m_fBaseMeshRotationSpeed,
-        m_fBaseMotionRandomness, m_fBaseSize, m_fBaseWeight, m_fBaseAir, m_fBaseOrbit, m_fBaseAttraction;
-    float m_fBirthFrame;
-    float m_fLife;
-    float m_Color[4];
-    float m_Tint[4];
-    float m_fTintStrength;
-    const CKilnParticleMesh* m_pMesh;
-    float m_MeshAxis[3];
-    float m_fMeshAngle;
-    float m_fMeshScale;
-    bool m_bAlive;
-    bool m_bColorChosen;
-    int m_nFrame;
-    std::vector<CSubEmitter> m_SubEmitters;
+    std::unique_ptr<std::vector<CSubEmitter>> m_pItems;
   };
 
-  // A list item: the particle with links to the next older and next newer one.
-  struct CNode {
+  // The fields are ordered by use: the first line of a list item holds what moving reads, the
+  // second what drawing and each step of preparing read besides; the rest is read at birth, in a
+  // particle's first step, or only by some effects.
+  class CParticle {
+  public:
+    float m_Position[3];
+    float m_Direction[3];
+    float m_fSpeed, m_fRotation, m_fRotationSpeed, m_fZoom, m_fAir;
+    bool m_bAlive;
+    bool m_bColorChosen;
+
+    float m_Color[4];
+    float m_fSize, m_fOpacity;
+    float m_fTintStrength;
+    int m_nFrame;
+    CSubEmitterList m_SubEmitters;
+    float m_fBirthFrame;
+    float m_fLife;
+    float m_fBaseSpeed, m_fBaseSize, m_fBaseOpacity, m_fBaseWeight;
+
+    float m_fMotionRandomness, m_fOrbit, m_fAttraction;
+    float m_fMeshAngle, m_fMeshRotationSpeed;
+    float m_fNoisePhase;
+    float m_fBaseRotationSpeed, m_fBaseMeshRotationSpeed, m_fBaseMotionRandomness, m_fBaseAir, m_fBaseOrbit,
+        m_fBaseAttraction;
+    float m_fMeshScale;
+    const CKilnParticleMesh* m_pMesh;
+
+    float m_Tint[4];
+    float m_Offset[3];
+    float m_EmitterPosition[3];
+    float m_MeshAxis[3];
+  };
+
+  // A list item: the particle with links to the next older and next newer one. Items start on a
+  // cache line, so the particle's fields fall on the lines their order means.
+  struct alignas(64) CNode {
     CNode* m_pOlder;
     CNode* m_pNewer;
     CParticle m_Particle;
@@ -89,6 +106,13 @@ public:
 
   CNode* CreateParticle();
   void KillParticle(CNode* node);
+  // Starts an instance of sub-emitter index for the particle, reusing one that an earlier
+  // particle ended where there is one.
+  void StartSubEmitter(CParticle& particle, int index, float start);
+  // Back to the state of a new copy: no particles, nothing of the last run.
+  void Restart();
+  // Instances kept for reuse, for tests.
+  int GetNumSpareSubEmitters() const;
 
   static float ApplyVariationInternal(float base, float variation);
   static float ApplyVariationPositiveInternal(float base, float variation);
@@ -154,6 +178,7 @@ private:
   };
 
   CQuadStyle CurrentQuadStyle() const;
+  void ReleaseSubEmitters(CParticle& particle);
   void Flush(int& written, bool& failed);
   inline void WriteQuad(const CQuadStyle& style, const CParticle& particle, unsigned char* vertices);
   void UnlinkAll();
@@ -170,6 +195,14 @@ private:
   float m_Axes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   CQuadStyle m_Quad;
   bool m_bClone = false;
+  // Whether a particle may have had orbit or attraction, turned its mesh, or moved at random,
+  // when last prepared (or is new since); moving passes over what none has.
+  bool m_bAnyOrbit = true;
+  bool m_bAnyMeshTurn = true;
+  bool m_bAnyNoise = true;
+  // Ended sub-emitter instances by sub-emitter index, and the emptied lists of ended particles.
+  std::vector<std::vector<std::unique_ptr<CKilnParticleEmitter>>> m_SpareSubEmitters;
+  std::vector<std::unique_ptr<std::vector<CSubEmitter>>> m_SpareLists;
 
   // The pool of particle records shared by every layer.
   static CNode* m_pNodeFree;

@@ -88,8 +88,16 @@ int cBusMixer::Init() {
 }
 
 int cBusMixer::CalculateProcessingLevel() {
-  for (auto& entry : mControllerMixers)
-    entry.second->CalculateProcessingLevel();
+  if (mOnlyOwnControllers) {
+    for (tController& controller : mControllerList) {
+      controller.active = controller.own->Value() != controller.own->InitialValue();
+      if (controller.active)
+        controller.mixer->CalculateProcessingLevel();
+    }
+  } else {
+    for (auto& entry : mControllerMixers)
+      entry.second->CalculateProcessingLevel();
+  }
   for (cBusMixer* bus : mReturnBuses)
     if (bus)
       bus->CalculateProcessingLevel();
@@ -155,6 +163,44 @@ void cBusMixer::FinishStop() {
     DisconnectFromOutputBus();
 }
 
+void cBusMixer::ApplyController(uint32_t key, cWaveMixer& mixer, uint32_t frames, uint32_t length,
+                                bool& panInUse) {
+  tProcessingLevel level = kLevelNone;
+  mixer.GetProcessingLevel(level);
+  if (level == kLevelNone)
+    return;
+  float value = 1.0f;
+  mixer.GetStaticValue(value, frames);
+  if (level == kLevelAudio) {
+    // Rendered at audio rate; its value at the block's start applies to the whole block.
+    std::unique_ptr<Loom::cAutoBuffer>& slot = mControllerBuffers[key];
+    if (!slot)
+      slot.reset(new Loom::cAutoBuffer);
+    const uint32_t mixerAlign = mixer.WaveFormat().mBlockAlign ? mixer.WaveFormat().mBlockAlign : 4;
+    const uint32_t myRate = WaveFormat().mAvgBytesPerSec ? WaveFormat().mAvgBytesPerSec : 1;
+    uint64_t bytes = static_cast<uint64_t>(length) * mixer.WaveFormat().mAvgBytesPerSec / myRate;
+    bytes -= bytes % mixerAlign;
+    if (bytes < mixerAlign)
+      bytes = mixerAlign;
+    if (bytes <= 0x40000000u && slot->SetSize(static_cast<uint32_t>(bytes)) && slot->Size()) {
+      float* samples = reinterpret_cast<float*>(slot->Data());
+      std::fill(samples, samples + slot->Size() / sizeof(float), 1.0f);
+      uint32_t n = 0;
+      mixer.Mix(samples, slot->Size(), n, 1.0f, false);
+      value = mixer.WaveFormat().mSamplesPerSec < 1001 ? samples[0] : value * samples[0];
+    }
+  }
+  mControllerValues[key] = value;
+  if (key == kVolume) {
+    mVolume = value;
+  } else if (key == kPan) {
+    mPan = value;
+    panInUse = value != 0.5f;
+  } else if (key == kMute) {
+    mMute = value;
+  }
+}
+
 int cBusMixer::DoMix(void* buffer, uint32_t length, uint32_t& written) {
   written = 0;
   const uint32_t frames = length / BlockAlign();
@@ -162,43 +208,25 @@ int cBusMixer::DoMix(void* buffer, uint32_t length, uint32_t& written) {
   mMute = 1.0f;
   mPan = 0.0f;
   bool panInUse = false;
-  for (auto& entry : mControllerMixers) {
-    const uint32_t key = entry.first;
-    cWaveMixer& mixer = *entry.second;
-    tProcessingLevel level = kLevelNone;
-    mixer.GetProcessingLevel(level);
-    if (level == kLevelNone)
-      continue;
-    float value = 1.0f;
-    mixer.GetStaticValue(value, frames);
-    if (level == kLevelAudio) {
-      // Rendered at audio rate; its value at the block's start applies to the whole block.
-      std::unique_ptr<Loom::cAutoBuffer>& slot = mControllerBuffers[key];
-      if (!slot)
-        slot.reset(new Loom::cAutoBuffer);
-      const uint32_t mixerAlign = mixer.WaveFormat().mBlockAlign ? mixer.WaveFormat().mBlockAlign : 4;
-      const uint32_t myRate = WaveFormat().mAvgBytesPerSec ? WaveFormat().mAvgBytesPerSec : 1;
-      uint64_t bytes = static_cast<uint64_t>(length) * mixer.WaveFormat().mAvgBytesPerSec / myRate;
-      bytes -= bytes % mixerAlign;
-      if (bytes < mixerAlign)
-        bytes = mixerAlign;
-      if (bytes <= 0x40000000u && slot->SetSize(static_cast<uint32_t>(bytes)) && slot->Size()) {
-        float* samples = reinterpret_cast<float*>(slot->Data());
-        std::fill(samples, samples + slot->Size() / sizeof(float), 1.0f);
-        uint32_t n = 0;
-        mixer.Mix(samples, slot->Size(), n, 1.0f, false);
-        value = mixer.WaveFormat().mSamplesPerSec < 1001 ? samples[0] : value * samples[0];
-      }
-    }
-    mControllerValues[key] = value;
-    if (key == kVolume) {
-      mVolume = value;
-    } else if (key == kPan) {
-      mPan = value;
-      panInUse = value != 0.5f;
-    } else if (key == kMute) {
-      mMute = value;
-    }
+  if (mOnlyOwnControllers) {
+    for (const tController& controller : mControllerList)
+      if (controller.active)
+        ApplyController(controller.key, *controller.mixer, frames, length, panInUse);
+  } else {
+    for (auto& entry : mControllerMixers)
+      ApplyController(entry.first, *entry.second, frames, length, panInUse);
+  }
+
+  // A bus that leaves its block as it is, with one source that adds to what it mixes into, mixes
+  // straight into the output's block: the same sums without a block of its own to clear and add.
+  if (!panInUse && MixesStraight()) {
+    uint32_t n = 0;
+    mAudioSources[0]->Mix(buffer, length, n, 1.0f, false);
+    written = n;
+    if (written < length && mStartTime == 0 && mIsSamplePlayer)
+      Kill(); // the sample has ended
+    mLastLength = written;
+    return Loom::kOk;
   }
 
   if (!mBuffer.SetSize(length) || mBuffer.Size() < length)
@@ -526,14 +554,46 @@ int cBusMixer::AddControllerWaveSource(uint32_t key, cIWaveSource& source) {
   std::unique_ptr<cWaveMixer>& mixer = mControllerMixers[key];
   if (!mixer)
     mixer.reset(new cWaveMixer(WaveFormat()));
-  return mixer->AddWaveSource(source);
+  const int status = mixer->AddWaveSource(source);
+  ListControllers();
+  return status;
 }
 
 int cBusMixer::RemoveControllerWaveSource(uint32_t key, cIWaveSource& source) {
   auto it = mControllerMixers.find(key);
   if (it == mControllerMixers.end())
     return Loom::kNotFound;
-  return it->second->RemoveWaveSource(source);
+  const int status = it->second->RemoveWaveSource(source);
+  ListControllers();
+  return status;
+}
+
+void cBusMixer::ListControllers() {
+  mControllerList.clear();
+  mOnlyOwnControllers = true;
+  for (auto& entry : mControllerMixers) {
+    cWaveMixer& mixer = *entry.second;
+    auto own = mStaticControllerSources.find(entry.first);
+    if (own == mStaticControllerSources.end() || !own->second || mixer.SourceCount() != 1 ||
+        !mixer.HasWaveSource(*own->second) || mixer.EffectsChain().HasPlugins()) {
+      mOnlyOwnControllers = false;
+      mControllerList.clear();
+      return;
+    }
+    tProcessingLevel level = kLevelNone;
+    mixer.GetProcessingLevel(level);
+    mControllerList.push_back(tController{entry.first, &mixer, own->second.get(), level != kLevelNone});
+  }
+}
+
+bool cBusMixer::MixesStraight() const {
+  if (mAudioSources.size() != 1 || !AddsToBlock(*mAudioSources[0]) || mMute != 1.0f || mVolume != 1.0f ||
+      mEffectsChain.HasPlugins())
+    return false;
+  for (uint32_t i = 0; i < kReturnCount; ++i)
+    if (mReturnBuses[i] || !mReturnSenders[i].empty() || mSendLevels[i] != 0.0f)
+      return false;
+  return true;
 }
 
 int cBusMixer::AddStaticValueWaveSource(uint32_t key, float value) {
@@ -548,6 +608,7 @@ int cBusMixer::AddStaticValueWaveSource(uint32_t key, float value) {
   std::unique_ptr<Loom::cAutoBuffer>& buffer = mControllerBuffers[key];
   if (!buffer)
     buffer.reset(new Loom::cAutoBuffer);
+  ListControllers();
   return Loom::kOk;
 }
 

@@ -89,9 +89,25 @@ protected:
 
   bool mIsSamplePlayer = false;
 
+  // Whether the source only adds its samples, at gain 1, to the block it mixes into, so that a bus
+  // that leaves its block as it is may let it mix straight into the output's block.
+  virtual bool AddsToBlock(const cIWaveSource&) const { return false; }
+
 private:
+  // A controller with the bus's own static source; active when that source's value is no longer
+  // its initial one.
+  struct tController {
+    uint32_t key;
+    cWaveMixer* mixer;
+    cStaticValueWaveSource* own;
+    bool active;
+  };
+
   void DetachInput(cBusMixer& input);
   void FinishStop();
+  void ListControllers();
+  void ApplyController(uint32_t key, cWaveMixer& mixer, uint32_t frames, uint32_t length, bool& panInUse);
+  bool MixesStraight() const;
 
   cBusMixer* mpOutput = nullptr;
   bool mPlaying = true;
@@ -116,6 +132,10 @@ private:
   std::map<uint32_t, std::unique_ptr<cStaticValueWaveSource>> mStaticControllerSources;
   std::map<uint32_t, std::unique_ptr<Loom::cAutoBuffer>> mControllerBuffers;
   std::map<uint32_t, float> mControllerValues;
+  // The controllers in key order while each has only the bus's own static source; then an
+  // inactive one has no level and is passed over without being asked.
+  std::vector<tController> mControllerList;
+  bool mOnlyOwnControllers = false;
   std::set<cBusMixer*> mInputs;   // buses whose output is this one
   std::set<cBusMixer*> mReturnOf; // buses that have this one as a return bus
 };

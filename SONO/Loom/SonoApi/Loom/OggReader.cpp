@@ -139,11 +139,30 @@ int cOggReader::Read(void* buffer, uint32_t length, uint32_t& count) {
   return kOk;
 }
 
+bool cOggReader::Rewind() {
+  OggVorbis_File* vf = mpVorbis;
+  if (!mDecoderValid || mSeekable || !mpSourceSeek || vf->ready_state != INITSET || vf->links != 1)
+    return false;
+  if (mpSourceSeek->Seek(0, nullptr) != kOk)
+    return false;
+  // The header pages come round again; the decoder turns their packets down as not audio.
+  ogg_sync_reset(&vf->oy);
+  ogg_stream_reset_serialno(&vf->os, vf->current_serialno);
+  vorbis_synthesis_restart(&vf->vd);
+  vf->offset = 0;
+  vf->pcm_offset = -1;
+  mBytePosition = 0;
+  return true;
+}
+
 void cOggReader::Restart() {
   if (mDecoderValid && mSeekable) {
     ov_pcm_seek(mpVorbis, 0);
     return;
   }
+  // An unseekable stream of one link starts over with the decoder it has.
+  if (Rewind())
+    return;
   if (mDecoderValid)
     ov_clear(mpVorbis); // rewinds the source through the close callback
   mDecoderValid = false;

@@ -39,6 +39,8 @@ public:
 private:
   int OpenDecoder(bool withSeek);
   void Restart();
+  // Back to the start without building the decoder again; false when that cannot be done.
+  bool Rewind();
   void Measure();
 
   cIReader* mpSource;

@@ -42,6 +42,10 @@ int cReaderPlayer::GetStaticValue(float& value, uint32_t frames) {
   return mReaderSource->GetStaticValue(value, frames);
 }
 
+bool cReaderPlayer::AddsToBlock(const cIWaveSource& source) const {
+  return &source == mReaderSource.get();
+}
+
 int cReaderPlayer::SetReader(Loom::cIReader& reader, const Loom::cIWaveFormatHolder& format) {
   ClearReader();
   mReaderSource = new cReaderWaveSource(reader, format, cMixSoundSystem::MixingFormat());

@@ -20,6 +20,7 @@ public:
 
 protected:
   void ClearReader();
+  bool AddsToBlock(const cIWaveSource& source) const override;
 
 private:
   Loom::cAutoPtr<cReaderWaveSource> mReaderSource;
