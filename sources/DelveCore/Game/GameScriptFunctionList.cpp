@@ -1,5 +1,6 @@
 #include <DelveCore/Game/GameScriptFunctionList.h>
 
+#include <DelveCore/Game/GameScriptInterfaceFunctions.h>
 #include <DelveCore/Game/GameScriptLocationFunctions.h>
 #include <DelveCore/Game/GameScriptObjectFunctions.h>
 #include <DelveCore/Game/GameScriptPendingFunction.h>
@@ -34,20 +35,20 @@ void CreateScriptFunctions(std::vector<tsr::RefCounterPtr<ScriptFunction>>& func
   functions.emplace_back(new ScriptFunctionCheckEquipmentActive);
   functions.emplace_back(new ScriptFunctionSetEquipmentActivateBlock);
   functions.emplace_back(new ScriptFunctionSetEquipmentDeactivateBlock);
-  functions.emplace_back(new ScriptFunctionPending("ShowTask"));
-  functions.emplace_back(new ScriptFunctionPending("ShowInventory"));
-  functions.emplace_back(new ScriptFunctionPending("CloseGameBoards"));
-  functions.emplace_back(new ScriptFunctionPending("FreezeInventory"));
-  functions.emplace_back(new ScriptFunctionPending("ReleaseInventory"));
+  functions.emplace_back(new ScriptFunctionShowTask);
+  functions.emplace_back(new ScriptFunctionShowInventory);
+  functions.emplace_back(new ScriptFunctionCloseGameBoards);
+  functions.emplace_back(new ScriptFunctionFreezeInventory);
+  functions.emplace_back(new ScriptFunctionReleaseInventory);
   functions.emplace_back(new ScriptFunctionTrophy);
   functions.emplace_back(new ScriptFunctionGameOver);
   functions.emplace_back(new ScriptFunctionSetHintTankWaterLevel);
   functions.emplace_back(new ScriptFunctionIsWithParallax);
   functions.emplace_back(new ScriptFunctionZoom);
   functions.emplace_back(new ScriptFunctionEnsureVisible);
-  functions.emplace_back(new ScriptFunctionPending("FadeOut"));
-  functions.emplace_back(new ScriptFunctionPending("FadeOutLoad"));
-  functions.emplace_back(new ScriptFunctionPending("FadeIn"));
+  functions.emplace_back(new ScriptFunctionFadeOut);
+  functions.emplace_back(new ScriptFunctionFadeOutLoad);
+  functions.emplace_back(new ScriptFunctionFadeIn);
   functions.emplace_back(new ScriptFunctionRemoveObject);
   functions.emplace_back(new ScriptFunctionRemoveObjectEx);
   functions.emplace_back(new ScriptFunctionDisplayObject);
@@ -88,9 +89,9 @@ void CreateScriptFunctions(std::vector<tsr::RefCounterPtr<ScriptFunction>>& func
   functions.emplace_back(new ScriptFunctionRemark);
   functions.emplace_back(new ScriptFunctionCloseRemark);
   functions.emplace_back(new ScriptFunctionPending("TutorArrow"));
-  functions.emplace_back(new ScriptFunctionPending("SelectActionRemark"));
-  functions.emplace_back(new ScriptFunctionPending("EnableActionRemark"));
-  functions.emplace_back(new ScriptFunctionPending("DisableActionRemark"));
+  functions.emplace_back(new ScriptFunctionSelectActionRemark);
+  functions.emplace_back(new ScriptFunctionEnableActionRemark);
+  functions.emplace_back(new ScriptFunctionDisableActionRemark);
   functions.emplace_back(new ScriptFunctionPending("StoryStart"));
   functions.emplace_back(new ScriptFunctionPending("StoryFinish"));
   functions.emplace_back(new ScriptFunctionPending("StoryAutoPlay"));

@@ -1,8 +1,8 @@
 #pragma once
 // Level-script functions over the demo data in a real window: a game screen
 // with the interface double, a runner showing the entered location, and a
-// Lua state with the object, view and location functions registered (live
-// or as they act while a replay searches for its checkpoint). Frames are
+// Lua state with the level-script functions registered (live or as they act
+// while a replay searches for its checkpoint). Frames are
 // calculated by hand on the fixed step.
 #include "DelveCore/Game/GameScreenTestSupport.h"
 #include "Support/DemoWindowFixture.h"
@@ -10,8 +10,7 @@
 
 #include <DelveCore/Game/GameExtraSettingsObserver.h>
 #include <DelveCore/Game/GameRunner.h>
-#include <DelveCore/Game/GameScriptLocationFunctions.h>
-#include <DelveCore/Game/GameScriptObjectFunctions.h>
+#include <DelveCore/Game/GameScript.h>
 #include <DelveCore/Location/LocFindOperations.h>
 #include <DelveCore/Location/LocGraphic.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
@@ -32,50 +31,6 @@
 namespace scripttest {
 
 using tsr::RefCounterPtr;
-
-inline std::vector<RefCounterPtr<DelveCore::ScriptFunction>> ObjectAndLocationFunctions() {
-  using namespace DelveCore;
-  return {new ScriptFunctionIsWithParallax,
-          new ScriptFunctionZoom,
-          new ScriptFunctionEnsureVisible,
-          new ScriptFunctionRemoveObject,
-          new ScriptFunctionRemoveObjectEx,
-          new ScriptFunctionDisplayObject,
-          new ScriptFunctionDisplayObjectEx,
-          new ScriptFunctionActivateObject,
-          new ScriptFunctionMoveObject,
-          new ScriptFunctionMoveObjectByObject,
-          new ScriptFunctionZoomObject,
-          new ScriptFunctionFadeObject,
-          new ScriptFunctionRotateObject,
-          new ScriptFunctionSwayObject,
-          new ScriptFunctionSetObjectLinearInterpolation,
-          new ScriptFunctionCollectObject,
-          new ScriptFunctionDropObject,
-          new ScriptFunctionUndropObject,
-          new ScriptFunctionShowObjectAdvice,
-          new ScriptFunctionShowObjectAdviceEx,
-          new ScriptFunctionOpenPassage,
-          new ScriptFunctionOpenPassageEx,
-          new ScriptFunctionClosePassage,
-          new ScriptFunctionClosePassageEx,
-          new ScriptFunctionGotoPassage,
-          new ScriptFunctionGotoLocation,
-          new ScriptFunctionSetLocationExitBlock,
-          new ScriptFunctionRemoveLocationExitBlock,
-          new ScriptFunctionOpenPortal,
-          new ScriptFunctionClosePortal,
-          new ScriptFunctionStartAnimation,
-          new ScriptFunctionContinueAnimation,
-          new ScriptFunctionStartParticleEffect,
-          new ScriptFunctionStopParticleEffect,
-          new ScriptFunctionSetNight,
-          new ScriptFunctionSetDark,
-          new ScriptFunctionCaptureFlashlight,
-          new ScriptFunctionReleaseFlashlight,
-          new ScriptFunctionMoveFlashlight,
-          new ScriptFunctionSetLocationExtraEnvironment};
-}
 
 class ScriptFunctionFixture : public demotest::DemoWindowFixture {
 protected:
@@ -125,13 +80,11 @@ protected:
     screen->InitScreenLoop(false);
     machine = new tsr::LuaMachine;
     lua_State* L = machine->GetState();
-    functions = ObjectAndLocationFunctions();
-    for (const RefCounterPtr<DelveCore::ScriptFunction>& function : functions)
-      lua_register(L, function->GetName(),
-                   beforeCheckpoint ? function->GetBeforeCheckpointFunction() : function->GetFunction());
-    // Only the sound volume functions read the script.
-    DelveCore::ScriptFunction::SetGlobals(L, *runner,
-                                          *reinterpret_cast<DelveCore::GameScript*>(runner.Get()));
+    if (beforeCheckpoint)
+      script.RegisterFunctionsCheckpointSearch(L);
+    else
+      script.RegisterFunctions(L);
+    DelveCore::ScriptFunction::SetGlobals(L, *runner, script);
     return *state->GetCurrentLocation();
   }
   // The chunk's error text; empty when it ran through.
@@ -196,7 +149,7 @@ protected:
   RefCounterPtr<DelveCore::GameRunner> runner;
   RefCounterPtr<DelveCore::Location> shown;
   RefCounterPtr<tsr::LuaMachine> machine;
-  std::vector<RefCounterPtr<DelveCore::ScriptFunction>> functions;
+  DelveCore::GameScript script;
 };
 
 } // namespace scripttest

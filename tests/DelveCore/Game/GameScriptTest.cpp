@@ -8,6 +8,7 @@
 #include <DelveCore/Game/GameRunner.h>
 #include <DelveCore/Game/GameScript.h>
 #include <DelveCore/Game/GameScriptEquipmentWaitedOp.h>
+#include <DelveCore/GameUI/FadeShieldScreen.h>
 #include <DelveCore/Level/LevelScript.h>
 #include <DelveCore/Location/LocationGameState.h>
 
@@ -632,3 +633,115 @@ TEST_F(GameScriptTest, AnExceptionInsideAWaitUnwindsTheLoopAndLeavesRun) {
 }
 
 } // namespace
+
+// The fade forms: (colour, duration), (duration), (colour), (); "white" only
+// when spelt so; no duration is the shield's default (1 s here). The wait
+// ends when the view is covered.
+TEST_F(GameScriptTest, FadesTakeTheirColourAndDurationFromTheForms) {
+  struct Case {
+    const char* arguments;
+    bool white;
+    int frames;
+  };
+  for (const Case& c : {Case{"'white'", true, 60}, Case{"2", false, 120}, Case{"'white', 0.5", true, 30},
+                        Case{"", false, 60}, Case{"'White'", false, 60}, Case{"'3'", false, 180}}) {
+    MakeGame(std::string("FadeOut(") + c.arguments +
+             ") WaitOp(false) SetStateFlag('covered') WaitForever(false)");
+    int covered = 0;
+    Play([&](int frame) {
+      if (!covered && Flag(L"covered")) {
+        covered = frame;
+        screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
+      }
+    });
+    const tsr::Color color = screen->GetFadeShield().GetAnimator().GetColor();
+    EXPECT_EQ(c.white ? 255 : 0, color.r) << c.arguments;
+    // The loop's first frames and the wait's own frame come on top.
+    EXPECT_GE(covered, c.frames) << c.arguments;
+    EXPECT_LE(covered, c.frames + 6) << c.arguments;
+    EXPECT_FALSE(screen->GetFadeShield().IsLoadingTextShown()) << c.arguments;
+  }
+  MakeGame(
+      "FadeOutLoad(0.2) WaitOp(false) FadeIn(0.2) WaitOp(false) SetStateFlag('clear') WaitForever(false)");
+  bool textShown = false;
+  Play([&](int) {
+    textShown = textShown || screen->GetFadeShield().GetAnimator().IsTextShown();
+    if (Flag(L"clear"))
+      screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
+  });
+  EXPECT_TRUE(Flag(L"clear"));
+  EXPECT_TRUE(screen->GetFadeShield().IsFadedIn());
+  EXPECT_TRUE(textShown) << "a loading fade asks for its text";
+}
+
+// Boards change through the interface; a frozen inventory is released by the
+// id in the last argument.
+TEST_F(GameScriptTest, BoardsShowAndTheInventoryIsHeldByItsId) {
+  MakeGame(R"(
+    ShowTask() WaitOp(false)
+    SetStateFlag("task", true)
+    held = FreezeInventory()
+    SetStateFlag("held", type(held) == "number")
+    WaitState("release")
+    ReleaseInventory(held + 1)
+    SetStateFlag("still held")
+    WaitState("release again")
+    ReleaseInventory(held + 1, held)
+    CloseGameBoards()
+    WaitForever(false))");
+  std::vector<int> shown;
+  std::vector<size_t> records;
+  Play([&](int frame) {
+    const runnertest::UIDouble& ui = UI();
+    if (frame == 3) {
+      shown.push_back(ui.shown);
+      records.push_back(ui.m_boardManager.GetRecords().size());
+      state->SetStateFlag(L"release", true);
+    } else if (frame == 6) {
+      records.push_back(ui.m_boardManager.GetRecords().size());
+      state->SetStateFlag(L"release again", true);
+    } else if (frame == 9) {
+      records.push_back(ui.m_boardManager.GetRecords().size());
+      shown.push_back(ui.shown);
+      screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
+    }
+  });
+  EXPECT_TRUE(Flag(L"task"));
+  EXPECT_TRUE(Flag(L"held"));
+  EXPECT_EQ((std::vector<int>{DelveCore::e_GameBoard_Inventory, DelveCore::e_GameBoard_None}), shown);
+  EXPECT_EQ((std::vector<size_t>{1, 1, 0}), records) << "a wrong id releases nothing";
+}
+
+// Action remarks name their location by its ending; they change the pools of
+// the objects holding them, and an id without "/" or location changes nothing.
+TEST_F(GameScriptTest, ActionRemarksChangeThePoolsThatHoldThem) {
+  Put("GameData/xml/locations/garden_settings.xml",
+      "<Settings><Object1><GotoLocation>hall</GotoLocation><InitiallyOpen>false</InitiallyOpen></Object1>"
+      "<Object2><Remarks><Remark><RemarkId>den/vase_a</RemarkId></Remark>"
+      "<Remark><RemarkId>den/vase_b</RemarkId></Remark></Remarks></Object2>"
+      "<Object4><Remarks><Remark><RemarkId>den/vase_b</RemarkId></Remark></Remarks></Object4></Settings>");
+  const auto pools = [&]() {
+    DelveCore::Location& garden = Find(L"garden");
+    std::string text;
+    for (const wchar_t* name : {L"vase", L"coin"}) {
+      const auto& pool = runnertest::FindObject<DelveCore::LocObject>(garden, name).Remarks().gameState;
+      for (int i = 0; i < 2; ++i)
+        text += pool.IsRemarkEnabled(i) ? "1" : "0";
+      text += " ";
+    }
+    return text;
+  };
+  struct Case {
+    const char* chunk;
+    const char* pools;
+  };
+  for (const Case& c :
+       {Case{"DisableActionRemark('den/vase_b')", "10 00 "},
+        Case{"SelectActionRemark('den/vase_b')", "01 10 "}, Case{"DisableActionRemark('vase_b')", "11 10 "},
+        Case{"DisableActionRemark('attic/vase_b')", "11 10 "},
+        Case{"DisableActionRemark('den/vase_a') EnableActionRemark('den/vase_a')", "11 10 "}}) {
+    MakeGame(std::string(c.chunk) + " WaitForever(false)");
+    Play(QuitAt(2));
+    EXPECT_EQ(c.pools, pools()) << c.chunk;
+  }
+}
