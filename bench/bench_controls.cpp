@@ -89,12 +89,13 @@ void ButtonsVsRects(benchmark::State& state, bool asScreen) {
       list = TObjectList::Create(*screen, XmlPath(L"project/Screens/Bench"), ProgressInfo::NoProgress());
     }
     renderer->Display();
-    renderer->NextScreenZPosition();
     renderer->Begin2DScene();
-    if (tscreen)
+    if (tscreen) {
       tscreen->RenderScene();
-    else
+    } else {
+      screen->RenderScene();
       list->Render();
+    }
     renderer->End2DScene();
     std::vector<RectT<float>> rects;
     for (int i = 0; i < c_Buttons; ++i)

@@ -1,7 +1,7 @@
-// The CPU cost of drawing a screen's objects: 500 pictures built from
-// settings, drawn through their object list into the sprite batcher (no GL:
-// a primitive renderer that only counts), next to the same 500 sprites drawn
-// directly, paired.
+// The CPU cost of a frame of a screen's objects: 500 pictures built from
+// settings, calculated and drawn through their object list into the sprite
+// batcher (no GL: a primitive renderer that only counts), next to the same
+// 500 sprites drawn directly, paired; both must draw the same vertices.
 #include "../tests/Support/RenderTestDoubles.h"
 #include "../tests/Tessera/Window/WindowTestDoubles.h"
 #include "ObjectBenchSupport.h"
@@ -93,29 +93,47 @@ void ObjectsVsSprites(benchmark::State& state, bool asScreen) {
       sprite->Placement().SetPosition(PositionOf(i));
       sprites.push_back(sprite);
     }
+    // A frame of the screen is its calculation and its drawing; both ways
+    // must put the same vertices into the batcher.
+    unsigned long objectVertices = 0;
+    unsigned long spriteVertices = 0;
     const auto drawObjects = [&] {
+      const unsigned long before = renderer->drawnVertices;
       const auto start = paired::Clock::now();
       renderer->Begin2DScene();
-      if (tscreen)
+      if (tscreen) {
+        tscreen->CalcScene();
         tscreen->RenderScene();
-      else
+      } else {
+        list->CalcScene();
         list->Render();
+      }
       renderer->End2DScene();
-      return paired::Seconds(start);
+      const double seconds = paired::Seconds(start);
+      objectVertices = renderer->drawnVertices - before;
+      return seconds;
     };
     const auto drawSprites = [&] {
+      const unsigned long before = renderer->drawnVertices;
       const auto start = paired::Clock::now();
       renderer->Begin2DScene();
       for (const RefCounterPtr<Sprite>& sprite : sprites)
         sprite->Render();
       renderer->End2DScene();
-      return paired::Seconds(start);
+      const double seconds = paired::Seconds(start);
+      spriteVertices = renderer->drawnVertices - before;
+      return seconds;
     };
     if (list->GetObjectVector().size() != static_cast<size_t>(c_Objects))
       state.SkipWithError("the objects did not load");
     else if (paired::Run(state, drawObjects, drawSprites, "objects", "sprites", "ns_per_object", 1e9,
-                         c_Objects))
+                         c_Objects)) {
+      if (objectVertices != spriteVertices || objectVertices == 0)
+        state.SkipWithError(("the ways drew " + std::to_string(objectVertices) + " and " +
+                             std::to_string(spriteVertices) + " vertices")
+                                .c_str());
       state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * c_Objects);
+    }
   }
   ResourceLoader::Instance().SetDataDirectory(L"");
   Desktop::Replace(nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Tessera/Game/ControlHitIndex.h>
 #include <Tessera/Game/GameContext.h>
 #include <Tessera/Game/ProgressInfo.h>
 #include <Tessera/Game/ScreenEventSink.h>
@@ -85,6 +86,8 @@ public:
   EventSourceT<MouseInputEventSink>& GetMouseInput() { return m_mouseRelay; }
   EventSourceT<TouchInputEventSink>& GetTouchInput() { return m_touchRelay; }
   KeyboardFocus& GetKeyboardFocus() { return m_keyboardFocus; }
+  // Where the screen's controls listen to its mouse input.
+  impl::ControlHitIndex& GetControlHitIndex() { return m_controlHitIndex; }
 
   const TransitionInfo& GetTransition(e_Transition which) const { return m_transitions[which]; }
   void SetTransition(e_Transition which, const TransitionInfo& info) { m_transitions[which] = info; }
@@ -113,6 +116,7 @@ private:
   MouseInputEventRelay m_mouseRelay;
   TouchInputEventRelay m_touchRelay;
   KeyboardFocus m_keyboardFocus;
+  impl::ControlHitIndex m_controlHitIndex;
   std::vector<TransitionInfo> m_transitions;
 };
 

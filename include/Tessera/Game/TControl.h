@@ -5,6 +5,8 @@
 #include <Tessera/Window/MouseInput.h>
 #include <Tessera/Window/TouchInput.h>
 
+#include <cstddef>
+
 namespace tsr {
 
 // An object that takes input: the screen's mouse events while it is
@@ -25,6 +27,11 @@ public:
   bool IsMouseInteractive() const;
   void SetKeyboardFocus();
   bool HasKeyboardFocus() const;
+
+  // The world rectangle the control was drawn over in the frame, outside of
+  // which it claims no point in hit tests; cleared when it may have moved.
+  void SetHitArea(const RectT<float>& worldArea, int frame);
+  void ClearHitArea();
 
 protected:
   void OnKeyDown(KeyboardInput& /*input*/, e_Key /*key*/) override {}
@@ -53,6 +60,7 @@ private:
   KeyboardInputEventRelay m_keyboardRelay;
   MouseInputEventRelay m_mouseRelay;
   TouchInputEventRelay m_touchRelay;
+  std::size_t m_hitSlot = 0;
 };
 
 } // namespace tsr

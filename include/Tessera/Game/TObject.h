@@ -43,7 +43,7 @@ public:
   TParentObjectLink* GetParent() const { return m_parent; }
   void SetEnabled(bool enabled) { m_enabled = enabled; }
   // The own flag and the parent's enabled state.
-  bool IsEnabled() const;
+  bool IsEnabled() const { return m_enabled && (!m_parent || m_parent->IsParentEnabled()); }
 
   // Layers the type's templates behind a freshly enumerated object node.
   static void MakeObjectNode(SettingsNode& node);

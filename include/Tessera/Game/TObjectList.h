@@ -104,11 +104,17 @@ private:
                      const ProgressInfo& progress);
   void AddObjectsImpl(const Objects& objects, TObject* position);
   Objects::iterator Find(TObject* object);
+  // A sweep over the objects (calculation, drawing) goes on over the list as
+  // it was when the pass began; the first change made meanwhile copies it.
+  struct Sweep;
+  template <class Visit> void RunSweep(Visit&& visit);
+  void BeforeChange();
 
   Screen& m_screen;
   XmlPath m_path;
   bool m_oneType;
   Objects m_objects;
+  Sweep* m_sweeps = nullptr;
   TControlList* m_controls = nullptr;
   TSonoSoundList* m_sounds = nullptr;
 };

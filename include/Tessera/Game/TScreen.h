@@ -34,6 +34,7 @@ public:
   // The non-const form counts as a change of the placement.
   RectPlacement& Placement() {
     m_rectCache.valid = false;
+    GetControlHitIndex().ClearAreas();
     return m_placement;
   }
   const RectPlacement& Placement() const { return m_placement; }

@@ -3,6 +3,8 @@
 #include <Tessera/Graphics/Point.h>
 #include <Tessera/Graphics/Rect.h>
 
+#include <cmath>
+
 namespace tsr {
 
 // The edge or centre of a reference rectangle a coordinate is measured from.
@@ -40,7 +42,25 @@ protected:
 namespace impl {
 // The coordinate of the origin in the reference rectangle; 0 for absolute and
 // unknown values.
-float GetRelPosOrigin(e_RelPos origin, const RectT<float>& rect);
+// Inline: asked for every relatively placed picture drawn.
+inline float GetRelPosOrigin(e_RelPos origin, const RectT<float>& rect) {
+  switch (origin) {
+  case e_RelPos_Left:
+    return rect.left;
+  case e_RelPos_Top:
+    return rect.top;
+  case e_RelPos_Right:
+    return rect.right;
+  case e_RelPos_Bottom:
+    return rect.bottom;
+  case e_RelPos_CenterHorizontal:
+    return std::floor((rect.left + rect.right) * 0.5f);
+  case e_RelPos_CenterVertical:
+    return std::floor((rect.top + rect.bottom) * 0.5f);
+  default:
+    return 0.0f;
+  }
+}
 } // namespace impl
 
 } // namespace tsr

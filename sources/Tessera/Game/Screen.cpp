@@ -6,7 +6,8 @@
 namespace tsr {
 
 Screen::Screen(GameContext& context)
-    : m_context(&context), m_keyboardFocus(m_keyboardRelay, context.GetWindow()), m_transitions(2) {
+    : m_context(&context), m_keyboardFocus(m_keyboardRelay, context.GetWindow()), m_controlHitIndex(*this),
+      m_transitions(2) {
   m_keyboardRelay.AddSink(*this);
   m_mouseRelay.AddSink(*this);
   m_touchRelay.AddSink(*this);

@@ -9,7 +9,7 @@ TControl::TControl(Screen& screen, SettingsNode& node) : TObject(screen, node), 
   m_keyboardRelay.AddSink(*this);
   m_mouseRelay.AddSink(*this);
   m_touchRelay.AddSink(*this);
-  screen.GetMouseInput().AddSink(m_mouseRelay);
+  m_hitSlot = screen.GetControlHitIndex().Add(m_mouseRelay);
   screen.GetTouchInput().AddSink(m_touchRelay);
 }
 
@@ -17,7 +17,7 @@ TControl::~TControl() {
   m_keyboardRelay.RemoveSink(*this);
   m_mouseRelay.RemoveSink(*this);
   m_touchRelay.RemoveSink(*this);
-  GetScreen().GetMouseInput().RemoveSink(m_mouseRelay);
+  GetScreen().GetControlHitIndex().Remove(m_hitSlot);
   GetScreen().GetTouchInput().RemoveSink(m_touchRelay);
   if (HasKeyboardFocus())
     GetScreen().GetKeyboardFocus().SetFocus(nullptr);
@@ -38,6 +38,14 @@ bool TControl::IsMouseInteractive() const {
     return true;
   const bool panel = dynamic_cast<const TControlListEventRelay*>(this) != nullptr;
   return !tutor.IsDisabledByTutor(GetObjectName(), panel);
+}
+
+void TControl::SetHitArea(const RectT<float>& worldArea, int frame) {
+  GetScreen().GetControlHitIndex().SetArea(m_hitSlot, worldArea, frame);
+}
+
+void TControl::ClearHitArea() {
+  GetScreen().GetControlHitIndex().ClearArea(m_hitSlot);
 }
 
 void TControl::SetKeyboardFocus() {

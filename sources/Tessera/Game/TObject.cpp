@@ -23,10 +23,6 @@ const std::wstring& TObject::GetObjectName() const {
   return m_name;
 }
 
-bool TObject::IsEnabled() const {
-  return m_enabled && (!m_parent || m_parent->IsParentEnabled());
-}
-
 void TObject::AdjustPosition(e_RelPos horizontal, e_RelPos vertical, PointT<float>& position) const {
   if (horizontal == e_RelPos_Absolute && vertical == e_RelPos_Absolute)
     return;

@@ -162,21 +162,47 @@ void TObjectList::CreateObjects(const TObjectFactory& factory, const SettingsNod
   }
 }
 
-void TObjectList::CalcScene() {
-  const Objects objects = m_objects; // an object may change the list
-  for (const RefCounterPtr<TObject>& object : objects) {
-    if (object->IsEnabled())
-      object->CalcScene();
+struct TObjectList::Sweep {
+  Objects before; // the list as the sweep began, once it changed
+  bool changed = false;
+  Sweep* outer = nullptr;
+};
+
+template <class Visit> void TObjectList::RunSweep(Visit&& visit) {
+  // No copy of the list and no hold on each object: the list holds them
+  // until a change, then the sweep's copy does.
+  const RefCounterPtr<TObjectList> self = this;
+  Sweep sweep;
+  sweep.outer = m_sweeps;
+  m_sweeps = &sweep;
+  struct Pop {
+    TObjectList& list;
+    Sweep& sweep;
+    ~Pop() { list.m_sweeps = sweep.outer; }
+  } pop{*this, sweep};
+  const std::size_t n = m_objects.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    TObject& object = sweep.changed ? *sweep.before[i] : *m_objects[i];
+    if (object.IsEnabled())
+      visit(object);
   }
 }
 
-void TObjectList::Render() {
-  // Drawing changes no list: no copy, but each object is held while it draws.
-  for (std::size_t i = 0; i < m_objects.size(); ++i) {
-    const RefCounterPtr<TObject> object = m_objects[i];
-    if (object->IsEnabled())
-      object->Render();
+void TObjectList::BeforeChange() {
+  for (Sweep* sweep = m_sweeps; sweep; sweep = sweep->outer) {
+    if (!sweep->changed) {
+      sweep->before = m_objects;
+      sweep->changed = true;
+    }
   }
+}
+
+void TObjectList::CalcScene() {
+  RunSweep([](TObject& object) { object.CalcScene(); });
+}
+
+void TObjectList::Render() {
+  RunSweep([](TObject& object) { object.Render(); });
 }
 
 void TObjectList::SetEnabled(bool enabled) const {
@@ -217,6 +243,7 @@ TObjectList::Objects::iterator TObjectList::Find(TObject* object) {
 }
 
 void TObjectList::AddObjectsImpl(const Objects& objects, TObject* position) {
+  BeforeChange();
   const auto at = position ? Find(position) : m_objects.end();
   m_objects.insert(at, objects.begin(), objects.end());
   Signal(&TObjectListEventSink::OnObjectListAdd, *this, objects);
@@ -231,6 +258,7 @@ void TObjectList::ReplaceObject(TObject* old, TObject& replacement) {
   const auto again = Find(old);
   if (again == m_objects.end())
     return;
+  BeforeChange();
   *again = &replacement;
   Signal(&TObjectListEventSink::OnObjectListAdd, *this, Objects{RefCounterPtr<TObject>(&replacement)});
 }
@@ -242,8 +270,10 @@ void TObjectList::ReleaseObject(TObject* object) {
   const RefCounterPtr<TObject> keep = *found;
   Signal(&TObjectListEventSink::OnObjectListRelease, *this, Objects{keep});
   const auto again = Find(object);
-  if (again != m_objects.end())
-    m_objects.erase(again);
+  if (again == m_objects.end())
+    return;
+  BeforeChange();
+  m_objects.erase(Find(object));
 }
 
 void TObjectList::EnsureZOrder(TObject* a, TObject* b) {
@@ -251,19 +281,24 @@ void TObjectList::EnsureZOrder(TObject* a, TObject* b) {
   const auto second = Find(b);
   if (first == m_objects.end() || second == m_objects.end() || second > first)
     return;
+  BeforeChange();
   std::iter_swap(first, second);
 }
 
 void TObjectList::MoveToFrontInZOrder(TObject* object) {
   const auto found = Find(object);
-  if (found != m_objects.end())
-    std::rotate(found, found + 1, m_objects.end());
+  if (found == m_objects.end())
+    return;
+  BeforeChange();
+  std::rotate(found, found + 1, m_objects.end());
 }
 
 void TObjectList::SendToBackInZOrder(TObject* object) {
   const auto found = Find(object);
-  if (found != m_objects.end())
-    std::rotate(m_objects.begin(), found, found + 1);
+  if (found == m_objects.end())
+    return;
+  BeforeChange();
+  std::rotate(m_objects.begin(), found, found + 1);
 }
 
 TControlList& TObjectList::GetControls() {

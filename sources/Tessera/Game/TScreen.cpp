@@ -58,11 +58,13 @@ void TScreen::SetScreenSize(float width, float height) {
   m_width = width;
   m_height = height;
   m_rectCache.valid = false;
+  GetControlHitIndex().ClearAreas();
 }
 
 void TScreen::SetWorldProjection(const WorldProjection* projection) {
   m_worldProjection = projection;
   m_rectCache.valid = false;
+  GetControlHitIndex().ClearAreas();
 }
 
 RefCounterPtr<SettingsNode> TScreen::GetPropertiesNode() const {

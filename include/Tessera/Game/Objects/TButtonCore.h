@@ -12,6 +12,7 @@
 
 namespace tsr {
 class Screen;
+class TControl;
 class TSonoSound;
 } // namespace tsr
 
@@ -32,7 +33,8 @@ public:
   ~TButtonCore() override;
 
   ObjectZPosition GetZPosition() const override { return m_animation->GetZPosition(); }
-  RectPlacement& Placement() override { return m_animation->Placement(); }
+  // The non-const form counts as a move: the owner's hit area is dropped.
+  RectPlacement& Placement() override;
   const RectPlacement& Placement() const override { return m_animation->Placement(); }
   RectT<float> GetPlacementRect(bool censored) const override {
     return m_animation->GetPlacementRect(censored);
@@ -58,7 +60,7 @@ public:
 
   void SetTheme(TButtonTheme& theme) { m_animation->SetTheme(theme); }
   TButtonTheme& GetTheme() const { return m_animation->GetTheme(); }
-  void SetMask(TControlMask& mask) { m_mask = &mask; }
+  void SetMask(TControlMask& mask);
   TControlMask& GetMask() const { return *m_mask; }
 
   e_TButtonState GetButtonState() const { return m_animation->GetActiveState(); }
@@ -95,11 +97,15 @@ protected:
 private:
   bool IsOwnHit(const ObjectZPosition& z) const { return z == GetZPosition(); }
   void ClaimHit(MouseHitTestInfo* info) const;
+  // Tells the owning control where it was drawn, for its screen's hit index.
+  void RecordHitArea();
   // Plays, or stops, the sound when there is one; only on an active screen.
   static void PlaySound(TSonoSound* sound, bool play);
 
   Screen& m_screen;
   RefCounter& m_owner;
+  // The owner as a control; null for other owners.
+  TControl* m_control;
   EventSourceT<MouseInputEventSink>& m_mouseSource;
   EventSourceT<TouchInputEventSink>& m_touchSource;
   std::wstring m_objectName;

@@ -21,6 +21,9 @@ public:
   int GetWidth() const override { return m_image->GetWidth(); }
   int GetHeight() const override { return m_image->GetHeight(); }
   bool HitTest(int x, int y) const override;
+  RectT<int> GetHitBounds() const override {
+    return RectT<int>(m_position.x, m_position.y, m_position.x + GetWidth(), m_position.y + GetHeight());
+  }
 
 private:
   RefCounterPtr<Image> m_image;

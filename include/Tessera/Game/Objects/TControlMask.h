@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Tessera/Graphics/Rect.h>
 #include <Tessera/Nucleus/RefCounter.h>
 
 namespace tsr::impl {
@@ -11,6 +12,8 @@ public:
   virtual int GetWidth() const = 0;
   virtual int GetHeight() const = 0;
   virtual bool HitTest(int x, int y) const = 0;
+  // The local rectangle outside of which HitTest is false.
+  virtual RectT<int> GetHitBounds() const { return RectT<int>(0, 0, GetWidth(), GetHeight()); }
 };
 
 } // namespace tsr::impl

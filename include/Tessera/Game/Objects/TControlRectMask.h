@@ -16,6 +16,7 @@ public:
   bool HitTest(int x, int y) const override {
     return m_rect.left <= x && x < m_rect.right && m_rect.top <= y && y < m_rect.bottom;
   }
+  RectT<int> GetHitBounds() const override { return m_rect; }
   const RectT<int>& GetRect() const { return m_rect; }
 
 private:

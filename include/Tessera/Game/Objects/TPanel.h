@@ -30,6 +30,9 @@ public:
   void Render() override;
   RefCounterPtr<Graphic> GetGraphic() override { return static_cast<Graphic*>(this); }
 
+  // The non-const form counts as a move of the panel and its contents.
+  RectPlacement& Placement() override;
+  const RectPlacement& Placement() const override { return Graphic::Placement(); }
   RectT<float> GetPlacementRect(bool censored) const override;
   bool HitTest(const PointT<int>& windowPoint) const;
 

@@ -20,8 +20,8 @@ public:
   // The panel's rectangle moved down by the scroll offset.
   RectT<float> GetPlacementRect(bool censored) const override;
 
-  void StartScroll() { m_scrollOffset = m_startOffset; }
-  void Scroll(float seconds) { m_scrollOffset += m_scrollSpeed * seconds; }
+  void StartScroll();
+  void Scroll(float seconds);
   bool IsScrollLoopFinished() const;
   // Maps the unshifted panel rectangle one to one onto its place on the
   // window.

@@ -3,6 +3,7 @@
 #include <Tessera/Game/CursorManager.h>
 #include <Tessera/Game/Objects/TSonoSound.h>
 #include <Tessera/Game/Screen.h>
+#include <Tessera/Game/TControl.h>
 #include <Tessera/Game/TObject.h>
 
 #include <cmath>
@@ -12,9 +13,10 @@ namespace tsr::impl {
 TButtonCore::TButtonCore(Screen& screen, RefCounter& owner, EventSourceT<MouseInputEventSink>& mouseSource,
                          EventSourceT<TouchInputEventSink>& touchSource, const std::wstring& objectName,
                          const std::wstring& objectTypeName, TButtonTheme& theme, TControlMask& mask)
-    : m_screen(screen), m_owner(owner), m_mouseSource(mouseSource), m_touchSource(touchSource),
-      m_objectName(objectName), m_objectTypeName(objectTypeName),
-      m_animation(new TButtonAnimation(screen.GetRenderer(), theme)), m_mask(&mask) {
+    : m_screen(screen), m_owner(owner), m_control(dynamic_cast<TControl*>(&owner)),
+      m_mouseSource(mouseSource), m_touchSource(touchSource), m_objectName(objectName),
+      m_objectTypeName(objectTypeName), m_animation(new TButtonAnimation(screen.GetRenderer(), theme)),
+      m_mask(&mask) {
   m_screen.GetEvents().AddSink(*this);
   m_mouseSource.AddSink(*this);
   m_touchSource.AddSink(*this);
@@ -24,6 +26,18 @@ TButtonCore::~TButtonCore() {
   m_screen.GetEvents().RemoveSink(*this);
   m_mouseSource.RemoveSink(*this);
   m_touchSource.RemoveSink(*this);
+}
+
+RectPlacement& TButtonCore::Placement() {
+  if (m_control)
+    m_control->ClearHitArea();
+  return m_animation->Placement();
+}
+
+void TButtonCore::SetMask(TControlMask& mask) {
+  m_mask = &mask;
+  if (m_control)
+    m_control->ClearHitArea();
 }
 
 void TButtonCore::SetSounds(TSonoSound* mouseOver, TSonoSound* pressed) {
@@ -53,6 +67,7 @@ void TButtonCore::CalcScene() {
 
 void TButtonCore::Render(bool invisible) {
   m_animation->Render(invisible);
+  RecordHitArea();
   if (m_mouseOverSound)
     m_mouseOverSound->Render();
   if (m_pressedSound)
@@ -69,6 +84,22 @@ int LocalCoordinate(float value) {
 }
 
 } // namespace
+
+// The mask's bounds at the drawn place, one unit wider on every side than
+// the points HitTest can accept.
+void TButtonCore::RecordHitArea() {
+  if (!m_control)
+    return;
+  const RectPlacement& placement = static_cast<const TButtonAnimation&>(*m_animation).Placement();
+  const PointT<float> topLeft = placement.GetTopLeft(static_cast<float>(m_mask->GetWidth()),
+                                                     static_cast<float>(m_mask->GetHeight()), true);
+  const RectT<int> bounds = m_mask->GetHitBounds();
+  m_control->SetHitArea(RectT<float>(topLeft.x + static_cast<float>(bounds.left) - 1.0f,
+                                     topLeft.y + static_cast<float>(bounds.top) - 1.0f,
+                                     topLeft.x + static_cast<float>(bounds.right) + 1.0f,
+                                     topLeft.y + static_cast<float>(bounds.bottom) + 1.0f),
+                        GetZPosition().frame);
+}
 
 bool TButtonCore::HitTest(const PointT<int>& windowPoint) const {
   const PointT<float> world = m_screen.GetCoordConv().WindowToWorld(windowPoint);

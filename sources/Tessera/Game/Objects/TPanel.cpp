@@ -57,9 +57,14 @@ void TPanel::Reset() {
     object->Reset();
 }
 
+RectPlacement& TPanel::Placement() {
+  GetScreen().GetControlHitIndex().ClearAreas();
+  return Graphic::Placement();
+}
+
 void TPanel::CalcScene() {
   if (m_background)
-    m_background->Placement() = Placement();
+    m_background->Placement() = static_cast<const TPanel&>(*this).Placement();
   m_list->CalcScene();
 }
 

@@ -85,6 +85,17 @@ void TScrollPanel::CalcScrollParams() {
   m_startOffset = m_scrollSpeed < 0.0f ? GetHeight() - top : -bottom;
 }
 
+// The contents move with the offset, and their hit areas with them.
+void TScrollPanel::StartScroll() {
+  m_scrollOffset = m_startOffset;
+  GetScreen().GetControlHitIndex().ClearAreas();
+}
+
+void TScrollPanel::Scroll(float seconds) {
+  m_scrollOffset += m_scrollSpeed * seconds;
+  GetScreen().GetControlHitIndex().ClearAreas();
+}
+
 void TScrollPanel::CalcScene() {
   if (m_scrollSpeed != 0.0f) {
     if (IsScrollLoopFinished())

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <Tessera/Graphics/Rect.h>
+#include <Tessera/Nucleus/RefCounter.h>
+#include <Tessera/Window/MouseInput.h>
+
+#include <cstddef>
+#include <vector>
+
+namespace tsr {
+class Screen;
+} // namespace tsr
+
+namespace tsr::impl {
+
+// The mouse listeners of a screen's controls, called in the order they
+// joined (like an event source), with the world area each control that
+// reports one was last drawn over. A hit test converts the point once and
+// asks only the controls whose area holds it, and those without an area;
+// every other event reaches all of them.
+class ControlHitIndex : public MouseInputEventSink {
+public:
+  explicit ControlHitIndex(Screen& screen);
+  ~ControlHitIndex();
+  ControlHitIndex(const ControlHitIndex&) = delete;
+  ControlHitIndex& operator=(const ControlHitIndex&) = delete;
+
+  // The slot stays the sink's until it is removed.
+  std::size_t Add(MouseInputEventSink& sink);
+  void Remove(std::size_t slot);
+
+  // A world rectangle outside of which the slot's sink claims no point,
+  // recorded while drawing the given frame. The first area of a frame takes
+  // the screen's coordinate conversion; when it changed, older areas go.
+  void SetArea(std::size_t slot, const RectT<float>& area, int frame);
+  void ClearArea(std::size_t slot);
+  // Every area is dropped (something they are placed against moved).
+  void ClearAreas();
+
+  void OnMouseButtonDown(MouseInput& input, const MouseInputButtonEvent& event) override;
+  void OnMouseButtonUp(MouseInput& input, const MouseInputButtonEvent& event) override;
+  void OnMouseMove(MouseInput& input, const MouseHitTestInfo& info) override;
+  void OnMouseEnter(MouseInput& input, const MouseHitTestInfo& info) override;
+  void OnMouseLeave(MouseInput& input) override;
+  void OnMouseHitTest(MouseInput& input, MouseHitTestInfo* info) override;
+
+private:
+  // Parallel lists by slot. A sink without an area has the unbounded one;
+  // a free slot has an empty one.
+  struct Data : RefCounter {
+    std::vector<MouseInputEventSink*> sinks;
+    // The areas' edges, one list each so that a scan runs on whole registers.
+    std::vector<float> left, top, right, bottom;
+    bool signalling = false;
+
+    void SetArea(std::size_t slot, const RectT<float>& area);
+    bool Holds(std::size_t slot, const PointT<float>& point) const;
+  };
+
+  template <class Call> void Pass(Call&& call) const;
+  bool AreasHold() const;
+
+  Screen& m_screen;
+  RefCounterPtr<Data> m_data;
+  bool m_subscribed = false;
+  bool m_drawn = false;
+  int m_drawnFrame = 0;
+  RectT<float> m_drawnWorld;
+  RectT<float> m_drawnWindow;
+};
+
+} // namespace tsr::impl

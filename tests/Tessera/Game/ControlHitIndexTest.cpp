@@ -1,0 +1,129 @@
+#include "Tessera/Game/Objects/ControlTestSupport.h"
+
+#include <Tessera/Game/Objects/TButton.h>
+#include <Tessera/Game/Objects/TPanel.h>
+
+using namespace objtest;
+using tsr::ObjectZPosition;
+using tsr::PointT;
+using tsr::RefCounterPtr;
+using tsr::TButton;
+using tsr::TPanel;
+
+namespace {
+
+// Two overlapping buttons (Upper drawn after Lower, both 40 x 20) and a
+// panel holding a third at its +10,+10.
+const char* const c_ProjectXml = R"(<project>
+  <Screens><Hits>
+    <TButton>
+      <Lower><Source>gfx/plain</Source><Position>100,100</Position></Lower>
+      <Upper><Source>gfx/plain</Source><Position>120,110</Position></Upper>
+    </TButton>
+    <TPanel><Box><Position>300,100</Position><Width>100</Width><Height>100</Height>
+      <TButton><Inside><Source>gfx/plain</Source><Position>left+10,top+10</Position></Inside></TButton>
+    </Box></TPanel>
+  </Hits></Screens>
+</project>)";
+
+// The hit index of the screen is built while drawing; these change what lies
+// under the pointer after the drawing, before the next one.
+class ControlHitIndexTest : public ControlFixture {
+protected:
+  void SetUp() override {
+    ControlFixture::SetUp();
+    Put("GameData/xml/project.xml", c_ProjectXml);
+    Put("GameData/gfx/plain_s.bmp", spritetest::WhiteBmp(40, 20));
+    tsr::ResourceLoader::Instance().ClearCache();
+    Build(L"project/Screens/Hits");
+    lower = Get<TButton>(L"Lower");
+    upper = Get<TButton>(L"Upper");
+    inside = Get<TButton>(L"Inside");
+    box = Get<TPanel>(L"Box");
+    Frame();
+  }
+  void TearDown() override {
+    lower = upper = inside = nullptr;
+    box = nullptr;
+    ControlFixture::TearDown();
+  }
+  ObjectZPosition HitAt(int x, int y) { return Mouse().HitTestImpl(PointT<int>(x, y)).GetZPosition(); }
+
+  RefCounterPtr<TButton> lower, upper, inside;
+  RefCounterPtr<TPanel> box;
+};
+
+const ObjectZPosition c_Nothing(0, 0, 0);
+
+TEST_F(ControlHitIndexTest, OverlapsFollowTheLastDrawingOrder) {
+  MoveTo(130, 115);
+  EXPECT_EQ(upper->GetZPosition(), HitAt(130, 115));
+  EXPECT_EQ(tsr::e_TButtonState_MouseOver, upper->GetButtonState());
+  EXPECT_EQ(tsr::e_TButtonState_Normal, lower->GetButtonState());
+  EXPECT_EQ(L"Upper", Mouse().HitTestImpl(PointT<int>(130, 115)).GetObjectName());
+  EXPECT_EQ(lower->GetZPosition(), HitAt(105, 105));
+
+  // Drawn the other way round, the lower button lies on top.
+  renderer->NextScreenZPosition();
+  upper->Render();
+  lower->Render();
+  renderer->Display();
+  EXPECT_EQ(lower->GetZPosition(), HitAt(130, 115));
+  MoveTo(131, 115);
+  EXPECT_EQ(tsr::e_TButtonState_MouseOver, lower->GetButtonState());
+  EXPECT_EQ(tsr::e_TButtonState_Normal, upper->GetButtonState());
+  Press();
+  Release();
+  EXPECT_EQ((Log{L"click ex 0", L"click"}), listener.Clicks());
+}
+
+TEST_F(ControlHitIndexTest, MovedControlsAreHitWhereTheyAreNow) {
+  lower->Placement().SetPosition(PointT<float>(500, 300));
+  EXPECT_EQ(lower->GetZPosition(), HitAt(510, 310));
+  EXPECT_EQ(c_Nothing, HitAt(105, 105));
+  ClickAt(539, 319);
+  EXPECT_EQ((Log{L"click ex 0", L"click"}), listener.Clicks());
+
+  // A button inside a moved panel moves with it.
+  EXPECT_EQ(inside->GetZPosition(), HitAt(315, 115));
+  box->Placement().SetPosition(PointT<float>(600, 400));
+  EXPECT_EQ(inside->GetZPosition(), HitAt(615, 415));
+  EXPECT_EQ(c_Nothing, HitAt(315, 115));
+
+  // After the next drawing too.
+  Frame();
+  EXPECT_EQ(lower->GetZPosition(), HitAt(510, 310));
+  EXPECT_EQ(inside->GetZPosition(), HitAt(615, 415));
+  EXPECT_EQ(c_Nothing, HitAt(540, 310));
+  EXPECT_EQ(c_Nothing, HitAt(105, 105));
+}
+
+TEST_F(ControlHitIndexTest, HiddenRemovedAndAddedControls) {
+  // Hidden: the point goes to the button beneath.
+  upper->SetEnabled(false);
+  EXPECT_EQ(lower->GetZPosition(), HitAt(130, 115));
+  MoveTo(130, 115);
+  EXPECT_EQ(tsr::e_TButtonState_MouseOver, lower->GetButtonState());
+  upper->SetEnabled(true);
+  EXPECT_EQ(upper->GetZPosition(), HitAt(130, 115));
+
+  // Removed: it claims nothing, before and after drawing.
+  list->ReleaseObject(upper.Get());
+  upper = nullptr;
+  EXPECT_EQ(lower->GetZPosition(), HitAt(130, 115));
+  Frame();
+  EXPECT_EQ(lower->GetZPosition(), HitAt(130, 115));
+  EXPECT_EQ(c_Nothing, HitAt(150, 125));
+
+  // Added: hit once it has been drawn.
+  RefCounterPtr<TButton> added = static_cast<TButton*>(lower->Clone());
+  added->Placement().SetPosition(PointT<float>(700, 500));
+  list->AddObjects(std::vector<RefCounterPtr<TButton>>{added}, nullptr);
+  EXPECT_EQ(c_Nothing, HitAt(710, 510));
+  Frame();
+  EXPECT_EQ(added->GetZPosition(), HitAt(710, 510));
+  ClickAt(710, 510);
+  EXPECT_EQ((Log{L"click ex 0", L"click"}), listener.Clicks());
+}
+
+} // namespace
