@@ -194,7 +194,9 @@ TEST_F(RunnerDemoTest, TheCellarNightLevelWantsTheFlashlight) {
   const RefCounterPtr<DelveCore::LevelScript> level = state->GetCurrentLevel();
   ASSERT_TRUE(level);
   EXPECT_EQ(L"cellar_night", level->GetLevelName());
-  EXPECT_EQ(0u, level->GetLuaScript().find(L"SetNight(true)"));
+  const std::wstring& script = level->GetLuaScript();
+  ASSERT_NE(std::wstring::npos, script.find(L"SetNight(true)"));
+  EXPECT_LT(script.find(L"SetNight(true)"), script.find(L"RunHOTask()")) << "night comes before the task";
   // What the level's script does before its task.
   cellar.GameState().SetNight(true);
   int frame = 0;
