@@ -105,7 +105,8 @@ void ScriptFunctionActionRemark::Operation::DoLocObjectOperation(LocObject& obje
   m_indices.push_back(index);
 }
 
-bool ScriptFunctionActionRemark::FindRemarkObjects(lua_State* L, std::vector<tsr::RefCounterPtr<LocObject>>& objects,
+bool ScriptFunctionActionRemark::FindRemarkObjects(lua_State* L,
+                                                   std::vector<tsr::RefCounterPtr<LocObject>>& objects,
                                                    std::vector<int>& indices) {
   const std::wstring remark = CheckBytes(L, 1);
   const std::size_t slash = remark.find(L'/');
