@@ -1,6 +1,7 @@
 // Level scripts over the demo data in a real window: the checkpoints a
 // chunk stores as it goes, the demo garden's script, and the level jump
 // through the demo cheat scripts.
+#include "DelveCore/Game/GameDemoFixture.h"
 #include "DelveCore/Game/GameScreenTestSupport.h"
 #include "Support/DemoWindowFixture.h"
 #include "Support/LocaleDoubles.h"
@@ -34,63 +35,11 @@ namespace {
 
 using tsr::RefCounterPtr;
 
-class EachFrame : public tsr::ScreenManagerEventSink {
-public:
-  explicit EachFrame(std::function<void()> step) : m_step(std::move(step)) {}
-  void OnSuperCalcScene(tsr::ScreenManager&, float) override { m_step(); }
-
-private:
-  std::function<void()> m_step;
-};
-
-class GameScriptDemoTest : public demotest::DemoWindowFixture {
+class GameScriptDemoTest : public gamedemo::GameDemoFixture {
 protected:
-  void SetUp() override {
-    DemoWindowFixture::SetUp();
-    if (HasFatalFailure())
-      return;
-    mwtest::TwoLanguages persist;
-    tsr::Locale::Instance().LoadLocale(persist);
-    manager = new tsr::ScreenManager(*context, nullptr);
-    DelveCore::GameExtraSettingsObserver::Instance().SetParallaxEnabled(true);
-    state = new DelveCore::GameState(tsr::ProgressInfo::NoProgress());
-    state->RestartGame();
-    factory = new runnertest::UIFactoryDouble;
-    screen = new DelveCore::GameScreen(*state, *manager, *factory, tsr::ProgressInfo::NoProgress());
-    auto owned = std::make_unique<DelveCore::GameScript>();
-    script = owned.get();
-    runner = new DelveCore::GameRunner(*manager, *screen, std::move(owned));
-  }
-  void TearDown() override {
-    runner = nullptr;
-    screen = nullptr;
-    factory = nullptr;
-    if (manager)
-      manager->ReleaseScreens();
-    manager = nullptr;
-    state = nullptr;
-    DemoWindowFixture::TearDown();
-  }
-  int RunWith(std::function<void()> step) {
-    EachFrame each(std::move(step));
-    gametest::FrameLimit limit(1500);
-    manager->GetManagerEvents().AddSink(each);
-    manager->GetManagerEvents().AddSink(limit);
-    const int result = static_cast<int>(runner->Run());
-    manager->GetManagerEvents().RemoveSink(limit);
-    manager->GetManagerEvents().RemoveSink(each);
-    return result;
-  }
   DelveCore::LevelGameState& Level(const wchar_t* location) {
     return state->GetLocationManager().FindLocation(location)->GameState().LevelState();
   }
-
-  RefCounterPtr<tsr::ScreenManager> manager;
-  RefCounterPtr<DelveCore::GameState> state;
-  RefCounterPtr<runnertest::UIFactoryDouble> factory;
-  RefCounterPtr<DelveCore::GameScreen> screen;
-  RefCounterPtr<DelveCore::GameRunner> runner;
-  DelveCore::GameScript* script = nullptr;
 };
 
 // The garden level's saved checkpoints as the chunk's functions return.

@@ -4,6 +4,7 @@
 // Lua state with the level-script functions registered (live or as they act
 // while a replay searches for its checkpoint). Frames are
 // calculated by hand on the fixed step.
+#include "DelveCore/Game/GameDemoFixture.h"
 #include "DelveCore/Game/GameScreenTestSupport.h"
 #include "Support/DemoWindowFixture.h"
 #include "Support/LocaleDoubles.h"
@@ -32,36 +33,19 @@ namespace scripttest {
 
 using tsr::RefCounterPtr;
 
-class ScriptFunctionFixture : public demotest::DemoWindowFixture {
+class ScriptFunctionFixture : public gamedemo::GameDemoFixture {
 protected:
   void SetUp() override {
-    DemoWindowFixture::SetUp();
-    if (HasFatalFailure())
-      return;
-    mwtest::TwoLanguages persist;
-    tsr::Locale::Instance().LoadLocale(persist);
-    manager = new tsr::ScreenManager(*context, nullptr);
-    DelveCore::GameExtraSettingsObserver::Instance().SetParallaxEnabled(true);
-    state = new DelveCore::GameState(tsr::ProgressInfo::NoProgress());
-    state->RestartGame();
-    factory = new runnertest::UIFactoryDouble;
-    screen = new DelveCore::GameScreen(*state, *manager, *factory, tsr::ProgressInfo::NoProgress());
-    screen->SetActive(true);
-    runner = new DelveCore::GameRunner(*manager, *screen);
+    GameDemoFixture::SetUp();
+    if (!HasFatalFailure())
+      screen->SetActive(true);
   }
   void TearDown() override {
     machine = nullptr;
     if (shown)
       shown->EndLocationLoop();
     shown = nullptr;
-    runner = nullptr;
-    screen = nullptr;
-    factory = nullptr;
-    if (manager)
-      manager->ReleaseScreens();
-    manager = nullptr;
-    state = nullptr;
-    DemoWindowFixture::TearDown();
+    GameDemoFixture::TearDown();
   }
 
   // Shows the location, starts the loop of play and a new Lua state with the
@@ -81,10 +65,10 @@ protected:
     machine = new tsr::LuaMachine;
     lua_State* L = machine->GetState();
     if (beforeCheckpoint)
-      script.RegisterFunctionsCheckpointSearch(L);
+      script->RegisterFunctionsCheckpointSearch(L);
     else
-      script.RegisterFunctions(L);
-    DelveCore::ScriptFunction::SetGlobals(L, *runner, script);
+      script->RegisterFunctions(L);
+    DelveCore::ScriptFunction::SetGlobals(L, *runner, *script);
     return *state->GetCurrentLocation();
   }
   // The chunk's error text; empty when it ran through.
@@ -142,14 +126,8 @@ protected:
   }
   bool Waited(const wchar_t* id) const { return screen->IsOpWaited(id); }
 
-  RefCounterPtr<tsr::ScreenManager> manager;
-  RefCounterPtr<DelveCore::GameState> state;
-  RefCounterPtr<runnertest::UIFactoryDouble> factory;
-  RefCounterPtr<DelveCore::GameScreen> screen;
-  RefCounterPtr<DelveCore::GameRunner> runner;
   RefCounterPtr<DelveCore::Location> shown;
   RefCounterPtr<tsr::LuaMachine> machine;
-  DelveCore::GameScript script;
 };
 
 } // namespace scripttest

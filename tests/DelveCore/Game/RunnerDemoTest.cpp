@@ -2,6 +2,7 @@
 // its task, which is solved, its passage clicked, and the game goes on in the hall; the cellar's
 // portal leads into the ghost world. Passage and portal are clicked with SDL
 // events.
+#include "DelveCore/Game/GameDemoFixture.h"
 #include "DelveCore/Game/GameScreenTestSupport.h"
 #include "Support/DemoWindowFixture.h"
 #include "Support/LocaleDoubles.h"
@@ -36,61 +37,7 @@ namespace {
 
 using tsr::RefCounterPtr;
 
-// Calls the step once a frame, before the screens are calculated.
-class EachFrame : public tsr::ScreenManagerEventSink {
-public:
-  explicit EachFrame(std::function<void()> step) : m_step(std::move(step)) {}
-  void OnSuperCalcScene(tsr::ScreenManager&, float) override { m_step(); }
-
-private:
-  std::function<void()> m_step;
-};
-
-class RunnerDemoTest : public demotest::DemoWindowFixture {
-protected:
-  void SetUp() override {
-    DemoWindowFixture::SetUp();
-    if (HasFatalFailure())
-      return;
-    mwtest::TwoLanguages persist;
-    tsr::Locale::Instance().LoadLocale(persist);
-    manager = new tsr::ScreenManager(*context, nullptr);
-    // The garden with its parallax levels is the one whose objects the task names.
-    DelveCore::GameExtraSettingsObserver::Instance().SetParallaxEnabled(true);
-    state = new DelveCore::GameState(tsr::ProgressInfo::NoProgress());
-    state->RestartGame();
-    factory = new runnertest::UIFactoryDouble;
-    screen = new DelveCore::GameScreen(*state, *manager, *factory, tsr::ProgressInfo::NoProgress());
-    runner = new DelveCore::GameRunner(*manager, *screen);
-  }
-  void TearDown() override {
-    runner = nullptr;
-    screen = nullptr;
-    factory = nullptr;
-    if (manager)
-      manager->ReleaseScreens();
-    manager = nullptr;
-    state = nullptr;
-    DemoWindowFixture::TearDown();
-  }
-  // Runs the runner with the step called every frame, bounded by frames.
-  int RunWith(std::function<void()> step) {
-    EachFrame each(std::move(step));
-    gametest::FrameLimit limit(1500);
-    manager->GetManagerEvents().AddSink(each);
-    manager->GetManagerEvents().AddSink(limit);
-    const int result = static_cast<int>(runner->Run());
-    manager->GetManagerEvents().RemoveSink(limit);
-    manager->GetManagerEvents().RemoveSink(each);
-    return result;
-  }
-
-  RefCounterPtr<tsr::ScreenManager> manager;
-  RefCounterPtr<DelveCore::GameState> state;
-  RefCounterPtr<runnertest::UIFactoryDouble> factory;
-  RefCounterPtr<DelveCore::GameScreen> screen;
-  RefCounterPtr<DelveCore::GameRunner> runner;
-};
+using RunnerDemoTest = gamedemo::GameDemoFixture;
 
 TEST_F(RunnerDemoTest, TheGardenTaskAndPassageLeadToTheHall) {
   ASSERT_EQ(L"garden", state->GetCurrentLocationName());

@@ -1,0 +1,85 @@
+#pragma once
+// The game over the demo data in a real window: a game screen with the
+// interface double, a runner with the level-script runtime, and a way to run
+// the runner with a step called every frame, bounded by frames.
+#include "DelveCore/Game/GameScreenTestSupport.h"
+#include "Support/DemoWindowFixture.h"
+#include "Support/LocaleDoubles.h"
+#include "Tessera/Game/ScreenTreeSupport.h"
+
+#include <DelveCore/Game/GameExtraSettingsObserver.h>
+#include <DelveCore/Game/GameRunner.h>
+#include <DelveCore/Game/GameScript.h>
+#include <DelveCore/Game/GameState.h>
+
+#include <Tessera/Data/Locale.h>
+#include <Tessera/Game/ScreenManagerEventSink.h>
+
+#include <functional>
+#include <memory>
+
+namespace gamedemo {
+
+using tsr::RefCounterPtr;
+
+// Calls the step once a frame, before the screens are calculated.
+class EachFrame : public tsr::ScreenManagerEventSink {
+public:
+  explicit EachFrame(std::function<void()> step) : m_step(std::move(step)) {}
+  void OnSuperCalcScene(tsr::ScreenManager&, float) override { m_step(); }
+
+private:
+  std::function<void()> m_step;
+};
+
+class GameDemoFixture : public demotest::DemoWindowFixture {
+protected:
+  void SetUp() override {
+    DemoWindowFixture::SetUp();
+    if (HasFatalFailure())
+      return;
+    mwtest::TwoLanguages persist;
+    tsr::Locale::Instance().LoadLocale(persist);
+    manager = new tsr::ScreenManager(*context, nullptr);
+    // The garden with its parallax levels is the one whose objects the task names.
+    DelveCore::GameExtraSettingsObserver::Instance().SetParallaxEnabled(true);
+    state = new DelveCore::GameState(tsr::ProgressInfo::NoProgress());
+    state->RestartGame();
+    factory = new runnertest::UIFactoryDouble;
+    screen = new DelveCore::GameScreen(*state, *manager, *factory, tsr::ProgressInfo::NoProgress());
+    auto owned = std::make_unique<DelveCore::GameScript>();
+    script = owned.get();
+    runner = new DelveCore::GameRunner(*manager, *screen, std::move(owned));
+  }
+  void TearDown() override {
+    runner = nullptr;
+    screen = nullptr;
+    factory = nullptr;
+    if (manager)
+      manager->ReleaseScreens();
+    manager = nullptr;
+    state = nullptr;
+    DemoWindowFixture::TearDown();
+  }
+  // Runs the runner with the step called every frame, bounded by frames.
+  int RunWith(std::function<void()> step) {
+    EachFrame each(std::move(step));
+    gametest::FrameLimit limit(1500);
+    manager->GetManagerEvents().AddSink(each);
+    manager->GetManagerEvents().AddSink(limit);
+    const int result = static_cast<int>(runner->Run());
+    manager->GetManagerEvents().RemoveSink(limit);
+    manager->GetManagerEvents().RemoveSink(each);
+    return result;
+  }
+
+  RefCounterPtr<tsr::ScreenManager> manager;
+  RefCounterPtr<DelveCore::GameState> state;
+  RefCounterPtr<runnertest::UIFactoryDouble> factory;
+  RefCounterPtr<DelveCore::GameScreen> screen;
+  RefCounterPtr<DelveCore::GameRunner> runner;
+  // Owned by the runner.
+  DelveCore::GameScript* script = nullptr;
+};
+
+} // namespace gamedemo
