@@ -1,6 +1,6 @@
 // One frame of the demo garden on the location screen (calculation and the
 // drawing of all three levels) through a renderer without GL that only
-// records its draws, next to drawing the same sprites straight into the
+// counts its vertices, next to drawing the same sprites straight into the
 // batcher with one projection a level, paired.
 #include "../tests/Tessera/Window/WindowTestDoubles.h"
 #include "ObjectBenchSupport.h"
@@ -117,6 +117,10 @@ void BM_GardenFrameVsStraightSprites(benchmark::State& state) {
     RefCounterPtr<FakeWindow> window = new FakeWindow;
     window->SetVideoMode(VideoMode(1024, 600, 32), false);
     RefCounterPtr<TileRenderer> renderer = new TileRenderer(*window);
+    // Counting only, into the store the batcher writes directly, as with GL:
+    // recording every draw would cost both sides more than the drawing.
+    renderer->keepDraws = false;
+    renderer->directStores = true;
     RefCounterPtr<GameContext> context = new GameContext(*renderer, nullptr);
     std::unique_ptr<DelveCore::LocationManager> locations;
     RefCounterPtr<DelveCore::Location> garden;
@@ -141,37 +145,33 @@ void BM_GardenFrameVsStraightSprites(benchmark::State& state) {
       renderer->End2DScene();
       return paired::Seconds(start);
     };
-    const auto vertices = [&] {
-      unsigned long n = 0;
-      for (const Draw& draw : renderer->draws)
-        n += draw.count;
-      return n;
+    // The vertices one call of draw sends to the renderer.
+    const auto vertices = [&](auto draw) {
+      const unsigned long before = renderer->drawnVertices;
+      draw();
+      return renderer->drawnVertices - before;
     };
     if (!screen) {
       if (!state.error_occurred())
         state.SkipWithError("the garden did not load");
     } else {
       frame();
-      renderer->draws.clear();
-      frame();
-      const unsigned long frameVertices = vertices();
+      const unsigned long frameVertices = vertices(frame);
       const auto levels = SpritesByLevel(*garden);
-      renderer->draws.clear();
-      RenderStraight(*screen, levels);
-      const unsigned long straightVertices = vertices();
+      const unsigned long straightVertices = vertices([&] { return RenderStraight(*screen, levels); });
       if (frameVertices < 12 || straightVertices != frameVertices) {
         state.SkipWithError(("the garden drew " + std::to_string(frameVertices) + " vertices, its sprites " +
                              std::to_string(straightVertices))
                                 .c_str());
       } else {
-        const auto gardenFrame = [&] {
-          renderer->draws.clear();
-          return frame();
+        // Each side fails when it draws other vertices than at the start.
+        const auto checked = [&](auto draw) {
+          const unsigned long before = renderer->drawnVertices;
+          const double seconds = draw();
+          return renderer->drawnVertices - before == frameVertices ? seconds : -1.0;
         };
-        const auto straight = [&] {
-          renderer->draws.clear();
-          return RenderStraight(*screen, levels);
-        };
+        const auto gardenFrame = [&] { return checked(frame); };
+        const auto straight = [&] { return checked([&] { return RenderStraight(*screen, levels); }); };
         paired::Run(state, gardenFrame, straight, "garden", "sprites", "us_per_frame", 1e6);
         state.counters["quads"] = static_cast<double>(frameVertices / 4);
       }

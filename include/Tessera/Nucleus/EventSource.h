@@ -84,6 +84,13 @@ public:
   }
   bool IsSignalling() const { return m_data->signalling; }
 
+  // Calls f with every registered sink, in the order a signal would.
+  template <class F> void ForEachSink(F&& f) const {
+    for (Sink* sink : m_data->sinks)
+      if (sink)
+        f(*sink);
+  }
+
 private:
   // Restores the signalling mark and gives back the pass's reference even
   // when a handler throws.

@@ -40,6 +40,7 @@ public:
   void OnEquipmentItemActiveChanging(Equipment& equipment, ActiveChangingEvent* event) override;
   void OnEquipmentItemActiveChanged(Equipment& equipment, const std::wstring& name) override;
   void OnCalcScene(LocLayer& layer, float elapsed) override;
+  unsigned GetSignals() const override { return c_CalcSignal; }
 
 private:
   void HoldLocation(Location* location);

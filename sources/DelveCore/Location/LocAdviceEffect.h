@@ -32,6 +32,7 @@ public:
 
   void OnCalcScene(LocLayer& layer, float dt) override;
   void OnRenderScene(LocLayer& layer, e_RenderZOrder order) override;
+  unsigned GetSignals() const override { return c_CalcSignal | RenderPassBit(e_RenderZOrder_LayerOver); }
 
 private:
   tsr::RefCounterPtr<LocObject> m_object;

@@ -69,6 +69,7 @@ public:
 
   void OnCalcScene(LocLayer& layer, float elapsed) override;
   void OnRenderScene(LocLayer& layer, e_RenderZOrder order) override;
+  unsigned GetSignals() const override { return c_CalcSignal | RenderPassBit(e_RenderZOrder_Layer); }
   bool HitTestLocObject(const tsr::PointT<float>& point, e_HitTestReason reason) override;
 
 private:

@@ -52,6 +52,7 @@ public:
   LocObjectPointerInput* QueryObjectPointerInput() override { return this; }
   bool CanBeTaken() override { return CanBeFound(); }
   void OnCalcScene(LocLayer& layer, float elapsed) override;
+  unsigned GetSignals() const override { return c_CalcSignal; }
 
 private:
   tsr::PointT<float> m_dragStart;

@@ -8,6 +8,7 @@ LocEffectList::~LocEffectList() {
 
 void LocEffectList::AddEffect(LocEffect& effect) {
   effect.AddSink(*this);
+  ++m_count;
   for (tsr::RefCounterPtr<LocEffect>& slot : m_slots) {
     if (!slot) {
       slot = &effect;
@@ -23,6 +24,7 @@ void LocEffectList::RemoveEffect(LocEffect* effect) {
   effect->RemoveSink(*this);
   for (tsr::RefCounterPtr<LocEffect>& slot : m_slots) {
     if (slot.Get() == effect) {
+      --m_count;
       slot = nullptr;
       return;
     }
@@ -37,9 +39,12 @@ void LocEffectList::Clear() {
   // Effects may end in their destructors; they no longer reach the list.
   std::vector<tsr::RefCounterPtr<LocEffect>> released;
   released.swap(m_slots);
+  m_count = 0;
 }
 
 void LocEffectList::CalcScene(float dt) {
+  if (m_count == 0)
+    return;
   const std::vector<tsr::RefCounterPtr<LocEffect>> walk = m_slots;
   for (std::size_t i = 0; i < walk.size(); ++i) {
     if (walk[i] && i < m_slots.size() && m_slots[i] == walk[i])
@@ -48,6 +53,8 @@ void LocEffectList::CalcScene(float dt) {
 }
 
 void LocEffectList::Render(e_RenderZOrder pass, int level) {
+  if (m_count == 0)
+    return;
   const std::vector<tsr::RefCounterPtr<LocEffect>> walk = m_slots;
   for (std::size_t i = 0; i < walk.size(); ++i) {
     if (walk[i] && i < m_slots.size() && m_slots[i] == walk[i])

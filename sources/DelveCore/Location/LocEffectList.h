@@ -24,12 +24,14 @@ public:
   void CalcScene(float dt);
   void Render(e_RenderZOrder pass, int level);
   const std::vector<tsr::RefCounterPtr<LocEffect>>& GetSlots() const { return m_slots; }
+  bool HasEffects() const { return m_count > 0; }
 
   void OnLocEffectOver(LocEffect& effect) override;
   void OnLocEffectUIBinded(LocEffect& effect) override;
 
 private:
   std::vector<tsr::RefCounterPtr<LocEffect>> m_slots;
+  std::size_t m_count = 0; // filled slots
 };
 
 } // namespace DelveCore

@@ -20,6 +20,7 @@ public:
 
   bool IsEffectOver() const override { return m_image.IsNull(); }
   void OnCalcScene(LocLayer& layer, float dt) override;
+  unsigned GetSignals() const override { return c_CalcSignal; }
 
 private:
   void EndHilight();

@@ -43,7 +43,7 @@ void LocImage::LeaveLocale() {
 
 void LocImage::InitializeRendering(tsr::Screen& screen, const tsr::PointT<float>& pivot) {
   m_screen = &screen;
-  m_sprites.clear();
+  ClearSprites();
   m_mask = nullptr;
   m_pivot = pivot;
   if (!m_visible && (m_style & LocImageStyleDelayedLoading) && !(m_style & LocImageStyleHitMask)) {
@@ -55,13 +55,13 @@ void LocImage::InitializeRendering(tsr::Screen& screen, const tsr::PointT<float>
 
 void LocImage::ResetRendering() {
   m_screen = nullptr;
-  m_sprites.clear();
+  ClearSprites();
   m_mask = nullptr;
   LeaveLocale();
 }
 
 void LocImage::Load() {
-  m_sprites.clear();
+  ClearSprites();
   m_mask = nullptr;
   LeaveLocale();
   tsr::Screen* screen = m_screen.Get();
@@ -75,6 +75,11 @@ void LocImage::Load() {
     tsr::Locale::Instance().GetEventSource(false).AddSink(*this);
     m_localized = true;
   }
+}
+
+void LocImage::ClearSprites() {
+  m_sprites.clear();
+  m_looked = false;
 }
 
 void LocImage::LoadIfDelayed() {
@@ -150,10 +155,20 @@ void LocImage::Render() {
 }
 
 void LocImage::SetVisible(bool visible) {
-  m_visible = visible;
+  if (visible != m_visible) {
+    m_visible = visible;
+    m_layer->OnSinkSignalsChanged();
+  }
   if (visible)
     LoadIfDelayed();
   CalcScene();
+}
+
+void LocImage::SetRenderZOrder(e_RenderZOrder order) {
+  if (order == m_order)
+    return;
+  m_order = order;
+  m_layer->OnSinkSignalsChanged();
 }
 
 void LocImage::SetImageStyle(int bits, bool on) {
@@ -171,14 +186,26 @@ void LocImage::CalcScene() {
   const tsr::RectPlacement& own = Placement();
   const tsr::PointT<float> position = own.GetPosition(false);
   const tsr::PointT<float> shift = own.GetTranslation();
+  const Look look{tsr::PointT<float>(position.x + shift.x, position.y + shift.y),
+                  m_interpolation,
+                  m_scaling,
+                  m_angle,
+                  m_alpha,
+                  m_color,
+                  m_colorMode};
+  // Only this image sets its sprites: they keep the look until it changes.
+  if (m_looked && look == m_look)
+    return;
   for (const tsr::RefCounterPtr<tsr::CapableGraphic>& sprite : m_sprites) {
-    sprite->Placement().SetTranslation(position.x + shift.x, position.y + shift.y);
-    sprite->SetInterpolation(m_interpolation);
-    sprite->SetScaling(m_scaling.x, m_scaling.y);
-    sprite->SetRotationAngle(m_angle);
-    sprite->SetAlpha(m_alpha);
-    sprite->SetColor(m_color, m_colorMode);
+    sprite->Placement().SetTranslation(look.translation.x, look.translation.y);
+    sprite->SetInterpolation(look.interpolation);
+    sprite->SetScaling(look.scaling.x, look.scaling.y);
+    sprite->SetRotationAngle(look.angle);
+    sprite->SetAlpha(look.alpha);
+    sprite->SetColor(look.color, look.colorMode);
   }
+  m_look = look;
+  m_looked = true;
 }
 
 void LocImage::OnCalcScene(LocLayer& /*layer*/, float /*elapsed*/) {

@@ -54,7 +54,7 @@ public:
   LocLayer& GetLayer() const override { return *m_layer; }
   void SetVisible(bool visible) override;
   bool IsVisible() const override { return m_visible; }
-  void SetRenderZOrder(e_RenderZOrder order) override { m_order = order; }
+  void SetRenderZOrder(e_RenderZOrder order) override;
   e_RenderZOrder GetRenderZOrder() const override { return m_order; }
 
   void SetImageStyle(int bits, bool on);
@@ -71,11 +71,28 @@ public:
 
   void OnCalcScene(LocLayer& layer, float elapsed) override;
   void OnRenderScene(LocLayer& layer, e_RenderZOrder order) override;
+  unsigned GetSignals() const override { return m_visible ? c_CalcSignal | RenderPassBit(m_order) : 0; }
   void OnLanguageChange(tsr::Locale& locale, bool temporary) override;
 
 private:
+  // What CalcScene gives every sprite.
+  struct Look {
+    tsr::PointT<float> translation;
+    tsr::e_Interpolation interpolation;
+    tsr::PointT<float> scaling;
+    float angle;
+    float alpha;
+    tsr::Color color;
+    tsr::e_EnvColorMode colorMode;
+    bool operator==(const Look& o) const {
+      return translation == o.translation && interpolation == o.interpolation && scaling == o.scaling &&
+             angle == o.angle && alpha == o.alpha && color == o.color && colorMode == o.colorMode;
+    }
+  };
+
   void LoadImages(tsr::Screen& screen, LocLayer& layer, bool& localized);
   void LeaveLocale();
+  void ClearSprites();
 
   tsr::RefCounterPtr<LocLayer> m_layer;
   LocLayerFilter* m_filter;
@@ -95,6 +112,8 @@ private:
   tsr::e_Interpolation m_interpolation = tsr::e_Interpolation_Linear;
   bool m_localized = false;
   LocImageVisibilityCheck* m_visibilityCheck = nullptr;
+  Look m_look{}; // the sprites' look, valid when m_looked
+  bool m_looked = false;
 };
 
 } // namespace DelveCore

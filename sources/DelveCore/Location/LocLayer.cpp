@@ -16,6 +16,25 @@ bool IsEmptyRect(const tsr::RectT<float>& rect) {
 
 } // namespace
 
+// The layers below one in pre-order, held while a signal walks them, and the
+// sinks each signal calls.
+struct LocLayer::Walk : tsr::RefCounter {
+  struct Listener {
+    LocLayer* layer;
+    LocLayerEventSink* sink;
+    unsigned index; // of the layer: 0 for the walk's own, i + 1 for layers[i]
+    e_RenderZOrder order;
+  };
+  static constexpr int c_Calc = c_RenderZOrderCount;
+
+  std::vector<tsr::RefCounterPtr<LocLayer>> layers;
+  // By render pass, then the calculation.
+  std::vector<Listener> lists[c_RenderZOrderCount + 1];
+  std::size_t own[c_RenderZOrderCount] = {}; // the own layer's listeners, first in each list
+  // Set when a sink or the tree changed since the walk was made.
+  bool stale = false;
+};
+
 LocLayer::LocLayer(const tsr::SettingsNode& node) {
   if (!FromString(node.GetString(L"Type", std::wstring()), m_type))
     node.ThrowInvalidChildException(L"Type");
@@ -101,6 +120,30 @@ tsr::RefCounterPtr<LocLayer> LocLayer::GetChild(const std::wstring& path) const 
 
 void LocLayer::Adopt(LocLayer& child) {
   child.SetParent(this);
+  OnWalksChanged();
+}
+
+void LocLayer::OnWalksChanged() {
+  for (LocLayer* layer = this; layer; layer = layer->m_parent) {
+    if (layer->m_walk) {
+      layer->m_walk->stale = true;
+      layer->m_walk = nullptr;
+    }
+  }
+}
+
+void LocLayer::AddSink(LocLayerEventSink& sink) {
+  m_events.AddSink(sink);
+  OnWalksChanged();
+}
+
+void LocLayer::RemoveSink(LocLayerEventSink& sink) {
+  m_events.RemoveSink(sink);
+  OnWalksChanged();
+}
+
+void LocLayer::OnSinkSignalsChanged() {
+  OnWalksChanged();
 }
 
 void LocLayer::AddChild(LocLayer& child) {
@@ -214,27 +257,98 @@ void LocLayer::ClearPackedImageData() {
     child->ClearPackedImageData();
 }
 
-void LocLayer::SignalCalcScene(float elapsed, bool recursive) {
-  m_events.Signal(&LocLayerEventSink::OnCalcScene, *this, elapsed);
-  if (!recursive)
-    return;
-  // By index, each child held while it is called: no copy of the list every frame.
-  for (std::size_t i = 0; i < m_children.size(); ++i) {
-    const tsr::RefCounterPtr<LocLayer> child = m_children[i];
-    child->SignalCalcScene(elapsed, true);
+void LocLayer::AddListeners(Walk& walk, unsigned index) {
+  m_events.ForEachSink([&](LocLayerEventSink& sink) {
+    const unsigned signals = sink.GetSignals();
+    for (int order = 0; order < c_RenderZOrderCount; ++order)
+      if (signals & RenderPassBit(static_cast<e_RenderZOrder>(order)))
+        walk.lists[order].push_back({this, &sink, index, static_cast<e_RenderZOrder>(order)});
+    if (signals & c_CalcSignal)
+      walk.lists[Walk::c_Calc].push_back({this, &sink, index, e_RenderZOrder_Layer});
+  });
+  // Pass 0 also signals pass 1, layer by layer.
+  m_events.ForEachSink([&](LocLayerEventSink& sink) {
+    if (sink.GetSignals() & RenderPassBit(e_RenderZOrder_LayerOver))
+      walk.lists[e_RenderZOrder_Layer].push_back({this, &sink, index, e_RenderZOrder_LayerOver});
+  });
+}
+
+void LocLayer::CollectWalk(Walk& walk) {
+  for (const tsr::RefCounterPtr<LocLayer>& child : m_children) {
+    walk.layers.push_back(child);
+    child->AddListeners(walk, static_cast<unsigned>(walk.layers.size()));
+    child->CollectWalk(walk);
   }
 }
 
-void LocLayer::SignalRenderScene(e_RenderZOrder order, bool recursive) {
+LocLayer::Walk& LocLayer::GetWalk() {
+  if (!m_walk) {
+    const tsr::RefCounterPtr<Walk> walk = new Walk;
+    AddListeners(*walk, 0);
+    for (int order = 0; order < c_RenderZOrderCount; ++order)
+      walk->own[order] = walk->lists[order].size();
+    CollectWalk(*walk);
+    m_walk = walk;
+  }
+  return *m_walk;
+}
+
+bool LocLayer::HasSink(const LocLayerEventSink& sink) const {
+  bool found = false;
+  m_events.ForEachSink([&](const LocLayerEventSink& s) { found = found || &s == &sink; });
+  return found;
+}
+
+// After a change, the listeners of the current layer still registered are
+// called, then every later layer is signalled as it stands: a removed sink
+// is skipped, one added to a later layer is called, as without the lists.
+template <class Call, class Signal> void LocLayer::RunWalk(Walk& walk, int list, Call call, Signal signal) {
+  const std::vector<Walk::Listener>& listeners = walk.lists[list];
+  for (std::size_t k = 0; k < listeners.size(); ++k) {
+    call(listeners[k]);
+    if (!walk.stale)
+      continue;
+    const unsigned index = listeners[k].index;
+    for (++k; k < listeners.size() && listeners[k].index == index; ++k)
+      if (listeners[k].layer->HasSink(*listeners[k].sink))
+        call(listeners[k]);
+    for (std::size_t i = index; i < walk.layers.size(); ++i)
+      signal(*walk.layers[i]);
+    return;
+  }
+}
+
+void LocLayer::SignalCalcScene(float elapsed, bool recursive) {
+  if (!recursive) {
+    m_events.Signal(&LocLayerEventSink::OnCalcScene, *this, elapsed);
+    return;
+  }
+  const tsr::RefCounterPtr<Walk> walk = &GetWalk();
+  RunWalk(
+      *walk, Walk::c_Calc, [elapsed](const Walk::Listener& l) { l.sink->OnCalcScene(*l.layer, elapsed); },
+      [elapsed](LocLayer& layer) { layer.m_events.Signal(&LocLayerEventSink::OnCalcScene, layer, elapsed); });
+}
+
+void LocLayer::SignalRender(e_RenderZOrder order) {
   m_events.Signal(&LocLayerEventSink::OnRenderScene, *this, order);
   if (order == e_RenderZOrder_Layer)
     m_events.Signal(&LocLayerEventSink::OnRenderScene, *this, e_RenderZOrder_LayerOver);
-  if (!recursive)
+}
+
+void LocLayer::SignalRenderScene(e_RenderZOrder order, bool recursive) {
+  if (!recursive) {
+    SignalRender(order);
     return;
-  for (std::size_t i = 0; i < m_children.size(); ++i) {
-    const tsr::RefCounterPtr<LocLayer> child = m_children[i];
-    child->SignalRenderScene(order, true);
   }
+  const tsr::RefCounterPtr<Walk> walk = &GetWalk();
+  RunWalk(
+      *walk, order, [](const Walk::Listener& l) { l.sink->OnRenderScene(*l.layer, l.order); },
+      [order](LocLayer& layer) { layer.SignalRender(order); });
+}
+
+bool LocLayer::HasRenderSinks(e_RenderZOrder order, bool recursive) {
+  const Walk& walk = GetWalk();
+  return recursive ? !walk.lists[order].empty() : walk.own[order] > 0;
 }
 
 } // namespace DelveCore

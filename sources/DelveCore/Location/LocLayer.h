@@ -22,6 +22,18 @@ class LocLayer : public tsr::RefCounter {
 public:
   using Children = std::vector<tsr::RefCounterPtr<LocLayer>>;
 
+  // Registers sinks with a layer, which keeps its drawing lists in step.
+  class Sinks {
+  public:
+    void AddSink(LocLayerEventSink& sink) const { m_layer.AddSink(sink); }
+    void RemoveSink(LocLayerEventSink& sink) const { m_layer.RemoveSink(sink); }
+
+  private:
+    friend class LocLayer;
+    explicit Sinks(LocLayer& layer) : m_layer(layer) {}
+    LocLayer& m_layer;
+  };
+
   // Reads a "Group" element and its child "Group" elements.
   explicit LocLayer(const tsr::SettingsNode& node);
   LocLayer(const std::wstring& name, e_LocLayerType type, bool multiPosition);
@@ -53,7 +65,13 @@ public:
   int GetParallaxLevel() const;
   void SetLoadingDelayed() { m_loadingDelayed = true; }
   bool IsLoadingDelayed() const { return m_loadingDelayed; }
-  const tsr::EventSourceT<LocLayerEventSink>& GetEvents() const { return m_events; }
+  Sinks GetEvents() { return Sinks(*this); }
+  // A sink removed during a signal is not called again by it; one added is
+  // first called by the next signal.
+  void AddSink(LocLayerEventSink& sink);
+  void RemoveSink(LocLayerEventSink& sink);
+  // Called by a sink of this layer whose GetSignals changed.
+  void OnSinkSignalsChanged();
 
   // With full: the names below the root down to this one, joined by "/".
   std::wstring GetName(bool full) const;
@@ -75,11 +93,27 @@ public:
   void LoadPackedImageData(const tsr::SettingsNode* node);
   void ClearPackedImageData();
 
+  // Recursive signals call, layer by layer in pre-order, the sinks that act
+  // on them (LocLayerEventSink::GetSignals), from lists kept until the tree
+  // or a sink changes. Once something changes on the way, the rest of the
+  // tree is signalled as it stands.
   void SignalCalcScene(float elapsed, bool recursive);
   void SignalRenderScene(e_RenderZOrder order, bool recursive);
+  // Whether SignalRenderScene would reach a sink that draws in the pass.
+  bool HasRenderSinks(e_RenderZOrder order, bool recursive);
 
 private:
+  struct Walk;
+
   void Adopt(LocLayer& child);
+  // Drops the walks of this layer and its ancestors.
+  void OnWalksChanged();
+  bool HasSink(const LocLayerEventSink& sink) const;
+  Walk& GetWalk();
+  void AddListeners(Walk& walk, unsigned index);
+  void CollectWalk(Walk& walk);
+  template <class Call, class Signal> static void RunWalk(Walk& walk, int list, Call call, Signal signal);
+  void SignalRender(e_RenderZOrder order);
 
   e_LocLayerType m_type = e_LocLayerType_Folder;
   std::wstring m_name;
@@ -96,6 +130,7 @@ private:
   int m_parallaxLevel = -1;
   bool m_loadingDelayed = false;
   tsr::EventSourceT<LocLayerEventSink> m_events;
+  tsr::RefCounterPtr<Walk> m_walk; // null until the next recursive signal
 };
 
 } // namespace DelveCore

@@ -19,6 +19,7 @@ public:
 
   bool IsEffectOver() const override;
   LocObject* GetObject() const { return m_object.Get(); }
+  unsigned GetSignals() const override { return c_CalcSignal; }
 
 protected:
   explicit LocObjectEffect(LocObject& object);

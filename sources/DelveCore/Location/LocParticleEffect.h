@@ -48,6 +48,7 @@ public:
 
   void OnCalcScene(LocLayer& layer, float elapsed) override;
   void OnRenderScene(LocLayer& layer, e_RenderZOrder order) override;
+  unsigned GetSignals() const override { return c_CalcSignal | RenderPassBit(m_pass); }
 
 private:
   const tsr::RefCounterPtr<const LocParticleSample> m_sample;

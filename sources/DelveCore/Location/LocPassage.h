@@ -114,6 +114,7 @@ public:
   void ResetRendering() override;
   void OnCalcScene(LocLayer& layer, float elapsed) override;
   void OnRenderScene(LocLayer& layer, e_RenderZOrder order) override;
+  unsigned GetSignals() const override { return c_CalcSignal | RenderPassBit(e_RenderZOrder_LayerOver); }
 
   LocImage& GetOpenImage() const { return *m_openImage; }
   LocImage& GetClosedImage() const { return *m_closedImage; }

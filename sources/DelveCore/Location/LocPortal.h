@@ -54,6 +54,7 @@ public:
   void ResetRendering() override;
   void OnCalcScene(LocLayer& layer, float elapsed) override;
   void OnRenderScene(LocLayer& layer, e_RenderZOrder order) override;
+  unsigned GetSignals() const override { return c_CalcSignal | RenderPassBit(e_RenderZOrder_OverlayTop); }
   tsr::TParticleEmitter* GetEmitter() const { return m_emitter.Get(); }
 
 private:

@@ -57,6 +57,7 @@ public:
 
   void OnCalcScene(LocLayer& layer, float dt) override;
   void OnRenderScene(LocLayer& layer, e_RenderZOrder order) override;
+  unsigned GetSignals() const override { return c_CalcSignal | RenderPassBit(e_RenderZOrder_InterfaceTop); }
   bool AdjustCurrentDestination(const tsr::AnimateTraveling& travel, int index, int direction,
                                 tsr::PointT<float>& destination) override;
   void OnEndLocationLoop(Location& location) override;

@@ -68,6 +68,7 @@ public:
   std::wstring GetStartedEffects() const;
 
   void OnCalcScene(LocLayer& layer, float elapsed) override;
+  unsigned GetSignals() const override { return c_CalcSignal; }
 
 private:
   void StartPending();

@@ -12,4 +12,10 @@ enum e_RenderZOrder {
   e_RenderZOrder_InterfaceTop = 5,
 };
 
+constexpr int c_RenderZOrderCount = 6;
+
+constexpr unsigned RenderPassBit(e_RenderZOrder order) {
+  return 1u << order;
+}
+
 } // namespace DelveCore

@@ -24,6 +24,7 @@ public:
 
   bool IsEffectOver() const override { return !m_screen; }
   void OnCalcScene(LocLayer& layer, float dt) override;
+  unsigned GetSignals() const override { return c_CalcSignal; }
   const tsr::PointT<float>& GetVelocity() const { return m_velocity; }
   float GetRemainingTime() const { return m_remaining; }
 

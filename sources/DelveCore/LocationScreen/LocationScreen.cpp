@@ -387,15 +387,20 @@ void LocationScreen::CalcEnvironmentSound(float dt) {
 void LocationScreen::RenderLocation(e_RenderZOrder pass) {
   tsr::Renderer& renderer = GetRenderer();
   const Location::Folders& folders = m_location->GetParallaxFolders();
+  const bool effects = m_effects->HasEffects();
   for (size_t i = 0; i < folders.size(); ++i) {
     const int level = static_cast<int>(i);
+    LocLayer& layer = folders[i]->GetFolderLayer();
+    // A level with nothing to draw in the pass leaves the projection alone.
+    if (!effects && !layer.HasRenderSinks(pass, true) &&
+        (pass != e_RenderZOrder_Layer || !layer.HasRenderSinks(e_RenderZOrder_LevelTop, true)))
+      continue;
     const tsr::WorldProjection* projection = &GetLevelProjection(level);
     if (pass <= e_RenderZOrder_LocationTop)
       for (const tsr::RefCounterPtr<LocationScreenPlugin>& plugin : m_plugins)
         if (const tsr::WorldProjection* own = plugin->GetLevelProjection(*this, level))
           projection = own;
     const tsr::RefCounterPtr<tsr::WorldProjection> previous = renderer.SetWorldProjection(projection);
-    LocLayer& layer = folders[i]->GetFolderLayer();
     layer.SignalRenderScene(pass, true);
     m_effects->Render(pass, level);
     if (pass == e_RenderZOrder_Layer) {
@@ -407,6 +412,11 @@ void LocationScreen::RenderLocation(e_RenderZOrder pass) {
 }
 
 void LocationScreen::RenderRootLayer(e_RenderZOrder pass) {
+  const bool shades = pass == e_RenderZOrder_LocationTop &&
+                      std::any_of(std::begin(m_shades), std::end(m_shades),
+                                  [](const LocationShadeDrawer& shade) { return shade.IsDrawn(); });
+  if (!shades && !m_location->GetRootLayer().HasRenderSinks(pass, false))
+    return;
   tsr::Renderer& renderer = GetRenderer();
   const int front = GetFrontLevel();
   const tsr::WorldProjection* projection = &GetLevelProjection(front);

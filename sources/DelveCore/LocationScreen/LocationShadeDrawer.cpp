@@ -45,8 +45,12 @@ void LocationShadeDrawer::CalcScene(float dt) {
 }
 
 void LocationShadeDrawer::Render() {
-  if (m_rect->GetColor().a != 0)
+  if (IsDrawn())
     m_rect->Render();
+}
+
+bool LocationShadeDrawer::IsDrawn() const {
+  return m_rect->GetColor().a != 0;
 }
 
 } // namespace DelveCore

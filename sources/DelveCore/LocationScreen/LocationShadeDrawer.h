@@ -18,6 +18,8 @@ public:
   tsr::Color GetColor() const { return m_rect->GetColor(); }
   void CalcScene(float dt);
   void Render();
+  // Whether Render draws anything.
+  bool IsDrawn() const;
 
 private:
   ParallaxScreen& m_screen;

@@ -171,6 +171,32 @@ TEST_F(EffectListTest, ClearDetachesEveryEffect) {
   EXPECT_TRUE(log.empty());
 }
 
+TEST_F(EffectListTest, HasEffectsWhileAnySlotIsFilled) {
+  const RefCounterPtr<TestEffect> a = Make("a", 1);
+  const RefCounterPtr<TestEffect> b = Make("b", 9);
+  const RefCounterPtr<TestEffect> foreign = Make("foreign", 9);
+  EXPECT_FALSE(list->HasEffects());
+  list->AddEffect(*a);
+  list->AddEffect(*b);
+  list->RemoveEffect(foreign);
+  list->RemoveEffect(nullptr);
+  list->CalcScene(0.1f); // a ends
+  EXPECT_TRUE(list->HasEffects());
+  list->RemoveEffect(b);
+  list->RemoveEffect(b);
+  EXPECT_FALSE(list->HasEffects());
+  log.clear();
+  list->CalcScene(0.1f);
+  list->Render(DelveCore::e_RenderZOrder_Layer, 0);
+  EXPECT_TRUE(log.empty());
+  list->AddEffect(*b);
+  EXPECT_TRUE(list->HasEffects());
+  list->Render(DelveCore::e_RenderZOrder_Layer, 0);
+  EXPECT_EQ((Log{"render b 0 0"}), log);
+  list->Clear();
+  EXPECT_FALSE(list->HasEffects());
+}
+
 TEST_F(EffectListTest, AnEffectOnlyTheListHeldSurvivesItsOwnOverSignal) {
   RefCounterPtr<TestEffect> a = Make("a", 9);
   list->AddEffect(*a);

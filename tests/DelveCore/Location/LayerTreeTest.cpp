@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,12 @@ TEST(LayerTree, PackedDataMatchesChildrenByPositionAndClearsRects) {
   EXPECT_EQ(L"", layer->GetChildren()[2]->GetPackedRects());
 }
 
+// r with a (holding a1) and b.
+const char* const c_SignalTree =
+    "<L><Group><Type>Folder</Type><Name>r</Name>"
+    "<Group><Type>Drop</Type><Name>a</Name><Group><Type>Image</Type><Name>a1</Name></Group></Group>"
+    "<Group><Type>Drop</Type><Name>b</Name></Group></Group></L>";
+
 class Recorder : public DelveCore::LocLayerEventSink {
 public:
   explicit Recorder(std::vector<std::wstring>& log) : m_log(log) {}
@@ -242,10 +249,7 @@ private:
 };
 
 TEST(LayerTree, SignalsRunInPreOrderAndPassZeroTwice) {
-  const RefCounterPtr<LocLayer> layer = loctest::LayerTree(
-      "<L><Group><Type>Folder</Type><Name>r</Name>"
-      "<Group><Type>Drop</Type><Name>a</Name><Group><Type>Image</Type><Name>a1</Name></Group></Group>"
-      "<Group><Type>Drop</Type><Name>b</Name></Group></Group></L>");
+  const RefCounterPtr<LocLayer> layer = loctest::LayerTree(c_SignalTree);
   std::vector<std::wstring> log;
   Recorder root(log), a(log), a1(log), b(log);
   layer->GetEvents().AddSink(root);
@@ -259,6 +263,100 @@ TEST(LayerTree, SignalsRunInPreOrderAndPassZeroTwice) {
                                        L"render a1 0", L"render a1 1", L"render b 0", L"render b 1",
                                        L"render r 3", L"calc a 5", L"calc a1 5"}),
             log);
+}
+
+// Records like Recorder, for the signals it is given; can act inside a calculation.
+class Listener : public Recorder {
+public:
+  Listener(std::vector<std::wstring>& log, unsigned signals) : Recorder(log), signals(signals) {}
+  unsigned GetSignals() const override { return signals; }
+  void OnCalcScene(LocLayer& layer, float elapsed) override {
+    Recorder::OnCalcScene(layer, elapsed);
+    if (hook) {
+      const std::function<void()> once = hook;
+      hook = nullptr;
+      once();
+    }
+  }
+  unsigned signals;
+  std::function<void()> hook;
+};
+
+TEST(LayerTree, RecursiveSignalsFollowSinksAndLayersChangedAfterAWalk) {
+  using DelveCore::e_RenderZOrder_Layer;
+  using DelveCore::e_RenderZOrder_LocationTop;
+  using DelveCore::RenderPassBit;
+  const RefCounterPtr<LocLayer> layer = loctest::LayerTree(c_SignalTree);
+  std::vector<std::wstring> log;
+  Listener root(log, DelveCore::c_AllSignals), a1(log, RenderPassBit(e_RenderZOrder_LocationTop)),
+      b(log, RenderPassBit(e_RenderZOrder_Layer)), c(log, DelveCore::c_CalcSignal);
+  LocLayer& a1Layer = *layer->GetChild(L"a/a1");
+  layer->GetEvents().AddSink(root);
+  a1Layer.GetEvents().AddSink(a1);
+  // A sink is called only for its signals; pass 1 stays a signal of its own.
+  const auto frame = [&] {
+    log.clear();
+    layer->SignalCalcScene(0.1f, true);
+    layer->SignalRenderScene(e_RenderZOrder_Layer, true);
+    layer->SignalRenderScene(e_RenderZOrder_LocationTop, true);
+    return log;
+  };
+  EXPECT_EQ(
+      (std::vector<std::wstring>{L"calc r 1", L"render r 0", L"render r 1", L"render r 3", L"render a1 3"}),
+      frame());
+  EXPECT_FALSE(layer->GetChild(L"a")->HasRenderSinks(e_RenderZOrder_Layer, true));
+  EXPECT_TRUE(layer->GetChild(L"a")->HasRenderSinks(e_RenderZOrder_LocationTop, true));
+  EXPECT_FALSE(a1Layer.HasRenderSinks(e_RenderZOrder_Layer, false));
+
+  // A sink added, one removed, one whose signals changed, and a new layer
+  // with a sink: each counts from the next walk.
+  layer->GetChild(L"b")->GetEvents().AddSink(b);
+  layer->GetEvents().RemoveSink(root);
+  a1.signals = RenderPassBit(e_RenderZOrder_Layer);
+  a1Layer.OnSinkSignalsChanged();
+  const RefCounterPtr<LocLayer> added = new LocLayer(L"c", DelveCore::e_LocLayerType_Image, false);
+  layer->GetChild(L"a")->AddChild(*added);
+  added->GetEvents().AddSink(c);
+  EXPECT_EQ((std::vector<std::wstring>{L"calc c 1", L"render a1 0", L"render b 0"}), frame());
+  EXPECT_TRUE(a1Layer.HasRenderSinks(e_RenderZOrder_Layer, false));
+  EXPECT_FALSE(layer->HasRenderSinks(e_RenderZOrder_LocationTop, true));
+
+  a1Layer.GetEvents().RemoveSink(a1);
+  layer->GetChild(L"b")->GetEvents().RemoveSink(b);
+  added->GetEvents().RemoveSink(c);
+  EXPECT_TRUE(frame().empty());
+  EXPECT_FALSE(layer->HasRenderSinks(e_RenderZOrder_Layer, true));
+}
+
+TEST(LayerTree, SinksChangedDuringAWalkAreCalledAsTheyStand) {
+  const RefCounterPtr<LocLayer> layer = loctest::LayerTree(c_SignalTree);
+  std::vector<std::wstring> log;
+  const unsigned calc = DelveCore::c_CalcSignal;
+  Listener actor(log, calc), sibling(log, calc), a1(log, calc), b(log, calc), lateOwn(log, calc);
+  LocLayer& a = *layer->GetChild(L"a");
+  LocLayer& b1 = *layer->GetChild(L"b");
+  a.GetEvents().AddSink(actor);
+  a.GetEvents().AddSink(sibling);
+  layer->GetChild(L"a/a1")->GetEvents().AddSink(a1);
+  layer->SignalCalcScene(0.1f, true);
+  // In the next walk the actor takes its sibling and a1 off, and adds sinks to
+  // its own layer and to b, which had none: the removed ones are not called,
+  // the one on the later layer is, the one on the actor's own layer waits.
+  actor.hook = [&] {
+    a.GetEvents().RemoveSink(sibling);
+    layer->GetChild(L"a/a1")->GetEvents().RemoveSink(a1);
+    a.GetEvents().AddSink(lateOwn);
+    b1.GetEvents().AddSink(b);
+  };
+  log.clear();
+  layer->SignalCalcScene(0.1f, true);
+  EXPECT_EQ((std::vector<std::wstring>{L"calc a 1", L"calc b 1"}), log);
+  log.clear();
+  layer->SignalCalcScene(0.1f, true);
+  EXPECT_EQ((std::vector<std::wstring>{L"calc a 1", L"calc a 1", L"calc b 1"}), log);
+  a.GetEvents().RemoveSink(actor);
+  a.GetEvents().RemoveSink(lateOwn);
+  b1.GetEvents().RemoveSink(b);
 }
 
 TEST(LayerTree, WarningsNameTheirLayer) {

@@ -189,6 +189,27 @@ TEST_F(LocImageTest, DrawsItsSubtreeInPassZeroButNeverTheMask) {
   Layer(L"level/ball").GetEvents().RemoveSink(passes);
 }
 
+TEST_F(LocImageTest, ShowingHidingOrMovingAnImageToAnotherPassAfterAFrameDrawsAsItStands) {
+  LocImage& late = Show(Layer(L"level/late"), 0, nullptr, false);
+  Frame();
+  EXPECT_EQ(c_Black, At(320, 70));
+  late.SetVisible(true);
+  Frame();
+  EXPECT_EQ(c_Green, At(320, 70));
+  // Drawn in pass 3 only, which this frame leaves out.
+  late.SetRenderZOrder(DelveCore::e_RenderZOrder_LocationTop);
+  Frame();
+  EXPECT_EQ(c_Black, At(320, 70));
+  EXPECT_TRUE(root->HasRenderSinks(DelveCore::e_RenderZOrder_LocationTop, true));
+  late.SetRenderZOrder(DelveCore::e_RenderZOrder_Layer);
+  Frame();
+  EXPECT_EQ(c_Green, At(320, 70));
+  late.SetVisible(false);
+  Frame();
+  EXPECT_EQ(c_Black, At(320, 70));
+  EXPECT_FALSE(root->HasRenderSinks(DelveCore::e_RenderZOrder_Layer, true));
+}
+
 TEST_F(LocImageTest, TheMasksBlackPixelsAreTheHitArea) {
   LocImage& ball = Show(Layer(L"level/ball"), DelveCore::LocImageStyleHitMask);
   ASSERT_TRUE(ball.GetMask());
