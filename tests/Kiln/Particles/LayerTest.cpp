@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "Engine/Log.h"
+#include "Engine/Random.h"
+#include "Engine/Singleton.h"
 #include "KilnTestSupport.h"
 #include "Support/TestSupport.h"
 
@@ -455,7 +456,8 @@ TEST(KilnLayer, ValuesConstantOverLifeActAsEqualKeys) {
     layer.curves[overLife] = value;
     Rig engine;
     CKilnParticleEmitter* emitter = engine.Emitter(file);
-    std::srand(5); // the noise phases
+    // The noise phases: the engine's generator starts afresh (a reseed keeps its cursors).
+    Engine::CSingleton<Engine::CRandom>::GetSingleton() = Engine::CRandom(5);
     std::vector<std::vector<float>> states;
     float t = 0;
     for (int step = 0; step < 30; ++step) {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -457,7 +456,7 @@ void CKilnParticleLayer::Prepare(float t, float dt, int emit) {
           p.m_EmitterPosition[axis] = emitterPosition[axis];
         }
         p.m_fZoom = zoom;
-        p.m_fNoisePhase = static_cast<float>(std::rand() & 0x7FFF) * 0.1432f;
+        p.m_fNoisePhase = static_cast<float>(Random().GetDWordRand() & 0x7FFFu) * 0.1432f;
         std::memcpy(p.m_Tint, tint, sizeof(tint));
         p.m_fTintStrength = tintStrength;
         p.m_fLife = ApplyVariationInternal(life, lifeVariation);
