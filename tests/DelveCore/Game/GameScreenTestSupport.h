@@ -117,6 +117,10 @@ public:
     made = new UIDouble(state, manager, controller, *this);
     screen = made.Get();
   }
+  void CreateRemarkUI(tsr::ScreenManager&, tsr::TScreen&, tsr::ProgressInfo,
+                      tsr::RefCounterPtr<DelveCore::RemarkUI>&) override {}
+  void CreateStoryUI(tsr::ScreenManager&, tsr::TScreen&, tsr::ProgressInfo,
+                     tsr::RefCounterPtr<DelveCore::StoryUI>&) override {}
   RefCounterPtr<UIDouble> made;
 };
 

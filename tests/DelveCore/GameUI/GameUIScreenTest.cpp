@@ -51,6 +51,10 @@ class NoFactory : public DelveCore::GameUIFactory {
 public:
   void CreateGameUI(DelveCore::GameState&, tsr::ScreenManager&, DelveCore::GameScreenLoopController&,
                     tsr::ProgressInfo, tsr::ScreenRefCounterPtr<DelveCore::GameUIScreen>&) override {}
+  void CreateRemarkUI(tsr::ScreenManager&, tsr::TScreen&, tsr::ProgressInfo,
+                      tsr::RefCounterPtr<DelveCore::RemarkUI>&) override {}
+  void CreateStoryUI(tsr::ScreenManager&, tsr::TScreen&, tsr::ProgressInfo,
+                     tsr::RefCounterPtr<DelveCore::StoryUI>&) override {}
 };
 
 // Shows boards at once, or holds them moving while `moving` is set.
