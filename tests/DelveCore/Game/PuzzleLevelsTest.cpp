@@ -1,0 +1,359 @@
+// Every puzzle of the demo played from its level script by the real runner
+// with injected SDL input: a first move, a leave to the cellar and a return
+// that brings back the same board, then the solution; the game state then
+// holds the puzzle solved and the script has enabled the next level.
+#include "DelveCore/Game/GameDemoFixture.h"
+#include "DelveCore/MiniGames/MiniGameTestSupport.h"
+#include "Tessera/Window/SdlTestSupport.h"
+
+#include <DelveCore/Game/GameNavigate.h>
+#include <DelveCore/Location/LevelGameState.h>
+#include <DelveCore/Location/LocationGameState.h>
+#include <DelveCore/LocationScreen/LocationScreen.h>
+#include <DelveCore/MiniGames/Calculate/CalculatePuzzleEngine.h>
+#include <DelveCore/MiniGames/Calculate/CalculatePuzzleScreen.h>
+#include <DelveCore/MiniGames/Calculate/CalculateState.h>
+#include <DelveCore/MiniGames/Collapse/CollapsePuzzleScreen.h>
+#include <DelveCore/MiniGames/Maze/MazeArea.h>
+#include <DelveCore/MiniGames/Maze/MazePuzzleScreen.h>
+#include <DelveCore/MiniGames/MinigameEffectsScreen.h>
+#include <DelveCore/MiniGames/MinigameScreen.h>
+#include <DelveCore/MiniGames/Sliding/SlidingPuzzleScreen.h>
+#include <DelveCore/MiniGames/Sliding/SlidingState.h>
+
+#include <Tessera/Config/SettingsResourceLoader.h>
+#include <Tessera/Config/XmlNode.h>
+#include <Tessera/Nucleus/CharConv.h>
+#include <Tessera/Nucleus/Exception.h>
+#include <Tessera/Nucleus/GameRandom.h>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tsr::RefCounterPtr;
+using Point = tsr::PointT<int>;
+using PointF = tsr::PointT<float>;
+
+std::string Narrow(const std::wstring& text) {
+  return tsr::CharConv::WToA(text);
+}
+
+// The node's names, texts and children, for comparing two saved boards.
+std::wstring Dump(const tsr::XmlNode& node) {
+  std::wstring text = node.GetName() + L"{";
+  if (!node.GetFirstChild())
+    text += node.GetString();
+  for (RefCounterPtr<tsr::XmlNode> child = node.GetFirstChild(); child; child = child->GetNextSibling())
+    text += Dump(*child);
+  return text + L"}";
+}
+
+// The saved board without the skip bar, which fills on while the puzzle shows.
+std::wstring Board(const DelveCore::MinigameState& state) {
+  const RefCounterPtr<tsr::XmlNode> saved = minitest::Saved(state);
+  std::wstring text;
+  for (RefCounterPtr<tsr::XmlNode> child = saved->GetFirstChild(); child; child = child->GetNextSibling()) {
+    if (child->GetName() != L"SkipProgress")
+      text += Dump(*child);
+  }
+  return text;
+}
+
+Point ToWindow(const tsr::TScreen& screen, const PointF& world) {
+  const PointF at = screen.GetCoordConv().WorldToWindowFloat(world);
+  return Point(static_cast<int>(at.x), static_cast<int>(at.y));
+}
+
+// How a player solves one kind: the window points to click, in order, from
+// the board as it stands; empty once nothing is left to do.
+class Solver {
+public:
+  virtual ~Solver() = default;
+  virtual bool IsBusy(DelveCore::MinigameScreen&) const { return false; }
+  virtual std::vector<Point> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location& location) const = 0;
+};
+
+class CollapseSolver : public Solver {
+public:
+  bool IsBusy(DelveCore::MinigameScreen& puzzle) const override {
+    auto& screen = dynamic_cast<DelveCore::CollapsePuzzleScreen&>(puzzle);
+    return screen.IsAnimating() || screen.IsPlayingHint();
+  }
+  std::vector<Point> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location&) const override {
+    auto& screen = dynamic_cast<DelveCore::CollapsePuzzleScreen&>(puzzle);
+    DelveCore::CollapsePuzzleEngine::Points path;
+    std::vector<Point> clicks;
+    if (!screen.GetCollapseEngine().GetHelp(path))
+      return clicks;
+    for (const Point& cell : path) {
+      Point at;
+      EXPECT_TRUE(screen.GetCellWindowPoint(cell, at));
+      clicks.push_back(at);
+    }
+    return clicks;
+  }
+};
+
+// Turns every drum on its upper half until it shows its winning position,
+// which a skip shows on a copy of the board.
+class CalculateSolver : public Solver {
+public:
+  bool IsBusy(DelveCore::MinigameScreen& puzzle) const override {
+    return dynamic_cast<DelveCore::CalculatePuzzleScreen&>(puzzle).GetRotatingDrum() >= 0;
+  }
+  std::vector<Point> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location&) const override {
+    auto& screen = dynamic_cast<DelveCore::CalculatePuzzleScreen&>(puzzle);
+    DelveCore::CalculatePuzzleEngine& engine = screen.GetCalculateEngine();
+    RefCounterPtr<DelveCore::CalculateState> probe = new DelveCore::CalculateState;
+    minitest::RoundTrip(screen.GetGameState(), *probe);
+    DelveCore::CalculatePuzzleEngine copy;
+    copy.LoadConfiguration(*tsr::EasySettings(L"minigames/CalculatePuzzle"));
+    copy.SetGameState(*probe);
+    copy.SetSolved();
+    std::vector<Point> clicks;
+    for (int d = 0; d < engine.GetDrumCount(); ++d) {
+      if (engine.GetDrumPosition(d) == probe->drumPositions[static_cast<size_t>(d)])
+        continue;
+      const tsr::RectT<float> hole = screen.GetDrumHoles()[static_cast<size_t>(d)];
+      clicks.push_back(ToWindow(screen, PointF((hole.left + hole.right) / 2, hole.top + 5)));
+      break;
+    }
+    return clicks;
+  }
+};
+
+// Along the workshop maze's corridors: right, down the gap on the right,
+// left, down the gap on the left; each click walks straight to its corner.
+class MazeSolver : public Solver {
+public:
+  std::vector<Point> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location& location) const override {
+    auto& screen = dynamic_cast<DelveCore::MazePuzzleScreen&>(puzzle);
+    DelveCore::MazePuzzleEngine& engine = screen.GetMazeEngine();
+    std::vector<Point> clicks;
+    if (engine.IsSolved())
+      return clicks;
+    const DelveCore::MazeArea area = DelveCore::MazeArea::FromLocation(location);
+    const tsr::RectT<float> start = area.start;
+    const tsr::RectT<float> finish = area.finish;
+    const float startY = (start.top + start.bottom) / 2;
+    const PointF corners[] = {{970, startY},
+                              {970, 140},
+                              {(finish.left + finish.right) / 2, 140},
+                              {(finish.left + finish.right) / 2, (finish.top + finish.bottom) / 2}};
+    // The corners still ahead of the player.
+    size_t first = 0;
+    for (size_t i = 0; i < 4; ++i) {
+      if (engine.GetPosition() == corners[i])
+        first = i + 1;
+    }
+    for (size_t i = first; i < 4; ++i)
+      clicks.push_back(ToWindow(screen, corners[i]));
+    return clicks;
+  }
+};
+
+// The cells to click, found by a breadth-first search to the solved layout.
+class SlidingSolver : public Solver {
+public:
+  bool IsBusy(DelveCore::MinigameScreen& puzzle) const override {
+    return dynamic_cast<DelveCore::SlidingPuzzleScreen&>(puzzle).IsSliding();
+  }
+  std::vector<Point> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location&) const override {
+    auto& screen = dynamic_cast<DelveCore::SlidingPuzzleScreen&>(puzzle);
+    const auto& state = dynamic_cast<const DelveCore::SlidingState&>(screen.GetGameState());
+    const int columns = state.fieldSize.x;
+    Names start;
+    Names goal(state.gameField.size());
+    for (const auto& tile : state.gameField) {
+      start.push_back(tile.name);
+      goal[static_cast<size_t>(tile.home.x + columns * tile.home.y)] = tile.name;
+    }
+    std::vector<Point> clicks;
+    for (const Point& cell : Search(start, goal, columns))
+      clicks.push_back(screen.GetCellWindowPoint(cell));
+    return clicks;
+  }
+
+private:
+  using Names = std::vector<std::wstring>;
+  static std::vector<Point> Search(const Names& start, const Names& goal, int columns) {
+    std::map<Names, std::pair<Names, Point>> from{{start, {Names(), Point(-1, -1)}}};
+    std::deque<Names> queue{start};
+    while (!queue.empty() && !from.count(goal)) {
+      const Names current = queue.front();
+      queue.pop_front();
+      for (int i = 0; i < static_cast<int>(current.size()); ++i) {
+        if (current[static_cast<size_t>(i)].empty())
+          continue;
+        const int c = i % columns;
+        for (int j : {i - columns, i + columns, c > 0 ? i - 1 : -1, c < columns - 1 ? i + 1 : -1}) {
+          if (j < 0 || j >= static_cast<int>(current.size()) || !current[static_cast<size_t>(j)].empty())
+            continue;
+          Names next = current;
+          std::swap(next[static_cast<size_t>(i)], next[static_cast<size_t>(j)]);
+          if (from.emplace(next, std::make_pair(current, Point(c, i / columns))).second)
+            queue.push_back(next);
+          break;
+        }
+      }
+    }
+    std::vector<Point> clicks;
+    if (!from.count(goal))
+      return clicks;
+    for (Names at = goal; at != start; at = from.at(at).first)
+      clicks.insert(clicks.begin(), from.at(at).second);
+    return clicks;
+  }
+};
+
+struct PuzzleLevel {
+  const wchar_t* cheat;    // the level jump that makes the level current
+  const wchar_t* kind;     // the puzzle's keyword and stored identifier
+  const wchar_t* next;     // the level its script enables once solved
+  const wchar_t* location; // where it is played
+  std::shared_ptr<Solver> solver;
+};
+
+std::ostream& operator<<(std::ostream& out, const PuzzleLevel& level) {
+  return out << Narrow(level.kind);
+}
+
+class PuzzleLevelsTest : public gamedemo::GameDemoFixture, public testing::WithParamInterface<PuzzleLevel> {
+protected:
+  DelveCore::MinigameScreen* Puzzle() const {
+    DelveCore::LocationScreen* location = runner->GetCurrentLocationScreen();
+    auto* wrapper =
+        location ? dynamic_cast<DelveCore::MinigameEffectsScreen*>(location->GetExtraScreen(L"minigame")) : nullptr;
+    return wrapper ? &wrapper->GetGameScreen() : nullptr;
+  }
+  // Presses at the point now and releases it in the next frame.
+  void Press(const Point& at) {
+    wintest::Push(wintest::MotionEvent(windowId, at.x, at.y, 0));
+    wintest::Push(wintest::ButtonEvent(windowId, true, SDL_BUTTON_LEFT, at.x, at.y));
+    m_release = at;
+    m_releasing = true;
+  }
+  // Releases a pending press; true when one was pending.
+  bool Release() {
+    if (!m_releasing)
+      return false;
+    wintest::Push(wintest::ButtonEvent(windowId, false, SDL_BUTTON_LEFT, m_release.x, m_release.y));
+    m_releasing = false;
+    return true;
+  }
+
+private:
+  Point m_release;
+  bool m_releasing = false;
+};
+
+TEST_P(PuzzleLevelsTest, PlayedFromItsScriptLeftMidwayResumedAndSolved) {
+  const PuzzleLevel& level = GetParam();
+  tsr::GameRandom::Seed(11);
+  ASSERT_TRUE(runner->RunGoToLevelCheat(level.cheat));
+  ASSERT_EQ(level.location, state->GetCurrentLocationName());
+  ASSERT_EQ(0, state->GetCurrentLocation()->GameState().LevelState().GetScriptCheckpoint())
+      << "the jump leaves the target level to run";
+  enum Phase { Starting, Moving, Away, Returning, Solving, Done } phase = Starting;
+  int frames = 0;
+  int idle = 0;
+  std::wstring left;
+  std::wstring resumed;
+  float leftSkip = 0;
+  float resumedSkip = 0;
+  int clicks = 0;
+  int result = -1;
+  try {
+  result = RunWith([&] {
+    ++frames;
+    if (Release())
+      return;
+    if (phase == Solving && state->GetCurrentLevel() && state->GetCurrentLevel()->GetLevelName() == level.next) {
+      phase = Done;
+      screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
+    }
+    DelveCore::MinigameScreen* puzzle = phase == Done ? nullptr : Puzzle();
+    const bool shown = puzzle && state->GetCurrentLocationName() == level.location;
+    // A few quiet frames before each input: the board is drawn and still.
+    idle = shown && !level.solver->IsBusy(*puzzle) ? idle + 1 : 0;
+    switch (phase) {
+    case Starting:
+    case Returning:
+      if (idle < 10)
+        return;
+      if (phase == Returning) {
+        resumed = Board(puzzle->GetGameState());
+        resumedSkip = puzzle->GetGameState().GetSkipProgress();
+        phase = Solving;
+        return;
+      }
+      ASSERT_FALSE(puzzle->IsSolved()) << "a puzzle never starts solved";
+      {
+        const std::vector<Point> first = level.solver->Clicks(*puzzle, *state->GetCurrentLocation());
+        ASSERT_FALSE(first.empty());
+        Press(first.front());
+      }
+      idle = 0;
+      phase = Moving;
+      return;
+    case Moving:
+      if (idle < 10)
+        return;
+      left = Board(puzzle->GetGameState());
+      leftSkip = puzzle->GetGameState().GetSkipProgress();
+      screen->QuitScreenLoop(DelveCore::e_GameNavigate_GotoLocation, L"cellar");
+      phase = Away;
+      return;
+    case Away:
+      if (state->GetCurrentLocationName() == L"cellar" && runner->GetCurrentLocationScreen()) {
+        screen->QuitScreenLoop(DelveCore::e_GameNavigate_GotoLocation, level.location);
+        phase = Returning;
+      }
+      return;
+    case Solving: {
+      if (idle < 3 || puzzle->IsSolved())
+        return;
+      const std::vector<Point> next = level.solver->Clicks(*puzzle, *state->GetCurrentLocation());
+      if (!next.empty()) {
+        Press(next.front());
+        ++clicks;
+        idle = 0;
+      }
+      return;
+    }
+    case Done:
+      return;
+    }
+  }, 6000);
+  } catch (const tsr::Exception& e) {
+    ADD_FAILURE() << Narrow(e.GetText());
+  }
+  EXPECT_EQ(13, result);
+  EXPECT_EQ(Done, phase) << "stopped in phase " << phase << " after " << frames << " frames";
+  EXPECT_FALSE(left.empty());
+  EXPECT_EQ(left, resumed) << "the return brings back the board that was left";
+  EXPECT_GT(leftSkip, 0.0f);
+  EXPECT_GE(resumedSkip, leftSkip) << "the skip bar goes on from where it was";
+  EXPECT_GT(clicks, 0);
+  RefCounterPtr<const tsr::XmlNode> stored;
+  ASSERT_TRUE(state->GetMinigameState(level.kind, stored));
+  EXPECT_EQ(L"true", stored->GetString(L"Solved", L""));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Workshop, PuzzleLevelsTest,
+    testing::Values(PuzzleLevel{L"WORKSHOP_1", L"Collapse", L"workshop_2", L"workshop", std::make_shared<CollapseSolver>()},
+                    PuzzleLevel{L"WORKSHOP_2", L"Calculate", L"workshop_3", L"workshop", std::make_shared<CalculateSolver>()},
+                    PuzzleLevel{L"WORKSHOP_3", L"Maze", L"workshop_4", L"workshop", std::make_shared<MazeSolver>()},
+                    PuzzleLevel{L"WORKSHOP_4", L"SlidingPuzzle", L"workshop_5", L"workshop",
+                                std::make_shared<SlidingSolver>()}),
+    [](const testing::TestParamInfo<PuzzleLevel>& info) { return Narrow(info.param.kind); });
+
+} // namespace
