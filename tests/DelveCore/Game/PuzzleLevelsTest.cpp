@@ -7,6 +7,7 @@
 #include "Tessera/Window/SdlTestSupport.h"
 
 #include <DelveCore/Game/GameNavigate.h>
+#include <DelveCore/Level/LevelScript.h>
 #include <DelveCore/Location/LevelGameState.h>
 #include <DelveCore/Location/LocationGameState.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
@@ -14,12 +15,14 @@
 #include <DelveCore/MiniGames/Calculate/CalculatePuzzleScreen.h>
 #include <DelveCore/MiniGames/Calculate/CalculateState.h>
 #include <DelveCore/MiniGames/Collapse/CollapsePuzzleScreen.h>
+#include <DelveCore/MiniGames/Difference/DifferencePuzzleScreen.h>
 #include <DelveCore/MiniGames/Maze/MazeArea.h>
 #include <DelveCore/MiniGames/Maze/MazePuzzleScreen.h>
 #include <DelveCore/MiniGames/MinigameEffectsScreen.h>
 #include <DelveCore/MiniGames/MinigameScreen.h>
 #include <DelveCore/MiniGames/Sliding/SlidingPuzzleScreen.h>
 #include <DelveCore/MiniGames/Sliding/SlidingState.h>
+#include <DelveCore/MiniGames/Way/WayPuzzleScreen.h>
 
 #include <Tessera/Config/SettingsResourceLoader.h>
 #include <Tessera/Config/XmlNode.h>
@@ -77,7 +80,8 @@ class Solver {
 public:
   virtual ~Solver() = default;
   virtual bool IsBusy(DelveCore::MinigameScreen&) const { return false; }
-  virtual std::vector<Point> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location& location) const = 0;
+  virtual std::vector<Point> Clicks(DelveCore::MinigameScreen& puzzle,
+                                    DelveCore::Location& location) const = 0;
 };
 
 class CollapseSolver : public Solver {
@@ -213,10 +217,52 @@ private:
   }
 };
 
+// Clicks each piece not yet found, on the left pane.
+class DifferenceSolver : public Solver {
+public:
+  bool IsBusy(DelveCore::MinigameScreen& puzzle) const override {
+    return !dynamic_cast<DelveCore::DifferencePuzzleScreen&>(puzzle).GetFadingIn().empty();
+  }
+  std::vector<Point> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location&) const override {
+    auto& screen = dynamic_cast<DelveCore::DifferencePuzzleScreen&>(puzzle);
+    DelveCore::DifferencePuzzleEngine& engine = screen.GetDifferenceEngine();
+    const auto& level = engine.SelectedConfiguration();
+    std::vector<Point> clicks;
+    for (int piece = 0; piece < engine.GetPieceCount(); ++piece) {
+      if (engine.IsPieceFound(static_cast<unsigned long>(piece)))
+        continue;
+      const auto& sample = level.pieces[static_cast<size_t>(piece)];
+      const Point size = sample.mask->GetMaskSize();
+      clicks.push_back(ToWindow(screen, PointF(level.leftPaneRect.left + sample.position.x + size.x / 2.0f,
+                                               level.leftPaneRect.top + sample.position.y + size.y / 2.0f)));
+    }
+    return clicks;
+  }
+};
+
+// Turns every pipe until it stands as designed.
+class WaySolver : public Solver {
+public:
+  bool IsBusy(DelveCore::MinigameScreen& puzzle) const override {
+    return dynamic_cast<DelveCore::WayPuzzleScreen&>(puzzle).IsFading();
+  }
+  std::vector<Point> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location&) const override {
+    auto& screen = dynamic_cast<DelveCore::WayPuzzleScreen&>(puzzle);
+    DelveCore::WayPuzzleEngine& engine = screen.GetWayEngine();
+    std::vector<Point> clicks;
+    if (screen.GetGameState().IsSolved())
+      return clicks;
+    for (const DelveCore::WayTile& pipe : engine.GetPipes()) {
+      for (int turn = engine.GetRotationSteps(pipe.position); turn % 4 != 0; ++turn)
+        clicks.push_back(ToWindow(screen, screen.GetCellWorldPoint(pipe.position)));
+    }
+    return clicks;
+  }
+};
+
 struct PuzzleLevel {
-  const wchar_t* cheat;    // the level jump that makes the level current
+  const wchar_t* name;     // the level, reached by the level jump
   const wchar_t* kind;     // the puzzle's keyword and stored identifier
-  const wchar_t* next;     // the level its script enables once solved
   const wchar_t* location; // where it is played
   std::shared_ptr<Solver> solver;
 };
@@ -230,7 +276,8 @@ protected:
   DelveCore::MinigameScreen* Puzzle() const {
     DelveCore::LocationScreen* location = runner->GetCurrentLocationScreen();
     auto* wrapper =
-        location ? dynamic_cast<DelveCore::MinigameEffectsScreen*>(location->GetExtraScreen(L"minigame")) : nullptr;
+        location ? dynamic_cast<DelveCore::MinigameEffectsScreen*>(location->GetExtraScreen(L"minigame"))
+                 : nullptr;
     return wrapper ? &wrapper->GetGameScreen() : nullptr;
   }
   // Presses at the point now and releases it in the next frame.
@@ -257,7 +304,7 @@ private:
 TEST_P(PuzzleLevelsTest, PlayedFromItsScriptLeftMidwayResumedAndSolved) {
   const PuzzleLevel& level = GetParam();
   tsr::GameRandom::Seed(11);
-  ASSERT_TRUE(runner->RunGoToLevelCheat(level.cheat));
+  ASSERT_TRUE(runner->RunGoToLevelCheat(tsr::CharConv::ToUpper(level.name)));
   ASSERT_EQ(level.location, state->GetCurrentLocationName());
   ASSERT_EQ(0, state->GetCurrentLocation()->GameState().LevelState().GetScriptCheckpoint())
       << "the jump leaves the target level to run";
@@ -271,67 +318,73 @@ TEST_P(PuzzleLevelsTest, PlayedFromItsScriptLeftMidwayResumedAndSolved) {
   int clicks = 0;
   int result = -1;
   try {
-  result = RunWith([&] {
-    ++frames;
-    if (Release())
-      return;
-    if (phase == Solving && state->GetCurrentLevel() && state->GetCurrentLevel()->GetLevelName() == level.next) {
-      phase = Done;
-      screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
-    }
-    DelveCore::MinigameScreen* puzzle = phase == Done ? nullptr : Puzzle();
-    const bool shown = puzzle && state->GetCurrentLocationName() == level.location;
-    // A few quiet frames before each input: the board is drawn and still.
-    idle = shown && !level.solver->IsBusy(*puzzle) ? idle + 1 : 0;
-    switch (phase) {
-    case Starting:
-    case Returning:
-      if (idle < 10)
-        return;
-      if (phase == Returning) {
-        resumed = Board(puzzle->GetGameState());
-        resumedSkip = puzzle->GetGameState().GetSkipProgress();
-        phase = Solving;
-        return;
-      }
-      ASSERT_FALSE(puzzle->IsSolved()) << "a puzzle never starts solved";
-      {
-        const std::vector<Point> first = level.solver->Clicks(*puzzle, *state->GetCurrentLocation());
-        ASSERT_FALSE(first.empty());
-        Press(first.front());
-      }
-      idle = 0;
-      phase = Moving;
-      return;
-    case Moving:
-      if (idle < 10)
-        return;
-      left = Board(puzzle->GetGameState());
-      leftSkip = puzzle->GetGameState().GetSkipProgress();
-      screen->QuitScreenLoop(DelveCore::e_GameNavigate_GotoLocation, L"cellar");
-      phase = Away;
-      return;
-    case Away:
-      if (state->GetCurrentLocationName() == L"cellar" && runner->GetCurrentLocationScreen()) {
-        screen->QuitScreenLoop(DelveCore::e_GameNavigate_GotoLocation, level.location);
-        phase = Returning;
-      }
-      return;
-    case Solving: {
-      if (idle < 3 || puzzle->IsSolved())
-        return;
-      const std::vector<Point> next = level.solver->Clicks(*puzzle, *state->GetCurrentLocation());
-      if (!next.empty()) {
-        Press(next.front());
-        ++clicks;
-        idle = 0;
-      }
-      return;
-    }
-    case Done:
-      return;
-    }
-  }, 6000);
+    result = RunWith(
+        [&] {
+          ++frames;
+          if (Release())
+            return;
+          // Solved, the script goes on: it enables the next level, or it ends.
+          const RefCounterPtr<DelveCore::LevelScript> current = state->GetCurrentLevel();
+          if (phase == Solving && state->GetCurrentLocationName() == level.location &&
+              (!current || current->GetLevelName() != level.name ||
+               state->GetCurrentLocation()->GameState().LevelState().GetScriptCheckpoint() == -1)) {
+            phase = Done;
+            screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
+          }
+          DelveCore::MinigameScreen* puzzle = phase == Done ? nullptr : Puzzle();
+          const bool shown = puzzle && state->GetCurrentLocationName() == level.location;
+          // A few quiet frames before each input: the board is drawn and still.
+          idle = shown && !level.solver->IsBusy(*puzzle) ? idle + 1 : 0;
+          switch (phase) {
+          case Starting:
+          case Returning:
+            if (idle < 10)
+              return;
+            if (phase == Returning) {
+              resumed = Board(puzzle->GetGameState());
+              resumedSkip = puzzle->GetGameState().GetSkipProgress();
+              phase = Solving;
+              return;
+            }
+            ASSERT_FALSE(puzzle->IsSolved()) << "a puzzle never starts solved";
+            {
+              const std::vector<Point> first = level.solver->Clicks(*puzzle, *state->GetCurrentLocation());
+              ASSERT_FALSE(first.empty());
+              Press(first.front());
+            }
+            idle = 0;
+            phase = Moving;
+            return;
+          case Moving:
+            if (idle < 10)
+              return;
+            left = Board(puzzle->GetGameState());
+            leftSkip = puzzle->GetGameState().GetSkipProgress();
+            screen->QuitScreenLoop(DelveCore::e_GameNavigate_GotoLocation, L"cellar");
+            phase = Away;
+            return;
+          case Away:
+            if (state->GetCurrentLocationName() == L"cellar" && runner->GetCurrentLocationScreen()) {
+              screen->QuitScreenLoop(DelveCore::e_GameNavigate_GotoLocation, level.location);
+              phase = Returning;
+            }
+            return;
+          case Solving: {
+            if (idle < 3 || puzzle->IsSolved())
+              return;
+            const std::vector<Point> next = level.solver->Clicks(*puzzle, *state->GetCurrentLocation());
+            if (!next.empty()) {
+              Press(next.front());
+              ++clicks;
+              idle = 0;
+            }
+            return;
+          }
+          case Done:
+            return;
+          }
+        },
+        6000);
   } catch (const tsr::Exception& e) {
     ADD_FAILURE() << Narrow(e.GetText());
   }
@@ -348,12 +401,14 @@ TEST_P(PuzzleLevelsTest, PlayedFromItsScriptLeftMidwayResumedAndSolved) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Workshop, PuzzleLevelsTest,
-    testing::Values(PuzzleLevel{L"WORKSHOP_1", L"Collapse", L"workshop_2", L"workshop", std::make_shared<CollapseSolver>()},
-                    PuzzleLevel{L"WORKSHOP_2", L"Calculate", L"workshop_3", L"workshop", std::make_shared<CalculateSolver>()},
-                    PuzzleLevel{L"WORKSHOP_3", L"Maze", L"workshop_4", L"workshop", std::make_shared<MazeSolver>()},
-                    PuzzleLevel{L"WORKSHOP_4", L"SlidingPuzzle", L"workshop_5", L"workshop",
-                                std::make_shared<SlidingSolver>()}),
+    Demo, PuzzleLevelsTest,
+    testing::Values(
+        PuzzleLevel{L"workshop_1", L"Collapse", L"workshop", std::make_shared<CollapseSolver>()},
+        PuzzleLevel{L"workshop_2", L"Calculate", L"workshop", std::make_shared<CalculateSolver>()},
+        PuzzleLevel{L"workshop_3", L"Maze", L"workshop", std::make_shared<MazeSolver>()},
+        PuzzleLevel{L"workshop_4", L"SlidingPuzzle", L"workshop", std::make_shared<SlidingSolver>()},
+        PuzzleLevel{L"workshop_5", L"Difference", L"workshop", std::make_shared<DifferenceSolver>()},
+        PuzzleLevel{L"tower_5", L"Way", L"tower", std::make_shared<WaySolver>()}),
     [](const testing::TestParamInfo<PuzzleLevel>& info) { return Narrow(info.param.kind); });
 
 } // namespace
