@@ -8,7 +8,9 @@
 
 #include <DelveCore/Game/GameNavigate.h>
 #include <DelveCore/Level/LevelScript.h>
+#include <DelveCore/Game/Inventory.h>
 #include <DelveCore/Location/LevelGameState.h>
+#include <DelveCore/Location/LocObject.h>
 #include <DelveCore/Location/LocationGameState.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
 #include <DelveCore/MiniGames/Calculate/CalculatePuzzleEngine.h>
@@ -16,15 +18,19 @@
 #include <DelveCore/MiniGames/Calculate/CalculateState.h>
 #include <DelveCore/MiniGames/Collapse/CollapsePuzzleScreen.h>
 #include <DelveCore/MiniGames/Difference/DifferencePuzzleScreen.h>
+#include <DelveCore/MiniGames/InfluenceActivator/InfluenceActivatorPuzzleScreen.h>
 #include <DelveCore/MiniGames/Maze/MazeArea.h>
 #include <DelveCore/MiniGames/Maze/MazePuzzleScreen.h>
 #include <DelveCore/MiniGames/MinigameEffectsScreen.h>
 #include <DelveCore/MiniGames/MinigameScreen.h>
+#include <DelveCore/MiniGames/Pivot/PivotPuzzleScreen.h>
 #include <DelveCore/MiniGames/Sliding/SlidingPuzzleScreen.h>
 #include <DelveCore/MiniGames/Sliding/SlidingState.h>
 #include <DelveCore/MiniGames/Way/WayPuzzleScreen.h>
 
 #include <Tessera/Config/SettingsResourceLoader.h>
+#include <Tessera/Game/Objects/TImage.h>
+#include <Tessera/Graphics/Sprite.h>
 #include <Tessera/Config/XmlNode.h>
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/Exception.h>
@@ -32,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <memory>
@@ -74,12 +81,30 @@ Point ToWindow(const tsr::TScreen& screen, const PointF& world) {
   return Point(static_cast<int>(at.x), static_cast<int>(at.y));
 }
 
+Point Centre(const tsr::TScreen& screen, const tsr::TImage& image) {
+  const tsr::RectT<float> r = image.GetSprite()->GetScaledRect(true);
+  return ToWindow(screen, PointF((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+}
+
+// Puts the item into the inventory and applies it at the window point, as a
+// drop from the inventory does.
+void ApplyAt(DelveCore::Location& location, DelveCore::GameState& state, const std::wstring& item,
+             const Point& at) {
+  if (!state.GetInventory()->IsItemInInventory(item))
+    EXPECT_TRUE(state.GetInventory()->AddItem(item));
+  EXPECT_EQ(DelveCore::e_InventoryApplyResult_Accepted, location.ApplyInventory(at, at, item)) << Narrow(item);
+}
+
 // How a player solves one kind: the window points to click, in order, from
 // the board as it stands; empty once nothing is left to do.
 class Solver {
 public:
   virtual ~Solver() = default;
   virtual bool IsBusy(DelveCore::MinigameScreen&) const { return false; }
+  // Gives the puzzle the next item it needs from the inventory; false when none is missing.
+  virtual bool ApplyItem(DelveCore::MinigameScreen&, DelveCore::Location&, DelveCore::GameState&) const {
+    return false;
+  }
   virtual std::vector<Point> Clicks(DelveCore::MinigameScreen& puzzle,
                                     DelveCore::Location& location) const = 0;
 };
@@ -260,6 +285,102 @@ public:
   }
 };
 
+// The six keys go into their keyholes; then the activators whose one turn
+// each opens every piston, found over all subsets.
+class ActivatorSolver : public Solver {
+public:
+  bool IsBusy(DelveCore::MinigameScreen& puzzle) const override {
+    return !Screen(puzzle).GetMovingPistons().empty();
+  }
+  bool ApplyItem(DelveCore::MinigameScreen& puzzle, DelveCore::Location& location,
+                 DelveCore::GameState& state) const override {
+    DelveCore::InfluenceActivatorPuzzleEngine& engine = Screen(puzzle).GetActivatorEngine();
+    for (int i = 0; i < engine.GetPistonCount(); ++i) {
+      if (engine.IsActivatorInserted(i))
+        continue;
+      const std::wstring keyhole = DelveCore::InfluenceActivatorPuzzleScreen::c_Keyholes[i];
+      std::vector<RefCounterPtr<DelveCore::LocObject>> objects;
+      location.GetObjects(objects);
+      for (const RefCounterPtr<DelveCore::LocObject>& object : objects) {
+        if (object->Design().GetReferenceName(false) != keyhole)
+          continue;
+        const tsr::RectT<float> r = object->Design().GetPosition();
+        ApplyAt(location, state, DelveCore::InfluenceActivatorPuzzleScreen::c_KeyItems[i],
+                Point(static_cast<int>((r.left + r.right) / 2), static_cast<int>((r.top + r.bottom) / 2)));
+        return true;
+      }
+      ADD_FAILURE() << "no keyhole " << Narrow(keyhole);
+    }
+    return false;
+  }
+  std::vector<Point> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location&) const override {
+    auto& screen = Screen(puzzle);
+    const auto& state = screen.GetActivatorEngine().GetState();
+    const int n = state.GetPistonCount();
+    std::vector<Point> clicks;
+    for (unsigned subset = 1; subset < (1u << n) && clicks.empty(); ++subset) {
+      std::vector<DelveCore::e_PistonState> pistons = state.pistons;
+      for (int a = 0; a < n; ++a) {
+        if (subset & (1u << a)) {
+          for (int p : state.connections[static_cast<size_t>(a)])
+            pistons[static_cast<size_t>(p)] = pistons[static_cast<size_t>(p)] == DelveCore::e_PistonState_Open
+                                                  ? DelveCore::e_PistonState_Closed
+                                                  : DelveCore::e_PistonState_Open;
+        }
+      }
+      if (!std::all_of(pistons.begin(), pistons.end(),
+                       [](DelveCore::e_PistonState p) { return p == DelveCore::e_PistonState_Open; }))
+        continue;
+      for (int a = 0; a < n; ++a) {
+        if (subset & (1u << a))
+          clicks.push_back(Centre(screen, screen.GetActivatorImage(a)));
+      }
+    }
+    return clicks;
+  }
+
+private:
+  static DelveCore::InfluenceActivatorPuzzleScreen& Screen(DelveCore::MinigameScreen& puzzle) {
+    return dynamic_cast<DelveCore::InfluenceActivatorPuzzleScreen&>(puzzle);
+  }
+};
+
+// The keys found in the tower go into their holders; then each disk's key is
+// turned until the disk stands at 0.
+class PivotSolver : public Solver {
+public:
+  bool IsBusy(DelveCore::MinigameScreen& puzzle) const override {
+    return !Screen(puzzle).GetTurningKeys().empty();
+  }
+  bool ApplyItem(DelveCore::MinigameScreen& puzzle, DelveCore::Location& location,
+                 DelveCore::GameState& state) const override {
+    auto& screen = Screen(puzzle);
+    DelveCore::PivotPuzzleEngine& engine = screen.GetPivotEngine();
+    for (int d = 0; d < engine.GetDiskCount(); ++d) {
+      if (!engine.IsKeyActive(d)) {
+        ApplyAt(location, state, engine.GetKeyItems()[static_cast<size_t>(d)], Centre(screen, screen.GetHolder(d)));
+        return true;
+      }
+    }
+    return false;
+  }
+  std::vector<Point> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location&) const override {
+    auto& screen = Screen(puzzle);
+    DelveCore::PivotPuzzleEngine& engine = screen.GetPivotEngine();
+    std::vector<Point> clicks;
+    for (int d = 0; d < engine.GetDiskCount(); ++d) {
+      for (int p = engine.GetDiskPosition(d); p != 0; p = (p + 1) % engine.GetDiskPositionsCount())
+        clicks.push_back(Centre(screen, screen.GetHolder(d)));
+    }
+    return clicks;
+  }
+
+private:
+  static DelveCore::PivotPuzzleScreen& Screen(DelveCore::MinigameScreen& puzzle) {
+    return dynamic_cast<DelveCore::PivotPuzzleScreen&>(puzzle);
+  }
+};
+
 struct PuzzleLevel {
   const wchar_t* name;     // the level, reached by the level jump
   const wchar_t* kind;     // the puzzle's keyword and stored identifier
@@ -347,7 +468,7 @@ TEST_P(PuzzleLevelsTest, PlayedFromItsScriptLeftMidwayResumedAndSolved) {
               return;
             }
             ASSERT_FALSE(puzzle->IsSolved()) << "a puzzle never starts solved";
-            {
+            if (!level.solver->ApplyItem(*puzzle, *state->GetCurrentLocation(), *state)) {
               const std::vector<Point> first = level.solver->Clicks(*puzzle, *state->GetCurrentLocation());
               ASSERT_FALSE(first.empty());
               Press(first.front());
@@ -372,6 +493,10 @@ TEST_P(PuzzleLevelsTest, PlayedFromItsScriptLeftMidwayResumedAndSolved) {
           case Solving: {
             if (idle < 3 || puzzle->IsSolved())
               return;
+            if (level.solver->ApplyItem(*puzzle, *state->GetCurrentLocation(), *state)) {
+              idle = 0;
+              return;
+            }
             const std::vector<Point> next = level.solver->Clicks(*puzzle, *state->GetCurrentLocation());
             if (!next.empty()) {
               Press(next.front());
@@ -408,6 +533,8 @@ INSTANTIATE_TEST_SUITE_P(
         PuzzleLevel{L"workshop_3", L"Maze", L"workshop", std::make_shared<MazeSolver>()},
         PuzzleLevel{L"workshop_4", L"SlidingPuzzle", L"workshop", std::make_shared<SlidingSolver>()},
         PuzzleLevel{L"workshop_5", L"Difference", L"workshop", std::make_shared<DifferenceSolver>()},
+        PuzzleLevel{L"workshop_7", L"InfluenceActivator", L"workshop", std::make_shared<ActivatorSolver>()},
+        PuzzleLevel{L"tower_1", L"Pivot", L"tower", std::make_shared<PivotSolver>()},
         PuzzleLevel{L"tower_5", L"Way", L"tower", std::make_shared<WaySolver>()}),
     [](const testing::TestParamInfo<PuzzleLevel>& info) { return Narrow(info.param.kind); });
 
