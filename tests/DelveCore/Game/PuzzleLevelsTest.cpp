@@ -7,8 +7,8 @@
 #include "Tessera/Window/SdlTestSupport.h"
 
 #include <DelveCore/Game/GameNavigate.h>
-#include <DelveCore/Level/LevelScript.h>
 #include <DelveCore/Game/Inventory.h>
+#include <DelveCore/Level/LevelScript.h>
 #include <DelveCore/Location/LevelGameState.h>
 #include <DelveCore/Location/LocObject.h>
 #include <DelveCore/Location/LocationGameState.h>
@@ -18,7 +18,9 @@
 #include <DelveCore/MiniGames/Calculate/CalculateState.h>
 #include <DelveCore/MiniGames/Collapse/CollapsePuzzleScreen.h>
 #include <DelveCore/MiniGames/Difference/DifferencePuzzleScreen.h>
+#include <DelveCore/MiniGames/DynJigsaw/DynJigsawPuzzleScreen.h>
 #include <DelveCore/MiniGames/InfluenceActivator/InfluenceActivatorPuzzleScreen.h>
+#include <DelveCore/MiniGames/Jigsaw/JigsawPuzzleScreen.h>
 #include <DelveCore/MiniGames/Maze/MazeArea.h>
 #include <DelveCore/MiniGames/Maze/MazePuzzleScreen.h>
 #include <DelveCore/MiniGames/MinigameEffectsScreen.h>
@@ -29,9 +31,9 @@
 #include <DelveCore/MiniGames/Way/WayPuzzleScreen.h>
 
 #include <Tessera/Config/SettingsResourceLoader.h>
+#include <Tessera/Config/XmlNode.h>
 #include <Tessera/Game/Objects/TImage.h>
 #include <Tessera/Graphics/Sprite.h>
-#include <Tessera/Config/XmlNode.h>
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/GameRandom.h>
@@ -39,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <map>
 #include <memory>
@@ -92,8 +95,18 @@ void ApplyAt(DelveCore::Location& location, DelveCore::GameState& state, const s
              const Point& at) {
   if (!state.GetInventory()->IsItemInInventory(item))
     EXPECT_TRUE(state.GetInventory()->AddItem(item));
-  EXPECT_EQ(DelveCore::e_InventoryApplyResult_Accepted, location.ApplyInventory(at, at, item)) << Narrow(item);
+  EXPECT_EQ(DelveCore::e_InventoryApplyResult_Accepted, location.ApplyInventory(at, at, item))
+      << Narrow(item);
 }
+
+// A click, with the left button unless told, or a drag from one point to another.
+struct Action {
+  Action(const Point& at, uint8_t button = SDL_BUTTON_LEFT) : from(at), to(at), button(button) {}
+  Action(const Point& from, const Point& to) : from(from), to(to), button(SDL_BUTTON_LEFT) {}
+  Point from;
+  Point to;
+  uint8_t button;
+};
 
 // How a player solves one kind: the window points to click, in order, from
 // the board as it stands; empty once nothing is left to do.
@@ -105,8 +118,8 @@ public:
   virtual bool ApplyItem(DelveCore::MinigameScreen&, DelveCore::Location&, DelveCore::GameState&) const {
     return false;
   }
-  virtual std::vector<Point> Clicks(DelveCore::MinigameScreen& puzzle,
-                                    DelveCore::Location& location) const = 0;
+  virtual std::vector<Action> Clicks(DelveCore::MinigameScreen& puzzle,
+                                     DelveCore::Location& location) const = 0;
 };
 
 class CollapseSolver : public Solver {
@@ -115,10 +128,10 @@ public:
     auto& screen = dynamic_cast<DelveCore::CollapsePuzzleScreen&>(puzzle);
     return screen.IsAnimating() || screen.IsPlayingHint();
   }
-  std::vector<Point> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location&) const override {
+  std::vector<Action> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location&) const override {
     auto& screen = dynamic_cast<DelveCore::CollapsePuzzleScreen&>(puzzle);
     DelveCore::CollapsePuzzleEngine::Points path;
-    std::vector<Point> clicks;
+    std::vector<Action> clicks;
     if (!screen.GetCollapseEngine().GetHelp(path))
       return clicks;
     for (const Point& cell : path) {
@@ -137,7 +150,7 @@ public:
   bool IsBusy(DelveCore::MinigameScreen& puzzle) const override {
     return dynamic_cast<DelveCore::CalculatePuzzleScreen&>(puzzle).GetRotatingDrum() >= 0;
   }
-  std::vector<Point> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location&) const override {
+  std::vector<Action> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location&) const override {
     auto& screen = dynamic_cast<DelveCore::CalculatePuzzleScreen&>(puzzle);
     DelveCore::CalculatePuzzleEngine& engine = screen.GetCalculateEngine();
     RefCounterPtr<DelveCore::CalculateState> probe = new DelveCore::CalculateState;
@@ -146,7 +159,7 @@ public:
     copy.LoadConfiguration(*tsr::EasySettings(L"minigames/CalculatePuzzle"));
     copy.SetGameState(*probe);
     copy.SetSolved();
-    std::vector<Point> clicks;
+    std::vector<Action> clicks;
     for (int d = 0; d < engine.GetDrumCount(); ++d) {
       if (engine.GetDrumPosition(d) == probe->drumPositions[static_cast<size_t>(d)])
         continue;
@@ -162,10 +175,11 @@ public:
 // left, down the gap on the left; each click walks straight to its corner.
 class MazeSolver : public Solver {
 public:
-  std::vector<Point> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location& location) const override {
+  std::vector<Action> Clicks(DelveCore::MinigameScreen& puzzle,
+                             DelveCore::Location& location) const override {
     auto& screen = dynamic_cast<DelveCore::MazePuzzleScreen&>(puzzle);
     DelveCore::MazePuzzleEngine& engine = screen.GetMazeEngine();
-    std::vector<Point> clicks;
+    std::vector<Action> clicks;
     if (engine.IsSolved())
       return clicks;
     const DelveCore::MazeArea area = DelveCore::MazeArea::FromLocation(location);
@@ -194,7 +208,7 @@ public:
   bool IsBusy(DelveCore::MinigameScreen& puzzle) const override {
     return dynamic_cast<DelveCore::SlidingPuzzleScreen&>(puzzle).IsSliding();
   }
-  std::vector<Point> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location&) const override {
+  std::vector<Action> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location&) const override {
     auto& screen = dynamic_cast<DelveCore::SlidingPuzzleScreen&>(puzzle);
     const auto& state = dynamic_cast<const DelveCore::SlidingState&>(screen.GetGameState());
     const int columns = state.fieldSize.x;
@@ -204,7 +218,7 @@ public:
       start.push_back(tile.name);
       goal[static_cast<size_t>(tile.home.x + columns * tile.home.y)] = tile.name;
     }
-    std::vector<Point> clicks;
+    std::vector<Action> clicks;
     for (const Point& cell : Search(start, goal, columns))
       clicks.push_back(screen.GetCellWindowPoint(cell));
     return clicks;
@@ -248,11 +262,11 @@ public:
   bool IsBusy(DelveCore::MinigameScreen& puzzle) const override {
     return !dynamic_cast<DelveCore::DifferencePuzzleScreen&>(puzzle).GetFadingIn().empty();
   }
-  std::vector<Point> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location&) const override {
+  std::vector<Action> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location&) const override {
     auto& screen = dynamic_cast<DelveCore::DifferencePuzzleScreen&>(puzzle);
     DelveCore::DifferencePuzzleEngine& engine = screen.GetDifferenceEngine();
     const auto& level = engine.SelectedConfiguration();
-    std::vector<Point> clicks;
+    std::vector<Action> clicks;
     for (int piece = 0; piece < engine.GetPieceCount(); ++piece) {
       if (engine.IsPieceFound(static_cast<unsigned long>(piece)))
         continue;
@@ -271,10 +285,10 @@ public:
   bool IsBusy(DelveCore::MinigameScreen& puzzle) const override {
     return dynamic_cast<DelveCore::WayPuzzleScreen&>(puzzle).IsFading();
   }
-  std::vector<Point> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location&) const override {
+  std::vector<Action> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location&) const override {
     auto& screen = dynamic_cast<DelveCore::WayPuzzleScreen&>(puzzle);
     DelveCore::WayPuzzleEngine& engine = screen.GetWayEngine();
-    std::vector<Point> clicks;
+    std::vector<Action> clicks;
     if (screen.GetGameState().IsSolved())
       return clicks;
     for (const DelveCore::WayTile& pipe : engine.GetPipes()) {
@@ -313,11 +327,11 @@ public:
     }
     return false;
   }
-  std::vector<Point> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location&) const override {
+  std::vector<Action> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location&) const override {
     auto& screen = Screen(puzzle);
     const auto& state = screen.GetActivatorEngine().GetState();
     const int n = state.GetPistonCount();
-    std::vector<Point> clicks;
+    std::vector<Action> clicks;
     for (unsigned subset = 1; subset < (1u << n) && clicks.empty(); ++subset) {
       std::vector<DelveCore::e_PistonState> pistons = state.pistons;
       for (int a = 0; a < n; ++a) {
@@ -358,16 +372,17 @@ public:
     DelveCore::PivotPuzzleEngine& engine = screen.GetPivotEngine();
     for (int d = 0; d < engine.GetDiskCount(); ++d) {
       if (!engine.IsKeyActive(d)) {
-        ApplyAt(location, state, engine.GetKeyItems()[static_cast<size_t>(d)], Centre(screen, screen.GetHolder(d)));
+        ApplyAt(location, state, engine.GetKeyItems()[static_cast<size_t>(d)],
+                Centre(screen, screen.GetHolder(d)));
         return true;
       }
     }
     return false;
   }
-  std::vector<Point> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location&) const override {
+  std::vector<Action> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location&) const override {
     auto& screen = Screen(puzzle);
     DelveCore::PivotPuzzleEngine& engine = screen.GetPivotEngine();
-    std::vector<Point> clicks;
+    std::vector<Action> clicks;
     for (int d = 0; d < engine.GetDiskCount(); ++d) {
       for (int p = engine.GetDiskPosition(d); p != 0; p = (p + 1) % engine.GetDiskPositionsCount())
         clicks.push_back(Centre(screen, screen.GetHolder(d)));
@@ -378,6 +393,85 @@ public:
 private:
   static DelveCore::PivotPuzzleScreen& Screen(DelveCore::MinigameScreen& puzzle) {
     return dynamic_cast<DelveCore::PivotPuzzleScreen&>(puzzle);
+  }
+};
+
+// Drags the group of each slot, left to right, to its slot by a point of its
+// own; the row bonds into one group as it grows.
+class DynJigsawSolver : public Solver {
+public:
+  bool IsBusy(DelveCore::MinigameScreen& puzzle) const override { return Engine(puzzle).IsDragging(); }
+  std::vector<Action> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location&) const override {
+    const DelveCore::DynJigsawPuzzleEngine& engine = Engine(puzzle);
+    const auto& groups = engine.GetState().groups;
+    std::vector<Action> drags;
+    // One slot a tile.
+    size_t slots = 0;
+    for (const auto& group : groups)
+      slots += group.size();
+    for (int slot = 0; slot < static_cast<int>(slots); ++slot) {
+      const PointF place = engine.GetSlotPosition(slot);
+      for (size_t g = 0; g < groups.size(); ++g) {
+        const DelveCore::DynJigsawTile& first = groups[g][0];
+        if (first.preferredPosition != place || first.position == place)
+          continue;
+        const PointF from = PointOn(engine, static_cast<int>(g));
+        const PointF to = place + engine.GetRelativePos(from, first);
+        drags.emplace_back(ToWindow(puzzle, from), ToWindow(puzzle, to));
+      }
+    }
+    return drags;
+  }
+
+private:
+  static DelveCore::DynJigsawPuzzleEngine& Engine(DelveCore::MinigameScreen& puzzle) {
+    return dynamic_cast<DelveCore::DynJigsawPuzzleScreen&>(puzzle).GetDynJigsawEngine();
+  }
+  // A point of the group's first tile that the hit test gives to the group.
+  static PointF PointOn(const DelveCore::DynJigsawPuzzleEngine& engine, int group) {
+    const DelveCore::DynJigsawTile& tile = engine.GetState().groups[static_cast<size_t>(group)][0];
+    const tsr::RectT<float>& r = engine.GetTileRect();
+    const PointF m(tile.position.x + r.right * 0.5f, tile.position.y + r.bottom * 0.5f);
+    const double a = -tile.rotation * 3.1415926535 / 180.0;
+    for (int i = 1; i < 10; ++i) {
+      for (int j = 1; j < 10; ++j) {
+        const double dx = r.right * (i / 10.0 - 0.5), dy = r.bottom * (j / 10.0 - 0.5);
+        const PointF point(static_cast<float>(m.x + dx * std::cos(a) - dy * std::sin(a)),
+                           static_cast<float>(m.y + dx * std::sin(a) + dy * std::cos(a)));
+        if (engine.HitTest(point) == group)
+          return point;
+      }
+    }
+    ADD_FAILURE() << "no point of group " << group << " takes a press";
+    return m;
+  }
+};
+
+// Turns the topmost loose group with the right button until it stands
+// upright, then drags it home.
+class JigsawSolver : public Solver {
+public:
+  std::vector<Action> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location&) const override {
+    auto& screen = dynamic_cast<DelveCore::JigsawPuzzleScreen&>(puzzle);
+    DelveCore::JigsawPuzzleEngine& engine = screen.GetJigsawEngine();
+    const auto& field = dynamic_cast<const DelveCore::JigsawState&>(screen.GetGameState()).gameField;
+    std::vector<Action> actions;
+    for (int i = static_cast<int>(field.size()) - 1; i >= 0 && actions.empty(); --i) {
+      const DelveCore::JigsawTileGroup& group = field[static_cast<size_t>(i)];
+      if (engine.IsAtHome(group))
+        continue;
+      const tsr::RectT<float> r = group.tiles[0].image->GetSprite()->GetPlacementRect(false);
+      const PointF on = DelveCore::Transform(engine.GetPivotPoint(group),
+                                             PointF((r.left + r.right) / 2, (r.top + r.bottom) / 2),
+                                             static_cast<float>(group.turn) * 45.0f);
+      if (group.turn != 0)
+        actions.emplace_back(ToWindow(screen, on), SDL_BUTTON_RIGHT);
+      else
+        actions.emplace_back(ToWindow(screen, on),
+                             ToWindow(screen, PointF(on.x + group.destination.x - group.rect.left,
+                                                     on.y + group.destination.y - group.rect.top)));
+    }
+    return actions;
   }
 };
 
@@ -401,25 +495,31 @@ protected:
                  : nullptr;
     return wrapper ? &wrapper->GetGameScreen() : nullptr;
   }
-  // Presses at the point now and releases it in the next frame.
-  void Press(const Point& at) {
-    wintest::Push(wintest::MotionEvent(windowId, at.x, at.y, 0));
-    wintest::Push(wintest::ButtonEvent(windowId, true, SDL_BUTTON_LEFT, at.x, at.y));
-    m_release = at;
-    m_releasing = true;
+  // Queues the action's events, one batch a frame: the press, for a drag
+  // the pointer's way in eight steps, and the release.
+  void Press(const Action& action) {
+    const auto motion = [this](const Point& p) { return wintest::MotionEvent(windowId, p.x, p.y, 0); };
+    m_batches.push_back({motion(action.from),
+                         wintest::ButtonEvent(windowId, true, action.button, action.from.x, action.from.y)});
+    if (action.from != action.to) {
+      for (int step = 1; step <= 8; ++step)
+        m_batches.push_back({motion(Point(action.from.x + (action.to.x - action.from.x) * step / 8,
+                                          action.from.y + (action.to.y - action.from.y) * step / 8))});
+    }
+    m_batches.push_back({wintest::ButtonEvent(windowId, false, action.button, action.to.x, action.to.y)});
   }
-  // Releases a pending press; true when one was pending.
-  bool Release() {
-    if (!m_releasing)
+  // Sends the next queued batch; false when none was left.
+  bool SendQueued() {
+    if (m_batches.empty())
       return false;
-    wintest::Push(wintest::ButtonEvent(windowId, false, SDL_BUTTON_LEFT, m_release.x, m_release.y));
-    m_releasing = false;
+    for (const SDL_Event& event : m_batches.front())
+      wintest::Push(event);
+    m_batches.pop_front();
     return true;
   }
 
 private:
-  Point m_release;
-  bool m_releasing = false;
+  std::deque<std::vector<SDL_Event>> m_batches;
 };
 
 TEST_P(PuzzleLevelsTest, PlayedFromItsScriptLeftMidwayResumedAndSolved) {
@@ -442,7 +542,7 @@ TEST_P(PuzzleLevelsTest, PlayedFromItsScriptLeftMidwayResumedAndSolved) {
     result = RunWith(
         [&] {
           ++frames;
-          if (Release())
+          if (SendQueued())
             return;
           // Solved, the script goes on: it enables the next level, or it ends.
           const RefCounterPtr<DelveCore::LevelScript> current = state->GetCurrentLevel();
@@ -469,7 +569,7 @@ TEST_P(PuzzleLevelsTest, PlayedFromItsScriptLeftMidwayResumedAndSolved) {
             }
             ASSERT_FALSE(puzzle->IsSolved()) << "a puzzle never starts solved";
             if (!level.solver->ApplyItem(*puzzle, *state->GetCurrentLocation(), *state)) {
-              const std::vector<Point> first = level.solver->Clicks(*puzzle, *state->GetCurrentLocation());
+              const std::vector<Action> first = level.solver->Clicks(*puzzle, *state->GetCurrentLocation());
               ASSERT_FALSE(first.empty());
               Press(first.front());
             }
@@ -497,7 +597,7 @@ TEST_P(PuzzleLevelsTest, PlayedFromItsScriptLeftMidwayResumedAndSolved) {
               idle = 0;
               return;
             }
-            const std::vector<Point> next = level.solver->Clicks(*puzzle, *state->GetCurrentLocation());
+            const std::vector<Action> next = level.solver->Clicks(*puzzle, *state->GetCurrentLocation());
             if (!next.empty()) {
               Press(next.front());
               ++clicks;
@@ -533,8 +633,11 @@ INSTANTIATE_TEST_SUITE_P(
         PuzzleLevel{L"workshop_3", L"Maze", L"workshop", std::make_shared<MazeSolver>()},
         PuzzleLevel{L"workshop_4", L"SlidingPuzzle", L"workshop", std::make_shared<SlidingSolver>()},
         PuzzleLevel{L"workshop_5", L"Difference", L"workshop", std::make_shared<DifferenceSolver>()},
+        PuzzleLevel{L"workshop_6", L"DynJigsaw", L"workshop", std::make_shared<DynJigsawSolver>()},
         PuzzleLevel{L"workshop_7", L"InfluenceActivator", L"workshop", std::make_shared<ActivatorSolver>()},
         PuzzleLevel{L"tower_1", L"Pivot", L"tower", std::make_shared<PivotSolver>()},
+        PuzzleLevel{L"tower_2", L"Jigsaw", L"tower", std::make_shared<JigsawSolver>()},
+        PuzzleLevel{L"tower_3", L"JigsawTangram", L"tower", std::make_shared<JigsawSolver>()},
         PuzzleLevel{L"tower_5", L"Way", L"tower", std::make_shared<WaySolver>()}),
     [](const testing::TestParamInfo<PuzzleLevel>& info) { return Narrow(info.param.kind); });
 
