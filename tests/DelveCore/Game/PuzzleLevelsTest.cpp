@@ -20,6 +20,8 @@
 #include <DelveCore/MiniGames/Difference/DifferencePuzzleScreen.h>
 #include <DelveCore/MiniGames/DynJigsaw/DynJigsawPuzzleScreen.h>
 #include <DelveCore/MiniGames/InfluenceActivator/InfluenceActivatorPuzzleScreen.h>
+#include <DelveCore/MiniGames/Interlocked/InterlockedPuzzleScreen.h>
+#include <DelveCore/MiniGames/Interlocked/InterlockedState.h>
 #include <DelveCore/MiniGames/Jigsaw/JigsawPuzzleScreen.h>
 #include <DelveCore/MiniGames/Maze/MazeArea.h>
 #include <DelveCore/MiniGames/Maze/MazePuzzleScreen.h>
@@ -475,6 +477,40 @@ public:
   }
 };
 
+// Pulls each piece of the tower's frame out along its way, in an order in
+// which nothing holds the next one.
+class InterlockedSolver : public Solver {
+public:
+  bool IsBusy(DelveCore::MinigameScreen& puzzle) const override {
+    const DelveCore::InterlockedPuzzleEngine& engine = Engine(puzzle);
+    bool busy = engine.IsDragging();
+    for (int i = 0; i < static_cast<int>(engine.GetPieces().size()); ++i)
+      busy = busy || engine.IsSliding(i);
+    return busy;
+  }
+  std::vector<Action> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location&) const override {
+    enum { Top, Left, Right, Bottom, Bolt, Core };
+    const std::pair<int, PointF> pulls[] = {{Top, {0, -60}},   {Left, {-60, 0}}, {Right, {60, 0}},
+                                            {Bottom, {0, 60}}, {Bolt, {60, 0}},  {Core, {0, -60}}};
+    const DelveCore::InterlockedPuzzleEngine& engine = Engine(puzzle);
+    const auto& pieces = dynamic_cast<const DelveCore::InterlockedState&>(puzzle.GetGameState()).pieceStates;
+    std::vector<Action> drags;
+    for (const auto& pull : pulls) {
+      if (pieces[static_cast<size_t>(pull.first)].released)
+        continue;
+      const tsr::RectT<float> r = engine.GetPieceRect(pull.first);
+      const PointF from((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+      drags.emplace_back(ToWindow(puzzle, from), ToWindow(puzzle, from + pull.second));
+    }
+    return drags;
+  }
+
+private:
+  static DelveCore::InterlockedPuzzleEngine& Engine(DelveCore::MinigameScreen& puzzle) {
+    return dynamic_cast<DelveCore::InterlockedPuzzleScreen&>(puzzle).GetInterlockedEngine();
+  }
+};
+
 struct PuzzleLevel {
   const wchar_t* name;     // the level, reached by the level jump
   const wchar_t* kind;     // the puzzle's keyword and stored identifier
@@ -638,6 +674,7 @@ INSTANTIATE_TEST_SUITE_P(
         PuzzleLevel{L"tower_1", L"Pivot", L"tower", std::make_shared<PivotSolver>()},
         PuzzleLevel{L"tower_2", L"Jigsaw", L"tower", std::make_shared<JigsawSolver>()},
         PuzzleLevel{L"tower_3", L"JigsawTangram", L"tower", std::make_shared<JigsawSolver>()},
+        PuzzleLevel{L"tower_4", L"Interlocked", L"tower", std::make_shared<InterlockedSolver>()},
         PuzzleLevel{L"tower_5", L"Way", L"tower", std::make_shared<WaySolver>()}),
     [](const testing::TestParamInfo<PuzzleLevel>& info) { return Narrow(info.param.kind); });
 
