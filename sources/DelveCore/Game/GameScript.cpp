@@ -5,6 +5,7 @@
 #include <DelveCore/Game/GameScriptFunctionList.h>
 #include <DelveCore/Game/GameState.h>
 #include <DelveCore/Level/LevelScript.h>
+#include <DelveCore/Location/LevelGameState.h>
 #include <DelveCore/Location/Location.h>
 #include <DelveCore/Location/LocationGameState.h>
 
@@ -208,6 +209,8 @@ bool GameScript::RunCheat(GameRunner& runner, const std::wstring& target) {
     RegisterFunctions(L);
     const tsr::RefCounterPtr<Location> location = state.GetCurrentLocation();
     GetMasterLocation(*location).GameState().SyncGameState();
+    // The chunk may enable the location's next level: the passed one is marked done, not that.
+    const tsr::RefCounterPtr<LevelGameState> passedLevel = &location->GameState().LevelState();
     std::wstring error;
     bool done = false;
     {
@@ -217,8 +220,8 @@ bool GameScript::RunCheat(GameRunner& runner, const std::wstring& target) {
     }
     if (!done)
       throw tsr::Exception(error);
+    passedLevel->SetScriptCheckpoint(-1);
     location->GameState().SyncGameState();
-    location->GameState().LevelState().SetScriptCheckpoint(-1);
     if (lua_type(L, -1) != LUA_TSTRING)
       break;
     std::size_t length = 0;

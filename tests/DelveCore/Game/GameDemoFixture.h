@@ -62,9 +62,9 @@ protected:
     DemoWindowFixture::TearDown();
   }
   // Runs the runner with the step called every frame, bounded by frames.
-  int RunWith(std::function<void()> step) {
+  int RunWith(std::function<void()> step, int frames = 1500) {
     EachFrame each(std::move(step));
-    gametest::FrameLimit limit(1500);
+    gametest::FrameLimit limit(frames);
     manager->GetManagerEvents().AddSink(each);
     manager->GetManagerEvents().AddSink(limit);
     const int result = static_cast<int>(runner->Run());

@@ -46,17 +46,17 @@ public:
   void ShowTutorArrow(const std::wstring& objectName, int direction) override {
     shown.push_back(L"arrow " + objectName + L" " + std::to_wstring(direction));
   }
-  void AddRemarkSink(DelveCore::RemarkEventSink& sink) override { sinks.push_back(&sink); }
-  void RemoveRemarkSink(DelveCore::RemarkEventSink& sink) override {
+  void AddRemarkSink(DelveCore::TutorRemarkEventSink& sink) override { sinks.push_back(&sink); }
+  void RemoveRemarkSink(DelveCore::TutorRemarkEventSink& sink) override {
     sinks.erase(std::remove(sinks.begin(), sinks.end(), &sink), sinks.end());
   }
   void Close() {
-    for (DelveCore::RemarkEventSink* sink : std::vector<DelveCore::RemarkEventSink*>(sinks))
+    for (DelveCore::TutorRemarkEventSink* sink : std::vector<DelveCore::TutorRemarkEventSink*>(sinks))
       sink->OnRemarkClosed();
   }
 
   std::vector<std::wstring> shown;
-  std::vector<DelveCore::RemarkEventSink*> sinks;
+  std::vector<DelveCore::TutorRemarkEventSink*> sinks;
 };
 
 int CountLogged(const std::string& folder, const std::string& text) {

@@ -18,7 +18,7 @@ namespace DelveCore {
 // instructions follow once it is closed.
 class InterlockedPuzzleScreen : public MinigameScreen,
                                 public InterlockedActionListener,
-                                public RemarkEventSink {
+                                public TutorRemarkEventSink {
 public:
   InterlockedPuzzleScreen(tsr::ScreenManager& manager, const std::wstring& path, tsr::ProgressInfo progress);
   ~InterlockedPuzzleScreen() override;

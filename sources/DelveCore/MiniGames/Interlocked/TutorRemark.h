@@ -5,12 +5,12 @@
 namespace DelveCore {
 
 // Told when the player closes a shown remark.
-class RemarkEventSink {
+class TutorRemarkEventSink {
 public:
   virtual void OnRemarkClosed() = 0;
 
 protected:
-  ~RemarkEventSink() = default;
+  ~TutorRemarkEventSink() = default;
 };
 
 // What an instruction shower offers besides the remark: the tutorial arrow
@@ -20,8 +20,8 @@ class TutorRemark {
 public:
   // Points the arrow at the named interface object.
   virtual void ShowTutorArrow(const std::wstring& objectName, int direction) = 0;
-  virtual void AddRemarkSink(RemarkEventSink& sink) = 0;
-  virtual void RemoveRemarkSink(RemarkEventSink& sink) = 0;
+  virtual void AddRemarkSink(TutorRemarkEventSink& sink) = 0;
+  virtual void RemoveRemarkSink(TutorRemarkEventSink& sink) = 0;
 
 protected:
   ~TutorRemark() = default;
