@@ -128,8 +128,9 @@ void MWMenuScreen::LookUpObjects() {
   objects.GetObject(L"FBDisconnect", m_fbDisconnect);
   objects.GetObject(L"Achievements", m_achievements);
   objects.GetObject(L"RateGame", m_rateGame);
-  for (const wchar_t* name : {L"ButtonBigBackgroundTop", L"ButtonBigBackgroundBottom", L"ButtonSmallBackgroundTop",
-                              L"ButtonSmallBackgroundBottom", L"ButtonSmallBackgroundBottom1"}) {
+  for (const wchar_t* name :
+       {L"ButtonBigBackgroundTop", L"ButtonBigBackgroundBottom", L"ButtonSmallBackgroundTop",
+        L"ButtonSmallBackgroundBottom", L"ButtonSmallBackgroundBottom1"}) {
     tsr::RefCounterPtr<tsr::TPackedImage> image;
     if (objects.GetObject(name, image))
       m_underPlayBackgrounds.push_back(image);
@@ -166,8 +167,9 @@ void MWMenuScreen::PlaceInitially() {
   GetScreenRect(screen);
 
   const float backDx = screen.left - RectOf(*m_background).left;
-  for (tsr::TObject* object : {static_cast<tsr::TObject*>(m_background.Get()),
-                               static_cast<tsr::TObject*>(m_water.Get()), static_cast<tsr::TObject*>(m_ship.Get())})
+  for (tsr::TObject* object :
+       {static_cast<tsr::TObject*>(m_background.Get()), static_cast<tsr::TObject*>(m_water.Get()),
+        static_cast<tsr::TObject*>(m_ship.Get())})
     TranslateBy(object, tsr::PointT<float>(backDx, 0.0f));
   m_backSpeed = -backDx / slideTime;
   CollectEmitters(L"back", m_backEmitters);
@@ -332,7 +334,8 @@ void MWMenuScreen::OnKeyDown(tsr::KeyboardInput& input, tsr::e_Key key) {
   MenuScreen::OnKeyDown(input, key);
 }
 
-void MWMenuScreen::OnMouseButtonDown(tsr::MouseInput& /*input*/, const tsr::MouseInputButtonEvent& /*event*/) {
+void MWMenuScreen::OnMouseButtonDown(tsr::MouseInput& /*input*/,
+                                     const tsr::MouseInputButtonEvent& /*event*/) {
   m_fast = true;
 }
 

@@ -48,15 +48,13 @@ class PopupTrailTransitionTest : public objtest::RecordingSoundFixture {
 protected:
   void SetUp() override {
     RecordingSoundFixture::SetUp();
-    const std::string effect =
-        objtest::MakeKilnEffect(std::string(objtest::c_DotShape) + mwtest::c_KilnGlowEmitter +
-                                c_LingerEmitter);
+    const std::string effect = objtest::MakeKilnEffect(std::string(objtest::c_DotShape) +
+                                                       mwtest::c_KilnGlowEmitter + c_LingerEmitter);
     ASSERT_FALSE(effect.empty());
     Put("GameData/particles/fx.kiln", effect);
     Put("GameData/xml/project.xml", "<project><Popups>" + Popup("Glowing", Trail("Glow")) +
                                         Popup("Designed", Trail("Glow", "<Width>200</Width>")) +
-                                        Popup("Lingering", Trail("Linger")) +
-                                        Popup("Bare", "") +
+                                        Popup("Lingering", Trail("Linger")) + Popup("Bare", "") +
                                         "</Popups></project>");
     factory = new PopupTrailTransitionFactory;
     tsr::CustomTransitionRegistry::Instance().Register(factory.Get());
@@ -68,14 +66,16 @@ protected:
     RecordingSoundFixture::TearDown();
   }
   RefCounterPtr<tsr::TScreen> MakePopup(const std::string& name) {
-    popup = new tsr::TScreen(*context, tsr::ProgressInfo::NoProgress(),
-                             tsr::TScreenSettings(tsr::XmlPath(L"project/Popups/" + tsr::CharConv::AToW(name)),
-                                                  tsr::e_TScreenType_Popup, nullptr));
+    popup =
+        new tsr::TScreen(*context, tsr::ProgressInfo::NoProgress(),
+                         tsr::TScreenSettings(tsr::XmlPath(L"project/Popups/" + tsr::CharConv::AToW(name)),
+                                              tsr::e_TScreenType_Popup, nullptr));
     return popup;
   }
   // Made through the framework's transition settings and the registry.
   RefCounterPtr<PopupTrailTransition> Make(tsr::Screen& screen, bool open, tsr::ScreenTransition* previous) {
-    const tsr::TransitionInfo& info = screen.GetTransition(open ? tsr::e_Transition_Open : tsr::e_Transition_Close);
+    const tsr::TransitionInfo& info =
+        screen.GetTransition(open ? tsr::e_Transition_Open : tsr::e_Transition_Close);
     RefCounterPtr<tsr::ScreenTransition> out;
     info.CreateTransition(screen, open, previous, out);
     auto* made = dynamic_cast<PopupTrailTransition*>(out.Get());
@@ -105,7 +105,7 @@ TEST_F(PopupTrailTransitionTest, APopupRisesFromBelowTheViewAndLeavesPastTheTop)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.open ? "opening" : "closing");
     MakePopup("Bare");
-    const RefCounterPtr<PopupTrailTransition> transition = Make(*popup, c.open, nullptr);
+    RefCounterPtr<PopupTrailTransition> transition = Make(*popup, c.open, nullptr);
     EXPECT_FLOAT_EQ(500.0f, transition->GetDrop()) << "half the popup and half the view";
     Step(*transition, 1);
     EXPECT_FLOAT_EQ(c.first, TranslationY());
@@ -116,6 +116,8 @@ TEST_F(PopupTrailTransitionTest, APopupRisesFromBelowTheViewAndLeavesPastTheTop)
     EXPECT_TRUE(transition->IsTransitionOver()) << "no trail: over with its progress";
     EXPECT_FLOAT_EQ(c.last, TranslationY());
     EXPECT_EQ(!c.open, transition->IsTransparent()) << "opaque once in place";
+    transition = nullptr;
+    EXPECT_EQ(0.0f, TranslationY()) << "a popup shown again by another effect appears in place";
   }
 }
 
@@ -175,7 +177,7 @@ TEST_F(PopupTrailTransitionTest, AClosingPopupWaitsForItsTrailButNotForEver) {
     int maxFramesAfter;
   } cases[] = {
       {"Bare", true, 0, 0},
-      {"Glowing", false, 2, 12},     // dots of 40 frames die out after the emission
+      {"Glowing", false, 2, 12},    // dots of 40 frames die out after the emission
       {"Lingering", false, 24, 24}, // a trail that never dies: 3 s more
   };
   for (const auto& c : cases) {

@@ -138,12 +138,9 @@ TEST_F(MWCreditsScreenTest, AnUnresolvedLogoFallsBackAndAMissingShipFails) {
 
   Patch("<Ship>\n          <Source>gfx/title/ship</Source>\n          <Position>right-120",
         "<Boat>\n          <Source>gfx/title/ship</Source>\n          <Position>right-120");
-  Patch("</Ship>\n      </TImage>\n      <TText>\n        <Version>\n          <Source>Text</Source>\n"
-        "          <TextId>Credits/Version",
-        "</Boat>\n      </TImage>\n      <TText>\n        <Version>\n          <Source>Text</Source>\n"
-        "          <TextId>Credits/Version");
-  EXPECT_THROW(RefCounterPtr<MWCreditsScreen>(new MWCreditsScreen(*context, tsr::ProgressInfo::NoProgress(),
-                                                                  tsr::XmlPath(L"framework/Screens/Credits"))),
+  Patch("</Ship>\n      </TImage>\n      <TText>", "</Boat>\n      </TImage>\n      <TText>");
+  EXPECT_THROW(RefCounterPtr<MWCreditsScreen>(new MWCreditsScreen(
+                   *context, tsr::ProgressInfo::NoProgress(), tsr::XmlPath(L"framework/Screens/Credits"))),
                tsr::Exception);
 }
 

@@ -57,7 +57,9 @@ protected:
     menu->InitScreenLoop(false);
     menutest::Frame(*menu); // swallowed by the new clock
   }
-  float HeroineX() const { return menu->Get<tsr::TPackedImage>(L"Heroine")->GetSprite()->Placement().GetTranslation().x; }
+  float HeroineX() const {
+    return menu->Get<tsr::TPackedImage>(L"Heroine")->GetSprite()->Placement().GetTranslation().x;
+  }
   float LogoY() const { return menu->Get<tsr::TImage>(L"Logo")->GetSprite()->Placement().GetTranslation().y; }
   RefCounterPtr<tsr::TButton> Play() const { return menu->Get<tsr::TButton>(L"Play"); }
   float ShipAngle() const { return menu->Get<tsr::TImage>(L"Ship")->GetSprite()->GetRotationAngle(); }
@@ -203,8 +205,8 @@ TEST_F(MWMenuScreenTest, ASecondShowingOnlyRestartsTheRateTimer) {
 
 TEST_F(MWMenuScreenTest, OptionalObjectsMayBeMissingAndRequiredOnesMayNot) {
   // Without a ship and an exit: no sway, three buttons pop in.
-  Patch("<Ship>\n          <Source>gfx/title/ship</Source>\n          <Position>left+260",
-        "<Boat>\n          <Source>gfx/title/ship</Source>\n          <Position>left+260");
+  Patch("<Ship>\n          <Source>gfx/title/ship</Source>\n          <Position>left+460",
+        "<Boat>\n          <Source>gfx/title/ship</Source>\n          <Position>left+460");
   Patch("</Ship>\n      </TImage>\n      <TParticleEmitter>\n        <Fireflies>",
         "</Boat>\n      </TImage>\n      <TParticleEmitter>\n        <Fireflies>");
   Patch("<Exit>\n          <Position>left+120", "<Quit>\n          <Position>left+120");
@@ -220,7 +222,66 @@ TEST_F(MWMenuScreenTest, OptionalObjectsMayBeMissingAndRequiredOnesMayNot) {
   menu = nullptr;
   Patch("<Eyes>", "<Nose>");
   Patch("</Eyes>", "</Nose>");
-  EXPECT_THROW(RefCounterPtr<TestMenu>(new TestMenu(*manager, tsr::ProgressInfo::NoProgress())), tsr::Exception);
+  EXPECT_THROW(RefCounterPtr<TestMenu>(new TestMenu(*manager, tsr::ProgressInfo::NoProgress())),
+               tsr::Exception);
+}
+
+TEST_F(MWMenuScreenTest, UnderPlayButtonsFollowTheSocialCentreAndTheRating) {
+  // Both under-Play buttons over their backgrounds; on this platform the
+  // social centre is unavailable and the game counts as rated.
+  const std::string button =
+      "<Source>gfx/framework/controls/button</Source><Position>left+120,top+530</Position>";
+  Patch("<ChangePlayer>\n          <Position>left+120,top+200",
+        "<Achievements>" + button + "</Achievements><RateGame>" + button +
+            "</RateGame><ChangePlayer>\n          <Position>left+120,top+200");
+  Patch("<Heroine>",
+        "<ButtonSmallBackgroundTop><Source>gfx/title/menu/water.png</Source></ButtonSmallBackgroundTop>"
+        "<ButtonSmallBackgroundBottom><Source>gfx/title/menu/water.png</Source></ButtonSmallBackgroundBottom>"
+        "<Heroine>");
+  Make();
+  RefCounterPtr<tsr::TButton> achievements;
+  EXPECT_FALSE(menu->GetObjects().GetObject(L"Achievements", achievements))
+      << "removed without a social centre";
+  const RefCounterPtr<tsr::TButton> rate = menu->Get<tsr::TButton>(L"RateGame");
+  EXPECT_TRUE(rate->IsGrayed());
+  EXPECT_EQ(0.0f, rate->GetAlpha());
+  for (int frame = 0; frame < 400 && (HeroineX() > 0.0f || LogoY() < 0.0f); ++frame)
+    menutest::Frame(*menu);
+  for (int frame = 0; frame < 4; ++frame)
+    menutest::Frame(*menu);
+  menutest::Frame(*menu);
+  EXPECT_GT(Play()->GetAlpha(), 0.0f) << "Play fades in";
+  EXPECT_LT(Play()->GetAlpha(), 1.0f);
+  EXPECT_LE(rate->GetAlpha(), 0.0f) << "the rated game's button fades out";
+  EXPECT_FALSE(rate->IsEnabled());
+  for (const wchar_t* name : {L"ButtonSmallBackgroundTop", L"ButtonSmallBackgroundBottom"})
+    EXPECT_FALSE(menu->Get<tsr::TPackedImage>(name)->IsEnabled()) << "backgrounds wait for their buttons";
+  menu->Key(tsr::e_Key_Space);
+  Assemble();
+  menutest::Frame(*menu);
+  EXPECT_EQ(0.0f, rate->GetAlpha()) << "settled";
+  EXPECT_FALSE(rate->IsEnabled());
+}
+
+TEST_F(MWMenuScreenTest, ARecreatedMenuAssemblesItselfAfresh) {
+  Make();
+  menu->Key(tsr::e_Key_Space);
+  Assemble();
+  tsr::ScreenRefCounterPtr<Mirewood::MWMenuScreen> followed = menu.Get();
+  menu->Recreate(tsr::ProgressInfo::NoProgress());
+  Mirewood::MWMenuScreen* fresh = followed.Get();
+  EXPECT_NE(menu.Get(), fresh) << "the pointer follows the replacement";
+  EXPECT_FALSE(fresh->IsFast());
+  {
+    // Objects never outlive their screen.
+    RefCounterPtr<tsr::TPackedImage> heroine;
+    fresh->GetObjects().GetExistingObject(L"Heroine", heroine);
+    EXPECT_GT(heroine->GetSprite()->Placement().GetTranslation().x, 0.0f);
+    RefCounterPtr<tsr::TButton> play;
+    fresh->GetObjects().GetExistingObject(L"Play", play);
+    EXPECT_TRUE(play->IsGrayed());
+  }
+  followed = nullptr;
 }
 
 } // namespace
