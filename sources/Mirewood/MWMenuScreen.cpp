@@ -28,6 +28,13 @@ namespace {
 const wchar_t* const c_Xml_MainMenu = L"framework/Screens/MainMenu";
 const float c_RateDelay = 2.0f;
 const int c_StopEnvironmentsFlags = tsr::e_SonoEventType_Loop | tsr::e_SonoEventExecType_Stop;
+// Shorter times read from the settings count as this: a zero time would make
+// endless speeds.
+const float c_ShortestTime = 0.001f;
+
+float TimeSetting(const tsr::SettingsNode& node, const wchar_t* key, float defaultValue) {
+  return std::max(c_ShortestTime, node.Get(key, defaultValue));
+}
 
 tsr::PointT<float> TranslationOf(tsr::TObject& object) {
   return object.GetGraphic()->Placement().GetTranslation();
@@ -162,7 +169,7 @@ void MWMenuScreen::CollectEmitters(const wchar_t* layer, Emitters& emitters) con
 
 void MWMenuScreen::PlaceInitially() {
   const tsr::SettingsNode& node = GetObjectNode();
-  const float slideTime = node.Get(L"Properties/BackgroundSlideTime", 2.0f);
+  const float slideTime = TimeSetting(node, L"Properties/BackgroundSlideTime", 2.0f);
   tsr::RectT<float> screen;
   GetScreenRect(screen);
 
@@ -186,12 +193,12 @@ void MWMenuScreen::PlaceInitially() {
 
   const float logoDy = screen.top - RectOf(*m_logo).bottom;
   TranslateBy(m_logo.Get(), tsr::PointT<float>(0.0f, logoDy));
-  m_logoSpeed = -logoDy / node.Get(L"Properties/LogoSlideTime", 1.0f);
+  m_logoSpeed = -logoDy / TimeSetting(node, L"Properties/LogoSlideTime", 1.0f);
 
   for (tsr::TButton* button : {m_play.Get(), m_newsLetter.Get(), m_fbConnect.Get()})
     if (button)
       button->SetAlpha(0.0f);
-  m_playFadeRate = 1.0f / node.Get(L"Properties/PlayFadeTime", 1.0f);
+  m_playFadeRate = 1.0f / TimeSetting(node, L"Properties/PlayFadeTime", 1.0f);
 
   m_popDelay = node.Get(L"Properties/ButtomPopDelay", m_popDelay);
   m_popCountdown = m_popDelay;

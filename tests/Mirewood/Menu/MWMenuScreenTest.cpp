@@ -284,4 +284,18 @@ TEST_F(MWMenuScreenTest, ARecreatedMenuAssemblesItselfAfresh) {
   followed = nullptr;
 }
 
+TEST_F(MWMenuScreenTest, ZeroTimesAssembleTheMenuAtOnce) {
+  Patch("<BackgroundSlideTime>1.5</BackgroundSlideTime>", "<BackgroundSlideTime>0</BackgroundSlideTime>");
+  Patch("<LogoSlideTime>0.8</LogoSlideTime>", "<LogoSlideTime>0</LogoSlideTime>");
+  Patch("<PlayFadeTime>0.6</PlayFadeTime>", "<PlayFadeTime>-1</PlayFadeTime>");
+  Make();
+  const Phases phases = Assemble();
+  EXPECT_EQ(1, phases.slide);
+  EXPECT_EQ(1, phases.logo);
+  EXPECT_EQ(1, phases.fade);
+  EXPECT_TRUE(std::isfinite(Play()->GetAlpha()));
+  EXPECT_FLOAT_EQ(0.0f, HeroineX());
+  EXPECT_FLOAT_EQ(0.0f, LogoY());
+}
+
 } // namespace
