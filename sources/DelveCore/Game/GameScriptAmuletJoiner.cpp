@@ -107,9 +107,14 @@ void CustomActionAmuletJoiner::OnMove(const tsr::PointT<int>& point) {
   const float along = horizontal ? pointer.x : pointer.y;
   const float offsetAlong = horizontal ? m_offset.x : m_offset.y;
   const float offsetAcross = horizontal ? m_offset.y : m_offset.x;
-  const float step = Sign(along) == Sign(offsetAlong) ? along : 0.0f;
+  float step = Sign(along) == Sign(offsetAlong) ? along : 0.0f;
+  // Both halves move, so they meet half way; a fast pointer stops there
+  // instead of carrying them past each other, where they could never join.
+  if (std::fabs(step) > std::fabs(offsetAlong) / 2)
+    step = offsetAlong / 2;
   const float cross = offsetAlong != 0.0f ? offsetAcross * step / offsetAlong : 0.0f;
-  const tsr::PointT<float> delta = horizontal ? tsr::PointT<float>(step, cross) : tsr::PointT<float>(cross, step);
+  const tsr::PointT<float> delta =
+      horizontal ? tsr::PointT<float>(step, cross) : tsr::PointT<float>(cross, step);
   // Never back: only a step beyond the furthest point reached moves.
   const tsr::PointT<float> moved = Translation(*m_grabbed) - m_grabbedStart;
   if (Sign(step - (horizontal ? moved.x : moved.y)) != Sign(offsetAlong))
@@ -140,12 +145,14 @@ void CustomActionAmuletJoiner::StopDrag() {
   m_other = nullptr;
 }
 
-void CustomActionAmuletJoiner::OnMouseButtonDown(tsr::MouseInput& /*input*/, const tsr::MouseInputButtonEvent& event) {
+void CustomActionAmuletJoiner::OnMouseButtonDown(tsr::MouseInput& /*input*/,
+                                                 const tsr::MouseInputButtonEvent& event) {
   if (event.GetButton() == tsr::e_MouseButton_Left)
     OnClick(event.GetHitTestInfo().GetMousePosition());
 }
 
-void CustomActionAmuletJoiner::OnMouseButtonUp(tsr::MouseInput& /*input*/, const tsr::MouseInputButtonEvent& /*event*/) {
+void CustomActionAmuletJoiner::OnMouseButtonUp(tsr::MouseInput& /*input*/,
+                                               const tsr::MouseInputButtonEvent& /*event*/) {
   StopDrag();
 }
 
@@ -153,7 +160,8 @@ void CustomActionAmuletJoiner::OnMouseMove(tsr::MouseInput& /*input*/, const tsr
   OnMove(info.GetMousePosition());
 }
 
-void CustomActionAmuletJoiner::OnMouseEnter(tsr::MouseInput& /*input*/, const tsr::MouseHitTestInfo& /*info*/) {
+void CustomActionAmuletJoiner::OnMouseEnter(tsr::MouseInput& /*input*/,
+                                            const tsr::MouseHitTestInfo& /*info*/) {
   StopDrag();
 }
 
@@ -176,7 +184,8 @@ void CustomActionAmuletJoiner::OnTouchesMoved(tsr::TouchInput& /*input*/, const 
     OnMove(touches.front().GetHitTestInfo().GetMousePosition());
 }
 
-void CustomActionAmuletJoiner::OnTouchesCancelled(tsr::TouchInput& /*input*/, const tsr::TouchInfoList& /*touches*/) {
+void CustomActionAmuletJoiner::OnTouchesCancelled(tsr::TouchInput& /*input*/,
+                                                  const tsr::TouchInfoList& /*touches*/) {
   StopDrag();
 }
 

@@ -38,8 +38,10 @@ e_InventoryApplyResult ApplyResultOf(const std::string& word) {
     const char* word;
     e_InventoryApplyResult result;
   } c_Words[] = {
-      {"accepted", e_InventoryApplyResult_Accepted},     {"wrongplace", e_InventoryApplyResult_WrongPlace},
-      {"wrongitem", e_InventoryApplyResult_WrongItem},   {"failed", e_InventoryApplyResult_Failed},
+      {"accepted", e_InventoryApplyResult_Accepted},
+      {"wrongplace", e_InventoryApplyResult_WrongPlace},
+      {"wrongitem", e_InventoryApplyResult_WrongItem},
+      {"failed", e_InventoryApplyResult_Failed},
       {"failedsilent", e_InventoryApplyResult_FailedSilent},
   };
   for (const auto& entry : c_Words)
@@ -88,7 +90,8 @@ void GameScriptCallbacks::CallWithNames(const char* name, const std::wstring& fi
   lua_call(m_lua, 1, 0);
 }
 
-void GameScriptCallbacks::CallWithNames(const char* name, const std::wstring& first, const std::wstring& second) {
+void GameScriptCallbacks::CallWithNames(const char* name, const std::wstring& first,
+                                        const std::wstring& second) {
   if (!PrepareScriptCall(name))
     return;
   PushName(first);
@@ -116,7 +119,8 @@ void GameScriptCallbacks::OnObjectVanished(Location& /*location*/, LocObject* ob
   CallWithNames("OnObjectFound", ScriptName(object));
 }
 
-void GameScriptCallbacks::OnDragObjectDropped(Location& /*location*/, const std::pair<LocDrag*, LocDrop*>& drop) {
+void GameScriptCallbacks::OnDragObjectDropped(Location& /*location*/,
+                                              const std::pair<LocDrag*, LocDrop*>& drop) {
   CallWithNames("OnObjectFound", ScriptName(drop.first));
   if (drop.second && drop.second->IsFilled())
     CallWithNames("OnObjectFound", ScriptName(drop.second));

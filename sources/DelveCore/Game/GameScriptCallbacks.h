@@ -35,7 +35,8 @@ public:
 
   void OnInventoryItemAdded(Inventory& inventory, const InventoryItem& item) override;
   void OnInventoryItemRemoved(Inventory& inventory, const std::wstring& name) override;
-  void OnInventoryFailCombine(Inventory& inventory, const std::pair<std::wstring, std::wstring>& names) override;
+  void OnInventoryFailCombine(Inventory& inventory,
+                              const std::pair<std::wstring, std::wstring>& names) override;
 
   void OnEquipmentItemAdded(Equipment& equipment, const InventoryItem& item) override;
   void OnEquipmentItemActiveChanging(Equipment& equipment, ActiveChangingEvent* event) override;

@@ -7,13 +7,15 @@ namespace DelveCore {
 
 TSR_DEFINE_SINGLETON_INSTANCE(CustomActionFactoryRegistry)
 
-void CustomActionFactoryRegistry::RegisterActionFactory(const tsr::RefCounterPtr<CustomActionFactory>& factory) {
+void CustomActionFactoryRegistry::RegisterActionFactory(
+    const tsr::RefCounterPtr<CustomActionFactory>& factory) {
   if (!factory || GetActionFactory(factory->GetName()))
     return;
   m_factories.push_back(factory);
 }
 
-tsr::RefCounterPtr<CustomActionFactory> CustomActionFactoryRegistry::GetActionFactory(const std::wstring& name) const {
+tsr::RefCounterPtr<CustomActionFactory>
+CustomActionFactoryRegistry::GetActionFactory(const std::wstring& name) const {
   for (const tsr::RefCounterPtr<CustomActionFactory>& factory : m_factories)
     if (factory->GetName() == name)
       return factory;
@@ -23,7 +25,8 @@ tsr::RefCounterPtr<CustomActionFactory> CustomActionFactoryRegistry::GetActionFa
 void RegisterCustomActions() {
   CustomActionFactoryRegistry& registry = CustomActionFactoryRegistry::Instance();
   registry.RegisterActionFactory(new CustomActionFactoryOf<CustomActionAmuletJoiner>(L"JoinAmulet"));
-  registry.RegisterActionFactory(new CustomActionFactoryOf<CustomActionDifficultySelector>(L"SelectDifficulty"));
+  registry.RegisterActionFactory(
+      new CustomActionFactoryOf<CustomActionDifficultySelector>(L"SelectDifficulty"));
   registry.RegisterActionFactory(new CustomActionFactoryOf<CustomActionExpertModeSelector>(L"SetExpertMode"));
 }
 

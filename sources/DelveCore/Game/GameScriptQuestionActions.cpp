@@ -26,10 +26,11 @@ tsr::RefCounterPtr<tsr::Sprite> LoadPicture(tsr::Screen& screen, const wchar_t* 
   if (source.empty())
     return nullptr;
   tsr::RefCounterPtr<tsr::Texture> texture;
-  screen.GetGraphicFactory().CreateTexture(tsr::MakeTextureTraits(true, false, false), tsr::ResourceLocator(source),
-                                           1, texture);
+  screen.GetGraphicFactory().CreateTexture(tsr::MakeTextureTraits(true, false, false),
+                                           tsr::ResourceLocator(source), 1, texture);
   if (!texture) {
-    tsr::LogStream(tsr::e_LogRecord_Warning) << L"Question picture '" << source << L"' does not load." << std::endl;
+    tsr::LogStream(tsr::e_LogRecord_Warning)
+        << L"Question picture '" << source << L"' does not load." << std::endl;
     return nullptr;
   }
   return new tsr::Sprite(screen.GetRenderer(), *texture);
@@ -40,7 +41,8 @@ tsr::RefCounterPtr<tsr::Sprite> LoadPicture(tsr::Screen& screen, const wchar_t* 
 bool CustomActionQuestion::Ask(GameRunner& runner, const wchar_t* header, const wchar_t* text,
                                const wchar_t* pictureNode) {
   m_running = true;
-  tsr::MessageDefinition message(tsr::ResourceText(header), tsr::ResourceText(text),
+  tsr::MessageDefinition message(tsr::ResourceText(std::wstring(L"project/") + header),
+                                 tsr::ResourceText(std::wstring(L"project/") + text),
                                  {tsr::e_MessageButton_Yes, tsr::e_MessageButton_No});
   if (pictureNode)
     message.image = LoadPicture(runner.GetGameScreen(), pictureNode);
@@ -50,8 +52,9 @@ bool CustomActionQuestion::Ask(GameRunner& runner, const wchar_t* header, const 
 }
 
 CustomActionDifficultySelector::CustomActionDifficultySelector(GameRunner& runner) {
-  const bool tutor = Ask(runner, L"Tutor/Messages/PlayWithTutorial/Header", L"Tutor/Messages/PlayWithTutorial/Message",
-                         L"project/Tutor/Messages/PlayWithTutorial");
+  const bool tutor =
+      Ask(runner, L"Tutor/Messages/PlayWithTutorial/Header", L"Tutor/Messages/PlayWithTutorial/Message",
+          L"project/Tutor/Messages/PlayWithTutorial");
   runner.GetGameState().SetStateFlag(L"ShowTutor", tutor);
 }
 

@@ -13,7 +13,7 @@ public:
   bool IsFinished() const override { return !m_running; }
 
 protected:
-  // Header and text are project text ids; the picture comes from the
+  // Header and text are ids of the project's text table; the picture comes from the
   // settings node's "ImageSource" when a node path is given.
   bool Ask(GameRunner& runner, const wchar_t* header, const wchar_t* text, const wchar_t* pictureNode);
 

@@ -71,15 +71,36 @@ TEST_F(ScriptCallbacksTest, AnAppliedItemTakesTheBestAnswerAndTheRemarkThatGoesW
     std::vector<std::string> remarks;
   };
   const std::vector<Case> cases = {
-      {"well = 'wrongitem, r1'", false, false, DelveCore::e_InventoryApplyResult_WrongItem, "well;",
+      {"well = 'wrongitem, r1'",
+       false,
+       false,
+       DelveCore::e_InventoryApplyResult_WrongItem,
+       "well;",
        {"r1 0 0"}},
-      {"well = 'failed, r2', vase = 'accepted'", true, false, DelveCore::e_InventoryApplyResult_Accepted,
-       "well;vase;", {}},
-      {"well = 'wrongitem, r3', vase = 'failed'", true, false, DelveCore::e_InventoryApplyResult_Failed,
-       "well;vase;", {"r3 0 0"}},
-      {"well = 'failedsilent', vase = 'wrongitem, r4'", true, false,
-       DelveCore::e_InventoryApplyResult_FailedSilent, "well;vase;", {"r4 0 0"}},
-      {"well = 'nonsense, r5'", false, false, DelveCore::e_InventoryApplyResult_WrongPlace, "well;", {"r5 0 0"}},
+      {"well = 'failed, r2', vase = 'accepted'",
+       true,
+       false,
+       DelveCore::e_InventoryApplyResult_Accepted,
+       "well;vase;",
+       {}},
+      {"well = 'wrongitem, r3', vase = 'failed'",
+       true,
+       false,
+       DelveCore::e_InventoryApplyResult_Failed,
+       "well;vase;",
+       {"r3 0 0"}},
+      {"well = 'failedsilent', vase = 'wrongitem, r4'",
+       true,
+       false,
+       DelveCore::e_InventoryApplyResult_FailedSilent,
+       "well;vase;",
+       {"r4 0 0"}},
+      {"well = 'nonsense, r5'",
+       false,
+       false,
+       DelveCore::e_InventoryApplyResult_WrongPlace,
+       "well;",
+       {"r5 0 0"}},
       {"well = 12", false, false, DelveCore::e_InventoryApplyResult_WrongPlace, "well;", {}},
       {"[''] = 'failedsilent'", false, true, DelveCore::e_InventoryApplyResult_FailedSilent, ";", {}},
       {"", true, false, DelveCore::e_InventoryApplyResult_WrongPlace, "", {}},
@@ -138,8 +159,9 @@ TEST_F(ScriptCallbacksTest, ArmingIsAskedOnlyBeforeTheItemIsOn) {
 
 TEST_F(ScriptCallbacksTest, ADropThatFillsItsTargetReportsBothObjectsDraggedFirst) {
   DelveCore::Location& hall = EnterWithCallbacks(L"hall");
-  ASSERT_EQ("", Run("found = '' function OnObjectFound(name) found = found .. name .. ';' end "
-                    "function OnObjectWrongDrop(dragged, under) wrong = dragged .. '>' .. under return true end"));
+  ASSERT_EQ(
+      "", Run("found = '' function OnObjectFound(name) found = found .. name .. ';' end "
+              "function OnObjectWrongDrop(dragged, under) wrong = dragged .. '>' .. under return true end"));
   std::vector<RefCounterPtr<DelveCore::LocObject>> objects;
   hall.GetObjects(objects);
   std::map<std::wstring, DelveCore::LocObject*> byLayer;
