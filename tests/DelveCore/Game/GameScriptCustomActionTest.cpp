@@ -56,7 +56,8 @@ private:
 class Answerer : public tsr::ScreenManagerEventSink {
 public:
   Answerer(tsr::Window& window, tsr::e_Key key) : m_window(window), m_key(key) {}
-  Answerer(tsr::Window& window, const tsr::PointT<int>& click) : m_window(window), m_click(click), m_clicks(true) {}
+  Answerer(tsr::Window& window, const tsr::PointT<int>& click)
+      : m_window(window), m_click(click), m_clicks(true) {}
   void OnSuperCalcScene(tsr::ScreenManager&, float) override {
     if (++frames != 20)
       return;
@@ -104,7 +105,8 @@ protected:
     const tsr::PointT<float> shift = Translation(object);
     return runner->GetCurrentLocationScreen()
         ->GetLevelCoordConv(object.Design().GetParallaxLevel())
-        .WorldToWindow(tsr::PointT<float>((r.left + r.right) / 2 + shift.x, (r.top + r.bottom) / 2 + shift.y));
+        .WorldToWindow(
+            tsr::PointT<float>((r.left + r.right) / 2 + shift.x, (r.top + r.bottom) / 2 + shift.y));
   }
   static tsr::MouseInputButtonEvent Left(const tsr::PointT<int>& point) {
     return tsr::MouseInputButtonEvent(tsr::e_MouseButton_Left, tsr::MouseHitTestInfo(point));
@@ -146,7 +148,8 @@ TEST_F(CustomActionTest, TheAmuletHalvesMeetHalfWayAndNeverMoveBack) {
   ASSERT_EQ("", Run("DisplayObject('amulet_left') DisplayObject('amulet_right')"));
   DelveCore::LocObject& left = Object(L"amulet_left");
   DelveCore::LocObject& right = Object(L"amulet_right");
-  const RefCounterPtr<DelveCore::CustomActionAmuletJoiner> joiner = new DelveCore::CustomActionAmuletJoiner(*runner);
+  const RefCounterPtr<DelveCore::CustomActionAmuletJoiner> joiner =
+      new DelveCore::CustomActionAmuletJoiner(*runner);
   ASSERT_FALSE(joiner->IsFinished());
   tsr::MouseInput& mouse = window->GetMouseInput();
   const tsr::PointT<int> grab = WindowPoint(left);
@@ -157,8 +160,8 @@ TEST_F(CustomActionTest, TheAmuletHalvesMeetHalfWayAndNeverMoveBack) {
   };
   joiner->OnMouseButtonDown(mouse, Left(grab));
   struct Step {
-    float dx, dy;   // pointer way from the grab, world units
-    float shift;    // the left half's translation afterwards
+    float dx, dy; // pointer way from the grab, world units
+    float shift;  // the left half's translation afterwards
     bool finished;
   };
   for (const Step& s : {Step{-30, 0, 0, false}, Step{40, 25, 40, false}, Step{20, 0, 40, false},
@@ -181,7 +184,8 @@ TEST_F(CustomActionTest, ANewGrabGoesOnFromWhereTheHalvesWereLeft) {
   ASSERT_EQ("", Run("DisplayObject('amulet_left') DisplayObject('amulet_right')"));
   DelveCore::LocObject& left = Object(L"amulet_left");
   DelveCore::LocObject& right = Object(L"amulet_right");
-  const RefCounterPtr<DelveCore::CustomActionAmuletJoiner> joiner = new DelveCore::CustomActionAmuletJoiner(*runner);
+  const RefCounterPtr<DelveCore::CustomActionAmuletJoiner> joiner =
+      new DelveCore::CustomActionAmuletJoiner(*runner);
   tsr::MouseInput& mouse = window->GetMouseInput();
   const tsr::PointT<int> grab = WindowPoint(left);
   joiner->OnMouseButtonDown(mouse, Left(grab));
@@ -208,7 +212,8 @@ TEST_F(CustomActionTest, HalvesAboveOneAnotherMoveVertically) {
   DelveCore::LocObject& left = Object(L"amulet_left");
   DelveCore::LocObject& right = Object(L"amulet_right");
   right.GetImage()->Placement().SetTranslation(-200.0f, -100.0f);
-  const RefCounterPtr<DelveCore::CustomActionAmuletJoiner> joiner = new DelveCore::CustomActionAmuletJoiner(*runner);
+  const RefCounterPtr<DelveCore::CustomActionAmuletJoiner> joiner =
+      new DelveCore::CustomActionAmuletJoiner(*runner);
   tsr::MouseInput& mouse = window->GetMouseInput();
   const tsr::PointT<int> grab = WindowPoint(left);
   joiner->OnMouseButtonDown(mouse, Left(grab));
@@ -234,9 +239,9 @@ TEST_F(CustomActionTest, AQuestionCountsOnlyYesAsConsent) {
     tsr::e_Key key;
     bool yes;
   };
-  for (const Case& c : {Case{"Return", false, tsr::e_Key_Return, true},
-                        Case{"Escape", false, tsr::e_Key_Escape, false},
-                        Case{"outside", true, tsr::e_Key_Escape, false}}) {
+  for (const Case& c :
+       {Case{"Return", false, tsr::e_Key_Return, true}, Case{"Escape", false, tsr::e_Key_Escape, false},
+        Case{"outside", true, tsr::e_Key_Escape, false}}) {
     SCOPED_TRACE(c.what);
     state->SetStateFlag(L"ShowTutor", !c.yes);
     DelveCore::GameExtraSettingsObserver::Instance().SetExpertMode(false);
