@@ -30,27 +30,48 @@ using tsr::RefCounterPtr;
 const wchar_t* const c_Locations[] = {L"garden", L"hall", L"cellar"};
 
 // What the first text argument of a function names.
-enum e_Name { e_Name_Object, e_Name_ObjectElsewhere, e_Name_Level, e_Name_Location, e_Name_Item, e_Name_Remark,
-              e_Name_Action };
+enum e_Name {
+  e_Name_Object,
+  e_Name_ObjectElsewhere,
+  e_Name_Level,
+  e_Name_Location,
+  e_Name_Item,
+  e_Name_Remark,
+  e_Name_Action
+};
 
 const struct {
   const char* function;
   e_Name name;
 } c_Functions[] = {
-    {"RemoveObject", e_Name_Object},       {"DisplayObject", e_Name_Object},
-    {"ActivateObject", e_Name_Object},     {"MoveObject", e_Name_Object},
-    {"ZoomObject", e_Name_Object},         {"FadeObject", e_Name_Object},
-    {"RotateObject", e_Name_Object},       {"SwayObject", e_Name_Object},
-    {"CollectObject", e_Name_Object},      {"ShowObjectAdvice", e_Name_Object},
-    {"OpenPassage", e_Name_Object},        {"ClosePassage", e_Name_Object},
-    {"GotoPassage", e_Name_Object},        {"StartAnimation", e_Name_Object},
-    {"ContinueAnimation", e_Name_Object},  {"RemoveObjectEx", e_Name_ObjectElsewhere},
-    {"DisplayObjectEx", e_Name_ObjectElsewhere}, {"OpenPassageEx", e_Name_ObjectElsewhere},
-    {"ClosePassageEx", e_Name_ObjectElsewhere},  {"EnableLevel", e_Name_Level},
-    {"GotoLocation", e_Name_Location},     {"AddInventoryItem", e_Name_Item},
-    {"RemoveInventoryItem", e_Name_Item},  {"CheckInventoryItem", e_Name_Item},
-    {"WaitEquipment", e_Name_Item},        {"ActivateEquipment", e_Name_Item},
-    {"Remark", e_Name_Remark},             {"CustomAction", e_Name_Action},
+    {"RemoveObject", e_Name_Object},
+    {"DisplayObject", e_Name_Object},
+    {"ActivateObject", e_Name_Object},
+    {"MoveObject", e_Name_Object},
+    {"ZoomObject", e_Name_Object},
+    {"FadeObject", e_Name_Object},
+    {"RotateObject", e_Name_Object},
+    {"SwayObject", e_Name_Object},
+    {"CollectObject", e_Name_Object},
+    {"ShowObjectAdvice", e_Name_Object},
+    {"OpenPassage", e_Name_Object},
+    {"ClosePassage", e_Name_Object},
+    {"GotoPassage", e_Name_Object},
+    {"StartAnimation", e_Name_Object},
+    {"ContinueAnimation", e_Name_Object},
+    {"RemoveObjectEx", e_Name_ObjectElsewhere},
+    {"DisplayObjectEx", e_Name_ObjectElsewhere},
+    {"OpenPassageEx", e_Name_ObjectElsewhere},
+    {"ClosePassageEx", e_Name_ObjectElsewhere},
+    {"EnableLevel", e_Name_Level},
+    {"GotoLocation", e_Name_Location},
+    {"AddInventoryItem", e_Name_Item},
+    {"RemoveInventoryItem", e_Name_Item},
+    {"CheckInventoryItem", e_Name_Item},
+    {"WaitEquipment", e_Name_Item},
+    {"ActivateEquipment", e_Name_Item},
+    {"Remark", e_Name_Remark},
+    {"CustomAction", e_Name_Action},
 };
 
 class DemoScriptNamesTest : public scripttest::ScriptFunctionFixture {
@@ -60,7 +81,8 @@ protected:
     RefCounterPtr<DelveCore::LocObject> object;
     return where && DelveCore::FindObjectForScript(*where, id, object);
   }
-  bool Exists(e_Name kind, const std::wstring& location, const std::wstring& name, const std::wstring& second) {
+  bool Exists(e_Name kind, const std::wstring& location, const std::wstring& name,
+              const std::wstring& second) {
     RefCounterPtr<DelveCore::LevelScript> level;
     bool found = false;
     switch (kind) {
@@ -140,7 +162,8 @@ TEST_F(DemoScriptNamesTest, EveryNameTheDemoScriptsUseExists) {
     }
   }
   // The scripts' own words are among them.
-  for (const char* name : {"amulet_left", "JoinAmulet", "garden/NotTheWell", "grapple", "well", "cellar_door"})
+  for (const char* name :
+       {"amulet_left", "JoinAmulet", "garden/NotTheWell", "grapple", "well", "cellar_door"})
     EXPECT_EQ(1u, seen.count(name)) << name;
   EXPECT_GE(names, 20);
 
