@@ -1,6 +1,7 @@
 #pragma once
 
 #include <DelveCore/Game/GameScriptCustomAction.h>
+#include <DelveCore/LocationScreen/LocationScreen.h>
 
 #include <Tessera/Graphics/Point.h>
 #include <Tessera/Window/MouseInput.h>
@@ -11,7 +12,6 @@
 namespace DelveCore {
 
 class LocObject;
-class LocationScreen;
 
 // "JoinAmulet": the player drags the two amulet halves of the location
 // ("halfofamuletleft" and "halfofamuletright") towards each other; both
@@ -28,7 +28,7 @@ public:
   ~CustomActionAmuletJoiner() override;
 
   void Cancel() override;
-  bool IsFinished() const override { return m_screen == nullptr; }
+  bool IsFinished() const override { return m_screen.IsNull(); }
 
   void OnMouseButtonDown(tsr::MouseInput& input, const tsr::MouseInputButtonEvent& event) override;
   void OnMouseButtonUp(tsr::MouseInput& input, const tsr::MouseInputButtonEvent& event) override;
@@ -50,7 +50,8 @@ private:
   void SendSound(const char* event, int kind) const;
 
   GameRunner& m_runner;
-  LocationScreen* m_screen = nullptr;
+  // Held, so that the listener can always be taken off again; null once finished.
+  tsr::RefCounterPtr<LocationScreen> m_screen;
   std::vector<tsr::RefCounterPtr<LocObject>> m_halves;
   LocObject* m_grabbed = nullptr;
   LocObject* m_other = nullptr;

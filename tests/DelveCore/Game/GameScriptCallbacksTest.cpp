@@ -8,6 +8,8 @@
 #include <DelveCore/Game/Inventory.h>
 #include <DelveCore/Game/InventoryComposer.h>
 #include <DelveCore/Level/LevelScript.h>
+#include <DelveCore/Location/LocAnimation.h>
+#include <DelveCore/Location/LocAnimationCase.h>
 #include <DelveCore/Location/LocDrag.h>
 #include <DelveCore/Location/LocDrop.h>
 #include <DelveCore/Location/LocObjectDesign.h>
@@ -187,6 +189,40 @@ TEST_F(ScriptCallbacksTest, ADropThatFillsItsTargetReportsBothObjectsDraggedFirs
   ASSERT_TRUE(hall.Drop(WindowPoint(*shelf2), *blue));
   EXPECT_TRUE(shelf2->IsFilled());
   EXPECT_EQ(blueName + ";" + runnertest::Narrow(shelf2->Settings().GetScriptName()) + ";", Global("found"));
+}
+
+TEST_F(ScriptCallbacksTest, ClicksFindsAndAnimationsReachTheirCallbacks) {
+  DelveCore::Location& garden = EnterWithCallbacks(L"garden");
+  ASSERT_EQ("", Run("log = '' "
+                    "function OnObjectClickDown(name) log = log .. 'down:' .. name .. ';' end "
+                    "function OnLocationClicked(empty) log = log .. 'click:' .. tostring(empty) .. ';' end "
+                    "function OnObjectClicked(name) log = log .. 'on:' .. name .. ';' end "
+                    "function OnObjectFound(name) log = log .. 'found:' .. name .. ';' end "
+                    "function OnAnimationOver(name) log = log .. 'over:' .. name .. ';' end"));
+  const tsr::PointT<int> well = WindowPoint(Object(L"well"));
+  DelveCore::Location::HitList hits;
+  ASSERT_TRUE(garden.HitTest(well, well, hits, DelveCore::e_HitTestReason_Pointer));
+  garden.ClickDown(well, hits);
+  garden.ClickUp(well, hits);
+  // Each object under the pointer, in hit order, for the press and for the click.
+  std::string down;
+  std::string clicked;
+  for (const RefCounterPtr<DelveCore::LocObject>& hit : hits) {
+    down += "down:" + runnertest::Narrow(hit->Settings().GetScriptName()) + ";";
+    clicked += "on:" + runnertest::Narrow(hit->Settings().GetScriptName()) + ";";
+  }
+  EXPECT_EQ(down + "click:false;" + clicked, Global("log"));
+
+  // What the location passes on through the game state's relay.
+  ASSERT_EQ("", Run("log = ''"));
+  tsr::EventSourceT<DelveCore::LocationEventSink>& events = state->GetLocationEvents();
+  events.Signal(&DelveCore::LocationEventSink::OnObjectVanished, garden, &Object(L"vase"));
+  auto& bird = dynamic_cast<DelveCore::LocAnimation&>(Object(L"~17"));
+  DelveCore::LocAnimationCase* main = &bird.MainCase();
+  events.Signal(&DelveCore::LocationEventSink::OnAnimationOver, garden, main);
+  EXPECT_EQ("found:vase;over:" + runnertest::Narrow(bird.Settings().GetScriptName()) + "/" +
+                runnertest::Narrow(main->GetName()) + ";",
+            Global("log"));
 }
 
 TEST_F(ScriptCallbacksTest, InventoryChangesReachTheirCallbacks) {
