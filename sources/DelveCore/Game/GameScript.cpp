@@ -2,6 +2,8 @@
 
 #include <DelveCore/Game/GameRunner.h>
 #include <DelveCore/Game/GameScreen.h>
+#include <DelveCore/Game/GameScriptCallbacks.h>
+#include <DelveCore/Game/GameScriptCustomActionRegistry.h>
 #include <DelveCore/Game/GameScriptFunctionList.h>
 #include <DelveCore/Game/GameState.h>
 #include <DelveCore/Level/LevelScript.h>
@@ -104,6 +106,7 @@ GameScript::GameScript() {
   for (float& volume : m_savedVolumes)
     volume = -1.0f;
   CreateScriptFunctions(m_functions);
+  RegisterCustomActions();
 }
 
 GameScript::~GameScript() = default;
@@ -164,11 +167,11 @@ bool GameScript::RunChunk(GameRunner& runner, const std::wstring& text) {
   else
     RegisterFunctionsCheckpointSearch(L);
   m_checkpointCounter = 0;
-  // The script callbacks are to be created here, living while the chunk runs.
   std::wstring error;
   bool finished = false;
   {
     RunningState running(m_lua, L);
+    const GameScriptCallbacks callbacks(L, runner.GetGameState());
     finished = machine->Execute(0, &error);
   }
   if (finished) {

@@ -1,5 +1,6 @@
 #include <DelveCore/Game/GameScriptFunctionList.h>
 
+#include <DelveCore/Game/GameScriptCustomActionFunction.h>
 #include <DelveCore/Game/GameScriptInterfaceFunctions.h>
 #include <DelveCore/Game/GameScriptLocationFunctions.h>
 #include <DelveCore/Game/GameScriptObjectFunctions.h>
@@ -110,7 +111,7 @@ void CreateScriptFunctions(std::vector<tsr::RefCounterPtr<ScriptFunction>>& func
   functions.emplace_back(new ScriptFunctionGetExpertMode);
   functions.emplace_back(new ScriptFunctionLogGameStarted);
   functions.emplace_back(new ScriptFunctionLogEvent);
-  functions.emplace_back(new ScriptFunctionPending("CustomAction"));
+  functions.emplace_back(new ScriptFunctionCustomAction);
 }
 
 } // namespace DelveCore

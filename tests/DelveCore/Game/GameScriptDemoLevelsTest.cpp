@@ -1,0 +1,140 @@
+// The demo levels that answer the player through callbacks and custom
+// actions, played by the runner in a real window: the garden's well, the
+// hall's grapple and the cellar's amulet, dragged together with SDL events.
+#include "DelveCore/Game/GameDemoFixture.h"
+#include "DelveCore/Game/GameScreenTestSupport.h"
+#include "Tessera/Window/SdlTestSupport.h"
+
+#include <DelveCore/Game/Inventory.h>
+#include <DelveCore/Game/InventoryItem.h>
+#include <DelveCore/Level/HOCollector.h>
+#include <DelveCore/Level/LevelScript.h>
+#include <DelveCore/Location/LocFindOperations.h>
+#include <DelveCore/Location/LocGraphic.h>
+#include <DelveCore/Location/LocObjectDesign.h>
+#include <DelveCore/Location/LocObjectGameState.h>
+#include <DelveCore/Location/LocationGameState.h>
+#include <DelveCore/LocationScreen/LocationScreen.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+using tsr::RefCounterPtr;
+
+class DemoLevelsTest : public gamedemo::GameDemoFixture {
+protected:
+  DelveCore::LevelGameState& Level(const wchar_t* location) {
+    return state->GetLocationManager().FindLocation(location)->GameState().LevelState();
+  }
+  DelveCore::LocObject& Object(const wchar_t* location, const wchar_t* id) {
+    RefCounterPtr<DelveCore::LocObject> object;
+    if (!DelveCore::FindObjectForScript(*state->GetLocationManager().FindLocation(location), id, object))
+      throw std::runtime_error("no object");
+    return *object;
+  }
+  // Enters the location at the level, as the level before it would.
+  void Start(const wchar_t* location, const wchar_t* level) {
+    state->SetCurrentLocation(location);
+    state->GetCurrentLocation()->GameState().SetCurrentLevel(false, level);
+  }
+  void SolveTaskAt(int frame, int now) {
+    if (now == frame) {
+      ASSERT_TRUE(factory->made->task);
+      factory->made->task->CheatSolve();
+    }
+  }
+  void QuitWhenDone(const wchar_t* location) {
+    if (Level(location).GetScriptCheckpoint() == -1)
+      screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
+  }
+};
+
+TEST_F(DemoLevelsTest, TheGardenWellAnswersAnyItemWithItsOwnRemark) {
+  int frame = 0;
+  DelveCore::e_InventoryApplyResult result = DelveCore::e_InventoryApplyResult_Accepted;
+  RunWith([&] {
+    if (++frame == 3) {
+      DelveCore::LocObject& well = Object(L"garden", L"well");
+      const tsr::RectT<float> r = well.Design().GetPosition();
+      const tsr::PointT<int> point = runner->GetCurrentLocationScreen()
+                                         ->GetLevelCoordConv(well.Design().GetParallaxLevel())
+                                         .WorldToWindow(tsr::PointT<float>(r.left + 10, r.top + 10));
+      result = state->GetCurrentLocation()->ApplyInventory(point, point, L"rope");
+    }
+    SolveTaskAt(4, frame);
+    if (frame > 4)
+      QuitWhenDone(L"garden");
+  });
+  EXPECT_EQ(DelveCore::e_InventoryApplyResult_WrongItem, result);
+  const std::vector<std::string>& remarks = factory->made->remarks;
+  EXPECT_EQ(1, std::count(remarks.begin(), remarks.end(), "garden/NotTheWell 0 0"));
+  EXPECT_EQ(-1, Level(L"garden").GetScriptCheckpoint());
+}
+
+TEST_F(DemoLevelsTest, TheHallGoesOnOnceTheRopeAndHookAreAGrapple) {
+  Start(L"hall", L"hall_1");
+  int frame = 0;
+  int given = 0;
+  RunWith([&] {
+    SolveTaskAt(3, ++frame);
+    DelveCore::Inventory& inventory = *state->GetInventory();
+    if (!given && inventory.IsItemInInventory(L"rope") && inventory.IsItemInInventory(L"hook")) {
+      given = frame;
+      EXPECT_EQ(1, Level(L"hall").GetScriptCheckpoint()) << "waiting for the grapple";
+      DelveCore::InventoryCombineResult combined;
+      ASSERT_TRUE(inventory.CombineItems(L"rope", L"hook", combined));
+      // As the inventory panel's controller puts the new item in.
+      inventory.InsertItem(combined.item->GetName(), combined.index);
+    }
+    // The script ends by entering the hall again, for the next level.
+    if (state->GetCurrentLevel()->GetLevelName() == L"hall_2")
+      screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
+  });
+  EXPECT_GT(given, 3);
+  EXPECT_TRUE(state->GetStateFlag(L"grapple_made"));
+  EXPECT_TRUE(state->GetInventory()->IsItemInInventory(L"grapple"));
+  EXPECT_FALSE(state->GetInventory()->IsItemInInventory(L"rope"));
+  EXPECT_EQ(L"hall_2", state->GetCurrentLevel()->GetLevelName());
+}
+
+// The cellar is one level of the window's size: the halves' middles are at
+// 580, 490 and 780, 490; they meet half way, at 680.
+TEST_F(DemoLevelsTest, TheCellarAmuletIsJoinedByDraggingOneHalfToTheOther) {
+  Start(L"cellar", L"cellar_1");
+  DelveCore::LocObject& left = Object(L"cellar", L"amulet_left");
+  DelveCore::LocObject& right = Object(L"cellar", L"amulet_right");
+  int frame = 0;
+  int shown = 0;
+  bool joinCounted = false;
+  RunWith([&] {
+    SolveTaskAt(3, ++frame);
+    joinCounted = joinCounted || Level(L"cellar").GetScriptCheckpoint() == 2;
+    if (!shown && left.State().IsExisting() && right.State().IsExisting())
+      shown = frame;
+    if (shown && frame == shown + 2) {
+      wintest::Push(wintest::MotionEvent(windowId, 580, 490, 0));
+    } else if (shown && frame == shown + 3) {
+      wintest::Push(wintest::ButtonEvent(windowId, true, SDL_BUTTON_LEFT, 580, 490));
+    } else if (shown && frame > shown + 3 && frame <= shown + 13) {
+      // Ten steps of 15 pixels, well beyond the meeting point.
+      const int x = 580 + 15 * (frame - shown - 3);
+      wintest::Push(wintest::MotionEvent(windowId, x, 490, SDL_BUTTON_LMASK));
+    } else if (shown && frame == shown + 14) {
+      wintest::Push(wintest::ButtonEvent(windowId, false, SDL_BUTTON_LEFT, 730, 490));
+    }
+    if (frame > shown + 14)
+      QuitWhenDone(L"cellar");
+  });
+  EXPECT_GT(shown, 3) << "the halves show once the task is done";
+  EXPECT_TRUE(joinCounted) << "the join counts a checkpoint of its own";
+  EXPECT_EQ(-1, Level(L"cellar").GetScriptCheckpoint());
+  EXPECT_FALSE(left.State().IsExisting());
+  EXPECT_FALSE(right.State().IsExisting());
+  EXPECT_NEAR(100.0f, left.GetImage()->Placement().GetTranslation().x, 1.0f);
+}
+
+} // namespace
