@@ -5,7 +5,8 @@
 namespace Mirewood {
 
 MWRemarkMessageScreen::MWRemarkMessageScreen(tsr::GameContext& context, tsr::ProgressInfo progress,
-                                             const tsr::XmlPath& path, tsr::SettingsNodePreprocessor* preprocessor)
+                                             const tsr::XmlPath& path,
+                                             tsr::SettingsNodePreprocessor* preprocessor)
     : MessageScreen(context, progress, path, preprocessor) {
   ReadAppearSound();
 }
@@ -24,8 +25,9 @@ void MWRemarkMessageScreen::ReadAppearSound() {
 
 tsr::RefCounterPtr<MWRemarkMessageScreen> MWRemarkMessageScreen::CreateInstance(const std::wstring& text,
                                                                                 bool textClickHandled) const {
-  const tsr::RefCounterPtr<MWRemarkMessageScreen> bubble = new MWRemarkMessageScreen(
-      const_cast<MWRemarkMessageScreen*>(this), GetContext(), tsr::ProgressInfo::NoProgress(), CloneScreenSettings());
+  const tsr::RefCounterPtr<MWRemarkMessageScreen> bubble =
+      new MWRemarkMessageScreen(const_cast<MWRemarkMessageScreen*>(this), GetContext(),
+                                tsr::ProgressInfo::NoProgress(), CloneScreenSettings());
   tsr::MessageDefinition definition;
   definition.text = text;
   definition.sound = tsr::CharConv::WToA(m_appearSound);
@@ -39,8 +41,8 @@ void MWRemarkMessageScreen::Recreate(tsr::ProgressInfo progress) {
     m_template->Recreate(progress);
     replacement = m_template->CreateInstance(GetMessageDefinition().text, AreInsideClicksEnabled());
   } else {
-    replacement =
-        new MWRemarkMessageScreen(nullptr, GetContext(), tsr::ProgressInfo::NoProgress(), CloneScreenSettings());
+    replacement = new MWRemarkMessageScreen(nullptr, GetContext(), tsr::ProgressInfo::NoProgress(),
+                                            CloneScreenSettings());
   }
   // A hidden bubble stays hidden in its new form.
   replacement->SetHidden(m_hidden);

@@ -20,7 +20,8 @@ public:
 
   // A new bubble from this one's settings showing the text; a click outside
   // it gets the message screen's outside-click handling.
-  tsr::RefCounterPtr<MWRemarkMessageScreen> CreateInstance(const std::wstring& text, bool textClickHandled) const;
+  tsr::RefCounterPtr<MWRemarkMessageScreen> CreateInstance(const std::wstring& text,
+                                                           bool textClickHandled) const;
   void Recreate(tsr::ProgressInfo progress) override;
   void RenderScene() override;
   // The screen rectangle; all zero when it has none.

@@ -4,10 +4,10 @@
 
 #include <DelveCore/GameUI/RemarkUI.h>
 
+#include <Tessera/Game/Objects/TImage.h>
 #include <Tessera/Game/ProgressInfo.h>
 #include <Tessera/Game/ScreenId.h>
 #include <Tessera/Game/ScreenRefCounterPtr.h>
-#include <Tessera/Game/Objects/TImage.h>
 
 #include <map>
 #include <string>

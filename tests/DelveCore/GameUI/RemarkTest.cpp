@@ -2,6 +2,7 @@
 // through a recording renderer: priorities, the click rule, the waits, the
 // click penalty and tutorial arrows.
 #include "Support/DemoWindowFixture.h"
+#include "Support/ScreenFrames.h"
 
 #include <DelveCore/Game/GameScreenLoopController.h>
 #include <DelveCore/Game/GameState.h>
@@ -16,7 +17,6 @@
 
 #include <Tessera/Data/TextResourceLoader.h>
 #include <Tessera/Game/ScreenManager.h>
-#include <Tessera/Game/ScreenManagerEventSink.h>
 #include <Tessera/Game/TObjectRegistry.h>
 
 #include <gtest/gtest.h>
@@ -96,20 +96,6 @@ public:
   float elapsed = 0.0f;
 };
 
-class FrameCount : public tsr::ScreenManagerEventSink {
-public:
-  FrameCount(tsr::Screen& screen, int frames) : m_screen(screen), m_frames(frames) {}
-  void OnSuperCalcScene(tsr::ScreenManager&, float) override {
-    if (m_seen++ == m_frames)
-      m_screen.QuitScreenLoop();
-  }
-
-private:
-  tsr::Screen& m_screen;
-  int m_frames;
-  int m_seen = 0;
-};
-
 class RemarkTest : public demotest::DemoWindowFixture {
 protected:
   void SetUp() override {
@@ -145,12 +131,7 @@ protected:
     return *made;
   }
   // Runs the screen's own frame loop on the fixed-step clock.
-  void RunFrames(int frames) {
-    FrameCount count(*ui, frames);
-    manager->GetManagerEvents().AddSink(count);
-    manager->ShowMainScreen(*ui, true, 0.0);
-    manager->GetManagerEvents().RemoveSink(count);
-  }
+  void RunFrames(int frames) { mwtest::RunScreenFrames(*manager, *ui, frames); }
   // Frames until the remark has been up for the given time.
   void RunUntil(float seconds) {
     for (int i = 0; i < 120 && ui->elapsed < seconds; ++i)
@@ -206,9 +187,11 @@ TEST_F(RemarkTest, PrioritiesDecideWhetherANewRemarkReplacesTheShownOne) {
     const std::string name = std::to_string(c.shownPriority) + (c.shownPersistent ? "p" : "") + " then " +
                              std::to_string(c.newPriority) + (c.newPersistent ? "p" : "");
     Remark().CloseRemark();
-    const RefCounterPtr<DelveCore::GameWaitedOp> shown = Remark().ShowRemark(first, c.shownPersistent, c.shownPriority);
+    const RefCounterPtr<DelveCore::GameWaitedOp> shown =
+        Remark().ShowRemark(first, c.shownPersistent, c.shownPriority);
     ASSERT_TRUE(shown) << name;
-    const RefCounterPtr<DelveCore::GameWaitedOp> next = Remark().ShowRemark(second, c.newPersistent, c.newPriority);
+    const RefCounterPtr<DelveCore::GameWaitedOp> next =
+        Remark().ShowRemark(second, c.newPersistent, c.newPriority);
     EXPECT_EQ(c.replaces, next != nullptr) << name;
     EXPECT_EQ(c.replaces ? Text(second) : Text(first), Drawn().texts.back()) << name;
     EXPECT_EQ(c.replaces ? second : first, Remark().GetShownRemark()) << name;
@@ -225,8 +208,8 @@ TEST_F(RemarkTest, PrioritiesDecideWhetherANewRemarkReplacesTheShownOne) {
   // With nothing shown, even the lowest priority shows; a close without a
   // remark still ends the waits.
   ASSERT_FALSE(Remark().IsRemarkShown());
-  const RefCounterPtr<DelveCore::GameWaitedOp> low = Remark().ShowRemark(L"no/such/remark", false,
-                                                                         DelveCore::e_RemarkPriority_Low);
+  const RefCounterPtr<DelveCore::GameWaitedOp> low =
+      Remark().ShowRemark(L"no/such/remark", false, DelveCore::e_RemarkPriority_Low);
   ASSERT_TRUE(low);
   EXPECT_EQ(L"remark", std::wstring(low->GetWaitedOpId()));
   EXPECT_EQ(Text(L"no/such/remark"), Drawn().texts.back()) << "the missing marker is shown as it is";
@@ -290,12 +273,18 @@ TEST_F(RemarkTest, ButtonsAndPersistentRemarksIgnoreClicks) {
 
 TEST_F(RemarkTest, DirectionWordsAreCaseBlind) {
   const std::pair<const wchar_t*, DelveCore::e_HintArrowDir> cases[] = {
-      {L"north", DelveCore::e_HintArrowDir_North},         {L"SOUTH", DelveCore::e_HintArrowDir_South},
-      {L"East", DelveCore::e_HintArrowDir_East},           {L"west", DelveCore::e_HintArrowDir_West},
-      {L"NorthEast", DelveCore::e_HintArrowDir_NorthEast}, {L"southEAST", DelveCore::e_HintArrowDir_SouthEast},
-      {L"northwest", DelveCore::e_HintArrowDir_NorthWest}, {L"SouthWest", DelveCore::e_HintArrowDir_SouthWest},
-      {L"up", DelveCore::e_HintArrowDir_North},            {L"", DelveCore::e_HintArrowDir_North},
-      {L"north ", DelveCore::e_HintArrowDir_North},        {L"westnorth", DelveCore::e_HintArrowDir_North},
+      {L"north", DelveCore::e_HintArrowDir_North},
+      {L"SOUTH", DelveCore::e_HintArrowDir_South},
+      {L"East", DelveCore::e_HintArrowDir_East},
+      {L"west", DelveCore::e_HintArrowDir_West},
+      {L"NorthEast", DelveCore::e_HintArrowDir_NorthEast},
+      {L"southEAST", DelveCore::e_HintArrowDir_SouthEast},
+      {L"northwest", DelveCore::e_HintArrowDir_NorthWest},
+      {L"SouthWest", DelveCore::e_HintArrowDir_SouthWest},
+      {L"up", DelveCore::e_HintArrowDir_North},
+      {L"", DelveCore::e_HintArrowDir_North},
+      {L"north ", DelveCore::e_HintArrowDir_North},
+      {L"westnorth", DelveCore::e_HintArrowDir_North},
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.second, DelveCore::StringToHintArrowDir(c.first)) << std::wstring(c.first).size();

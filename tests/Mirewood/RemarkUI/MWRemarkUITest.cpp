@@ -2,18 +2,22 @@
 // open a frame late and replace each other without transitions, arrows stand
 // at their target's anchor and follow whether it can be shown.
 #include "Support/DemoWindowFixture.h"
+#include "Support/ScreenFrames.h"
 
 #include <Mirewood/MWRemarkUI.h>
 
 #include <DelveCore/Location/TObjectBinding.h>
 
+#include <Tessera/Data/ResourceLoader.h>
 #include <Tessera/Game/Objects/TButton.h>
 #include <Tessera/Game/ScreenManager.h>
-#include <Tessera/Game/ScreenManagerEventSink.h>
 #include <Tessera/Game/TScreen.h>
+#include <Tessera/Nucleus/CharConv.h>
+#include <Tessera/Nucleus/Exception.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -48,20 +52,6 @@ private:
   tsr::RectT<float> m_rect;
 };
 
-class FrameCount : public tsr::ScreenManagerEventSink {
-public:
-  FrameCount(tsr::Screen& screen, int frames) : m_screen(screen), m_frames(frames) {}
-  void OnSuperCalcScene(tsr::ScreenManager&, float) override {
-    if (m_seen++ == m_frames)
-      m_screen.QuitScreenLoop();
-  }
-
-private:
-  tsr::Screen& m_screen;
-  int m_frames;
-  int m_seen = 0;
-};
-
 class MWRemarkUITest : public demotest::DemoWindowFixture {
 protected:
   void SetUp() override {
@@ -86,12 +76,7 @@ protected:
     DemoWindowFixture::TearDown();
   }
   // Frames of the interface screen's own loop on the fixed-step clock.
-  void RunFrames(int frames) {
-    FrameCount count(*host, frames);
-    manager->GetManagerEvents().AddSink(count);
-    manager->ShowMainScreen(*host, true, 0.0);
-    manager->GetManagerEvents().RemoveSink(count);
-  }
+  void RunFrames(int frames) { mwtest::RunScreenFrames(*manager, *host, frames); }
   // One frame of the renderer alone.
   void Step() { ui->CalcScene(1.0f / 60); }
   size_t ObjectCount() const { return host->GetObjects().GetObjectVector().size(); }
@@ -234,6 +219,52 @@ TEST_F(MWRemarkUITest, HidingKeepsTheBubbleOpen) {
   RunFrames(1);
   ASSERT_TRUE(ui->GetShownBubble());
   EXPECT_FALSE(ui->GetShownBubble()->IsHidden()) << "the next remark shows again";
+}
+
+// A bubble recreated (a new video mode) comes back from the recreated
+// template with its text, still hidden when it was.
+TEST_F(MWRemarkUITest, ARecreatedBubbleKeepsItsText) {
+  ui->ShowRemark(L"Words", L"");
+  RunFrames(1);
+  const tsr::ScreenRefCounterPtr<Mirewood::MWRemarkMessageScreen> old = ui->GetShownBubble();
+  ASSERT_TRUE(old);
+  ui->HideRemark(true);
+  old->Recreate(tsr::ProgressInfo::NoProgress());
+  Mirewood::MWRemarkMessageScreen* renewed = ui->GetShownBubble();
+  ASSERT_TRUE(renewed);
+  EXPECT_EQ(renewed, old.Get()) << "both pointers follow the replacement";
+  EXPECT_EQ(L"Words", renewed->GetMessageText().GetText().GetText());
+  EXPECT_EQ(L"Remark Appear", renewed->GetAppearSound());
+  EXPECT_TRUE(renewed->IsHidden());
+  ui->HideRemark(false);
+  RunFrames(1);
+  EXPECT_TRUE(ui->IsShown());
+}
+
+// Without all eight arrow samples the renderer cannot be built.
+TEST_F(MWRemarkUITest, AMissingArrowSampleFailsTheBuild) {
+  const std::string data = temp.File("data");
+  ASSERT_EQ(
+      0,
+      std::system(("cp -r '" + std::string(std::getenv("MW_BINARY_DIR")) + "/data' '" + data + "'").c_str()));
+  const std::string xmlPath = data + "/GameData/xml/project.xml";
+  std::string xml = mwtest::ReadFile(xmlPath);
+  const size_t begin = xml.find("<southwest>");
+  const size_t end = xml.find("</southwest>");
+  ASSERT_NE(std::string::npos, begin);
+  xml.erase(begin, end + std::string("</southwest>").size() - begin);
+  mwtest::WriteFile(xmlPath, xml);
+  tsr::ResourceLoader::Instance().SetDataDirectory(tsr::CharConv::AToW(data));
+  tsr::ResourceLoader::Instance().ClearCache();
+
+  try {
+    const RefCounterPtr<Mirewood::MWRemarkUI> broken =
+        new Mirewood::MWRemarkUI(*manager, *host, tsr::ProgressInfo::NoProgress());
+    ADD_FAILURE() << "built without the southwest arrow";
+  } catch (const tsr::Exception& e) {
+    EXPECT_NE(std::wstring::npos, e.GetText().find(L"southwest")) << tsr::CharConv::WToA(e.GetText());
+  }
+  EXPECT_EQ(0u, ui->GetArrows().size()) << "the renderer in use is untouched";
 }
 
 } // namespace
