@@ -82,7 +82,10 @@ void MWRemarkUI::ShowTutorArrow(DelveCore::e_HintArrowDir dir, DelveCore::RectBi
   arrow.image->GetGraphic()->Placement().SetPositionOrigin(tsr::RelPosOrigin());
   m_screen.GetObjects().AddObjects(std::vector<tsr::RefCounterPtr<tsr::TImage>>{arrow.image}, nullptr);
   m_arrows.push_back(arrow);
+  // A new arrow makes the whole remark visible again, the bubble too.
   m_hidden = false;
+  if (m_shown)
+    m_shown->SetHidden(false);
 }
 
 void MWRemarkUI::HideTutorArrows() {

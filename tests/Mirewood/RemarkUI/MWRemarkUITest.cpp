@@ -219,6 +219,10 @@ TEST_F(MWRemarkUITest, HidingKeepsTheBubbleOpen) {
   RunFrames(1);
   ASSERT_TRUE(ui->GetShownBubble());
   EXPECT_FALSE(ui->GetShownBubble()->IsHidden()) << "the next remark shows again";
+  ui->HideRemark(true);
+  const tsr::RefCounterPtr<FixedRect> target = new FixedRect(tsr::RectT<float>(0, 0, 10, 10));
+  ui->ShowTutorArrow(DelveCore::e_HintArrowDir_South, *target);
+  EXPECT_FALSE(ui->GetShownBubble()->IsHidden()) << "so does a new arrow";
 }
 
 // A bubble recreated (a new video mode) comes back from the recreated
