@@ -46,6 +46,22 @@ MWGameUIScreen::MWGameUIScreen(DelveCore::GameState& state, tsr::ScreenManager& 
                                DelveCore::GameUIFactory& factory, tsr::ProgressInfo progress)
     : GameUIScreen(state, manager, controller, factory,
                    progress.GetSubProgress(0.0f, 0.95f, "GameUIScreen")) {
+  try {
+    Construct(state, progress);
+  } catch (...) {
+    // The panels' bindings hold the only counts of this half-built screen:
+    // letting go of them must not delete it (the failed new-expression frees
+    // it), and the base destructor must not find them still holding it.
+    AddRef();
+    for (const tsr::RefCounterPtr<DelveCore::HOPanel>& panel : GetTaskPanels())
+      panel->SetUIBinding(nullptr, nullptr, nullptr);
+    GetInventoryPanel().SetCombineController(nullptr);
+    state.RemoveSink(*this);
+    throw;
+  }
+}
+
+void MWGameUIScreen::Construct(DelveCore::GameState& state, tsr::ProgressInfo progress) {
   const tsr::SettingsNode& node = GetObjectNode();
   m_trolleyShift = node.Get(L"Properties/NarrowShift/Trolley", tsr::PointT<float>());
   m_hintTankShift = node.Get(L"Properties/NarrowShift/HintTank", tsr::PointT<float>());

@@ -109,6 +109,7 @@ protected:
   virtual tsr::ModalResult RunExitPopup();
 
 private:
+  void Construct(DelveCore::GameState& state, tsr::ProgressInfo progress);
   void Restart();
   void UpdateButtons();
   bool IsLoadAnimationReady() const;
