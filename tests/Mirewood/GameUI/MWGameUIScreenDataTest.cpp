@@ -27,8 +27,8 @@ std::string TitleObjects(const std::string& skip, bool insertPos) {
   return "<TPanel>" +
          element("Trolley", size + "<TPanel>" + element("TaskBoard", taskBoard) +
                                 element("InventoryBoard", size) + "</TPanel><TButton>" + buttons +
-                                "</TButton><TText>" + element("Score", "<Source>Main</Source><Text>-</Text>") +
-                                "</TText>") +
+                                "</TButton><TText>" +
+                                element("Score", "<Source>Main</Source><Text>-</Text>") + "</TText>") +
          element("GhostDetector", size + "<TImage>" + element("GhostDetector", image) +
                                       element("GhostDetectorNeedle", image) + "</TImage>") +
          "</TPanel>";
@@ -39,7 +39,8 @@ protected:
   void PutTitleData(const std::string& skip, bool insertPos = true) {
     std::string project = runnertest::c_ProjectXml;
     const std::string minimal = gameuitest::MinimalGameUIXml();
-    project.replace(project.find(minimal), minimal.size(), gameuitest::MinimalGameUIXml(TitleObjects(skip, insertPos)));
+    project.replace(project.find(minimal), minimal.size(),
+                    gameuitest::MinimalGameUIXml(TitleObjects(skip, insertPos)));
     project.replace(project.rfind("</project>"), 10, "<Popups><GameExit/></Popups></project>");
     Put("GameData/xml/project.xml", project);
     tsr::ResourceLoader::Instance().ClearCache();
@@ -70,8 +71,8 @@ protected:
 };
 
 TEST_F(MWGameUIScreenDataTest, EachMissingRequiredObjectIsNamed) {
-  for (const char* name : {"Trolley", "TaskOn", "TaskOff", "InventoryOn", "InventoryOff", "Menu", "GhostDetector",
-                           "GhostDetectorNeedle", "Score", "TaskBoard", "InventoryBoard"}) {
+  for (const char* name : {"Trolley", "TaskOn", "TaskOff", "InventoryOn", "InventoryOff", "Menu",
+                           "GhostDetector", "GhostDetectorNeedle", "Score", "TaskBoard", "InventoryBoard"}) {
     PutTitleData(name);
     const std::wstring error = Build();
     EXPECT_NE(std::wstring::npos, error.find(L"T-object was not found")) << name;

@@ -19,6 +19,8 @@
 #include <DelveCore/HOTaskUI/HOPanel.h>
 #include <DelveCore/Level/HOCollector.h>
 #include <DelveCore/Level/HOTask.h>
+#include <DelveCore/Location/LocPortal.h>
+#include <DelveCore/Location/Location.h>
 #include <DelveCore/Location/LocationManager.h>
 #include <DelveCore/Location/RectBinding.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
@@ -31,6 +33,7 @@
 #include <Tessera/Graphics/Sprite.h>
 #include <Tessera/Nucleus/RuntimeEnvironment.h>
 #include <Tessera/Window/KeyboardInput.h>
+#include <Tessera/Window/Window.h>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +91,11 @@ public:
     command = typed;
     return confirm;
   }
+  tsr::ModalResult RunPauseMenuPopup() override {
+    ++paused;
+    return tsr::ModalResult(std::wstring(L"MainMenu"));
+  }
+  int paused = 0;
   std::wstring typed;
   bool confirm = true;
   int asked = 0;
@@ -141,10 +149,10 @@ protected:
   DelveCore::Location& Find(const wchar_t* name) const {
     return *state->GetLocationManager().FindLocation(name);
   }
-  void EnterGarden() {
+  void EnterGarden() { Enter(L"garden"); }
+  void Enter(const wchar_t* name) {
     tsr::ScreenRefCounterPtr<DelveCore::LocationScreen> made;
-    DelveCore::LocationScreen::Create(*context, nullptr, Find(L"garden"), tsr::ProgressInfo::NoProgress(),
-                                      made);
+    DelveCore::LocationScreen::Create(*context, nullptr, Find(name), tsr::ProgressInfo::NoProgress(), made);
     locationScreens.push_back(made);
     ui->SetLocationScreen(made.Get());
   }
@@ -299,6 +307,16 @@ TEST_F(MWGameUIScreenTest, SwitchingBoardsSlidesOneOutThenTheOtherIn) {
   RunFrames(static_cast<int>(items.GetAppearTime() * 60.0f) + 2);
   EXPECT_TRUE(wait->IsWaitedOpOver());
   EXPECT_NEAR(0.0f, items.GetTPanel().Placement().GetTranslation().y, 1e-3f);
+  EXPECT_LT(ui->GetButton(L"TaskOff").GetAlpha(), 1.0f) << "the unsolved task's button blinks";
+
+  // With the task solved, closing the inventory hides both boards.
+  task->solved = true;
+  Click(L"InventoryOn");
+  RunFrames(static_cast<int>(items.GetAppearTime() * 60.0f) + 3);
+  EXPECT_FALSE(items.IsVisible());
+  EXPECT_FALSE(tasks.IsVisible());
+  EXPECT_EQ(nullptr, ui->GetActiveBoard());
+  EXPECT_EQ(1.0f, ui->GetButton(L"TaskOff").GetAlpha()) << "a solved task does not blink";
 }
 
 TEST_F(MWGameUIScreenTest, HidingABoardMidSlideReversesFromWhereItStands) {
@@ -421,6 +439,49 @@ TEST_F(MWGameUIScreenTest, GhostDetectorShowsOnceFound) {
   EXPECT_FALSE(detector.IsFound());
   EXPECT_EQ(0.0f, gauge.GetAlpha()) << "a restart hides it at once";
   EXPECT_EQ(Mirewood::e_GhostDetectorMode_Rest, detector.GetDetectorMode()) << "the garden has no ghosts";
+}
+
+TEST_F(MWGameUIScreenTest, GhostDetectorFollowsTheLocation) {
+  Enter(L"cellar");
+  ASSERT_TRUE(ui->GetPortal()) << "the cellar's ghost portal";
+  for (int i = 0; i < 20 && !ui->IsStartAnimationOverImpl(); ++i)
+    RunFrames(30);
+  DelveCore::Location& cellar = Find(L"cellar");
+  const struct {
+    bool portalOpen, ghostWorld;
+    Mirewood::e_GhostDetectorMode mode;
+  } cases[] = {{false, false, Mirewood::e_GhostDetectorMode_Rest},
+               {true, false, Mirewood::e_GhostDetectorMode_PortalNear},
+               {true, true, Mirewood::e_GhostDetectorMode_GhostWorld}};
+  for (const auto& c : cases) {
+    ui->GetPortal()->State().SetExisting(c.portalOpen);
+    cellar.GameState().SetGhostWorld(c.ghostWorld);
+    RunFrames(2);
+    EXPECT_EQ(c.mode, ui->GetGhostDetector().GetDetectorMode()) << c.portalOpen << c.ghostWorld;
+  }
+  cellar.GameState().SetGhostWorld(false);
+  EnterGarden();
+  EXPECT_FALSE(ui->GetPortal());
+}
+
+TEST_F(MWGameUIScreenTest, TheGaugeKeepsClicksFromTheLocationAlsoWhileInvisible) {
+  FinishLoadAnimation();
+  Mirewood::GhostDetector& detector = ui->GetGhostDetector();
+  const tsr::RectT<float> gauge = detector.GetGauge().GetSprite()->GetPlacementRect(true);
+  const tsr::CoordConv conv = ui->GetCoordConv();
+  const struct {
+    tsr::PointT<float> world;
+    bool claimed;
+  } cases[] = {{{gauge.left + 2, gauge.top + 2}, true},
+               {{gauge.right - 2, gauge.bottom - 2}, true},
+               {{gauge.right + 4, gauge.top + 2}, false},
+               {{gauge.left + 2, gauge.bottom + 4}, false}};
+  for (const auto& c : cases) {
+    tsr::MouseHitTestInfo info(conv.WorldToWindow(c.world));
+    info.SetHitTest(tsr::ObjectZPosition(0, 0, 0), L"below", L"location");
+    detector.OnMouseHitTest(ui->GetWindow().GetMouseInput(), &info);
+    EXPECT_EQ(c.claimed, info.GetObjectName().empty()) << c.world.x << "," << c.world.y;
+  }
 }
 
 TEST_F(MWGameUIScreenTest, PauseAndExitResultsBecomeNavigation) {
@@ -567,6 +628,16 @@ TEST_F(ConsoleScreenTest, OpensOnlyWithCheatsOnAndAfterTheLoadAnimation) {
   const int before = console->asked;
   ui->OnKeyDown(keyboard, tsr::e_Key_M);
   EXPECT_EQ(before + 1, console->asked) << "Control, N and M open the console";
+  ui->OnButtonLongPress(ui->GetButton(L"Menu"));
+  EXPECT_EQ(before + 2, console->asked) << "so does a long press on the menu button";
+
+  // Escape and the menu button open the pause menu; its main menu ends play.
+  loop.quits.clear();
+  ui->OnKeyDown(keyboard, tsr::e_Key_Escape);
+  Click(L"Menu");
+  EXPECT_EQ(2, console->paused);
+  EXPECT_EQ((std::vector<int>{DelveCore::e_GameNavigate_MainMenu, DelveCore::e_GameNavigate_MainMenu}),
+            loop.quits);
 }
 
 } // namespace
