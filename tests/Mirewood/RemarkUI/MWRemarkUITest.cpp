@@ -4,6 +4,7 @@
 #include "Support/DemoWindowFixture.h"
 #include "Support/ScreenFrames.h"
 
+#include <Mirewood/MWGameUIFactory.h>
 #include <Mirewood/MWRemarkUI.h>
 
 #include <DelveCore/Location/TObjectBinding.h>
@@ -269,6 +270,15 @@ TEST_F(MWRemarkUITest, AMissingArrowSampleFailsTheBuild) {
     EXPECT_NE(std::wstring::npos, e.GetText().find(L"southwest")) << tsr::CharConv::WToA(e.GetText());
   }
   EXPECT_EQ(0u, ui->GetArrows().size()) << "the renderer in use is untouched";
+}
+
+TEST_F(MWRemarkUITest, TheTitleFactoryMakesThisRenderer) {
+  const RefCounterPtr<Mirewood::MWGameUIFactory> factory = new Mirewood::MWGameUIFactory;
+  RefCounterPtr<DelveCore::RemarkUI> made;
+  factory->CreateRemarkUI(*manager, *host, tsr::ProgressInfo::NoProgress(), made);
+  EXPECT_NE(nullptr, dynamic_cast<Mirewood::MWRemarkUI*>(made.Get()));
+  if (made)
+    made->Dispose();
 }
 
 } // namespace
