@@ -200,7 +200,7 @@ void GameRunner::SetGameOver() {
 void GameRunner::ShowStartHintRemark() {
   const std::wstring& hint = m_state->GetNextLevelHint();
   if (!hint.empty())
-    m_screen->GetGameUI().GetRemark().ShowRemark(hint, false, e_RemarkPriority_Normal);
+    m_screen->GetGameUI().GetRemark().ShowRemark(hint, false, e_RemarkPriority_Low);
 }
 
 void GameRunner::OnWindowSuspendedChanged(tsr::Window& window) {

@@ -89,7 +89,7 @@ void CreateScriptFunctions(std::vector<tsr::RefCounterPtr<ScriptFunction>>& func
   functions.emplace_back(new ScriptFunctionSetLocationExtraEnvironment);
   functions.emplace_back(new ScriptFunctionRemark);
   functions.emplace_back(new ScriptFunctionCloseRemark);
-  functions.emplace_back(new ScriptFunctionPending("TutorArrow"));
+  functions.emplace_back(new ScriptFunctionTutorArrow);
   functions.emplace_back(new ScriptFunctionSelectActionRemark);
   functions.emplace_back(new ScriptFunctionEnableActionRemark);
   functions.emplace_back(new ScriptFunctionDisableActionRemark);

@@ -21,7 +21,7 @@ class InterfaceInstructions : public InstructionsShower {
 public:
   explicit InterfaceInstructions(GameScreen& screen) : m_screen(screen) {}
   void ShowRemark(const std::wstring& id) override {
-    m_screen.GetGameUI().GetRemark().ShowRemark(id, false, e_RemarkPriority_High);
+    m_screen.GetGameUI().GetRemark().ShowRemark(id, false, e_RemarkPriority_Low);
   }
   void CloseRemark() override { m_screen.GetGameUI().GetRemark().CloseRemark(); }
 

@@ -13,13 +13,20 @@ int ScriptFunctionRemark::Remark(lua_State* L) {
   GameScreen& screen = GetRunner(L).GetGameScreen();
   // A refused remark gives no operation.
   if (const tsr::RefCounterPtr<GameWaitedOp> op =
-          screen.GetGameUI().GetRemark().ShowRemark(id, persistent, e_RemarkPriority_High))
+          screen.GetGameUI().GetRemark().ShowRemark(id, persistent, e_RemarkPriority_Medium))
     screen.AddWaitedOp(*op);
   return 0;
 }
 
 int ScriptFunctionCloseRemark::CloseRemark(lua_State* L) {
   GetRunner(L).GetGameScreen().GetGameUI().GetRemark().CloseRemark();
+  return 0;
+}
+
+int ScriptFunctionTutorArrow::TutorArrow(lua_State* L) {
+  const e_HintArrowDir dir = StringToHintArrowDir(CheckBytes(L, 1));
+  const std::wstring target = CheckBytes(L, 2);
+  GetRunner(L).GetGameScreen().GetGameUI().GetRemark().ShowTutorArrow(dir, target);
   return 0;
 }
 

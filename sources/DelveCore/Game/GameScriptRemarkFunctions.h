@@ -20,4 +20,12 @@ public:
   static int CloseRemark(lua_State* L);
 };
 
+// An arrow at an interface or location object until the next remark.
+class ScriptFunctionTutorArrow : public ScriptFunction {
+public:
+  const char* GetName() const override { return "TutorArrow"; }
+  LuaFunction GetFunction() const override { return &Guarded<&TutorArrow>; }
+  static int TutorArrow(lua_State* L);
+};
+
 } // namespace DelveCore

@@ -61,7 +61,7 @@ bool InventorySupervisor::IsItemActive(const std::wstring& name) const {
 }
 
 void InventorySupervisor::ShowRemarkClass(const std::wstring& name) {
-  m_oracle->ShowRemarkClass(name, false, e_RemarkPriority_Normal);
+  m_oracle->ShowRemarkClass(name, false, e_RemarkPriority_Low);
 }
 
 void InventorySupervisor::CheckEquipment(Location& location) {

@@ -48,7 +48,7 @@ void RemarkOracle::ShowRemarkClass(const std::wstring& className, bool flag, e_R
 void RemarkOracle::OnObjectClicked(Location& location, LocObject* object) {
   if (!object || object->GetType() == e_LocObjectType_Passage || location.GameState().IsHOTaskActive())
     return;
-  ShowRemark(object->Remarks().gameState.GetRandomRemark(), false, e_RemarkPriority_Normal);
+  ShowRemark(object->Remarks().gameState.GetRandomRemark(), false, e_RemarkPriority_Low);
 }
 
 void RemarkOracle::OnPassageClicked(Location& location,
@@ -58,18 +58,18 @@ void RemarkOracle::OnPassageClicked(Location& location,
     return;
   const LocationGameState& state = location.GameState();
   if (state.IsLocationExitBlocked(passage->GetGotoLocation())) {
-    ShowRemark(state.GetExitBlockedRemark(), false, e_RemarkPriority_Normal);
+    ShowRemark(state.GetExitBlockedRemark(), false, e_RemarkPriority_Low);
     return;
   }
   if (!passage->IsPassageOpen() && passage->IsPassageActive())
-    ShowRemark(passage->Remarks().gameState.GetRandomRemark(), false, e_RemarkPriority_Normal);
+    ShowRemark(passage->Remarks().gameState.GetRandomRemark(), false, e_RemarkPriority_Low);
 }
 
 void RemarkOracle::OnInventoryApplyResult(Location& /*location*/, const ApplyInventoryEvent& event) {
   if (event.result == e_InventoryApplyResult_WrongItem)
-    ShowRemarkClass(L"WrongInventoryItem", false, e_RemarkPriority_Normal);
+    ShowRemarkClass(L"WrongInventoryItem", false, e_RemarkPriority_Low);
   else if (event.result == e_InventoryApplyResult_WrongPlace)
-    ShowRemarkClass(L"WrongInventorySite", false, e_RemarkPriority_Normal);
+    ShowRemarkClass(L"WrongInventorySite", false, e_RemarkPriority_Low);
 }
 
 } // namespace DelveCore

@@ -33,13 +33,14 @@ const float c_ParallaxFadeSpeed = 2.0f;
 } // namespace
 
 GameUIScreen::GameUIScreen(GameState& state, tsr::ScreenManager& manager,
-                           GameScreenLoopController& controller, GameUIFactory& /*factory*/,
+                           GameScreenLoopController& controller, GameUIFactory& factory,
                            tsr::ProgressInfo progress)
     : tsr::TScreen(manager.GetContext(), progress.GetSubProgress(0.0f, 0.7f, "TScreen"),
                    tsr::TScreenSettings(L"project/Screens/GameUI", tsr::e_TScreenType_Screen, nullptr)),
       m_boardManager(*this), m_state(&state), m_manager(&manager), m_loopController(controller),
       m_inventoryPanel(new InventoryPanel(state, *this)), m_equipmentPanel(new EquipmentPanel(state, *this)),
-      m_remark(new Remark), m_story(new Story), m_newEquipmentEffect(*this, *m_inventoryPanel) {
+      m_remark(new Remark(manager, factory, *this, *this, progress.GetSubProgress(0.7f, 0.78f, "RemarkUI"))),
+      m_story(new Story), m_newEquipmentEffect(*this, *m_inventoryPanel) {
   m_taskPanels.emplace_back(new WordListHOPanel(*this));
   m_taskPanels.emplace_back(new PictureListHOPanel(*this));
   m_taskPanels.emplace_back(new WordTaskHOPanel(*this));
@@ -57,6 +58,7 @@ GameUIScreen::GameUIScreen(GameState& state, tsr::ScreenManager& manager,
 }
 
 GameUIScreen::~GameUIScreen() {
+  m_remark->ReleaseScreen();
   m_state->GetLocationEvents().RemoveSink(*this);
   if (m_currentPanel)
     m_currentPanel->RemoveSink(*this);
@@ -231,7 +233,7 @@ void GameUIScreen::CreateUIBinding(PositionBinding& position, tsr::RefCounterPtr
 bool GameUIScreen::OnCheckInventoryCombineAllowed() {
   if (!m_task || m_task->IsHOTaskSolved())
     return true;
-  GetRemark().ShowRemark(L"common/FirstSolveTask", false, e_RemarkPriority_Normal);
+  GetRemark().ShowRemark(L"common/FirstSolveTask", false, e_RemarkPriority_Low);
   return false;
 }
 
@@ -241,7 +243,7 @@ void GameUIScreen::OnNewEquipmentItem(Inventory& /*inventory*/, InventoryItem& i
 
 void GameUIScreen::OnCombineFailed(const std::wstring& failTextId) {
   if (!failTextId.empty())
-    GetRemark().ShowRemark(failTextId, false, e_RemarkPriority_Normal);
+    GetRemark().ShowRemark(failTextId, false, e_RemarkPriority_Low);
 }
 
 } // namespace DelveCore

@@ -93,6 +93,9 @@ public:
       return nullptr;
     }
     void CloseRemark() override { owner->calls.push_back("close remark"); }
+    void ShowTutorArrow(DelveCore::e_HintArrowDir dir, const std::wstring& name) override {
+      owner->remarks.push_back("arrow " + std::to_string(dir) + " " + Narrow(name));
+    }
     UIDouble* owner = nullptr;
   };
   struct StoryDouble : DelveCore::Story {

@@ -321,6 +321,7 @@ TEST_F(GameScriptTest, ErrorsLeaveRunWithTheirText) {
        {Case{"WaitOp() EnableLevel('nope')", L"There is no level with name 'nope'."},
         Case{"WaitOp() WaitOneOp()", L"bad argument #1 to 'WaitOneOp'"},
         Case{"WaitOp() CancelWaitedOp({})", L"bad argument #1 to 'CancelWaitedOp'"},
+        Case{"WaitOp() TutorArrow('north')", L"bad argument #2 to 'TutorArrow'"},
         Case{"WaitOp() SolveMinigame('Collapse')", L"The puzzle 'Collapse' could not be built"},
         Case{"WaitOp() error('by the script')", L"by the script"},
         Case{"\x1bLua\x51", L"A level script must be source text, not a precompiled chunk."}}) {
@@ -391,6 +392,14 @@ TEST_F(GameScriptTest, ServiceFunctionsClampAndSend) {
   EXPECT_EQ((std::vector<std::string>{"hall/Downstairs 0 1", "7 1 1"}), UI().remarks);
   EXPECT_EQ(2, std::count(UI().calls.begin(), UI().calls.end(), "close remark"))
       << "putting the location in closes one, the script the other";
+}
+
+// The direction word turns into its compass value and the script goes on at once.
+TEST_F(GameScriptTest, TutorArrowPointsWithoutWaiting) {
+  MakeGame(R"(TutorArrow("NorthEast", "parallax_switch") TutorArrow("up", 7) SetStateFlag("after", true))");
+  Play(QuitAt(2));
+  EXPECT_EQ((std::vector<std::string>{"arrow 4 parallax_switch", "arrow 0 7"}), UI().remarks);
+  EXPECT_TRUE(Flag(L"after"));
 }
 
 // The volume before the first change comes back when the script part of

@@ -101,19 +101,19 @@ TEST_F(RemarkOracleTest, ClassRemarksAreChosenByTheGameRandomSource) {
         DelveCore::e_InventoryApplyResult_FailedSilent})
     EXPECT_EQ(Remarks{}, Shown([&] { Apply(result); })) << result;
   EXPECT_EQ(Remarks{},
-            Shown([&] { oracle->ShowRemarkClass(L"Empty", true, DelveCore::e_RemarkPriority_High); }));
+            Shown([&] { oracle->ShowRemarkClass(L"Empty", true, DelveCore::e_RemarkPriority_Medium); }));
   EXPECT_EQ(Remarks{},
-            Shown([&] { oracle->ShowRemarkClass(L"Missing", true, DelveCore::e_RemarkPriority_High); }));
+            Shown([&] { oracle->ShowRemarkClass(L"Missing", true, DelveCore::e_RemarkPriority_Medium); }));
   EXPECT_EQ(Remarks{"common/ArmorNotNeeded/R0 1 1"}, Shown([&] {
-              oracle->ShowRemarkClass(L"ArmorNotNeeded", true, DelveCore::e_RemarkPriority_High);
+              oracle->ShowRemarkClass(L"ArmorNotNeeded", true, DelveCore::e_RemarkPriority_Medium);
             }));
-  EXPECT_EQ(Remarks{}, Shown([&] { oracle->ShowRemark(L"", false, DelveCore::e_RemarkPriority_Normal); }));
+  EXPECT_EQ(Remarks{}, Shown([&] { oracle->ShowRemark(L"", false, DelveCore::e_RemarkPriority_Low); }));
 }
 
 TEST_F(RemarkOracleTest, AMissingTextTableThrows) {
   std::filesystem::remove(m_temp.File("data/GameData/xml/text_project.xml"));
   tsr::ResourceLoader::Instance().ClearCache();
-  EXPECT_THROW(oracle->ShowRemarkClass(L"WrongInventoryItem", false, DelveCore::e_RemarkPriority_Normal),
+  EXPECT_THROW(oracle->ShowRemarkClass(L"WrongInventoryItem", false, DelveCore::e_RemarkPriority_Low),
                tsr::Exception);
 }
 
@@ -147,7 +147,7 @@ TEST_F(DemoRemarksTest, EveryRemarkClassHasTexts) {
         L"DivingSetStillNeeded", L"ArmorStillNeeded", L"FlashlightNeeded", L"SpiritgogglesNeeded"}) {
     SCOPED_TRACE(tsr::CharConv::WToA(name));
     UI().remarks.clear();
-    oracle->ShowRemarkClass(name, false, DelveCore::e_RemarkPriority_Normal);
+    oracle->ShowRemarkClass(name, false, DelveCore::e_RemarkPriority_Low);
     ASSERT_EQ(1u, UI().remarks.size());
     const std::string id = UI().remarks.front().substr(0, UI().remarks.front().find(' '));
     bool found = false;

@@ -310,7 +310,7 @@ TEST_F(GameUIScreenTest, OnlyAnOpenPassageHidesTheBoardAndTheRemark) {
 
   passage->SetPassageOpen(false, true);
   ui->ShowGameBoard(DelveCore::e_GameBoard_Inventory);
-  ui->GetRemark().ShowRemark(L"common/FirstSolveTask", false, DelveCore::e_RemarkPriority_Normal);
+  ui->GetRemark().ShowRemark(L"common/FirstSolveTask", false, DelveCore::e_RemarkPriority_Low);
   ui->OnPassageClicked(garden, click);
   EXPECT_EQ(DelveCore::e_GameBoard_Inventory, ui->shown) << "a closed passage changes nothing";
   EXPECT_TRUE(ui->GetRemark().IsRemarkShown());

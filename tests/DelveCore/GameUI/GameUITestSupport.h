@@ -1,7 +1,7 @@
 #pragma once
 // The smallest "project/Screens/GameUI" on which the interface screen builds:
-// the four task panels, the inventory and equipment panels, and the one
-// glyph font "Main" their texts use.
+// the four task panels, the inventory and equipment panels, the remark
+// bubble with its arrows, and the one glyph font "Main" their texts use.
 #include "Support/WhiteBmp.h"
 
 #include <string>
@@ -19,6 +19,16 @@ inline std::string MinimalGameUIXml(const std::string& extra = std::string()) {
     strikes += "<ItemStrike" + n + "><Source>gfx/white.bmp</Source></ItemStrike" + n + ">";
   }
   const std::string task = "<TText><Task><Source>Main</Source><Text>-</Text></Task></TText>";
+  // The title's remark bubble and the eight tutorial-arrow samples.
+  std::string arrows;
+  for (const char* word :
+       {"north", "south", "east", "west", "northeast", "southeast", "northwest", "southwest"})
+    arrows += std::string("<") + word + "><Source>gfx/white.bmp</Source></" + word + ">";
+  const std::string remark =
+      "<RemarkUI><SourceTop>gfx/white.bmp</SourceTop><SourceBottom>gfx/white.bmp</SourceBottom>"
+      "<TText><Message><Source>Main</Source><Text>-</Text></Message></TText>"
+      "<ArrowSamples>" +
+      arrows + "</ArrowSamples></RemarkUI>";
   return "<GameUI><HOModi><TPanel><WordList><TText>" + texts + "</TText><TImage>" + strikes +
          "</TImage></WordList><PictureList><SampleImage><Position>left,top</Position></SampleImage>"
          "</PictureList><WordTask>" +
@@ -28,7 +38,7 @@ inline std::string MinimalGameUIXml(const std::string& extra = std::string()) {
          "<Position>left,bottom-20</Position></InventoryUIPanel></TPanel></Inventory>"
          "<Equipment><TPanel><EquipmentUIPanel><Width>20</Width><Height>20</Height>"
          "<Position>right-20,bottom-20</Position></EquipmentUIPanel></TPanel></Equipment>" +
-         extra + "</GameUI>";
+         remark + extra + "</GameUI>";
 }
 
 // Relative to the data folder, with their contents.

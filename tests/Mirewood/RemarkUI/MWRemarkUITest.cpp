@@ -1,0 +1,284 @@
+// The title's remark renderer over the demo data in a real window: bubbles
+// open a frame late and replace each other without transitions, arrows stand
+// at their target's anchor and follow whether it can be shown.
+#include "Support/DemoWindowFixture.h"
+#include "Support/ScreenFrames.h"
+
+#include <Mirewood/MWGameUIFactory.h>
+#include <Mirewood/MWRemarkUI.h>
+
+#include <DelveCore/Location/TObjectBinding.h>
+
+#include <Tessera/Data/ResourceLoader.h>
+#include <Tessera/Game/Objects/TButton.h>
+#include <Tessera/Game/ScreenManager.h>
+#include <Tessera/Game/TScreen.h>
+#include <Tessera/Nucleus/CharConv.h>
+#include <Tessera/Nucleus/Exception.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using DelveCore::e_HintArrowDir;
+using tsr::RefCounterPtr;
+
+// The interface screen of the demo, driving the renderer every frame.
+class HostScreen : public tsr::TScreen {
+public:
+  explicit HostScreen(tsr::GameContext& context)
+      : TScreen(context, tsr::ProgressInfo::NoProgress(),
+                tsr::TScreenSettings(L"project/Screens/GameUI", tsr::e_TScreenType_Screen, nullptr)) {}
+  void CalcScene() override {
+    if (ui)
+      ui->CalcScene(GetClock().GetTimeDelta());
+    TScreen::CalcScene();
+  }
+  RefCounterPtr<Mirewood::MWRemarkUI> ui;
+};
+
+class FixedRect : public DelveCore::RectBinding {
+public:
+  explicit FixedRect(const tsr::RectT<float>& rect) : m_rect(rect) {}
+  bool GetRectBinding(tsr::RectT<float>& rect) const override {
+    rect = m_rect;
+    return true;
+  }
+
+private:
+  tsr::RectT<float> m_rect;
+};
+
+class MWRemarkUITest : public demotest::DemoWindowFixture {
+protected:
+  void SetUp() override {
+    DemoWindowFixture::SetUp();
+    if (HasFatalFailure())
+      return;
+    manager = new tsr::ScreenManager(*context, nullptr);
+    host = new HostScreen(*context);
+    host->ui = new Mirewood::MWRemarkUI(*manager, *host, tsr::ProgressInfo::NoProgress());
+    ui = host->ui.Get();
+  }
+  void TearDown() override {
+    if (ui)
+      ui->Dispose();
+    ui = nullptr;
+    if (host)
+      host->ui = nullptr;
+    host = nullptr;
+    if (manager)
+      manager->ReleaseScreens();
+    manager = nullptr;
+    DemoWindowFixture::TearDown();
+  }
+  // Frames of the interface screen's own loop on the fixed-step clock.
+  void RunFrames(int frames) { mwtest::RunScreenFrames(*manager, *host, frames); }
+  // One frame of the renderer alone.
+  void Step() { ui->CalcScene(1.0f / 60); }
+  size_t ObjectCount() const { return host->GetObjects().GetObjectVector().size(); }
+  tsr::PointT<float> ArrowPosition(size_t i) const {
+    return ui->GetArrows().at(i).image->GetGraphic()->Placement().GetPosition(false);
+  }
+  tsr::PointT<float> World(float x, float y) const {
+    return host->GetCoordConv().WindowFloatToWorld(tsr::PointT<float>(x, y));
+  }
+
+  RefCounterPtr<tsr::ScreenManager> manager;
+  RefCounterPtr<HostScreen> host;
+  RefCounterPtr<Mirewood::MWRemarkUI> ui;
+};
+
+TEST_F(MWRemarkUITest, TheBubbleOpensAFrameLaterAndAReplacementHasNoTransitions) {
+  RunFrames(1);
+  ui->ShowRemark(L"First words", L"ignored");
+  EXPECT_TRUE(ui->IsShown()) << "shown from the request on";
+  EXPECT_EQ(nullptr, ui->GetShownBubble());
+  EXPECT_TRUE(ui->GetPopupId().IsFree());
+
+  RunFrames(1);
+  const tsr::ScreenRefCounterPtr<Mirewood::MWRemarkMessageScreen> first = ui->GetShownBubble();
+  ASSERT_TRUE(first);
+  const tsr::ScreenId firstId = ui->GetPopupId();
+  EXPECT_TRUE(manager->IsPopupShown(firstId));
+  EXPECT_EQ(L"First words", first->GetMessageText().GetText().GetText());
+  EXPECT_EQ(L"Remark Appear", first->GetAppearSound());
+  EXPECT_EQ(tsr::e_TransitionEffect_Fade, first->GetTransition(tsr::e_Transition_Open).GetEffect())
+      << "on an empty screen the bubble opens with its own transition";
+  tsr::RectT<float> rect = ui->GetRemarkTextRect();
+  EXPECT_GT(rect.GetWidth(), 0.0f);
+
+  RunFrames(30); // the open fade is over
+  ui->ShowRemark(L"Second words", L"");
+  RunFrames(1);
+  const tsr::ScreenRefCounterPtr<Mirewood::MWRemarkMessageScreen> second = ui->GetShownBubble();
+  ASSERT_TRUE(second);
+  EXPECT_NE(first.Get(), second.Get());
+  EXPECT_EQ(L"Second words", second->GetMessageText().GetText().GetText());
+  EXPECT_EQ(tsr::e_TransitionEffect_None, first->GetTransition(tsr::e_Transition_Close).GetEffect());
+  EXPECT_EQ(tsr::e_TransitionEffect_None, second->GetTransition(tsr::e_Transition_Open).GetEffect());
+  RunFrames(1);
+  EXPECT_FALSE(manager->IsPopupShown(firstId)) << "the old bubble vanishes without a close transition";
+  EXPECT_EQ(second.Get(), ui->GetShownBubble());
+  EXPECT_TRUE(manager->IsPopupShown(ui->GetPopupId()));
+
+  ui->CloseRemark();
+  EXPECT_FALSE(ui->IsShown()) << "closed from the request on";
+  EXPECT_TRUE(ui->GetShownBubble()) << "the popup goes at the next frame";
+  RunFrames(1);
+  EXPECT_EQ(nullptr, ui->GetShownBubble());
+  EXPECT_TRUE(ui->GetPopupId().IsFree());
+  EXPECT_EQ(tsr::RectT<float>(), ui->GetRemarkTextRect());
+
+  // A show and a close in one frame show nothing.
+  ui->ShowRemark(L"Never seen", L"");
+  ui->CloseRemark();
+  RunFrames(1);
+  EXPECT_EQ(nullptr, ui->GetShownBubble());
+  EXPECT_FALSE(ui->IsShown());
+}
+
+TEST_F(MWRemarkUITest, ArrowsStandOnTheSideOppositeToTheirDirection) {
+  struct Case {
+    e_HintArrowDir dir;
+    float x, y;
+  };
+  const Case cases[] = {
+      {DelveCore::e_HintArrowDir_North, 200, 260},     {DelveCore::e_HintArrowDir_South, 200, 200},
+      {DelveCore::e_HintArrowDir_East, 100, 230},      {DelveCore::e_HintArrowDir_West, 300, 230},
+      {DelveCore::e_HintArrowDir_NorthEast, 100, 260}, {DelveCore::e_HintArrowDir_SouthEast, 100, 200},
+      {DelveCore::e_HintArrowDir_NorthWest, 300, 260}, {DelveCore::e_HintArrowDir_SouthWest, 300, 200},
+  };
+  const size_t before = ObjectCount();
+  const RefCounterPtr<FixedRect> target = new FixedRect(tsr::RectT<float>(100, 200, 300, 260));
+  for (const Case& c : cases)
+    ui->ShowTutorArrow(c.dir, *target);
+  EXPECT_EQ(before + 8, ObjectCount()) << "arrows are objects of the interface screen at once";
+  Step();
+  ASSERT_EQ(8u, ui->GetArrows().size());
+  for (size_t i = 0; i < 8; ++i) {
+    const tsr::PointT<float> expected = World(cases[i].x, cases[i].y);
+    EXPECT_FLOAT_EQ(expected.x, ArrowPosition(i).x) << DelveCore::HintArrowDirToString(cases[i].dir).size();
+    EXPECT_FLOAT_EQ(expected.y, ArrowPosition(i).y) << i;
+    EXPECT_TRUE(ui->GetArrows()[i].image->IsEnabled());
+    EXPECT_EQ(1.0f, ui->GetArrows()[i].image->GetSprite()->GetAlpha());
+  }
+
+  // Hidden arrows stay but turn invisible; a new arrow brings them back.
+  ui->HideRemark(true);
+  Step();
+  for (const Mirewood::MWRemarkUI::ArrowImage& arrow : ui->GetArrows())
+    EXPECT_EQ(0.0f, arrow.image->GetSprite()->GetAlpha());
+  ui->ShowTutorArrow(DelveCore::e_HintArrowDir_North, *target);
+  Step();
+  for (const Mirewood::MWRemarkUI::ArrowImage& arrow : ui->GetArrows())
+    EXPECT_EQ(1.0f, arrow.image->GetSprite()->GetAlpha());
+
+  // A close takes the arrows off the screen at once.
+  ui->CloseRemark();
+  EXPECT_TRUE(ui->GetArrows().empty());
+  EXPECT_EQ(before, ObjectCount());
+}
+
+TEST_F(MWRemarkUITest, AnArrowAtADisabledControlDisappearsUntilItIsEnabled) {
+  RefCounterPtr<tsr::TButton> button;
+  host->GetObjects().GetExistingObject(L"Parallax", button);
+  const RefCounterPtr<DelveCore::RectBinding> binding = new DelveCore::RectBindingTObject(*button);
+  tsr::RectT<float> rect;
+  ASSERT_TRUE(binding->GetRectBinding(rect));
+  ui->ShowTutorArrow(DelveCore::e_HintArrowDir_West, *binding);
+  RunFrames(1);
+  ASSERT_EQ(1u, ui->GetArrows().size());
+  tsr::TImage& arrow = *ui->GetArrows()[0].image;
+  EXPECT_TRUE(arrow.IsEnabled());
+  const tsr::PointT<float> anchor = World(rect.right, rect.top + rect.GetHeight() * 0.5f);
+  EXPECT_FLOAT_EQ(anchor.x, ArrowPosition(0).x);
+  EXPECT_FLOAT_EQ(anchor.y, ArrowPosition(0).y);
+
+  button->SetEnabled(false);
+  RunFrames(1);
+  EXPECT_FALSE(arrow.IsEnabled());
+  button->SetEnabled(true);
+  RunFrames(1);
+  EXPECT_TRUE(arrow.IsEnabled());
+  EXPECT_FLOAT_EQ(anchor.x, ArrowPosition(0).x);
+}
+
+TEST_F(MWRemarkUITest, HidingKeepsTheBubbleOpen) {
+  ui->ShowRemark(L"Words", L"");
+  RunFrames(1);
+  ASSERT_TRUE(ui->GetShownBubble());
+  ui->HideRemark(true);
+  EXPECT_TRUE(ui->GetShownBubble()->IsHidden());
+  RunFrames(1);
+  EXPECT_TRUE(ui->IsShown()) << "hidden is not closed";
+  ui->ShowRemark(L"More words", L"");
+  RunFrames(1);
+  ASSERT_TRUE(ui->GetShownBubble());
+  EXPECT_FALSE(ui->GetShownBubble()->IsHidden()) << "the next remark shows again";
+  ui->HideRemark(true);
+  const tsr::RefCounterPtr<FixedRect> target = new FixedRect(tsr::RectT<float>(0, 0, 10, 10));
+  ui->ShowTutorArrow(DelveCore::e_HintArrowDir_South, *target);
+  EXPECT_FALSE(ui->GetShownBubble()->IsHidden()) << "so does a new arrow";
+}
+
+// A bubble recreated (a new video mode) comes back from the recreated
+// template with its text, still hidden when it was.
+TEST_F(MWRemarkUITest, ARecreatedBubbleKeepsItsText) {
+  ui->ShowRemark(L"Words", L"");
+  RunFrames(1);
+  const tsr::ScreenRefCounterPtr<Mirewood::MWRemarkMessageScreen> old = ui->GetShownBubble();
+  ASSERT_TRUE(old);
+  ui->HideRemark(true);
+  old->Recreate(tsr::ProgressInfo::NoProgress());
+  Mirewood::MWRemarkMessageScreen* renewed = ui->GetShownBubble();
+  ASSERT_TRUE(renewed);
+  EXPECT_EQ(renewed, old.Get()) << "both pointers follow the replacement";
+  EXPECT_EQ(L"Words", renewed->GetMessageText().GetText().GetText());
+  EXPECT_EQ(L"Remark Appear", renewed->GetAppearSound());
+  EXPECT_TRUE(renewed->IsHidden());
+  ui->HideRemark(false);
+  RunFrames(1);
+  EXPECT_TRUE(ui->IsShown());
+}
+
+// Without all eight arrow samples the renderer cannot be built.
+TEST_F(MWRemarkUITest, AMissingArrowSampleFailsTheBuild) {
+  const std::string data = temp.File("data");
+  ASSERT_EQ(
+      0,
+      std::system(("cp -r '" + std::string(std::getenv("MW_BINARY_DIR")) + "/data' '" + data + "'").c_str()));
+  const std::string xmlPath = data + "/GameData/xml/project.xml";
+  std::string xml = mwtest::ReadFile(xmlPath);
+  const size_t begin = xml.find("<southwest>");
+  const size_t end = xml.find("</southwest>");
+  ASSERT_NE(std::string::npos, begin);
+  xml.erase(begin, end + std::string("</southwest>").size() - begin);
+  mwtest::WriteFile(xmlPath, xml);
+  tsr::ResourceLoader::Instance().SetDataDirectory(tsr::CharConv::AToW(data));
+  tsr::ResourceLoader::Instance().ClearCache();
+
+  try {
+    const RefCounterPtr<Mirewood::MWRemarkUI> broken =
+        new Mirewood::MWRemarkUI(*manager, *host, tsr::ProgressInfo::NoProgress());
+    ADD_FAILURE() << "built without the southwest arrow";
+  } catch (const tsr::Exception& e) {
+    EXPECT_NE(std::wstring::npos, e.GetText().find(L"southwest")) << tsr::CharConv::WToA(e.GetText());
+  }
+  EXPECT_EQ(0u, ui->GetArrows().size()) << "the renderer in use is untouched";
+}
+
+TEST_F(MWRemarkUITest, TheTitleFactoryMakesThisRenderer) {
+  const RefCounterPtr<Mirewood::MWGameUIFactory> factory = new Mirewood::MWGameUIFactory;
+  RefCounterPtr<DelveCore::RemarkUI> made;
+  factory->CreateRemarkUI(*manager, *host, tsr::ProgressInfo::NoProgress(), made);
+  EXPECT_NE(nullptr, dynamic_cast<Mirewood::MWRemarkUI*>(made.Get()));
+  if (made)
+    made->Dispose();
+}
+
+} // namespace
