@@ -121,17 +121,27 @@ TEST_F(HintShowTest, TheBrushFliesToAnObjectOutOfViewPaintsItAndComesHome) {
   EXPECT_EQ(1.0f, tank->GetHintTankWaterLevel());
 }
 
-TEST_F(HintShowTest, AnObjectFoundWhileTheBrushFliesIsSkippedAndTheHintGivenBack) {
+// How the hint's only object is lost before it is painted.
+enum class Loss { FoundWhileTheBrushFlies, GoneBeforeItsTurn };
+
+class HintShowLossTest : public HintShowTest, public testing::WithParamInterface<Loss> {};
+
+// Either way the object counts as skipped: nothing is painted, and when the
+// brush is home the hint is given back.
+TEST_P(HintShowLossTest, AHintWhoseObjectIsLostIsGivenBack) {
   ReadyTank();
   EnterLevel(L"garden", L"garden_1");
   LocObject& target = KeepOneObject(true);
   const tsr::Color colour = target.GetImage()->GetColor();
   Click();
+  if (GetParam() == Loss::GoneBeforeItsTurn)
+    target.State().SetExisting(false);
   int painting = 0;
   size_t objects = 0;
   int skipped = 0;
   onFrame = [&] {
-    if (Heading() == "object" && Show().IsTravelling() && !target.State().IsObjectFound())
+    if (GetParam() == Loss::FoundWhileTheBrushFlies && Heading() == "object" && Show().IsTravelling() &&
+        !target.State().IsObjectFound())
       target.State().SetObjectFound(true);
     painting += Show().IsPainting();
     if (Show().IsShowingHint()) {
@@ -141,7 +151,7 @@ TEST_F(HintShowTest, AnObjectFoundWhileTheBrushFliesIsSkippedAndTheHintGivenBack
     EXPECT_EQ(colour, target.GetImage()->GetColor()) << "never painted";
   };
   RunUntil([&] { return !Show().IsShowingHint(); }, 1500);
-  EXPECT_EQ(1, painting) << "painting ends after one frame";
+  EXPECT_EQ(GetParam() == Loss::FoundWhileTheBrushFlies ? 1 : 0, painting) << "painting ends after one frame";
   EXPECT_EQ(1u, objects);
   EXPECT_EQ(1, skipped);
   EXPECT_LT(DistanceFromHome(), 0.5f);
@@ -150,6 +160,13 @@ TEST_F(HintShowTest, AnObjectFoundWhileTheBrushFliesIsSkippedAndTheHintGivenBack
   EXPECT_EQ(0.0f, tank->GetWaterLevel());
   EXPECT_EQ(0.0f, state->GetHintTankWaterLevel());
 }
+
+INSTANTIATE_TEST_SUITE_P(Losses, HintShowLossTest,
+                         testing::Values(Loss::FoundWhileTheBrushFlies, Loss::GoneBeforeItsTurn),
+                         [](const testing::TestParamInfo<Loss>& info) {
+                           return info.param == Loss::FoundWhileTheBrushFlies ? "FoundWhileTheBrushFlies"
+                                                                              : "GoneBeforeItsTurn";
+                         });
 
 // Family 1 of the hall: the red book (left) and the green one, then their shelf;
 // the family stays highlighted until the brush leaves it.
@@ -176,6 +193,36 @@ TEST_F(HintShowTest, ADragFamilyIsVisitedByLeftEdgeThenItsTarget) {
   EXPECT_EQ((std::vector<std::string>{"1red 1", "1green 2", "1 3"}), visits);
   EXPECT_TRUE(Show().GetHilightedImages().empty());
   EXPECT_FALSE(tank->IsHintReady());
+}
+
+// The cheat "showmeall": every unfound object of the task in the task's
+// order, without using the hint; cancelling sends the brush home.
+TEST_F(HintShowTest, TheCheatVisitsTheObjectsInTheTasksOrderUntilCancelled) {
+  tank->SetHintTankWaterLevel(1.0f);
+  LoadTank();
+  EnterLevel(L"garden", L"garden_1");
+  DelveCore::HOCollector::Objects all;
+  collector->GetAllObjectsForSearchHelp(all);
+  ASSERT_GE(all.size(), 3u);
+  EXPECT_EQ(L"object_hint", tank->GetCheatName());
+  tank->RunCheat();
+  EXPECT_TRUE(tank->IsCheatRunning());
+  std::vector<std::string> visits;
+  bool wasPainting = false;
+  onFrame = [&] {
+    if (Show().IsPainting() && !wasPainting)
+      visits.push_back(Name(*Show().GetHintObjects().at(static_cast<size_t>(Show().GetCurrentIndex()))));
+    wasPainting = Show().IsPainting();
+  };
+  RunUntil([&] { return visits.size() == 2; }, 1500);
+  EXPECT_EQ((std::vector<std::string>{Name(*all[0]), Name(*all[1])}), visits);
+  tank->CancelCheat();
+  EXPECT_EQ("above", Heading());
+  RunUntil([&] { return !tank->IsCheatRunning(); }, 600);
+  EXPECT_EQ(2u, visits.size());
+  EXPECT_LT(DistanceFromHome(), 0.5f);
+  EXPECT_FALSE(state->GetStateFlag(L"HintUsed"));
+  EXPECT_EQ(1.0f, tank->GetWaterLevel()) << "the cheat leaves the level";
 }
 
 TEST_F(HintShowTest, LeavingTheLocationSendsTheBrushHome) {

@@ -1,8 +1,12 @@
 // The hint tank of the demo interface under Xvfb on the fixed-step clock:
 // its load animation, the water cycle of a new game, the cheat that empties
 // it, and what a click costs.
+#include "DelveCore/Location/LocationTestSupport.h"
 #include "Mirewood/Hint/HintTestSupport.h"
 
+#include <Mirewood/HintTankRectBinding.h>
+
+#include <Tessera/Game/Objects/TImage.h>
 #include <Tessera/Game/Objects/TPackedImage.h>
 #include <Tessera/Graphics/Sprite.h>
 
@@ -12,6 +16,35 @@
 namespace {
 
 using hinttest::HintFixture;
+using tsr::RefCounterPtr;
+
+// The water's surface picture and its clone, which shows the body below it.
+struct Water {
+  tsr::Sprite* body = nullptr;
+  tsr::Sprite* front = nullptr;
+};
+
+Water FindWater(const tsr::TPanel& panel) {
+  Water water;
+  for (const RefCounterPtr<tsr::TObject>& object : panel.GetObjectList().GetObjectVector()) {
+    auto* image = dynamic_cast<tsr::TImage*>(object.Get());
+    if (image && image->GetObjectName() == L"HintWaterFront")
+      (water.body ? water.front : water.body) = image->GetSprite().Get();
+  }
+  return water;
+}
+
+// The demo's water picture is 64 high and 40 wide, with 4 rows above the
+// surface, 3 below the lowest one and 4 that always show: the surface moves
+// over 53 rows.
+void ExpectWaterDrawn(const Water& water, float level) {
+  const float offset = level * 53.0f;
+  EXPECT_EQ(static_cast<int>(std::floor(61.0f - offset + 0.5f)), water.body->GetClipRect().top) << level;
+  EXPECT_EQ(64, water.body->GetClipRect().bottom) << level;
+  EXPECT_EQ(40, water.body->GetClipRect().right) << level;
+  EXPECT_EQ(9, water.front->GetClipRect().bottom) << level;
+  EXPECT_FLOAT_EQ(53.0f - offset, water.front->Placement().GetTranslation().y) << level;
+}
 
 TEST_F(HintFixture, ANewGameTankStaysFullThreeSecondsAfterLoadingAndIsReadyThirteenSecondsLater) {
   tank->SetHintTankWaterLevel(state->GetHintTankWaterLevel());
@@ -28,6 +61,9 @@ TEST_F(HintFixture, ANewGameTankStaysFullThreeSecondsAfterLoadingAndIsReadyThirt
   EXPECT_EQ(1, Heard("Hint Brush Drop"));
   EXPECT_FALSE(tank->IsHintReady());
   EXPECT_EQ(1.0f, tank->GetWaterLevel());
+  const Water water = FindWater(*panel);
+  ASSERT_TRUE(water.body && water.front);
+  ExpectWaterDrawn(water, 1.0f);
 
   // Full for 3 s, then 10 s of draining.
   int frame = 0;
@@ -43,6 +79,7 @@ TEST_F(HintFixture, ANewGameTankStaysFullThreeSecondsAfterLoadingAndIsReadyThirt
     }
     if (frame == 8 * 60) {
       EXPECT_NEAR(0.5f, tank->GetWaterLevel(), 0.05f);
+      ExpectWaterDrawn(water, tank->GetWaterLevel());
     }
   };
   RunUntil([&] { return readyAt != 0; }, 14 * 60);
@@ -53,6 +90,39 @@ TEST_F(HintFixture, ANewGameTankStaysFullThreeSecondsAfterLoadingAndIsReadyThirt
   for (int i = 0; i < 30; ++i)
     Frame();
   EXPECT_EQ(1, Heard("Hint Ready")) << "once";
+  EXPECT_FALSE(water.body->GetClipRect().top < 0) << "a ready tank shows no water";
+}
+
+// Load times not above 0 take their defaults (1 s each), so the load
+// animation still ends: 2.5 s before it begins, then the fade, the drop and the fill.
+TEST_F(HintFixture, LoadTimesNotAboveZeroTakeTheirDefaults) {
+  tank->GetHintShow().GetBrush().GetSprite()->Placement().SetTranslation(0, 0);
+  tank = nullptr;
+  panel->GetObjectNode().AddDataNodes(
+      {loctest::ParseXml(
+          "<HintTank><Properties><LoadAnimation><LoadFadeInTime>0</LoadFadeInTime>"
+          "<LoadBrushTravelTime>-1</LoadBrushTravelTime>"
+          "<LoadHintTankFillTime>-2</LoadHintTankFillTime></LoadAnimation></Properties></HintTank>")},
+      false);
+  tank = new Mirewood::HintTank(*state, *panel, *remark);
+  tank->SetHintTankWaterLevel(0);
+  const int frames = RunUntil([this] { return tank->IsLoadAnimationOver(); }, 600);
+  EXPECT_NEAR(5.5 * 60, frames, 8) << "a frame between the phases";
+}
+
+// The tutorial arrow's "search_help" is the front button once it has faded in.
+TEST_F(HintFixture, TheArrowFindsTheTankOnceItHasFadedIn) {
+  const RefCounterPtr<Mirewood::RectBindingHintTank> binding = new Mirewood::RectBindingHintTank(*tank);
+  tsr::RectT<float> rect(1, 2, 3, 4);
+  EXPECT_FALSE(binding->GetRectBinding(rect));
+  EXPECT_EQ(1.0f, rect.left) << "untouched";
+  LoadTank();
+  ASSERT_TRUE(binding->GetRectBinding(rect));
+  // The panel at (16, bottom - 96) of the 1024 x 600 window, the button 8 inside it.
+  EXPECT_FLOAT_EQ(24.0f, rect.left);
+  EXPECT_FLOAT_EQ(512.0f, rect.top);
+  EXPECT_FLOAT_EQ(72.0f, rect.right);
+  EXPECT_FLOAT_EQ(584.0f, rect.bottom);
 }
 
 // The cheat "ineedhelp" sets the level to 0: the tank drains at the load
