@@ -25,6 +25,7 @@
 #include <Tessera/Game/Objects/TPanel.h>
 #include <Tessera/Game/TScreen.h>
 #include <Tessera/Nucleus/CharConv.h>
+#include <Tessera/Nucleus/GameRandom.h>
 #include <Tessera/Sound/SonoLibrary.h>
 #include <Tessera/Sound/SonoSoundEngine.h>
 
@@ -160,6 +161,8 @@ protected:
     location->GameState().SetCurrentLevel(false, level);
     DelveCore::LocationScreen::Create(*context, nullptr, *location, tsr::ProgressInfo::NoProgress(), screen);
     location->BeginLocationLoop();
+    // The garden's choice then holds the key on the bench, out of the first view.
+    tsr::GameRandom::Seed(4);
     const DelveCore::LevelScript* script = state->GetLevel(locationName, level);
     ASSERT_TRUE(script && script->GetHOTask());
     collector = DelveCore::HOCollectorFactory::CreateHOCollector(*location, state->GetInventory(),
