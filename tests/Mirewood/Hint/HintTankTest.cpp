@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -22,14 +23,17 @@ using tsr::RefCounterPtr;
 struct Water {
   tsr::Sprite* body = nullptr;
   tsr::Sprite* front = nullptr;
+  std::vector<tsr::TImage*> images;
 };
 
 Water FindWater(const tsr::TPanel& panel) {
   Water water;
   for (const RefCounterPtr<tsr::TObject>& object : panel.GetObjectList().GetObjectVector()) {
     auto* image = dynamic_cast<tsr::TImage*>(object.Get());
-    if (image && image->GetObjectName() == L"HintWaterFront")
+    if (image && image->GetObjectName() == L"HintWaterFront") {
       (water.body ? water.front : water.body) = image->GetSprite().Get();
+      water.images.push_back(image);
+    }
   }
   return water;
 }
@@ -90,7 +94,8 @@ TEST_F(HintFixture, ANewGameTankStaysFullThreeSecondsAfterLoadingAndIsReadyThirt
   for (int i = 0; i < 30; ++i)
     Frame();
   EXPECT_EQ(1, Heard("Hint Ready")) << "once";
-  EXPECT_FALSE(water.body->GetClipRect().top < 0) << "a ready tank shows no water";
+  for (const tsr::TImage* image : water.images)
+    EXPECT_FALSE(image->IsEnabled()) << "a ready tank shows no water";
 }
 
 // Load times not above 0 take their defaults (1 s each), so the load
