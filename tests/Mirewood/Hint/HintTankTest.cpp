@@ -123,11 +123,11 @@ TEST_F(HintFixture, TheArrowFindsTheTankOnceItHasFadedIn) {
   EXPECT_EQ(1.0f, rect.left) << "untouched";
   LoadTank();
   ASSERT_TRUE(binding->GetRectBinding(rect));
-  // The panel at (16, bottom - 96) of the 1024 x 600 window, the button 8 inside it.
-  EXPECT_FLOAT_EQ(24.0f, rect.left);
-  EXPECT_FLOAT_EQ(512.0f, rect.top);
-  EXPECT_FLOAT_EQ(72.0f, rect.right);
-  EXPECT_FLOAT_EQ(584.0f, rect.bottom);
+  // The panel at (8, 128) of the 1024 x 600 window, the button 8 inside it.
+  EXPECT_FLOAT_EQ(16.0f, rect.left);
+  EXPECT_FLOAT_EQ(136.0f, rect.top);
+  EXPECT_FLOAT_EQ(64.0f, rect.right);
+  EXPECT_FLOAT_EQ(208.0f, rect.bottom);
 }
 
 // The cheat "ineedhelp" sets the level to 0: the tank drains at the load

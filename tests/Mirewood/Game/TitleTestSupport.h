@@ -1,0 +1,98 @@
+#pragma once
+// Scripted input for the title's screens in a real window: a list of steps
+// run one a frame (a step returns true when it is done), bounded by frames,
+// and SDL clicks on the buttons of data-driven screens.
+#include "Tessera/Window/SdlTestSupport.h"
+
+#include <Tessera/Game/GameContext.h>
+#include <Tessera/Game/Objects/TButton.h>
+#include <Tessera/Game/ScreenManager.h>
+#include <Tessera/Game/ScreenManagerEventSink.h>
+#include <Tessera/Game/TObjectList.h>
+#include <Tessera/Game/TScreen.h>
+#include <Tessera/Nucleus/CharConv.h>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+
+namespace titletest {
+
+using Step = std::function<bool()>;
+
+// Runs the front step each frame before the screens are calculated; once
+// the bound is reached it fails the test and stops the game loop.
+class Script : public tsr::ScreenManagerEventSink {
+public:
+  explicit Script(int frameBound = 3000) : m_bound(frameBound) {}
+  void Add(Step step) { m_steps.push_back(std::move(step)); }
+  // Waits the given number of frames.
+  void Wait(int frames) {
+    auto left = std::make_shared<int>(frames);
+    Add([left] { return --*left <= 0; });
+  }
+  void Do(std::function<void()> action) {
+    Add([action] {
+      action();
+      return true;
+    });
+  }
+  bool IsDone() const { return m_steps.empty(); }
+  int Frames() const { return m_frames; }
+
+  void OnSuperCalcScene(tsr::ScreenManager& manager, float) override {
+    if (++m_frames == m_bound) {
+      ADD_FAILURE() << "frame bound reached with " << m_steps.size() << " steps left";
+      manager.GetContext().QuitGameLoop();
+      return;
+    }
+    if (!m_steps.empty() && m_steps.front()())
+      m_steps.pop_front();
+  }
+
+private:
+  std::deque<Step> m_steps;
+  int m_bound;
+  int m_frames = 0;
+};
+
+// The window point at the centre of the screen's button; fails without it.
+inline tsr::PointT<int> ButtonCentre(const tsr::TScreen& screen, const std::wstring& name) {
+  tsr::RefCounterPtr<tsr::TButton> button;
+  if (!tsr::GetObjectDeep(screen.GetObjects(), name, button)) {
+    ADD_FAILURE() << "no button " << tsr::CharConv::WToU8(name);
+    return tsr::PointT<int>(-1, -1);
+  }
+  const tsr::RectT<float> rect = button->GetPlacementRect(true);
+  return screen.GetCoordConv().WorldToWindow(
+      tsr::PointT<float>((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
+}
+
+// Steps of a left click at a window point: move, press, release.
+inline void AddClick(Script& script, uint32_t windowId, std::function<tsr::PointT<int>()> where) {
+  auto point = std::make_shared<tsr::PointT<int>>();
+  script.Do([=] {
+    *point = where();
+    wintest::Push(wintest::MotionEvent(windowId, point->x, point->y, 0));
+  });
+  script.Do([=] { wintest::Push(wintest::ButtonEvent(windowId, true, SDL_BUTTON_LEFT, point->x, point->y)); });
+  script.Do([=] { wintest::Push(wintest::ButtonEvent(windowId, false, SDL_BUTTON_LEFT, point->x, point->y)); });
+}
+
+inline void AddKey(Script& script, uint32_t windowId, SDL_Scancode key) {
+  script.Do([=] { wintest::Push(wintest::KeyEvent(windowId, true, key, 0)); });
+  script.Do([=] { wintest::Push(wintest::KeyEvent(windowId, false, key, 0)); });
+}
+
+inline void AddText(Script& script, uint32_t windowId, const std::string& utf8) {
+  script.Do([=] { wintest::Push(wintest::TextEvent(windowId, utf8.c_str())); });
+}
+
+// Waits until the screen is active and every transition is over.
+inline Step Settled(tsr::ScreenManager& manager, const tsr::Screen& screen) {
+  return [&manager, &screen] { return screen.IsActive() && manager.IsTransitionOver(); };
+}
+
+} // namespace titletest
