@@ -1,4 +1,5 @@
 #include <Mirewood/GhostDetector.h>
+#include <Mirewood/HintTank.h>
 #include <Mirewood/InventoryBoard.h>
 #include <Mirewood/MWGameUIScreen.h>
 #include <Mirewood/TaskBoard.h>
@@ -111,7 +112,7 @@ void MWGameUIScreen::Construct(DelveCore::GameState& state, tsr::ProgressInfo pr
 
   ApplyResolutionShift();
   m_loadAnimation = new MWGameUIAnimation(*this, GetObjects());
-  // The hint tank's own load animation joins here once it is built.
+  AddHintTankLoadAnimation();
   UpdateButtons();
   m_cheatsEnabled =
       tsr::RuntimeEnvironment::IsDebugMode() || tsr::EasySettings(L"project/Cheats")->Get(L"Enabled", false);

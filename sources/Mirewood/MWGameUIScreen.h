@@ -26,6 +26,7 @@ namespace Mirewood {
 
 class Board;
 class GhostDetector;
+class HintTank;
 class InventoryBoard;
 class TaskBoard;
 
@@ -83,6 +84,7 @@ public:
 
   MWGameUIAnimation* GetLoadAnimation() const { return m_loadAnimation.Get(); }
   GhostDetector& GetGhostDetector() const { return *m_ghostDetector; }
+  HintTank& GetHintTank() const { return *m_hintTank; }
   TaskBoard& GetTaskBoard() const { return *m_taskBoard; }
   InventoryBoard& GetInventoryBoard() const { return *m_inventoryBoard; }
   Board* GetActiveBoard() const { return m_activeBoard.Get(); }
@@ -121,6 +123,7 @@ private:
   void QuitToMainMenu();
   // The hint tank: built and driven from MWGameUIScreenHintTank.cpp.
   void CreateHintTank();
+  void AddHintTankLoadAnimation();
   tsr::TPanel* GetHintTankPanel() const;
   void HintTankSetHOTask(DelveCore::HOCollector* collector);
   void CalcHintTank(float seconds);
@@ -133,6 +136,7 @@ private:
   tsr::RefCounterPtr<MWGameUIAnimation> m_loadAnimation;
   bool m_firstUpdate = true;
   tsr::RefCounterPtr<GhostDetector> m_ghostDetector;
+  tsr::RefCounterPtr<HintTank> m_hintTank;
   tsr::RefCounterPtr<tsr::TPanel> m_trolley;
   tsr::RefCounterPtr<tsr::TButton> m_taskOn;
   tsr::RefCounterPtr<tsr::TButton> m_taskOff;

@@ -48,6 +48,11 @@ public:
   void CreateTexture(int, tsr::Image&, unsigned int, RefCounterPtr<tsr::Texture>& texture) const override {
     texture = new rendertest::FakeTexture(const_cast<TexturingLoopRenderer&>(*this), 1024);
   }
+  // Tiles of tiled pictures too.
+  void CreateTexture(int, tsr::Image&, const tsr::RectT<int>&,
+                     RefCounterPtr<tsr::Texture>& texture) const override {
+    texture = new rendertest::FakeTexture(const_cast<TexturingLoopRenderer&>(*this), 1024);
+  }
 };
 
 // The object of the location with the reference name; throws without one.

@@ -22,6 +22,10 @@ std::string TitleObjects(const std::string& skip, bool insertPos) {
   for (const char* name : {"TaskOn", "TaskOff", "InventoryOn", "InventoryOff", "Menu"})
     buttons += element(name, image);
   const std::string size = "<Width>10</Width><Height>10</Height>";
+  std::string emitters;
+  for (const char* name : {"Emitter1", "Emitter2", "Emitter3"})
+    emitters +=
+        element(name, "<Source>particles/passage.kiln</Source><EmitterName>ActivePassage</EmitterName>");
   const std::string taskBoard =
       size + (insertPos ? "<TText><InsertPos><Source>Main</Source><Text>-</Text></InsertPos></TText>" : "");
   return "<TPanel>" +
@@ -31,6 +35,12 @@ std::string TitleObjects(const std::string& skip, bool insertPos) {
                                 element("Score", "<Source>Main</Source><Text>-</Text>") + "</TText>") +
          element("GhostDetector", size + "<TImage>" + element("GhostDetector", image) +
                                       element("GhostDetectorNeedle", image) + "</TImage>") +
+         element("HintTank", size + "<TImage>" + element("HintWaterFront", image) +
+                                 element("HintWaterBack", image) + element("HintTankBack", image) +
+                                 "</TImage><TPackedImage>" + element("HintBrush", image) +
+                                 "</TPackedImage><TSpriteAni>" + element("HintBrushAni", image) +
+                                 "</TSpriteAni><TButton>" + element("HintTankFront", image) +
+                                 "</TButton><TParticleEmitter>" + emitters + "</TParticleEmitter>") +
          "</TPanel>";
 }
 
@@ -71,8 +81,11 @@ protected:
 };
 
 TEST_F(MWGameUIScreenDataTest, EachMissingRequiredObjectIsNamed) {
-  for (const char* name : {"Trolley", "TaskOn", "TaskOff", "InventoryOn", "InventoryOff", "Menu",
-                           "GhostDetector", "GhostDetectorNeedle", "Score", "TaskBoard", "InventoryBoard"}) {
+  for (const char* name : {"Trolley",        "TaskOn",        "TaskOff",        "InventoryOn",
+                           "InventoryOff",   "Menu",          "GhostDetector",  "GhostDetectorNeedle",
+                           "Score",          "TaskBoard",     "InventoryBoard", "HintTank",
+                           "HintWaterFront", "HintWaterBack", "HintTankBack",   "HintBrush",
+                           "HintTankFront",  "HintBrushAni",  "Emitter1",       "Emitter3"}) {
     PutTitleData(name);
     const std::wstring error = Build();
     EXPECT_NE(std::wstring::npos, error.find(L"T-object was not found")) << name;

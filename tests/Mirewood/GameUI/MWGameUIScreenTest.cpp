@@ -6,6 +6,7 @@
 
 #include <Mirewood/Board.h>
 #include <Mirewood/GhostDetector.h>
+#include <Mirewood/HintTank.h>
 #include <Mirewood/InventoryBoard.h>
 #include <Mirewood/MWGameUIFactory.h>
 #include <Mirewood/MWGameUIScreen.h>
@@ -370,12 +371,12 @@ TEST_F(MWGameUIScreenTest, TutorialArrowTargets) {
   EXPECT_NEAR(10.0f * rect.GetHeight() / 600.0f, rect.GetWidth(), 0.01f) << "10 units at the left border";
   EXPECT_EQ(0.0f, rect.left);
   for (const wchar_t* known :
-       {L"screen_right_edge", L"object_counter", L"ho_task_panel", L"ghost_detector"}) {
+       {L"screen_right_edge", L"object_counter", L"ho_task_panel", L"ghost_detector", L"search_help"}) {
     binding = nullptr;
     EXPECT_TRUE(ui->LocateUIObject(known, binding)) << known;
     EXPECT_TRUE(binding) << known;
   }
-  for (const wchar_t* unknown : {L"task_panel", L"minigame_skip", L"search_help", L"nothing"}) {
+  for (const wchar_t* unknown : {L"task_panel", L"minigame_skip", L"nothing"}) {
     binding = nullptr;
     EXPECT_FALSE(ui->LocateUIObject(unknown, binding)) << unknown;
     EXPECT_FALSE(binding) << unknown;
@@ -638,6 +639,29 @@ TEST_F(ConsoleScreenTest, OpensOnlyWithCheatsOnAndAfterTheLoadAnimation) {
   EXPECT_EQ(2, console->paused);
   EXPECT_EQ((std::vector<int>{DelveCore::e_GameNavigate_MainMenu, DelveCore::e_GameNavigate_MainMenu}),
             loop.quits);
+}
+
+} // namespace
+
+namespace {
+
+// The hint tank runs its load animation with the screen's, and a level the
+// game state announces (the cheat "ineedhelp" sets 0) readies a hint within a
+// second; the level goes back to the game state every frame.
+TEST_F(MWGameUIScreenTest, TheHintTankFollowsTheGameStatesLevel) {
+  FinishLoadAnimation();
+  Mirewood::HintTank& tank = ui->GetHintTank();
+  EXPECT_TRUE(tank.IsLoadAnimationOver());
+  EXPECT_FALSE(tank.IsHintReady()) << "a new game's tank is full";
+  EXPECT_EQ(1.0f, state->GetHintTankWaterLevel());
+  state->SetHintTankWaterLevel(0.0f, true);
+  RunFrames(75);
+  EXPECT_TRUE(tank.IsHintReady());
+  EXPECT_EQ(0.0f, state->GetHintTankWaterLevel());
+  RefCounterPtr<DelveCore::RectBinding> binding;
+  ASSERT_TRUE(ui->LocateUIObject(L"search_help", binding));
+  tsr::RectT<float> rect;
+  EXPECT_TRUE(binding->GetRectBinding(rect)) << "the tank has faded in";
 }
 
 } // namespace
