@@ -26,6 +26,7 @@ namespace Mirewood {
 
 class Board;
 class GhostDetector;
+class PauseMenuScreen;
 class InventoryBoard;
 class TaskBoard;
 
@@ -151,6 +152,7 @@ private:
   float m_blinkPeriod = 1.0f;
   bool m_cheatsEnabled = false;
   bool m_narrow = false;
+  tsr::ScreenRefCounterPtr<PauseMenuScreen> m_pauseMenu;
   tsr::ScreenRefCounterPtr<tsr::TModalScreen> m_exitPopup;
   std::vector<tsr::RefCounterPtr<DelveCore::GameCheat>> m_runningCheats;
 };

@@ -77,8 +77,10 @@ inline void AddClick(Script& script, uint32_t windowId, std::function<tsr::Point
     *point = where();
     wintest::Push(wintest::MotionEvent(windowId, point->x, point->y, 0));
   });
-  script.Do([=] { wintest::Push(wintest::ButtonEvent(windowId, true, SDL_BUTTON_LEFT, point->x, point->y)); });
-  script.Do([=] { wintest::Push(wintest::ButtonEvent(windowId, false, SDL_BUTTON_LEFT, point->x, point->y)); });
+  script.Do(
+      [=] { wintest::Push(wintest::ButtonEvent(windowId, true, SDL_BUTTON_LEFT, point->x, point->y)); });
+  script.Do(
+      [=] { wintest::Push(wintest::ButtonEvent(windowId, false, SDL_BUTTON_LEFT, point->x, point->y)); });
 }
 
 inline void AddKey(Script& script, uint32_t windowId, SDL_Scancode key) {

@@ -2,6 +2,7 @@
 // animation, the board buttons and slides, the board wait, the layout, the
 // tutorial-arrow targets, the ghost detector, the pause menu's results and
 // the cheat console.
+#include "Mirewood/Game/TitleTestSupport.h"
 #include "Support/DemoWindowFixture.h"
 
 #include <Mirewood/Board.h>
@@ -31,6 +32,8 @@
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Game/ScreenManagerEventSink.h>
 #include <Tessera/Graphics/Sprite.h>
+#include <Tessera/Nucleus/CharConv.h>
+#include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/RuntimeEnvironment.h>
 #include <Tessera/Window/KeyboardInput.h>
 #include <Tessera/Window/Window.h>
@@ -638,6 +641,44 @@ TEST_F(ConsoleScreenTest, OpensOnlyWithCheatsOnAndAfterTheLoadAnimation) {
   EXPECT_EQ(2, console->paused);
   EXPECT_EQ((std::vector<int>{DelveCore::e_GameNavigate_MainMenu, DelveCore::e_GameNavigate_MainMenu}),
             loop.quits);
+}
+
+// Control, N and M in the window open the prompt; what is typed there runs.
+TEST_F(MWGameUIScreenTest, TheConsoleRunsWhatIsTypedInItsPrompt) {
+  ui->Dispose();
+  tsr::RuntimeEnvironment::Init(true, false);
+  tsr::ScreenRefCounterPtr<DelveCore::GameUIScreen> made;
+  factory->CreateGameUI(*state, *manager, loop, tsr::ProgressInfo::NoProgress(), made);
+  tsr::RuntimeEnvironment::Init(false, false);
+  ui = dynamic_cast<MWGameUIScreen*>(made.Get());
+  ui->SetActive(true);
+  FinishLoadAnimation();
+  loop.quits.clear();
+  loop.texts.clear();
+  titletest::Script script;
+  script.Add(titletest::Settled(*manager, *ui));
+  for (SDL_Scancode key : {SDL_SCANCODE_LCTRL, SDL_SCANCODE_N, SDL_SCANCODE_M})
+    script.Do([this, key] { wintest::Push(wintest::KeyEvent(windowId, true, key, KMOD_LCTRL)); });
+  // From here the prompt's own loop runs the steps.
+  script.Wait(30);
+  for (SDL_Scancode key : {SDL_SCANCODE_M, SDL_SCANCODE_N, SDL_SCANCODE_LCTRL})
+    script.Do([this, key] {
+      wintest::Push(wintest::KeyEvent(windowId, false, key, key == SDL_SCANCODE_LCTRL ? 0 : KMOD_LCTRL));
+    });
+  titletest::AddText(script, windowId, "GOTOhall");
+  titletest::AddKey(script, windowId, SDL_SCANCODE_RETURN);
+  script.Add([this] { return !loop.quits.empty(); });
+  script.Do([this] { ui->QuitScreenLoop(); });
+  manager->GetManagerEvents().AddSink(script);
+  try {
+    manager->ShowMainScreen(*ui, true, 0.0);
+  } catch (const tsr::Exception& e) {
+    ADD_FAILURE() << tsr::CharConv::WToU8(e.GetText());
+  }
+  manager->GetManagerEvents().RemoveSink(script);
+  EXPECT_TRUE(script.IsDone());
+  EXPECT_EQ(std::vector<int>{DelveCore::e_GameNavigate_GotoLevel}, loop.quits);
+  EXPECT_EQ(std::vector<std::wstring>{L"hall"}, loop.texts) << "typed in capitals, run in lower case";
 }
 
 } // namespace
