@@ -113,7 +113,7 @@ void MWGameUIScreen::Construct(DelveCore::GameState& state, tsr::ProgressInfo pr
 
   ApplyResolutionShift();
   m_loadAnimation = new MWGameUIAnimation(*this, GetObjects());
-  // The hint tank's own load animation joins here once it is built.
+  m_loadAnimation->AddAnimatedObject(GetHintTankAnimation());
   UpdateButtons();
   m_cheatsEnabled =
       tsr::RuntimeEnvironment::IsDebugMode() || tsr::EasySettings(L"project/Cheats")->Get(L"Enabled", false);

@@ -26,6 +26,7 @@ namespace Mirewood {
 
 class Board;
 class GhostDetector;
+class MWGameUIAnimatedObject;
 class PauseMenuScreen;
 class InventoryBoard;
 class TaskBoard;
@@ -123,6 +124,7 @@ private:
   // The hint tank: built and driven from MWGameUIScreenHintTank.cpp.
   void CreateHintTank();
   tsr::TPanel* GetHintTankPanel() const;
+  MWGameUIAnimatedObject* GetHintTankAnimation() const;
   void HintTankSetHOTask(DelveCore::HOCollector* collector);
   void CalcHintTank(float seconds);
   void CopyHintTankWaterLevel();

@@ -2,6 +2,7 @@
 // animation, the board buttons and slides, the board wait, the layout, the
 // tutorial-arrow targets, the ghost detector, the pause menu's results and
 // the cheat console.
+#include "DelveCore/GameUI/GameUIDoubles.h"
 #include "Mirewood/Game/TitleTestSupport.h"
 #include "Support/DemoWindowFixture.h"
 
@@ -56,14 +57,7 @@ public:
   std::vector<std::wstring> texts;
 };
 
-// A word-list task of one sub-task, solved when told.
-class TaskDouble : public DelveCore::HOCollector {
-public:
-  TaskDouble(DelveCore::Location& location, DelveCore::HOTask& task) : HOCollector(location, nullptr, task) {}
-  int GetSubTaskCount() const override { return 1; }
-  bool IsSubTaskDone(int) const override { return solved; }
-  bool solved = false;
-};
+using gameuitest::TaskDouble;
 
 // A cheat that runs until cancelled and records the cancel.
 class CheatDouble : public DelveCore::GameCheat {
@@ -104,19 +98,7 @@ public:
   int asked = 0;
 };
 
-class FrameCount : public tsr::ScreenManagerEventSink {
-public:
-  FrameCount(tsr::Screen& screen, int frames) : m_screen(screen), m_frames(frames) {}
-  void OnSuperCalcScene(tsr::ScreenManager&, float) override {
-    if (m_seen++ == m_frames)
-      m_screen.QuitScreenLoop();
-  }
-
-private:
-  tsr::Screen& m_screen;
-  int m_frames;
-  int m_seen = 0;
-};
+using gameuitest::FrameCount;
 
 class MWGameUIScreenTest : public demotest::DemoWindowFixture {
 protected:
