@@ -207,8 +207,12 @@ TEST_F(MWGameUIScreenTest, LoadAnimationSlidesTheTrolleyInAndHoldsTheButtons) {
   EXPECT_EQ(start, ui->GetTrolley().Placement().GetTranslation());
 
   EnterGarden();
+  BindTask();
+  ui->ShowGameBoard(DelveCore::e_GameBoard_None);
   Click(L"InventoryOff");
   EXPECT_EQ(DelveCore::e_GameBoard_None, ui->GetShownGameBoardImpl()) << "the buttons wait for the animation";
+  RunFrames(1);
+  EXPECT_FALSE(ui->GetScoreText().IsEnabled()) << "the score waits too";
   RunFrames(45);
   const float halfway = ui->GetTrolley().Placement().GetTranslation().y;
   EXPECT_GT(halfway, 0.0f);
@@ -223,6 +227,11 @@ TEST_F(MWGameUIScreenTest, LoadAnimationSlidesTheTrolleyInAndHoldsTheButtons) {
       << "the end of the animation is a changed waited condition";
   Click(L"InventoryOff");
   EXPECT_EQ(DelveCore::e_GameBoard_Inventory, ui->GetShownGameBoardImpl());
+  RunFrames(1);
+  EXPECT_TRUE(ui->GetScoreText().IsEnabled());
+  ui->SetHOTask(nullptr);
+  RunFrames(1);
+  EXPECT_FALSE(ui->GetScoreText().IsEnabled()) << "no score without a task";
 }
 
 TEST_F(MWGameUIScreenTest, AKeyPressSpeedsTheLoadAnimationUp) {
@@ -491,6 +500,16 @@ TEST_F(MWGameUIScreenTest, PauseAndExitResultsBecomeNavigation) {
   loop.quits.clear();
   ui->OnPauseMenuResult(tsr::ModalResult());
   EXPECT_TRUE(loop.quits.empty()) << "a cancelled menu goes on playing";
+  const std::pair<const wchar_t*, int> settings[] = {{L"Language", DelveCore::e_GameNavigate_Language},
+                                                     {L"Feedback", DelveCore::e_GameNavigate_Feedback},
+                                                     {L"Review", DelveCore::e_GameNavigate_Review},
+                                                     {L"Support", DelveCore::e_GameNavigate_Support},
+                                                     {L"OK", -1}};
+  for (const auto& c : settings) {
+    loop.quits.clear();
+    ui->OnSettingsMenuResult(tsr::ModalResult(std::wstring(c.first)), false);
+    EXPECT_EQ(c.second < 0 ? std::vector<int>{} : std::vector<int>{c.second}, loop.quits) << c.first;
+  }
 }
 
 class CheatConsoleTest : public MWGameUIScreenTest {
