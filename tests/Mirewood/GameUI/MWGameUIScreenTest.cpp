@@ -581,6 +581,10 @@ TEST_F(CheatConsoleTest, GotoPassesTheRestWithCodeFive) {
   ui->RunCheatCommand(L"debugcellar");
   EXPECT_TRUE(loop.quits.empty()) << "matches nothing";
   EXPECT_TRUE(ui->GetRunningGameCheats().empty());
+  ui->RunCheatCommand(L"debug_nowhere");
+  EXPECT_TRUE(ui->GetRunningGameCheats().empty()) << "a debug cheat that does not start is dropped";
+  ui->RunCheatCommand(L"debug_cellar");
+  EXPECT_EQ(std::vector<std::wstring>{L"debug"}, ui->GetRunningGameCheats());
 }
 
 // The popup's path: disabled cheats never ask; capitals work; a cancel runs nothing.
