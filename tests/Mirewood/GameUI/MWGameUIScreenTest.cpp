@@ -316,19 +316,20 @@ TEST_F(MWGameUIScreenTest, SwitchingBoardsSlidesOneOutThenTheOtherIn) {
 TEST_F(MWGameUIScreenTest, HidingABoardMidSlideReversesFromWhereItStands) {
   Mirewood::InventoryBoard& board = ui->GetInventoryBoard();
   const float appear = board.GetAppearTime();
+  EXPECT_EQ(2.0f, appear) << "the default";
   const float height = board.GetTPanel().GetHeight();
   board.Appear(true);
   const int quarter = static_cast<int>(appear * 60.0f / 4);
   for (int i = 0; i < quarter; ++i)
     board.CalcScene(1.0f / 60);
   const float risen = board.GetTPanel().Placement().GetTranslation().y;
-  EXPECT_NEAR(height * 0.75f, risen, 1.0f) << "a quarter of the way up";
+  EXPECT_NEAR(height * 0.75f, risen, 1.0f) << "0.5 s into a 2 s slide, a quarter of the way up";
   board.Appear(false);
   for (int i = 0; i < quarter - 1; ++i)
     board.CalcScene(1.0f / 60);
   EXPECT_TRUE(board.IsAnimating());
   board.CalcScene(1.0f / 60);
-  EXPECT_FALSE(board.IsAnimating()) << "back down in the time it took to rise";
+  EXPECT_FALSE(board.IsAnimating()) << "back down in the 0.5 s it took to rise";
   EXPECT_NEAR(height, board.GetTPanel().Placement().GetTranslation().y, 1e-3f);
   EXPECT_TRUE(board.IsVisible()) << "visible until the frame after the slide";
   board.CalcScene(1.0f / 60);
