@@ -27,6 +27,8 @@ namespace Mirewood {
 class Board;
 class GhostDetector;
 class HintTank;
+class MWGameUIAnimatedObject;
+class PauseMenuScreen;
 class InventoryBoard;
 class TaskBoard;
 
@@ -123,8 +125,8 @@ private:
   void QuitToMainMenu();
   // The hint tank: built and driven from MWGameUIScreenHintTank.cpp.
   void CreateHintTank();
-  void AddHintTankLoadAnimation();
   tsr::TPanel* GetHintTankPanel() const;
+  MWGameUIAnimatedObject* GetHintTankAnimation() const;
   void HintTankSetHOTask(DelveCore::HOCollector* collector);
   void CalcHintTank(float seconds);
   void CopyHintTankWaterLevel();
@@ -155,6 +157,7 @@ private:
   float m_blinkPeriod = 1.0f;
   bool m_cheatsEnabled = false;
   bool m_narrow = false;
+  tsr::ScreenRefCounterPtr<PauseMenuScreen> m_pauseMenu;
   tsr::ScreenRefCounterPtr<tsr::TModalScreen> m_exitPopup;
   std::vector<tsr::RefCounterPtr<DelveCore::GameCheat>> m_runningCheats;
 };

@@ -21,8 +21,8 @@ void MWGameUIScreen::CreateHintTank() {
     m_hintTank->SetFadeShield(&gameScreen->GetFadeShield());
 }
 
-void MWGameUIScreen::AddHintTankLoadAnimation() {
-  m_loadAnimation->AddAnimatedObject(m_hintTank.Get());
+MWGameUIAnimatedObject* MWGameUIScreen::GetHintTankAnimation() const {
+  return m_hintTank.Get();
 }
 
 tsr::TPanel* MWGameUIScreen::GetHintTankPanel() const {
