@@ -261,7 +261,9 @@ TEST_F(GameUIScreenTest, CombiningWaitsUntilTheTaskIsSolved) {
   EXPECT_EQ(2, panel.CombineItems(L"rope", L"battery"));
   EXPECT_EQ(L"inventory/RopeBattery", ui->GetRemark().GetShownRemark());
 
-  // Equipment waits until the board stands still.
+  // Equipment waits until the strip and the board stand still.
+  RunFrames(60);
+  ASSERT_TRUE(panel.IsItemsAnimationOver()) << "the new thumbnails have faded in";
   ui->moving = true;
   EXPECT_EQ(1, panel.CombineItems(L"torch", L"battery"));
   EXPECT_FALSE(inventory.GetEquipment().IsItemInEqipment(L"flashlight"));
