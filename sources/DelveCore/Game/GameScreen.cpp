@@ -192,8 +192,8 @@ void GameScreen::AddTrophy(const std::wstring& id) {
   const tsr::ScreenRefCounterPtr<TrophyPopup> popup = m_trophyPopup->CreateTrophyPopup(*trophy);
   m_manager->ShowPopupModal(*popup, true, 0.0);
   if (popup->GetModalResult() == std::wstring(L"Facebook"))
-    tsr::Facebook::Instance().PublishAchievement(GetWindow(), trophy->GetFacebookTitle(), trophy->GetFacebookText(),
-                                                 trophy->GetFacebookIconURL());
+    tsr::Facebook::Instance().PublishAchievement(GetWindow(), trophy->GetFacebookTitle(),
+                                                 trophy->GetFacebookText(), trophy->GetFacebookIconURL());
 }
 
 void GameScreen::Dispose() {

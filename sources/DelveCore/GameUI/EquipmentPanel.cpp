@@ -60,7 +60,8 @@ bool EquipmentPanel::AddThumbnail(const std::wstring& name, ImagePair* out) {
     return false;
   tsr::SettingsNode& cell = *m_freeCells.front();
   const std::wstring source = item->GetThumbnailImageSource(true);
-  ImagePair pair(new tsr::TImage(m_screen, cell, source), new tsr::TImage(m_screen, cell, source + L"_active"));
+  ImagePair pair(new tsr::TImage(m_screen, cell, source),
+                 new tsr::TImage(m_screen, cell, source + L"_active"));
   pair.first->SetEnabled(true);
   pair.second->SetEnabled(false);
   m_freeCells.erase(m_freeCells.begin());

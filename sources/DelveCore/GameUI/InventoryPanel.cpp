@@ -16,6 +16,7 @@
 #include <Tessera/Game/GameSound.h>
 #include <Tessera/Game/Objects/TText.h>
 #include <Tessera/Game/TScreen.h>
+#include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Sound/SonoSoundEngine.h>
 
 #include <algorithm>
@@ -297,7 +298,8 @@ void InventoryPanel::InventoryItemInsert(const std::wstring& name, int index, bo
     record.emitter = static_cast<tsr::TParticleEmitter*>(m_effectPrototype->Clone());
     record.thumbnail = thumbnail;
     tsr::ParticleEmitter& particles = record.emitter->GetEmitter();
-    particles.Placement().SetPositionOrigin(tsr::RelPosOrigin(tsr::e_RelPos_Absolute, tsr::e_RelPos_Absolute));
+    particles.Placement().SetPositionOrigin(
+        tsr::RelPosOrigin(tsr::e_RelPos_Absolute, tsr::e_RelPos_Absolute));
     particles.Placement().SetPosition(tsr::PointT<float>(0, 0));
     record.emitter->SetParent(thumbnail.Get());
     SwitchBoard(record);
@@ -491,8 +493,8 @@ bool InventoryPanel::AnimateSlide(float seconds, float& left) {
       continue;
     }
     const tsr::RectT<float> s = sprite.GetScaledRect(true);
-    tsr::RectT<float> inside(std::max(s.left, area.left), std::max(s.top, area.top), std::min(s.right, area.right),
-                             std::min(s.bottom, area.bottom));
+    tsr::RectT<float> inside(std::max(s.left, area.left), std::max(s.top, area.top),
+                             std::min(s.right, area.right), std::min(s.bottom, area.bottom));
     if ((d > 0 && inside.right < area.right) || (d < 0 && s.left > area.left)) {
       if (!dragged)
         FadeIn(thumbnail);
@@ -501,7 +503,8 @@ bool InventoryPanel::AnimateSlide(float seconds, float& left) {
     }
     const float scale = sprite.GetScaling().x != 0.0f ? sprite.GetScaling().x : 1.0f;
     sprite.SetClipRect(tsr::RectT<int>(static_cast<int>((inside.left - s.left) / scale), 0,
-                                       static_cast<int>((inside.right - s.left) / scale), sprite.GetHeight()));
+                                       static_cast<int>((inside.right - s.left) / scale),
+                                       sprite.GetHeight()));
   }
   return moving;
 }
@@ -651,8 +654,8 @@ void InventoryPanel::OnTouchesMoved(tsr::TouchInput& /*input*/, const tsr::Touch
 void InventoryPanel::Move(const tsr::PointT<int>& point) {
   if (m_dragImage) {
     const tsr::PointT<float> world = ToWorld(point);
-    m_dragImage->GetSprite()->Placement().SetTranslation(tsr::PointT<float>(
-        m_dragBase.x + world.x - m_pressPoint.x, m_dragBase.y + world.y - m_pressPoint.y));
+    m_dragImage->GetSprite()->Placement().SetTranslation(
+        tsr::PointT<float>(m_dragBase.x + world.x - m_pressPoint.x, m_dragBase.y + world.y - m_pressPoint.y));
   } else {
     ShowTooltip(point);
   }
@@ -693,8 +696,8 @@ void InventoryPanel::ReleasePointer() {
   } else {
     const tsr::PointT<int> press = m_screen.GetCoordConv().WorldToWindow(m_pressPoint);
     const int threshold = GetDragDetectShift();
-    if (std::abs(m_lastPointer.x - press.x) >= threshold || std::abs(m_lastPointer.y - press.y) >= threshold ||
-        m_sticky) {
+    if (std::abs(m_lastPointer.x - press.x) >= threshold ||
+        std::abs(m_lastPointer.y - press.y) >= threshold || m_sticky) {
       DragAccept();
     } else {
       m_sticky = true;
@@ -723,7 +726,8 @@ void InventoryPanel::DragAccept() {
   DragCancel();
 }
 
-int InventoryPanel::TryCombine(const std::wstring& dragged, const std::wstring& target, std::wstring& failTextId) {
+int InventoryPanel::TryCombine(const std::wstring& dragged, const std::wstring& target,
+                               std::wstring& failTextId) {
   if (!m_inventory || !m_controller->OnCheckInventoryCombineAllowed())
     return 0;
   InventoryCombineResult result;
@@ -836,7 +840,14 @@ void InventoryPanel::ShowTooltip(const tsr::PointT<int>& point) {
         continue;
       const tsr::RefCounterPtr<InventoryItem> item = m_inventory->FindItem(m_names[i]);
       bool found = false;
-      const std::wstring text = item ? tsr::ResourceText(item->GetTextId(true), &found) : std::wstring();
+      std::wstring text;
+      try {
+        if (item)
+          text = tsr::ResourceText(item->GetTextId(true), &found);
+      } catch (const tsr::Exception&) {
+        // Without a tooltip texts section the item has no tooltip.
+        found = false;
+      }
       if (found) {
         m_tooltip->ShowTooltip(text);
         return;

@@ -28,7 +28,8 @@ TrophyPopup::TrophyPopup(tsr::GameContext& context, tsr::ProgressInfo progress)
 }
 
 tsr::ScreenRefCounterPtr<TrophyPopup> TrophyPopup::CreateTrophyPopup(TrophyInfo& trophy) {
-  tsr::ScreenRefCounterPtr<TrophyPopup> popup = new TrophyPopup(GetContext(), tsr::ProgressInfo::NoProgress());
+  tsr::ScreenRefCounterPtr<TrophyPopup> popup =
+      new TrophyPopup(GetContext(), tsr::ProgressInfo::NoProgress());
   popup->SetTrophy(trophy);
   return popup;
 }
