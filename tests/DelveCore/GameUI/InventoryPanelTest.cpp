@@ -292,4 +292,26 @@ TEST_F(InventoryPanelTest, ANewItemsEffectHoldsTheInventoryBoardUntilItDies) {
   EXPECT_EQ(0.5f, Strip().GetThumbnail(1)->GetSprite()->GetScaling().x);
 }
 
+TEST_F(InventoryPanelTest, ALongPressHandsTheWindowsPointerToTheScreen) {
+  Hold(L"coin");
+  // On empty strip space the panel takes its screen's pointer events.
+  Press(EmptyStrip());
+  EXPECT_EQ(DelveCore::InventoryPanel::e_EventsTrap_Panel, Strip().GetEventsTrap());
+  EXPECT_EQ(nullptr, Strip().GetDragImage());
+  Frames(30);
+  EXPECT_EQ(DelveCore::InventoryPanel::e_EventsTrap_Panel, Strip().GetEventsTrap())
+      << "0.5 s is not yet past";
+  Frames(2);
+  EXPECT_EQ(DelveCore::InventoryPanel::e_EventsTrap_Screen, Strip().GetEventsTrap());
+  Release();
+  EXPECT_EQ(DelveCore::InventoryPanel::e_EventsTrap_None, Strip().GetEventsTrap());
+
+  // A press while play is blocked does nothing.
+  state->SetGamePlayBlocked(true);
+  Press(SlotCentre(0));
+  EXPECT_EQ(nullptr, Strip().GetDragImage());
+  EXPECT_EQ(DelveCore::InventoryPanel::e_EventsTrap_None, Strip().GetEventsTrap());
+  Release();
+}
+
 } // namespace

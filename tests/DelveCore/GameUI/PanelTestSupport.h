@@ -24,7 +24,8 @@ using tsr::RefCounterPtr;
 class SizedLoopRenderer : public gametest::LoopRenderer {
 public:
   using LoopRenderer::LoopRenderer;
-  void CreateTexture(int traits, tsr::Image& image, unsigned int, RefCounterPtr<tsr::Texture>& texture) const override {
+  void CreateTexture(int traits, tsr::Image& image, unsigned int,
+                     RefCounterPtr<tsr::Texture>& texture) const override {
     texture = new rendertest::FakeTexture(const_cast<SizedLoopRenderer&>(*this), traits, image,
                                           tsr::RectT<int>(0, 0, image.GetWidth(), image.GetHeight()));
   }
@@ -43,7 +44,7 @@ public:
           DelveCore::GameUIFactory& factory)
       : GameUIScreen(state, manager, loop, factory, tsr::ProgressInfo::NoProgress()) {
     GetObjects().AddObjects(std::vector<RefCounterPtr<tsr::TPanel>>{&GetInventoryPanel().GetTPanel(),
-                                                                     &GetEquipmentPanel().GetTPanel()},
+                                                                    &GetEquipmentPanel().GetTPanel()},
                             nullptr);
   }
   void SetLocationScreenImpl(DelveCore::LocationScreen*) override {}
@@ -72,14 +73,17 @@ public:
 // four cells of 64 at 70 apart.
 inline std::string InventoryPanelXml(int rightButton = 308, const std::string& properties = std::string()) {
   return "<Inventory><TPanel><InventoryUIPanel><Width>400</Width><Height>80</Height>"
-         "<Position>left+100,top+400</Position><Properties><SlideSpeed>240</SlideSpeed><FadeTime>0.5</FadeTime>"
+         "<Position>left+100,top+400</Position><Properties><SlideSpeed>240</SlideSpeed><FadeTime>0.5</"
+         "FadeTime>"
          "<ThumbnailSize>64</ThumbnailSize><ThumbnailMinIndent>6</ThumbnailMinIndent>" +
          properties +
          "</Properties><SampleImage><Position>left,top+8</Position></SampleImage>"
-         "<SampleEffect><Source>particles/finding.kiln</Source><EmitterName>SearchObjectVanishBang</EmitterName>"
+         "<SampleEffect><Source>particles/finding.kiln</Source><EmitterName>SearchObjectVanishBang</"
+         "EmitterName>"
          "</SampleEffect><TButton><Left><Source>gfx/white</Source><Position>left,top</Position></Left>"
          "<Right><Source>gfx/white</Source><Position>left+" +
-         std::to_string(rightButton) + ",top</Position></Right></TButton></InventoryUIPanel></TPanel></Inventory>";
+         std::to_string(rightButton) +
+         ",top</Position></Right></TButton></InventoryUIPanel></TPanel></Inventory>";
 }
 
 inline std::string EquipmentPanelXml(const std::string& properties) {
@@ -88,7 +92,8 @@ inline std::string EquipmentPanelXml(const std::string& properties) {
     cells += "<Cell" + std::to_string(i + 1) + "><Position>left+" + std::to_string(70 * i) +
              ",top</Position></Cell" + std::to_string(i + 1) + ">";
   return "<Equipment><TPanel><EquipmentUIPanel><Width>300</Width><Height>80</Height>"
-         "<Position>left+500,top+400</Position><Properties><ImageWidth>64</ImageWidth><ImageHeight>64</ImageHeight>" +
+         "<Position>left+500,top+400</Position><Properties><ImageWidth>64</ImageWidth><ImageHeight>64</"
+         "ImageHeight>" +
          properties + "</Properties><Placeholders>" + cells +
          "</Placeholders></EquipmentUIPanel></TPanel></Equipment>";
 }
@@ -99,15 +104,16 @@ inline std::string EquipmentPanelXml(const std::string& properties) {
 // "wide" is twice as wide as a slot.
 inline std::string InventoryXml() {
   const auto item = [](const std::string& name, const std::string& more) {
-    return "<InventoryItem><Name>" + name + "</Name><ThumbnailSource>gfx/" + (name == "wide" ? "wide" : "thumb") +
-           "</ThumbnailSource>" + more + "</InventoryItem>";
+    return "<InventoryItem><Name>" + name + "</Name><ThumbnailSource>gfx/" +
+           (name == "wide" ? "wide" : "thumb") + "</ThumbnailSource>" + more + "</InventoryItem>";
   };
   const auto made = [](const std::string& a, const std::string& b) {
     return "<SourceItems><Source1><Name>" + a + "</Name></Source1><Source2><Name>" + b +
            "</Name></Source2></SourceItems>";
   };
   std::string items;
-  for (const char* name : {"rope", "hook", "torch", "battery", "lens", "frame", "coin", "key", "lamp", "wide"})
+  for (const char* name :
+       {"rope", "hook", "torch", "battery", "lens", "frame", "coin", "key", "lamp", "wide"})
     items += item(name, "<Custom>true</Custom>");
   items += item("grapple", made("rope", "hook") + "<AssembleSound>Grapple Made</AssembleSound>");
   items += item("flashlight", made("torch", "battery") + "<Equipment>true</Equipment>");
@@ -152,8 +158,9 @@ protected:
       const size_t end = xml.find("</" + tag + ">") + tag.size() + 3;
       xml.replace(begin, end - begin, part);
     }
-    xml.insert(xml.find("<SonoEvents>") + 12, "<InventoryAssemble>Assemble</InventoryAssemble>"
-                                              "<InventoryFalse>False</InventoryFalse><InventoryAdd>Add</InventoryAdd>");
+    xml.insert(xml.find("<SonoEvents>") + 12,
+               "<InventoryAssemble>Assemble</InventoryAssemble>"
+               "<InventoryFalse>False</InventoryFalse><InventoryAdd>Add</InventoryAdd>");
     Put("GameData/xml/project.xml", xml);
     Put("GameData/xml/inventory.xml", InventoryXml());
     Put("GameData/gfx/thumb.bmp", mwtest::WhiteBmp(64, 64));

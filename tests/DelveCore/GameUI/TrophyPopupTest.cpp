@@ -96,7 +96,8 @@ private:
 };
 
 TEST_F(TrophyPopupTest, TheModalResultNamesTheClickedButton) {
-  const tsr::ScreenRefCounterPtr<DelveCore::TrophyPopup> shown = popup->CreateTrophyPopup(Trophy(L"SharpEye"));
+  const tsr::ScreenRefCounterPtr<DelveCore::TrophyPopup> shown =
+      popup->CreateTrophyPopup(Trophy(L"SharpEye"));
   ClickOnce click(*shown, shown->GetFacebook());
   manager->GetManagerEvents().AddSink(click);
   manager->ShowPopupModal(*shown, true, 0.0);
