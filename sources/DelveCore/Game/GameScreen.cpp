@@ -9,6 +9,7 @@
 #include <DelveCore/Location/Location.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
 
+#include <Tessera/Config/SettingsResourceLoader.h>
 #include <Tessera/Game/CursorManager.h>
 #include <Tessera/Game/ScreenList.h>
 #include <Tessera/Game/ScreenManager.h>
@@ -32,6 +33,9 @@ GameScreen::GameScreen(GameState& state, tsr::ScreenManager& manager, GameUIFact
   m_objectCache = tsr::TObjectList::Create(*this, GetObjectNode().GetPath() + L"/Cache",
                                            progress.GetSubProgress(0.91f, 1.0f, "ObjectCache"));
   SetCompositeScreens();
+  tsr::RefCounterPtr<tsr::SettingsNode> trophyPopup;
+  if (tsr::ProjectSettings()->GetChild(L"Popups/Trophy", true, trophyPopup))
+    m_trophyPopup = new TrophyPopup(manager.GetContext(), tsr::ProgressInfo::NoProgress());
 }
 
 GameScreen::~GameScreen() {
@@ -179,8 +183,17 @@ void GameScreen::SetScoreCalculator(ScoreCalculator* calculator) {
 }
 
 void GameScreen::AddTrophy(const std::wstring& id) {
-  if (TrophyList* trophies = m_state->GetTrophyList())
-    trophies->CollectTrophy(id);
+  TrophyList* trophies = m_state->GetTrophyList();
+  if (!trophies || !trophies->CollectTrophy(id))
+    return;
+  tsr::RefCounterPtr<TrophyInfo> trophy;
+  if (!m_trophyPopup || !m_locationScreen || !trophies->GetTrophyInfo(id, trophy) || !trophy->IsWithPopup())
+    return;
+  const tsr::ScreenRefCounterPtr<TrophyPopup> popup = m_trophyPopup->CreateTrophyPopup(*trophy);
+  m_manager->ShowPopupModal(*popup, true, 0.0);
+  if (popup->GetModalResult() == std::wstring(L"Facebook"))
+    tsr::Facebook::Instance().PublishAchievement(GetWindow(), trophy->GetFacebookTitle(),
+                                                 trophy->GetFacebookText(), trophy->GetFacebookIconURL());
 }
 
 void GameScreen::Dispose() {

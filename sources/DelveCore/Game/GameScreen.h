@@ -6,6 +6,7 @@
 #include <DelveCore/Game/ParallaxSwitchEffect.h>
 #include <DelveCore/Game/PassageEffect.h>
 #include <DelveCore/Game/TrophyPresenter.h>
+#include <DelveCore/GameUI/TrophyPopup.h>
 #include <DelveCore/Location/LocationEventSink.h>
 
 #include <Tessera/Game/ScreenRefCounterPtr.h>
@@ -87,7 +88,10 @@ public:
     op = new HOTaskWaitedOp(collector);
   }
   void SetScoreCalculator(ScoreCalculator* calculator);
+  // A new trophy with a popup is announced modally while a location is shown.
   void AddTrophy(const std::wstring& id);
+  // Null when the project has no "Popups/Trophy".
+  TrophyPopup* GetTrophyPopup() const { return m_trophyPopup.Get(); }
   void Dispose();
 
 protected:
@@ -109,6 +113,7 @@ private:
   e_GameNavigate m_quitReason = e_GameNavigate_WaitedOpOver;
   std::wstring m_quitInfo;
   std::vector<tsr::RefCounterPtr<GameWaitedOp>> m_waitList;
+  tsr::ScreenRefCounterPtr<TrophyPopup> m_trophyPopup;
 };
 
 } // namespace DelveCore

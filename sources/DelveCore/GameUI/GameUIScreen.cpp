@@ -38,7 +38,8 @@ GameUIScreen::GameUIScreen(GameState& state, tsr::ScreenManager& manager,
     : tsr::TScreen(manager.GetContext(), progress.GetSubProgress(0.0f, 0.7f, "TScreen"),
                    tsr::TScreenSettings(L"project/Screens/GameUI", tsr::e_TScreenType_Screen, nullptr)),
       m_boardManager(*this), m_state(&state), m_manager(&manager), m_loopController(controller),
-      m_inventoryPanel(new InventoryPanel(state, *this)), m_equipmentPanel(new EquipmentPanel(state, *this)),
+      m_inventoryPanel(new InventoryPanel(state, *this, tsr::ProgressInfo::NoProgress())),
+      m_equipmentPanel(new EquipmentPanel(state, *this, tsr::ProgressInfo::NoProgress())),
       m_remark(new Remark(manager, factory, *this, *this, progress.GetSubProgress(0.7f, 0.78f, "RemarkUI"))),
       m_story(new Story), m_newEquipmentEffect(*this, *m_inventoryPanel) {
   m_taskPanels.emplace_back(new WordListHOPanel(*this));

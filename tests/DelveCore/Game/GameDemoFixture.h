@@ -11,8 +11,10 @@
 #include <DelveCore/Game/GameRunner.h>
 #include <DelveCore/Game/GameScript.h>
 #include <DelveCore/Game/GameState.h>
+#include <DelveCore/GameUI/TrophyPopup.h>
 
 #include <Tessera/Data/Locale.h>
+#include <Tessera/Game/ScreenEventSink.h>
 #include <Tessera/Game/ScreenManagerEventSink.h>
 
 #include <functional>
@@ -30,6 +32,24 @@ public:
 
 private:
   std::function<void()> m_step;
+};
+
+// Closes every trophy popup one frame after it opened, keeping the titles shown.
+class TrophyCloser : public tsr::ScreenEventSink, public tsr::ScreenManagerEventSink {
+public:
+  void OnInitScreenLoop(tsr::Screen& screen, bool) override {
+    if (auto* popup = dynamic_cast<DelveCore::TrophyPopup*>(&screen)) {
+      open.push_back(popup);
+      titles.push_back(popup->GetTitle().GetText().GetText());
+    }
+  }
+  void OnSuperCalcScene(tsr::ScreenManager&, float) override {
+    for (const tsr::ScreenRefCounterPtr<DelveCore::TrophyPopup>& popup : open)
+      popup->QuitScreenLoop(tsr::ModalResult(tsr::mr_Cancel));
+    open.clear();
+  }
+  std::vector<tsr::ScreenRefCounterPtr<DelveCore::TrophyPopup>> open;
+  std::vector<std::wstring> titles;
 };
 
 class GameDemoFixture : public demotest::DemoWindowFixture {
@@ -67,12 +87,17 @@ protected:
     gametest::FrameLimit limit(frames);
     manager->GetManagerEvents().AddSink(each);
     manager->GetManagerEvents().AddSink(limit);
+    manager->GetManagerEvents().AddSink(trophies);
+    manager->GetScreenEvents().AddSink(trophies);
     const int result = static_cast<int>(runner->Run());
+    manager->GetScreenEvents().RemoveSink(trophies);
+    manager->GetManagerEvents().RemoveSink(trophies);
     manager->GetManagerEvents().RemoveSink(limit);
     manager->GetManagerEvents().RemoveSink(each);
     return result;
   }
 
+  TrophyCloser trophies;
   RefCounterPtr<tsr::ScreenManager> manager;
   RefCounterPtr<DelveCore::GameState> state;
   RefCounterPtr<runnertest::UIFactoryDouble> factory;

@@ -93,6 +93,9 @@ TEST_F(RunnerDemoTest, TheGardenTaskAndPassageLeadToTheHall) {
   EXPECT_EQ(13, result);
   EXPECT_EQ(3, phase);
   EXPECT_GT(solvedAt, 3);
+  const std::vector<std::wstring>& popped = trophies.titles;
+  EXPECT_NE(popped.end(), std::find(popped.begin(), popped.end(), L"Sharp Eye"))
+      << "the task solved without a hint pops its trophy up";
   EXPECT_GT(zoom, 1.2f) << "the passage click zooms";
   EXPECT_TRUE(covered) << "and fades to black";
   EXPECT_EQ(L"hall", state->GetCurrentLocationName());

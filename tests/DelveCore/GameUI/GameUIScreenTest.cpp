@@ -9,6 +9,7 @@
 #include <DelveCore/Game/GameScreenLoopController.h>
 #include <DelveCore/Game/GameState.h>
 #include <DelveCore/Game/Inventory.h>
+#include <DelveCore/GameUI/EquipmentPanel.h>
 #include <DelveCore/GameUI/GameUIFactory.h>
 #include <DelveCore/GameUI/GameUIScreen.h>
 #include <DelveCore/GameUI/InventoryPanel.h>
@@ -241,7 +242,9 @@ TEST_F(GameUIScreenTest, CombiningWaitsUntilTheTaskIsSolved) {
   EXPECT_EQ(2, panel.CombineItems(L"rope", L"battery"));
   EXPECT_EQ(L"inventory/RopeBattery", ui->GetRemark().GetShownRemark());
 
-  // Equipment waits until the board stands still.
+  // Equipment waits until the strip and the board stand still.
+  RunFrames(60);
+  ASSERT_TRUE(panel.IsItemsAnimationOver()) << "the new thumbnails have faded in";
   ui->moving = true;
   EXPECT_EQ(1, panel.CombineItems(L"torch", L"battery"));
   EXPECT_FALSE(inventory.GetEquipment().IsItemInEqipment(L"flashlight"));
@@ -402,6 +405,33 @@ TEST_F(GameUIScreenTest, BoardWaitEndsWhenTheBoardStandsStill) {
   EXPECT_FALSE(op->IsWaitedOpOver());
   ui->moving = false;
   EXPECT_TRUE(op->IsWaitedOpOver());
+}
+
+TEST_F(GameUIScreenTest, TheDemoPanelsLayOutFourSlotsAndFourCells) {
+  DelveCore::InventoryPanel& strip = ui->GetInventoryPanel();
+  EXPECT_EQ(4, strip.GetSlotCount());
+  EXPECT_EQ(8.0f, strip.GetGap());
+  EXPECT_EQ(10.0f, strip.GetMargin());
+  EXPECT_EQ(280.0f, strip.GetScrollArea().right - strip.GetScrollArea().left);
+  DelveCore::EquipmentPanel& cells = ui->GetEquipmentPanel();
+  EXPECT_EQ(4u, cells.GetFreeCells().size());
+  EXPECT_EQ(40.0f, cells.GetSlideSpeed());
+  EXPECT_EQ(20.0f, cells.GetTPanel().Placement().GetTranslation().y) << "the lower part hides";
+
+  // Every demo item has its thumbnail; the equipment its active picture too.
+  strip.GetTPanel().SetEnabled(true);
+  DelveCore::Inventory& inventory = *state->GetInventory();
+  for (const wchar_t* item : {L"rope", L"battery", L"keyblue", L"torch", L"hook", L"keyred"})
+    inventory.AddItem(item);
+  inventory.GetEquipment().AddItem(L"spiritgoggles");
+  inventory.GetEquipment().SetItemActive(L"spiritgoggles", true);
+  RunFrames(60);
+  EXPECT_EQ((std::vector<std::wstring>{L"rope", L"hook", L"battery", L"torch", L"keyblue", L"keyred"}),
+            strip.GetNames())
+      << "each item joins its group";
+  EXPECT_TRUE(strip.IsItemsAnimationOver());
+  ASSERT_EQ(1u, cells.GetCells().size());
+  EXPECT_TRUE(cells.GetCells().begin()->second.second->IsEnabled());
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // The smallest "project/Screens/GameUI" on which the interface screen builds:
-// the four task panels, the inventory and equipment panels, the remark
-// bubble with its arrows, and the one glyph font "Main" their texts use.
+// the four task panels, the inventory panel with its scroll buttons, the
+// equipment panel, the remark bubble with its arrows, and the one glyph font
+// "Main" their texts use.
 #include "Support/WhiteBmp.h"
 
 #include <string>
@@ -35,7 +36,9 @@ inline std::string MinimalGameUIXml(const std::string& extra = std::string()) {
          task + "</WordTask><DragDrop>" + task +
          "</DragDrop></TPanel></HOModi>"
          "<Inventory><TPanel><InventoryUIPanel><Width>100</Width><Height>20</Height>"
-         "<Position>left,bottom-20</Position></InventoryUIPanel></TPanel></Inventory>"
+         "<Position>left,bottom-20</Position><TButton><Left><Source>gfx/white</Source>"
+         "<Position>left,top</Position></Left><Right><Source>gfx/white</Source>"
+         "<Position>right-8,top</Position></Right></TButton></InventoryUIPanel></TPanel></Inventory>"
          "<Equipment><TPanel><EquipmentUIPanel><Width>20</Width><Height>20</Height>"
          "<Position>right-20,bottom-20</Position></EquipmentUIPanel></TPanel></Equipment>" +
          remark + extra + "</GameUI>";
@@ -47,7 +50,8 @@ inline std::vector<std::pair<std::string, std::string>> MinimalGameUIFiles() {
            "Define CharList\n( '-' )\nDefine WidthList\n(4)\n"
            "Define RectList\n((0,0,4,4))\nDefine OffsetList\n((0,0))\n"},
           {"GameData/gfx/project/fonts/_Main.bmp", mwtest::WhiteBmp(4, 4)},
-          {"GameData/gfx/white.bmp", mwtest::WhiteBmp(8, 8)}};
+          {"GameData/gfx/white.bmp", mwtest::WhiteBmp(8, 8)},
+          {"GameData/gfx/white_s.bmp", mwtest::WhiteBmp(8, 8)}};
 }
 
 } // namespace gameuitest

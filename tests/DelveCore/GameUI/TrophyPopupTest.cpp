@@ -1,0 +1,109 @@
+// The trophy popup over the demo data in a real window: its texts, the
+// achievement-service line, the "Facebook" button, the icon, rebuilding, and
+// the modal result of a click.
+#include "Support/DemoWindowFixture.h"
+
+#include <DelveCore/Game/GameState.h>
+#include <DelveCore/Game/TrophyList.h>
+#include <DelveCore/GameUI/TrophyPopup.h>
+
+#include <Tessera/Game/ScreenManager.h>
+#include <Tessera/Game/ScreenManagerEventSink.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using tsr::RefCounterPtr;
+
+class TrophyPopupTest : public demotest::DemoWindowFixture {
+protected:
+  void SetUp() override {
+    DemoWindowFixture::SetUp();
+    if (HasFatalFailure())
+      return;
+    manager = new tsr::ScreenManager(*context, nullptr);
+    state = new DelveCore::GameState(tsr::ProgressInfo::NoProgress());
+    popup = new DelveCore::TrophyPopup(*context, tsr::ProgressInfo::NoProgress());
+  }
+  void TearDown() override {
+    popup = nullptr;
+    if (manager)
+      manager->ReleaseScreens();
+    manager = nullptr;
+    state = nullptr;
+    DemoWindowFixture::TearDown();
+  }
+  DelveCore::TrophyInfo& Trophy(const wchar_t* id) const {
+    RefCounterPtr<DelveCore::TrophyInfo> trophy;
+    EXPECT_TRUE(state->GetTrophyList()->GetTrophyInfo(id, trophy)) << "a demo trophy";
+    return *trophy;
+  }
+
+  RefCounterPtr<tsr::ScreenManager> manager;
+  RefCounterPtr<DelveCore::GameState> state;
+  tsr::ScreenRefCounterPtr<DelveCore::TrophyPopup> popup;
+};
+
+TEST_F(TrophyPopupTest, ShowsTheTrophyAndWhatCanBeDoneWithIt) {
+  EXPECT_EQ(nullptr, popup->GetTrophy());
+  EXPECT_EQ(nullptr, popup->GetIcon()) << "no icon before a trophy";
+  struct Case {
+    const wchar_t* id;
+    const wchar_t* title;
+    bool forFacebook;
+  } cases[] = {{L"SharpEye", L"Sharp Eye", true}, {L"QuickEye", L"Quick Eye", false}};
+  for (const Case& c : cases) {
+    DelveCore::TrophyInfo& trophy = Trophy(c.id);
+    EXPECT_EQ(c.forFacebook, trophy.IsForFacebook());
+    const tsr::ScreenRefCounterPtr<DelveCore::TrophyPopup> shown = popup->CreateTrophyPopup(trophy);
+    EXPECT_EQ(&trophy, shown->GetTrophy());
+    EXPECT_EQ(c.title, shown->GetTitle().GetText().GetText());
+    EXPECT_EQ(trophy.GetText(), shown->GetText().GetText().GetText());
+    EXPECT_FALSE(shown->GetText().GetText().GetText().empty());
+    // This platform has no achievement service and no social network.
+    EXPECT_FALSE(shown->GetPosted().IsEnabled());
+    EXPECT_TRUE(shown->GetWillBePosted().IsEnabled()) << "the trophy will be posted later";
+    EXPECT_FALSE(shown->GetFacebook().IsEnabled()) << "no connection is possible";
+    ASSERT_NE(nullptr, shown->GetIcon());
+    EXPECT_EQ(trophy.GetIcon(), L"gfx/project/trophies/eye");
+  }
+  EXPECT_EQ(nullptr, popup->GetTrophy()) << "the held popup stays empty";
+
+  // Rebuilt, it shows the same trophy.
+  tsr::ScreenRefCounterPtr<DelveCore::TrophyPopup> shown = popup->CreateTrophyPopup(Trophy(L"QuickEye"));
+  const RefCounterPtr<DelveCore::TrophyPopup> old = shown.Get();
+  shown->Recreate(tsr::ProgressInfo::NoProgress());
+  ASSERT_NE(old.Get(), shown.Get()) << "the pointer follows the replacement";
+  EXPECT_EQ(L"Quick Eye", shown->GetTitle().GetText().GetText());
+}
+
+// Clicks the popup's button once the popup runs.
+class ClickOnce : public tsr::ScreenManagerEventSink {
+public:
+  ClickOnce(DelveCore::TrophyPopup& popup, tsr::TButton& button) : m_popup(popup), m_button(button) {}
+  void OnSuperCalcScene(tsr::ScreenManager&, float) override {
+    if (++frames == 3)
+      m_popup.QuitScreenLoop(tsr::ModalResult(m_button.GetObjectName()));
+    if (frames > 300)
+      m_popup.QuitScreenLoop(tsr::ModalResult(tsr::mr_Cancel));
+  }
+  int frames = 0;
+
+private:
+  DelveCore::TrophyPopup& m_popup;
+  tsr::TButton& m_button;
+};
+
+TEST_F(TrophyPopupTest, TheModalResultNamesTheClickedButton) {
+  const tsr::ScreenRefCounterPtr<DelveCore::TrophyPopup> shown =
+      popup->CreateTrophyPopup(Trophy(L"SharpEye"));
+  ClickOnce click(*shown, shown->GetFacebook());
+  manager->GetManagerEvents().AddSink(click);
+  manager->ShowPopupModal(*shown, true, 0.0);
+  manager->GetManagerEvents().RemoveSink(click);
+  EXPECT_LT(click.frames, 300);
+  EXPECT_TRUE(shown->GetModalResult() == std::wstring(L"Facebook"));
+}
+
+} // namespace
