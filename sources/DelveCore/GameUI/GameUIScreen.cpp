@@ -33,13 +33,15 @@ const float c_ParallaxFadeSpeed = 2.0f;
 } // namespace
 
 GameUIScreen::GameUIScreen(GameState& state, tsr::ScreenManager& manager,
-                           GameScreenLoopController& controller, GameUIFactory& /*factory*/,
+                           GameScreenLoopController& controller, GameUIFactory& factory,
                            tsr::ProgressInfo progress)
     : tsr::TScreen(manager.GetContext(), progress.GetSubProgress(0.0f, 0.7f, "TScreen"),
                    tsr::TScreenSettings(L"project/Screens/GameUI", tsr::e_TScreenType_Screen, nullptr)),
       m_boardManager(*this), m_state(&state), m_manager(&manager), m_loopController(controller),
       m_inventoryPanel(new InventoryPanel(state, *this)), m_equipmentPanel(new EquipmentPanel(state, *this)),
-      m_remark(new Remark), m_story(new Story), m_newEquipmentEffect(*this, *m_inventoryPanel) {
+      m_remark(new Remark),
+      m_story(new Story(manager, factory, *this, progress.GetSubProgress(0.78f, 0.93f, "Story"))),
+      m_newEquipmentEffect(*this, *m_inventoryPanel) {
   m_taskPanels.emplace_back(new WordListHOPanel(*this));
   m_taskPanels.emplace_back(new PictureListHOPanel(*this));
   m_taskPanels.emplace_back(new WordTaskHOPanel(*this));
