@@ -34,6 +34,7 @@ protected:
     view = nullptr;
     ScriptFunctionFixture::TearDown();
   }
+  runnertest::UIDouble& UI() const { return *factory->made; }
   DelveCore::Story& Story() const { return *UI().story; }
   // A frame of play with the story calculated as the interface does.
   void StoryFrames(int count) {

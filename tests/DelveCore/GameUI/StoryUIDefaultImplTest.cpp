@@ -8,10 +8,13 @@
 #include <DelveCore/GameUI/StoryRemarkStyle.h>
 #include <DelveCore/GameUI/StoryUIDefaultImpl.h>
 
+#include <Tessera/Config/XmlFactory.h>
 #include <Tessera/Game/Objects/TButton.h>
 #include <Tessera/Game/Objects/TText.h>
 #include <Tessera/Game/TObjectList.h>
 #include <Tessera/Graphics/Text.h>
+
+#include <Tessera/Nucleus/MemoryInputStream.h>
 
 #include <memory>
 
@@ -189,6 +192,28 @@ TEST_F(StoryUIDefaultImplTest, EachRemarkGetsItsOwnText) {
   EXPECT_EQ(&ui->GetTemplateText(), (at + 1)->Get()) << "just before the template";
   EXPECT_EQ(L"Caption", second->GetObjectNode().GetString(L"Source", L""));
   EXPECT_EQ(L"The keeper", ui->GetCaptionText().GetText().GetText());
+}
+
+// A style of no typing delay types at once; a fade-out time of 0 takes the
+// default, 0.5 s.
+TEST_F(StoryUIDefaultImplTest, AStyleWithoutDelaysTypesAtOnceAndFadesByDefault) {
+  const std::string xml = "<Quick><TypingDelay>0</TypingDelay><ShowTime>1</ShowTime><FadeOutTime>0</FadeOutTime></Quick>";
+  const RefCounterPtr<tsr::InputStream> stream =
+      new tsr::MemoryInputStream(xml.data(), static_cast<uint32_t>(xml.size()), L"style.xml");
+  RefCounterPtr<tsr::XmlNode> root;
+  tsr::XmlFactory::LoadFromStream(*stream, root);
+  const RefCounterPtr<tsr::SettingsNode> node = new tsr::SettingsNode(tsr::SettingsNode::DataNodes{root});
+  const RefCounterPtr<DelveCore::StoryRemarkStyle> quick = new DelveCore::StoryRemarkStyle(*node);
+  EXPECT_EQ(0.5f, quick->GetFadeOutTime());
+  RefCounterPtr<tsr::SettingsNode> font;
+  EXPECT_FALSE(quick->CreateTextNode(font)) << "the template's font";
+  remark = new DelveCore::StoryRemark(std::make_shared<const std::wstring>(L"hall_intro"), L"Arrival", *quick, 0.0f);
+  ui->ShowStoryUI(true);
+  ui->PlayRemark(*remark, 0.0f);
+  ui->CalcScene(storytest::c_Frame);
+  EXPECT_FALSE(Typing()) << "the whole text in the first frame";
+  EXPECT_NEAR(60, FramesUntil([&] { return ui->IsFading(); }), 1);
+  EXPECT_NEAR(30, FramesUntil([&] { return ui->IsRemarkOver(); }), 1);
 }
 
 } // namespace
