@@ -60,8 +60,8 @@ template <class Entry> void SetEnabled(const Entry& entry, bool enabled) {
 }
 
 template <class Entry> void SetObjectPosition(const Entry& entry, const tsr::PointT<float>& point) {
-  for (tsr::TObject* object : {static_cast<tsr::TObject*>(entry.object.Get()),
-                               static_cast<tsr::TObject*>(entry.frame.Get())}) {
+  for (tsr::TObject* object :
+       {static_cast<tsr::TObject*>(entry.object.Get()), static_cast<tsr::TObject*>(entry.frame.Get())}) {
     if (!object)
       continue;
     if (const tsr::RefCounterPtr<tsr::Graphic> graphic = object->GetGraphic())
@@ -71,7 +71,8 @@ template <class Entry> void SetObjectPosition(const Entry& entry, const tsr::Poi
 
 // The sample behind boxed objects; null when the data has none.
 tsr::RefCounterPtr<tsr::TImage> CreateFrameSample(tsr::TScreen& screen) {
-  const tsr::RefCounterPtr<tsr::SettingsNode> node = tsr::EasySettings(L"project/StoryData/Objects/TImage/BoxFrame");
+  const tsr::RefCounterPtr<tsr::SettingsNode> node =
+      tsr::EasySettings(L"project/StoryData/Objects/TImage/BoxFrame");
   tsr::RefCounterPtr<tsr::XmlNode> main;
   const tsr::TObjectFactory* factory = tsr::TObjectRegistry::Instance().GetFactory(tsr::c_TObjectTypeTImage);
   if (!node->GetMainDataNode(main) || !factory)
@@ -162,8 +163,10 @@ void Story::LoadStory(const std::wstring& name) {
     if (graphic && m_frameSample && object->GetObjectNode().Get<bool>(L"Boxed", false)) {
       entry.frame = static_cast<tsr::TImage*>(m_frameSample->Clone());
       entry.frame->SetEnabled(false);
-      entry.frame->GetSprite()->Placement().SetPositionOrigin(tsr::RelPosOrigin()).SetPosition(
-          graphic->Placement().GetPosition(true));
+      entry.frame->GetSprite()
+          ->Placement()
+          .SetPositionOrigin(tsr::RelPosOrigin())
+          .SetPosition(graphic->Placement().GetPosition(true));
       added.emplace_back(entry.frame.Get());
     }
     added.push_back(object);
@@ -327,7 +330,8 @@ bool Story::MoveObject(const std::wstring& name, const tsr::PointT<float>& targe
   }
   const tsr::PointT<float> position = graphic->Placement().GetPosition(false);
   moving->target = target;
-  moving->velocity = tsr::PointT<float>((target.x - position.x) / duration, (target.y - position.y) / duration);
+  moving->velocity =
+      tsr::PointT<float>((target.x - position.x) / duration, (target.y - position.y) / duration);
   return true;
 }
 

@@ -52,7 +52,8 @@ public:
 
   // The renderer comes from the factory; without one every remark is over
   // at once.
-  Story(tsr::ScreenManager& manager, GameUIFactory& factory, tsr::TScreen& screen, tsr::ProgressInfo progress);
+  Story(tsr::ScreenManager& manager, GameUIFactory& factory, tsr::TScreen& screen,
+        tsr::ProgressInfo progress);
   ~Story() override;
   Story(const Story&) = delete;
   Story& operator=(const Story&) = delete;
@@ -96,7 +97,8 @@ private:
   bool ShowRemark(unsigned long index, float duration);
   bool IsRemarkOver() const;
   bool IsStepRefused() const;
-  void ShowObjectImpl(const BoxedObject& entry, bool show, float duration, tsr::RefCounterPtr<GameWaitedOp>* op);
+  void ShowObjectImpl(const BoxedObject& entry, bool show, float duration,
+                      tsr::RefCounterPtr<GameWaitedOp>* op);
   void MoveObjects(float seconds);
   void FadeObjects(float seconds);
   void CalcRemarks();

@@ -13,7 +13,8 @@ StoryRemark::StoryRemark(std::shared_ptr<const std::wstring> story, const std::w
     : m_story(std::move(story)), m_id(id), m_style(&style), m_duration(duration) {}
 
 std::wstring StoryRemark::GetRemarkText() const {
-  return tsr::TextResourceLoader::Current().Project().GetText(L"StoryScript/" + *m_story + L"/Remarks/" + m_id);
+  return tsr::TextResourceLoader::Current().Project().GetText(L"StoryScript/" + *m_story + L"/Remarks/" +
+                                                              m_id);
 }
 
 StoryDescription::StoryDescription(const std::wstring& name, const StoryRemarkStyleManager& styles,
@@ -27,7 +28,8 @@ StoryDescription::StoryDescription(const std::wstring& name, const StoryRemarkSt
     group->EnumChildren(children);
     while (children->Next(child)) {
       StoryRemarkStyle& style = styles.GetStyle(child->GetExistingString(L"Style"));
-      m_remarks.emplace_back(new StoryRemark(m_name, child->GetName(), style, child->Get<float>(L"Duration", 0.0f)));
+      m_remarks.emplace_back(
+          new StoryRemark(m_name, child->GetName(), style, child->Get<float>(L"Duration", 0.0f)));
     }
   }
   if (story->GetChild(L"Objects", false, group)) {

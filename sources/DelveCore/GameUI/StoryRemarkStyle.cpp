@@ -24,9 +24,9 @@ StoryRemarkStyle::StoryRemarkStyle(tsr::SettingsNode& node)
       m_newRemarkSound(node.GetString(L"NewRemarkSound", std::wstring())) {
   // The fade divides by its time.
   if (!(m_fadeOutTime > 0.0f)) {
-    tsr::LogStream(tsr::e_LogRecord_Warning) << L"Story remark style '" << GetName()
-                                             << L"': FadeOutTime must be above 0; using "
-                                             << c_DefaultFadeOutTime << L"." << std::endl;
+    tsr::LogStream(tsr::e_LogRecord_Warning)
+        << L"Story remark style '" << GetName() << L"': FadeOutTime must be above 0; using "
+        << c_DefaultFadeOutTime << L"." << std::endl;
     m_fadeOutTime = c_DefaultFadeOutTime;
   }
   if (m_typingDelay < 0.0f)

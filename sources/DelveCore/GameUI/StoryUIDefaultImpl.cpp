@@ -37,9 +37,8 @@ StoryUIDefaultImpl::StoryUIDefaultImpl(tsr::ScreenManager& manager, tsr::Progres
   if (!objects.GetObject(L"Forward", m_forward))
     m_forward = nullptr;
   tsr::RefCounterPtr<tsr::TPanel> panel;
-  const float panelHeight = objects.GetObject(L"TextPanel", panel)
-                                ? panel->GetObjectNode().Get<float>(L"Height{os}", 0.0f)
-                                : 0.0f;
+  const float panelHeight =
+      objects.GetObject(L"TextPanel", panel) ? panel->GetObjectNode().Get<float>(L"Height{os}", 0.0f) : 0.0f;
   m_template->SetEnabled(false);
   m_remarkHeight = m_template->GetText().GetHeight();
   const float captionTop = m_caption->GetText().GetPlacementRect(true).top;
@@ -197,7 +196,8 @@ void StoryUIDefaultImpl::OnTouchHitTest(tsr::TouchInput& /*input*/, tsr::MouseHi
   ClaimPoint(info);
 }
 
-void StoryUIDefaultImpl::OnMouseButtonUp(tsr::MouseInput& /*input*/, const tsr::MouseInputButtonEvent& event) {
+void StoryUIDefaultImpl::OnMouseButtonUp(tsr::MouseInput& /*input*/,
+                                         const tsr::MouseInputButtonEvent& event) {
   OnRelease(event.GetHitTestInfo());
 }
 

@@ -150,11 +150,11 @@ TEST_F(StoryFunctionsTest, WaitsLastTheirTimeOrTheirOperations) {
 
 TEST_F(StoryFunctionsTest, ASkippedStoryEndsBothWaits) {
   for (const char* wait : {"StoryNextRemark() StoryWaitOp()", "StoryWaitTime(20)"}) {
-    const int frames = RunLooped(std::string("StoryStart('hall_intro') ") + wait + " done = true",
-                                 [&](int frame) {
-                                   if (frame == 10)
-                                     Skip();
-                                 });
+    const int frames =
+        RunLooped(std::string("StoryStart('hall_intro') ") + wait + " done = true", [&](int frame) {
+          if (frame == 10)
+            Skip();
+        });
     EXPECT_EQ("", error) << wait;
     EXPECT_EQ("true", Global("done")) << wait;
     EXPECT_LE(frames, 13) << wait;

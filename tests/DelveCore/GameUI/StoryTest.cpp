@@ -32,7 +32,9 @@ protected:
   }
   static tsr::Sprite& Sprite(tsr::TObject& object) { return *dynamic_cast<tsr::TImage&>(object).GetSprite(); }
   float Alpha(const wchar_t* name) const { return Sprite(*Boxed(name).object).GetAlpha(); }
-  tsr::PointT<float> Position(tsr::TObject& object) const { return Sprite(object).Placement().GetPosition(false); }
+  tsr::PointT<float> Position(tsr::TObject& object) const {
+    return Sprite(object).Placement().GetPosition(false);
+  }
   int Count(const std::string& event) const {
     return static_cast<int>(std::count(recorder.events.begin(), recorder.events.end(), event));
   }

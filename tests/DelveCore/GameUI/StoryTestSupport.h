@@ -87,9 +87,9 @@ protected:
     mwtest::TwoLanguages persist;
     tsr::Locale::Instance().LoadLocale(persist);
     manager = new tsr::ScreenManager(*context, nullptr);
-    interfaceScreen = new tsr::TScreen(
-        *context, tsr::ProgressInfo::NoProgress(),
-        tsr::TScreenSettings(L"project/Screens/GameUI", tsr::e_TScreenType_Screen, nullptr));
+    interfaceScreen =
+        new tsr::TScreen(*context, tsr::ProgressInfo::NoProgress(),
+                         tsr::TScreenSettings(L"project/Screens/GameUI", tsr::e_TScreenType_Screen, nullptr));
     factory = new StoryFactory;
   }
   void TearDown() override {

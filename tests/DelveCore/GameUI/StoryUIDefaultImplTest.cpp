@@ -38,7 +38,8 @@ protected:
     styles = nullptr;
     StoryFixture::TearDown();
   }
-  RefCounterPtr<DelveCore::StoryRemark> Remark(const wchar_t* id, const wchar_t* style, float duration = 0.0f) {
+  RefCounterPtr<DelveCore::StoryRemark> Remark(const wchar_t* id, const wchar_t* style,
+                                               float duration = 0.0f) {
     return new DelveCore::StoryRemark(std::make_shared<const std::wstring>(L"hall_intro"), id,
                                       styles->GetStyle(style), duration);
   }
@@ -194,20 +195,26 @@ TEST_F(StoryUIDefaultImplTest, EachRemarkGetsItsOwnText) {
   EXPECT_EQ(L"The keeper", ui->GetCaptionText().GetText().GetText());
 }
 
-// A style of no typing delay types at once; a fade-out time of 0 takes the
-// default, 0.5 s.
-TEST_F(StoryUIDefaultImplTest, AStyleWithoutDelaysTypesAtOnceAndFadesByDefault) {
-  const std::string xml = "<Quick><TypingDelay>0</TypingDelay><ShowTime>1</ShowTime><FadeOutTime>0</FadeOutTime></Quick>";
+// A style made from the given settings.
+RefCounterPtr<DelveCore::StoryRemarkStyle> Style(const std::string& xml) {
   const RefCounterPtr<tsr::InputStream> stream =
       new tsr::MemoryInputStream(xml.data(), static_cast<uint32_t>(xml.size()), L"style.xml");
   RefCounterPtr<tsr::XmlNode> root;
   tsr::XmlFactory::LoadFromStream(*stream, root);
   const RefCounterPtr<tsr::SettingsNode> node = new tsr::SettingsNode(tsr::SettingsNode::DataNodes{root});
-  const RefCounterPtr<DelveCore::StoryRemarkStyle> quick = new DelveCore::StoryRemarkStyle(*node);
+  return new DelveCore::StoryRemarkStyle(*node);
+}
+
+// A style of no typing delay types at once; a fade-out time of 0 takes the
+// default, 0.5 s.
+TEST_F(StoryUIDefaultImplTest, AStyleWithoutDelaysTypesAtOnceAndFadesByDefault) {
+  const RefCounterPtr<DelveCore::StoryRemarkStyle> quick =
+      Style("<Quick><TypingDelay>0</TypingDelay><ShowTime>1</ShowTime><FadeOutTime>0</FadeOutTime></Quick>");
   EXPECT_EQ(0.5f, quick->GetFadeOutTime());
   RefCounterPtr<tsr::SettingsNode> font;
   EXPECT_FALSE(quick->CreateTextNode(font)) << "the template's font";
-  remark = new DelveCore::StoryRemark(std::make_shared<const std::wstring>(L"hall_intro"), L"Arrival", *quick, 0.0f);
+  remark = new DelveCore::StoryRemark(std::make_shared<const std::wstring>(L"hall_intro"), L"Arrival", *quick,
+                                      0.0f);
   ui->ShowStoryUI(true);
   ui->PlayRemark(*remark, 0.0f);
   ui->CalcScene(storytest::c_Frame);
