@@ -4,6 +4,7 @@
 #include "DelveCore/Game/GameScreenTestSupport.h"
 
 #include <DelveCore/GameUI/Story.h>
+#include <DelveCore/GameUI/StoryUIDefaultImpl.h>
 #include <DelveCore/LocationScreen/ClickOvercastProcessor.h>
 
 #include <Tessera/Game/TObjectList.h>
@@ -29,12 +30,17 @@ class StoryLoadTest : public runnertest::GameScreenFixture {
 protected:
   void SetUp() override {
     GameScreenFixture::SetUp();
-    std::string project = runnertest::c_ProjectXml;
-    project.insert(project.rfind("</project>"), c_Stories);
-    Put("GameData/xml/project.xml", project);
-    tsr::ResourceLoader::Instance().ClearCache();
+    PutProject(std::string());
     MakeScreen();
     story = new DelveCore::Story(*manager, *factory, UI(), tsr::ProgressInfo::NoProgress());
+  }
+  // The test project with the stories and the given story view.
+  void PutProject(const std::string& storyUI) {
+    std::string project = runnertest::c_ProjectXml;
+    project.insert(project.rfind("</project>"), c_Stories);
+    project.insert(project.find("</GameUI>"), storyUI);
+    Put("GameData/xml/project.xml", project);
+    tsr::ResourceLoader::Instance().ClearCache();
   }
   void TearDown() override {
     story = nullptr;
@@ -77,6 +83,28 @@ TEST_F(StoryLoadTest, ABrokenStoryFailsAndLeavesTheRunningOne) {
   EXPECT_EQ(0, story->GetDescription()->FindRemark(L"R1"));
   EXPECT_EQ(-1, story->GetDescription()->FindRemark(L"R2"));
   EXPECT_EQ(picture, story->GetDescription()->FindObject(L"Pic"));
+}
+
+// The view needs its caption, its remark template and its Skip button.
+TEST_F(StoryLoadTest, AStoryViewWithoutItsRequiredObjectsFails) {
+  const std::string caption = "<Caption><Source>Main</Source><Text>-</Text></Caption>";
+  const std::string remark = "<Remark><Source>Main</Source><Text>-</Text></Remark>";
+  struct Case {
+    std::string texts;
+    const char* missing;
+  };
+  for (const Case& c : {Case{caption, "Remark"}, Case{remark, "Caption"}, Case{caption + remark, "Skip"}}) {
+    PutProject("<StoryUI><TText>" + c.texts + "</TText></StoryUI>");
+    try {
+      RefCounterPtr<DelveCore::StoryUIDefaultImpl> view =
+          new DelveCore::StoryUIDefaultImpl(*manager, tsr::ProgressInfo::NoProgress());
+      ADD_FAILURE() << "made without " << c.missing;
+    } catch (const tsr::Exception& e) {
+      EXPECT_NE(std::string::npos,
+                runnertest::Narrow(e.GetText()).find(std::string("ObjectName = ") + c.missing))
+          << runnertest::Narrow(e.GetText());
+    }
+  }
 }
 
 // The game screen finishes the story on every change of location, whether one
