@@ -7,6 +7,7 @@
 #include <DelveCore/Game/GameScriptPendingFunction.h>
 #include <DelveCore/Game/GameScriptRemarkFunctions.h>
 #include <DelveCore/Game/GameScriptStateFunctions.h>
+#include <DelveCore/Game/GameScriptStoryFunctions.h>
 #include <DelveCore/Game/GameScriptWaitFunctions.h>
 
 namespace DelveCore {
@@ -93,16 +94,16 @@ void CreateScriptFunctions(std::vector<tsr::RefCounterPtr<ScriptFunction>>& func
   functions.emplace_back(new ScriptFunctionSelectActionRemark);
   functions.emplace_back(new ScriptFunctionEnableActionRemark);
   functions.emplace_back(new ScriptFunctionDisableActionRemark);
-  functions.emplace_back(new ScriptFunctionPending("StoryStart"));
-  functions.emplace_back(new ScriptFunctionPending("StoryFinish"));
-  functions.emplace_back(new ScriptFunctionPending("StoryAutoPlay"));
-  functions.emplace_back(new ScriptFunctionPending("StoryNextSection"));
-  functions.emplace_back(new ScriptFunctionPending("StoryNextRemark"));
-  functions.emplace_back(new ScriptFunctionPending("StoryShowObject"));
-  functions.emplace_back(new ScriptFunctionPending("StoryHideObject"));
-  functions.emplace_back(new ScriptFunctionPending("StoryMoveObject"));
-  functions.emplace_back(new ScriptFunctionPending("StoryWaitOp"));
-  functions.emplace_back(new ScriptFunctionPending("StoryWaitTime"));
+  functions.emplace_back(new ScriptFunctionStoryStart);
+  functions.emplace_back(new ScriptFunctionStoryFinish);
+  functions.emplace_back(new ScriptFunctionStoryAutoPlay);
+  functions.emplace_back(new ScriptFunctionStoryNextSection);
+  functions.emplace_back(new ScriptFunctionStoryNextRemark);
+  functions.emplace_back(new ScriptFunctionStoryShowObject);
+  functions.emplace_back(new ScriptFunctionStoryHideObject);
+  functions.emplace_back(new ScriptFunctionStoryMoveObject);
+  functions.emplace_back(new ScriptFunctionStoryWaitOp);
+  functions.emplace_back(new ScriptFunctionStoryWaitTime);
   functions.emplace_back(new ScriptFunctionSolveMinigame);
   functions.emplace_back(new ScriptFunctionSonoEvent);
   functions.emplace_back(new ScriptFunctionGetSoundVolume);

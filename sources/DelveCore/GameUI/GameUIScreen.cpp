@@ -41,7 +41,8 @@ GameUIScreen::GameUIScreen(GameState& state, tsr::ScreenManager& manager,
       m_inventoryPanel(new InventoryPanel(state, *this, tsr::ProgressInfo::NoProgress())),
       m_equipmentPanel(new EquipmentPanel(state, *this, tsr::ProgressInfo::NoProgress())),
       m_remark(new Remark(manager, factory, *this, *this, progress.GetSubProgress(0.7f, 0.78f, "RemarkUI"))),
-      m_story(new Story), m_newEquipmentEffect(*this, *m_inventoryPanel) {
+      m_story(new Story(manager, factory, *this, progress.GetSubProgress(0.78f, 0.93f, "Story"))),
+      m_newEquipmentEffect(*this, *m_inventoryPanel) {
   m_taskPanels.emplace_back(new WordListHOPanel(*this));
   m_taskPanels.emplace_back(new PictureListHOPanel(*this));
   m_taskPanels.emplace_back(new WordTaskHOPanel(*this));

@@ -73,7 +73,7 @@ public:
            DelveCore::GameScreenLoopController& controller, DelveCore::GameUIFactory& factory)
       : GameUIScreen(state, manager, controller, factory, tsr::ProgressInfo::NoProgress()) {
     remark->owner = this;
-    story->owner = this;
+    story = new StoryDouble(*this, factory);
   }
   void CalcScene() override {}
   void SetHOTaskImpl(DelveCore::HOCollector* collector, DelveCore::HOPanel*) override {
@@ -103,16 +103,22 @@ public:
     }
     UIDouble* owner = nullptr;
   };
+  // A real story over the factory's renderer that records its ends.
   struct StoryDouble : DelveCore::Story {
-    void FinishStory() override { owner->calls.push_back("finish story"); }
-    UIDouble* owner = nullptr;
+    StoryDouble(UIDouble& owner, DelveCore::GameUIFactory& factory)
+        : Story(owner.GetScreenManager(), factory, owner, tsr::ProgressInfo::NoProgress()), owner(&owner) {}
+    void FinishStory() override {
+      owner->calls.push_back("finish story");
+      Story::FinishStory();
+    }
+    UIDouble* owner;
   };
 
   std::vector<std::string> calls;
   std::vector<std::string> remarks;
   DelveCore::e_GameBoard shown = DelveCore::e_GameBoard_None;
   RefCounterPtr<RemarkDouble> remark = new RemarkDouble;
-  RefCounterPtr<StoryDouble> story = new StoryDouble;
+  RefCounterPtr<StoryDouble> story;
   // The last task handed over.
   RefCounterPtr<DelveCore::HOCollector> task;
 };
@@ -128,8 +134,12 @@ public:
   void CreateRemarkUI(tsr::ScreenManager&, tsr::TScreen&, tsr::ProgressInfo,
                       tsr::RefCounterPtr<DelveCore::RemarkUI>&) override {}
   void CreateStoryUI(tsr::ScreenManager&, tsr::TScreen&, tsr::ProgressInfo,
-                     tsr::RefCounterPtr<DelveCore::StoryUI>&) override {}
+                     tsr::RefCounterPtr<DelveCore::StoryUI>& ui) override {
+    ui = storyUI;
+  }
   RefCounterPtr<UIDouble> made;
+  // Handed to every story made; null by default.
+  RefCounterPtr<DelveCore::StoryUI> storyUI;
 };
 
 class OpDouble : public DelveCore::GameWaitedOp {
