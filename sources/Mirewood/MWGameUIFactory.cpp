@@ -2,6 +2,8 @@
 #include <Mirewood/MWGameUIScreen.h>
 #include <Mirewood/MWRemarkUI.h>
 
+#include <DelveCore/GameUI/StoryUIDefaultImpl.h>
+
 namespace Mirewood {
 
 void MWGameUIFactory::CreateGameUI(DelveCore::GameState& state, tsr::ScreenManager& manager,
@@ -17,9 +19,10 @@ void MWGameUIFactory::CreateRemarkUI(tsr::ScreenManager& manager, tsr::TScreen& 
   ui = new MWRemarkUI(manager, screen, progress);
 }
 
-// The engine's default story renderer is made here once it is built.
-void MWGameUIFactory::CreateStoryUI(tsr::ScreenManager& /*manager*/, tsr::TScreen& /*screen*/,
-                                    tsr::ProgressInfo /*progress*/,
-                                    tsr::RefCounterPtr<DelveCore::StoryUI>& /*ui*/) {}
+// The title uses the engine's own story renderer.
+void MWGameUIFactory::CreateStoryUI(tsr::ScreenManager& manager, tsr::TScreen& /*screen*/,
+                                    tsr::ProgressInfo progress, tsr::RefCounterPtr<DelveCore::StoryUI>& ui) {
+  ui = new DelveCore::StoryUIDefaultImpl(manager, progress);
+}
 
 } // namespace Mirewood
