@@ -10,8 +10,8 @@ const wchar_t* const c_Cancel = L"Cancel";
 } // namespace
 
 PauseMenuScreen::PauseMenuScreen(tsr::GameContext& context, tsr::ProgressInfo progress)
-    : TModalScreen(context, progress, tsr::TScreenSettings(tsr::XmlPath(c_Node), tsr::e_TScreenType_Popup, nullptr)) {
-}
+    : TModalScreen(context, progress,
+                   tsr::TScreenSettings(tsr::XmlPath(c_Node), tsr::e_TScreenType_Popup, nullptr)) {}
 
 void PauseMenuScreen::Recreate(tsr::ProgressInfo progress) {
   const tsr::RefCounterPtr<PauseMenuScreen> replacement = new PauseMenuScreen(GetContext(), progress);

@@ -16,7 +16,8 @@ const wchar_t* const c_OK = L"OK";
 } // namespace
 
 TextInputPopup::TextInputPopup(tsr::GameContext& context, tsr::ProgressInfo progress)
-    : TModalScreen(context, progress, tsr::TScreenSettings(tsr::XmlPath(c_Node), tsr::e_TScreenType_Popup, nullptr)) {
+    : TModalScreen(context, progress,
+                   tsr::TScreenSettings(tsr::XmlPath(c_Node), tsr::e_TScreenType_Popup, nullptr)) {
   tsr::GetExistingObjectDeep(GetObjects(), c_Caption, m_caption);
   tsr::GetExistingObjectDeep(GetObjects(), c_Edit, m_edit);
 }

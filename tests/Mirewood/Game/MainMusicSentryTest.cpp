@@ -65,7 +65,8 @@ protected:
 
 TEST_F(MainMusicSentryTest, WithoutADurationTheMainMusicFollowsOnTheFirstFrame) {
   // "{os}": the platform's key is read first.
-  for (const char* duration : {"", "<Duration>0</Duration>", "<Duration>5</Duration><Duration_PC>0</Duration_PC>"}) {
+  for (const char* duration :
+       {"", "<Duration>0</Duration>", "<Duration>5</Duration><Duration_PC>0</Duration_PC>"}) {
     SCOPED_TRACE(duration);
     IntroMusic(duration);
     Heard();

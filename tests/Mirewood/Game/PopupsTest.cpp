@@ -18,8 +18,8 @@
 
 namespace {
 
-using tsr::RefCounterPtr;
 using titletest::Script;
+using tsr::RefCounterPtr;
 
 class PopupsTest : public demotest::DemoWindowFixture {
 protected:
@@ -102,8 +102,10 @@ TEST_F(PopupsTest, TheTextInputConfirmsWithReturnOrOkAndCancelsOtherwise) {
     tsr::e_ModalResult expected;
   };
   const Case cases[] = {
-      {"", "Return", tsr::mr_OK},          {"goto hall", "Return", tsr::mr_OK},
-      {"ineedhelp", "OK", tsr::mr_OK},     {"ineedhelp", "Cancel", tsr::mr_Cancel},
+      {"", "Return", tsr::mr_OK},
+      {"goto hall", "Return", tsr::mr_OK},
+      {"ineedhelp", "OK", tsr::mr_OK},
+      {"ineedhelp", "Cancel", tsr::mr_Cancel},
       {"ineedhelp", "Escape", tsr::mr_Cancel},
   };
   const RefCounterPtr<Mirewood::TextInputPopup> popup =
@@ -175,9 +177,9 @@ TEST_F(PopupsTest, ATextInputWithoutItsCaptionOrFieldIsRefused) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.objects);
-    mwtest::WriteFile(data + "/GameData/xml/project.xml",
-                      std::string("<project><Popups><TextInputPopup>") + c.objects +
-                          "</TextInputPopup></Popups></project>");
+    mwtest::WriteFile(data + "/GameData/xml/project.xml", std::string("<project><Popups><TextInputPopup>") +
+                                                              c.objects +
+                                                              "</TextInputPopup></Popups></project>");
     tsr::ResourceLoader::Instance().ClearCache();
     try {
       const RefCounterPtr<Mirewood::TextInputPopup> popup =
