@@ -1,6 +1,9 @@
 #include "MirewoodGame.h"
 
+#include "MWCreditsScreen.h"
 #include "MWDemoRun.h"
+#include "MWGameUIFactory.h"
+#include "MWMenuScreen.h"
 #include "MainMusicSentry.h"
 
 #include <DelveCore/Game/GameExtraSettingsObserver.h>
@@ -10,21 +13,21 @@
 #include <DelveCore/Game/GameState.h>
 #include <DelveCore/GameUI/GameUIFactory.h>
 #include <DelveCore/GameUI/GameUIScreen.h>
+#include <DelveCore/GameUI/PopupTrailTransition.h>
 #include <DelveCore/GameUI/Remark.h>
 
 #include <Tessera/Data/Locale.h>
 #include <Tessera/Data/Player.h>
 #include <Tessera/Data/PlayerManager.h>
 #include <Tessera/Data/TextResourceLoader.h>
+#include <Tessera/Game/CustomTransitionRegistry.h>
 #include <Tessera/Game/DefaultMusicSentry.h>
 #include <Tessera/Game/GameContext.h>
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Game/Screens/CrashHandlingScreen.h>
-#include <Tessera/Game/Screens/CreditsScreen.h>
 #include <Tessera/Game/Screens/InstructionsScreen.h>
 #include <Tessera/Game/Screens/LanguageScreen.h>
 #include <Tessera/Game/Screens/LoadingScreenProgressIndicator.h>
-#include <Tessera/Game/Screens/MenuScreen.h>
 #include <Tessera/Game/Screens/NewPlayerScreen.h>
 #include <Tessera/Game/Screens/SelectPlayerScreen.h>
 #include <Tessera/Game/Screens/SettingsScreen.h>
@@ -45,7 +48,6 @@ namespace Mirewood {
 namespace {
 
 const wchar_t* const c_MenuNavigate = L"Menu navigate";
-const wchar_t* const c_MainMenuNode = L"framework/Screens/Menu";
 const wchar_t* const c_IntroNode = L"framework/Screens/Intro";
 const wchar_t* const c_CreditsNode = L"framework/Screens/Credits";
 const wchar_t* const c_InstructionsNode = L"framework/Screens/Instructions";
@@ -59,17 +61,6 @@ void LogNavigation(const wchar_t* parameter) {
 std::wstring FrameworkText(const std::wstring& id) {
   return tsr::TextResourceLoader::Current().Framework().GetText(id);
 }
-
-// The framework's menu until the title's own: it never asks for a player by
-// itself, as the game asks before play.
-class StandardMainMenu : public tsr::MenuScreen {
-public:
-  using MenuScreen::MenuScreen;
-  bool IsTimeToShowNewPlayer(bool /*pending*/, bool& keepAsking) const override {
-    keepAsking = false;
-    return false;
-  }
-};
 
 } // namespace
 
@@ -86,7 +77,7 @@ MirewoodGame::~MirewoodGame() {
 }
 
 tsr::RefCounterPtr<DelveCore::GameUIFactory> MirewoodGame::CreateGameUIFactory() {
-  throw tsr::Exception(L"The title has no interface factory yet.");
+  return new MWGameUIFactory;
 }
 
 std::unique_ptr<DelveCore::GameScriptRuntime> MirewoodGame::CreateScriptRuntime() {
@@ -143,38 +134,26 @@ tsr::e_FunctionExitResult MirewoodGame::RunGame(tsr::ScreenManager& manager) {
     FreeGame();
     RegisterFactories(false);
   }
-  return demo && demo->IsScreenshotFailed() ? tsr::e_FunctionExitResult_Error : tsr::e_FunctionExitResult_None;
+  return demo && demo->IsScreenshotFailed() ? tsr::e_FunctionExitResult_Error
+                                            : tsr::e_FunctionExitResult_None;
 }
 
-void MirewoodGame::RegisterFactories(bool /*doRegister*/) const {
-  // The title's custom screen transitions are registered here for the run.
-}
-
-void MirewoodGame::CreateMainMenuScreen(tsr::ProgressInfo progress) {
-  m_menu = new StandardMainMenu(*m_manager, progress, tsr::XmlPath(c_MainMenuNode));
-}
-
-void MirewoodGame::ShowCreditsScreen() {
-  const tsr::RefCounterPtr<tsr::WaitProgressIndicator> indicator =
-      new tsr::WaitProgressIndicator(m_manager->GetContext());
-  const tsr::RefCounterPtr<tsr::CreditsScreen> credits = new tsr::CreditsScreen(
-      m_manager->GetContext(), tsr::ProgressInfo::NoProgress(), tsr::XmlPath(c_CreditsNode));
-  indicator->SetProgress(1.0f);
-  m_manager->ShowMainScreen(*credits, true, 0.0);
-}
-
-void MirewoodGame::UpdateMenuUnderPlayButtons() {
-  // The framework's menu has no buttons below "Play".
+void MirewoodGame::RegisterFactories(bool doRegister) const {
+  tsr::CustomTransitionRegistry& registry = tsr::CustomTransitionRegistry::Instance();
+  if (doRegister)
+    registry.Register(new DelveCore::PopupTrailTransitionFactory);
+  else
+    registry.Unregister(DelveCore::PopupTrailTransitionFactory::GetEffectNameStatic());
 }
 
 void MirewoodGame::LoadGame() {
   const tsr::ProgressInfo root = tsr::LoadingScreenProgress(*m_manager, true, "Game");
-  CreateMainMenuScreen(root.GetSubProgress(0.0f, 0.07f, "MenuScreen"));
+  m_menu = new MWMenuScreen(*m_manager, root.GetSubProgress(0.0f, 0.07f, "MenuScreen"));
   tsr::RefCounterPtr<DelveCore::GameState> state =
       new DelveCore::GameState(root.GetSubProgress(0.07f, 0.5f, "GameState"));
   tsr::RefCounterPtr<DelveCore::GameUIFactory> factory = CreateGameUIFactory();
-  m_gameScreen = new DelveCore::GameScreen(*state, *m_manager, *factory,
-                                           root.GetSubProgress(0.5f, 0.7f, "GameScreen"));
+  m_gameScreen =
+      new DelveCore::GameScreen(*state, *m_manager, *factory, root.GetSubProgress(0.5f, 0.7f, "GameScreen"));
   m_runner = new DelveCore::GameRunner(*m_manager, *m_gameScreen, CreateScriptRuntime());
   LoadGameState();
   m_runner->CacheLocations(root.GetSubProgress(0.7f, 1.0f, "Locations"));
@@ -350,7 +329,12 @@ int MirewoodGame::Settings() {
 
 int MirewoodGame::Credits() {
   const tsr::AdsPauseSentry adsPaused;
-  ShowCreditsScreen();
+  tsr::RefCounterPtr<tsr::WaitProgressIndicator> indicator =
+      new tsr::WaitProgressIndicator(m_manager->GetContext());
+  const tsr::RefCounterPtr<MWCreditsScreen> credits = new MWCreditsScreen(
+      m_manager->GetContext(), tsr::ProgressInfo::NoProgress(), tsr::XmlPath(c_CreditsNode));
+  indicator = nullptr;
+  m_manager->ShowMainScreen(*credits, true, 0.0);
   LogNavigation(L"Credits");
   return 0;
 }

@@ -10,7 +10,6 @@
 #include <string>
 
 namespace tsr {
-class MenuScreen;
 class ScreenManager;
 } // namespace tsr
 
@@ -23,6 +22,7 @@ class GameUIFactory;
 
 namespace Mirewood {
 
+class MWMenuScreen;
 class MainMusicSentry;
 
 // The title's game: loads the menu and the game behind one loading bar,
@@ -54,7 +54,7 @@ public:
   // Null before loading and after the end of the run.
   DelveCore::GameRunner* GetGameRunner() const { return m_runner.Get(); }
   DelveCore::GameScreen* GetGameScreen() const { return m_gameScreen.Get(); }
-  tsr::MenuScreen* GetMenuScreen() const { return m_menu.Get(); }
+  MWMenuScreen* GetMenuScreen() const { return m_menu.Get(); }
 
   // Reaching outside the game: the rate page, mails and the support page.
   int Review();
@@ -74,9 +74,6 @@ private:
   void RegisterFactories(bool doRegister) const;
   void LoadGame();
   void FreeGame();
-  void CreateMainMenuScreen(tsr::ProgressInfo progress);
-  void ShowCreditsScreen();
-  void UpdateMenuUnderPlayButtons();
   int Intro();
   int Language(bool force);
   int MainMenu();
@@ -91,7 +88,7 @@ private:
   void ShowError(const std::wstring& frameworkTextId) const;
 
   tsr::RefCounterPtr<tsr::ScreenManager> m_manager;
-  tsr::ScreenRefCounterPtr<tsr::MenuScreen> m_menu;
+  tsr::ScreenRefCounterPtr<MWMenuScreen> m_menu;
   tsr::ScreenRefCounterPtr<DelveCore::GameScreen> m_gameScreen;
   tsr::RefCounterPtr<DelveCore::GameRunner> m_runner;
   bool m_mailSubscribed = false;

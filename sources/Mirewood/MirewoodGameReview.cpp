@@ -1,5 +1,6 @@
 #include "MirewoodGame.h"
 
+#include "MWMenuScreen.h"
 #include "ReviewScreen.h"
 
 #include <DelveCore/Game/GameRunner.h>
@@ -13,7 +14,6 @@
 #include <Tessera/Game/GameEngine.h>
 #include <Tessera/Game/GameEngineCore.h>
 #include <Tessera/Game/ScreenManager.h>
-#include <Tessera/Game/Screens/MenuScreen.h>
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/StringUtility.h>
@@ -51,7 +51,8 @@ std::wstring Replaced(std::wstring text, const std::wstring& search, const std::
 int MirewoodGame::Review() {
   const tsr::AdsPauseSentry adsPaused;
   tsr::ApplicationStatistics::LogEvent(L"Menu navigate", std::vector<std::wstring>{L"RateGame"}, false);
-  tsr::RefCounterPtr<ReviewScreen> page = new ReviewScreen(m_manager->GetContext(), tsr::ProgressInfo::NoProgress());
+  tsr::RefCounterPtr<ReviewScreen> page =
+      new ReviewScreen(m_manager->GetContext(), tsr::ProgressInfo::NoProgress());
   m_manager->ShowMainScreen(*page, true, 0.0);
   if (page->GetModalResult() == std::wstring(c_Rate)) {
     tsr::InfoMailCenter& center = tsr::InfoMailCenter::Instance();
@@ -59,8 +60,8 @@ int MirewoodGame::Review() {
     if (m_runner)
       CollectTrophy(L"Poet");
     tsr::ApplicationStatistics::LogEvent(L"Review started", false);
-    if (center.IsAlreadyRated())
-      UpdateMenuUnderPlayButtons();
+    if (center.IsAlreadyRated() && m_menu)
+      m_menu->UpdateUnderPlayButtons();
   }
   page = nullptr;
   return 0;
@@ -77,9 +78,8 @@ int MirewoodGame::TellAFriend() {
     m_mailSubscribed = true;
   }
   const std::wstring url = tsr::FrameworkSettings()->GetString(L"URLs/TellAFriendURL", L"");
-  const std::wstring text =
-      Replaced(Replaced(FrameworkText(L"TellAFriend/MailText"), c_UrlPlaceholder, url), c_GameNamePlaceholder,
-               GameName());
+  const std::wstring text = Replaced(Replaced(FrameworkText(L"TellAFriend/MailText"), c_UrlPlaceholder, url),
+                                     c_GameNamePlaceholder, GameName());
   mail.ClearAll();
   mail.SetSubject(GetTellAFriendSubject());
   mail.SetMessageText(text, false);

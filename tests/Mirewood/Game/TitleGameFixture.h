@@ -6,7 +6,9 @@
 #include "Support/TestSupport.h"
 #include "Tessera/Tools/ToolsFixture.h"
 
+#include <Mirewood/MWMenuScreen.h>
 #include <Mirewood/MirewoodGame.h>
+#include <Mirewood/PauseMenuScreen.h>
 
 #include <DelveCore/Game/GameRunner.h>
 #include <DelveCore/Game/GameScreen.h>
@@ -16,11 +18,11 @@
 #include <DelveCore/GameUI/GameUIScreen.h>
 
 #include <Tessera/Data/ResourceLoader.h>
+#include <Tessera/Game/GameEngine.h>
+#include <Tessera/Game/ScreenEventSink.h>
 #include <Tessera/Game/Screens/LanguageScreen.h>
 #include <Tessera/Game/Screens/MenuScreen.h>
 #include <Tessera/Game/Screens/SlideShowScreen.h>
-#include <Tessera/Game/GameEngine.h>
-#include <Tessera/Game/ScreenEventSink.h>
 #include <Tessera/Game/Tools/FixedStepClock.h>
 #include <Tessera/Graphics/Renderer.h>
 #include <Tessera/Nucleus/DebugLog.h>
@@ -42,9 +44,9 @@ namespace titletest {
 class ShownScreens : public tsr::ScreenEventSink {
 public:
   void OnScreenShow(tsr::Screen& screen) override {
-    std::string name = typeid(screen).name();
-    names.push_back(name);
-    last = &screen;
+    names.push_back(typeid(screen).name());
+    if (auto* menu = dynamic_cast<Mirewood::PauseMenuScreen*>(&screen))
+      pauseMenu = menu;
   }
   bool Saw(const std::string& part) const {
     for (const std::string& name : names)
@@ -53,37 +55,8 @@ public:
     return false;
   }
   std::vector<std::string> names;
-  tsr::RefCounterPtr<tsr::Screen> last;
-};
-
-// An interface that does nothing of its own.
-class QuietGameUI : public DelveCore::GameUIScreen {
-public:
-  QuietGameUI(DelveCore::GameState& state, tsr::ScreenManager& manager,
-              DelveCore::GameScreenLoopController& controller, DelveCore::GameUIFactory& factory)
-      : GameUIScreen(state, manager, controller, factory, tsr::ProgressInfo::NoProgress()) {}
-  void SetLocationScreenImpl(DelveCore::LocationScreen*) override {}
-  void SetHOTaskImpl(DelveCore::HOCollector*, DelveCore::HOPanel*) override {}
-  void ShowGameBoardImpl(DelveCore::e_GameBoard board) override { m_board = board; }
-  DelveCore::e_GameBoard GetShownGameBoardImpl() const override { return m_board; }
-  bool IsShowGameBoardAnimationOverImpl() const override { return true; }
-  void UpdateScore(const std::wstring&) override {}
-
-private:
-  DelveCore::e_GameBoard m_board = DelveCore::e_GameBoard_None;
-};
-
-class QuietGameUIFactory : public DelveCore::GameUIFactory {
-public:
-  void CreateGameUI(DelveCore::GameState& state, tsr::ScreenManager& manager,
-                    DelveCore::GameScreenLoopController& controller, tsr::ProgressInfo,
-                    tsr::ScreenRefCounterPtr<DelveCore::GameUIScreen>& screen) override {
-    screen = new QuietGameUI(state, manager, controller, *this);
-  }
-  void CreateRemarkUI(tsr::ScreenManager&, tsr::TScreen&, tsr::ProgressInfo,
-                      tsr::RefCounterPtr<DelveCore::RemarkUI>&) override {}
-  void CreateStoryUI(tsr::ScreenManager&, tsr::TScreen&, tsr::ProgressInfo,
-                     tsr::RefCounterPtr<DelveCore::StoryUI>&) override {}
+  // The last pause menu shown; it lives as long as the interface.
+  Mirewood::PauseMenuScreen* pauseMenu = nullptr;
 };
 
 // The game with the test's clock, script and screen log.
@@ -120,7 +93,6 @@ public:
   std::function<std::unique_ptr<DelveCore::GameScriptRuntime>()> makeRuntime;
 
 protected:
-  tsr::RefCounterPtr<DelveCore::GameUIFactory> CreateGameUIFactory() override { return new QuietGameUIFactory; }
   std::unique_ptr<DelveCore::GameScriptRuntime> CreateScriptRuntime() override {
     return makeRuntime ? makeRuntime() : nullptr;
   }
@@ -198,8 +170,13 @@ protected:
     script.Add(MenuSettled(game));
     AddClick(script, game.windowId, [&game, button] { return ButtonCentre(*game.GetMenuScreen(), button); });
   }
+  // The menu's opening animation is over once "Play" is no longer grayed.
   static Step MenuSettled(DrivenGame& game) {
-    return MainScreenIs(game, [&game](tsr::Screen& s) { return &s == game.GetMenuScreen(); });
+    return MainScreenIs(game, [&game](tsr::Screen& s) {
+      tsr::RefCounterPtr<tsr::TButton> play;
+      return &s == game.GetMenuScreen() &&
+             tsr::GetObjectDeep(game.GetMenuScreen()->GetObjects(), L"Play", play) && !play->IsGrayed();
+    });
   }
   // Waits until the game screen shows a location.
   static Step Playing(DrivenGame& game) {
@@ -209,7 +186,8 @@ protected:
              game.GetGameRunner()->GetCurrentLocationScreen();
     };
   }
-  // Leaves play for the main menu.
+  // Leaves play for the main menu with the code the pause menu's "MainMenu"
+  // ends the loop of play with.
   static void AddLeavePlay(DrivenGame& game, Script& script) {
     script.Do([&game] { game.GetGameScreen()->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L""); });
   }
