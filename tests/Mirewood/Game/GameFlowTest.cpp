@@ -82,3 +82,34 @@ TEST_F(GameFlowTest, AFirstStartPlaysTheGardenAndTheNextPlayContinuesTheSameGame
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GameFlowTest, ALaterStartAsksNoLanguageAndEscapeOrClosingTheWindowEndTheGame) {
+  // A first start, left by Escape in the settled menu.
+  {
+    Script script;
+    DrivenGame game(script);
+    AddStart(game, script, true);
+    script.Add(MenuSettled(game));
+    titletest::AddKey(script, game.windowId, SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(tsr::e_FunctionExitResult_None, Run(game));
+    EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
+    EXPECT_TRUE(game.shown.Saw("LanguageScreen"));
+  }
+  // The next start, as a new process would make it, left by closing the window.
+  Fresh();
+  Script script;
+  DrivenGame game(script);
+  AddStart(game, script, false);
+  script.Add(MenuSettled(game));
+  script.Do([&] { wintest::Push(wintest::WindowEvent(game.windowId, SDL_WINDOWEVENT_CLOSE)); });
+  EXPECT_EQ(tsr::e_FunctionExitResult_None, Run(game));
+  EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
+  EXPECT_FALSE(game.shown.Saw("LanguageScreen"));
+  EXPECT_TRUE(game.shown.Saw("MWMenuScreen"));
+  EXPECT_TRUE(mwtest::FileExists(AppData() + "/UserData/00000000-0000-0000-0000-000000000000/framework.dat"))
+      << "the settings are saved on the way out";
+}
+
+} // namespace
