@@ -97,7 +97,8 @@ TEST_F(GameErrorsTest, AnExceptionOfAnotherKindIsLoggedAndEndsWithStatusOne) {
   char* argv[] = {program, nullptr};
   EXPECT_EQ(1, Mirewood::RunEntryPoint<NotOurs>(1, argv));
   const std::string log = mwtest::ReadFile(AppData() + "/ProgramLog/Current/tsr1-debug.log");
-  EXPECT_NE(std::string::npos, log.find("(Error) The game ended because of an unexpected error: not ours")) << log;
+  EXPECT_NE(std::string::npos, log.find("(Error) The game ended because of an unexpected error: not ours"))
+      << log;
 }
 
 } // namespace

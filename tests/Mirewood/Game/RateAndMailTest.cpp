@@ -31,7 +31,9 @@ public:
       line += L" " + parameter;
     events.push_back(line);
   }
-  int Count(const std::wstring& event) const { return static_cast<int>(std::count(events.begin(), events.end(), event)); }
+  int Count(const std::wstring& event) const {
+    return static_cast<int>(std::count(events.begin(), events.end(), event));
+  }
   std::vector<std::wstring> events;
 };
 
@@ -128,10 +130,11 @@ TEST_F(RateAndMailTest, TheMailGoesToTheMailProgramAndOnlyItsOwnSubjectEarnsTheT
   EXPECT_EQ(2, fakes->Calls());
   // Separate arguments; both addresses and every game name filled in, the
   // line break a line feed.
-  EXPECT_EQ((std::vector<std::string>{"--utf8", "--subject", "Play Mirewood with me", "--body",
-                                      "I am exploring Mirewood. Have a look: https://www.example.com/mirewood\n"
-                                      "Get it at https://www.example.com/mirewood and see you in Mirewood!"}),
-            fakes->Arguments());
+  EXPECT_EQ(
+      (std::vector<std::string>{"--utf8", "--subject", "Play Mirewood with me", "--body",
+                                "I am exploring Mirewood. Have a look: https://www.example.com/mirewood\n"
+                                "Get it at https://www.example.com/mirewood and see you in Mirewood!"}),
+      fakes->Arguments());
   EXPECT_EQ(1, statistics->Count(L"Tell-a-friend sent"));
   const std::string log = MainLog();
   EXPECT_NE(std::string::npos, log.find(": The mail could not be handed to your mail program.\n")) << log;
