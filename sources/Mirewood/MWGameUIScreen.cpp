@@ -1,6 +1,7 @@
 #include <Mirewood/GhostDetector.h>
 #include <Mirewood/InventoryBoard.h>
 #include <Mirewood/MWGameUIScreen.h>
+#include <Mirewood/PauseMenuScreen.h>
 #include <Mirewood/TaskBoard.h>
 
 #include <DelveCore/Game/GameCheatDebug.h>
@@ -105,13 +106,14 @@ void MWGameUIScreen::Construct(DelveCore::GameState& state, tsr::ProgressInfo pr
   GetObjects().AddObjects(std::vector<tsr::RefCounterPtr<tsr::TPanel>>{&GetEquipmentPanel().GetTPanel()},
                           nullptr);
 
+  m_pauseMenu = new PauseMenuScreen(GetContext(), progress.GetSubProgress(0.95f, 0.98f, "PauseMenu"));
   m_exitPopup = new tsr::TModalScreen(
       GetContext(), progress.GetSubProgress(0.98f, 1.0f, "GameExit"),
       tsr::TScreenSettings(L"project/Popups/GameExit", tsr::e_TScreenType_Popup, nullptr));
 
   ApplyResolutionShift();
   m_loadAnimation = new MWGameUIAnimation(*this, GetObjects());
-  // The hint tank's own load animation joins here once it is built.
+  m_loadAnimation->AddAnimatedObject(GetHintTankAnimation());
   UpdateButtons();
   m_cheatsEnabled =
       tsr::RuntimeEnvironment::IsDebugMode() || tsr::EasySettings(L"project/Cheats")->Get(L"Enabled", false);
@@ -395,13 +397,8 @@ void MWGameUIScreen::ShowPauseMenu() {
 }
 
 tsr::ModalResult MWGameUIScreen::RunPauseMenuPopup() {
-  // The pause menu is shown here once it is built; until then play goes on.
-  static bool logged = false;
-  if (!logged) {
-    tsr::LogStream(tsr::e_LogRecord_Warning) << L"Interface: no pause menu";
-    logged = true;
-  }
-  return tsr::ModalResult();
+  GetScreenManager().ShowPopupModal(*m_pauseMenu, true, 0.0);
+  return m_pauseMenu->GetModalResult();
 }
 
 void MWGameUIScreen::QuitToMainMenu() {

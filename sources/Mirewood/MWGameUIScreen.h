@@ -26,6 +26,8 @@ namespace Mirewood {
 
 class Board;
 class GhostDetector;
+class MWGameUIAnimatedObject;
+class PauseMenuScreen;
 class InventoryBoard;
 class TaskBoard;
 
@@ -122,6 +124,7 @@ private:
   // The hint tank: built and driven from MWGameUIScreenHintTank.cpp.
   void CreateHintTank();
   tsr::TPanel* GetHintTankPanel() const;
+  MWGameUIAnimatedObject* GetHintTankAnimation() const;
   void HintTankSetHOTask(DelveCore::HOCollector* collector);
   void CalcHintTank(float seconds);
   void CopyHintTankWaterLevel();
@@ -151,6 +154,7 @@ private:
   float m_blinkPeriod = 1.0f;
   bool m_cheatsEnabled = false;
   bool m_narrow = false;
+  tsr::ScreenRefCounterPtr<PauseMenuScreen> m_pauseMenu;
   tsr::ScreenRefCounterPtr<tsr::TModalScreen> m_exitPopup;
   std::vector<tsr::RefCounterPtr<DelveCore::GameCheat>> m_runningCheats;
 };

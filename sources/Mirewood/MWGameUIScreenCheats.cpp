@@ -1,5 +1,6 @@
 // The cheat console of the interface screen.
 #include <Mirewood/MWGameUIScreen.h>
+#include <Mirewood/TextInputPopup.h>
 
 #include <DelveCore/Game/GameCheat.h>
 #include <DelveCore/Game/GameCheatDebug.h>
@@ -11,6 +12,9 @@
 #include <DelveCore/Game/TrophyList.h>
 #include <DelveCore/Level/HOCollector.h>
 
+#include <Tessera/Data/TextResource.h>
+#include <Tessera/Data/TextResourceLoader.h>
+#include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/DebugLog.h>
 
@@ -40,14 +44,15 @@ void MWGameUIScreen::ShowCheatScreen() {
   RunCheatCommand(tsr::CharConv::ToLower(input));
 }
 
-bool MWGameUIScreen::RunCheatInputPopup(std::wstring& /*command*/) {
-  // The text-input popup is shown here once it is built.
-  static bool logged = false;
-  if (!logged) {
-    tsr::LogStream(tsr::e_LogRecord_Warning) << L"Cheat console: no text-input popup";
-    logged = true;
-  }
-  return false;
+bool MWGameUIScreen::RunCheatInputPopup(std::wstring& command) {
+  const tsr::ScreenRefCounterPtr<TextInputPopup> popup =
+      new TextInputPopup(GetContext(), tsr::ProgressInfo::NoProgress());
+  popup->SetCaption(tsr::TextResourceLoader::Current().Framework().GetText(L"Common/CheatInputCaption"));
+  GetScreenManager().ShowPopupModal(*popup, false, 0.0);
+  if (popup->GetModalResult() != tsr::mr_OK)
+    return false;
+  command = popup->GetInput();
+  return true;
 }
 
 void MWGameUIScreen::RunCheatCommand(const std::wstring& command) {

@@ -10,6 +10,10 @@ tsr::TPanel* MWGameUIScreen::GetHintTankPanel() const {
   return nullptr;
 }
 
+MWGameUIAnimatedObject* MWGameUIScreen::GetHintTankAnimation() const {
+  return nullptr;
+}
+
 void MWGameUIScreen::HintTankSetHOTask(DelveCore::HOCollector* /*collector*/) {}
 
 void MWGameUIScreen::CalcHintTank(float /*seconds*/) {}

@@ -1,6 +1,7 @@
 // The interface screen over the demo data in a real window: its parts, the
 // parallax button, combining during a task, the board manager and the board
 // wait.
+#include "DelveCore/GameUI/GameUIDoubles.h"
 #include "Support/DemoWindowFixture.h"
 
 #include <DelveCore/Game/Equipment.h>
@@ -81,29 +82,8 @@ public:
   float elapsed = 0.0f;
 };
 
-// A word-list task of one sub-task, solved when told.
-class TaskDouble : public DelveCore::HOCollector {
-public:
-  TaskDouble(DelveCore::Location& location, DelveCore::HOTask& task) : HOCollector(location, nullptr, task) {}
-  int GetSubTaskCount() const override { return 1; }
-  bool IsSubTaskDone(int) const override { return solved; }
-  bool solved = false;
-};
-
-// Quits the screen's loop after the given number of frames.
-class FrameCount : public tsr::ScreenManagerEventSink {
-public:
-  FrameCount(tsr::Screen& screen, int frames) : m_screen(screen), m_frames(frames) {}
-  void OnSuperCalcScene(tsr::ScreenManager&, float) override {
-    if (m_seen++ == m_frames)
-      m_screen.QuitScreenLoop();
-  }
-
-private:
-  tsr::Screen& m_screen;
-  int m_frames;
-  int m_seen = 0;
-};
+using gameuitest::FrameCount;
+using gameuitest::TaskDouble;
 
 class GameUIScreenTest : public demotest::DemoWindowFixture {
 protected:

@@ -41,7 +41,7 @@ protected:
     const std::string minimal = gameuitest::MinimalGameUIXml();
     project.replace(project.find(minimal), minimal.size(),
                     gameuitest::MinimalGameUIXml(TitleObjects(skip, insertPos)));
-    project.replace(project.rfind("</project>"), 10, "<Popups><GameExit/></Popups></project>");
+    project.replace(project.rfind("</project>"), 10, "<Popups><PauseMenu/><GameExit/></Popups></project>");
     Put("GameData/xml/project.xml", project);
     tsr::ResourceLoader::Instance().ClearCache();
   }

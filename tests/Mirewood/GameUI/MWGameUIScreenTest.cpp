@@ -2,6 +2,8 @@
 // animation, the board buttons and slides, the board wait, the layout, the
 // tutorial-arrow targets, the ghost detector, the pause menu's results and
 // the cheat console.
+#include "DelveCore/GameUI/GameUIDoubles.h"
+#include "Mirewood/Game/TitleTestSupport.h"
 #include "Support/DemoWindowFixture.h"
 
 #include <Mirewood/Board.h>
@@ -31,6 +33,8 @@
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Game/ScreenManagerEventSink.h>
 #include <Tessera/Graphics/Sprite.h>
+#include <Tessera/Nucleus/CharConv.h>
+#include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/RuntimeEnvironment.h>
 #include <Tessera/Window/KeyboardInput.h>
 #include <Tessera/Window/Window.h>
@@ -53,14 +57,7 @@ public:
   std::vector<std::wstring> texts;
 };
 
-// A word-list task of one sub-task, solved when told.
-class TaskDouble : public DelveCore::HOCollector {
-public:
-  TaskDouble(DelveCore::Location& location, DelveCore::HOTask& task) : HOCollector(location, nullptr, task) {}
-  int GetSubTaskCount() const override { return 1; }
-  bool IsSubTaskDone(int) const override { return solved; }
-  bool solved = false;
-};
+using gameuitest::TaskDouble;
 
 // A cheat that runs until cancelled and records the cancel.
 class CheatDouble : public DelveCore::GameCheat {
@@ -101,19 +98,7 @@ public:
   int asked = 0;
 };
 
-class FrameCount : public tsr::ScreenManagerEventSink {
-public:
-  FrameCount(tsr::Screen& screen, int frames) : m_screen(screen), m_frames(frames) {}
-  void OnSuperCalcScene(tsr::ScreenManager&, float) override {
-    if (m_seen++ == m_frames)
-      m_screen.QuitScreenLoop();
-  }
-
-private:
-  tsr::Screen& m_screen;
-  int m_frames;
-  int m_seen = 0;
-};
+using gameuitest::FrameCount;
 
 class MWGameUIScreenTest : public demotest::DemoWindowFixture {
 protected:
@@ -222,8 +207,12 @@ TEST_F(MWGameUIScreenTest, LoadAnimationSlidesTheTrolleyInAndHoldsTheButtons) {
   EXPECT_EQ(start, ui->GetTrolley().Placement().GetTranslation());
 
   EnterGarden();
+  BindTask();
+  ui->ShowGameBoard(DelveCore::e_GameBoard_None);
   Click(L"InventoryOff");
   EXPECT_EQ(DelveCore::e_GameBoard_None, ui->GetShownGameBoardImpl()) << "the buttons wait for the animation";
+  RunFrames(1);
+  EXPECT_FALSE(ui->GetScoreText().IsEnabled()) << "the score waits too";
   RunFrames(45);
   const float halfway = ui->GetTrolley().Placement().GetTranslation().y;
   EXPECT_GT(halfway, 0.0f);
@@ -238,6 +227,11 @@ TEST_F(MWGameUIScreenTest, LoadAnimationSlidesTheTrolleyInAndHoldsTheButtons) {
       << "the end of the animation is a changed waited condition";
   Click(L"InventoryOff");
   EXPECT_EQ(DelveCore::e_GameBoard_Inventory, ui->GetShownGameBoardImpl());
+  RunFrames(1);
+  EXPECT_TRUE(ui->GetScoreText().IsEnabled());
+  ui->SetHOTask(nullptr);
+  RunFrames(1);
+  EXPECT_FALSE(ui->GetScoreText().IsEnabled()) << "no score without a task";
 }
 
 TEST_F(MWGameUIScreenTest, AKeyPressSpeedsTheLoadAnimationUp) {
@@ -322,19 +316,20 @@ TEST_F(MWGameUIScreenTest, SwitchingBoardsSlidesOneOutThenTheOtherIn) {
 TEST_F(MWGameUIScreenTest, HidingABoardMidSlideReversesFromWhereItStands) {
   Mirewood::InventoryBoard& board = ui->GetInventoryBoard();
   const float appear = board.GetAppearTime();
+  EXPECT_EQ(2.0f, appear) << "the default";
   const float height = board.GetTPanel().GetHeight();
   board.Appear(true);
   const int quarter = static_cast<int>(appear * 60.0f / 4);
   for (int i = 0; i < quarter; ++i)
     board.CalcScene(1.0f / 60);
   const float risen = board.GetTPanel().Placement().GetTranslation().y;
-  EXPECT_NEAR(height * 0.75f, risen, 1.0f) << "a quarter of the way up";
+  EXPECT_NEAR(height * 0.75f, risen, 1.0f) << "0.5 s into a 2 s slide, a quarter of the way up";
   board.Appear(false);
   for (int i = 0; i < quarter - 1; ++i)
     board.CalcScene(1.0f / 60);
   EXPECT_TRUE(board.IsAnimating());
   board.CalcScene(1.0f / 60);
-  EXPECT_FALSE(board.IsAnimating()) << "back down in the time it took to rise";
+  EXPECT_FALSE(board.IsAnimating()) << "back down in the 0.5 s it took to rise";
   EXPECT_NEAR(height, board.GetTPanel().Placement().GetTranslation().y, 1e-3f);
   EXPECT_TRUE(board.IsVisible()) << "visible until the frame after the slide";
   board.CalcScene(1.0f / 60);
@@ -506,6 +501,16 @@ TEST_F(MWGameUIScreenTest, PauseAndExitResultsBecomeNavigation) {
   loop.quits.clear();
   ui->OnPauseMenuResult(tsr::ModalResult());
   EXPECT_TRUE(loop.quits.empty()) << "a cancelled menu goes on playing";
+  const std::pair<const wchar_t*, int> settings[] = {{L"Language", DelveCore::e_GameNavigate_Language},
+                                                     {L"Feedback", DelveCore::e_GameNavigate_Feedback},
+                                                     {L"Review", DelveCore::e_GameNavigate_Review},
+                                                     {L"Support", DelveCore::e_GameNavigate_Support},
+                                                     {L"OK", -1}};
+  for (const auto& c : settings) {
+    loop.quits.clear();
+    ui->OnSettingsMenuResult(tsr::ModalResult(std::wstring(c.first)), false);
+    EXPECT_EQ(c.second < 0 ? std::vector<int>{} : std::vector<int>{c.second}, loop.quits) << c.first;
+  }
 }
 
 class CheatConsoleTest : public MWGameUIScreenTest {
@@ -577,6 +582,10 @@ TEST_F(CheatConsoleTest, GotoPassesTheRestWithCodeFive) {
   ui->RunCheatCommand(L"debugcellar");
   EXPECT_TRUE(loop.quits.empty()) << "matches nothing";
   EXPECT_TRUE(ui->GetRunningGameCheats().empty());
+  ui->RunCheatCommand(L"debug_nowhere");
+  EXPECT_TRUE(ui->GetRunningGameCheats().empty()) << "a debug cheat that does not start is dropped";
+  ui->RunCheatCommand(L"debug_cellar");
+  EXPECT_EQ(std::vector<std::wstring>{L"debug"}, ui->GetRunningGameCheats());
 }
 
 // The popup's path: disabled cheats never ask; capitals work; a cancel runs nothing.
@@ -638,6 +647,44 @@ TEST_F(ConsoleScreenTest, OpensOnlyWithCheatsOnAndAfterTheLoadAnimation) {
   EXPECT_EQ(2, console->paused);
   EXPECT_EQ((std::vector<int>{DelveCore::e_GameNavigate_MainMenu, DelveCore::e_GameNavigate_MainMenu}),
             loop.quits);
+}
+
+// Control, N and M in the window open the prompt; what is typed there runs.
+TEST_F(MWGameUIScreenTest, TheConsoleRunsWhatIsTypedInItsPrompt) {
+  ui->Dispose();
+  tsr::RuntimeEnvironment::Init(true, false);
+  tsr::ScreenRefCounterPtr<DelveCore::GameUIScreen> made;
+  factory->CreateGameUI(*state, *manager, loop, tsr::ProgressInfo::NoProgress(), made);
+  tsr::RuntimeEnvironment::Init(false, false);
+  ui = dynamic_cast<MWGameUIScreen*>(made.Get());
+  ui->SetActive(true);
+  FinishLoadAnimation();
+  loop.quits.clear();
+  loop.texts.clear();
+  titletest::Script script;
+  script.Add(titletest::Settled(*manager, *ui));
+  for (SDL_Scancode key : {SDL_SCANCODE_LCTRL, SDL_SCANCODE_N, SDL_SCANCODE_M})
+    script.Do([this, key] { wintest::Push(wintest::KeyEvent(windowId, true, key, KMOD_LCTRL)); });
+  // From here the prompt's own loop runs the steps.
+  script.Wait(30);
+  for (SDL_Scancode key : {SDL_SCANCODE_M, SDL_SCANCODE_N, SDL_SCANCODE_LCTRL})
+    script.Do([this, key] {
+      wintest::Push(wintest::KeyEvent(windowId, false, key, key == SDL_SCANCODE_LCTRL ? 0 : KMOD_LCTRL));
+    });
+  titletest::AddText(script, windowId, "GOTOhall");
+  titletest::AddKey(script, windowId, SDL_SCANCODE_RETURN);
+  script.Add([this] { return !loop.quits.empty(); });
+  script.Do([this] { ui->QuitScreenLoop(); });
+  manager->GetManagerEvents().AddSink(script);
+  try {
+    manager->ShowMainScreen(*ui, true, 0.0);
+  } catch (const tsr::Exception& e) {
+    ADD_FAILURE() << tsr::CharConv::WToU8(e.GetText());
+  }
+  manager->GetManagerEvents().RemoveSink(script);
+  EXPECT_TRUE(script.IsDone());
+  EXPECT_EQ(std::vector<int>{DelveCore::e_GameNavigate_GotoLevel}, loop.quits);
+  EXPECT_EQ(std::vector<std::wstring>{L"hall"}, loop.texts) << "typed in capitals, run in lower case";
 }
 
 } // namespace
