@@ -69,6 +69,8 @@ bool PopupTrailTransition::IsTransitionOver() const {
 }
 
 bool PopupTrailTransition::IsTransparent() const {
+  if (!m_target)
+    return ScreenTransitionImpl::IsTransparent();
   return GetProgress() < 1.0f;
 }
 

@@ -229,6 +229,7 @@ TEST_F(PopupTrailTransitionTest, AScreenThatIsNotATScreenGetsThePlainTimedTransi
     EXPECT_FLOAT_EQ(0.0f, transition->GetDrop());
     EXPECT_EQ(nullptr, transition->GetTrail());
     Step(*transition, 4);
+    EXPECT_FALSE(transition->IsTransparent());
     EXPECT_FALSE(transition->IsTransitionOver());
     Step(*transition, 1);
     EXPECT_TRUE(transition->IsTransitionOver());
