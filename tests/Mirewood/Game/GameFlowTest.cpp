@@ -67,7 +67,7 @@ TEST_F(GameFlowTest, AFirstStartPlaysTheGardenAndTheNextPlayContinuesTheSameGame
   EXPECT_EQ(tsr::e_FunctionExitResult_None, Run(game));
   EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
   for (const char* kind : {"LoadingScreen", "SlideShowScreen", "LanguageScreen", "MWMenuScreen",
-                           "NewPlayerScreen", "GameScreen"})
+                           "NewPlayerScreen", "GameScreen", "PauseMenuScreen"})
     EXPECT_TRUE(game.shown.Saw(kind)) << kind;
   EXPECT_EQ(L"Guest", offered);
   EXPECT_EQ(L"garden", location);

@@ -186,10 +186,13 @@ protected:
              game.GetGameRunner()->GetCurrentLocationScreen();
     };
   }
-  // Leaves play for the main menu with the code the pause menu's "MainMenu"
-  // ends the loop of play with.
+  // Leaves play for the main menu: Escape opens the pause menu, whose
+  // "MainMenu" ends play.
   static void AddLeavePlay(DrivenGame& game, Script& script) {
-    script.Do([&game] { game.GetGameScreen()->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L""); });
+    AddKey(script, game.windowId, SDL_SCANCODE_ESCAPE);
+    script.Add([&game] { return game.shown.pauseMenu && game.shown.pauseMenu->IsActive(); });
+    script.Wait(30);
+    AddClick(script, game.windowId, [&game] { return ButtonCentre(*game.shown.pauseMenu, L"MainMenu"); });
   }
 
   mwtest::TempDir temp;
