@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -50,9 +49,8 @@ bool ReadPpm(const std::string& path, Ppm& ppm) {
   return static_cast<bool>(in.read(&ppm.pixels[0], static_cast<std::streamsize>(ppm.pixels.size())));
 }
 
-// Runs the program with extra environment entries; its exit status, or -1 when
-// it did not end normally within a minute.
-int RunProgram(const std::string& program, const std::vector<std::string>& extraEnv) {
+// Starts the program with extra environment entries; 0 when it did not start.
+pid_t StartProgram(const std::string& program, const std::vector<std::string>& extraEnv) {
   std::vector<std::string> env(extraEnv);
   for (char** e = environ; *e; ++e)
     env.emplace_back(*e);
@@ -64,7 +62,13 @@ int RunProgram(const std::string& program, const std::vector<std::string>& extra
   char* argv[] = {&arg0[0], nullptr};
   pid_t pid = 0;
   if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
-    return -1;
+    return 0;
+  return pid;
+}
+
+// The exit status of the started program, or -1 when it did not end
+// normally within a minute.
+int WaitProgram(pid_t pid) {
   int status = 0;
   for (int i = 0; i < 600; ++i) {
     const pid_t done = waitpid(pid, &status, WNOHANG);
@@ -79,10 +83,15 @@ int RunProgram(const std::string& program, const std::vector<std::string>& extra
   return -1;
 }
 
+int RunProgram(const std::string& program, const std::vector<std::string>& extraEnv) {
+  const pid_t pid = StartProgram(program, extraEnv);
+  return pid ? WaitProgram(pid) : -1;
+}
+
 // The demo world is 1024 x 768, shown without stripes in a 4:3 window.
 const int c_WorldWidth = 1024;
 
-TEST(DemoTest, FadesInTheTitlePictureCentredInTheWorld) {
+TEST(DemoTest, ABoundedRunStartsIntoTheIntroAndEndsCleanly) {
   if (!std::getenv("DISPLAY"))
     GTEST_FAIL() << "no display";
   const char* binaryDir = std::getenv("MW_BINARY_DIR");
@@ -93,8 +102,7 @@ TEST(DemoTest, FadesInTheTitlePictureCentredInTheWorld) {
   const mwtest::PrivateDisplay display;
   ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
   const std::string shot = temp.File("shot.ppm");
-  // 135 frames of 1/60 s: the title's black fade is over, and the timeline
-  // animation rests between its first and second loop.
+  // 135 frames of 1/60 s: the game has loaded and the intro plays its movie.
   ASSERT_EQ(0, RunProgram(std::string(binaryDir) + "/bin/Mirewood",
                           {"MW_DEMO_FRAMES=135", "MW_DEMO_SCREENSHOT=" + shot,
                            "XDG_DATA_HOME=" + temp.File("xdg"), "DISPLAY=" + display.Name()}));
@@ -106,66 +114,64 @@ TEST(DemoTest, FadesInTheTitlePictureCentredInTheWorld) {
   const auto world = [&](double x, double y) {
     return ppm.At(static_cast<int>(x * scale), static_cast<int>(y * scale));
   };
-  const Rgb background{16, 16, 24};
-  // The 256 x 192 picture lies at (384, 288): its centre is the orange disc,
-  // its margin green, its frame cream. The drawn cursor hangs down and right
-  // from the pointer, which rests at the centre, so the disc is read above
-  // and left of it.
-  EXPECT_EQ((Rgb{224, 160, 48}), world(496, 372));
-  EXPECT_EQ((Rgb{46, 107, 58}), world(385, 289));
-  EXPECT_EQ((Rgb{240, 230, 200}), world(392, 296));
-  EXPECT_EQ((Rgb{46, 107, 58}), world(638, 478));
-  EXPECT_EQ(background, world(381, 288));
-  EXPECT_EQ(background, world(643, 478));
-  EXPECT_EQ(background, ppm.At(0, 0));
-  EXPECT_EQ(background, ppm.At(ppm.width - 1, ppm.height - 1));
-
-  // The timeline animation's orb rests where its loop began, at (40, 60).
-  EXPECT_EQ((Rgb{80, 139, 229}), world(56, 76));
-  EXPECT_EQ(background, world(37, 57));
-
-  // "1.0.49" in the demo font, centred 16 units below the picture: every
-  // lit pixel below the picture lies in the box of the text's line.
-  const int pictureBottom = static_cast<int>(482 * scale);
-  const int boxTop = static_cast<int>(496 * scale), boxBottom = static_cast<int>(536 * scale) + 1;
-  const int centre = ppm.width / 2;
-  int lit = 0, white = 0, litLeft = ppm.width, litRight = -1, stray = 0;
-  for (int y = pictureBottom; y < ppm.height; ++y)
-    for (int x = 0; x < ppm.width; ++x) {
-      if (ppm.At(x, y) == background)
-        continue;
-      const bool inBox = y >= boxTop && y < boxBottom && x >= centre - 100 && x < centre + 100;
-      if (!inBox) {
-        ++stray;
-        continue;
-      }
-      ++lit;
-      white += ppm.At(x, y) == Rgb{255, 255, 255} ? 1 : 0;
-      litLeft = std::min(litLeft, x);
-      litRight = std::max(litRight, x);
+  const Rgb black{0, 0, 0};
+  // The demo movie's four grey bars, darkest on the left, centred on black.
+  const Rgb bars[] = {world(384, 256), world(512, 256), world(640, 256), world(768, 256)};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(bars[i].r, bars[i].g);
+    EXPECT_EQ(bars[i].r, bars[i].b);
+    if (i > 0) {
+      EXPECT_GT(bars[i].r, bars[i - 1].r + 20) << "bar " << i;
     }
-  EXPECT_EQ(0, stray);
-  EXPECT_GT(lit, 300);
-  // Six glyphs about 80 pixels wide, about centred.
-  EXPECT_GT(litRight - litLeft, 60);
-  EXPECT_NEAR(centre, (litLeft + litRight) / 2, 6);
-  // White glyphs: their cores are fully covered.
-  EXPECT_GT(white, 100);
-  // The game's name in the title screen's settings, centred above the picture.
-  int nameLit = 0;
-  for (int y = static_cast<int>(200 * scale); y < static_cast<int>(260 * scale); ++y)
-    for (int x = static_cast<int>(400 * scale); x < static_cast<int>(624 * scale); ++x)
-      nameLit += ppm.At(x, y) == Rgb{255, 255, 255} ? 1 : 0;
-  EXPECT_GT(nameLit, 300);
-  EXPECT_EQ(background, world(512, 270)) << "between the name and the picture";
+  }
+  EXPECT_EQ(black, world(300, 256)) << "left of the movie";
+  EXPECT_EQ(black, world(850, 256)) << "right of the movie";
+  EXPECT_EQ(black, ppm.At(0, 0));
+  EXPECT_EQ(black, ppm.At(ppm.width - 1, ppm.height - 1));
 
   // The engine ran the game and saved the player's settings on the way out.
   const std::string appData = temp.File("xdg/Mirewood Games/Mirewood");
   EXPECT_TRUE(mwtest::FileExists(appData + "/UserData/00000000-0000-0000-0000-000000000000/framework.dat"));
   const std::string log = mwtest::ReadFile(appData + "/ProgramLog/Current/tsr1-debug.log");
   EXPECT_NE(std::string::npos, log.find("(Info) Product: Mirewood Games Mirewood Build: 1.0.49"));
+  EXPECT_NE(std::string::npos, log.find("TScreen show. Id: framework/Screens/Intro"));
+  EXPECT_NE(std::string::npos, log.find("(Info) MirewoodGame destroyed"));
   EXPECT_NE(std::string::npos, log.find("(Info) Game safe run finished."));
   EXPECT_EQ(std::string::npos, log.find("Browsing URL")) << "the demo opens no web page";
+}
+
+TEST(DemoTest, InterruptAndTerminateEndTheGameWithStatusZeroAfterTheFinalSave) {
+  if (!std::getenv("DISPLAY"))
+    GTEST_FAIL() << "no display";
+  const char* binaryDir = std::getenv("MW_BINARY_DIR");
+  ASSERT_NE(nullptr, binaryDir);
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    mwtest::TempDir temp;
+    const mwtest::PrivateDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    const std::string appData = temp.File("xdg/Mirewood Games/Mirewood");
+    const std::string logPath = appData + "/ProgramLog/Current/tsr1-debug.log";
+    const pid_t pid = StartProgram(std::string(binaryDir) + "/bin/Mirewood",
+                                   {"XDG_DATA_HOME=" + temp.File("xdg"), "DISPLAY=" + display.Name()});
+    ASSERT_NE(0, pid);
+    // Signalled once the game has loaded and plays its intro.
+    bool playing = false;
+    for (int i = 0; i < 600 && !playing; ++i) {
+      usleep(100 * 1000);
+      playing =
+          mwtest::FileExists(logPath) &&
+          mwtest::ReadFile(logPath).find("TScreen show. Id: framework/Screens/Intro") != std::string::npos;
+    }
+    EXPECT_TRUE(playing);
+    kill(pid, signal);
+    EXPECT_EQ(0, WaitProgram(pid));
+    const std::string log = mwtest::ReadFile(logPath);
+    EXPECT_NE(std::string::npos, log.find("(Info) Game loop will be stopped."));
+    EXPECT_NE(std::string::npos, log.find("(Info) Game safe run finished."));
+    EXPECT_TRUE(mwtest::FileExists(appData + "/UserData/00000000-0000-0000-0000-000000000000/framework.dat"))
+        << "the settings are saved on the way out";
+  }
 }
 
 } // namespace

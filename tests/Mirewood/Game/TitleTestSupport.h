@@ -16,17 +16,20 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace titletest {
 
 using Step = std::function<bool()>;
 
-// Runs the front step each frame before the screens are calculated; once
-// the bound is reached it fails the test and stops the game loop.
+// Runs the next step each frame before the screens are calculated, until it
+// is done; a step that runs a nested frame loop (a modal screen) lets the
+// following steps run inside it. Once the bound is reached it fails the test
+// and stops the game loop.
 class Script : public tsr::ScreenManagerEventSink {
 public:
-  explicit Script(int frameBound = 3000) : m_bound(frameBound) {}
+  explicit Script(int frameBound = 6000) : m_bound(frameBound) {}
   void Add(Step step) { m_steps.push_back(std::move(step)); }
   // Waits the given number of frames.
   void Wait(int frames) {
@@ -39,21 +42,27 @@ public:
       return true;
     });
   }
-  bool IsDone() const { return m_steps.empty(); }
+  bool IsDone() const { return m_next >= m_steps.size(); }
+  std::size_t StepsLeft() const { return m_steps.size() - m_next; }
   int Frames() const { return m_frames; }
 
   void OnSuperCalcScene(tsr::ScreenManager& manager, float) override {
     if (++m_frames == m_bound) {
-      ADD_FAILURE() << "frame bound reached with " << m_steps.size() << " steps left";
+      ADD_FAILURE() << "frame bound reached with " << StepsLeft() << " steps left";
       manager.GetContext().QuitGameLoop();
       return;
     }
-    if (!m_steps.empty() && m_steps.front()())
-      m_steps.pop_front();
+    if (IsDone())
+      return;
+    const std::size_t at = m_next;
+    m_next = at + 1;
+    if (!m_steps[at]() && m_next == at + 1)
+      m_next = at;
   }
 
 private:
   std::deque<Step> m_steps;
+  std::size_t m_next = 0;
   int m_bound;
   int m_frames = 0;
 };
@@ -70,26 +79,28 @@ inline tsr::PointT<int> ButtonCentre(const tsr::TScreen& screen, const std::wstr
       tsr::PointT<float>((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
 }
 
-// Steps of a left click at a window point: move, press, release.
-inline void AddClick(Script& script, uint32_t windowId, std::function<tsr::PointT<int>()> where) {
+// Steps of input to the window whose id is read when the step runs.
+// A left click at a window point: move, press, release.
+inline void AddClick(Script& script, const uint32_t& windowId, std::function<tsr::PointT<int>()> where) {
   auto point = std::make_shared<tsr::PointT<int>>();
+  const uint32_t* id = &windowId;
   script.Do([=] {
     *point = where();
-    wintest::Push(wintest::MotionEvent(windowId, point->x, point->y, 0));
+    wintest::Push(wintest::MotionEvent(*id, point->x, point->y, 0));
   });
-  script.Do(
-      [=] { wintest::Push(wintest::ButtonEvent(windowId, true, SDL_BUTTON_LEFT, point->x, point->y)); });
-  script.Do(
-      [=] { wintest::Push(wintest::ButtonEvent(windowId, false, SDL_BUTTON_LEFT, point->x, point->y)); });
+  script.Do([=] { wintest::Push(wintest::ButtonEvent(*id, true, SDL_BUTTON_LEFT, point->x, point->y)); });
+  script.Do([=] { wintest::Push(wintest::ButtonEvent(*id, false, SDL_BUTTON_LEFT, point->x, point->y)); });
 }
 
-inline void AddKey(Script& script, uint32_t windowId, SDL_Scancode key) {
-  script.Do([=] { wintest::Push(wintest::KeyEvent(windowId, true, key, 0)); });
-  script.Do([=] { wintest::Push(wintest::KeyEvent(windowId, false, key, 0)); });
+inline void AddKey(Script& script, const uint32_t& windowId, SDL_Scancode key) {
+  const uint32_t* id = &windowId;
+  script.Do([=] { wintest::Push(wintest::KeyEvent(*id, true, key, 0)); });
+  script.Do([=] { wintest::Push(wintest::KeyEvent(*id, false, key, 0)); });
 }
 
-inline void AddText(Script& script, uint32_t windowId, const std::string& utf8) {
-  script.Do([=] { wintest::Push(wintest::TextEvent(windowId, utf8.c_str())); });
+inline void AddText(Script& script, const uint32_t& windowId, const std::string& utf8) {
+  const uint32_t* id = &windowId;
+  script.Do([=] { wintest::Push(wintest::TextEvent(*id, utf8.c_str())); });
 }
 
 // Waits until the screen is active and every transition is over.

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "MWDemoOptions.h"
+
+#include <Tessera/Game/ScreenManagerEventSink.h>
+
+#include <memory>
+
+namespace tsr {
+class FixedStepClock;
+class ScreenManager;
+} // namespace tsr
+
+namespace Mirewood {
+
+// A bounded automated run: the game's time on the fixed 1/60 s clock and,
+// after the options' number of frames, the frame's back buffer written as
+// a screenshot and the game loop stopped.
+class MWDemoRun : public tsr::ScreenManagerEventSink {
+public:
+  MWDemoRun(tsr::ScreenManager& manager, const MWDemoOptions& options);
+  ~MWDemoRun();
+  MWDemoRun(const MWDemoRun&) = delete;
+  MWDemoRun& operator=(const MWDemoRun&) = delete;
+
+  bool IsScreenshotFailed() const { return m_screenshotFailed; }
+
+  void OnSuperCalcScene(tsr::ScreenManager& manager, float timeDelta) override;
+
+private:
+  tsr::ScreenManager& m_manager;
+  MWDemoOptions m_options;
+  std::unique_ptr<tsr::FixedStepClock> m_clock;
+  long m_frames = 0;
+  bool m_screenshotFailed = false;
+};
+
+} // namespace Mirewood

@@ -1,0 +1,360 @@
+#include "MirewoodGame.h"
+
+#include "MWCreditsScreen.h"
+#include "MWDemoRun.h"
+#include "MWGameUIFactory.h"
+#include "MWMenuScreen.h"
+#include "MainMusicSentry.h"
+
+#include <DelveCore/Game/GameExtraSettingsObserver.h>
+#include <DelveCore/Game/GameRunner.h>
+#include <DelveCore/Game/GameScreen.h>
+#include <DelveCore/Game/GameScriptRuntime.h>
+#include <DelveCore/Game/GameState.h>
+#include <DelveCore/GameUI/GameUIFactory.h>
+#include <DelveCore/GameUI/GameUIScreen.h>
+#include <DelveCore/GameUI/PopupTrailTransition.h>
+#include <DelveCore/GameUI/Remark.h>
+
+#include <Tessera/Data/Locale.h>
+#include <Tessera/Data/Player.h>
+#include <Tessera/Data/PlayerManager.h>
+#include <Tessera/Data/TextResourceLoader.h>
+#include <Tessera/Game/CustomTransitionRegistry.h>
+#include <Tessera/Game/DefaultMusicSentry.h>
+#include <Tessera/Game/GameContext.h>
+#include <Tessera/Game/ScreenManager.h>
+#include <Tessera/Game/Screens/CrashHandlingScreen.h>
+#include <Tessera/Game/Screens/InstructionsScreen.h>
+#include <Tessera/Game/Screens/LanguageScreen.h>
+#include <Tessera/Game/Screens/LoadingScreenProgressIndicator.h>
+#include <Tessera/Game/Screens/NewPlayerScreen.h>
+#include <Tessera/Game/Screens/SelectPlayerScreen.h>
+#include <Tessera/Game/Screens/SettingsScreen.h>
+#include <Tessera/Game/Screens/SlideShowScreen.h>
+#include <Tessera/Game/StandardScreens.h>
+#include <Tessera/Game/WaitProgressIndicator.h>
+#include <Tessera/Nucleus/CrashMonitor.h>
+#include <Tessera/Nucleus/DebugLog.h>
+#include <Tessera/Nucleus/Exception.h>
+#include <Tessera/Tools/AdsCenter.h>
+#include <Tessera/Tools/ApplicationStatistics.h>
+#include <Tessera/Tools/Mail.h>
+
+#include <vector>
+
+namespace Mirewood {
+
+namespace {
+
+const wchar_t* const c_MenuNavigate = L"Menu navigate";
+const wchar_t* const c_IntroNode = L"framework/Screens/Intro";
+const wchar_t* const c_CreditsNode = L"framework/Screens/Credits";
+const wchar_t* const c_InstructionsNode = L"framework/Screens/Instructions";
+// All four style bits of the instructions screen.
+const unsigned c_InstructionsStyle = 15;
+
+void LogNavigation(const wchar_t* parameter) {
+  tsr::ApplicationStatistics::LogEvent(c_MenuNavigate, std::vector<std::wstring>{parameter}, false);
+}
+
+std::wstring FrameworkText(const std::wstring& id) {
+  return tsr::TextResourceLoader::Current().Framework().GetText(id);
+}
+
+} // namespace
+
+MirewoodGame::MirewoodGame() = default;
+
+MirewoodGame::~MirewoodGame() {
+  tsr::LogStream(tsr::e_LogRecord_Info) << L"MirewoodGame destroyed";
+  if (m_mailSubscribed)
+    tsr::Mail::Instance().RemoveSink(*this);
+  m_runner = nullptr;
+  m_gameScreen = nullptr;
+  m_menu = nullptr;
+  m_manager = nullptr;
+}
+
+tsr::RefCounterPtr<DelveCore::GameUIFactory> MirewoodGame::CreateGameUIFactory() {
+  return new MWGameUIFactory;
+}
+
+std::unique_ptr<DelveCore::GameScriptRuntime> MirewoodGame::CreateScriptRuntime() {
+  return nullptr;
+}
+
+tsr::e_FunctionExitResult MirewoodGame::RunGame(tsr::ScreenManager& manager) {
+  const MWDemoOptions options = MWDemoOptions::FromEnvironment();
+  std::unique_ptr<MWDemoRun> demo;
+  if (options.maxFrames > 0)
+    demo = std::make_unique<MWDemoRun>(manager, options);
+  tsr::GameContext& context = manager.GetContext();
+  if (tsr::CrashMonitor::Instance().WasPreviousRunCrashed())
+    tsr::ShowCrashHandlingScreen(manager);
+  RegisterFactories(true);
+  m_manager = &manager;
+  LoadGame();
+  Intro();
+  if (!tsr::Locale::Instance().IsLanguageSelected())
+    Language(false);
+  {
+    const tsr::RefCounterPtr<MainMusicSentry> sentry = new MainMusicSentry(manager);
+    int state = e_State_MainMenu;
+    while (context.IsGameLoopRunning()) {
+      switch (state) {
+      case e_State_Play:
+        state = PlayGame(*sentry);
+        break;
+      case e_State_Review:
+        Review();
+        state = e_State_MainMenu;
+        break;
+      case e_State_Settings:
+        Settings();
+        state = e_State_MainMenu;
+        break;
+      case e_State_Credits:
+        Credits();
+        state = e_State_MainMenu;
+        break;
+      case e_State_Instructions:
+        Instructions();
+        state = e_State_MainMenu;
+        break;
+      case e_State_Quit:
+        context.QuitGameLoop();
+        break;
+      default:
+        state = MainMenu();
+        break;
+      }
+    }
+    tsr::AdsCenter::Instance().StopAds();
+    FreeGame();
+    RegisterFactories(false);
+  }
+  return demo && demo->IsScreenshotFailed() ? tsr::e_FunctionExitResult_Error
+                                            : tsr::e_FunctionExitResult_None;
+}
+
+void MirewoodGame::RegisterFactories(bool doRegister) const {
+  tsr::CustomTransitionRegistry& registry = tsr::CustomTransitionRegistry::Instance();
+  if (doRegister)
+    registry.Register(new DelveCore::PopupTrailTransitionFactory);
+  else
+    registry.Unregister(DelveCore::PopupTrailTransitionFactory::GetEffectNameStatic());
+}
+
+void MirewoodGame::LoadGame() {
+  const tsr::ProgressInfo root = tsr::LoadingScreenProgress(*m_manager, true, "Game");
+  m_menu = new MWMenuScreen(*m_manager, root.GetSubProgress(0.0f, 0.07f, "MenuScreen"));
+  tsr::RefCounterPtr<DelveCore::GameState> state =
+      new DelveCore::GameState(root.GetSubProgress(0.07f, 0.5f, "GameState"));
+  tsr::RefCounterPtr<DelveCore::GameUIFactory> factory = CreateGameUIFactory();
+  m_gameScreen =
+      new DelveCore::GameScreen(*state, *m_manager, *factory, root.GetSubProgress(0.5f, 0.7f, "GameScreen"));
+  m_runner = new DelveCore::GameRunner(*m_manager, *m_gameScreen, CreateScriptRuntime());
+  LoadGameState();
+  m_runner->CacheLocations(root.GetSubProgress(0.7f, 1.0f, "Locations"));
+  factory = nullptr;
+  state = nullptr;
+}
+
+void MirewoodGame::FreeGame() {
+  m_menu = nullptr;
+  m_gameScreen = nullptr;
+  m_runner = nullptr;
+}
+
+int MirewoodGame::Intro() {
+  const tsr::RefCounterPtr<tsr::SlideShowScreen> intro =
+      new tsr::SlideShowScreen(m_manager->GetContext(), tsr::XmlPath(c_IntroNode));
+  m_manager->ShowMainScreen(*intro, true, 0.0);
+  return 0;
+}
+
+int MirewoodGame::Language(bool force) {
+  tsr::RefCounterPtr<tsr::WaitProgressIndicator> indicator =
+      new tsr::WaitProgressIndicator(m_manager->GetContext());
+  tsr::ScreenRefCounterPtr<tsr::LanguageScreen> language;
+  if (m_manager->GetStandardScreens().GetScreen(tsr::e_StandardScreenType_Language, language)) {
+    indicator = nullptr;
+    language->ShowScreen(*m_manager, force);
+  }
+  return 0;
+}
+
+int MirewoodGame::MainMenu() {
+  m_manager->ShowMainScreen(*m_menu, true, 0.0);
+  if (!m_manager->GetContext().IsGameLoopRunning())
+    return e_State_Quit;
+  const tsr::ModalResult result = m_menu->GetModalResult();
+  if (result.GetCode() == tsr::mr_Cancel || result == std::wstring(L"Exit"))
+    return e_State_Quit;
+  if (result == std::wstring(L"Play"))
+    return e_State_Play;
+  if (result == std::wstring(L"RateGame"))
+    return e_State_Review;
+  if (result == std::wstring(L"Settings"))
+    return e_State_Settings;
+  if (result == std::wstring(L"Credits"))
+    return e_State_Credits;
+  if (result == std::wstring(L"Instructions"))
+    return e_State_Instructions;
+  if (result == std::wstring(L"TellAFriend"))
+    TellAFriend();
+  else if (result == std::wstring(L"NewsLetter") || result == std::wstring(L"Feedback"))
+    InfoMail(result.GetName());
+  else if (result == std::wstring(L"ChangePlayer"))
+    LoadGameState();
+  return e_State_MainMenu;
+}
+
+int MirewoodGame::PlayGame(MainMusicSentry& sentry) {
+  LogNavigation(L"Play");
+  const tsr::AdsPauseSentry adsPaused;
+  if (!CheckPlayer())
+    return e_State_MainMenu;
+  sentry.Cancel();
+  tsr::GameContext& context = m_manager->GetContext();
+  const tsr::DefaultMusicSentry music(context, false);
+  int result = e_State_Play;
+  try {
+    while (result == e_State_Play && context.IsGameLoopRunning()) {
+      if (m_runner->IsCacheLocationsNeeded())
+        m_runner->CacheLocations(tsr::LoadingScreenProgress(*m_manager, true, ""));
+      switch (m_runner->Run()) {
+      case DelveCore::e_GameNavigate_Language:
+        Language(true);
+        break;
+      case DelveCore::e_GameNavigate_Feedback:
+        InfoMail(L"Feedback");
+        break;
+      case DelveCore::e_GameNavigate_Review:
+        Review();
+        break;
+      case DelveCore::e_GameNavigate_Support:
+        Support();
+        break;
+      case DelveCore::e_GameNavigate_Instructions:
+        Instructions();
+        break;
+      case DelveCore::e_GameNavigate_MainMenu:
+        m_gameScreen->GetGameUI().GetRemark().CloseRemark();
+        result = e_State_MainMenu;
+        break;
+      case DelveCore::e_GameNavigate_CloseProgram:
+        result = e_State_Quit;
+        break;
+      default:
+        break;
+      }
+    }
+  } catch (const tsr::Exception& e) {
+    // The player goes on from the last saved game: restarting would save
+    // a fresh game over the progress.
+    m_manager->ShowErrorMessage(e.GetText());
+    m_gameScreen->ClearWaitedOps();
+    LoadGameState();
+    result = e_State_MainMenu;
+  }
+  return result;
+}
+
+bool MirewoodGame::CheckPlayer() {
+  tsr::PlayerManager& players = tsr::PlayerManager::Instance();
+  if (!players.GetActivePlayer()->IsDefault())
+    return true;
+  std::vector<tsr::RefCounterPtr<tsr::Player>> created;
+  players.GetAllPlayers(false, created);
+  tsr::StandardScreens& screens = m_manager->GetStandardScreens();
+  tsr::ScreenRefCounterPtr<tsr::TModalScreen> popup;
+  if (created.empty()) {
+    tsr::ScreenRefCounterPtr<tsr::NewPlayerScreen> newPlayer;
+    if (!screens.GetScreen(tsr::e_StandardScreenType_NewPlayer, newPlayer))
+      return false;
+    newPlayer->SetAllowCancel(true);
+    newPlayer->SetInitialPlayerName(FrameworkText(L"DefaultPlayerName"));
+    popup = newPlayer.Get();
+  } else {
+    tsr::ScreenRefCounterPtr<tsr::SelectPlayerScreen> select;
+    if (!screens.GetScreen(tsr::e_StandardScreenType_SelectPlayer, select))
+      return false;
+    popup = select.Get();
+  }
+  m_manager->ShowPopupModal(*popup, true, 0.0);
+  if (popup->GetModalResult().GetCode() != tsr::mr_OK)
+    return false;
+  LoadGameState();
+  return true;
+}
+
+void MirewoodGame::LoadGameState() {
+  DelveCore::GameState& state = m_runner->GetGameState();
+  try {
+    state.LoadGameState();
+  } catch (const tsr::Exception&) {
+    ShowError(L"Errors/GameStateLoad");
+    tsr::LogStream(tsr::e_LogRecord_Error) << L"Game is restarted because of game state loading failed.";
+    state.RestartGame();
+  }
+}
+
+int MirewoodGame::Settings() {
+  tsr::RefCounterPtr<tsr::WaitProgressIndicator> indicator =
+      new tsr::WaitProgressIndicator(m_manager->GetContext());
+  tsr::ScreenRefCounterPtr<tsr::SettingsScreen> settings;
+  if (!m_manager->GetStandardScreens().GetScreen(tsr::e_StandardScreenType_Settings, settings))
+    return 0;
+  const tsr::AdsPauseSentry adsPaused;
+  indicator = nullptr;
+  DelveCore::GameExtraSettingsObserver& observer = DelveCore::GameExtraSettingsObserver::Instance();
+  observer.AttachToSettingsScreen(tsr::ScreenRefCounterPtr<tsr::TModalScreen>(settings.Get()));
+  m_manager->ShowPopupModal(*settings, true, 0.0);
+  observer.DetachFromSettingsScreen();
+  LogNavigation(L"Settings");
+  m_runner->GetGameState().OnSettingsChanged();
+  const tsr::ModalResult result = settings->GetModalResult();
+  if (result == std::wstring(L"Language"))
+    Language(true);
+  else if (result == std::wstring(L"Feedback"))
+    InfoMail(L"Feedback");
+  else if (result == std::wstring(L"Support"))
+    Support();
+  else if (result == std::wstring(L"Review"))
+    Review();
+  return 0;
+}
+
+int MirewoodGame::Credits() {
+  const tsr::AdsPauseSentry adsPaused;
+  tsr::RefCounterPtr<tsr::WaitProgressIndicator> indicator =
+      new tsr::WaitProgressIndicator(m_manager->GetContext());
+  const tsr::RefCounterPtr<MWCreditsScreen> credits = new MWCreditsScreen(
+      m_manager->GetContext(), tsr::ProgressInfo::NoProgress(), tsr::XmlPath(c_CreditsNode));
+  indicator = nullptr;
+  m_manager->ShowMainScreen(*credits, true, 0.0);
+  LogNavigation(L"Credits");
+  return 0;
+}
+
+int MirewoodGame::Instructions() {
+  const tsr::AdsPauseSentry adsPaused;
+  tsr::RefCounterPtr<tsr::WaitProgressIndicator> indicator =
+      new tsr::WaitProgressIndicator(m_manager->GetContext());
+  const tsr::RefCounterPtr<tsr::InstructionsScreen> instructions =
+      new tsr::InstructionsScreen(m_manager->GetContext(), tsr::XmlPath(c_InstructionsNode));
+  indicator = nullptr;
+  instructions->SetInstructionsScreenStyle(c_InstructionsStyle);
+  instructions->SetSlideSpeed(0.0f);
+  m_manager->ShowMainScreen(*instructions, true, 0.0);
+  LogNavigation(L"Instructions");
+  return instructions->GetModalResult() == std::wstring(L"Menu") ? 0 : 1;
+}
+
+void MirewoodGame::ShowError(const std::wstring& frameworkTextId) const {
+  m_manager->ShowErrorMessage(FrameworkText(frameworkTextId));
+}
+
+} // namespace Mirewood

@@ -1,0 +1,104 @@
+// What the title does when play fails: the message is shown and the player
+// goes on from the last saved game; an exception of another kind ends the
+// program with status 1.
+#include "Mirewood/Game/TitleGameFixture.h"
+
+#include <Mirewood/MWEntryPoint.h>
+
+#include <DelveCore/Game/GameScript.h>
+
+#include <Tessera/Game/Screens/NewPlayerScreen.h>
+
+#include <Tessera/Nucleus/Exception.h>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+using titletest::DrivenGame;
+using titletest::Script;
+
+using GameErrorsTest = titletest::TitleGameFixture;
+
+const wchar_t* const c_LuaError = L"[string \"garden_1\"]:2: attempt to call global 'RunHOTsk' (a nil value)";
+
+// The level scripts, failing as a broken script does when armed.
+class FailingScript : public DelveCore::GameScriptRuntime {
+public:
+  explicit FailingScript(bool& armed) : m_armed(armed) {}
+  DelveCore::e_GameNavigate Run(DelveCore::GameRunner& runner) override {
+    if (m_armed) {
+      m_armed = false;
+      throw tsr::Exception(c_LuaError);
+    }
+    return m_script.Run(runner);
+  }
+  bool RunCheat(DelveCore::GameRunner& runner, const std::wstring& level) override {
+    return m_script.RunCheat(runner, level);
+  }
+
+private:
+  bool& m_armed;
+  DelveCore::GameScript m_script;
+};
+
+TEST_F(GameErrorsTest, AFailedLevelShowsItsMessageAndTheLastSavedGameGoesOn) {
+  Script script;
+  DrivenGame game(script);
+  bool armed = false;
+  game.makeRuntime = [&armed] { return std::make_unique<FailingScript>(armed); };
+  AddStart(game, script, true);
+  ClickMenu(game, script, L"Play");
+  // The first player, with the offered name.
+  script.Add([&] {
+    tsr::ScreenRefCounterPtr<tsr::NewPlayerScreen> popup;
+    return game.screens->GetStandardScreens().GetScreen(tsr::e_StandardScreenType_NewPlayer, popup) &&
+           popup->IsActive();
+  });
+  titletest::AddKey(script, game.windowId, SDL_SCANCODE_RETURN);
+  script.Add(Playing(game));
+  script.Do([&] { game.GetGameRunner()->GetGameState().SetStateFlag(L"saved", true); });
+  // Leaving play saves the game.
+  AddLeavePlay(game, script);
+  script.Add(MenuSettled(game));
+  script.Do([&] {
+    game.GetGameRunner()->GetGameState().SetStateFlag(L"unsaved", true);
+    armed = true;
+  });
+  ClickMenu(game, script, L"Play");
+  bool saved = false, unsaved = true;
+  script.Add(MenuSettled(game));
+  script.Do([&] {
+    const DelveCore::GameState& state = game.GetGameRunner()->GetGameState();
+    saved = state.GetStateFlag(L"saved");
+    unsaved = state.GetStateFlag(L"unsaved");
+  });
+  ClickMenu(game, script, L"Exit");
+
+  EXPECT_EQ(tsr::e_FunctionExitResult_None, Run(game));
+  EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
+  EXPECT_FALSE(armed) << "play ran into the failure";
+  EXPECT_TRUE(saved);
+  EXPECT_FALSE(unsaved) << "the last saved game was loaded again";
+  const std::string log = MainLog();
+  EXPECT_NE(std::string::npos, log.find(tsr::CharConv::WToU8(c_LuaError) + "\n")) << "the message was shown";
+  EXPECT_EQ(std::string::npos, log.find("(Error) The game could not be saved"));
+}
+
+class NotOurs : public tsr::Game {
+public:
+  tsr::e_FunctionExitResult RunGame(tsr::ScreenManager&) override { throw std::runtime_error("not ours"); }
+};
+
+TEST_F(GameErrorsTest, AnExceptionOfAnotherKindIsLoggedAndEndsWithStatusOne) {
+  char program[] = "Mirewood";
+  char* argv[] = {program, nullptr};
+  EXPECT_EQ(1, Mirewood::RunEntryPoint<NotOurs>(1, argv));
+  const std::string log = mwtest::ReadFile(AppData() + "/ProgramLog/Current/tsr1-debug.log");
+  EXPECT_NE(std::string::npos, log.find("(Error) The game ended because of an unexpected error: not ours"))
+      << log;
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+// The title's flow in the real game class: loading, intro, language, menu,
+// the new-player popup, play in the garden and back, and the ways out.
+#include "Mirewood/Game/TitleGameFixture.h"
+
+#include <DelveCore/LocationScreen/LocationScreen.h>
+
+#include <Tessera/Data/Player.h>
+#include <Tessera/Data/PlayerDataStorage.h>
+#include <Tessera/Data/PlayerManager.h>
+#include <Tessera/Game/Screens/NewPlayerScreen.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using titletest::DrivenGame;
+using titletest::Script;
+
+using GameFlowTest = titletest::TitleGameFixture;
+
+TEST_F(GameFlowTest, AFirstStartPlaysTheGardenAndTheNextPlayContinuesTheSameGame) {
+  Script script;
+  DrivenGame game(script);
+  AddStart(game, script, true);
+  ClickMenu(game, script, L"Play");
+  // No player yet: the new-player popup offers the default name.
+  tsr::ScreenRefCounterPtr<tsr::NewPlayerScreen> newPlayer;
+  std::wstring offered;
+  script.Add([&] {
+    return game.screens->GetStandardScreens().GetScreen(tsr::e_StandardScreenType_NewPlayer, newPlayer) &&
+           newPlayer->IsActive();
+  });
+  script.Do([&] { offered = newPlayer->GetPlayerName(); });
+  for (int i = 0; i < 5; ++i)
+    titletest::AddKey(script, game.windowId, SDL_SCANCODE_BACKSPACE);
+  titletest::AddText(script, game.windowId, "Ann");
+  titletest::AddKey(script, game.windowId, SDL_SCANCODE_RETURN);
+
+  // The garden (without parallax levels by default) with its interface; its
+  // level script has run.
+  script.Add(Playing(game));
+  std::wstring location;
+  DelveCore::GameRunner* runner = nullptr;
+  DelveCore::LocationScreen* garden = nullptr;
+  bool interfaceShown = false, scriptRan = false;
+  script.Do([&] {
+    DelveCore::GameState& state = game.GetGameRunner()->GetGameState();
+    location = state.GetCurrentLocationName();
+    runner = game.GetGameRunner();
+    garden = runner->GetCurrentLocationScreen();
+    interfaceShown = game.GetGameScreen()->GetGameUI().IsActive();
+    scriptRan = state.GetStateFlag(L"garden_searched");
+    state.SetStateFlag(L"visited", true);
+  });
+  AddLeavePlay(game, script);
+  // The next "Play" goes on with the same game objects and state.
+  ClickMenu(game, script, L"Play");
+  script.Add(Playing(game));
+  bool sameGame = false;
+  script.Do([&] {
+    sameGame = game.GetGameRunner() == runner && game.GetGameRunner()->GetCurrentLocationScreen() == garden &&
+               game.GetGameRunner()->GetGameState().GetStateFlag(L"visited");
+  });
+  AddLeavePlay(game, script);
+  ClickMenu(game, script, L"Exit");
+
+  EXPECT_EQ(tsr::e_FunctionExitResult_None, Run(game));
+  EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
+  for (const char* kind : {"LoadingScreen", "SlideShowScreen", "LanguageScreen", "MWMenuScreen",
+                           "NewPlayerScreen", "GameScreen", "PauseMenuScreen"})
+    EXPECT_TRUE(game.shown.Saw(kind)) << kind;
+  EXPECT_EQ(L"Guest", offered);
+  EXPECT_EQ(L"garden", location);
+  EXPECT_TRUE(scriptRan);
+  EXPECT_TRUE(interfaceShown);
+  EXPECT_TRUE(sameGame);
+  // The game was saved for the new player on the way out.
+  const tsr::RefCounterPtr<tsr::Player> active = tsr::PlayerManager::Instance().GetActivePlayer();
+  EXPECT_EQ(L"Ann", active->GetName());
+  EXPECT_TRUE(active->DataStorage().IsExist(L"delve"));
+  EXPECT_EQ(nullptr, game.GetGameRunner()) << "the game is freed at the end";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameFlowTest, ALaterStartAsksNoLanguageAndEscapeOrClosingTheWindowEndTheGame) {
+  // A first start, left by Escape in the settled menu.
+  {
+    Script script;
+    DrivenGame game(script);
+    AddStart(game, script, true);
+    script.Add(MenuSettled(game));
+    titletest::AddKey(script, game.windowId, SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(tsr::e_FunctionExitResult_None, Run(game));
+    EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
+    EXPECT_TRUE(game.shown.Saw("LanguageScreen"));
+  }
+  // The next start, as a new process would make it, left by closing the window.
+  Fresh();
+  Script script;
+  DrivenGame game(script);
+  AddStart(game, script, false);
+  script.Add(MenuSettled(game));
+  script.Do([&] { wintest::Push(wintest::WindowEvent(game.windowId, SDL_WINDOWEVENT_CLOSE)); });
+  EXPECT_EQ(tsr::e_FunctionExitResult_None, Run(game));
+  EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
+  EXPECT_FALSE(game.shown.Saw("LanguageScreen"));
+  EXPECT_TRUE(game.shown.Saw("MWMenuScreen"));
+  EXPECT_TRUE(mwtest::FileExists(AppData() + "/UserData/00000000-0000-0000-0000-000000000000/framework.dat"))
+      << "the settings are saved on the way out";
+}
+
+} // namespace
