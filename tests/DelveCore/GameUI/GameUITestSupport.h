@@ -1,8 +1,8 @@
 #pragma once
 // The smallest "project/Screens/GameUI" on which the interface screen builds:
 // the four task panels, the inventory panel with its scroll buttons, the
-// equipment panel, the remark bubble with its arrows, and the one glyph font
-// "Main" their texts use.
+// equipment panel, the remark bubble with its arrows, the story view, and the
+// one glyph font "Main" their texts use.
 #include "Support/WhiteBmp.h"
 
 #include <string>
@@ -30,6 +30,10 @@ inline std::string MinimalGameUIXml(const std::string& extra = std::string()) {
       "<TText><Message><Source>Main</Source><Text>-</Text></Message></TText>"
       "<ArrowSamples>" +
       arrows + "</ArrowSamples></RemarkUI>";
+  // The story view: its caption, remark template and Skip button.
+  const std::string story = "<StoryUI><TText><Caption><Source>Main</Source><Text>-</Text></Caption>"
+                            "<Remark><Source>Main</Source><Text>-</Text></Remark></TText>"
+                            "<TButton><Skip><Source>gfx/white.bmp</Source></Skip></TButton></StoryUI>";
   return "<GameUI><HOModi><TPanel><WordList><TText>" + texts + "</TText><TImage>" + strikes +
          "</TImage></WordList><PictureList><SampleImage><Position>left,top</Position></SampleImage>"
          "</PictureList><WordTask>" +
@@ -41,7 +45,7 @@ inline std::string MinimalGameUIXml(const std::string& extra = std::string()) {
          "<Position>right-8,top</Position></Right></TButton></InventoryUIPanel></TPanel></Inventory>"
          "<Equipment><TPanel><EquipmentUIPanel><Width>20</Width><Height>20</Height>"
          "<Position>right-20,bottom-20</Position></EquipmentUIPanel></TPanel></Equipment>" +
-         remark + extra + "</GameUI>";
+         remark + story + extra + "</GameUI>";
 }
 
 // Relative to the data folder, with their contents.
