@@ -34,11 +34,16 @@ protected:
     MakeScreen();
     story = new DelveCore::Story(*manager, *factory, UI(), tsr::ProgressInfo::NoProgress());
   }
-  // The test project with the stories and the given story view.
+  // The test project with the stories and, when given, the story view.
   void PutProject(const std::string& storyUI) {
     std::string project = runnertest::c_ProjectXml;
     project.insert(project.rfind("</project>"), c_Stories);
-    project.insert(project.find("</GameUI>"), storyUI);
+    // In place of the smallest interface's own story view.
+    if (!storyUI.empty()) {
+      const size_t begin = project.find("<StoryUI>");
+      const std::string end = "</StoryUI>";
+      project.replace(begin, project.find(end, begin) + end.size() - begin, storyUI);
+    }
     Put("GameData/xml/project.xml", project);
     tsr::ResourceLoader::Instance().ClearCache();
   }
