@@ -4,6 +4,7 @@
 // holds the puzzle solved and the script has enabled the next level.
 #include "DelveCore/Game/GameDemoFixture.h"
 #include "DelveCore/MiniGames/MiniGameTestSupport.h"
+#include "DelveCore/MiniGames/SlidingSearch.h"
 #include "Tessera/Window/SdlTestSupport.h"
 
 #include <DelveCore/Game/GameNavigate.h>
@@ -45,7 +46,6 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -214,46 +214,15 @@ public:
     auto& screen = dynamic_cast<DelveCore::SlidingPuzzleScreen&>(puzzle);
     const auto& state = dynamic_cast<const DelveCore::SlidingState&>(screen.GetGameState());
     const int columns = state.fieldSize.x;
-    Names start;
-    Names goal(state.gameField.size());
+    minitest::TileNames start;
+    minitest::TileNames goal(state.gameField.size());
     for (const auto& tile : state.gameField) {
       start.push_back(tile.name);
       goal[static_cast<size_t>(tile.home.x + columns * tile.home.y)] = tile.name;
     }
     std::vector<Action> clicks;
-    for (const Point& cell : Search(start, goal, columns))
+    for (const Point& cell : minitest::SlidingClicks(start, goal, columns))
       clicks.push_back(screen.GetCellWindowPoint(cell));
-    return clicks;
-  }
-
-private:
-  using Names = std::vector<std::wstring>;
-  static std::vector<Point> Search(const Names& start, const Names& goal, int columns) {
-    std::map<Names, std::pair<Names, Point>> from{{start, {Names(), Point(-1, -1)}}};
-    std::deque<Names> queue{start};
-    while (!queue.empty() && !from.count(goal)) {
-      const Names current = queue.front();
-      queue.pop_front();
-      for (int i = 0; i < static_cast<int>(current.size()); ++i) {
-        if (current[static_cast<size_t>(i)].empty())
-          continue;
-        const int c = i % columns;
-        for (int j : {i - columns, i + columns, c > 0 ? i - 1 : -1, c < columns - 1 ? i + 1 : -1}) {
-          if (j < 0 || j >= static_cast<int>(current.size()) || !current[static_cast<size_t>(j)].empty())
-            continue;
-          Names next = current;
-          std::swap(next[static_cast<size_t>(i)], next[static_cast<size_t>(j)]);
-          if (from.emplace(next, std::make_pair(current, Point(c, i / columns))).second)
-            queue.push_back(next);
-          break;
-        }
-      }
-    }
-    std::vector<Point> clicks;
-    if (!from.count(goal))
-      return clicks;
-    for (Names at = goal; at != start; at = from.at(at).first)
-      clicks.insert(clicks.begin(), from.at(at).second);
     return clicks;
   }
 };

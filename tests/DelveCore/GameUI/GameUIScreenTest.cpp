@@ -3,6 +3,7 @@
 // wait.
 #include "DelveCore/GameUI/GameUIDoubles.h"
 #include "Support/DemoWindowFixture.h"
+#include "Support/ScreenFrames.h"
 
 #include <DelveCore/Game/Equipment.h>
 #include <DelveCore/Game/GameExtraSettingsObserver.h>
@@ -83,8 +84,8 @@ public:
   float elapsed = 0.0f;
 };
 
-using gameuitest::FrameCount;
 using gameuitest::TaskDouble;
+using mwtest::FrameCount;
 
 class GameUIScreenTest : public demotest::DemoWindowFixture {
 protected:

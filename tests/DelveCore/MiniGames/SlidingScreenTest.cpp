@@ -1,6 +1,7 @@
 // The Sliding screen over the demo data, on the fake renderer with the
 // fixed-step clock: solved by mouse clicks found by a breadth-first search.
 #include "DelveCore/MiniGames/MiniGameTestSupport.h"
+#include "DelveCore/MiniGames/SlidingSearch.h"
 #include "Tessera/Game/Objects/ObjectTestSupport.h"
 
 #include <DelveCore/MiniGames/Sliding/SlidingPuzzleScreen.h>
@@ -10,43 +11,13 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
-#include <map>
 
 namespace {
 
 using tsr::RefCounterPtr;
 using Point = tsr::PointT<int>;
-using TileNames = std::vector<std::wstring>;
-
-// The cells to click, from names to the solved layout.
-std::vector<Point> Solve(const TileNames& start, const TileNames& goal, int columns) {
-  std::map<TileNames, std::pair<TileNames, Point>> from{{start, {TileNames(), Point(-1, -1)}}};
-  std::deque<TileNames> queue{start};
-  while (!queue.empty() && !from.count(goal)) {
-    const TileNames current = queue.front();
-    queue.pop_front();
-    for (int i = 0; i < static_cast<int>(current.size()); ++i) {
-      if (current[static_cast<size_t>(i)].empty())
-        continue;
-      const int c = i % columns;
-      for (int j : {i - columns, i + columns, c > 0 ? i - 1 : -1, c < columns - 1 ? i + 1 : -1}) {
-        if (j < 0 || j >= static_cast<int>(current.size()) || !current[static_cast<size_t>(j)].empty())
-          continue;
-        TileNames next = current;
-        std::swap(next[static_cast<size_t>(i)], next[static_cast<size_t>(j)]);
-        if (from.emplace(next, std::make_pair(current, Point(c, i / columns))).second)
-          queue.push_back(next);
-        break;
-      }
-    }
-  }
-  std::vector<Point> clicks;
-  for (TileNames at = goal; at != start; at = from.at(at).first)
-    clicks.insert(clicks.begin(), from.at(at).second);
-  return clicks;
-}
+using minitest::TileNames;
 
 class SlidingScreenTest : public objtest::ObjectFixture {
 protected:
@@ -105,7 +76,7 @@ TEST_F(SlidingScreenTest, SolvedByClicksTheStoredStateHoldsSolved) {
   TileNames goal(state->gameField.size());
   for (const auto& tile : state->gameField)
     goal[static_cast<size_t>(tile.home.x + columns * tile.home.y)] = tile.name;
-  const std::vector<Point> clicks = Solve(Current(), goal, columns);
+  const std::vector<Point> clicks = minitest::SlidingClicks(Current(), goal, columns);
   ASSERT_FALSE(clicks.empty());
   for (const Point& cell : clicks) {
     Click(cell);

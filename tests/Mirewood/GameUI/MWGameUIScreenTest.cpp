@@ -5,6 +5,7 @@
 #include "DelveCore/GameUI/GameUIDoubles.h"
 #include "Mirewood/Game/TitleTestSupport.h"
 #include "Support/DemoWindowFixture.h"
+#include "Support/ScreenFrames.h"
 
 #include <Mirewood/Board.h>
 #include <Mirewood/GhostDetector.h>
@@ -99,7 +100,7 @@ public:
   int asked = 0;
 };
 
-using gameuitest::FrameCount;
+using mwtest::FrameCount;
 
 class MWGameUIScreenTest : public demotest::DemoWindowFixture {
 protected:
