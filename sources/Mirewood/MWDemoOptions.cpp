@@ -4,12 +4,23 @@
 
 namespace Mirewood {
 
+namespace {
+
+bool IsSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value && std::string(value) != "0";
+}
+
+} // namespace
+
 MWDemoOptions MWDemoOptions::FromEnvironment() {
   MWDemoOptions options;
   if (const char* frames = std::getenv("MW_DEMO_FRAMES"))
     options.maxFrames = std::atol(frames);
   if (const char* shot = std::getenv("MW_DEMO_SCREENSHOT"))
     options.screenshotPath = shot;
+  options.skipIntro = IsSet("MW_DEMO_SKIP_INTRO");
+  options.quitAtMenu = IsSet("MW_DEMO_QUIT_AT_MENU");
   return options;
 }
 

@@ -6,11 +6,19 @@ namespace Mirewood {
 
 // Bounds of an automated run, from the environment: MW_DEMO_FRAMES=N stops
 // after N drawn frames on a fixed 1/60 s clock; MW_DEMO_SCREENSHOT=path writes
-// the last frame's back buffer to path as a binary PPM (P6).
+// the last frame's back buffer to path as a binary PPM (P6);
+// MW_DEMO_SKIP_INTRO=1 closes the intro on its first frame as Escape does and
+// takes the shown language on a first start's language screen as OK does;
+// MW_DEMO_QUIT_AT_MENU=1 stops on the main menu's first settled frame.
+// Any of them runs the game on the fixed clock.
 struct MWDemoOptions {
   // 0 runs until the window is closed.
   long maxFrames = 0;
   std::string screenshotPath;
+  bool skipIntro = false;
+  bool quitAtMenu = false;
+
+  bool IsBounded() const { return maxFrames > 0 || skipIntro || quitAtMenu; }
 
   static MWDemoOptions FromEnvironment();
 };

@@ -1,7 +1,10 @@
 #include "MWDemoRun.h"
+#include "MWMenuScreen.h"
 
 #include <Tessera/Game/GameContext.h>
 #include <Tessera/Game/ScreenManager.h>
+#include <Tessera/Game/Screens/LanguageScreen.h>
+#include <Tessera/Game/Screens/SlideShowScreen.h>
 #include <Tessera/Game/Tools/FixedStepClock.h>
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Window/Window.h>
@@ -45,9 +48,30 @@ MWDemoRun::~MWDemoRun() {
   m_clock->Detach();
 }
 
+bool MWDemoRun::SkipScreens(tsr::ScreenManager& manager) {
+  tsr::ScreenRefCounterPtr<tsr::Screen> screen;
+  if (!manager.GetMainScreen(screen))
+    return false;
+  if (m_options.skipIntro && !m_introSkipped) {
+    if (auto* intro = dynamic_cast<tsr::SlideShowScreen*>(screen.Get())) {
+      intro->QuitScreenLoop(tsr::ModalResult(tsr::mr_Cancel));
+      m_introSkipped = true;
+    }
+  }
+  if (m_options.skipIntro)
+    if (auto* language = dynamic_cast<tsr::LanguageScreen*>(screen.Get()))
+      language->OnOK();
+  const auto* menu = dynamic_cast<const MWMenuScreen*>(screen.Get());
+  return m_options.quitAtMenu && menu && menu->IsSettled();
+}
+
 void MWDemoRun::OnSuperCalcScene(tsr::ScreenManager& manager, float /*timeDelta*/) {
   tsr::GameContext& context = manager.GetContext();
-  if (++m_frames < m_options.maxFrames || !context.IsGameLoopRunning())
+  ++m_frames;
+  const bool atMenu = SkipScreens(manager);
+  if (!context.IsGameLoopRunning())
+    return;
+  if (!atMenu && (m_options.maxFrames <= 0 || m_frames < m_options.maxFrames))
     return;
   // This frame is drawn and not yet shown.
   if (!m_options.screenshotPath.empty()) {

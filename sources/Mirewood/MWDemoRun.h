@@ -13,9 +13,11 @@ class ScreenManager;
 
 namespace Mirewood {
 
-// A bounded automated run: the game's time on the fixed 1/60 s clock and,
-// after the options' number of frames, the frame's back buffer written as
-// a screenshot and the game loop stopped.
+// A bounded automated run: the game's time on the fixed 1/60 s clock, the
+// intro and a first start's language screen passed as a player passes them,
+// and, after the options' number of frames or on the main menu's first
+// settled frame, the frame's back buffer written as a screenshot and the
+// game loop stopped.
 class MWDemoRun : public tsr::ScreenManagerEventSink {
 public:
   MWDemoRun(tsr::ScreenManager& manager, const MWDemoOptions& options);
@@ -28,11 +30,15 @@ public:
   void OnSuperCalcScene(tsr::ScreenManager& manager, float timeDelta) override;
 
 private:
+  // Passes the screens to skip; true on a settled main menu to stop at.
+  bool SkipScreens(tsr::ScreenManager& manager);
+
   tsr::ScreenManager& m_manager;
   MWDemoOptions m_options;
   std::unique_ptr<tsr::FixedStepClock> m_clock;
   long m_frames = 0;
   bool m_screenshotFailed = false;
+  bool m_introSkipped = false;
 };
 
 } // namespace Mirewood

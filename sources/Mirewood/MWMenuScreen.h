@@ -42,6 +42,8 @@ public:
   // "RateGame" once the game was rated.
   void UpdateUnderPlayButtons();
 
+  // The opening assembly is over (Play takes input).
+  bool IsSettled() const { return !IsPlayGrayed(); }
   bool IsFast() const { return m_fast; }
   float GetBlinkMin() const { return m_blinkMin; }
   float GetBlinkMax() const { return m_blinkMax; }

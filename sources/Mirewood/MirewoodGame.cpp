@@ -87,7 +87,7 @@ std::unique_ptr<DelveCore::GameScriptRuntime> MirewoodGame::CreateScriptRuntime(
 tsr::e_FunctionExitResult MirewoodGame::RunGame(tsr::ScreenManager& manager) {
   const MWDemoOptions options = MWDemoOptions::FromEnvironment();
   std::unique_ptr<MWDemoRun> demo;
-  if (options.maxFrames > 0)
+  if (options.IsBounded())
     demo = std::make_unique<MWDemoRun>(manager, options);
   tsr::GameContext& context = manager.GetContext();
   if (tsr::CrashMonitor::Instance().WasPreviousRunCrashed())

@@ -1,3 +1,4 @@
+#include "Support/ChildProcess.h"
 #include "Support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -7,13 +8,9 @@
 #include <cstring>
 #include <fstream>
 #include <signal.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -49,53 +46,28 @@ bool ReadPpm(const std::string& path, Ppm& ppm) {
   return static_cast<bool>(in.read(&ppm.pixels[0], static_cast<std::streamsize>(ppm.pixels.size())));
 }
 
-// Starts the program with extra environment entries; 0 when it did not start.
-pid_t StartProgram(const std::string& program, const std::vector<std::string>& extraEnv) {
-  std::vector<std::string> env(extraEnv);
-  for (char** e = environ; *e; ++e)
-    env.emplace_back(*e);
-  std::vector<char*> envp;
-  for (std::string& e : env)
-    envp.push_back(&e[0]);
-  envp.push_back(nullptr);
-  std::string arg0 = program;
-  char* argv[] = {&arg0[0], nullptr};
-  pid_t pid = 0;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
-    return 0;
-  return pid;
-}
+using mwtest::RunProgram;
+using mwtest::StartProgram;
+using mwtest::WaitProgram;
 
-// The exit status of the started program, or -1 when it did not end
-// normally within a minute.
-int WaitProgram(pid_t pid) {
-  int status = 0;
-  for (int i = 0; i < 600; ++i) {
-    const pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid)
-      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (done < 0)
-      return -1;
-    usleep(100 * 1000);
+// The game as the build made it, on a display.
+class DemoTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY"))
+      GTEST_FAIL() << "no display";
+    const char* binaryDir = std::getenv("MW_BINARY_DIR");
+    ASSERT_NE(nullptr, binaryDir);
+    m_game = std::string(binaryDir) + "/bin/Mirewood";
   }
-  kill(pid, SIGKILL);
-  waitpid(pid, &status, 0);
-  return -1;
-}
 
-int RunProgram(const std::string& program, const std::vector<std::string>& extraEnv) {
-  const pid_t pid = StartProgram(program, extraEnv);
-  return pid ? WaitProgram(pid) : -1;
-}
+  std::string m_game;
+};
 
 // The demo world is 1024 x 768, shown without stripes in a 4:3 window.
 const int c_WorldWidth = 1024;
 
-TEST(DemoTest, ABoundedRunStartsIntoTheIntroAndEndsCleanly) {
-  if (!std::getenv("DISPLAY"))
-    GTEST_FAIL() << "no display";
-  const char* binaryDir = std::getenv("MW_BINARY_DIR");
-  ASSERT_NE(nullptr, binaryDir);
+TEST_F(DemoTest, ABoundedRunStartsIntoTheIntroAndEndsCleanly) {
   mwtest::TempDir temp;
   // Alone on its display: a window of another test would take the focus,
   // and an inactive game idles.
@@ -103,9 +75,8 @@ TEST(DemoTest, ABoundedRunStartsIntoTheIntroAndEndsCleanly) {
   ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
   const std::string shot = temp.File("shot.ppm");
   // 135 frames of 1/60 s: the game has loaded and the intro plays its movie.
-  ASSERT_EQ(0, RunProgram(std::string(binaryDir) + "/bin/Mirewood",
-                          {"MW_DEMO_FRAMES=135", "MW_DEMO_SCREENSHOT=" + shot,
-                           "XDG_DATA_HOME=" + temp.File("xdg"), "DISPLAY=" + display.Name()}));
+  ASSERT_EQ(0, RunProgram(m_game, {"MW_DEMO_FRAMES=135", "MW_DEMO_SCREENSHOT=" + shot,
+                                   "XDG_DATA_HOME=" + temp.File("xdg"), "DISPLAY=" + display.Name()}));
 
   Ppm ppm;
   ASSERT_TRUE(ReadPpm(shot, ppm));
@@ -140,11 +111,7 @@ TEST(DemoTest, ABoundedRunStartsIntoTheIntroAndEndsCleanly) {
   EXPECT_EQ(std::string::npos, log.find("Browsing URL")) << "the demo opens no web page";
 }
 
-TEST(DemoTest, InterruptAndTerminateEndTheGameWithStatusZeroAfterTheFinalSave) {
-  if (!std::getenv("DISPLAY"))
-    GTEST_FAIL() << "no display";
-  const char* binaryDir = std::getenv("MW_BINARY_DIR");
-  ASSERT_NE(nullptr, binaryDir);
+TEST_F(DemoTest, InterruptAndTerminateEndTheGameWithStatusZeroAfterTheFinalSave) {
   for (const int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal);
     mwtest::TempDir temp;
@@ -152,8 +119,8 @@ TEST(DemoTest, InterruptAndTerminateEndTheGameWithStatusZeroAfterTheFinalSave) {
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     const std::string appData = temp.File("xdg/Mirewood Games/Mirewood");
     const std::string logPath = appData + "/ProgramLog/Current/tsr1-debug.log";
-    const pid_t pid = StartProgram(std::string(binaryDir) + "/bin/Mirewood",
-                                   {"XDG_DATA_HOME=" + temp.File("xdg"), "DISPLAY=" + display.Name()});
+    const pid_t pid =
+        StartProgram(m_game, {"XDG_DATA_HOME=" + temp.File("xdg"), "DISPLAY=" + display.Name()});
     ASSERT_NE(0, pid);
     // Signalled once the game has loaded and plays its intro.
     bool playing = false;
@@ -172,6 +139,47 @@ TEST(DemoTest, InterruptAndTerminateEndTheGameWithStatusZeroAfterTheFinalSave) {
     EXPECT_TRUE(mwtest::FileExists(appData + "/UserData/00000000-0000-0000-0000-000000000000/framework.dat"))
         << "the settings are saved on the way out";
   }
+}
+
+// The game time (fixed clock) of the first log line holding what, or -1.
+double LoggedTime(const std::string& log, const std::string& what) {
+  const std::size_t at = log.find(what);
+  if (at == std::string::npos)
+    return -1;
+  const std::size_t lineStart = log.rfind('\n', at) + 1; // npos + 1 is 0
+  const std::size_t info = log.find(" (", lineStart);
+  const std::size_t timeStart = log.rfind(' ', info - 1) + 1;
+  return std::atof(log.substr(timeStart, info - timeStart).c_str());
+}
+
+TEST_F(DemoTest, SkippingTheIntroReachesTheSettledMenuAndTheFirstStartKeepsTheShownLanguage) {
+  mwtest::TempDir temp;
+  const mwtest::PrivateDisplay display;
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+  const std::vector<std::string> env = {"MW_DEMO_SKIP_INTRO=1", "MW_DEMO_QUIT_AT_MENU=1",
+                                        "XDG_DATA_HOME=" + temp.File("xdg"), "DISPLAY=" + display.Name()};
+  const std::string logPath = temp.File("xdg/Mirewood Games/Mirewood/ProgramLog/Current/tsr1-debug.log");
+  const std::string language = "TScreen show. Id: framework/Screens/Language";
+  const std::string menu = "TScreen show. Id: framework/Screens/MainMenu";
+  // Without a stop on the menu the game runs on until the wait gives up.
+  ASSERT_EQ(0, RunProgram(m_game, env));
+  std::string log = mwtest::ReadFile(logPath);
+  EXPECT_NE(std::string::npos, log.find(language)) << "a first start asks for the language";
+  EXPECT_NE(std::string::npos, log.find("Language changed. Id: EN Temporary: 0"));
+  const double intro = LoggedTime(log, "TScreen show. Id: framework/Screens/Intro");
+  const double shown = LoggedTime(log, menu);
+  const double quit = LoggedTime(log, "Game loop finished.");
+  ASSERT_GE(intro, 0.0);
+  ASSERT_GE(shown, 0.0);
+  // The intro's movie lasts about 12 s; the menu assembles itself in about 2 s.
+  EXPECT_LT(shown - intro, 0.5);
+  EXPECT_GT(quit - shown, 1.0);
+  EXPECT_LT(quit - shown, 4.0);
+
+  ASSERT_EQ(0, RunProgram(m_game, env));
+  log = mwtest::ReadFile(logPath);
+  EXPECT_EQ(std::string::npos, log.find(language)) << "the language was chosen before";
+  EXPECT_NE(std::string::npos, log.find(menu));
 }
 
 } // namespace
