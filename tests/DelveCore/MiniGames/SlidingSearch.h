@@ -14,7 +14,8 @@ namespace minitest {
 // The tile names cell by cell, row after row; an empty name is the gap.
 using TileNames = std::vector<std::wstring>;
 
-inline std::vector<tsr::PointT<int>> SlidingClicks(const TileNames& start, const TileNames& goal, int columns) {
+inline std::vector<tsr::PointT<int>> SlidingClicks(const TileNames& start, const TileNames& goal,
+                                                   int columns) {
   using Point = tsr::PointT<int>;
   std::map<TileNames, std::pair<TileNames, Point>> from{{start, {TileNames(), Point(-1, -1)}}};
   std::deque<TileNames> queue{start};

@@ -100,16 +100,18 @@ TEST_F(MWCreditsScreenTest, TheSlideSpeedSetsWhereTheLogoStarts) {
     tsr::RectT<float> screen;
     credits->GetScreenRect(screen);
     const tsr::RectT<float> logo = credits->GetLogo().GetSprite()->GetPlacementRect(true);
-    if (c.start < 0)
+    if (c.start < 0) {
       EXPECT_FLOAT_EQ(screen.top, logo.bottom);
-    else if (c.start > 0)
+    } else if (c.start > 0) {
       EXPECT_FLOAT_EQ(screen.bottom, logo.top);
+    }
     for (int frame = 0; frame < 10; ++frame)
       menutest::Frame(*credits);
-    if (c.start == 0)
+    if (c.start == 0) {
       EXPECT_EQ(0.0f, LogoPlacement().GetTranslation().y) << "never moves";
-    else
+    } else {
       EXPECT_NE(0.0f, LogoPlacement().GetTranslation().y);
+    }
   }
 }
 
