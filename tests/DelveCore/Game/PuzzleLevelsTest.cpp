@@ -95,8 +95,9 @@ Point Centre(const tsr::TScreen& screen, const tsr::TImage& image) {
 // drop from the inventory does.
 void ApplyAt(DelveCore::Location& location, DelveCore::GameState& state, const std::wstring& item,
              const Point& at) {
-  if (!state.GetInventory()->IsItemInInventory(item))
+  if (!state.GetInventory()->IsItemInInventory(item)) {
     EXPECT_TRUE(state.GetInventory()->AddItem(item));
+  }
   EXPECT_EQ(DelveCore::e_InventoryApplyResult_Accepted, location.ApplyInventory(at, at, item))
       << Narrow(item);
 }
