@@ -5,6 +5,7 @@
 #include <Tessera/Graphics/TiledSpriteOpaqueMask.h>
 #include <Tessera/Imaging/Image.h>
 #include <Tessera/Imaging/ImageLoader.h>
+#include <Tessera/Nucleus/Exception.h>
 
 #include <algorithm>
 #include <cmath>
@@ -79,6 +80,11 @@ void TiledSprite::CreateTiles(const ImageTilesLoader& loader,
         w = FitPiece(w, width - x, m_smallestTileSize);
       RefCounterPtr<Sprite> tile;
       loader.CreateTileSprite(RectT<int>(x, y, std::min(x + w, width), bottom), m_traits, tile);
+      // A tile without a texture (a picture that cannot be loaded) fails the
+      // whole picture; the tiles shown so far stay.
+      if (!tile)
+        ExceptionStream() << L"The tile at " << x << L", " << y << L" of a tiled picture could not be made."
+                          << ExceptionEnd;
       tile->Placement().SetPosition(PointT<float>(static_cast<float>(x), static_cast<float>(y)));
       tiles.push_back(tile);
       x += w;

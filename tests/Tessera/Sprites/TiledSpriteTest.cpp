@@ -1,12 +1,16 @@
 #include "SpriteTestDoubles.h"
 
+#include <Tessera/Graphics/ImageTilesLoader.h>
 #include <Tessera/Graphics/Sprite.h>
 #include <Tessera/Graphics/TiledSprite.h>
+#include <Tessera/Imaging/Image.h>
+#include <Tessera/Nucleus/Exception.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 using namespace tsr;
 using namespace spritetest;
@@ -91,6 +95,39 @@ TEST(TiledSpriteTest, OpaqueMaskJoinsTheTilesMasks) {
   EXPECT_FALSE(mask->IsMaskPixel(PointT<int>(200, 5)));
   EXPECT_FALSE(
       RefCounterPtr<TiledSprite>(new TiledSprite(*scene.renderer, *image, 0, 64, 0))->GetOpaqueMask(mask));
+}
+
+// Gives its tiles from the scene's renderer, or none from the given tile on.
+class FailingTiles : public ImageTilesLoader {
+public:
+  FailingTiles(Renderer& renderer, Image& image, std::size_t failAt)
+      : m_tiles(renderer, image), m_failAt(failAt) {}
+  int GetImageWidth() const override { return m_tiles.GetImageWidth(); }
+  int GetImageHeight() const override { return m_tiles.GetImageHeight(); }
+  void CreateTileSprite(const RectT<int>& rect, int traits, RefCounterPtr<Sprite>& sprite) const override {
+    if (m_made++ >= m_failAt)
+      sprite = nullptr;
+    else
+      m_tiles.CreateTileSprite(rect, traits, sprite);
+  }
+
+private:
+  impl::ImageTilesLoaderFromImage m_tiles;
+  std::size_t m_failAt;
+  mutable std::size_t m_made = 0;
+};
+
+TEST(TiledSpriteTest, ATileThatCannotBeMadeFailsThePictureAndKeepsTheShownOne) {
+  SpriteScene scene;
+  scene.renderer->maxTextureSize = 256;
+  RefCounterPtr<Image> image = new Image(384, 128, e_PixelType_RGBA8);
+  RefCounterPtr<TiledSprite> sprite = new TiledSprite(*scene.renderer, *image, 0, 64, 0);
+  const std::vector<RefCounterPtr<Sprite>> shown = sprite->GetTiles();
+  RefCounterPtr<Image> larger = new Image(512, 256, e_PixelType_RGBA8);
+  EXPECT_THROW(sprite->SetImage(FailingTiles(*scene.renderer, *larger, 1)), Exception);
+  EXPECT_EQ(shown, sprite->GetTiles());
+  EXPECT_EQ(384, sprite->GetWidth());
+  EXPECT_THROW(TiledSprite(*scene.renderer, FailingTiles(*scene.renderer, *image, 0), 0, 64, 0), Exception);
 }
 
 } // namespace
