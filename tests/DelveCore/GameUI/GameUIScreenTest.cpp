@@ -2,7 +2,7 @@
 // parallax button, combining during a task, the board manager and the board
 // wait.
 #include "DelveCore/GameUI/GameUIDoubles.h"
-#include "Support/DemoWindowFixture.h"
+#include "DelveCore/GameUI/InterfaceFixture.h"
 #include "Support/ScreenFrames.h"
 
 #include <DelveCore/Game/Equipment.h>
@@ -73,8 +73,9 @@ public:
   void UpdateScore(const std::wstring& text) override {
     score = text;
     elapsed += GetClock().GetTimeDelta();
-    if (GetClock().GetTimeDelta() > 0.0f)
+    if (GetClock().GetTimeDelta() > 0.0f) {
       EXPECT_FLOAT_EQ(1.0f / 60, GetClock().GetTimeDelta()) << "the fixed-step clock";
+    }
   }
 
   e_GameBoard shown = DelveCore::e_GameBoard_None;
@@ -85,17 +86,13 @@ public:
 };
 
 using gameuitest::TaskDouble;
-using mwtest::FrameCount;
 
-class GameUIScreenTest : public demotest::DemoWindowFixture {
+class GameUIScreenTest : public gameuitest::InterfaceFixture {
 protected:
   void SetUp() override {
-    DemoWindowFixture::SetUp();
+    InterfaceFixture::SetUp();
     if (HasFatalFailure())
       return;
-    manager = new tsr::ScreenManager(*context, nullptr);
-    state = new DelveCore::GameState(tsr::ProgressInfo::NoProgress());
-    state->RestartGame();
     ui = new TestUI(*state, *manager, loop, factory);
     ui->SetActive(true);
   }
@@ -104,23 +101,7 @@ protected:
       ui->Dispose();
     ui = nullptr;
     task = nullptr;
-    for (const tsr::ScreenRefCounterPtr<DelveCore::LocationScreen>& made : locationScreens)
-      made->Dispose(false);
-    locationScreens.clear();
-    if (manager)
-      manager->ReleaseScreens();
-    manager = nullptr;
-    state = nullptr;
-    DemoWindowFixture::TearDown();
-  }
-  DelveCore::Location& Find(const wchar_t* name) const {
-    return *state->GetLocationManager().FindLocation(name);
-  }
-  DelveCore::LocationScreen& MakeLocationScreen(const wchar_t* name) {
-    tsr::ScreenRefCounterPtr<DelveCore::LocationScreen> made;
-    DelveCore::LocationScreen::Create(*context, nullptr, Find(name), tsr::ProgressInfo::NoProgress(), made);
-    locationScreens.push_back(made);
-    return *made;
+    InterfaceFixture::TearDown();
   }
   // A word-list task in the garden, bound to the interface.
   TaskDouble& BindTask() {
@@ -130,21 +111,13 @@ protected:
     return *task;
   }
   // Runs the screen's own frame loop on the fixed-step clock.
-  void RunFrames(int frames) {
-    FrameCount count(*ui, frames);
-    manager->GetManagerEvents().AddSink(count);
-    manager->ShowMainScreen(*ui, true, 0.0);
-    manager->GetManagerEvents().RemoveSink(count);
-  }
+  void RunFrames(int frames) { mwtest::RunScreenFrames(*manager, *ui, frames); }
   std::wstring Caption() const { return ui->GetParallaxButton()->GetCaption()->GetText().GetText(); }
 
   LoopDouble loop;
   NoFactory factory;
-  RefCounterPtr<tsr::ScreenManager> manager;
-  RefCounterPtr<DelveCore::GameState> state;
   RefCounterPtr<TestUI> ui;
   RefCounterPtr<TaskDouble> task;
-  std::vector<tsr::ScreenRefCounterPtr<DelveCore::LocationScreen>> locationScreens;
 };
 
 TEST_F(GameUIScreenTest, BuildsItsPartsFromTheDemoSettings) {

@@ -1,7 +1,7 @@
 // The remark controller on the demo interface in a real window, drawing
 // through a recording renderer: priorities, the click rule, the waits, the
 // click penalty and tutorial arrows.
-#include "Support/DemoWindowFixture.h"
+#include "DelveCore/GameUI/InterfaceFixture.h"
 #include "Support/ScreenFrames.h"
 
 #include <DelveCore/Game/GameScreenLoopController.h>
@@ -96,15 +96,12 @@ public:
   float elapsed = 0.0f;
 };
 
-class RemarkTest : public demotest::DemoWindowFixture {
+class RemarkTest : public gameuitest::InterfaceFixture {
 protected:
   void SetUp() override {
-    DemoWindowFixture::SetUp();
+    InterfaceFixture::SetUp();
     if (HasFatalFailure())
       return;
-    manager = new tsr::ScreenManager(*context, nullptr);
-    state = new DelveCore::GameState(tsr::ProgressInfo::NoProgress());
-    state->RestartGame();
     ui = new TestUI(*state, *manager, loop, factory);
     ui->SetActive(true);
   }
@@ -112,24 +109,10 @@ protected:
     if (ui)
       ui->Dispose();
     ui = nullptr;
-    for (const tsr::ScreenRefCounterPtr<DelveCore::LocationScreen>& made : locationScreens)
-      made->Dispose(false);
-    locationScreens.clear();
-    if (manager)
-      manager->ReleaseScreens();
-    manager = nullptr;
-    state = nullptr;
-    DemoWindowFixture::TearDown();
+    InterfaceFixture::TearDown();
   }
   DelveCore::Remark& Remark() const { return ui->GetRemark(); }
   RemarkUIDouble& Drawn() const { return *factory.made; }
-  DelveCore::LocationScreen& MakeLocationScreen(const wchar_t* name) {
-    tsr::ScreenRefCounterPtr<DelveCore::LocationScreen> made;
-    DelveCore::LocationScreen::Create(*context, nullptr, *state->GetLocationManager().FindLocation(name),
-                                      tsr::ProgressInfo::NoProgress(), made);
-    locationScreens.push_back(made);
-    return *made;
-  }
   // Runs the screen's own frame loop on the fixed-step clock.
   void RunFrames(int frames) { mwtest::RunScreenFrames(*manager, *ui, frames); }
   // Frames until the remark has been up for the given time.
@@ -155,10 +138,7 @@ protected:
 
   LoopDouble loop;
   FactoryDouble factory;
-  RefCounterPtr<tsr::ScreenManager> manager;
-  RefCounterPtr<DelveCore::GameState> state;
   RefCounterPtr<TestUI> ui;
-  std::vector<tsr::ScreenRefCounterPtr<DelveCore::LocationScreen>> locationScreens;
 };
 
 TEST_F(RemarkTest, PrioritiesDecideWhetherANewRemarkReplacesTheShownOne) {

@@ -3,8 +3,8 @@
 // tutorial-arrow targets, the ghost detector, the pause menu's results and
 // the cheat console.
 #include "DelveCore/GameUI/GameUIDoubles.h"
+#include "DelveCore/GameUI/InterfaceFixture.h"
 #include "Mirewood/Game/TitleTestSupport.h"
-#include "Support/DemoWindowFixture.h"
 #include "Support/ScreenFrames.h"
 
 #include <Mirewood/Board.h>
@@ -100,17 +100,12 @@ public:
   int asked = 0;
 };
 
-using mwtest::FrameCount;
-
-class MWGameUIScreenTest : public demotest::DemoWindowFixture {
+class MWGameUIScreenTest : public gameuitest::InterfaceFixture {
 protected:
   void SetUp() override {
-    DemoWindowFixture::SetUp();
+    InterfaceFixture::SetUp();
     if (HasFatalFailure())
       return;
-    manager = new tsr::ScreenManager(*context, nullptr);
-    state = new DelveCore::GameState(tsr::ProgressInfo::NoProgress());
-    state->RestartGame();
     factory = new Mirewood::MWGameUIFactory;
     tsr::ScreenRefCounterPtr<DelveCore::GameUIScreen> made;
     factory->CreateGameUI(*state, *manager, loop, tsr::ProgressInfo::NoProgress(), made);
@@ -123,38 +118,18 @@ protected:
       ui->Dispose();
     ui = nullptr;
     task = nullptr;
-    for (const tsr::ScreenRefCounterPtr<DelveCore::LocationScreen>& made : locationScreens)
-      made->Dispose(false);
-    locationScreens.clear();
-    if (manager)
-      manager->ReleaseScreens();
-    manager = nullptr;
-    state = nullptr;
     factory = nullptr;
-    DemoWindowFixture::TearDown();
-  }
-  DelveCore::Location& Find(const wchar_t* name) const {
-    return *state->GetLocationManager().FindLocation(name);
+    InterfaceFixture::TearDown();
   }
   void EnterGarden() { Enter(L"garden"); }
-  void Enter(const wchar_t* name) {
-    tsr::ScreenRefCounterPtr<DelveCore::LocationScreen> made;
-    DelveCore::LocationScreen::Create(*context, nullptr, Find(name), tsr::ProgressInfo::NoProgress(), made);
-    locationScreens.push_back(made);
-    ui->SetLocationScreen(made.Get());
-  }
+  void Enter(const wchar_t* name) { ui->SetLocationScreen(&MakeLocationScreen(name)); }
   TaskDouble& BindTask() {
     RefCounterPtr<DelveCore::WordListHOTask> words = new DelveCore::WordListHOTask;
     task = new TaskDouble(Find(L"garden"), *words);
     ui->SetHOTask(task.Get());
     return *task;
   }
-  void RunFrames(int frames) {
-    FrameCount count(*ui, frames);
-    manager->GetManagerEvents().AddSink(count);
-    manager->ShowMainScreen(*ui, true, 0.0);
-    manager->GetManagerEvents().RemoveSink(count);
-  }
+  void RunFrames(int frames) { mwtest::RunScreenFrames(*manager, *ui, frames); }
   // Runs until the load animation is over (bounded).
   void FinishLoadAnimation() {
     EnterGarden();
@@ -166,11 +141,8 @@ protected:
 
   LoopDouble loop;
   RefCounterPtr<Mirewood::MWGameUIFactory> factory;
-  RefCounterPtr<tsr::ScreenManager> manager;
-  RefCounterPtr<DelveCore::GameState> state;
   RefCounterPtr<MWGameUIScreen> ui;
   RefCounterPtr<TaskDouble> task;
-  std::vector<tsr::ScreenRefCounterPtr<DelveCore::LocationScreen>> locationScreens;
 };
 
 TEST_F(MWGameUIScreenTest, BuildsFromTheDemoDataWithEverythingHidden) {
