@@ -1,5 +1,6 @@
 #include <Mirewood/GhostDetector.h>
 #include <Mirewood/HintTank.h>
+#include <Mirewood/HintTankRectBinding.h>
 #include <Mirewood/InventoryBoard.h>
 #include <Mirewood/MWGameUIScreen.h>
 #include <Mirewood/PauseMenuScreen.h>
@@ -8,6 +9,7 @@
 #include <DelveCore/Game/GameCheatDebug.h>
 #include <DelveCore/Game/GameExtraSettingsObserver.h>
 #include <DelveCore/Game/GameNavigate.h>
+#include <DelveCore/Game/GameScreen.h>
 #include <DelveCore/Game/GameScreenLoopController.h>
 #include <DelveCore/Game/GameState.h>
 #include <DelveCore/GameUI/EquipmentPanel.h>
@@ -83,7 +85,11 @@ void MWGameUIScreen::Construct(DelveCore::GameState& state, tsr::ProgressInfo pr
   m_ghostDetector->SetDetectorMode(e_GhostDetectorMode_Rest);
   m_ghostDetector->SetFoundState(state.GetStateFlag(c_DetectorFlag), false);
 
-  CreateHintTank();
+  tsr::RefCounterPtr<tsr::TPanel> hintTank;
+  GetObjects().GetExistingObject(L"HintTank", hintTank);
+  m_hintTank = new HintTank(state, *hintTank, GetRemark());
+  if (auto* gameScreen = dynamic_cast<DelveCore::GameScreen*>(&GetLoopController()))
+    m_hintTank->SetFadeShield(&gameScreen->GetFadeShield());
   m_blinkPeriod = tsr::EasySettings(L"project/Effects")->Get(L"TaskButtonBlinkPeriod", 1.0f);
 
   trolley.GetExistingObject(L"Score", m_score);
@@ -114,7 +120,7 @@ void MWGameUIScreen::Construct(DelveCore::GameState& state, tsr::ProgressInfo pr
 
   ApplyResolutionShift();
   m_loadAnimation = new MWGameUIAnimation(*this, GetObjects());
-  m_loadAnimation->AddAnimatedObject(GetHintTankAnimation());
+  m_loadAnimation->AddAnimatedObject(m_hintTank.Get());
   UpdateButtons();
   m_cheatsEnabled =
       tsr::RuntimeEnvironment::IsDebugMode() || tsr::EasySettings(L"project/Cheats")->Get(L"Enabled", false);
@@ -138,7 +144,7 @@ tsr::TButton& MWGameUIScreen::GetButton(const std::wstring& name) const {
 
 void MWGameUIScreen::Restart() {
   m_ghostDetector->SetFoundState(GetGameState().GetStateFlag(c_DetectorFlag), true);
-  CopyHintTankWaterLevel();
+  m_hintTank->SetHintTankWaterLevel(GetGameState().GetHintTankWaterLevel());
   SetHOTask(nullptr);
   ShowGameBoard(DelveCore::e_GameBoard_None);
 }
@@ -157,7 +163,7 @@ void MWGameUIScreen::OnGameStateFlagChanged(DelveCore::GameState& state, const s
 }
 
 void MWGameUIScreen::OnHintTankWaterLevelChanged(DelveCore::GameState& /*state*/) {
-  CopyHintTankWaterLevel();
+  m_hintTank->SetHintTankWaterLevel(GetGameState().GetHintTankWaterLevel());
 }
 
 void MWGameUIScreen::SetLocationScreenImpl(DelveCore::LocationScreen* screen) {
@@ -174,7 +180,7 @@ void MWGameUIScreen::SetLocationScreenImpl(DelveCore::LocationScreen* screen) {
 }
 
 void MWGameUIScreen::SetHOTaskImpl(DelveCore::HOCollector* collector, DelveCore::HOPanel* panel) {
-  HintTankSetHOTask(collector);
+  m_hintTank->SetHOTask(GetLocationScreen(), collector);
   m_taskBoard->SetHOTaskPanel(panel);
   SetScoreCalculator(panel ? m_taskBoard.Get() : nullptr);
   UpdateButtons();
@@ -231,7 +237,8 @@ void MWGameUIScreen::CalcScene() {
   }
   CalcActiveBoard(seconds);
   CalcGhostDetector(seconds);
-  CalcHintTank(seconds);
+  m_hintTank->CalcScene();
+  GetGameState().SetHintTankWaterLevel(m_hintTank->GetHintTankWaterLevel(), false);
 }
 
 bool MWGameUIScreen::CalcLoadAnimation(float seconds) {
@@ -297,8 +304,7 @@ void MWGameUIScreen::ApplyResolutionShift() {
   m_trolley->Placement().SetTranslation(m_narrow ? m_trolleyShift : tsr::PointT<float>());
   m_ghostDetector->GetTPanel().Placement().SetTranslation(m_narrow ? m_ghostDetectorShift
                                                                    : tsr::PointT<float>());
-  if (tsr::TPanel* hintTank = GetHintTankPanel())
-    hintTank->Placement().SetTranslation(m_narrow ? m_hintTankShift : tsr::PointT<float>());
+  m_hintTank->GetPanel().Placement().SetTranslation(m_narrow ? m_hintTankShift : tsr::PointT<float>());
 }
 
 void MWGameUIScreen::SpeedUpLoadAnimation() {
@@ -360,8 +366,10 @@ bool MWGameUIScreen::LocateUIObject(const std::wstring& name,
     return true;
   tsr::RectT<float> screen;
   GetScreenRect(screen);
-  if (name == L"search_help")
-    return LocateHintTank(binding);
+  if (name == L"search_help") {
+    binding = new RectBindingHintTank(*m_hintTank);
+    return true;
+  }
   // Item slots of the panels join here once the panels give slot bindings.
   if (name == L"task_panel") {
     if (!GetCurrentTaskPanel())

@@ -27,7 +27,6 @@ namespace Mirewood {
 class Board;
 class GhostDetector;
 class HintTank;
-class MWGameUIAnimatedObject;
 class PauseMenuScreen;
 class InventoryBoard;
 class TaskBoard;
@@ -123,17 +122,6 @@ private:
   void CalcGhostDetector(float seconds);
   void SpeedUpLoadAnimation();
   void QuitToMainMenu();
-  // The hint tank: built and driven from MWGameUIScreenHintTank.cpp.
-  void CreateHintTank();
-  tsr::TPanel* GetHintTankPanel() const;
-  MWGameUIAnimatedObject* GetHintTankAnimation() const;
-  void HintTankSetHOTask(DelveCore::HOCollector* collector);
-  void CalcHintTank(float seconds);
-  void CopyHintTankWaterLevel();
-  bool LocateHintTank(tsr::RefCounterPtr<DelveCore::RectBinding>& binding) const;
-  DelveCore::GameCheat* GetHintTankCheat() const;
-  void SetHintTankEmpty();
-  DelveCore::HOCollector* GetHintTankTask() const;
 
   tsr::RefCounterPtr<MWGameUIAnimation> m_loadAnimation;
   bool m_firstUpdate = true;

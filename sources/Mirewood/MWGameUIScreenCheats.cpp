@@ -1,4 +1,5 @@
 // The cheat console of the interface screen.
+#include <Mirewood/HintTank.h>
 #include <Mirewood/MWGameUIScreen.h>
 #include <Mirewood/TextInputPopup.h>
 
@@ -61,12 +62,11 @@ void MWGameUIScreen::RunCheatCommand(const std::wstring& command) {
   tsr::LogStream(tsr::e_LogRecord_Info) << L"Cheat: '" << command << L"'";
   DelveCore::GameState& state = GetGameState();
   if (command == L"ineedhelp") {
-    SetHintTankEmpty();
+    m_hintTank->SetHintTankWaterLevel(0.0f);
   } else if (command == L"showmeall") {
-    if (DelveCore::GameCheat* hint = GetHintTankCheat())
-      RunGameCheat(hint);
+    RunGameCheat(m_hintTank.Get());
   } else if (command == L"grind") {
-    if (DelveCore::HOCollector* task = GetHintTankTask())
+    if (DelveCore::HOCollector* task = m_hintTank->GetHOTask().Get())
       RunGameCheat(new DelveCore::GameCheatGrind(*task));
   } else if (command == L"flag") {
     if (GetLocationScreen())
@@ -77,7 +77,7 @@ void MWGameUIScreen::RunCheatCommand(const std::wstring& command) {
     if (auto* flag = dynamic_cast<DelveCore::GameCheatFlag*>(FindRunningGameCheat(L"flag")))
       flag->SaveFlaggedObjects();
   } else if (command == L"iamawinner") {
-    if (DelveCore::HOCollector* task = GetHintTankTask())
+    if (DelveCore::HOCollector* task = m_hintTank->GetHOTask().Get())
       task->CheatSolve();
   } else if (command == L"debug") {
     RunGameCheat(new DelveCore::GameCheatDebug(GetLoopController(), state, *this, std::wstring()));
@@ -94,9 +94,8 @@ void MWGameUIScreen::RunCheatCommand(const std::wstring& command) {
 
 bool MWGameUIScreen::CanRunCheat(const std::wstring& command) {
   const std::vector<std::wstring> running = GetRunningGameCheats();
-  DelveCore::GameCheat* hint = GetHintTankCheat();
-  const bool hintRunning = hint && hint->IsCheatRunning();
-  const std::wstring hintName = hint ? hint->GetCheatName() : std::wstring();
+  const bool hintRunning = m_hintTank->IsCheatRunning();
+  const std::wstring hintName = m_hintTank->GetCheatName();
   if (command == L"showmeall") {
     if (hintRunning)
       return false;
@@ -105,9 +104,9 @@ bool MWGameUIScreen::CanRunCheat(const std::wstring& command) {
   }
   if (command == L"grind") {
     if (hintRunning)
-      hint->CancelCheat();
+      m_hintTank->CancelCheat();
     for (const std::wstring& name : running) {
-      if (hint && name == hintName)
+      if (name == hintName)
         CancelGameCheat(name);
       else if (name == L"grind" || name == L"flag")
         return false;
@@ -116,7 +115,7 @@ bool MWGameUIScreen::CanRunCheat(const std::wstring& command) {
   }
   if (command == L"flag") {
     if (hintRunning)
-      hint->CancelCheat();
+      m_hintTank->CancelCheat();
     for (const std::wstring& name : running) {
       if (name == L"flag")
         return false;
@@ -127,7 +126,7 @@ bool MWGameUIScreen::CanRunCheat(const std::wstring& command) {
   }
   if (IsDebugCommand(command)) {
     if (hintRunning)
-      hint->CancelCheat();
+      m_hintTank->CancelCheat();
     for (const std::wstring& name : running)
       CancelGameCheat(name);
     return true;
