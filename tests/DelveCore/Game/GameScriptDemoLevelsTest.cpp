@@ -5,6 +5,7 @@
 #include "DelveCore/Game/GameScreenTestSupport.h"
 #include "Tessera/Window/SdlTestSupport.h"
 
+#include <DelveCore/Game/Equipment.h>
 #include <DelveCore/Game/Inventory.h>
 #include <DelveCore/Game/InventoryItem.h>
 #include <DelveCore/GameUI/Story.h>
@@ -140,6 +141,7 @@ TEST_F(DemoLevelsTest, TheCellarAmuletIsJoinedByDraggingOneHalfToTheOther) {
   EXPECT_FALSE(left.State().IsExisting());
   EXPECT_FALSE(right.State().IsExisting());
   EXPECT_NEAR(100.0f, left.GetImage()->Placement().GetTranslation().x, 1.0f);
+  EXPECT_TRUE(state->GetEquipment()->IsItemInEqipment(L"spiritgoggles")) << "given for the ghost world";
 }
 
 // The tower's last puzzle solved: the closing story plays to its end, the
