@@ -81,6 +81,8 @@ void MWDemoRun::OnSuperCalcScene(tsr::ScreenManager& manager, float /*timeDelta*
       m_screenshotFailed = true;
     }
   }
+  // Logged while the run's own clock still stamps the log.
+  tsr::LogStream(tsr::e_LogRecord_Info) << L"Demo run ends after " << m_frames << L" frames.";
   context.QuitGameLoop();
 }
 

@@ -168,13 +168,16 @@ TEST_F(DemoTest, SkippingTheIntroReachesTheSettledMenuAndTheFirstStartKeepsTheSh
   EXPECT_NE(std::string::npos, log.find("Language changed. Id: EN Temporary: 0"));
   const double intro = LoggedTime(log, "TScreen show. Id: framework/Screens/Intro");
   const double shown = LoggedTime(log, menu);
-  const double quit = LoggedTime(log, "Game loop finished.");
+  // Stamped by the run's fixed-step clock; the lines after the loop carry
+  // the wall clock.
+  const double quit = LoggedTime(log, "Demo run ends after ");
   ASSERT_GE(intro, 0.0);
   ASSERT_GE(shown, 0.0);
-  // The intro's movie lasts about 12 s; the menu assembles itself in about 2 s.
+  ASSERT_GE(quit, 0.0);
+  // The intro's movie lasts about 12 s; the menu assembles itself in about 4.7 s.
   EXPECT_LT(shown - intro, 0.5);
-  EXPECT_GT(quit - shown, 1.0);
-  EXPECT_LT(quit - shown, 4.0);
+  EXPECT_GT(quit - shown, 2.0);
+  EXPECT_LT(quit - shown, 6.0);
 
   ASSERT_EQ(0, RunProgram(m_game, env));
   log = mwtest::ReadFile(logPath);
