@@ -141,7 +141,8 @@ bool HoldsExactly(const std::string& path, const void* data, std::size_t size) {
   if (fd < 0)
     return false;
   struct stat status;
-  bool same = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && static_cast<std::size_t>(status.st_size) == size;
+  bool same =
+      fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && static_cast<std::size_t>(status.st_size) == size;
   const auto* bytes = static_cast<const uint8_t*>(data);
   std::vector<uint8_t> buffer(same ? std::min<std::size_t>(size, 1u << 16) : 0);
   std::size_t offset = 0;
