@@ -33,7 +33,8 @@ std::vector<std::string> NeededBy(const std::string& part) {
         for (int i = 0; i < info->dlpi_phnum; ++i) {
           if (info->dlpi_phdr[i].p_type != PT_DYNAMIC)
             continue;
-          const auto* dynamic = reinterpret_cast<const ElfW(Dyn)*>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr);
+          const auto* dynamic =
+              reinterpret_cast<const ElfW(Dyn)*>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr);
           const char* strings = nullptr;
           for (const ElfW(Dyn)* d = dynamic; d->d_tag != DT_NULL; ++d)
             if (d->d_tag == DT_STRTAB)

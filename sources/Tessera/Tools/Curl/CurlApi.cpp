@@ -14,8 +14,8 @@ namespace {
 template <class F> void Resolve(void* library, const char* libraryName, const char* name, F& function) {
   function = reinterpret_cast<F>(dlsym(library, name));
   if (!function)
-    ExceptionStream() << L"The HTTP library " << CharConv::AToW(libraryName) << L" has no " << CharConv::AToW(name)
-                      << L"." << ExceptionEnd;
+    ExceptionStream() << L"The HTTP library " << CharConv::AToW(libraryName) << L" has no "
+                      << CharConv::AToW(name) << L"." << ExceptionEnd;
 }
 
 } // namespace
