@@ -88,8 +88,9 @@ public:
   // any moment leaves either the old or the new file whole; on failure the
   // target is untouched and the temporary removed. Temporaries an earlier,
   // killed write of the same target left behind are removed first. A new file
-  // gets mode 0644 less the umask, a replaced one keeps its mode. The folder
-  // must exist.
+  // gets mode 0644 less the umask, a replaced one keeps its mode. A target
+  // that already holds exactly these bytes is left as it is. The folder must
+  // exist.
   virtual void WriteFileAtomically(const std::wstring& path, const void* data, std::size_t size) = 0;
 
 protected:

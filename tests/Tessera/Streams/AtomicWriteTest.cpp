@@ -124,6 +124,55 @@ TEST(AtomicWriteTest, SavedFilesKeepTheirModeOrFollowTheUmask) {
   umask(previous);
 }
 
+// Saving unchanged bytes leaves the file in place; any difference, even of
+// the same size, replaces it. Stale temporaries go either way.
+TEST(AtomicWriteTest, UnchangedContentIsNotRewritten) {
+  mwtest::TempDir dir;
+  tsr::FileSystem& fs = tsr::FileSystem::Instance();
+  const std::wstring target = dir.WPath() + L"/settings.dat";
+  const auto inodeOf = [&] {
+    struct stat status {};
+    EXPECT_EQ(stat(dir.File("settings.dat").c_str(), &status), 0);
+    return status.st_ino;
+  };
+  const std::string big((3u << 16) + 5, 'g');
+  fs.WriteFileAtomically(target, big.data(), big.size());
+  const ino_t first = inodeOf();
+  mwtest::WriteFile(dir.File(".settings.dat.tmp-AbC123"), "torn");
+  fs.WriteFileAtomically(target, big.data(), big.size());
+  EXPECT_EQ(inodeOf(), first);
+  EXPECT_FALSE(mwtest::FileExists(dir.File(".settings.dat.tmp-AbC123")));
+
+  const struct {
+    const char* label;
+    std::string content;
+  } changes[] = {
+      {"last byte", big.substr(0, big.size() - 1) + '\x7f'},
+      {"first byte", '\x7f' + big.substr(1)},
+      {"shorter", big.substr(0, big.size() - 1)},
+      {"empty", ""},
+      {"longer", "abc"},
+  };
+  for (const auto& change : changes) {
+    const ino_t before = inodeOf();
+    fs.WriteFileAtomically(target, change.content.data(), change.content.size());
+    EXPECT_NE(inodeOf(), before) << change.label;
+    EXPECT_EQ(mwtest::ReadFile(dir.File("settings.dat")), change.content) << change.label;
+  }
+  fs.WriteFileAtomically(target, "abc", 3);
+  EXPECT_EQ(mwtest::ReadFile(dir.File("settings.dat")), "abc");
+
+  // A link in place of the target is replaced by a file, as before.
+  mwtest::WriteFile(dir.File("elsewhere.dat"), "abc");
+  ASSERT_EQ(unlink(dir.File("settings.dat").c_str()), 0);
+  ASSERT_EQ(symlink("elsewhere.dat", dir.File("settings.dat").c_str()), 0);
+  fs.WriteFileAtomically(target, "abc", 3);
+  struct stat status {};
+  ASSERT_EQ(lstat(dir.File("settings.dat").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISREG(status.st_mode));
+  EXPECT_EQ(mwtest::ReadFile(dir.File("elsewhere.dat")), "abc");
+}
+
 // A writer killed at any moment leaves the old or the new content whole.
 TEST(AtomicWriteTest, KilledWriterLeavesAWholeFile) {
   mwtest::TempDir dir;

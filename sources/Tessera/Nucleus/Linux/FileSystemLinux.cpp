@@ -135,6 +135,28 @@ int CreateTemporaryBeside(const std::string& target, std::string& temporary, mod
   return error == 0 ? fd : -1;
 }
 
+// True when the path is a regular file (not a link) of exactly these bytes.
+bool HoldsExactly(const std::string& path, const void* data, std::size_t size) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  struct stat status;
+  bool same =
+      fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && static_cast<std::size_t>(status.st_size) == size;
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  std::vector<uint8_t> buffer(same ? std::min<std::size_t>(size, 1u << 16) : 0);
+  std::size_t offset = 0;
+  while (same && offset < size) {
+    const ssize_t count = read(fd, buffer.data(), std::min(buffer.size(), size - offset));
+    if (count < 0 && errno == EINTR)
+      continue;
+    same = count > 0 && std::memcmp(buffer.data(), bytes + offset, static_cast<std::size_t>(count)) == 0;
+    offset += count > 0 ? static_cast<std::size_t>(count) : 0;
+  }
+  close(fd);
+  return same;
+}
+
 // Makes a rename in the folder of the path durable. 0 or the error number.
 int SyncFolderOf(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -440,6 +462,11 @@ void FileSystemLinux::CopyFileImpl(const std::wstring& from, const std::wstring&
 void FileSystemLinux::WriteFileAtomically(const std::wstring& path, const void* data, std::size_t size) {
   const std::string target = CharConv::WToU8(path);
   auto fail = [&](int error) { ThrowWriteError(path, error); };
+  // Saving what is already there costs no rewrite and no sync.
+  if (HoldsExactly(target, data, size)) {
+    RemoveStaleTemporaries(target);
+    return;
+  }
   // A new file gets 0644 less the umask; a replaced one keeps its mode.
   std::string temporary;
   const int fd = CreateTemporaryBeside(target, temporary, 0644);

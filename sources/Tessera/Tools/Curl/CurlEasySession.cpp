@@ -4,17 +4,17 @@
 
 #include <Tessera/Nucleus/Exception.h>
 
-#include <curl/curl.h>
+#include "Tools/Curl/CurlApi.h"
 
 namespace tsr::impl {
 
-CurlEasySession::CurlEasySession() : m_handle(curl_easy_init()) {
+CurlEasySession::CurlEasySession() : m_handle(Curl().easy_init()) {
   if (!m_handle)
     ExceptionStream() << L"Error calling curl_easy_init()." << ExceptionEnd;
 }
 
 CurlEasySession::~CurlEasySession() {
-  curl_easy_cleanup(m_handle);
+  Curl().easy_cleanup(m_handle);
 }
 
 void CurlEasySession::Check(int result) const {
@@ -28,24 +28,24 @@ void CurlEasySession::SetOpt(int option, bool value) {
 }
 
 void CurlEasySession::SetOpt(int option, long value) {
-  Check(curl_easy_setopt(m_handle, static_cast<CURLoption>(option), value));
+  Check(Curl().easy_setopt(m_handle, static_cast<CURLoption>(option), value));
 }
 
 void CurlEasySession::SetOpt(int option, const char* value) {
-  Check(curl_easy_setopt(m_handle, static_cast<CURLoption>(option), value));
+  Check(Curl().easy_setopt(m_handle, static_cast<CURLoption>(option), value));
 }
 
 void CurlEasySession::SetOpt(int option, void* value) {
-  Check(curl_easy_setopt(m_handle, static_cast<CURLoption>(option), value));
+  Check(Curl().easy_setopt(m_handle, static_cast<CURLoption>(option), value));
 }
 
 void CurlEasySession::SetFunction(int option, void (*function)()) {
-  Check(curl_easy_setopt(m_handle, static_cast<CURLoption>(option), function));
+  Check(Curl().easy_setopt(m_handle, static_cast<CURLoption>(option), function));
 }
 
 long CurlEasySession::GetInfo(int info) const {
   long value = 0;
-  const CURLcode result = curl_easy_getinfo(m_handle, static_cast<CURLINFO>(info), &value);
+  const CURLcode result = Curl().easy_getinfo(m_handle, static_cast<CURLINFO>(info), &value);
   if (result != CURLE_OK)
     ExceptionStream() << L"Error getting curl session info." << L" Error: "
                       << CurlLibrary::EasyErrorText(result) << ExceptionEnd;
@@ -53,7 +53,7 @@ long CurlEasySession::GetInfo(int info) const {
 }
 
 void CurlEasySession::Perform() {
-  const CURLcode result = curl_easy_perform(m_handle);
+  const CURLcode result = Curl().easy_perform(m_handle);
   if (result != CURLE_OK)
     ExceptionStream() << L"Error calling curl_easy_perform()." << L" Error: "
                       << CurlLibrary::EasyErrorText(result) << ExceptionEnd;

@@ -6,7 +6,7 @@
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/Exception.h>
 
-#include <curl/curl.h>
+#include "Tools/Curl/CurlApi.h"
 
 namespace tsr::impl {
 
@@ -14,14 +14,14 @@ TSR_DEFINE_SINGLETON_INSTANCE(CurlLibrary)
 
 CurlLibrary::CurlLibrary() {
   // TLS is needed for https uploads, so the whole library is initialised.
-  const CURLcode result = curl_global_init(CURL_GLOBAL_ALL);
+  const CURLcode result = Curl().global_init(CURL_GLOBAL_ALL);
   if (result != CURLE_OK)
     ExceptionStream() << L"Error initializing curl library." << L" Error: " << EasyErrorText(result)
                       << ExceptionEnd;
 }
 
 CurlLibrary::~CurlLibrary() {
-  curl_global_cleanup();
+  Curl().global_cleanup();
 }
 
 CurlEasySession* CurlLibrary::CreateEasySession() {
@@ -33,11 +33,11 @@ CurlMultiStack* CurlLibrary::CreateMultiStack() {
 }
 
 std::wstring CurlLibrary::EasyErrorText(int code) {
-  return std::to_wstring(code) + L", " + CharConv::AToW(curl_easy_strerror(static_cast<CURLcode>(code)));
+  return std::to_wstring(code) + L", " + CharConv::AToW(Curl().easy_strerror(static_cast<CURLcode>(code)));
 }
 
 std::wstring CurlLibrary::MultiErrorText(int code) {
-  return std::to_wstring(code) + L", " + CharConv::AToW(curl_multi_strerror(static_cast<CURLMcode>(code)));
+  return std::to_wstring(code) + L", " + CharConv::AToW(Curl().multi_strerror(static_cast<CURLMcode>(code)));
 }
 
 } // namespace tsr::impl

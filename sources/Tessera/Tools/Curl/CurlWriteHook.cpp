@@ -2,7 +2,7 @@
 
 #include "Tools/Curl/CurlEasySession.h"
 
-#include <curl/curl.h>
+#include "Tools/Curl/CurlApi.h"
 
 namespace tsr::impl {
 
@@ -13,8 +13,8 @@ CurlWriteHook::CurlWriteHook(CurlEasySession& session) : m_session(session) {
 
 CurlWriteHook::~CurlWriteHook() {
   // Failures cannot leave a destructor; the session is going anyway.
-  curl_easy_setopt(m_session.GetHandle(), CURLOPT_WRITEFUNCTION, nullptr);
-  curl_easy_setopt(m_session.GetHandle(), CURLOPT_WRITEDATA, nullptr);
+  Curl().easy_setopt(m_session.GetHandle(), CURLOPT_WRITEFUNCTION, nullptr);
+  Curl().easy_setopt(m_session.GetHandle(), CURLOPT_WRITEDATA, nullptr);
 }
 
 std::size_t CurlWriteHook::OnWrite(char* data, std::size_t size, std::size_t count, void* self) {
