@@ -9,6 +9,7 @@
 #include <Tessera/Graphics/CoordConv.h>
 #include <Tessera/Graphics/ObjectZPosition.h>
 #include <Tessera/Graphics/Rect.h>
+#include <Tessera/Graphics/RelPos.h>
 #include <Tessera/Graphics/RendererClock.h>
 #include <Tessera/Nucleus/EventSource.h>
 #include <Tessera/Nucleus/RefCounter.h>
@@ -94,6 +95,8 @@ public:
 
   CoordConv GetCoordConv() const;
   bool GetProjectedRect(RectT<float>& rect) const;
+  // The screen rectangle while a subclass holds it pinned (never, unless it says so).
+  const PinnedRect& GetPinnedScreenRect() const { return m_pinnedScreenRect; }
   void SendCustomMessage(const std::wstring& message);
   void SetEventsTrap(bool keyboard, bool mouse);
   void ReleaseEventsTrap();
@@ -101,8 +104,13 @@ public:
   // Where the screen pointers that hold this screen are registered.
   const EventSourceT<impl::ScreenPtrEventSink>& GetScreenPtrEvents() const { return m_screenPtrEvents; }
 
+protected:
+  PinnedRect& PinnedScreenRect() const { return m_pinnedScreenRect; }
+
 private:
   void SetRelaysBlocked(bool blocked);
+
+  mutable PinnedRect m_pinnedScreenRect;
 
   RefCounterPtr<GameContext> m_context;
   EventSourceT<impl::ScreenPtrEventSink> m_screenPtrEvents;

@@ -39,17 +39,22 @@ public:
   SettingsNode& GetObjectNode() const { return *m_node; }
   const std::wstring& GetObjectName() const;
 
-  void SetParent(TParentObjectLink* parent) { m_parent = parent; }
+  void SetParent(TParentObjectLink* parent);
   TParentObjectLink* GetParent() const { return m_parent; }
   void SetEnabled(bool enabled) { m_enabled = enabled; }
   // The own flag and the parent's enabled state.
   bool IsEnabled() const { return m_enabled && (!m_parent || m_parent->IsParentEnabled()); }
+
+  // False for a type whose CalcScene does nothing: lists pass it over.
+  bool CalculatesScene() const { return m_calculatesScene; }
 
   // Layers the type's templates behind a freshly enumerated object node.
   static void MakeObjectNode(SettingsNode& node);
 
 protected:
   const PositionCensor* AsPositionCensor() const { return this; }
+  // For types whose CalcScene is empty and final.
+  void SetNoSceneCalculation() { m_calculatesScene = false; }
 
 private:
   Screen& m_screen;
@@ -57,6 +62,7 @@ private:
   mutable std::wstring m_name;
   bool m_enabled;
   TParentObjectLink* m_parent = nullptr;
+  bool m_calculatesScene = true;
 };
 
 // The placement keys common to objects and screens: "MaintainIntegerPosition",

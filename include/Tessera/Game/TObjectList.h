@@ -115,6 +115,9 @@ private:
   bool m_oneType;
   Objects m_objects;
   Sweep* m_sweeps = nullptr;
+  // Whether an object has a scene calculation; found again after a change.
+  bool m_calculatorsKnown = false;
+  bool m_anyCalculator = true;
   TControlList* m_controls = nullptr;
   TSonoSoundList* m_sounds = nullptr;
 };

@@ -33,7 +33,7 @@ public:
   void SetBackgroundColor(const Color& color) { m_backgroundColor = color; }
   // The non-const form counts as a change of the placement.
   RectPlacement& Placement() {
-    m_rectCache.valid = false;
+    DropRectCache();
     GetControlHitIndex().ClearAreas();
     return m_placement;
   }
@@ -89,6 +89,11 @@ private:
 
   void OnWorldProjectionChanged(const WorldProjection& projection, unsigned int change) override;
   void WatchProjection(const WorldProjection* projection) const;
+  // The rectangle must be found again, and is no longer pinned.
+  void DropRectCache() const {
+    m_rectCache.valid = false;
+    PinnedScreenRect().pinned = false;
+  }
 
   RefCounterPtr<SettingsNode> m_node;
   e_TScreenType m_type;
@@ -103,12 +108,12 @@ private:
   std::unique_ptr<ScreenPositionCensor> m_censor;
   // Drops the rectangle cache when the window's mode changes.
   struct WindowModeWatcher : WindowEventSink {
-    explicit WindowModeWatcher(RectCache& cache) : cache(cache) {}
-    void OnWindowModeChanged(Window& /*window*/, int /*change*/) override { cache.valid = false; }
-    RectCache& cache;
+    explicit WindowModeWatcher(const TScreen& screen) : screen(screen) {}
+    void OnWindowModeChanged(Window& /*window*/, int /*change*/) override { screen.DropRectCache(); }
+    const TScreen& screen;
   };
   mutable RectCache m_rectCache;
-  WindowModeWatcher m_windowWatcher{m_rectCache};
+  WindowModeWatcher m_windowWatcher{*this};
   mutable RefCounterPtr<const WorldProjection> m_watchedProjection;
 };
 

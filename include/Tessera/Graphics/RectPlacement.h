@@ -72,8 +72,14 @@ public:
     if (!censored)
       return m_position;
     PointT<float> position = m_position;
-    if (m_censor)
-      m_censor->AdjustPosition(m_positionOrigin.horizontal, m_positionOrigin.vertical, position);
+    if (m_censor) {
+      const PinnedRect* pinned = m_censor->GetPinnedRect();
+      if (pinned && pinned->pinned)
+        impl::AddRelPosOrigins(m_positionOrigin.horizontal, m_positionOrigin.vertical, pinned->rect,
+                               position);
+      else
+        m_censor->AdjustPosition(m_positionOrigin.horizontal, m_positionOrigin.vertical, position);
+    }
     return position + m_translation;
   }
   PointT<float> GetTopLeft(float width, float height, bool censored) const {

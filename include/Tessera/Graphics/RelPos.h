@@ -30,13 +30,27 @@ struct RelPosOrigin {
   friend bool operator!=(const RelPosOrigin& a, const RelPosOrigin& b) { return !(a == b); }
 };
 
+// A reference rectangle held still for a while (a screen's, while its objects
+// draw), so that placements take their origins from it without asking.
+struct PinnedRect {
+  bool pinned = false;
+  RectT<float> rect;
+};
+
 // Turns a position relative to the given origins into an absolute one in place.
 class PositionCensor {
 public:
   virtual void AdjustPosition(e_RelPos horizontal, e_RelPos vertical, PointT<float>& position) const = 0;
+  // While this rectangle is pinned, AdjustPosition does what impl::AddRelPosOrigins
+  // does with it; null when it never says so.
+  const PinnedRect* GetPinnedRect() const { return m_pinnedRect; }
 
 protected:
   ~PositionCensor() = default;
+  void SetPinnedRect(const PinnedRect* rect) { m_pinnedRect = rect; }
+
+private:
+  const PinnedRect* m_pinnedRect = nullptr;
 };
 
 namespace impl {
@@ -60,6 +74,16 @@ inline float GetRelPosOrigin(e_RelPos origin, const RectT<float>& rect) {
   default:
     return 0.0f;
   }
+}
+
+// Moves the position by the origins in the rectangle; an absolute position stays as it is.
+inline void AddRelPosOrigins(e_RelPos horizontal, e_RelPos vertical, const RectT<float>& rect,
+                             PointT<float>& position) {
+  if (horizontal == e_RelPos_Absolute && vertical == e_RelPos_Absolute)
+    return;
+  // Written as one point: callers read it back whole.
+  position = PointT<float>(position.x + GetRelPosOrigin(horizontal, rect),
+                           position.y + GetRelPosOrigin(vertical, rect));
 }
 } // namespace impl
 

@@ -11,6 +11,7 @@ namespace tsr {
 TObject::TObject(Screen& screen, SettingsNode& node)
     : m_screen(screen), m_node(&node), m_enabled(node.Get(L"Enabled", true)) {
   Locale::Instance().GetEventSource(false).AddSink(*this);
+  SetPinnedRect(&screen.GetPinnedScreenRect());
 }
 
 TObject::~TObject() {
@@ -23,6 +24,12 @@ const std::wstring& TObject::GetObjectName() const {
   return m_name;
 }
 
+void TObject::SetParent(TParentObjectLink* parent) {
+  m_parent = parent;
+  // Without a parent, positions refer to the screen rectangle, pinned while the screen draws.
+  SetPinnedRect(parent ? nullptr : &m_screen.GetPinnedScreenRect());
+}
+
 void TObject::AdjustPosition(e_RelPos horizontal, e_RelPos vertical, PointT<float>& position) const {
   if (horizontal == e_RelPos_Absolute && vertical == e_RelPos_Absolute)
     return;
@@ -31,8 +38,7 @@ void TObject::AdjustPosition(e_RelPos horizontal, e_RelPos vertical, PointT<floa
     m_parent->GetParentObjectRect(rect);
   else
     m_screen.GetScreenRect(rect);
-  position.x += impl::GetRelPosOrigin(horizontal, rect);
-  position.y += impl::GetRelPosOrigin(vertical, rect);
+  impl::AddRelPosOrigins(horizontal, vertical, rect, position);
 }
 
 void TObject::OnLanguageChange(Locale& /*locale*/, bool temporary) {

@@ -155,8 +155,10 @@ void TObjectList::CreateObjects(const TObjectFactory& factory, const SettingsNod
     if (!skipped) {
       RefCounterPtr<TObject> object;
       factory.CreateTObject(m_screen, *child, childProgress, object);
-      if (object)
+      if (object) {
         m_objects.push_back(object);
+        m_calculatorsKnown = false;
+      }
     }
     childProgress.SetProgress(1);
   }
@@ -189,6 +191,7 @@ template <class Visit> void TObjectList::RunSweep(Visit&& visit) {
 }
 
 void TObjectList::BeforeChange() {
+  m_calculatorsKnown = false;
   for (Sweep* sweep = m_sweeps; sweep; sweep = sweep->outer) {
     if (!sweep->changed) {
       sweep->before = m_objects;
@@ -198,7 +201,19 @@ void TObjectList::BeforeChange() {
 }
 
 void TObjectList::CalcScene() {
-  RunSweep([](TObject& object) { object.CalcScene(); });
+  // Objects with nothing to calculate (pictures) are passed over; a list of them only is not swept.
+  if (!m_calculatorsKnown) {
+    m_anyCalculator =
+        std::any_of(m_objects.begin(), m_objects.end(),
+                    [](const RefCounterPtr<TObject>& object) { return object->CalculatesScene(); });
+    m_calculatorsKnown = true;
+  }
+  if (!m_anyCalculator)
+    return;
+  RunSweep([](TObject& object) {
+    if (object.CalculatesScene())
+      object.CalcScene();
+  });
 }
 
 void TObjectList::Render() {

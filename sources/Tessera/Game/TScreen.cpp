@@ -57,13 +57,13 @@ void TScreen::ScreenPositionCensor::AdjustPosition(e_RelPos horizontal, e_RelPos
 void TScreen::SetScreenSize(float width, float height) {
   m_width = width;
   m_height = height;
-  m_rectCache.valid = false;
+  DropRectCache();
   GetControlHitIndex().ClearAreas();
 }
 
 void TScreen::SetWorldProjection(const WorldProjection* projection) {
   m_worldProjection = projection;
-  m_rectCache.valid = false;
+  DropRectCache();
   GetControlHitIndex().ClearAreas();
 }
 
@@ -105,7 +105,21 @@ void TScreen::RenderScene() {
   const RefCounterPtr<WorldProjection> previous = renderer.SetWorldProjection(&GetWorldProjection());
   if (m_backgroundColor != Color::NoColor())
     renderer.ClearViewport(m_backgroundColor);
-  m_objects->Render();
+  {
+    // Every relatively placed object asks for the screen rectangle while it draws: found
+    // once for the pass, it holds until something drops the cache.
+    PinnedRect& pin = PinnedScreenRect();
+    struct Restore {
+      PinnedRect& pin;
+      const PinnedRect saved;
+      ~Restore() { pin = saved; }
+    } restore{pin, pin};
+    RectT<float> rect;
+    GetScreenRect(rect);
+    pin.rect = rect;
+    pin.pinned = true;
+    m_objects->Render();
+  }
   renderer.SetWorldProjection(previous.Get());
 }
 
@@ -137,11 +151,11 @@ void TScreen::WatchProjection(const WorldProjection* projection) const {
   m_watchedProjection = projection;
   if (projection)
     projection->AddSink(const_cast<TScreen&>(*this));
-  m_rectCache.valid = false;
+  DropRectCache();
 }
 
 void TScreen::OnWorldProjectionChanged(const WorldProjection& /*projection*/, unsigned int /*change*/) {
-  m_rectCache.valid = false;
+  DropRectCache();
 }
 
 void TScreen::OnActivate() {

@@ -159,6 +159,36 @@ TEST(KilnLayer, WeightAttachmentAndTextureCoordinates) {
   }
 }
 
+// A quad takes the layer's pivot and the emitter's local matrix, whichever
+// way it is written.
+TEST(KilnLayer, QuadsTakeThePivotAndTheLocalMatrix) {
+  const struct Case {
+    const char* what;
+    float pivotX;
+    float matrix[3][4];
+    float x0, y0;
+  } cases[] = {
+      {"plain", 0, {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}, -64, -64},
+      {"pivot", 0.5f, {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}, -96, -64},
+      {"moved", 0, {{1, 0, 0, 7}, {0, 1, 0, -3}, {0, 0, 1, 0}}, -57, -67},
+      {"turned a quarter", 0, {{0, -1, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}}, 64, -64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig engine;
+    kilnmake::File file = Burst(1);
+    file.emitters[0].layers[0].pivotX = c.pivotX;
+    CKilnParticleEmitter* emitter = engine.Emitter(file);
+    emitter->SetLocalMatrix(c.matrix);
+    emitter->Prepare(0, 0.02f, 0, 0, 0, 1);
+    ASSERT_EQ(1, emitter->Render());
+    ASSERT_EQ(1u, engine.device.draws.size());
+    const Vertex& v = engine.device.draws[0].vertices[0];
+    EXPECT_FLOAT_EQ(c.x0, v.x);
+    EXPECT_FLOAT_EQ(c.y0, v.y);
+  }
+}
+
 TEST(KilnLayer, VolumeEmitterFlipsVAndPullsWeightDown) {
   Rig engine;
   CKilnParticleEmitter* volume = engine.Emitter([] {

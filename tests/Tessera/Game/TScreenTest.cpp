@@ -6,6 +6,9 @@
 #include <Tessera/Game/TScreen.h>
 #include <Tessera/Graphics/Sprite.h>
 
+#include <functional>
+#include <vector>
+
 using namespace objtest;
 using tsr::RefCounterPtr;
 using tsr::TScreen;
@@ -30,6 +33,12 @@ const char* const c_ProjectXml = R"(<project>
     <Opaque><BackgroundColor>FF000080</BackgroundColor><Transparent>false</Transparent></Opaque>
     <Solid><BackgroundColor>00FF00FF</BackgroundColor><Transparent>true</Transparent></Solid>
     <Tinted><BackgroundColor>0000FF80</BackgroundColor></Tinted>
+    <Pass><Width>400</Width><Height>300</Height>
+      <TTestHook><Before/></TTestHook>
+      <TImage><Edge><Source>gfx/pic.bmp</Source><Frames>1</Frames><Position>right,top</Position>
+        <Center>1,0</Center></Edge></TImage>
+      <TTestHook><After/></TTestHook>
+    </Pass>
   </Screens>
   <Popups><Ask><Width>200</Width></Ask></Popups>
 </project>)";
@@ -41,6 +50,17 @@ public:
   TObject* Clone() const override { return new TestButton(GetScreen(), GetObjectNode(), log); }
   tsr::TButton& AsButton() { return reinterpret_cast<tsr::TButton&>(*this); }
   void Click() { Signal(&tsr::TButtonEventSink::OnButtonClick, AsButton()); }
+};
+
+// Runs what the test gives it when drawn.
+class HookItem : public TestItem {
+public:
+  using TestItem::TestItem;
+  void Render() override {
+    if (hook)
+      hook();
+  }
+  std::function<void()> hook;
 };
 
 // Hears its controls' clicks.
@@ -75,8 +95,10 @@ protected:
     Put("GameData/xml/project.xml", c_ProjectXml);
     Put("GameData/gfx/pic.bmp", spritetest::WhiteBmp(40, 20));
     tsr::TObjectRegistry::Instance().RegisterFactory(new TestFactory<TestButton>(L"TTestButton", log));
+    tsr::TObjectRegistry::Instance().RegisterFactory(new TestFactory<HookItem>(L"TTestHook", log));
   }
   void TearDown() override {
+    tsr::TObjectRegistry::Instance().UnregisterFactory(L"TTestHook");
     tsr::TObjectRegistry::Instance().UnregisterFactory(L"TTestButton");
     clearRenderer = nullptr;
     ObjectFixture::TearDown();
@@ -171,6 +193,34 @@ TEST_F(TScreenTest, ScreenRectanglePlacesItsObjects) {
   plain->SetWorldProjection(nullptr);
   ASSERT_TRUE(plain->GetScreenRect(rect));
   EXPECT_EQ(base, rect);
+}
+
+// While the screen draws, its objects take the rectangle found once for the
+// pass, until something changes it: then they follow at once.
+TEST_F(TScreenTest, ObjectsFollowTheScreenRectangleWhileItDraws) {
+  const RefCounterPtr<TScreen> s = Make(L"project/Screens/Pass");
+  RefCounterPtr<HookItem> before, after;
+  s->GetObjects().GetExistingObject(L"Before", before);
+  s->GetObjects().GetExistingObject(L"After", after);
+  const auto rightFor = [&](float width) {
+    s->SetScreenSize(width, -1);
+    tsr::RectT<float> rect;
+    EXPECT_TRUE(s->GetScreenRect(rect));
+    return rect.right;
+  };
+  const float right400 = rightFor(400), right200 = rightFor(200), right100 = rightFor(100);
+  s->SetScreenSize(400, -1);
+  std::vector<float> drawn;
+  after->hook = [&] { drawn.push_back(EdgeRect(*s).right); };
+  s->RenderScene();
+  before->hook = [&] { s->SetScreenSize(200, -1); };
+  s->RenderScene();
+  before->hook = nullptr;
+  s->SetScreenSize(100, -1);
+  s->RenderScene();
+  EXPECT_EQ((std::vector<float>{right400, right200, right100}), drawn);
+  EXPECT_FLOAT_EQ(right100, EdgeRect(*s).right) << "outside drawing";
+  EXPECT_NE(right400, right200);
 }
 
 TEST_F(TScreenTest, TransitionsAndRecreation) {

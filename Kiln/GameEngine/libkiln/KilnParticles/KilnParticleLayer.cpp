@@ -790,6 +790,8 @@ int CKilnParticleLayer::Render(int maxParticles, int randomSelection) {
   Engine::CRandom& generator = Random();
 
   const CQuadStyle style = CurrentQuadStyle();
+  // The common quad, facing the screen, unattached and in the root's own space, is written inline.
+  const bool flat = !style.m_bOriented && style.m_fAttachment == 0 && !style.m_pLocalMatrix;
   const int maxQuads = m_pLibrary->GetVertexBufferMaxQuads();
   unsigned char* quadBuffer = m_pLibrary->GetQuadBuffer();
   int written = 0;
@@ -827,7 +829,11 @@ int CKilnParticleLayer::Render(int maxParticles, int randomSelection) {
       device->SetTexture(0, texture);
       currentFrame = p.m_nFrame;
     }
-    WriteQuad(style, p, quadBuffer + written * CKilnParticleLibrary::kQuadBytes);
+    unsigned char* vertices = quadBuffer + written * CKilnParticleLibrary::kQuadBytes;
+    if (flat)
+      WriteFlatQuad(style, p, vertices);
+    else
+      WriteQuad(style, p, vertices);
     ++written;
     ++drawn;
     if (ringQuad + written >= maxQuads) {
@@ -843,8 +849,7 @@ int CKilnParticleLayer::Render(int maxParticles, int randomSelection) {
   return quads + drawn;
 }
 
-KILN_ALWAYS_INLINE void CKilnParticleLayer::WriteQuad(const CQuadStyle& style, const CParticle& p,
-                                                      unsigned char* vertices) {
+KILN_ALWAYS_INLINE uint32_t CKilnParticleLayer::QuadColor(const CQuadStyle& style, const CParticle& p) {
   float color[4];
   float k = p.m_fTintStrength;
   if (k == 0) {
@@ -860,8 +865,45 @@ KILN_ALWAYS_INLINE void CKilnParticleLayer::WriteQuad(const CQuadStyle& style, c
   unsigned g = ColorByte(color[1] * emitterColor[1]);
   unsigned b = ColorByte(color[2] * emitterColor[2]);
   unsigned a = ColorByte(color[3] * emitterColor[3] * p.m_fOpacity);
-  uint32_t packed = style.m_bRGBA ? (r | g << 8 | b << 16 | a << 24) : (b | g << 8 | r << 16 | a << 24);
+  return style.m_bRGBA ? (r | g << 8 | b << 16 | a << 24) : (b | g << 8 | r << 16 | a << 24);
+}
 
+KILN_ALWAYS_INLINE void CKilnParticleLayer::FlatCorners(const CQuadStyle& style, const CParticle& p,
+                                                        const float centre[3], float corners[4][3]) {
+  const float signX[4] = {-1, 1, 1, -1};
+  const float signY[4] = {-1, -1, 1, 1};
+  float sx = p.m_fSize * style.m_fHalfWidth;
+  float sy = p.m_fSize * style.m_fHalfHeight;
+  float scale = style.m_fScale;
+  const float* offset = style.m_Offset;
+  float c = std::cos(p.m_fRotation), s = std::sin(p.m_fRotation);
+  float px = sx * style.m_fPivotX, py = sy * style.m_fPivotY;
+  float cx = centre[0] - (px * c - py * s);
+  float cy = centre[1] - (px * s + py * c);
+  for (int i = 0; i < 4; ++i) {
+    float x = signX[i] * sx, y = signY[i] * sy;
+    corners[i][0] = (cx + x * c - y * s) * scale + offset[0];
+    corners[i][1] = (cy + x * s + y * c) * scale + offset[1];
+    corners[i][2] = centre[2] * scale + offset[2];
+  }
+}
+
+KILN_ALWAYS_INLINE void CKilnParticleLayer::WriteCorners(const CQuadStyle& style, const float corners[4][3],
+                                                         uint32_t color, unsigned char* vertices) {
+  for (int i = 0; i < 4; ++i)
+    WriteVertex(vertices + i * CKilnParticleLibrary::kVertexBytes, corners[i][0], corners[i][1],
+                corners[i][2], color, style.m_U[i], style.m_V[i]);
+}
+
+KILN_ALWAYS_INLINE void CKilnParticleLayer::WriteFlatQuad(const CQuadStyle& style, const CParticle& p,
+                                                          unsigned char* vertices) {
+  float corners[4][3];
+  FlatCorners(style, p, p.m_Position, corners);
+  WriteCorners(style, corners, QuadColor(style, p), vertices);
+}
+
+void CKilnParticleLayer::WriteQuad(const CQuadStyle& style, const CParticle& p, unsigned char* vertices) {
+  uint32_t packed = QuadColor(style, p);
   float sx = p.m_fSize * style.m_fHalfWidth;
   float sy = p.m_fSize * style.m_fHalfHeight;
 
@@ -875,22 +917,11 @@ KILN_ALWAYS_INLINE void CKilnParticleLayer::WriteQuad(const CQuadStyle& style, c
   float scale = style.m_fScale;
   const float* offset = style.m_Offset;
   float corners[4][3];
-  const float* u = style.m_U;
-  const float* v = style.m_V;
   const float signX[4] = {-1, 1, 1, -1};
   const float signY[4] = {-1, -1, 1, 1};
 
   if (!style.m_bOriented) {
-    float c = std::cos(p.m_fRotation), s = std::sin(p.m_fRotation);
-    float px = sx * style.m_fPivotX, py = sy * style.m_fPivotY;
-    float cx = centre[0] - (px * c - py * s);
-    float cy = centre[1] - (px * s + py * c);
-    for (int i = 0; i < 4; ++i) {
-      float x = signX[i] * sx, y = signY[i] * sy;
-      corners[i][0] = (cx + x * c - y * s) * scale + offset[0];
-      corners[i][1] = (cy + x * s + y * c) * scale + offset[1];
-      corners[i][2] = centre[2] * scale + offset[2];
-    }
+    FlatCorners(style, p, centre, corners);
     if (style.m_pLocalMatrix) {
       const float(*M)[4] = style.m_pLocalMatrix;
       for (auto& corner : corners) {
@@ -936,10 +967,7 @@ KILN_ALWAYS_INLINE void CKilnParticleLayer::WriteQuad(const CQuadStyle& style, c
       device->SetWorldMatrix(identity);
     }
   }
-
-  for (int i = 0; i < 4; ++i)
-    WriteVertex(vertices + i * CKilnParticleLibrary::kVertexBytes, corners[i][0], corners[i][1],
-                corners[i][2], packed, u[i], v[i]);
+  WriteCorners(style, corners, packed, vertices);
 }
 
 void CKilnParticleLayer::RenderParticle(const CParticle& particle, unsigned char* vertices) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -180,7 +181,15 @@ private:
   CQuadStyle CurrentQuadStyle() const;
   void ReleaseSubEmitters(CParticle& particle);
   void Flush(int& written, bool& failed);
-  inline void WriteQuad(const CQuadStyle& style, const CParticle& particle, unsigned char* vertices);
+  void WriteQuad(const CQuadStyle& style, const CParticle& particle, unsigned char* vertices);
+  // WriteQuad for a quad that faces the screen, is not attached and has no local matrix.
+  static inline void WriteFlatQuad(const CQuadStyle& style, const CParticle& particle,
+                                   unsigned char* vertices);
+  static inline uint32_t QuadColor(const CQuadStyle& style, const CParticle& particle);
+  static inline void FlatCorners(const CQuadStyle& style, const CParticle& particle, const float centre[3],
+                                 float corners[4][3]);
+  static inline void WriteCorners(const CQuadStyle& style, const float corners[4][3], uint32_t color,
+                                  unsigned char* vertices);
   void UnlinkAll();
 
   // Run-time state.

@@ -14,7 +14,7 @@ public:
 
   void UpdateLocalizedResources() override;
   TObject* Clone() const override;
-  void CalcScene() override {}
+  void CalcScene() final {}
   void Render() override;
   RefCounterPtr<Sprite> GetSprite() const override { return m_sprite; }
 

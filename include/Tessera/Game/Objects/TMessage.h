@@ -16,7 +16,7 @@ public:
 
   void UpdateLocalizedResources() override;
   TObject* Clone() const override;
-  void CalcScene() override {}
+  void CalcScene() final {}
   void Render() override {}
   RefCounterPtr<Graphic> GetGraphic() override { return nullptr; }
 

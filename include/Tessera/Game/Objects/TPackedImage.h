@@ -15,7 +15,7 @@ public:
 
   void UpdateLocalizedResources() override;
   TObject* Clone() const override;
-  void CalcScene() override {}
+  void CalcScene() final {}
   void Render() override;
   RefCounterPtr<Graphic> GetGraphic() override { return GetSprite().Get(); }
   RefCounterPtr<SpriteBase> GetSprite() const;

@@ -21,7 +21,7 @@ public:
 
   void UpdateLocalizedResources() override;
   TObject* Clone() const override;
-  void CalcScene() override {}
+  void CalcScene() final {}
   void Render() override;
   RefCounterPtr<Graphic> GetGraphic() override { return m_sprite.Get(); }
   TiledSprite& GetSprite() const { return *m_sprite; }

@@ -11,6 +11,7 @@ TImage::TImage(Screen& screen, SettingsNode& node, const std::wstring& source)
   else
     CreateSprite(node, m_source, m_sprite);
   m_sprite->Placement().SetPositionCensor(AsPositionCensor());
+  SetNoSceneCalculation();
 }
 
 TImage::~TImage() {

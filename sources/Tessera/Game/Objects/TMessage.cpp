@@ -4,7 +4,9 @@
 
 namespace tsr {
 
-TMessage::TMessage(Screen& screen, SettingsNode& node) : TObject(screen, node), m_definition(node, &screen) {}
+TMessage::TMessage(Screen& screen, SettingsNode& node) : TObject(screen, node), m_definition(node, &screen) {
+  SetNoSceneCalculation();
+}
 
 TMessage::~TMessage() = default;
 

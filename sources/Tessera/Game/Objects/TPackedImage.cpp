@@ -15,6 +15,7 @@ const wchar_t* const c_Source = L"Source{os}";
 } // namespace
 
 TPackedImage::TPackedImage(Screen& screen, SettingsNode& node) : TObject(screen, node) {
+  SetNoSceneCalculation();
   const std::wstring source = node.GetString(c_Source, L"");
   if (source.empty())
     node.ThrowInvalidChildException(c_Source);

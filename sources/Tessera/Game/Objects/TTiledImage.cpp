@@ -17,11 +17,13 @@ const wchar_t* const c_Source = L"Source{os}";
 } // namespace
 
 TTiledImage::TTiledImage(Screen& screen, SettingsNode& node) : TObject(screen, node) {
+  SetNoSceneCalculation();
   Construct(nullptr);
 }
 
 TTiledImage::TTiledImage(Screen& screen, SettingsNode& node, const std::wstring& source, Image* image)
     : TObject(screen, node), m_source(source) {
+  SetNoSceneCalculation();
   Construct(image);
 }
 

@@ -1,7 +1,12 @@
 #include "Tessera/Game/Objects/ObjectTestSupport.h"
 
+#include "Support/WhiteBmp.h"
+
 #include <Tessera/Config/SettingsResourceLoader.h>
 #include <Tessera/Nucleus/RuntimeEnvironment.h>
+
+#include <functional>
+#include <vector>
 
 using namespace objtest;
 using tsr::RefCounterPtr;
@@ -31,6 +36,7 @@ const char* const c_ProjectXml = R"(<project>
     </TObjects>
   </Menu></Screens>
   <Group><TObjects><Inner><TTestItem><G/></TTestItem></Inner><Loose/></TObjects></Group>
+  <Pictures><TImage><P1><Source>gfx/pic.bmp</Source></P1><P2><Source>gfx/pic.bmp</Source></P2></TImage></Pictures>
 </project>)";
 
 const char* const c_FrameworkXml = "<framework><TTestItem><Kind>framework</Kind><Label>fw</Label></TTestItem>"
@@ -156,6 +162,37 @@ TEST_F(TObjectListTest, FrameCallsSkipDisabledObjects) {
   log.clear();
   list->Render();
   EXPECT_EQ((Log{L"render Same", L"render Off", L"render Same"}), log);
+}
+
+TEST_F(TObjectListTest, SceneCalculationPassesOverPicturesAndFollowsEveryChange) {
+  Put("GameData/gfx/pic.bmp", mwtest::WhiteBmp(4, 4));
+  const RefCounterPtr<TObjectList> pictures = Load(L"project/Pictures");
+  ASSERT_EQ(2u, pictures->GetObjectVector().size());
+  EXPECT_FALSE(pictures->GetObjectVector()[0]->CalculatesScene());
+  pictures->CalcScene();
+  const RefCounterPtr<TObject> g = Load(L"project/Group/TObjects")->GetObjectVector()[0];
+  ASSERT_TRUE(g->CalculatesScene());
+
+  // Whether the list has anything to calculate is found again after each change.
+  const struct Step {
+    const char* what;
+    std::function<void()> change;
+    Log calculated;
+  } steps[] = {
+      {"added", [&] { pictures->AddObjects(std::vector<RefCounterPtr<TObject>>{g}, nullptr); }, {L"calc G"}},
+      {"released", [&] { pictures->ReleaseObject(g.Get()); }, {}},
+      {"replacing a picture",
+       [&] { pictures->ReplaceObject(pictures->GetObjectVector()[1].Get(), *g); },
+       {L"calc G"}},
+      {"disabled", [&] { g->SetEnabled(false); }, {}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    log.clear();
+    pictures->CalcScene();
+    EXPECT_EQ(step.calculated, log);
+  }
 }
 
 TEST_F(TObjectListTest, EditingAndZOrder) {
