@@ -148,7 +148,12 @@ LayerDesc ParseLayer(int line, const std::string& text) {
     const std::size_t end = std::min(text.find(' ', pos), text.size());
     const std::string value = text.substr(pos, end - pos);
     pos = end;
-    if (key == "id")
+    if (key == "textid") {
+      if (value.size() != 7 || value.compare(0, 2, "ID") != 0 ||
+          value.find_first_not_of("0123456789", 2) != std::string::npos)
+        Fail(line, "textid is ID and five digits: " + value);
+      layer.textId = value;
+    } else if (key == "id")
       layer.extractId = ReadInt(line, value);
     else if (key == "cover") {
       layer.cover = ReadInt(line, value);
@@ -171,6 +176,8 @@ LayerDesc ParseLayer(int line, const std::string& text) {
     } else
       Fail(line, "unknown key: " + key);
   }
+  if (layer.hasText && !layer.textId.empty())
+    Fail(line, "an object takes text= or textid=, not both");
   if (layer.hasColour && !layer.hasRect)
     Fail(line, "a coloured layer needs a rect");
   if (layer.type == "Mask" && !layer.hasRect)
@@ -396,6 +403,15 @@ LocationDesc ParseDescription(const std::string& text) {
     if (first == 0 || first % 2 != 0)
       Fail(line, "layers are indented by two spaces a level below the location");
     const std::size_t depth = first / 2;
+    if (content.compare(0, 12, "Environment ") == 0) {
+      if (depth != 1)
+        Fail(line, "the environment belongs to the location itself");
+      std::size_t pos = 12;
+      location.environment = ReadQuoted(line, content, pos);
+      if (location.environment.empty() || pos != content.size())
+        Fail(line, "Environment \"<sound event>\" is expected");
+      continue;
+    }
     if (content.compare(0, 15, "ParticleSample ") == 0) {
       if (depth != 1)
         Fail(line, "particle samples belong to the location itself");

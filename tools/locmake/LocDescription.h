@@ -39,6 +39,8 @@ struct LayerDesc {
   bool hideAtNight = false;
   bool hasText = false;
   std::string textEn, textDe;
+  // The id of a text another location wrote (a twin's objects share its master's).
+  std::string textId;
   int cover = 0; // extract id of the background that covers this position
   // Passage settings: the target location and whether a new game finds it open.
   std::string gotoLocation;
@@ -48,7 +50,7 @@ struct LayerDesc {
 
   bool HasObjectSettings() const {
     return !scriptName.empty() || absent || clickSite || ghostWorld || ghostOnly || !ghostColour.empty() ||
-           hideAtDay || hideAtNight || hasText || !gotoLocation.empty() || initiallyOpen;
+           hideAtDay || hideAtNight || hasText || !textId.empty() || !gotoLocation.empty() || initiallyOpen;
   }
 };
 
@@ -72,6 +74,8 @@ struct LocationDesc {
   int number = 0;
   LayerDesc root;
   std::vector<ParticleDesc> particles;
+  // The sound event the location starts as its environment; none when empty.
+  std::string environment;
 };
 
 // Parses the text form; throws std::runtime_error naming the line.

@@ -23,8 +23,11 @@
 //   text="<English>|<German>" (the object's name, in xml/text_objects.xml
 //   under the id "ID" + five digits, <N> * 1000 + the text's number)
 //   cover=<id> (this position lies under that background)
+//   textid=ID<five digits> (the name of another location's text, for a twin)
 //   goto="<location>" open (passages: the target, open in a new game)
 // An Animation's child layers are its frames, the last child first.
+// The location's environment sound, a line indented below it:
+//   Environment "<sound event>"
 // Particle samples of the location, one a line indented below it:
 //   ParticleSample "<name>" file="<effects file>" emitter="<emitter>"
 //     at=<x>,<y> [layer="<drawing layer path>"] [external]
@@ -256,6 +259,8 @@ std::string SettingsXml(const locmake::LocationDesc& location,
       const std::string id = "ID" + Pad5(number * 1000 + static_cast<int>(texts.size()) + 1);
       texts.emplace_back(id, &master);
       xml << "    <TextId>" << id << "</TextId>\n";
+    } else if (!master.textId.empty()) {
+      xml << "    <TextId>" << master.textId << "</TextId>\n";
     }
     bool covered = false;
     for (const LayerDesc* position : object.positions)
@@ -272,6 +277,8 @@ std::string SettingsXml(const locmake::LocationDesc& location,
     }
     xml << "  </Object" << object.ExtractId() << ">\n";
   }
+  if (!location.environment.empty())
+    xml << "  <SONOEnvironment><Start>" << Escape(location.environment) << "</Start></SONOEnvironment>\n";
   if (!location.particles.empty()) {
     xml << "  <Particles>\n";
     for (const locmake::ParticleDesc& particle : location.particles) {

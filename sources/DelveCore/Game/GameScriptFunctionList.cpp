@@ -16,7 +16,7 @@ namespace DelveCore {
 // that acts in search mode as live.
 void CreateScriptFunctions(std::vector<tsr::RefCounterPtr<ScriptFunction>>& functions) {
   functions.clear();
-  functions.reserve(96);
+  functions.reserve(97);
   functions.emplace_back(new ScriptFunctionRunHOTask);
   functions.emplace_back(new ScriptFunctionCheatHOTask);
   functions.emplace_back(new ScriptFunctionWaitOp);
@@ -113,6 +113,7 @@ void CreateScriptFunctions(std::vector<tsr::RefCounterPtr<ScriptFunction>>& func
   functions.emplace_back(new ScriptFunctionLogGameStarted);
   functions.emplace_back(new ScriptFunctionLogEvent);
   functions.emplace_back(new ScriptFunctionCustomAction);
+  functions.emplace_back(new ScriptFunctionGotoMainMenu);
 }
 
 } // namespace DelveCore

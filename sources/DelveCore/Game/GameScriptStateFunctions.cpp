@@ -128,6 +128,11 @@ int ScriptFunctionGameOver::GameOver(lua_State* L) {
   return 0;
 }
 
+int ScriptFunctionGotoMainMenu::GotoMainMenu(lua_State* L) {
+  GetRunner(L).GetGameScreen().QuitScreenLoop(e_GameNavigate_MainMenu, std::wstring());
+  return 0;
+}
+
 int ScriptFunctionSetHintTankWaterLevel::SetHintTankWaterLevel(lua_State* L) {
   const float level = static_cast<float>(luaL_checknumber(L, 1));
   State(L).SetHintTankWaterLevel(std::max(std::min(level, 1.0f), 0.0f), true);

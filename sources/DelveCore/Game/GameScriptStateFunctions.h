@@ -84,6 +84,15 @@ public:
   static int GameOver(lua_State* L);
 };
 
+// Ends the visit back to the main menu like the pause menu does: the game
+// is saved and can be continued.
+class ScriptFunctionGotoMainMenu : public ScriptFunction {
+public:
+  const char* GetName() const override { return "GotoMainMenu"; }
+  LuaFunction GetFunction() const override { return &Guarded<&GotoMainMenu>; }
+  static int GotoMainMenu(lua_State* L);
+};
+
 class ScriptFunctionSetHintTankWaterLevel : public ScriptFunction {
 public:
   const char* GetName() const override { return "SetHintTankWaterLevel"; }

@@ -5,8 +5,11 @@
 #include "DelveCore/Game/GameScreenTestSupport.h"
 #include "Tessera/Window/SdlTestSupport.h"
 
+#include <DelveCore/Game/Equipment.h>
 #include <DelveCore/Game/Inventory.h>
 #include <DelveCore/Game/InventoryItem.h>
+#include <DelveCore/GameUI/Story.h>
+#include <DelveCore/GameUI/StoryDescription.h>
 #include <DelveCore/Level/HOCollector.h>
 #include <DelveCore/Level/LevelScript.h>
 #include <DelveCore/Location/LocFindOperations.h>
@@ -15,6 +18,9 @@
 #include <DelveCore/Location/LocObjectGameState.h>
 #include <DelveCore/Location/LocationGameState.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
+
+#include <Tessera/Config/XmlNode.h>
+#include <Tessera/Data/PlayerManager.h>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +141,47 @@ TEST_F(DemoLevelsTest, TheCellarAmuletIsJoinedByDraggingOneHalfToTheOther) {
   EXPECT_FALSE(left.State().IsExisting());
   EXPECT_FALSE(right.State().IsExisting());
   EXPECT_NEAR(100.0f, left.GetImage()->Placement().GetTranslation().x, 1.0f);
+  EXPECT_TRUE(state->GetEquipment()->IsItemInEqipment(L"spiritgoggles")) << "given for the ghost world";
+}
+
+// The tower's last puzzle solved: the closing story plays to its end, the
+// demo counts as finished, and play goes back to the main menu with the game
+// saved. Continued, the finished level tells its story no more.
+TEST_F(DemoLevelsTest, TheLastPuzzleEndsTheDemoWithTheClosingStoryAndTheMainMenu) {
+  Start(L"tower", L"tower_5");
+  Level(L"tower").SetScriptCheckpoint(1); // past the puzzle's wait
+  std::wstring story;
+  bool finishedDuringStory = false;
+  EXPECT_EQ(13, RunWith([&] {
+              // The interface double leaves the story to the test, as the interface calculates it.
+              DelveCore::Story& played = factory->made->GetStory();
+              played.CalcScene(static_cast<float>(tsr::FixedStepClock::c_FrameStep));
+              if (played.IsStoryRunning()) {
+                story = played.GetDescription()->GetName();
+                finishedDuringStory = finishedDuringStory || state->GetStateFlag(L"demo_finished");
+              }
+            }));
+  EXPECT_EQ(L"demo_end", story);
+  EXPECT_FALSE(finishedDuringStory) << "finished once the story is over";
+  const std::vector<std::string>& calls = factory->made->calls;
+  const auto finishes = std::count(calls.begin(), calls.end(), "finish story");
+  EXPECT_GE(finishes, 1);
+  EXPECT_TRUE(state->GetStateFlag(L"puzzles_solved"));
+  EXPECT_TRUE(state->GetStateFlag(L"demo_finished"));
+  EXPECT_EQ(-1, Level(L"tower").GetScriptCheckpoint());
+  RefCounterPtr<tsr::XmlNode> saved;
+  tsr::ActivePlayerDataStorage().Load(L"delve", saved);
+  ASSERT_TRUE(saved) << "the game is kept, not cleared as on game over";
+  EXPECT_NE(std::wstring::npos, saved->GetString(L"StateFlags", L"").find(L"demo_finished"));
+
+  int frame = 0;
+  EXPECT_EQ(13, RunWith([&] {
+              EXPECT_FALSE(factory->made->GetStory().IsStoryRunning());
+              if (++frame == 30)
+                screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
+            }));
+  EXPECT_EQ(30, frame) << "free play in the tower until the player leaves";
+  EXPECT_EQ(finishes, std::count(calls.begin(), calls.end(), "finish story"));
 }
 
 } // namespace

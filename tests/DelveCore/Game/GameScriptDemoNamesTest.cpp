@@ -1,25 +1,45 @@
 // The demo level scripts against the demo data: every object, passage,
-// level, location, item, remark and custom action they name exists (the
-// game itself stays silent about missing ones), and a replay of each before
-// its checkpoint changes nothing of the game.
+// level, location, item, remark, custom action, puzzle, story and trophy
+// they name exists (the game itself stays silent about missing ones), and a
+// replay of each before its checkpoint changes nothing of the game. The
+// demo's texts are there in both languages, every search names objects in
+// each form of its location, and every location shows with its effects.
 #include "DelveCore/Game/GameScriptFunctionTestSupport.h"
 
 #include <DelveCore/Game/GameScriptCustomActionRegistry.h>
 #include <DelveCore/Game/Inventory.h>
 #include <DelveCore/Game/InventoryComposer.h>
+#include <DelveCore/Level/HOTask.h>
 #include <DelveCore/Level/LevelManager.h>
 #include <DelveCore/Level/LevelScript.h>
+#include <DelveCore/Level/SearchPool.h>
 #include <DelveCore/Location/LocFindOperations.h>
+#include <DelveCore/Location/LocParticleEffect.h>
+#include <DelveCore/Location/LocPassage.h>
+#include <DelveCore/Location/LocationNames.h>
+#include <DelveCore/Location/LocationParticles.h>
+#include <DelveCore/Location/LocationSettings.h>
+#include <DelveCore/MiniGames/MinigameLoaders.h>
 
+#include <Tessera/Config/SettingsNode.h>
+#include <Tessera/Config/SettingsResourceLoader.h>
 #include <Tessera/Config/XmlFactory.h>
+#include <Tessera/Config/XmlNode.h>
 #include <Tessera/Data/PlayerManager.h>
+#include <Tessera/Data/ResourceLoader.h>
+#include <Tessera/Data/XmlResourceLoader.h>
 #include <Tessera/Game/Objects/TText.h>
 #include <Tessera/Nucleus/MemoryOutputStream.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,7 +47,7 @@ namespace {
 
 using tsr::RefCounterPtr;
 
-const wchar_t* const c_Locations[] = {L"garden", L"hall", L"cellar"};
+const wchar_t* const c_Locations[] = {L"garden", L"hall", L"cellar", L"workshop", L"tower"};
 
 // What the first text argument of a function names.
 enum e_Name {
@@ -37,7 +57,10 @@ enum e_Name {
   e_Name_Location,
   e_Name_Item,
   e_Name_Remark,
-  e_Name_Action
+  e_Name_Action,
+  e_Name_Puzzle,
+  e_Name_Story,
+  e_Name_Trophy
 };
 
 const struct {
@@ -72,6 +95,10 @@ const struct {
     {"ActivateEquipment", e_Name_Item},
     {"Remark", e_Name_Remark},
     {"CustomAction", e_Name_Action},
+    {"SetLevelHint", e_Name_Remark},
+    {"SolveMinigame", e_Name_Puzzle},
+    {"StoryStart", e_Name_Story},
+    {"Trophy", e_Name_Trophy},
 };
 
 class DemoScriptNamesTest : public scripttest::ScriptFunctionFixture {
@@ -101,8 +128,26 @@ protected:
       return found;
     case e_Name_Action:
       return DelveCore::CustomActionFactoryRegistry::Instance().GetActionFactory(name) != nullptr;
+    case e_Name_Puzzle: {
+      RefCounterPtr<DelveCore::MinigameLoader> loader;
+      return DelveCore::ScriptFunctionMinigame::CreateLoader(name, loader);
+    }
+    case e_Name_Story:
+      return HasSetting(L"project/StoryScript", name);
+    case e_Name_Trophy:
+      return HasSetting(L"project/Trophies", name);
     }
     return false;
+  }
+  static bool HasSetting(const wchar_t* parent, const std::wstring& name) {
+    RefCounterPtr<tsr::SettingsNode> child;
+    return !name.empty() && tsr::EasySettings(parent)->GetChild(name, false, child);
+  }
+  // A text document of the data folder, as the game loads it.
+  static RefCounterPtr<tsr::XmlNode> TextDocument(const wchar_t* name) {
+    RefCounterPtr<tsr::XmlNode> document;
+    tsr::ResourceLoader::Instance().Xml().LoadXmlFile(tsr::ResourceLocator(name), document, false);
+    return document;
   }
   // Every level script and cheat script of the demo locations.
   std::vector<std::pair<std::wstring, RefCounterPtr<DelveCore::LevelScript>>> Levels() const {
@@ -134,6 +179,7 @@ TEST_F(DemoScriptNamesTest, EveryNameTheDemoScriptsUseExists) {
   const std::regex customWait(R"re(WaitOneOp\(\s*"custom_([^"]+)")re");
   const std::regex target(R"re(target\s*==\s*"([^"]*)")re");
   const std::regex item(R"re(item\s*==\s*"([^"]*)")re");
+  const std::regex object(R"re(name\s*==\s*"([^"]*)")re");
   int names = 0;
   std::set<std::string> seen;
   for (const auto& entry : Levels()) {
@@ -159,11 +205,13 @@ TEST_F(DemoScriptNamesTest, EveryNameTheDemoScriptsUseExists) {
         check(e_Name_Object, (*it)[1], "");
       for (std::sregex_iterator it(chunk.begin(), chunk.end(), item), end; it != end; ++it)
         check(e_Name_Item, (*it)[1], "");
+      for (std::sregex_iterator it(chunk.begin(), chunk.end(), object), end; it != end; ++it)
+        check(e_Name_Object, (*it)[1], "");
     }
   }
   // The scripts' own words are among them.
-  for (const char* name :
-       {"amulet_left", "JoinAmulet", "garden/NotTheWell", "grapple", "well", "cellar_door"})
+  for (const char* name : {"amulet_left", "JoinAmulet", "garden/NotTheWell", "grapple", "well", "cellar_door",
+                           "barrel", "cellar/Barrel", "Collapse", "Way", "hall_intro", "demo_end"})
     EXPECT_EQ(1u, seen.count(name)) << name;
   EXPECT_GE(names, 20);
 
@@ -171,6 +219,163 @@ TEST_F(DemoScriptNamesTest, EveryNameTheDemoScriptsUseExists) {
   EXPECT_FALSE(Exists(e_Name_Object, L"cellar", L"amulet_middle", L""));
   EXPECT_FALSE(Exists(e_Name_Remark, L"", L"garden/Nothing", L""));
   EXPECT_FALSE(Exists(e_Name_Item, L"", L"rope2", L""));
+  EXPECT_FALSE(Exists(e_Name_Puzzle, L"", L"Chess", L""));
+  EXPECT_FALSE(Exists(e_Name_Story, L"", L"demo_middle", L""));
+  EXPECT_FALSE(Exists(e_Name_Trophy, L"", L"BlindEye", L""));
+}
+
+// Every text of the demo in English and German: the element holding one
+// language holds the other too. What the player reads elsewhere is there:
+// the names of the searched objects, the stories' remarks and the names of
+// the places the passages lead to.
+TEST_F(DemoScriptNamesTest, EveryTextThePlayerReadsIsThereInBothLanguages) {
+  std::vector<std::string> missing;
+  std::function<void(const tsr::XmlNode&)> walk = [&](const tsr::XmlNode& node) {
+    const bool en = !node.GetString(L"EN", L"").empty();
+    const bool de = !node.GetString(L"DE", L"").empty();
+    if (en != de)
+      missing.push_back(runnertest::Narrow(node.GetPath()) + (en ? " DE" : " EN"));
+    for (RefCounterPtr<tsr::XmlNode> child = node.GetFirstChild(); child; child = child->GetNextSibling())
+      walk(*child);
+  };
+  std::map<std::wstring, RefCounterPtr<tsr::XmlNode>> texts;
+  for (const wchar_t* name : {L"text_framework", L"text_project", L"text_levels", L"text_objects"}) {
+    texts[name] = TextDocument((std::wstring(L"xml/") + name).c_str());
+    ASSERT_TRUE(texts[name]) << runnertest::Narrow(name);
+    walk(*texts[name]);
+  }
+  const auto need = [&](const wchar_t* document, const std::wstring& path) {
+    if (texts[document]->GetString(path + L"/EN", L"").empty())
+      missing.push_back(runnertest::Narrow(std::wstring(document) + L" " + path));
+  };
+
+  // The searches' objects have names.
+  for (const auto& entry : Levels()) {
+    auto* task = dynamic_cast<DelveCore::SearchPoolBaseHOTask*>(entry.second->GetHOTask());
+    if (!task)
+      continue;
+    DelveCore::SearchPool pool;
+    task->GetSearchPool(pool);
+    std::vector<DelveCore::SearchId> ids;
+    pool.GetAllSearchObjects(ids);
+    for (const DelveCore::SearchId& id : ids) {
+      std::wstring textId;
+      if (id.GetTextId(textId))
+        need(L"text_objects", textId);
+    }
+  }
+  // The stories' remarks.
+  RefCounterPtr<tsr::SettingsNodeEnumerator> stories;
+  RefCounterPtr<tsr::SettingsNode> story;
+  int remarks = 0;
+  tsr::EasySettings(L"project/StoryScript")->EnumChildren(stories);
+  while (stories->Next(story)) {
+    RefCounterPtr<tsr::SettingsNode> group;
+    RefCounterPtr<tsr::SettingsNodeEnumerator> children;
+    RefCounterPtr<tsr::SettingsNode> remark;
+    if (!story->GetChild(L"Remarks", false, group))
+      continue;
+    group->EnumChildren(children);
+    while (children->Next(remark)) {
+      ++remarks;
+      need(L"text_project", L"StoryScript/" + story->GetName() + L"/Remarks/" + remark->GetName());
+    }
+  }
+  EXPECT_GE(remarks, 6) << "both stories";
+  // The places the passages lead to.
+  std::set<std::wstring> targets;
+  for (const RefCounterPtr<DelveCore::Location>& location : state->GetLocationManager().GetLocations()) {
+    DelveCore::LocFindObjectsByTypeOperation find(DelveCore::e_LocObjectType_Passage);
+    location->ForEachObject(find);
+    for (const RefCounterPtr<DelveCore::LocObject>& passage : find.GetObjects())
+      targets.insert(static_cast<DelveCore::LocPassage&>(*passage).GetGotoLocation());
+  }
+  EXPECT_EQ(5u, targets.size());
+  for (const std::wstring& target : targets)
+    need(L"text_project", L"LocationNames/loc_" + target);
+  // The items' tooltips.
+  DelveCore::InventoryComposer::Items items;
+  state->GetInventory()->GetComposer().GetItems(items);
+  EXPECT_FALSE(items.empty());
+  for (const auto& item : items)
+    need(L"text_project", L"InventoryTooltips/" + item->GetName());
+  EXPECT_EQ(std::vector<std::string>(), missing);
+}
+
+// Every search names objects that are there in every form of its location:
+// the garden with parallax and its twin without.
+TEST_F(DemoScriptNamesTest, EverySearchFindsItsObjectsInEachFormOfItsLocation) {
+  std::vector<std::string> missing;
+  int searched = 0;
+  for (const auto& entry : Levels()) {
+    auto* task = dynamic_cast<DelveCore::SearchPoolBaseHOTask*>(entry.second->GetHOTask());
+    if (!task)
+      continue;
+    DelveCore::SearchPool pool;
+    task->GetSearchPool(pool);
+    std::vector<DelveCore::SearchId> ids;
+    pool.GetAllSearchObjects(ids);
+    for (const std::wstring& name : {entry.first, entry.first + L"-nop"}) {
+      const RefCounterPtr<DelveCore::Location> location = state->GetLocationManager().FindLocation(name);
+      if (!location)
+        continue;
+      for (const DelveCore::SearchId& id : ids) {
+        DelveCore::LocFindObjectsBySearchIdOperation find(id);
+        location->ForEachObject(find);
+        ++searched;
+        if (find.GetObjects().empty())
+          missing.push_back(
+              runnertest::Narrow(entry.second->GetLevelName() + L": " + id.ToString() + L" in " + name));
+      }
+    }
+  }
+  EXPECT_GE(searched, 25);
+  EXPECT_EQ(std::vector<std::string>(), missing);
+}
+
+// Every location of the demo shows: its particle samples run as effects, and
+// the environment sound it starts is an event of the demo's sound project.
+TEST_F(DemoScriptNamesTest, EveryLocationShowsWithItsEffectsAndKnownSounds) {
+  const char* source = std::getenv("MW_SOURCE_DIR");
+  ASSERT_NE(nullptr, source);
+  std::ifstream in(std::string(source) + "/data/sound/Demo.xml");
+  std::stringstream project;
+  project << in.rdbuf();
+  const auto known = [&](const std::wstring& event) {
+    return project.str().find("<Name>" + tsr::CharConv::WToU8(event) + "</Name>") != std::string::npos;
+  };
+  EXPECT_FALSE(known(L"Thunder")) << "the check itself";
+  int shown = 0;
+  int sounding = 0;
+  std::vector<std::wstring> names;
+  for (const RefCounterPtr<DelveCore::Location>& location : state->GetLocationManager().GetLocations())
+    names.push_back(location->GetName());
+  for (const std::wstring& name : names) {
+    SCOPED_TRACE(runnertest::Narrow(name));
+    try {
+      // The twin without parallax shows only with parallax off.
+      DelveCore::GameExtraSettingsObserver::Instance().SetParallaxEnabled(
+          !DelveCore::IsNoParallaxLocationName(name));
+      DelveCore::Location& location = Enter(name);
+      EXPECT_EQ(name, location.GetName());
+      Frames(3);
+      const DelveCore::LocationParticles& particles = *location.GetParticles();
+      EXPECT_FALSE(particles.GetSamples().empty()) << "every location has particles";
+      EXPECT_EQ(particles.GetSamples().size(), particles.GetEffects().size()) << "and they run";
+      const std::wstring environment = location.Settings().GetEnvironmentSound();
+      if (!environment.empty()) {
+        ++sounding;
+        EXPECT_TRUE(known(environment)) << runnertest::Narrow(environment);
+      }
+      ++shown;
+    } catch (const tsr::Exception& e) {
+      ADD_FAILURE() << runnertest::Narrow(e.GetText());
+    }
+  }
+  DelveCore::GameExtraSettingsObserver::Instance().SetParallaxEnabled(true);
+  EXPECT_EQ(6, shown);
+  EXPECT_GE(sounding, 3);
+  EXPECT_TRUE(known(tsr::EasySettings(L"framework/TSonoMusic/MainMusic")->GetString(L"Start", L"")));
 }
 
 // Before the checkpoint the scripts only run through: the saved game, the

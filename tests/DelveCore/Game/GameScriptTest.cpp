@@ -524,8 +524,9 @@ TEST_F(GameScriptTest, TheLibraryDefinesItsGlobalsByTheirNames) {
                                           "GetExpertMode",
                                           "LogGameStarted",
                                           "LogEvent",
-                                          "CustomAction"};
-  ASSERT_EQ(96u, names.size());
+                                          "CustomAction",
+                                          "GotoMainMenu"};
+  ASSERT_EQ(97u, names.size());
   MakeGame("");
   std::vector<std::string> listed;
   for (const RefCounterPtr<DelveCore::ScriptFunction>& function : script->GetFunctions())

@@ -103,11 +103,12 @@ TEST_P(PuzzleLevelsTest, PlayedFromItsScriptLeftMidwayResumedAndSolved) {
           ++frames;
           if (SendQueued())
             return;
-          // Solved, the script goes on: it enables the next level, or it ends.
+          // Solved, the script goes on past the puzzle's checkpoint: it enables
+          // the next level, or it goes on to what follows the puzzle.
           const RefCounterPtr<DelveCore::LevelScript> current = state->GetCurrentLevel();
           if (phase == Solving && state->GetCurrentLocationName() == level.location &&
               (!current || current->GetLevelName() != level.name ||
-               state->GetCurrentLocation()->GameState().LevelState().GetScriptCheckpoint() == -1)) {
+               state->GetCurrentLocation()->GameState().LevelState().GetScriptCheckpoint() != 0)) {
             phase = Done;
             screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
           }

@@ -226,6 +226,17 @@ TEST(LocmakeSettings, RefusesSettingsTheGameCannotUse) {
        "line 2: a particle sample needs a name, file= and at="},
       {"  Folder \"f\"\n    ParticleSample \"fx\" file=\"a.kiln\" at=1,2\n",
        "line 3: particle samples belong to the location itself"},
+      {"  Folder \"f\"\n    SearchObject \"cup\" id=1 textid=ID0100\n",
+       "line 3: textid is ID and five digits"},
+      {"  Folder \"f\"\n    SearchObject \"cup\" id=1 textid=XX01001\n",
+       "line 3: textid is ID and five digits"},
+      {"  Folder \"f\"\n    SearchObject \"cup\" id=1 text=\"Cup|Tasse\" textid=ID01001\n",
+       "line 3: an object takes text= or textid=, not both"},
+      {"  Folder \"f\"\n    SearchObject \"cup\" textid=ID01001\n",
+       "line 3: an object with settings needs an id"},
+      {"  Folder \"f\"\n    Environment \"Wind\"\n",
+       "line 3: the environment belongs to the location itself"},
+      {"  Environment \"\"\n", "line 2: Environment \"<sound event>\" is expected"},
   };
   for (const auto& c : cases) {
     mwtest::TempDir temp;
@@ -275,6 +286,24 @@ TEST_F(DataTest, LocmakeWritesSettingsAndTextsThatTheObjectsRead) {
   EXPECT_EQ((std::vector<std::wstring>{L"ID02001", L"ID03001"}), vocabulary->EnumTextIds());
   EXPECT_EQ(L"Schl\u00fcssel", vocabulary->GetText(L"ID02001", L"DE"));
   EXPECT_EQ(L"Saw", vocabulary->GetText(L"ID03001", L"EN"));
+}
+
+// A twin names its objects with its master's texts and writes none of its
+// own; a location's environment is the sound the game starts there.
+TEST_F(DataTest, LocmakeTakesATwinsTextIdsAndTheEnvironment) {
+  ASSERT_EQ("", RunLocmake(temp, c_Yard));
+  ASSERT_EQ("", RunLocmake(temp, "location 3 \"yard-nop\"\n  Environment \"Wind\"\n  Folder \"all\"\n"
+                                 "    SearchObject \"key left\" id=4 rect=0,0,10,10 textid=ID02001\n"));
+  loctest::TestHost host(loctest::LoadLayerFile(temp.File("data/GameData/xml/locations/3.xml")), L"3");
+  const RefCounterPtr<LocationSettings> settings = new LocationSettings(L"3");
+  settings->Load();
+  settings->LoadObjectSettings(host);
+  host.InitializeObjects();
+  EXPECT_EQ(L"ID02001", DelveCore::GetObjectTextId(host.Object(L"key left")));
+  EXPECT_EQ(L"Wind", settings->GetEnvironmentSound());
+  const RefCounterPtr<LocVocabulary> vocabulary = new LocVocabulary;
+  EXPECT_EQ(std::vector<std::wstring>{L"ID02001"}, vocabulary->EnumTextIds()) << "the master's text stays";
+  EXPECT_EQ(L"Key", vocabulary->GetText(L"ID02001", L"EN"));
 }
 
 TEST_F(DataTest, TheDemoGardenHasItsSearchObjectsCoverAndClickSite) {
