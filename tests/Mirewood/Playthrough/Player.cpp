@@ -10,6 +10,7 @@
 #include <DelveCore/Location/LocDrag.h>
 #include <DelveCore/Location/LocFindOperations.h>
 #include <DelveCore/Location/LocObjectBinding.h>
+#include <DelveCore/Location/TObjectBinding.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
 #include <DelveCore/MiniGames/MinigameEffectsScreen.h>
 
@@ -174,10 +175,10 @@ void Player::Expand(const StepLine& step) {
   } else if (step.verb == "drag") {
     Drag(
         [this, item = Wide(a[0])](Point& at) {
-          const RefCounterPtr<DelveCore::RectBinding> slot =
-              m_game.GetGameScreen()->GetGameUI().GetInventoryPanel().GetSlotBinding(item);
+          DelveCore::InventoryPanel& panel = m_game.GetGameScreen()->GetGameUI().GetInventoryPanel();
+          const RefCounterPtr<DelveCore::RectBinding> slot = panel.GetSlotBinding(item);
           tsr::RectT<float> r;
-          if (!slot || !slot->GetRectBinding(r))
+          if (!slot || !OpenInventory() || !panel.IsItemsAnimationOver() || !slot->GetRectBinding(r))
             return false;
           at = Middle(r);
           return true;
@@ -191,7 +192,8 @@ void Player::Expand(const StepLine& step) {
       const RefCounterPtr<DelveCore::RectBinding> from = panel.GetSlotBinding(item);
       const RefCounterPtr<DelveCore::RectBinding> to = panel.GetSlotBinding(onto);
       tsr::RectT<float> f, t;
-      if (!panel.IsItemsAnimationOver() || !from || !to || !from->GetRectBinding(f) || !to->GetRectBinding(t))
+      if (!from || !to || !OpenInventory() || !panel.IsItemsAnimationOver() || !from->GetRectBinding(f) ||
+          !to->GetRectBinding(t))
         return false;
       m_queue.Press(m_game.windowId, Action(Middle(f), Middle(t)));
       return true;
@@ -303,6 +305,21 @@ bool Player::ObjectPoint(const std::string& name, Point& at, bool scroll) const 
     return false;
   at = Middle(r);
   return true;
+}
+
+bool Player::OpenInventory() {
+  DelveCore::GameUIScreen& ui = m_game.GetGameScreen()->GetGameUI();
+  if (!ui.IsShowGameBoardAnimationOver())
+    return false;
+  if (ui.GetInventoryPanel().GetTPanel().IsEnabled())
+    return true;
+  // Its button, clicked as a player would, until the board shows.
+  tsr::RefCounterPtr<tsr::TButton> button;
+  tsr::RectT<float> r;
+  if (m_queue.IsEmpty() && ++m_idle % 60 == 1 && tsr::GetObjectDeep(ui.GetObjects(), L"InventoryOff", button) &&
+      DelveCore::RectBindingTObject(*button).GetRectBinding(r))
+    Click(Middle(r));
+  return false;
 }
 
 void Player::ReadStory() {
