@@ -2,6 +2,7 @@
 
 #include <DelveCore/Game/Inventory.h>
 #include <DelveCore/GameUI/InventoryPanel.h>
+#include <DelveCore/GameUI/Remark.h>
 #include <DelveCore/GameUI/Story.h>
 #include <DelveCore/GameUI/StoryUIDefaultImpl.h>
 #include <DelveCore/Level/DragDropHOCollector.h>
@@ -166,6 +167,22 @@ void Player::Expand(const StepLine& step) {
     });
   } else if (step.verb == "wait-idle") {
     Then([this] { return InPlay() && !m_game.GetGameScreen()->IsOpWaited(L""); });
+  } else if (step.verb == "remark") {
+    // A click on the shown remark closes it.
+    auto shown = std::make_shared<bool>(false);
+    Then([this, shown] {
+      // The bubble is a popup: play is not settled while it shows.
+      if (!m_game.GetGameRunner() || !m_game.GetGameScreen())
+        return false;
+      DelveCore::Remark& remark = m_game.GetGameScreen()->GetGameUI().GetRemark();
+      if (!remark.IsRemarkShown())
+        return *shown;
+      *shown = true;
+      if (m_queue.IsEmpty() && ++m_idle % 30 == 0)
+        Click(Middle(m_game.GetGameScreen()->GetGameUI().GetCoordConv().WorldToWindowFloat(
+            remark.GetRemarkTextRect())));
+      return false;
+    });
   } else if (step.verb == "story") {
     ReadStory();
   } else if (step.verb == "click") {
