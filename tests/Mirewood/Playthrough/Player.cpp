@@ -201,6 +201,8 @@ void Player::Expand(const StepLine& step) {
           return true;
         },
         a[1]);
+  } else if (step.verb == "move") {
+    Drag([this, object = a[0]](Point& at) { return ObjectPoint(object, at, false); }, a[1]);
   } else if (step.verb == "combine") {
     Then([this, item = Wide(a[0]), onto = Wide(a[1])] {
       if (!InPlay())
@@ -214,6 +216,10 @@ void Player::Expand(const StepLine& step) {
         return false;
       m_queue.Press(m_game.windowId, Action(Middle(f), Middle(t)));
       return true;
+    });
+    // Combined, the first item leaves the inventory.
+    Then([this, item = Wide(a[0])] {
+      return m_queue.IsEmpty() && !m_game.GetGameScreen()->GetGameUI().GetInventoryPanel().GetSlotBinding(item);
     });
   } else if (step.verb == "key") {
     const SDL_Scancode key = SDL_GetScancodeFromName(a[0].c_str());
