@@ -59,11 +59,15 @@ inline Point Centre(const tsr::TScreen& screen, const tsr::TImage& image) {
   return ToWindow(screen, PointF((r.left + r.right) / 2, (r.top + r.bottom) / 2));
 }
 
-// Puts the item into the inventory and applies it at the window point, as a
-// drop from the inventory does.
+// Applies the inventory item at the window point, as a drop from the
+// inventory does; when told, puts it into the inventory first.
 inline void ApplyAt(DelveCore::Location& location, DelveCore::GameState& state, const std::wstring& item,
-             const Point& at) {
+                    const Point& at, bool give) {
   if (!state.GetInventory()->IsItemInInventory(item)) {
+    if (!give) {
+      ADD_FAILURE() << "the inventory lacks " << tsr::CharConv::WToA(item);
+      return;
+    }
     EXPECT_TRUE(state.GetInventory()->AddItem(item));
   }
   EXPECT_EQ(DelveCore::e_InventoryApplyResult_Accepted, location.ApplyInventory(at, at, item))
@@ -115,6 +119,8 @@ private:
 class Solver {
 public:
   virtual ~Solver() = default;
+  // Whether an item the puzzle needs is put into the inventory when missing.
+  bool givesMissingItems = true;
   virtual bool IsBusy(DelveCore::MinigameScreen&) const { return false; }
   // Gives the puzzle the next item it needs from the inventory; false when none is missing.
   virtual bool ApplyItem(DelveCore::MinigameScreen&, DelveCore::Location&, DelveCore::GameState&) const {
@@ -291,7 +297,8 @@ public:
           continue;
         const tsr::RectT<float> r = object->Design().GetPosition();
         ApplyAt(location, state, DelveCore::InfluenceActivatorPuzzleScreen::c_KeyItems[i],
-                Point(static_cast<int>((r.left + r.right) / 2), static_cast<int>((r.top + r.bottom) / 2)));
+                Point(static_cast<int>((r.left + r.right) / 2), static_cast<int>((r.top + r.bottom) / 2)),
+                givesMissingItems);
         return true;
       }
       ADD_FAILURE() << "no keyhole " << tsr::CharConv::WToA(keyhole);
@@ -344,7 +351,7 @@ public:
     for (int d = 0; d < engine.GetDiskCount(); ++d) {
       if (!engine.IsKeyActive(d)) {
         ApplyAt(location, state, engine.GetKeyItems()[static_cast<size_t>(d)],
-                Centre(screen, screen.GetHolder(d)));
+                Centre(screen, screen.GetHolder(d)), givesMissingItems);
         return true;
       }
     }

@@ -11,6 +11,7 @@
 #include <DelveCore/Location/LocDrag.h>
 #include <DelveCore/Location/LocFindOperations.h>
 #include <DelveCore/Location/LocObjectBinding.h>
+#include <DelveCore/Location/LocationGameState.h>
 #include <DelveCore/Location/TObjectBinding.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
 #include <DelveCore/MiniGames/MinigameEffectsScreen.h>
@@ -61,6 +62,9 @@ Player::Player(titletest::DrivenGame& game, Hooks hooks, std::vector<StepLine> s
                {L"JigsawTangram", std::make_shared<JigsawSolver>()},
                {L"Interlocked", std::make_shared<InterlockedSolver>()},
                {L"Way", std::make_shared<WaySolver>()}};
+  // The items a puzzle needs are the ones collected on the way.
+  for (auto& solver : m_solvers)
+    solver.second->givesMissingItems = false;
 }
 
 void Player::OnSuperCalcScene(tsr::ScreenManager& manager, float) {
@@ -149,6 +153,7 @@ bool Player::InPlay() const {
 }
 
 void Player::Expand(const StepLine& step) {
+  if (getenv("PT_DEBUG") && m_game.GetGameRunner()) { auto l = m_game.GetGameRunner()->GetGameState().GetCurrentLevel(); fprintf(stderr, "STEP %d %s frame %d level %ls ghost %d\n", step.line, step.text.c_str(), m_frames, l ? l->GetLevelName().c_str() : L"-", m_game.GetGameRunner()->GetGameState().GetCurrentLocation()->GameState().IsGhostWorld()); }
   const std::vector<std::string>& a = step.args;
   if (step.verb == "start") {
     Start(a[0]);
@@ -165,6 +170,11 @@ void Player::Expand(const StepLine& step) {
     Then([this, name = Wide(a[0])] {
       return InPlay() && m_game.GetGameRunner()->GetCurrentLocationScreen()->GetLocation().GetName() == name;
     });
+  } else if (step.verb == "wait-world") {
+    Then([this, ghost = a[0] == "ghost"] {
+      return InPlay() &&
+             m_game.GetGameRunner()->GetCurrentLocationScreen()->GetLocation().GameState().IsGhostWorld() == ghost;
+    });
   } else if (step.verb == "wait-idle") {
     Then([this] { return InPlay() && !m_game.GetGameScreen()->IsOpWaited(L""); });
   } else if (step.verb == "remark") {
@@ -178,9 +188,7 @@ void Player::Expand(const StepLine& step) {
       if (!remark.IsRemarkShown())
         return *shown;
       *shown = true;
-      if (m_queue.IsEmpty() && ++m_idle % 30 == 0)
-        Click(Middle(m_game.GetGameScreen()->GetGameUI().GetCoordConv().WorldToWindowFloat(
-            remark.GetRemarkTextRect())));
+      CloseRemark();
       return false;
     });
   } else if (step.verb == "story") {
@@ -252,12 +260,14 @@ void Player::Expand(const StepLine& step) {
 
 void Player::ThenSave(const StepLine& step) {
   // A suspended window saves the game; the focus comes back in the same batch.
+  // A step that ends play is checked in the game saved on the way to the menu.
   Then([this] {
-    if (!InPlay())
-      return false;
-    m_queue.Push({wintest::WindowEvent(m_game.windowId, SDL_WINDOWEVENT_FOCUS_LOST),
-                  wintest::WindowEvent(m_game.windowId, SDL_WINDOWEVENT_FOCUS_GAINED)});
-    return true;
+    if (InPlay()) {
+      m_queue.Push({wintest::WindowEvent(m_game.windowId, SDL_WINDOWEVENT_FOCUS_LOST),
+                    wintest::WindowEvent(m_game.windowId, SDL_WINDOWEVENT_FOCUS_GAINED)});
+      return true;
+    }
+    return m_hooks.menuSettled();
   });
   Then([this, &step] {
     RefCounterPtr<tsr::XmlNode> saved;
@@ -330,6 +340,15 @@ bool Player::ObjectPoint(const std::string& name, Point& at, bool scroll) const 
   return true;
 }
 
+bool Player::CloseRemark() {
+  DelveCore::GameUIScreen& ui = m_game.GetGameScreen()->GetGameUI();
+  if (!ui.GetRemark().IsRemarkShown())
+    return false;
+  if (m_queue.IsEmpty() && ++m_idle % 30 == 0)
+    Click(Middle(ui.GetCoordConv().WorldToWindowFloat(ui.GetRemark().GetRemarkTextRect())));
+  return true;
+}
+
 bool Player::OpenInventory() {
   DelveCore::GameUIScreen& ui = m_game.GetGameScreen()->GetGameUI();
   if (!ui.IsShowGameBoardAnimationOver())
@@ -365,14 +384,18 @@ void Player::ReadStory() {
 
 void Player::ClickObject(const std::string& name) {
   // The player scrolls the object into view, then clicks it once it is drawn there.
-  Then([this, name] {
+  auto quiet = std::make_shared<int>(0);
+  Then([this, name, quiet] {
+    // Play settled for a moment, as a player sees it before clicking.
+    *quiet = InPlay() ? *quiet + 1 : 0;
     Point at;
-    return InPlay() && ObjectPoint(name, at, true);
+    return *quiet >= 20 && ObjectPoint(name, at, true);
   });
   Then(WaitFrames(2));
   Then([this, name] {
     Point at;
-    if (!InPlay() || !ObjectPoint(name, at, false))
+    // A click while a remark shows would only close it.
+    if (CloseRemark() || !InPlay() || !ObjectPoint(name, at, false))
       return false;
     m_queue.Press(m_game.windowId, Action(at));
     return true;

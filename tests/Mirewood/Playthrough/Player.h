@@ -68,6 +68,8 @@ private:
   void Start(const std::string& name);
   void ClickObject(const std::string& name);
   void ReadStory();
+  // Clicks the shown remark, which closes it; false when none shows.
+  bool CloseRemark();
   // True once the inventory board shows; clicks its button until it does.
   bool OpenInventory();
   void Drag(std::function<bool(puzzlesolvers::Point&)> from, const std::string& object);
