@@ -9,6 +9,7 @@
 #include <DelveCore/Game/GameState.h>
 #include <DelveCore/Game/Inventory.h>
 #include <DelveCore/Location/LocObject.h>
+#include <DelveCore/Location/LocObjectBinding.h>
 #include <DelveCore/Location/Location.h>
 #include <DelveCore/MiniGames/Calculate/CalculatePuzzleEngine.h>
 #include <DelveCore/MiniGames/Calculate/CalculatePuzzleScreen.h>
@@ -295,7 +296,9 @@ public:
       for (const RefCounterPtr<DelveCore::LocObject>& object : objects) {
         if (object->Design().GetReferenceName(false) != keyhole)
           continue;
-        const tsr::RectT<float> r = object->Design().GetPosition();
+        // The keyhole's window rectangle, wherever the location is shown.
+        tsr::RectT<float> r;
+        EXPECT_TRUE(DelveCore::RectBindingLocObject(location, *object).GetRectBinding(r));
         ApplyAt(location, state, DelveCore::InfluenceActivatorPuzzleScreen::c_KeyItems[i],
                 Point(static_cast<int>((r.left + r.right) / 2), static_cast<int>((r.top + r.bottom) / 2)),
                 givesMissingItems);

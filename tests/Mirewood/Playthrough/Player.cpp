@@ -62,9 +62,6 @@ Player::Player(titletest::DrivenGame& game, Hooks hooks, std::vector<StepLine> s
                {L"JigsawTangram", std::make_shared<JigsawSolver>()},
                {L"Interlocked", std::make_shared<InterlockedSolver>()},
                {L"Way", std::make_shared<WaySolver>()}};
-  // The items a puzzle needs are the ones collected on the way.
-  for (auto& solver : m_solvers)
-    solver.second->givesMissingItems = false;
 }
 
 void Player::OnSuperCalcScene(tsr::ScreenManager& manager, float) {
@@ -237,7 +234,7 @@ void Player::Expand(const StepLine& step) {
       return true;
     });
   } else if (step.verb == "puzzle") {
-    SolvePuzzle(a[0], a[1] == "skip");
+    SolvePuzzle(a[0], a[1]);
   } else if (step.verb == "menu") {
     // Escape opens the pause menu, whose "MainMenu" ends play.
     Then([this] { return InPlay(); });
@@ -471,12 +468,15 @@ DelveCore::MinigameScreen* Player::Puzzle() const {
   return wrapper && wrapper->IsActive() ? &wrapper->GetGameScreen() : nullptr;
 }
 
-void Player::SolvePuzzle(const std::string& kind, bool skip) {
+void Player::SolvePuzzle(const std::string& kind, const std::string& how) {
+  const bool skip = how == "skip";
   const auto solver = m_solvers.find(Wide(kind));
   if (solver == m_solvers.end()) {
     ADD_FAILURE() << "no solver for " << kind;
     return;
   }
+  // "solve-given": the items the puzzle needs are put into the inventory.
+  solver->second->givesMissingItems = how == "solve-given";
   Then([this, skip, kindName = Wide(kind), s = solver->second] {
     if (!m_game.GetGameRunner() || !m_hooks.playing())
       return false;

@@ -74,7 +74,7 @@ private:
   bool OpenInventory();
   void Drag(std::function<bool(puzzlesolvers::Point&)> from, const std::string& object);
   void SolveTask();
-  void SolvePuzzle(const std::string& kind, bool skip);
+  void SolvePuzzle(const std::string& kind, const std::string& how);
   bool InPlay() const;
   DelveCore::MinigameScreen* Puzzle() const;
   bool ObjectPoint(const std::string& name, puzzlesolvers::Point& at, bool scroll) const;
