@@ -150,7 +150,6 @@ bool Player::InPlay() const {
 }
 
 void Player::Expand(const StepLine& step) {
-  if (getenv("PT_DEBUG") && m_game.GetGameRunner()) { auto l = m_game.GetGameRunner()->GetGameState().GetCurrentLevel(); fprintf(stderr, "STEP %d %s frame %d level %ls ghost %d\n", step.line, step.text.c_str(), m_frames, l ? l->GetLevelName().c_str() : L"-", m_game.GetGameRunner()->GetGameState().GetCurrentLocation()->GameState().IsGhostWorld()); }
   const std::vector<std::string>& a = step.args;
   if (step.verb == "start") {
     Start(a[0]);
