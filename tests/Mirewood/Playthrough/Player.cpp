@@ -1,6 +1,7 @@
 #include "Mirewood/Playthrough/Player.h"
 
 #include <DelveCore/Game/Inventory.h>
+#include <DelveCore/GameUI/FadeShieldScreen.h>
 #include <DelveCore/GameUI/InventoryPanel.h>
 #include <DelveCore/GameUI/Remark.h>
 #include <DelveCore/GameUI/Story.h>
@@ -138,7 +139,8 @@ void Player::WatchLocations() {
     m_hooked = &runner;
   }
   const std::wstring name = runner.GetCurrentLocationScreen()->GetLocation().GetName();
-  if (name != m_lastLocation) {
+  // Shown once the black cover of the way in has faded.
+  if (name != m_lastLocation && m_game.GetGameScreen()->GetFadeShield().GetCover() <= 0.0f) {
     m_lastLocation = name;
     if (onLocationShown)
       onLocationShown(name);

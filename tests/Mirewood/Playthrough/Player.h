@@ -46,7 +46,7 @@ public:
   // The line of the step in progress, or of the last one.
   const StepLine* Current() const { return m_current; }
   int Frames() const { return m_frames; }
-  // Location names in the order their screens first settled, with the frame's pixels.
+  // Called with the location's name when its screen first settles, the frame just drawn.
   std::function<void(const std::wstring& location)> onLocationShown;
   // A left click at the window point, queued like every step's input.
   void Click(const puzzlesolvers::Point& at) { m_queue.Press(m_game.windowId, puzzlesolvers::Action(at)); }

@@ -11,7 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <Mirewood/MWScreenshot.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <set>
 #include <sys/stat.h>
 
 namespace {
@@ -40,8 +45,89 @@ public:
   }
 };
 
+// A frame as a grid of block averages, the reference kept for a location.
+struct Grid {
+  static const int c_Columns = 16;
+  static const int c_Rows = 10;
+  std::vector<int> rgb;
+
+  static Grid Of(const std::vector<uint8_t>& pixels, int width, int height) {
+    Grid grid;
+    for (int row = 0; row < c_Rows; ++row) {
+      for (int column = 0; column < c_Columns; ++column) {
+        long sum[3] = {0, 0, 0};
+        long count = 0;
+        for (int y = row * height / c_Rows; y < (row + 1) * height / c_Rows; ++y) {
+          for (int x = column * width / c_Columns; x < (column + 1) * width / c_Columns; ++x, ++count) {
+            for (int c = 0; c < 3; ++c)
+              sum[c] += pixels[(static_cast<size_t>(y) * width + x) * 3 + c];
+          }
+        }
+        for (int c = 0; c < 3; ++c)
+          grid.rgb.push_back(count ? static_cast<int>(sum[c] / count) : 0);
+      }
+    }
+    return grid;
+  }
+  static bool Read(const std::string& path, Grid& grid) {
+    std::ifstream in(path);
+    std::string line;
+    while (in && in.peek() == '#')
+      std::getline(in, line);
+    for (int value; in >> value;)
+      grid.rgb.push_back(value);
+    return grid.rgb.size() == static_cast<size_t>(c_Columns * c_Rows * 3);
+  }
+  void Write(const std::string& path, const std::string& location) const {
+    std::ofstream out(path);
+    out << "# The first settled frame of " << location << ": " << c_Columns << " x " << c_Rows
+        << " blocks, their mean red, green and blue a row of blocks a line.\n"
+           "# Rewritten by the playthrough test with MW_PLAYTHROUGH_REWRITE=1.\n";
+    for (size_t i = 0; i < rgb.size(); ++i)
+      out << rgb[i] << ((i + 1) % (c_Columns * 3) == 0 ? "\n" : " ");
+  }
+  // The mean difference of all values and the largest of one block's channel.
+  void Compare(const Grid& other, double& mean, int& largest) const {
+    long total = 0;
+    largest = 0;
+    for (size_t i = 0; i < rgb.size(); ++i) {
+      const int d = std::abs(rgb[i] - other.rgb[i]);
+      total += d;
+      largest = std::max(largest, d);
+    }
+    mean = rgb.empty() ? 0.0 : static_cast<double>(total) / static_cast<double>(rgb.size());
+  }
+};
+
 class PlaythroughTest : public titletest::TitleGameFixture {
 protected:
+  // Compares the first settled frame of each location, the first time it shows, with its reference.
+  void CheckScreen(tsr::ScreenManager& manager, const std::wstring& location) {
+    const std::string name = tsr::CharConv::WToU8(location);
+    if (!m_screensSeen.insert(name).second)
+      return;
+    const tsr::VideoMode mode = manager.GetContext().GetWindow().GetVideoMode();
+    const Grid shown = Grid::Of(Mirewood::ReadFrame(mode.GetWidth(), mode.GetHeight()), mode.GetWidth(),
+                                mode.GetHeight());
+    const std::string path = SourceDir() + "/data/tests/screens/" + name + ".grid";
+    const char* rewrite = std::getenv("MW_PLAYTHROUGH_REWRITE");
+    if (rewrite && std::string(rewrite) == "1") {
+      shown.Write(path, name);
+      return;
+    }
+    Grid reference;
+    if (!Grid::Read(path, reference)) {
+      ADD_FAILURE() << "no reference " << path << " (MW_PLAYTHROUGH_REWRITE=1 writes it)";
+      return;
+    }
+    double mean = 0;
+    int largest = 0;
+    shown.Compare(reference, mean, largest);
+    EXPECT_LT(mean, 6.0) << name << " looks different from " << path;
+    EXPECT_LT(largest, 64) << name << " has a block unlike " << path;
+  }
+  std::set<std::string> m_screensSeen;
+
   std::string SourceDir() const {
     const char* source = std::getenv("MW_SOURCE_DIR");
     return source ? source : ".";
@@ -74,6 +160,9 @@ protected:
         return true;
       });
     }
+    player.onLocationShown = [this, &game](const std::wstring& location) {
+      CheckScreen(*game.screens, location);
+    };
     game.onStart = [&player](tsr::ScreenManager& manager) {
       manager.GetManagerEvents().AddSink(player);
       manager.GetScreenEvents().AddSink(player);
