@@ -10,7 +10,6 @@
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Window/Window.h>
 
-
 namespace Mirewood {
 
 MWDemoRun::MWDemoRun(tsr::ScreenManager& manager, const MWDemoOptions& options)

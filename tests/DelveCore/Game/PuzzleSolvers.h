@@ -490,5 +490,4 @@ private:
   }
 };
 
-
 } // namespace puzzlesolvers

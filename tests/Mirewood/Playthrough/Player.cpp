@@ -23,7 +23,6 @@
 #include <Tessera/Data/PlayerManager.h>
 #include <Tessera/Game/Screens/NewPlayerScreen.h>
 
-
 namespace playthrough {
 
 namespace {
@@ -121,7 +120,8 @@ void Player::Fail(tsr::ScreenManager& manager, const std::string& why) {
   const std::string name = m_current ? "line-" + std::to_string(m_current->line) : "ending";
   const std::string path = m_failures + "/playthrough-" + name + ".ppm";
   const tsr::VideoMode mode = manager.GetContext().GetWindow().GetVideoMode();
-  Mirewood::WritePpm(path, mode.GetWidth(), mode.GetHeight(), Mirewood::ReadFrame(mode.GetWidth(), mode.GetHeight()));
+  Mirewood::WritePpm(path, mode.GetWidth(), mode.GetHeight(),
+                     Mirewood::ReadFrame(mode.GetWidth(), mode.GetHeight()));
   ADD_FAILURE() << "step at " << (m_current ? "line " + std::to_string(m_current->line) : "the end") << " \""
                 << (m_current ? m_current->text : "way out") << "\" " << why << "; screenshot " << path;
   m_parts.clear();
@@ -156,12 +156,15 @@ void Player::Expand(const StepLine& step) {
   if (step.verb == "start") {
     Start(a[0]);
   } else if (step.verb == "wait-flag") {
-    Then([this, flag = Wide(a[0])] { return InPlay() && m_game.GetGameRunner()->GetGameState().GetStateFlag(flag); });
+    Then([this, flag = Wide(a[0])] {
+      return InPlay() && m_game.GetGameRunner()->GetGameState().GetStateFlag(flag);
+    });
   } else if (step.verb == "wait-level") {
     Then([this, level = Wide(a[0])] {
       if (!InPlay())
         return false;
-      const RefCounterPtr<DelveCore::LevelScript> current = m_game.GetGameRunner()->GetGameState().GetCurrentLevel();
+      const RefCounterPtr<DelveCore::LevelScript> current =
+          m_game.GetGameRunner()->GetGameState().GetCurrentLevel();
       return current && current->GetLevelName() == level;
     });
   } else if (step.verb == "wait-location") {
@@ -171,7 +174,8 @@ void Player::Expand(const StepLine& step) {
   } else if (step.verb == "wait-world") {
     Then([this, ghost = a[0] == "ghost"] {
       return InPlay() &&
-             m_game.GetGameRunner()->GetCurrentLocationScreen()->GetLocation().GameState().IsGhostWorld() == ghost;
+             m_game.GetGameRunner()->GetCurrentLocationScreen()->GetLocation().GameState().IsGhostWorld() ==
+                 ghost;
     });
   } else if (step.verb == "wait-idle") {
     Then([this] { return InPlay() && !m_game.GetGameScreen()->IsOpWaited(L""); });
@@ -225,7 +229,8 @@ void Player::Expand(const StepLine& step) {
     });
     // Combined, the first item leaves the inventory.
     Then([this, item = Wide(a[0])] {
-      return m_queue.IsEmpty() && !m_game.GetGameScreen()->GetGameUI().GetInventoryPanel().GetSlotBinding(item);
+      return m_queue.IsEmpty() &&
+             !m_game.GetGameScreen()->GetGameUI().GetInventoryPanel().GetSlotBinding(item);
     });
   } else if (step.verb == "key") {
     const SDL_Scancode key = SDL_GetScancodeFromName(a[0].c_str());
@@ -292,8 +297,8 @@ void Player::Start(const std::string& name) {
     const char* kind = typeid(*main).name();
     if (std::string(kind).find("SlideShowScreen") != std::string::npos ||
         std::string(kind).find("LanguageScreen") != std::string::npos) {
-      const SDL_Scancode key = std::string(kind).find("Slide") != std::string::npos ? SDL_SCANCODE_ESCAPE
-                                                                                      : SDL_SCANCODE_RETURN;
+      const SDL_Scancode key =
+          std::string(kind).find("Slide") != std::string::npos ? SDL_SCANCODE_ESCAPE : SDL_SCANCODE_RETURN;
       m_queue.Push({wintest::KeyEvent(m_game.windowId, true, key, 0)});
       m_queue.Push({wintest::KeyEvent(m_game.windowId, false, key, 0)});
       return false;
@@ -356,7 +361,8 @@ bool Player::OpenInventory() {
   // Its button, clicked as a player would, until the board shows.
   tsr::RefCounterPtr<tsr::TButton> button;
   tsr::RectT<float> r;
-  if (m_queue.IsEmpty() && ++m_idle % 60 == 1 && tsr::GetObjectDeep(ui.GetObjects(), L"InventoryOff", button) &&
+  if (m_queue.IsEmpty() && ++m_idle % 60 == 1 &&
+      tsr::GetObjectDeep(ui.GetObjects(), L"InventoryOff", button) &&
       DelveCore::RectBindingTObject(*button).GetRectBinding(r))
     Click(Middle(r));
   return false;
@@ -464,8 +470,9 @@ void Player::SolveTask() {
 
 DelveCore::MinigameScreen* Player::Puzzle() const {
   DelveCore::LocationScreen* location = m_game.GetGameRunner()->GetCurrentLocationScreen();
-  auto* wrapper =
-      location ? dynamic_cast<DelveCore::MinigameEffectsScreen*>(location->GetExtraScreen(L"minigame")) : nullptr;
+  auto* wrapper = location
+                      ? dynamic_cast<DelveCore::MinigameEffectsScreen*>(location->GetExtraScreen(L"minigame"))
+                      : nullptr;
   return wrapper && wrapper->IsActive() ? &wrapper->GetGameScreen() : nullptr;
 }
 

@@ -25,7 +25,9 @@ namespace playthrough {
 class NoonClock : public DelveCore::CalendarClock {
 public:
   std::time_t Now() const override { return 1765800000; }
-  bool ToLocal(std::time_t value, std::tm& local) const override { return gmtime_r(&value, &local) != nullptr; }
+  bool ToLocal(std::time_t value, std::tm& local) const override {
+    return gmtime_r(&value, &local) != nullptr;
+  }
 };
 
 class Player : public tsr::ScreenManagerEventSink, public tsr::ScreenEventSink {

@@ -107,8 +107,8 @@ protected:
     if (!m_screensSeen.insert(name).second)
       return;
     const tsr::VideoMode mode = manager.GetContext().GetWindow().GetVideoMode();
-    const Grid shown = Grid::Of(Mirewood::ReadFrame(mode.GetWidth(), mode.GetHeight()), mode.GetWidth(),
-                                mode.GetHeight());
+    const Grid shown =
+        Grid::Of(Mirewood::ReadFrame(mode.GetWidth(), mode.GetHeight()), mode.GetWidth(), mode.GetHeight());
     const std::string path = SourceDir() + "/data/tests/screens/" + name + ".grid";
     const char* rewrite = std::getenv("MW_PLAYTHROUGH_REWRITE");
     if (rewrite && std::string(rewrite) == "1") {

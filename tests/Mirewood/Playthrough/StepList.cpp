@@ -16,12 +16,12 @@ using tsr::RefCounterPtr;
 
 // Words after the verb.
 const std::map<std::string, size_t> c_Verbs = {
-    {"start", 1},       {"wait-flag", 1}, {"wait-level", 1}, {"wait-location", 1}, {"wait-idle", 0},
-    {"click", 1},       {"task", 0},      {"drag", 2},       {"combine", 2},       {"key", 1},
-    {"puzzle", 2},      {"menu", 0},      {"story", 0},     {"remark", 0},    {"move", 2},      {"wait-world", 1}};
-const std::map<std::string, size_t> c_Expectations = {
-    {"flag", 1}, {"no-flag", 1}, {"location", 1}, {"level", 2},    {"checkpoint", 3},
-    {"item", 1}, {"no-item", 1}, {"minigame", 2}};
+    {"start", 1}, {"wait-flag", 1}, {"wait-level", 1}, {"wait-location", 1}, {"wait-idle", 0}, {"click", 1},
+    {"task", 0},  {"drag", 2},      {"combine", 2},    {"key", 1},           {"puzzle", 2},    {"menu", 0},
+    {"story", 0}, {"remark", 0},    {"move", 2},       {"wait-world", 1}};
+const std::map<std::string, size_t> c_Expectations = {{"flag", 1},    {"no-flag", 1},    {"location", 1},
+                                                      {"level", 2},   {"checkpoint", 3}, {"item", 1},
+                                                      {"no-item", 1}, {"minigame", 2}};
 
 std::runtime_error Error(int line, const std::string& what) {
   return std::runtime_error("line " + std::to_string(line) + ": " + what);
@@ -167,7 +167,8 @@ std::vector<std::string> CheckSaved(const tsr::XmlNode& root, const std::vector<
       std::string args;
       for (const std::string& arg : e.args)
         args += " " + arg;
-      failures.push_back("line " + std::to_string(e.line) + ": expected " + e.what + args + ", saved " + found);
+      failures.push_back("line " + std::to_string(e.line) + ": expected " + e.what + args + ", saved " +
+                         found);
     }
   }
   return failures;

@@ -81,15 +81,24 @@ TEST(StepListTest, SavedGameChecksReportWhatIsMissing) {
     const char* line;
     bool holds;
   } cases[] = {
-      {"expect flag hall_searched", true},        {"expect flag hall", false},
-      {"expect no-flag grapple_made", true},      {"expect no-flag garden_searched", false},
-      {"expect item hook", true},                 {"expect item ho", false},
-      {"expect no-item grapple", true},           {"expect no-item rope", false},
-      {"expect location hall", true},             {"expect location garden", false},
-      {"expect level hall hall_1", true},         {"expect level hall hall_2", false},
-      {"expect level cellar hall_1", false},      {"expect checkpoint hall hall_1 1", true},
-      {"expect checkpoint hall hall_1 2", false}, {"expect checkpoint hall hall_2 0", false},
-      {"expect minigame Maze shown", true},       {"expect minigame Maze solved", false},
+      {"expect flag hall_searched", true},
+      {"expect flag hall", false},
+      {"expect no-flag grapple_made", true},
+      {"expect no-flag garden_searched", false},
+      {"expect item hook", true},
+      {"expect item ho", false},
+      {"expect no-item grapple", true},
+      {"expect no-item rope", false},
+      {"expect location hall", true},
+      {"expect location garden", false},
+      {"expect level hall hall_1", true},
+      {"expect level hall hall_2", false},
+      {"expect level cellar hall_1", false},
+      {"expect checkpoint hall hall_1 1", true},
+      {"expect checkpoint hall hall_1 2", false},
+      {"expect checkpoint hall hall_2 0", false},
+      {"expect minigame Maze shown", true},
+      {"expect minigame Maze solved", false},
       {"expect minigame Way shown", false},
   };
   for (const auto& c : cases) {
