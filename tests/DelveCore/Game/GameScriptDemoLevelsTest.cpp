@@ -8,6 +8,7 @@
 #include <DelveCore/Game/Equipment.h>
 #include <DelveCore/Game/Inventory.h>
 #include <DelveCore/Game/InventoryItem.h>
+#include <DelveCore/Game/PassageRoute.h>
 #include <DelveCore/GameUI/Story.h>
 #include <DelveCore/GameUI/StoryDescription.h>
 #include <DelveCore/Level/HOCollector.h>
@@ -16,6 +17,7 @@
 #include <DelveCore/Location/LocGraphic.h>
 #include <DelveCore/Location/LocObjectDesign.h>
 #include <DelveCore/Location/LocObjectGameState.h>
+#include <DelveCore/Location/LocPassage.h>
 #include <DelveCore/Location/LocationGameState.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
 
@@ -152,6 +154,35 @@ TEST_F(DemoLevelsTest, TheCellarAmuletIsJoinedByDraggingOneHalfToTheOther) {
   EXPECT_FALSE(right.State().IsExisting());
   EXPECT_NEAR(100.0f, left.GetImage()->Placement().GetTranslation().x, 1.0f);
   EXPECT_TRUE(state->GetEquipment()->IsItemInEqipment(L"spiritgoggles")) << "given for the ghost world";
+}
+
+// The ghost world's search done, the player is taken back out into the
+// cellar, where the door to the workshop, the next level's place, is marked.
+TEST_F(DemoLevelsTest, TheGhostSearchLeadsBackIntoTheCellarTowardsTheWorkshop) {
+  Start(L"cellar", L"cellar_1");
+  DelveCore::LocationGameState& cellar = state->GetCurrentLocation()->GameState();
+  Level(L"cellar").SetScriptCheckpoint(-1);
+  cellar.SetCurrentLevel(true, L"cellar_ghost");
+  cellar.SetGhostWorld(true);
+  int frame = 0;
+  std::vector<std::wstring> marked;
+  RunWith([&] {
+    SolveTaskAt(3, ++frame);
+    if (frame > 3 && !cellar.IsGhostWorld() && runner->GetCurrentLocationScreen()) {
+      std::vector<RefCounterPtr<DelveCore::LocPassage>> passages;
+      DelveCore::GetLocationPassages(*state->GetCurrentLocation(), passages);
+      for (const RefCounterPtr<DelveCore::LocPassage>& passage : passages)
+        if (passage->IsPassageHighlighted())
+          marked.push_back(passage->GetReferenceName(false));
+      screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
+    }
+  });
+  EXPECT_TRUE(state->GetStateFlag(L"ghost_searched"));
+  EXPECT_EQ(L"cellar", state->GetCurrentLocationName());
+  EXPECT_FALSE(cellar.IsGhostWorld());
+  EXPECT_EQ(std::vector<std::wstring>{L"to workshop"}, marked);
+  EXPECT_EQ(L"workshop_1",
+            state->GetLocationManager().FindLocation(L"workshop")->GameState().GetCurrentLevel());
 }
 
 // The tower's last puzzle solved: the closing story plays to its end, the

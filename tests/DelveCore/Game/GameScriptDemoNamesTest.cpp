@@ -5,6 +5,7 @@
 // demo's texts are there in both languages, every search names objects in
 // each form of its location, and every location shows with its effects.
 #include "DelveCore/Game/GameScriptFunctionTestSupport.h"
+#include "Support/TestSupport.h"
 
 #include <DelveCore/Game/GameScriptCustomActionRegistry.h>
 #include <DelveCore/Game/Inventory.h>
@@ -331,6 +332,41 @@ TEST_F(DemoScriptNamesTest, EverySearchFindsItsObjectsInEachFormOfItsLocation) {
   }
   EXPECT_GE(searched, 25);
   EXPECT_EQ(std::vector<std::string>(), missing);
+}
+
+// Every bitmap font the settings name (a text's "Source", a caption's or a
+// font's) is made into the project's or the framework's fonts folder.
+TEST_F(DemoScriptNamesTest, EveryFontTheSettingsNameIsMade) {
+  const char* binary = std::getenv("MW_BINARY_DIR");
+  ASSERT_NE(nullptr, binary);
+  const std::string gfx = std::string(binary) + "/data/GameData/gfx/";
+  const auto made = [&](const std::string& font) {
+    return mwtest::FileExists(gfx + "project/fonts/" + font + ".txt") ||
+           mwtest::FileExists(gfx + "framework/fonts/" + font + ".txt");
+  };
+  EXPECT_FALSE(made("Gothic32")) << "the check itself";
+  std::set<std::string> fonts;
+  std::function<void(const tsr::XmlNode&, const std::wstring&, const std::wstring&)> walk =
+      [&](const tsr::XmlNode& node, const std::wstring& parent, const std::wstring& grandParent) {
+        const std::wstring name = node.GetName();
+        if (name == L"Source" && !node.GetFirstChild() &&
+            (parent == L"Font" || parent == L"Caption" || grandParent == L"TText")) {
+          const std::wstring value = node.GetString();
+          if (value.find(L'/') == std::wstring::npos)
+            fonts.insert(tsr::CharConv::WToU8(value));
+        }
+        for (RefCounterPtr<tsr::XmlNode> child = node.GetFirstChild(); child; child = child->GetNextSibling())
+          walk(*child, name, parent);
+      };
+  for (const wchar_t* document :
+       {L"xml/framework", L"xml/project", L"xml/minigames", L"xml/demo_controls", L"xml/demo_animation"}) {
+    const RefCounterPtr<tsr::XmlNode> root = TextDocument(document);
+    ASSERT_TRUE(root) << runnertest::Narrow(document);
+    walk(*root, L"", L"");
+  }
+  EXPECT_GE(fonts.size(), 2u);
+  for (const std::string& font : fonts)
+    EXPECT_TRUE(made(font)) << font;
 }
 
 // Every location of the demo shows: its particle samples run as effects, and

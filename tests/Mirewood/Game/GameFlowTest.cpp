@@ -37,7 +37,7 @@ TEST_F(GameFlowTest, AFirstStartPlaysTheGardenAndTheNextPlayContinuesTheSameGame
   titletest::AddKey(script, game.windowId, SDL_SCANCODE_RETURN);
 
   // The garden (without parallax levels by default) with its interface; its
-  // level script has run.
+  // level script runs and waits for the garden's search.
   script.Add(Playing(game));
   std::wstring location;
   DelveCore::GameRunner* runner = nullptr;
@@ -49,7 +49,7 @@ TEST_F(GameFlowTest, AFirstStartPlaysTheGardenAndTheNextPlayContinuesTheSameGame
     runner = game.GetGameRunner();
     garden = runner->GetCurrentLocationScreen();
     interfaceShown = game.GetGameScreen()->GetGameUI().IsActive();
-    scriptRan = state.GetStateFlag(L"garden_searched");
+    scriptRan = game.GetGameScreen()->IsOpWaited(L"") && !state.GetStateFlag(L"garden_searched");
     state.SetStateFlag(L"visited", true);
   });
   AddLeavePlay(game, script);
