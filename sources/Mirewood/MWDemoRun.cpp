@@ -1,5 +1,6 @@
 #include "MWDemoRun.h"
 #include "MWMenuScreen.h"
+#include "MWScreenshot.h"
 
 #include <Tessera/Game/GameContext.h>
 #include <Tessera/Game/ScreenManager.h>
@@ -9,33 +10,7 @@
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Window/Window.h>
 
-#include <GL/gl.h>
-
-#include <cstdint>
-#include <cstdio>
-#include <vector>
-
 namespace Mirewood {
-
-namespace {
-
-// The back buffer of width x height as a binary PPM, top row first.
-bool WriteScreenshot(const std::string& path, int width, int height) {
-  std::vector<uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadBuffer(GL_BACK);
-  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file)
-    return false;
-  bool ok = std::fprintf(file, "P6\n%d %d\n255\n", width, height) > 0;
-  const std::size_t row = static_cast<std::size_t>(width) * 3;
-  for (int y = height - 1; ok && y >= 0; --y)
-    ok = std::fwrite(rgb.data() + row * y, 1, row, file) == row;
-  return std::fclose(file) == 0 && ok;
-}
-
-} // namespace
 
 MWDemoRun::MWDemoRun(tsr::ScreenManager& manager, const MWDemoOptions& options)
     : m_manager(manager), m_options(options), m_clock(std::make_unique<tsr::FixedStepClock>()) {
@@ -76,7 +51,8 @@ void MWDemoRun::OnSuperCalcScene(tsr::ScreenManager& manager, float /*timeDelta*
   // This frame is drawn and not yet shown.
   if (!m_options.screenshotPath.empty()) {
     const tsr::VideoMode mode = context.GetWindow().GetVideoMode();
-    if (!WriteScreenshot(m_options.screenshotPath, mode.GetWidth(), mode.GetHeight())) {
+    if (!WritePpm(m_options.screenshotPath, mode.GetWidth(), mode.GetHeight(),
+                  ReadFrame(mode.GetWidth(), mode.GetHeight()))) {
       tsr::LogStream(tsr::e_LogRecord_Error) << L"The screenshot could not be written.";
       m_screenshotFailed = true;
     }

@@ -23,12 +23,6 @@
 
 namespace DelveCore {
 
-namespace {
-
-const double c_SuspendSaveDelay = 10.0;
-
-} // namespace
-
 GameRunner::GameRunner(tsr::ScreenManager& manager, GameScreen& screen,
                        std::unique_ptr<GameScriptRuntime> script)
     : m_manager(&manager), m_screen(&screen),
@@ -205,7 +199,7 @@ void GameRunner::ShowStartHintRemark() {
 
 void GameRunner::OnWindowSuspendedChanged(tsr::Window& window) {
   if (window.IsSuspended() && m_running &&
-      m_state->GetGameTime() - m_state->GetGameSaveTime() > c_SuspendSaveDelay)
+      m_state->GetGameTime() - m_state->GetGameSaveTime() > m_suspendSaveDelay)
     Save();
 }
 

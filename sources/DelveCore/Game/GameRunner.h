@@ -64,7 +64,11 @@ public:
   void SetGameOver();
   void ShowStartHintRemark();
 
+  // Saves when the window is suspended and the last save is older than the delay.
   void OnWindowSuspendedChanged(tsr::Window& window) override;
+  // Seconds of play since the last save before a suspension saves; a
+  // negative delay saves on every suspension.
+  void SetSuspendSaveDelay(double seconds) { m_suspendSaveDelay = seconds; }
 
 private:
   void Save();
@@ -84,6 +88,7 @@ private:
   tsr::ScreenRefCounterPtr<LocationScreen> m_current;
   double m_autoSavePeriod;
   bool m_running = false;
+  double m_suspendSaveDelay = 10.0;
   bool m_gameOver = false;
 };
 

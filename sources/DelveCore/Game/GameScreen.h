@@ -90,6 +90,7 @@ public:
   void SetScoreCalculator(ScoreCalculator* calculator);
   // A new trophy with a popup is announced modally while a location is shown.
   void AddTrophy(const std::wstring& id);
+  TrophyPresenter& GetTrophyPresenter() const { return *m_trophyPresenter; }
   // Null when the project has no "Popups/Trophy".
   TrophyPopup* GetTrophyPopup() const { return m_trophyPopup.Get(); }
   void Dispose();

@@ -14,13 +14,18 @@
 namespace DelveCore {
 
 TrophyPresenter::TrophyPresenter(GameScreen& screen, const CalendarClock& clock)
-    : m_screen(screen), m_state(&screen.GetGameState()), m_clock(clock), m_startTime(clock.Now()) {
+    : m_screen(screen), m_state(&screen.GetGameState()), m_clock(&clock), m_startTime(clock.Now()) {
   m_state->GetLocationEvents().AddSink(*this);
 }
 
 TrophyPresenter::~TrophyPresenter() {
   SetHOTask(nullptr);
   m_state->GetLocationEvents().RemoveSink(*this);
+}
+
+void TrophyPresenter::SetClock(const CalendarClock& clock) {
+  m_clock = &clock;
+  m_startTime = clock.Now();
 }
 
 void TrophyPresenter::SetHOTask(HOCollector* collector) {
@@ -73,7 +78,7 @@ void TrophyPresenter::OnLocationClicked(Location& /*location*/, bool /*nothingHi
   TrophyList* trophies = m_state->GetTrophyList();
   if (!trophies)
     return;
-  const std::time_t now = m_clock.Now();
+  const std::time_t now = m_clock->Now();
   TrophyList::Trophies playTimes;
   trophies->GetTrophiesByType<TrophyInfoPlayTime>(playTimes);
   for (const tsr::RefCounterPtr<TrophyInfo>& info : playTimes) {
@@ -87,7 +92,7 @@ void TrophyPresenter::OnLocationClicked(Location& /*location*/, bool /*nothingHi
 int TrophyPresenter::TimePlayedInPeriod(int startHour, int endHour, std::time_t startTime,
                                         std::time_t now) const {
   std::tm local{};
-  if (!m_clock.ToLocal(startTime, local))
+  if (!m_clock->ToLocal(startTime, local))
     return 0;
   const float end = static_cast<float>(endHour < startHour ? endHour + 24 : endHour);
   const float clock = static_cast<float>(local.tm_hour) + static_cast<float>(local.tm_min) / 60.0f +

@@ -24,6 +24,8 @@ public:
   TrophyPresenter(const TrophyPresenter&) = delete;
   TrophyPresenter& operator=(const TrophyPresenter&) = delete;
 
+  // Play counts from now on the clock, which outlives the presenter.
+  void SetClock(const CalendarClock& clock);
   // The running task's collector, or null.
   void SetHOTask(HOCollector* collector);
   // Whole minutes of [startTime, now] that lie in the hour window.
@@ -40,7 +42,7 @@ private:
   tsr::RefCounterPtr<GameState> m_state;
   tsr::RefCounterPtr<HOCollector> m_collector;
   std::vector<double> m_findTimes;
-  const CalendarClock& m_clock;
+  const CalendarClock* m_clock;
   std::time_t m_startTime;
 };
 

@@ -24,6 +24,8 @@
 #include <Tessera/Config/XmlNode.h>
 #include <Tessera/Data/PlayerManager.h>
 
+#include <Tessera/Game/Tools/FixedStepClock.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,8 +89,16 @@ TEST_F(DemoLevelsTest, TheHallGoesOnOnceTheRopeAndHookAreAGrapple) {
   Start(L"hall", L"hall_1");
   int frame = 0;
   int given = 0;
+  bool solved = false;
   RunWith([&] {
-    SolveTaskAt(3, ++frame);
+    ++frame;
+    // The interface double leaves the welcome story to the test; the task
+    // starts once the story has played.
+    factory->made->GetStory().CalcScene(static_cast<float>(tsr::FixedStepClock::c_FrameStep));
+    if (!solved && factory->made->task) {
+      factory->made->task->CheatSolve();
+      solved = true;
+    }
     DelveCore::Inventory& inventory = *state->GetInventory();
     if (!given && inventory.IsItemInInventory(L"rope") && inventory.IsItemInInventory(L"hook")) {
       given = frame;

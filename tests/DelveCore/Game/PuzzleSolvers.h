@@ -1,0 +1,493 @@
+#pragma once
+// How a player solves each puzzle kind of the demo: from the board as it
+// stands, the window points to click or the drags to make, and the items a
+// puzzle needs from the inventory.
+#include "DelveCore/MiniGames/MiniGameTestSupport.h"
+#include "DelveCore/MiniGames/SlidingSearch.h"
+#include "Tessera/Window/SdlTestSupport.h"
+
+#include <DelveCore/Game/GameState.h>
+#include <DelveCore/Game/Inventory.h>
+#include <DelveCore/Location/LocObject.h>
+#include <DelveCore/Location/LocObjectBinding.h>
+#include <DelveCore/Location/Location.h>
+#include <DelveCore/MiniGames/Calculate/CalculatePuzzleEngine.h>
+#include <DelveCore/MiniGames/Calculate/CalculatePuzzleScreen.h>
+#include <DelveCore/MiniGames/Calculate/CalculateState.h>
+#include <DelveCore/MiniGames/Collapse/CollapsePuzzleScreen.h>
+#include <DelveCore/MiniGames/Difference/DifferencePuzzleScreen.h>
+#include <DelveCore/MiniGames/DynJigsaw/DynJigsawPuzzleScreen.h>
+#include <DelveCore/MiniGames/InfluenceActivator/InfluenceActivatorPuzzleScreen.h>
+#include <DelveCore/MiniGames/Interlocked/InterlockedPuzzleScreen.h>
+#include <DelveCore/MiniGames/Interlocked/InterlockedState.h>
+#include <DelveCore/MiniGames/Jigsaw/JigsawPuzzleScreen.h>
+#include <DelveCore/MiniGames/Maze/MazeArea.h>
+#include <DelveCore/MiniGames/Maze/MazePuzzleScreen.h>
+#include <DelveCore/MiniGames/MinigameScreen.h>
+#include <DelveCore/MiniGames/Pivot/PivotPuzzleScreen.h>
+#include <DelveCore/MiniGames/Sliding/SlidingPuzzleScreen.h>
+#include <DelveCore/MiniGames/Sliding/SlidingState.h>
+#include <DelveCore/MiniGames/Way/WayPuzzleScreen.h>
+
+#include <Tessera/Config/SettingsResourceLoader.h>
+#include <Tessera/Game/Objects/TImage.h>
+#include <Tessera/Graphics/Sprite.h>
+#include <Tessera/Nucleus/CharConv.h>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace puzzlesolvers {
+
+using tsr::RefCounterPtr;
+using Point = tsr::PointT<int>;
+using PointF = tsr::PointT<float>;
+
+inline Point ToWindow(const tsr::TScreen& screen, const PointF& world) {
+  const PointF at = screen.GetCoordConv().WorldToWindowFloat(world);
+  return Point(static_cast<int>(at.x), static_cast<int>(at.y));
+}
+
+inline Point Centre(const tsr::TScreen& screen, const tsr::TImage& image) {
+  const tsr::RectT<float> r = image.GetSprite()->GetScaledRect(true);
+  return ToWindow(screen, PointF((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+}
+
+// Applies the inventory item at the window point, as a drop from the
+// inventory does; when told, puts it into the inventory first.
+inline void ApplyAt(DelveCore::Location& location, DelveCore::GameState& state, const std::wstring& item,
+                    const Point& at, bool give) {
+  if (!state.GetInventory()->IsItemInInventory(item)) {
+    if (!give) {
+      ADD_FAILURE() << "the inventory lacks " << tsr::CharConv::WToA(item);
+      return;
+    }
+    EXPECT_TRUE(state.GetInventory()->AddItem(item));
+  }
+  EXPECT_EQ(DelveCore::e_InventoryApplyResult_Accepted, location.ApplyInventory(at, at, item))
+      << tsr::CharConv::WToA(item);
+}
+
+// A click, with the left button unless told, or a drag from one point to another.
+struct Action {
+  Action(const Point& at, uint8_t button = SDL_BUTTON_LEFT) : from(at), to(at), button(button) {}
+  Action(const Point& from, const Point& to) : from(from), to(to), button(SDL_BUTTON_LEFT) {}
+  Point from;
+  Point to;
+  uint8_t button;
+};
+
+// Sends actions to the window as a player makes them, one batch of events a
+// frame: the press, for a drag the pointer's way in eight steps, and the release.
+class ActionQueue {
+public:
+  void Press(uint32_t windowId, const Action& action) {
+    const auto motion = [windowId](const Point& p) { return wintest::MotionEvent(windowId, p.x, p.y, 0); };
+    m_batches.push_back({motion(action.from),
+                         wintest::ButtonEvent(windowId, true, action.button, action.from.x, action.from.y)});
+    if (action.from != action.to) {
+      for (int step = 1; step <= 8; ++step)
+        m_batches.push_back({motion(Point(action.from.x + (action.to.x - action.from.x) * step / 8,
+                                          action.from.y + (action.to.y - action.from.y) * step / 8))});
+    }
+    m_batches.push_back({wintest::ButtonEvent(windowId, false, action.button, action.to.x, action.to.y)});
+  }
+  void Push(std::vector<SDL_Event> batch) { m_batches.push_back(std::move(batch)); }
+  // Sends the next batch; false when none was left.
+  bool SendNext() {
+    if (m_batches.empty())
+      return false;
+    for (const SDL_Event& event : m_batches.front())
+      wintest::Push(event);
+    m_batches.pop_front();
+    return true;
+  }
+  bool IsEmpty() const { return m_batches.empty(); }
+
+private:
+  std::deque<std::vector<SDL_Event>> m_batches;
+};
+
+// How a player solves one kind: the window points to click, in order, from
+// the board as it stands; empty once nothing is left to do.
+class Solver {
+public:
+  virtual ~Solver() = default;
+  // Whether an item the puzzle needs is put into the inventory when missing.
+  bool givesMissingItems = true;
+  virtual bool IsBusy(DelveCore::MinigameScreen&) const { return false; }
+  // Gives the puzzle the next item it needs from the inventory; false when none is missing.
+  virtual bool ApplyItem(DelveCore::MinigameScreen&, DelveCore::Location&, DelveCore::GameState&) const {
+    return false;
+  }
+  virtual std::vector<Action> Clicks(DelveCore::MinigameScreen& puzzle,
+                                     DelveCore::Location& location) const = 0;
+};
+
+class CollapseSolver : public Solver {
+public:
+  bool IsBusy(DelveCore::MinigameScreen& puzzle) const override {
+    auto& screen = dynamic_cast<DelveCore::CollapsePuzzleScreen&>(puzzle);
+    return screen.IsAnimating() || screen.IsPlayingHint();
+  }
+  std::vector<Action> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location&) const override {
+    auto& screen = dynamic_cast<DelveCore::CollapsePuzzleScreen&>(puzzle);
+    DelveCore::CollapsePuzzleEngine::Points path;
+    std::vector<Action> clicks;
+    if (!screen.GetCollapseEngine().GetHelp(path))
+      return clicks;
+    for (const Point& cell : path) {
+      Point at;
+      EXPECT_TRUE(screen.GetCellWindowPoint(cell, at));
+      clicks.push_back(at);
+    }
+    return clicks;
+  }
+};
+
+// Turns every drum on its upper half until it shows its winning position,
+// which a skip shows on a copy of the board.
+class CalculateSolver : public Solver {
+public:
+  bool IsBusy(DelveCore::MinigameScreen& puzzle) const override {
+    return dynamic_cast<DelveCore::CalculatePuzzleScreen&>(puzzle).GetRotatingDrum() >= 0;
+  }
+  std::vector<Action> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location&) const override {
+    auto& screen = dynamic_cast<DelveCore::CalculatePuzzleScreen&>(puzzle);
+    DelveCore::CalculatePuzzleEngine& engine = screen.GetCalculateEngine();
+    RefCounterPtr<DelveCore::CalculateState> probe = new DelveCore::CalculateState;
+    minitest::RoundTrip(screen.GetGameState(), *probe);
+    DelveCore::CalculatePuzzleEngine copy;
+    copy.LoadConfiguration(*tsr::EasySettings(L"minigames/CalculatePuzzle"));
+    copy.SetGameState(*probe);
+    copy.SetSolved();
+    std::vector<Action> clicks;
+    for (int d = 0; d < engine.GetDrumCount(); ++d) {
+      if (engine.GetDrumPosition(d) == probe->drumPositions[static_cast<size_t>(d)])
+        continue;
+      const tsr::RectT<float> hole = screen.GetDrumHoles()[static_cast<size_t>(d)];
+      clicks.push_back(ToWindow(screen, PointF((hole.left + hole.right) / 2, hole.top + 5)));
+      break;
+    }
+    return clicks;
+  }
+};
+
+// Along the workshop maze's corridors: right, down the gap on the right,
+// left, down the gap on the left; each click walks straight to its corner.
+class MazeSolver : public Solver {
+public:
+  std::vector<Action> Clicks(DelveCore::MinigameScreen& puzzle,
+                             DelveCore::Location& location) const override {
+    auto& screen = dynamic_cast<DelveCore::MazePuzzleScreen&>(puzzle);
+    DelveCore::MazePuzzleEngine& engine = screen.GetMazeEngine();
+    std::vector<Action> clicks;
+    if (engine.IsSolved())
+      return clicks;
+    const DelveCore::MazeArea area = DelveCore::MazeArea::FromLocation(location);
+    const tsr::RectT<float> start = area.start;
+    const tsr::RectT<float> finish = area.finish;
+    const float startY = (start.top + start.bottom) / 2;
+    const PointF corners[] = {{970, startY},
+                              {970, 140},
+                              {(finish.left + finish.right) / 2, 140},
+                              {(finish.left + finish.right) / 2, (finish.top + finish.bottom) / 2}};
+    // The corners still ahead of the player.
+    size_t first = 0;
+    for (size_t i = 0; i < 4; ++i) {
+      if (engine.GetPosition() == corners[i])
+        first = i + 1;
+    }
+    for (size_t i = first; i < 4; ++i)
+      clicks.push_back(ToWindow(screen, corners[i]));
+    return clicks;
+  }
+};
+
+// The cells to click, found by a breadth-first search to the solved layout.
+class SlidingSolver : public Solver {
+public:
+  bool IsBusy(DelveCore::MinigameScreen& puzzle) const override {
+    return dynamic_cast<DelveCore::SlidingPuzzleScreen&>(puzzle).IsSliding();
+  }
+  std::vector<Action> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location&) const override {
+    auto& screen = dynamic_cast<DelveCore::SlidingPuzzleScreen&>(puzzle);
+    const auto& state = dynamic_cast<const DelveCore::SlidingState&>(screen.GetGameState());
+    const int columns = state.fieldSize.x;
+    minitest::TileNames start;
+    minitest::TileNames goal(state.gameField.size());
+    for (const auto& tile : state.gameField) {
+      start.push_back(tile.name);
+      goal[static_cast<size_t>(tile.home.x + columns * tile.home.y)] = tile.name;
+    }
+    std::vector<Action> clicks;
+    for (const Point& cell : minitest::SlidingClicks(start, goal, columns))
+      clicks.push_back(screen.GetCellWindowPoint(cell));
+    return clicks;
+  }
+};
+
+// Clicks each piece not yet found, on the left pane.
+class DifferenceSolver : public Solver {
+public:
+  bool IsBusy(DelveCore::MinigameScreen& puzzle) const override {
+    return !dynamic_cast<DelveCore::DifferencePuzzleScreen&>(puzzle).GetFadingIn().empty();
+  }
+  std::vector<Action> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location&) const override {
+    auto& screen = dynamic_cast<DelveCore::DifferencePuzzleScreen&>(puzzle);
+    DelveCore::DifferencePuzzleEngine& engine = screen.GetDifferenceEngine();
+    const auto& level = engine.SelectedConfiguration();
+    std::vector<Action> clicks;
+    for (int piece = 0; piece < engine.GetPieceCount(); ++piece) {
+      if (engine.IsPieceFound(static_cast<unsigned long>(piece)))
+        continue;
+      const auto& sample = level.pieces[static_cast<size_t>(piece)];
+      const Point size = sample.mask->GetMaskSize();
+      clicks.push_back(ToWindow(screen, PointF(level.leftPaneRect.left + sample.position.x + size.x / 2.0f,
+                                               level.leftPaneRect.top + sample.position.y + size.y / 2.0f)));
+    }
+    return clicks;
+  }
+};
+
+// Turns every pipe until it stands as designed.
+class WaySolver : public Solver {
+public:
+  bool IsBusy(DelveCore::MinigameScreen& puzzle) const override {
+    return dynamic_cast<DelveCore::WayPuzzleScreen&>(puzzle).IsFading();
+  }
+  std::vector<Action> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location&) const override {
+    auto& screen = dynamic_cast<DelveCore::WayPuzzleScreen&>(puzzle);
+    DelveCore::WayPuzzleEngine& engine = screen.GetWayEngine();
+    std::vector<Action> clicks;
+    if (screen.GetGameState().IsSolved())
+      return clicks;
+    for (const DelveCore::WayTile& pipe : engine.GetPipes()) {
+      for (int turn = engine.GetRotationSteps(pipe.position); turn % 4 != 0; ++turn)
+        clicks.push_back(ToWindow(screen, screen.GetCellWorldPoint(pipe.position)));
+    }
+    return clicks;
+  }
+};
+
+// The six keys go into their keyholes; then the activators whose one turn
+// each opens every piston, found over all subsets.
+class ActivatorSolver : public Solver {
+public:
+  bool IsBusy(DelveCore::MinigameScreen& puzzle) const override {
+    return !Screen(puzzle).GetMovingPistons().empty();
+  }
+  bool ApplyItem(DelveCore::MinigameScreen& puzzle, DelveCore::Location& location,
+                 DelveCore::GameState& state) const override {
+    DelveCore::InfluenceActivatorPuzzleEngine& engine = Screen(puzzle).GetActivatorEngine();
+    for (int i = 0; i < engine.GetPistonCount(); ++i) {
+      if (engine.IsActivatorInserted(i))
+        continue;
+      const std::wstring keyhole = DelveCore::InfluenceActivatorPuzzleScreen::c_Keyholes[i];
+      std::vector<RefCounterPtr<DelveCore::LocObject>> objects;
+      location.GetObjects(objects);
+      for (const RefCounterPtr<DelveCore::LocObject>& object : objects) {
+        if (object->Design().GetReferenceName(false) != keyhole)
+          continue;
+        // The keyhole's window rectangle, wherever the location is shown.
+        tsr::RectT<float> r;
+        EXPECT_TRUE(DelveCore::RectBindingLocObject(location, *object).GetRectBinding(r));
+        ApplyAt(location, state, DelveCore::InfluenceActivatorPuzzleScreen::c_KeyItems[i],
+                Point(static_cast<int>((r.left + r.right) / 2), static_cast<int>((r.top + r.bottom) / 2)),
+                givesMissingItems);
+        return true;
+      }
+      ADD_FAILURE() << "no keyhole " << tsr::CharConv::WToA(keyhole);
+    }
+    return false;
+  }
+  std::vector<Action> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location&) const override {
+    auto& screen = Screen(puzzle);
+    const auto& state = screen.GetActivatorEngine().GetState();
+    const int n = state.GetPistonCount();
+    std::vector<Action> clicks;
+    for (unsigned subset = 1; subset < (1u << n) && clicks.empty(); ++subset) {
+      std::vector<DelveCore::e_PistonState> pistons = state.pistons;
+      for (int a = 0; a < n; ++a) {
+        if (subset & (1u << a)) {
+          for (int p : state.connections[static_cast<size_t>(a)])
+            pistons[static_cast<size_t>(p)] = pistons[static_cast<size_t>(p)] == DelveCore::e_PistonState_Open
+                                                  ? DelveCore::e_PistonState_Closed
+                                                  : DelveCore::e_PistonState_Open;
+        }
+      }
+      if (!std::all_of(pistons.begin(), pistons.end(),
+                       [](DelveCore::e_PistonState p) { return p == DelveCore::e_PistonState_Open; }))
+        continue;
+      for (int a = 0; a < n; ++a) {
+        if (subset & (1u << a))
+          clicks.push_back(Centre(screen, screen.GetActivatorImage(a)));
+      }
+    }
+    return clicks;
+  }
+
+private:
+  static DelveCore::InfluenceActivatorPuzzleScreen& Screen(DelveCore::MinigameScreen& puzzle) {
+    return dynamic_cast<DelveCore::InfluenceActivatorPuzzleScreen&>(puzzle);
+  }
+};
+
+// The keys found in the tower go into their holders; then each disk's key is
+// turned until the disk stands at 0.
+class PivotSolver : public Solver {
+public:
+  bool IsBusy(DelveCore::MinigameScreen& puzzle) const override {
+    return !Screen(puzzle).GetTurningKeys().empty();
+  }
+  bool ApplyItem(DelveCore::MinigameScreen& puzzle, DelveCore::Location& location,
+                 DelveCore::GameState& state) const override {
+    auto& screen = Screen(puzzle);
+    DelveCore::PivotPuzzleEngine& engine = screen.GetPivotEngine();
+    for (int d = 0; d < engine.GetDiskCount(); ++d) {
+      if (!engine.IsKeyActive(d)) {
+        ApplyAt(location, state, engine.GetKeyItems()[static_cast<size_t>(d)],
+                Centre(screen, screen.GetHolder(d)), givesMissingItems);
+        return true;
+      }
+    }
+    return false;
+  }
+  std::vector<Action> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location&) const override {
+    auto& screen = Screen(puzzle);
+    DelveCore::PivotPuzzleEngine& engine = screen.GetPivotEngine();
+    std::vector<Action> clicks;
+    for (int d = 0; d < engine.GetDiskCount(); ++d) {
+      for (int p = engine.GetDiskPosition(d); p != 0; p = (p + 1) % engine.GetDiskPositionsCount())
+        clicks.push_back(Centre(screen, screen.GetHolder(d)));
+    }
+    return clicks;
+  }
+
+private:
+  static DelveCore::PivotPuzzleScreen& Screen(DelveCore::MinigameScreen& puzzle) {
+    return dynamic_cast<DelveCore::PivotPuzzleScreen&>(puzzle);
+  }
+};
+
+// Drags the group of each slot, left to right, to its slot by a point of its
+// own; the row bonds into one group as it grows.
+class DynJigsawSolver : public Solver {
+public:
+  bool IsBusy(DelveCore::MinigameScreen& puzzle) const override { return Engine(puzzle).IsDragging(); }
+  std::vector<Action> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location&) const override {
+    const DelveCore::DynJigsawPuzzleEngine& engine = Engine(puzzle);
+    const auto& groups = engine.GetState().groups;
+    std::vector<Action> drags;
+    // One slot a tile.
+    size_t slots = 0;
+    for (const auto& group : groups)
+      slots += group.size();
+    for (int slot = 0; slot < static_cast<int>(slots); ++slot) {
+      const PointF place = engine.GetSlotPosition(slot);
+      for (size_t g = 0; g < groups.size(); ++g) {
+        const DelveCore::DynJigsawTile& first = groups[g][0];
+        if (first.preferredPosition != place || first.position == place)
+          continue;
+        const PointF from = PointOn(engine, static_cast<int>(g));
+        const PointF to = place + engine.GetRelativePos(from, first);
+        drags.emplace_back(ToWindow(puzzle, from), ToWindow(puzzle, to));
+      }
+    }
+    return drags;
+  }
+
+private:
+  static DelveCore::DynJigsawPuzzleEngine& Engine(DelveCore::MinigameScreen& puzzle) {
+    return dynamic_cast<DelveCore::DynJigsawPuzzleScreen&>(puzzle).GetDynJigsawEngine();
+  }
+  // A point of the group's first tile that the hit test gives to the group.
+  static PointF PointOn(const DelveCore::DynJigsawPuzzleEngine& engine, int group) {
+    const DelveCore::DynJigsawTile& tile = engine.GetState().groups[static_cast<size_t>(group)][0];
+    const tsr::RectT<float>& r = engine.GetTileRect();
+    const PointF m(tile.position.x + r.right * 0.5f, tile.position.y + r.bottom * 0.5f);
+    const double a = -tile.rotation * 3.1415926535 / 180.0;
+    for (int i = 1; i < 10; ++i) {
+      for (int j = 1; j < 10; ++j) {
+        const double dx = r.right * (i / 10.0 - 0.5), dy = r.bottom * (j / 10.0 - 0.5);
+        const PointF point(static_cast<float>(m.x + dx * std::cos(a) - dy * std::sin(a)),
+                           static_cast<float>(m.y + dx * std::sin(a) + dy * std::cos(a)));
+        if (engine.HitTest(point) == group)
+          return point;
+      }
+    }
+    ADD_FAILURE() << "no point of group " << group << " takes a press";
+    return m;
+  }
+};
+
+// Turns the topmost loose group with the right button until it stands
+// upright, then drags it home.
+class JigsawSolver : public Solver {
+public:
+  std::vector<Action> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location&) const override {
+    auto& screen = dynamic_cast<DelveCore::JigsawPuzzleScreen&>(puzzle);
+    DelveCore::JigsawPuzzleEngine& engine = screen.GetJigsawEngine();
+    const auto& field = dynamic_cast<const DelveCore::JigsawState&>(screen.GetGameState()).gameField;
+    std::vector<Action> actions;
+    for (int i = static_cast<int>(field.size()) - 1; i >= 0 && actions.empty(); --i) {
+      const DelveCore::JigsawTileGroup& group = field[static_cast<size_t>(i)];
+      if (engine.IsAtHome(group))
+        continue;
+      const tsr::RectT<float> r = group.tiles[0].image->GetSprite()->GetPlacementRect(false);
+      const PointF on = DelveCore::Transform(engine.GetPivotPoint(group),
+                                             PointF((r.left + r.right) / 2, (r.top + r.bottom) / 2),
+                                             static_cast<float>(group.turn) * 45.0f);
+      if (group.turn != 0)
+        actions.emplace_back(ToWindow(screen, on), SDL_BUTTON_RIGHT);
+      else
+        actions.emplace_back(ToWindow(screen, on),
+                             ToWindow(screen, PointF(on.x + group.destination.x - group.rect.left,
+                                                     on.y + group.destination.y - group.rect.top)));
+    }
+    return actions;
+  }
+};
+
+// Pulls each piece of the tower's frame out along its way, in an order in
+// which nothing holds the next one.
+class InterlockedSolver : public Solver {
+public:
+  bool IsBusy(DelveCore::MinigameScreen& puzzle) const override {
+    const DelveCore::InterlockedPuzzleEngine& engine = Engine(puzzle);
+    bool busy = engine.IsDragging();
+    for (int i = 0; i < static_cast<int>(engine.GetPieces().size()); ++i)
+      busy = busy || engine.IsSliding(i);
+    return busy;
+  }
+  std::vector<Action> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location&) const override {
+    enum { Top, Left, Right, Bottom, Bolt, Core };
+    const std::pair<int, PointF> pulls[] = {{Top, {0, -60}},   {Left, {-60, 0}}, {Right, {60, 0}},
+                                            {Bottom, {0, 60}}, {Bolt, {60, 0}},  {Core, {0, -60}}};
+    const DelveCore::InterlockedPuzzleEngine& engine = Engine(puzzle);
+    const auto& pieces = dynamic_cast<const DelveCore::InterlockedState&>(puzzle.GetGameState()).pieceStates;
+    std::vector<Action> drags;
+    for (const auto& pull : pulls) {
+      if (pieces[static_cast<size_t>(pull.first)].released)
+        continue;
+      const tsr::RectT<float> r = engine.GetPieceRect(pull.first);
+      const PointF from((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+      drags.emplace_back(ToWindow(puzzle, from), ToWindow(puzzle, from + pull.second));
+    }
+    return drags;
+  }
+
+private:
+  static DelveCore::InterlockedPuzzleEngine& Engine(DelveCore::MinigameScreen& puzzle) {
+    return dynamic_cast<DelveCore::InterlockedPuzzleScreen&>(puzzle).GetInterlockedEngine();
+  }
+};
+
+} // namespace puzzlesolvers

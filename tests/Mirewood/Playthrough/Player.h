@@ -1,0 +1,105 @@
+#pragma once
+// Plays the step list in the title's real game: each frame, before the
+// screens are calculated, it sends queued input or runs the current step's
+// next part; a step that misses its condition within its bound fails with
+// its line and a screenshot and ends the game loop. After every step in play
+// the window is suspended and resumed, which saves the game, and the saved
+// document is checked against the step's expectations.
+#include "DelveCore/Game/PuzzleSolvers.h"
+#include "Mirewood/Game/TitleGameFixture.h"
+#include "Mirewood/Playthrough/StepList.h"
+
+#include <DelveCore/Game/CalendarClock.h>
+#include <DelveCore/GameUI/TrophyPopup.h>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace playthrough {
+
+// A fixed calendar time: noon on a day of the demo's making.
+class NoonClock : public DelveCore::CalendarClock {
+public:
+  std::time_t Now() const override { return 1765800000; }
+  bool ToLocal(std::time_t value, std::tm& local) const override {
+    return gmtime_r(&value, &local) != nullptr;
+  }
+};
+
+class Player : public tsr::ScreenManagerEventSink, public tsr::ScreenEventSink {
+public:
+  using Part = std::function<bool()>;
+  struct Hooks {
+    titletest::Step menuSettled;
+    titletest::Step playing;
+  };
+
+  // Plays the steps in order; screenshots of failures go to the folder.
+  Player(titletest::DrivenGame& game, Hooks hooks, std::vector<StepLine> steps, std::string failures);
+
+  void OnSuperCalcScene(tsr::ScreenManager& manager, float) override;
+  void OnInitScreenLoop(tsr::Screen& screen, bool continued) override;
+
+  bool IsDone() const { return m_next >= m_steps.size() && m_parts.empty() && ending.empty(); }
+  // The line of the step in progress, or of the last one.
+  const StepLine* Current() const { return m_current; }
+  int Frames() const { return m_frames; }
+  // Called with the location's name when its screen first settles, the frame just drawn.
+  std::function<void(const std::wstring& location)> onLocationShown;
+  // A left click at the window point, queued like every step's input.
+  void Click(const puzzlesolvers::Point& at) { m_queue.Press(m_game.windowId, puzzlesolvers::Action(at)); }
+  // The titles of the trophy popups shown, in order.
+  std::vector<std::wstring> trophies;
+  // Runs after the last step, for the way out.
+  std::deque<Part> ending;
+
+private:
+  void Expand(const StepLine& step);
+  void Then(Part part) { m_parts.push_back(std::move(part)); }
+  void ThenSave(const StepLine& step);
+  void Fail(tsr::ScreenManager& manager, const std::string& why);
+  void WatchLocations();
+  // Clicks "OK" on a trophy popup once it is settled; true while one is open.
+  bool DismissPopup();
+
+  // Parts of the steps.
+  void Start(const std::string& name);
+  void ClickObject(const std::string& name);
+  void ReadStory();
+  // Clicks the shown remark, which closes it; false when none shows.
+  bool CloseRemark();
+  // True once the inventory board shows; clicks its button until it does.
+  bool OpenInventory();
+  void Drag(std::function<bool(puzzlesolvers::Point&)> from, const std::string& object);
+  void SolveTask();
+  void SolvePuzzle(const std::string& kind, const std::string& how);
+  bool InPlay() const;
+  DelveCore::MinigameScreen* Puzzle() const;
+  bool ObjectPoint(const std::string& name, puzzlesolvers::Point& at, bool scroll) const;
+
+  titletest::DrivenGame& m_game;
+  Hooks m_hooks;
+  std::vector<StepLine> m_steps;
+  size_t m_next = 0;
+  std::string m_failures;
+  const StepLine* m_current = nullptr;
+  StepLine m_wayOut;
+  std::deque<Part> m_parts;
+  puzzlesolvers::ActionQueue m_queue;
+  std::map<std::wstring, std::shared_ptr<puzzlesolvers::Solver>> m_solvers;
+  NoonClock m_clock;
+  DelveCore::GameRunner* m_hooked = nullptr;
+  std::wstring m_lastLocation;
+  tsr::ScreenRefCounterPtr<DelveCore::TrophyPopup> m_popup;
+  int m_popupFrames = 0;
+  int m_frames = 0;
+  int m_stepFrames = 0;
+  int m_idle = 0;
+  bool m_failed = false;
+};
+
+} // namespace playthrough

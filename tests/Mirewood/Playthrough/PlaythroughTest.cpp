@@ -1,0 +1,207 @@
+// The demo played from the menu to its end by the step list in
+// data/tests/playthrough.steps, in the title's real game on the fixed-step
+// clock: the run is ended by closing the window after a step the seed
+// picks, started again, and goes on from the save to the end.
+#include "Mirewood/Playthrough/Player.h"
+
+#include <DelveCore/Game/GameExtraSettingsObserver.h>
+
+#include <Tessera/Data/PlayerManager.h>
+#include <Tessera/Nucleus/GameRandom.h>
+
+#include <gtest/gtest.h>
+
+#include <Mirewood/MWScreenshot.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sys/stat.h>
+
+namespace {
+
+using playthrough::Player;
+using playthrough::StepLine;
+using titletest::DrivenGame;
+using titletest::Script;
+
+// Frames a step may take unless its line says "within N".
+const int c_StepBound = 1800;
+// Frames of both runs together: ten minutes of play.
+const int c_RunBound = 10 * 60 * 60;
+
+// Every player plays with parallax scrolling, as chosen in the settings: the
+// garden's word list names the objects of its parallax levels.
+class ParallaxOn : public tsr::PlayerManagerEventSink {
+public:
+  ParallaxOn() {
+    DelveCore::GameExtraSettingsObserver::Instance().SetParallaxEnabled(true);
+    tsr::PlayerManager::Instance().AddSink(*this);
+  }
+  ~ParallaxOn() { tsr::PlayerManager::Instance().RemoveSink(*this); }
+  void OnActivePlayerChanged(tsr::PlayerManager&, tsr::RefCounterPtr<tsr::Player>) override {
+    DelveCore::GameExtraSettingsObserver::Instance().SetParallaxEnabled(true);
+  }
+};
+
+// A frame as a grid of block averages, the reference kept for a location.
+struct Grid {
+  static const int c_Columns = 16;
+  static const int c_Rows = 10;
+  std::vector<int> rgb;
+
+  static Grid Of(const std::vector<uint8_t>& pixels, int width, int height) {
+    Grid grid;
+    for (int row = 0; row < c_Rows; ++row) {
+      for (int column = 0; column < c_Columns; ++column) {
+        long sum[3] = {0, 0, 0};
+        long count = 0;
+        for (int y = row * height / c_Rows; y < (row + 1) * height / c_Rows; ++y) {
+          for (int x = column * width / c_Columns; x < (column + 1) * width / c_Columns; ++x, ++count) {
+            for (int c = 0; c < 3; ++c)
+              sum[c] += pixels[(static_cast<size_t>(y) * width + x) * 3 + c];
+          }
+        }
+        for (int c = 0; c < 3; ++c)
+          grid.rgb.push_back(count ? static_cast<int>(sum[c] / count) : 0);
+      }
+    }
+    return grid;
+  }
+  static bool Read(const std::string& path, Grid& grid) {
+    std::ifstream in(path);
+    std::string line;
+    while (in && in.peek() == '#')
+      std::getline(in, line);
+    for (int value; in >> value;)
+      grid.rgb.push_back(value);
+    return grid.rgb.size() == static_cast<size_t>(c_Columns * c_Rows * 3);
+  }
+  void Write(const std::string& path, const std::string& location) const {
+    std::ofstream out(path);
+    out << "# The first settled frame of " << location << ": " << c_Columns << " x " << c_Rows
+        << " blocks, their mean red, green and blue a row of blocks a line.\n"
+           "# Rewritten by the playthrough test with MW_PLAYTHROUGH_REWRITE=1.\n";
+    for (size_t i = 0; i < rgb.size(); ++i)
+      out << rgb[i] << ((i + 1) % (c_Columns * 3) == 0 ? "\n" : " ");
+  }
+  // The mean difference of all values and the largest of one block's channel.
+  void Compare(const Grid& other, double& mean, int& largest) const {
+    long total = 0;
+    largest = 0;
+    for (size_t i = 0; i < rgb.size(); ++i) {
+      const int d = std::abs(rgb[i] - other.rgb[i]);
+      total += d;
+      largest = std::max(largest, d);
+    }
+    mean = rgb.empty() ? 0.0 : static_cast<double>(total) / static_cast<double>(rgb.size());
+  }
+};
+
+class PlaythroughTest : public titletest::TitleGameFixture {
+protected:
+  // Compares the first settled frame of each location, the first time it shows, with its reference.
+  void CheckScreen(tsr::ScreenManager& manager, const std::wstring& location) {
+    const std::string name = tsr::CharConv::WToU8(location);
+    if (!m_screensSeen.insert(name).second)
+      return;
+    const tsr::VideoMode mode = manager.GetContext().GetWindow().GetVideoMode();
+    const Grid shown =
+        Grid::Of(Mirewood::ReadFrame(mode.GetWidth(), mode.GetHeight()), mode.GetWidth(), mode.GetHeight());
+    const std::string path = SourceDir() + "/data/tests/screens/" + name + ".grid";
+    const char* rewrite = std::getenv("MW_PLAYTHROUGH_REWRITE");
+    if (rewrite && std::string(rewrite) == "1") {
+      shown.Write(path, name);
+      return;
+    }
+    Grid reference;
+    if (!Grid::Read(path, reference)) {
+      ADD_FAILURE() << "no reference " << path << " (MW_PLAYTHROUGH_REWRITE=1 writes it)";
+      return;
+    }
+    double mean = 0;
+    int largest = 0;
+    shown.Compare(reference, mean, largest);
+    EXPECT_LT(mean, 6.0) << name << " looks different from " << path;
+    EXPECT_LT(largest, 64) << name << " has a block unlike " << path;
+  }
+  std::set<std::string> m_screensSeen;
+
+  std::string SourceDir() const {
+    const char* source = std::getenv("MW_SOURCE_DIR");
+    return source ? source : ".";
+  }
+  unsigned Seed() const {
+    const char* seed = std::getenv("MW_PLAYTHROUGH_SEED");
+    return seed ? static_cast<unsigned>(std::strtoul(seed, nullptr, 10)) : 49u;
+  }
+  std::string Failures() const {
+    const std::string folder = std::string(std::getenv("MW_BINARY_DIR")) + "/playthrough-failures";
+    mkdir(folder.c_str(), 0755);
+    return folder;
+  }
+  // One start of the game playing the steps, then the way out; false when a step failed.
+  bool Play(const std::vector<StepLine>& steps, bool closeWindow, int& frames) {
+    tsr::GameRandom::Seed(Seed());
+    ParallaxOn parallax;
+    Script script(c_RunBound - frames);
+    DrivenGame game(script);
+    Player player(game, {MenuSettled(game), Playing(game)}, steps, Failures());
+    if (closeWindow) {
+      player.ending.push_back([&game] {
+        wintest::Push(wintest::WindowEvent(game.windowId, SDL_WINDOWEVENT_CLOSE));
+        return true;
+      });
+    } else {
+      player.ending.push_back(MenuSettled(game));
+      player.ending.push_back([&game, &player] {
+        player.Click(titletest::ButtonCentre(*game.GetMenuScreen(), L"Exit"));
+        return true;
+      });
+    }
+    player.onLocationShown = [this, &game](const std::wstring& location) {
+      CheckScreen(*game.screens, location);
+    };
+    game.onStart = [&player](tsr::ScreenManager& manager) {
+      manager.GetManagerEvents().AddSink(player);
+      manager.GetScreenEvents().AddSink(player);
+    };
+    const tsr::e_FunctionExitResult result = Run(game);
+    game.screens = nullptr;
+    frames += player.Frames();
+    EXPECT_EQ(tsr::e_FunctionExitResult_None, result);
+    EXPECT_TRUE(player.IsDone()) << "stopped at line " << (player.Current() ? player.Current()->line : 0);
+    return player.IsDone() && !HasFailure();
+  }
+};
+
+TEST_F(PlaythroughTest, TheDemoPlaysToItsEndAcrossARestartAtAStepPickedByTheSeed) {
+  const std::vector<StepLine> steps =
+      playthrough::ReadSteps(SourceDir() + "/data/tests/playthrough.steps", c_StepBound);
+  ASSERT_GT(steps.size(), 2u);
+  ASSERT_EQ("start", steps[0].verb);
+  // The window is closed after a step in play, before an action (a wait
+  // belongs to the action before it) and not after the last step.
+  std::vector<size_t> cuts;
+  for (size_t i = 1; i + 1 < steps.size(); ++i) {
+    if (steps[i + 1].verb.rfind("wait-", 0) != 0)
+      cuts.push_back(i);
+  }
+  ASSERT_FALSE(cuts.empty());
+  const size_t cut = cuts[Seed() % cuts.size()];
+  int frames = 0;
+  const std::vector<StepLine> before(steps.begin(), steps.begin() + static_cast<long>(cut) + 1);
+  ASSERT_TRUE(Play(before, true, frames)) << "first run, to line " << steps[cut].line;
+  // The game goes on from the save: it holds what the step before the close left.
+  StepLine resume = steps[0];
+  resume.expectations = steps[cut].expectations;
+  std::vector<StepLine> after{resume};
+  after.insert(after.end(), steps.begin() + static_cast<long>(cut) + 1, steps.end());
+  Fresh();
+  ASSERT_TRUE(Play(after, false, frames)) << "second run, from line " << steps[cut].line;
+  RecordProperty("frames", frames);
+  std::cout << "played in " << frames << " frames, restarted after line " << steps[cut].line << std::endl;
+}
+
+} // namespace

@@ -1,0 +1,114 @@
+// The step list's reading and the checks of the saved game against it.
+#include "Mirewood/Playthrough/StepList.h"
+
+#include <Tessera/Config/XmlFactory.h>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+using playthrough::ParseSteps;
+
+TEST(StepListTest, ReadsStepsWithTheirBoundsAndExpectations) {
+  const auto steps = ParseSteps("# a comment\n"
+                                "start Ann\n"
+                                "\n"
+                                "click well  # the well\n"
+                                "expect flag garden_searched\n"
+                                "expect checkpoint garden garden_1 -1\n"
+                                "puzzle Maze solve within 9000\n",
+                                100);
+  ASSERT_EQ(3u, steps.size());
+  EXPECT_EQ(2, steps[0].line);
+  EXPECT_EQ(100, steps[0].bound);
+  EXPECT_EQ("click", steps[1].verb);
+  EXPECT_EQ("click well", steps[1].text);
+  ASSERT_EQ(2u, steps[1].expectations.size());
+  EXPECT_EQ(6, steps[1].expectations[1].line);
+  EXPECT_EQ((std::vector<std::string>{"garden", "garden_1", "-1"}), steps[1].expectations[1].args);
+  EXPECT_EQ(9000, steps[2].bound);
+  EXPECT_EQ((std::vector<std::string>{"Maze", "solve"}), steps[2].args);
+}
+
+TEST(StepListTest, AMalformedLineFailsWithItsNumber) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"start Ann\njump well\n", "line 2: unknown step"},
+      {"start\n", "line 1: start takes 1 words"},
+      {"expect flag x\n", "line 1: an expectation before any step"},
+      {"start Ann\nexpect level garden\n", "line 2: unknown expectation"},
+      {"start Ann\nexpect colour red\n", "line 2: unknown expectation"},
+      {"start Ann\nclick well within soon\n", "line 2: not a frame count"},
+      {"start Ann\nclick well within 0\n", "line 2: not a frame count"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ParseSteps(c.text, 100);
+      ADD_FAILURE() << "no error for " << c.text;
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(0u, std::string(e.what()).find(c.message)) << e.what();
+    }
+  }
+}
+
+// A saved game as the game writes it, small.
+tsr::RefCounterPtr<tsr::XmlNode> Saved() {
+  tsr::RefCounterPtr<tsr::XmlNode> root, node, levels, level, game;
+  tsr::XmlFactory::CreateNewRoot(L"DelveGame", root);
+  root->SetString(L"CurrentLocation", L"hall", false);
+  root->SetString(L"StateFlags", L"garden_searched,hall_searched", false);
+  root->AddChild(L"Inventory", node);
+  node->SetString(L"InventoryItems", L"rope,hook", false);
+  root->AddChild(L"Loc_hall", node);
+  node->SetString(L"CurrentLevel", L"hall_1", false);
+  node->AddChild(L"LevelStates", levels);
+  levels->AddChild(L"Level", level);
+  level->SetString(L"LevelName", L"hall_1", false);
+  level->SetString(L"ScriptCheckpoint", L"1", false);
+  root->AddChild(L"Minigames", node);
+  node->AddChild(L"Maze", game);
+  game->SetString(L"Solved", L"false", false);
+  return root;
+}
+
+TEST(StepListTest, SavedGameChecksReportWhatIsMissing) {
+  const tsr::RefCounterPtr<tsr::XmlNode> saved = Saved();
+  const struct {
+    const char* line;
+    bool holds;
+  } cases[] = {
+      {"expect flag hall_searched", true},
+      {"expect flag hall", false},
+      {"expect no-flag grapple_made", true},
+      {"expect no-flag garden_searched", false},
+      {"expect item hook", true},
+      {"expect item ho", false},
+      {"expect no-item grapple", true},
+      {"expect no-item rope", false},
+      {"expect location hall", true},
+      {"expect location garden", false},
+      {"expect level hall hall_1", true},
+      {"expect level hall hall_2", false},
+      {"expect level cellar hall_1", false},
+      {"expect checkpoint hall hall_1 1", true},
+      {"expect checkpoint hall hall_1 2", false},
+      {"expect checkpoint hall hall_2 0", false},
+      {"expect minigame Maze shown", true},
+      {"expect minigame Maze solved", false},
+      {"expect minigame Way shown", false},
+  };
+  for (const auto& c : cases) {
+    const auto steps = ParseSteps(std::string("start Ann\n") + c.line + "\n", 100);
+    const std::vector<std::string> failures = playthrough::CheckSaved(*saved, steps[0].expectations);
+    EXPECT_EQ(c.holds, failures.empty()) << c.line;
+    if (!failures.empty()) {
+      EXPECT_EQ(0u, failures[0].find("line 2: expected ")) << failures[0];
+    }
+  }
+}
+
+} // namespace
