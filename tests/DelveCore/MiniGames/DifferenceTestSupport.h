@@ -16,15 +16,7 @@ class DifferenceFixture : public objtest::RecordingSoundFixture {
 protected:
   void SetUp() override {
     RecordingSoundFixture::SetUp();
-    namespace fs = std::filesystem;
-    const fs::path data = m_temp.Path() + "/data/GameData";
-    const fs::path source = mwtest::SourceDir() + "/data/GameData";
-    for (const char* file :
-         {"xml/project.xml", "xml/minigames.xml", "gfx/minigames", "gfx/framework/controls"}) {
-      fs::create_directories((data / file).parent_path());
-      fs::copy(source / file, data / file,
-               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    }
+    minitest::CopyDemoData(m_temp.Path(), minitest::PuzzleDataWithControls());
     std::string puff = objtest::c_PuffEmitter;
     puff.replace(puff.find("Puff"), 4, "SearchObjectVanishBang");
     const std::string burst = objtest::MakeKilnEffect(std::string(objtest::c_DotShape) + puff);

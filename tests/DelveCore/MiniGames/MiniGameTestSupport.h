@@ -7,7 +7,9 @@
 
 #include <Tessera/Config/XmlFactory.h>
 #include <Tessera/Config/XmlNode.h>
+#include <Tessera/Data/ResourceLoader.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,16 +40,35 @@ inline void RoundTrip(const DelveCore::MinigameState& state, DelveCore::Minigame
   target.Load(*Saved(state));
 }
 
+// The demo files every puzzle screen reads.
+inline std::vector<std::string> PuzzleData() {
+  return {"xml/project.xml", "xml/minigames.xml", "gfx/minigames"};
+}
+
+// The demo files of a puzzle that also shows the framework's buttons.
+inline std::vector<std::string> PuzzleDataWithControls() {
+  std::vector<std::string> files = PuzzleData();
+  files.push_back("gfx/framework/controls");
+  return files;
+}
+
 // Copies the demo data's files or folders (relative to GameData) into the
-// data folder below root, and drops the cached resources.
-inline void CopyDemoData(const std::string& root, const std::vector<std::string>& files) {
+// data folder, over what is there, and drops the cached resources.
+inline void CopyDemoFiles(const std::string& data, const std::vector<std::string>& files) {
   const std::filesystem::path source = mwtest::SourceDir() + "/data/GameData";
   for (const std::string& file : files) {
-    const std::filesystem::path target = root + "/data/GameData/" + file;
+    const std::filesystem::path target = data + "/GameData/" + file;
     std::filesystem::create_directories(target.parent_path());
-    std::filesystem::copy(source / file, target, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(source / file, target,
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
   }
   tsr::ResourceLoader::Instance().ClearCache();
+}
+
+// The same into the data folder below root.
+inline void CopyDemoData(const std::string& root, const std::vector<std::string>& files) {
+  CopyDemoFiles(root + "/data", files);
 }
 
 } // namespace minitest

@@ -24,18 +24,6 @@
 
 namespace minitest {
 
-// The demo files every puzzle screen reads.
-inline std::vector<std::string> PuzzleData() {
-  return {"xml/project.xml", "xml/minigames.xml", "gfx/minigames"};
-}
-
-// The demo files of a puzzle that also shows the framework's buttons.
-inline std::vector<std::string> PuzzleDataWithControls() {
-  std::vector<std::string> files = PuzzleData();
-  files.push_back("gfx/framework/controls");
-  return files;
-}
-
 // Draws, displays (the clock ticks) and calculates one frame of the screen.
 template <class Renderer> void RunFrame(Renderer& renderer, tsr::Screen& screen) {
   renderer.NextScreenZPosition();
