@@ -31,15 +31,7 @@ protected:
     RecordingSoundFixture::TearDown();
   }
   // How many saved puzzle states the log says were discarded.
-  size_t Discarded() {
-    tsr::DebugLog::Instance().CloseStreams();
-    const std::string log = mwtest::ReadFile(m_temp.File("appdata/ProgramLog/Current/tsr1-debug.log"));
-    size_t found = 0;
-    for (size_t at = log.find("puzzle state discarded"); at != std::string::npos;
-         at = log.find("puzzle state discarded", at + 1))
-      ++found;
-    return found;
-  }
+  size_t Discarded() { return static_cast<size_t>(minitest::CountLogged(m_temp, "puzzle state discarded")); }
 
   tsr::RefCounterPtr<tsr::ScreenManager> manager;
 };

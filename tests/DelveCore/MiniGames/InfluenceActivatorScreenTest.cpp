@@ -318,15 +318,7 @@ TEST_F(InfluenceActivatorScreenTest, ScreenSettingsThatCannotEndAreRefused) {
 }
 
 TEST_F(InfluenceActivatorScreenTest, InsertAndMoveEffectsEndWithTheirCause) {
-  const std::string effect = mwtest::MakeKilnEffect(std::string(mwtest::c_KilnDotShape) + R"(emitter "Burst"
-  layer burst
-    shape 1
-    life 10
-    single_burst
-    burst_count 5
-  end
-end
-)" + mwtest::c_KilnGlowEmitter);
+  const std::string effect = minitest::BurstAndGlowEffect();
   ASSERT_FALSE(effect.empty());
   Put("GameData/particles/fx.kiln", effect);
   std::string project;
@@ -480,9 +472,7 @@ TEST_F(InfluenceActivatorPlayTest, ATamperedStoredLockGivesANewOneAndAWarning) {
   EXPECT_TRUE(state->CheckLock().empty());
   EXPECT_FALSE(puzzle->GetActivatorEngine().IsActivatorInserted(0));
   EXPECT_EQ(state->connections[5][0], 5);
-  tsr::DebugLog::Instance().CloseStreams();
-  EXPECT_NE(std::string::npos, mwtest::ReadFile(m_temp.File("appdata/ProgramLog/Current/tsr1-debug.log"))
-                                   .find("InfluenceActivator puzzle state discarded"));
+  EXPECT_NE(std::string::npos, minitest::LogText(m_temp).find("InfluenceActivator puzzle state discarded"));
 }
 
 } // namespace

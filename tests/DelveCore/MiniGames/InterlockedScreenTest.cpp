@@ -58,17 +58,6 @@ public:
   std::vector<DelveCore::TutorRemarkEventSink*> sinks;
 };
 
-int CountLogged(const std::string& folder, const std::string& text) {
-  tsr::DebugLog::Instance().CloseStreams();
-  std::string log;
-  for (const auto& file : std::filesystem::directory_iterator(folder))
-    log += mwtest::ReadFile(file.path().string());
-  int count = 0;
-  for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-    ++count;
-  return count;
-}
-
 class InterlockedScreenTest
     : public minitest::PuzzleScreenFixture<DelveCore::InterlockedPuzzleScreen, DelveCore::InterlockedState,
                                            objtest::RecordingSoundFixture> {
@@ -352,7 +341,7 @@ TEST_F(InterlockedWaitedOpTest, LeftMidwayItResumesUnchangedTamperedItStartsAfre
     EXPECT_FALSE(piece.released);
     EXPECT_EQ(PointF(0, 0), piece.position);
   }
-  EXPECT_EQ(1, CountLogged(m_temp.Path() + "/appdata/ProgramLog/Current", "puzzle state discarded"));
+  EXPECT_EQ(1, minitest::CountLogged(m_temp, "puzzle state discarded"));
 
   // Solved, the puzzle ends and is stored solved; it is not shown again.
   for (const auto& step : c_Solution)

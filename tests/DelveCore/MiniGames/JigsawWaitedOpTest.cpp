@@ -122,10 +122,7 @@ TEST_P(JigsawWaitedOpTest, ALeftPuzzleResumesUnchangedATamperedOneStartsAfresh) 
   for (const DelveCore::JigsawTileGroup& group : state->gameField)
     tiles += group.tiles.size();
   EXPECT_EQ(state->gameField.size(), tiles);
-  tsr::DebugLog::Instance().CloseStreams();
-  std::string log;
-  for (const auto& file : std::filesystem::directory_iterator(m_temp.File("appdata/ProgramLog/Current")))
-    log += mwtest::ReadFile(file.path().string());
+  const std::string log = minitest::LogText(m_temp);
   EXPECT_NE(std::string::npos, log.find("Saved Jigsaw puzzle state discarded (unknown tile 'nobody')"));
 }
 

@@ -8,6 +8,7 @@
 #include <Tessera/Config/XmlFactory.h>
 #include <Tessera/Config/XmlNode.h>
 #include <Tessera/Data/ResourceLoader.h>
+#include <Tessera/Nucleus/DebugLog.h>
 
 #include <filesystem>
 #include <string>
@@ -69,6 +70,24 @@ inline void CopyDemoFiles(const std::string& data, const std::vector<std::string
 // The same into the data folder below root.
 inline void CopyDemoData(const std::string& root, const std::vector<std::string>& files) {
   CopyDemoFiles(root + "/data", files);
+}
+
+// Everything the program log of the test's app data holds so far.
+inline std::string LogText(const mwtest::TempDir& temp) {
+  tsr::DebugLog::Instance().CloseStreams();
+  std::string log;
+  for (const auto& file : std::filesystem::directory_iterator(temp.File("appdata/ProgramLog/Current")))
+    log += mwtest::ReadFile(file.path().string());
+  return log;
+}
+
+// How often the text stands in that log.
+inline int CountLogged(const mwtest::TempDir& temp, const std::string& text) {
+  const std::string log = LogText(temp);
+  int count = 0;
+  for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+    ++count;
+  return count;
 }
 
 } // namespace minitest

@@ -377,15 +377,7 @@ TEST_F(PivotScreenTest, ASlowDiskStillReachesItsPosition) {
 }
 
 TEST_F(PivotScreenTest, InsertAndRotateEffectsEndWithTheirCause) {
-  const std::string effect = mwtest::MakeKilnEffect(std::string(mwtest::c_KilnDotShape) + R"(emitter "Burst"
-  layer burst
-    shape 1
-    life 10
-    single_burst
-    burst_count 5
-  end
-end
-)" + mwtest::c_KilnGlowEmitter);
+  const std::string effect = minitest::BurstAndGlowEffect();
   ASSERT_FALSE(effect.empty());
   Put("GameData/particles/fx.kiln", effect);
   Reopen("<PivotPuzzle>",
@@ -503,9 +495,7 @@ TEST_F(PivotScreenTest, ATamperedStoredStateGivesANewGameAndAWarning) {
   EXPECT_EQ(std::vector<bool>(3, false), state->keyStates);
   for (int p : state->diskPositions)
     EXPECT_TRUE(p == 1 || p == 2) << p;
-  tsr::DebugLog::Instance().CloseStreams();
-  EXPECT_NE(std::string::npos, mwtest::ReadFile(m_temp.File("appdata/ProgramLog/Current/tsr1-debug.log"))
-                                   .find("Pivot puzzle state discarded"));
+  EXPECT_NE(std::string::npos, minitest::LogText(m_temp).find("Pivot puzzle state discarded"));
 }
 
 } // namespace

@@ -54,6 +54,19 @@ inline std::string DotEffect(const std::string& name) {
   return mwtest::MakeKilnEffect(effects);
 }
 
+// A built effect of two emitters: "Burst", a single short burst, and "Glow".
+inline std::string BurstAndGlowEffect() {
+  return mwtest::MakeKilnEffect(std::string(mwtest::c_KilnDotShape) + R"(emitter "Burst"
+  layer burst
+    shape 1
+    life 10
+    single_burst
+    burst_count 5
+  end
+end
+)" + mwtest::c_KilnGlowEmitter);
+}
+
 // Copies the demo data and makes a screen manager; Show hands a screen its
 // state and runs its first frame.
 template <class Screen, class State, class Base = objtest::ObjectFixture>

@@ -256,10 +256,7 @@ TEST_F(WayScreenTest, StartedByKeywordSolvedStoredResumedAndReplacedWhenTampered
   ASSERT_TRUE(puzzle);
   EXPECT_EQ(0, Engine().GetRotationSteps(Point(4, 3)));
   EXPECT_FALSE(state->IsSolved());
-  tsr::DebugLog::Instance().CloseStreams();
-  std::string log;
-  for (const auto& file : std::filesystem::directory_iterator(m_temp.File("appdata/ProgramLog/Current")))
-    log += mwtest::ReadFile(file.path().string());
+  const std::string log = minitest::LogText(m_temp);
   EXPECT_NE(std::string::npos,
             log.find("Saved Way puzzle state discarded (a turn on a cell without a pipe)"));
 
