@@ -72,9 +72,7 @@ protected:
     return PointF(pane.left + sample.position.x + static_cast<float>(size.x) / 2,
                   pane.top + sample.position.y + static_cast<float>(size.y) / 2);
   }
-  void Click(const PointF& world) {
-    minitest::LeftClick(*window, ToWindow(world));
-  }
+  void Click(const PointF& world) { minitest::LeftClick(*window, ToWindow(world)); }
   // False when still busy after the limit.
   bool FramesWhile(const std::function<bool()>& busy, int limit = 240) {
     for (int i = 0; i < limit && busy(); ++i)

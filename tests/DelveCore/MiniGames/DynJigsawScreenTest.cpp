@@ -100,9 +100,7 @@ protected:
     Frame();
     Heard();
   }
-  void Frame() {
-    minitest::RunFrame(*renderer, *puzzle);
-  }
+  void Frame() { minitest::RunFrame(*renderer, *puzzle); }
   DynJigsawPuzzleEngine& Engine() { return puzzle->GetDynJigsawEngine(); }
   Point Window(const PointF& world) const {
     const PointF p = puzzle->GetCoordConv().WorldToWindowFloat(world);

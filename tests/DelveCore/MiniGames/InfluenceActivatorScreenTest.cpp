@@ -48,8 +48,8 @@ std::string Workshop() {
     const int left = 20 + 40 * id;
     const std::string name = id < 6 ? std::string("keyhole_") + colour : colour;
     layers += LayerGroup("Image", name,
-                    "<ExtractId>" + std::to_string(++id) + "</ExtractId><Position>" + std::to_string(left) +
-                        ", " + std::to_string(left + 30) + ", 0, 30</Position>");
+                         "<ExtractId>" + std::to_string(++id) + "</ExtractId><Position>" +
+                             std::to_string(left) + ", " + std::to_string(left + 30) + ", 0, 30</Position>");
   }
   return "<Location>" + LayerGroup("Folder", "root", LayerGroup("Folder", "front", layers)) + "</Location>";
 }

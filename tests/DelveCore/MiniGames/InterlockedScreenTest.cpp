@@ -78,8 +78,9 @@ protected:
   void Show(bool freshState = true) {
     if (puzzle)
       puzzle->SetActive(false);
-    PuzzleScreenFixture::Show(new DelveCore::InterlockedPuzzleScreen(*manager, c_Path, tsr::ProgressInfo::NoProgress()),
-                              freshState || !state ? new DelveCore::InterlockedState : state.Get());
+    PuzzleScreenFixture::Show(
+        new DelveCore::InterlockedPuzzleScreen(*manager, c_Path, tsr::ProgressInfo::NoProgress()),
+        freshState || !state ? new DelveCore::InterlockedState : state.Get());
     Heard();
   }
   void Frames(int count) {
@@ -121,7 +122,6 @@ protected:
     }
     return false;
   }
-
 };
 
 TEST_F(InterlockedScreenTest, SolvedByMouseWithSoundsAndDust) {

@@ -346,7 +346,8 @@ TEST_F(JigsawEngineTest, SavedGamesResumeUnlessTheyDoNotFitTheirLevel) {
     EXPECT_EQ(first.tiles[0].name, state->gameField[0].tiles[0].name) << xml;
     EXPECT_EQ(first.rect.left, state->gameField[0].rect.left) << xml;
   }
-  EXPECT_EQ(static_cast<int>(std::size(tamperedStates)), minitest::CountLogged(m_temp, "puzzle state discarded"));
+  EXPECT_EQ(static_cast<int>(std::size(tamperedStates)),
+            minitest::CountLogged(m_temp, "puzzle state discarded"));
 
   // A state without its game field is not a jigsaw state at all.
   RefCounterPtr<JigsawState> broken = new JigsawState;

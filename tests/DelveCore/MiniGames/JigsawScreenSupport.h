@@ -69,9 +69,7 @@ protected:
       puzzle->SetActive(false);
     puzzle = nullptr;
   }
-  void Frame() {
-    minitest::RunFrame(*renderer, *puzzle);
-  }
+  void Frame() { minitest::RunFrame(*renderer, *puzzle); }
   DelveCore::JigsawPuzzleEngine& Engine() { return puzzle->GetJigsawEngine(); }
   Point WindowPoint(const PointF& world) const {
     const PointF p = puzzle->GetCoordConv().WorldToWindowFloat(world);

@@ -65,9 +65,7 @@ protected:
     puzzle = nullptr;
     state = nullptr;
   }
-  void WrapperFrame() {
-    minitest::RunFrame(*renderer, *op->GetRunningPuzzle());
-  }
+  void WrapperFrame() { minitest::RunFrame(*renderer, *op->GetRunningPuzzle()); }
   // Plays until the operation is over; false when it is not within the bound.
   bool PlayToTheEnd() {
     for (int frame = 0; frame < 2000; ++frame) {

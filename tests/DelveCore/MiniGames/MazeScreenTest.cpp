@@ -28,7 +28,8 @@ public:
   }
 };
 
-class MazeScreenTest : public minitest::PuzzleScreenFixture<DelveCore::MazePuzzleScreen, DelveCore::MazeState> {
+class MazeScreenTest
+    : public minitest::PuzzleScreenFixture<DelveCore::MazePuzzleScreen, DelveCore::MazeState> {
 protected:
   void SetUp() override {
     PuzzleScreenFixture::SetUp();

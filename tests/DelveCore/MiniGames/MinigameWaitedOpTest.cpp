@@ -1,7 +1,7 @@
 // The waited operation of a mini-game over a stand-in for the game runner:
 // stored states, flags, score and the extra screen of the location.
-#include "DelveCore/MiniGames/PuzzleScreenSupport.h"
 #include "DelveCore/MiniGames/MinigameHostStandIn.h"
+#include "DelveCore/MiniGames/PuzzleScreenSupport.h"
 #include "Tessera/Game/Objects/ObjectTestSupport.h"
 
 #include <DelveCore/MiniGames/Collapse/CollapsePuzzleScreen.h>
@@ -117,8 +117,8 @@ TEST_F(MinigameWaitedOpTest, ASkipSetsTheFlagAndStoresTheSolvedPuzzle) {
   tsr::TButton& skip = op->GetRunningPuzzle()->GetSkipButton();
   ASSERT_TRUE(skip.IsEnabled());
   const tsr::RectT<float> r = skip.GetPlacementRect(true);
-  minitest::LeftClick(*window,
-                      Point(static_cast<int>((r.left + r.right) / 2), static_cast<int>((r.top + r.bottom) / 2)));
+  minitest::LeftClick(
+      *window, Point(static_cast<int>((r.left + r.right) / 2), static_cast<int>((r.top + r.bottom) / 2)));
   Frames(2);
   EXPECT_TRUE(op->IsWaitedOpOver());
   EXPECT_FALSE(op->GetRunningPuzzle());

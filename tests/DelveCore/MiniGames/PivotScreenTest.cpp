@@ -42,7 +42,8 @@ std::string Tower() {
   const std::string picture =
       LayerGroup("Image", "wall", "<ExtractId>1</ExtractId><Position>0, 30, 0, 30</Position>");
   return "<Location>" +
-         LayerGroup("Folder", "root", LayerGroup("Folder", "superback", picture) + LayerGroup("Folder", "back", picture)) +
+         LayerGroup("Folder", "root",
+                    LayerGroup("Folder", "superback", picture) + LayerGroup("Folder", "back", picture)) +
          "</Location>";
 }
 
@@ -101,9 +102,7 @@ protected:
     for (int i = 0; i < 3; ++i)
       ApplyAtHolder(i);
   }
-  void ClickAt(const PointF& world) {
-    minitest::LeftClick(*window, Window(world));
-  }
+  void ClickAt(const PointF& world) { minitest::LeftClick(*window, Window(world)); }
   void ClickKey(int disk) { ClickAt(Centre(puzzle->GetHolder(disk))); }
   void WaitForTheTurns() {
     for (int i = 0; i < 600 && !puzzle->GetTurningKeys().empty(); ++i)

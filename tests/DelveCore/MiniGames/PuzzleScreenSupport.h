@@ -135,7 +135,8 @@ protected:
   void Open(const wchar_t* path, State* given) {
     if (this->puzzle)
       this->puzzle->SetActive(false);
-    this->Show(new Screen(*location, *gameState, *this->manager, path, tsr::ProgressInfo::NoProgress()), given);
+    this->Show(new Screen(*location, *gameState, *this->manager, path, tsr::ProgressInfo::NoProgress()),
+               given);
   }
   DelveCore::Inventory& Inventory() const { return *gameState->GetInventory(); }
 

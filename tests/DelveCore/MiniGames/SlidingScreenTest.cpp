@@ -28,9 +28,7 @@ protected:
                                             tsr::ProgressInfo::NoProgress()),
          new DelveCore::SlidingState);
   }
-  void Click(const Point& cell) {
-    minitest::LeftClick(*window, puzzle->GetCellWindowPoint(cell));
-  }
+  void Click(const Point& cell) { minitest::LeftClick(*window, puzzle->GetCellWindowPoint(cell)); }
   TileNames Current() const {
     TileNames names;
     for (const auto& tile : state->gameField)

@@ -34,7 +34,7 @@ int Count(const std::vector<std::string>& heard, const std::string& name) {
 }
 
 class WayScreenTest : public minitest::PuzzleScreenFixture<WayPuzzleScreen, DelveCore::WayState,
-                                                          objtest::RecordingSoundFixture> {
+                                                           objtest::RecordingSoundFixture> {
 protected:
   void SetUp() override {
     PuzzleScreenFixture::SetUp();
@@ -60,7 +60,8 @@ protected:
     tsr::ResourceLoader::Instance().ClearCache();
   }
   void Open() {
-    Show(new WayPuzzleScreen(*manager, L"project/Screens/MiniGames/WayPuzzle", tsr::ProgressInfo::NoProgress()),
+    Show(new WayPuzzleScreen(*manager, L"project/Screens/MiniGames/WayPuzzle",
+                             tsr::ProgressInfo::NoProgress()),
          new DelveCore::WayState);
   }
   void Frame() override {
@@ -70,9 +71,7 @@ protected:
     const PointF p = puzzle->GetCoordConv().WorldToWindowFloat(puzzle->GetCellWorldPoint(cell, fx, fy));
     return Point(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
   }
-  void Click(const Point& cell) {
-    minitest::LeftClick(*window, WindowPoint(cell));
-  }
+  void Click(const Point& cell) { minitest::LeftClick(*window, WindowPoint(cell)); }
   DelveCore::WayPuzzleEngine& Engine() { return puzzle->GetWayEngine(); }
   size_t Watered() {
     std::vector<Point> watered, wet;
