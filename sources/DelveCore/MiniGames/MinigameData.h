@@ -17,6 +17,20 @@ using tsr::FromXml;
 // Logs that a saved state of the kind was not used, and why.
 void WarnDiscardedState(const wchar_t* kind, const std::wstring& reason);
 
+// Whether an engine may play a state it is handed. A fresh state (nothing
+// saved) is not kept: the engine fills it with its own game. A saved one is
+// kept unless check() names a problem; then the problem is logged and the
+// state is not kept either.
+template <class Check> bool KeepGivenState(const wchar_t* kind, bool fresh, Check check) {
+  if (fresh)
+    return false;
+  const std::wstring problem = check();
+  if (problem.empty())
+    return true;
+  WarnDiscardedState(kind, problem);
+  return false;
+}
+
 // The comma-separated integers of text; false when a token is not an integer.
 bool ParseIntList(const std::wstring& text, std::vector<int>& values);
 

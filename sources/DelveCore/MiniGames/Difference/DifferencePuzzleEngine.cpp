@@ -214,18 +214,13 @@ const DifferencePuzzleEngine::Configuration& DifferencePuzzleEngine::SelectedCon
 
 void DifferencePuzzleEngine::SetGameState(MinigameState& state) {
   DifferenceState& given = static_cast<DifferenceState&>(state);
-  if (&given != m_state.Get()) {
-    const bool fresh = given.selectedConfiguration == -1 && given.damage.empty() &&
-                       given.leftPaneStatus.empty() && given.rightPaneStatus.empty();
-    const std::wstring problem = fresh ? std::wstring(L"fresh") : CheckState(given);
-    if (!problem.empty()) {
-      if (!fresh)
-        WarnDiscardedState(c_Kind, problem);
-      given.selectedConfiguration = m_state->selectedConfiguration;
-      given.leftPaneStatus = m_state->leftPaneStatus;
-      given.rightPaneStatus = m_state->rightPaneStatus;
-      given.damage.clear();
-    }
+  const bool fresh = given.selectedConfiguration == -1 && given.damage.empty() &&
+                     given.leftPaneStatus.empty() && given.rightPaneStatus.empty();
+  if (&given != m_state.Get() && !KeepGivenState(c_Kind, fresh, [&] { return CheckState(given); })) {
+    given.selectedConfiguration = m_state->selectedConfiguration;
+    given.leftPaneStatus = m_state->leftPaneStatus;
+    given.rightPaneStatus = m_state->rightPaneStatus;
+    given.damage.clear();
   }
   m_state = &given;
 }

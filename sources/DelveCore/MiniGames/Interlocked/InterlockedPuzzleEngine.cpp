@@ -201,16 +201,11 @@ void InterlockedPuzzleEngine::RestartGame() {
 
 void InterlockedPuzzleEngine::SetGameState(MinigameState& state) {
   InterlockedState& given = static_cast<InterlockedState&>(state);
-  if (&given != m_state.Get()) {
-    const bool fresh = given.selectedConfiguration == -1 && given.pieceStates.empty() && given.damage.empty();
-    const std::wstring problem = fresh ? std::wstring(L"fresh") : CheckState(given);
-    if (!problem.empty()) {
-      if (!fresh)
-        WarnDiscardedState(c_Kind, problem);
-      given.selectedConfiguration = m_state->selectedConfiguration;
-      given.pieceStates = m_state->pieceStates;
-      given.damage.clear();
-    }
+  const bool fresh = given.selectedConfiguration == -1 && given.pieceStates.empty() && given.damage.empty();
+  if (&given != m_state.Get() && !KeepGivenState(c_Kind, fresh, [&] { return CheckState(given); })) {
+    given.selectedConfiguration = m_state->selectedConfiguration;
+    given.pieceStates = m_state->pieceStates;
+    given.damage.clear();
   }
   m_state = &given;
   if (static_cast<unsigned>(m_state->selectedConfiguration) < m_configurations.size())

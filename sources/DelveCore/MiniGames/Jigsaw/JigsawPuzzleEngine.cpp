@@ -192,16 +192,11 @@ void JigsawPuzzleEngine::RestartGame() {
 
 void JigsawPuzzleEngine::SetGameState(MinigameState& state) {
   JigsawState& given = static_cast<JigsawState&>(state);
-  if (&given != m_state.Get()) {
-    const bool fresh = given.selectedConfiguration == -1 && given.gameField.empty() && given.damage.empty();
-    const std::wstring problem = fresh ? std::wstring(L"fresh") : CheckState(given);
-    if (!problem.empty()) {
-      if (!fresh)
-        WarnDiscardedState(c_Kind, problem);
-      given.selectedConfiguration = m_state->selectedConfiguration;
-      given.gameField = m_state->gameField;
-      given.damage.clear();
-    }
+  const bool fresh = given.selectedConfiguration == -1 && given.gameField.empty() && given.damage.empty();
+  if (&given != m_state.Get() && !KeepGivenState(c_Kind, fresh, [&] { return CheckState(given); })) {
+    given.selectedConfiguration = m_state->selectedConfiguration;
+    given.gameField = m_state->gameField;
+    given.damage.clear();
   }
   m_state = &given;
   // A saved game of another level brings that level's area and spot.
