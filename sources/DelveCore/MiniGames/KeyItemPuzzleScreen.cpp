@@ -10,8 +10,9 @@
 
 namespace DelveCore {
 
-KeyItemPuzzleScreen::KeyItemPuzzleScreen(Location& location, GameState& gameState, tsr::ScreenManager& manager,
-                                         const std::wstring& path, tsr::ProgressInfo progress)
+KeyItemPuzzleScreen::KeyItemPuzzleScreen(Location& location, GameState& gameState,
+                                         tsr::ScreenManager& manager, const std::wstring& path,
+                                         tsr::ProgressInfo progress)
     : MinigameScreen(manager, progress, tsr::TScreenSettings(path, tsr::e_TScreenType_Popup, nullptr)),
       m_location(&location), m_gameState(&gameState), m_path(path) {
   LoadEmitter(L"EmitterSamples/Insert", m_insertSample);
