@@ -847,25 +847,18 @@ void DynJigsawPuzzleEngine::OnMouseLeave(tsr::MouseInput& /*input*/) {
     CancelDrag();
 }
 
-namespace {
-const tsr::TouchInfo* FirstInPhase(const tsr::TouchInfoList& touches, tsr::e_TouchPhase phase) {
-  auto it = std::find_if(touches.begin(), touches.end(), tsr::TouchInPhase(phase));
-  return it == touches.end() ? nullptr : &*it;
-}
-} // namespace
-
 void DynJigsawPuzzleEngine::OnTouchesBegan(tsr::TouchInput& /*input*/, const tsr::TouchInfoList& touches) {
-  if (const tsr::TouchInfo* touch = FirstInPhase(touches, tsr::e_TouchPhase_Began))
+  if (const tsr::TouchInfo* touch = tsr::FirstTouchInPhase(touches, tsr::e_TouchPhase_Began))
     OnClick(touch->GetHitTestInfo());
 }
 
 void DynJigsawPuzzleEngine::OnTouchesMoved(tsr::TouchInput& /*input*/, const tsr::TouchInfoList& touches) {
-  if (const tsr::TouchInfo* touch = FirstInPhase(touches, tsr::e_TouchPhase_Moved))
+  if (const tsr::TouchInfo* touch = tsr::FirstTouchInPhase(touches, tsr::e_TouchPhase_Moved))
     OnMove(touch->GetHitTestInfo());
 }
 
 void DynJigsawPuzzleEngine::OnTouchesEnded(tsr::TouchInput& /*input*/, const tsr::TouchInfoList& touches) {
-  if (const tsr::TouchInfo* touch = FirstInPhase(touches, tsr::e_TouchPhase_Ended)) {
+  if (const tsr::TouchInfo* touch = tsr::FirstTouchInPhase(touches, tsr::e_TouchPhase_Ended)) {
     OnMove(touch->GetHitTestInfo());
     OnRelease(touch->GetHitTestInfo());
   }
