@@ -1,12 +1,15 @@
 #pragma once
 
 #include <Tessera/Config/XmlValue.h>
+#include <Tessera/Graphics/Point.h>
+#include <Tessera/Nucleus/RefCounter.h>
 
 #include <string>
 #include <vector>
 
 namespace tsr {
 class SettingsNode;
+class XmlNode;
 class XmlPath;
 } // namespace tsr
 
@@ -43,6 +46,20 @@ std::vector<int> GetExistingIntList(const tsr::SettingsNode& node, const tsr::Xm
 template <class Node, class T> bool ReadSavedValue(const Node& node, const wchar_t* key, T& value) {
   return FromXml(node.GetExistingString(key), value);
 }
+
+// What a saved grid puzzle starts with: its level index, its field size
+// and its "GameField" element.
+struct SavedGridHead {
+  int index = -1;
+  tsr::PointT<int> size{0, 0};
+  tsr::RefCounterPtr<tsr::XmlNode> field;
+  // Why the field cannot be read: an index or a size that is not a number,
+  // or a size outside 1 to maxSize; empty when it can.
+  std::wstring problem;
+};
+
+// Throws the invalid-child exception when "GameField" is missing.
+SavedGridHead ReadSavedGridHead(const tsr::XmlNode& node, int maxSize);
 
 // "No levels specified for <kind> puzzle minigame."
 [[noreturn]] void ThrowNoLevels(const wchar_t* kind);
