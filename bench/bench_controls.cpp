@@ -48,12 +48,6 @@ RectT<float> RectOf(int i) {
 // Builds the buttons as an object list of a plain screen, or as a TScreen of
 // the same node, and draws one frame so that the hit tests see z positions.
 void ButtonsVsRects(benchmark::State& state, bool asScreen) {
-  char pattern[] = "/tmp/mw_bench_controls_XXXXXX";
-  if (!mkdtemp(pattern)) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
-  const std::filesystem::path root(pattern);
   std::string xml = "<project><Screens><Bench><TButton><TButton><Source>gfx/b</"
                     "Source><SourceMask>rect:32,16</SourceMask></TButton>";
   for (int i = 0; i < c_Buttons; ++i) {
@@ -61,16 +55,12 @@ void ButtonsVsRects(benchmark::State& state, bool asScreen) {
     xml += "<B" + std::to_string(i) + "><Position>left+" + std::to_string(static_cast<int>(r.left)) +
            ",top+" + std::to_string(static_cast<int>(r.top)) + "</Position></B" + std::to_string(i) + ">";
   }
-  Write(root / "data/GameData/xml/project.xml", xml + "</TButton></Bench></Screens></project>");
-  Write(root / "data/GameData/gfx/b_s.bmp", Bmp());
-  Write(root / "data/GameData/xml/framework.xml",
-        "<framework><TSonoMusic><MainMusic/></TSonoMusic></framework>");
-  ApplicationDataStorage::Instance().SetCustomLocation(root.wstring() + L"/appdata");
-  ResourceLoader::Instance().SetDataDirectory(root.wstring() + L"/data");
-  RefCounterPtr<wintest::TestMonitor> monitor = new wintest::TestMonitor(
-      {VideoMode(800, 600, 32)}, VideoMode(800, 600, 32), RectT<int>(0, 0, 800, 600));
-  wintest::TestDesktop desktop(*monitor);
-  Desktop::Replace(&desktop);
+  const benchsupport::BenchData data("bench_controls", xml + "</TButton></Bench></Screens></project>",
+                                     "gfx/b_s.bmp", Bmp());
+  if (!data.IsReady()) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
   {
     RefCounterPtr<FakeWindow> window = new FakeWindow;
     RefCounterPtr<TexturingRenderer> renderer = new TexturingRenderer(*window);
@@ -135,10 +125,6 @@ void ButtonsVsRects(benchmark::State& state, bool asScreen) {
       benchmark::DoNotOptimize(hits);
     }
   }
-  ResourceLoader::Instance().SetDataDirectory(L"");
-  Desktop::Replace(nullptr);
-  FrameworkSingletonFactory::DeleteAllObjects();
-  std::filesystem::remove_all(root);
 }
 void BM_ButtonHitTestVsPlainRects(benchmark::State& state) {
   ButtonsVsRects(state, false);

@@ -48,28 +48,18 @@ PointT<float> PositionOf(int i) {
 // Draws the objects through their list, or through a TScreen of the same
 // node (projection switch and screen rectangle included).
 void ObjectsVsSprites(benchmark::State& state, bool asScreen) {
-  char pattern[] = "/tmp/mw_bench_objects_XXXXXX";
-  if (!mkdtemp(pattern)) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
-  const std::filesystem::path root(pattern);
   std::string xml = "<project><Screens><Bench><TImage><TImage><Source>gfx/a.bmp</Source></TImage>";
   for (int i = 0; i < c_Objects; ++i) {
     const PointT<float> p = PositionOf(i);
     xml += "<I" + std::to_string(i) + "><Position>left+" + std::to_string(static_cast<int>(p.x)) + ",top+" +
            std::to_string(static_cast<int>(p.y)) + "</Position></I" + std::to_string(i) + ">";
   }
-  Write(root / "data/GameData/xml/project.xml", xml + "</TImage></Bench></Screens></project>");
-  Write(root / "data/GameData/gfx/a.bmp", Bmp());
-  Write(root / "data/GameData/xml/framework.xml",
-        "<framework><TSonoMusic><MainMusic/></TSonoMusic></framework>");
-  ApplicationDataStorage::Instance().SetCustomLocation(root.wstring() + L"/appdata");
-  ResourceLoader::Instance().SetDataDirectory(root.wstring() + L"/data");
-  RefCounterPtr<wintest::TestMonitor> monitor = new wintest::TestMonitor(
-      {VideoMode(800, 600, 32)}, VideoMode(800, 600, 32), RectT<int>(0, 0, 800, 600));
-  wintest::TestDesktop desktop(*monitor);
-  Desktop::Replace(&desktop);
+  const benchsupport::BenchData data("bench_objects", xml + "</TImage></Bench></Screens></project>",
+                                     "gfx/a.bmp", Bmp());
+  if (!data.IsReady()) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
   {
     RefCounterPtr<FakeWindow> window = new FakeWindow;
     RefCounterPtr<TexturingRenderer> renderer = new TexturingRenderer(*window);
@@ -135,10 +125,6 @@ void ObjectsVsSprites(benchmark::State& state, bool asScreen) {
       state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * c_Objects);
     }
   }
-  ResourceLoader::Instance().SetDataDirectory(L"");
-  Desktop::Replace(nullptr);
-  FrameworkSingletonFactory::DeleteAllObjects();
-  std::filesystem::remove_all(root);
 }
 void BM_ObjectListVsSprites(benchmark::State& state) {
   ObjectsVsSprites(state, false);

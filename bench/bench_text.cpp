@@ -32,78 +32,21 @@ using namespace tsr;
 
 namespace {
 
-// Keeps the vertices in client memory and draws nothing.
-class NullPrimitiveRenderer : public PrimitiveRenderer {
+// Only counts what is drawn; the batcher writes straight into the stores.
+// Each texture has its picture's size, which the font pages need.
+class PageRenderer : public rendertest::FakeRenderer {
 public:
-  NullPrimitiveRenderer(Renderer& renderer, unsigned long count, unsigned long size, unsigned format)
-      : PrimitiveRenderer(renderer, count, size, format), m_store(count * size) {
-    m_directStore = m_store.data();
+  explicit PageRenderer(Window& window) : FakeRenderer(window) {
+    keepDraws = false;
+    directStores = true;
   }
-  e_VertexColorFormat GetVertexColorFormat() const override { return e_VertexColorFormat_RGBA; }
-  void PrepareVertices(void*, unsigned long, e_VertexColorFormat) override {}
-  void* LockVertexBuffer(unsigned long first, unsigned long count, bool) override {
-    return first + count > m_vertexCount ? nullptr : m_store.data() + first * m_vertexSize;
+  void CreateTexture(int traits, Image& image, unsigned int, RefCounterPtr<Texture>& texture) const override {
+    CreateTexture(traits, image, RectT<int>(0, 0, image.GetWidth(), image.GetHeight()), texture);
   }
-  void UnlockVertexBuffer() override {}
-  void RenderPrimitives(e_Primitive, unsigned long, unsigned long, const RenderingParams&) override {}
-
-private:
-  std::vector<unsigned char> m_store;
-};
-
-// A page texture that only knows its size.
-class SizeTexture : public Texture {
-public:
-  SizeTexture(int width, int height)
-      : Texture(0, PointT<int>(1, 1), e_PixelType_RGBA8), m_size(width, height) {}
-  unsigned GetFrameCount() const override { return 1; }
-  PointT<int> GetFrameSize(unsigned) const override { return m_size; }
-  RectT<int> GetUserFrameRect(unsigned) const override { return RectT<int>(0, 0, m_size.x, m_size.y); }
-  std::wstring GetTextureName() const override { return L"page"; }
-  void GetTextureSizeInMemory(TextureSizeInfo& info) const override { info = TextureSizeInfo(); }
-  void SetTexturePriority(int, bool) override {}
-  int GetTexturePriority() const override { return 0; }
-  bool UpdateTextureImage(unsigned, Image&) override { return false; }
-  bool GetTextureImage(unsigned, RefCounterPtr<Image>&, const RectT<int>&) override { return false; }
-  bool GetTexturePixelType(e_PixelType& type) override {
-    type = e_PixelType_RGBA8;
-    return true;
+  void CreateTexture(int traits, Image& image, const RectT<int>& rect,
+                     RefCounterPtr<Texture>& texture) const override {
+    texture = new rendertest::FakeTexture(const_cast<PageRenderer&>(*this), traits, image, rect);
   }
-  PointT<int> GetTextureInMemorySize(unsigned) const override { return m_size; }
-
-private:
-  PointT<int> m_size;
-};
-
-class NullRenderer : public Renderer, public GraphicFactory {
-public:
-  explicit NullRenderer(Window& window) : Renderer(window) {}
-  std::wstring GetRendererName() const override { return L"Null"; }
-  void UseVerticalSync(bool) override {}
-  GraphicFactory& GetGraphicFactory() override { return *this; }
-  RenderTarget* GetRenderTarget() const override { return nullptr; }
-  RefCounterPtr<RenderTarget> SetRenderTarget(RenderTarget*) override { return nullptr; }
-  void Begin2DScene() override { Signal(&RendererEventSink::OnBegin2DScene, *this); }
-  void End2DScene() override { Signal(&RendererEventSink::OnEnd2DScene, *this); }
-  void ClearViewport(const Color&) override {}
-  void Display() override { AfterDisplay(true); }
-  float SetAlpha(float) override { return 1; }
-  PointT<float> SetViewPortShift(const PointT<float>&) override { return PointT<float>(); }
-  std::wstring GetDiagInfoString() const override { return L""; }
-  void CreatePrimitiveRenderer(unsigned long count, unsigned long size, unsigned int format,
-                               RefCounterPtr<PrimitiveRenderer>& renderer) const override {
-    renderer = new NullPrimitiveRenderer(const_cast<NullRenderer&>(*this), count, size, format);
-  }
-  int GetMaxTextureSize() const override { return 2048; }
-  PointT<int> GetMaxRenderTargetSize() const override { return PointT<int>(800, 600); }
-  void CreateTexture(int, Image& image, unsigned int, RefCounterPtr<Texture>& texture) const override {
-    texture = new SizeTexture(image.GetWidth(), image.GetHeight());
-  }
-  void CreateTexture(int, Image&, const RectT<int>& rect, RefCounterPtr<Texture>& texture) const override {
-    texture = new SizeTexture(rect.GetWidth(), rect.GetHeight());
-  }
-  void CreateTextureRenderTarget(bool, const PointT<int>&,
-                                 RefCounterPtr<TextureRenderTarget>&) const override {}
 };
 
 // The window, renderer and the demo's Text font.
@@ -122,7 +65,7 @@ struct TextScene {
     fonts.reset();
   }
   RefCounterPtr<rendertest::FakeWindow> window = new rendertest::FakeWindow;
-  RefCounterPtr<NullRenderer> renderer = new NullRenderer(*window);
+  RefCounterPtr<PageRenderer> renderer = new PageRenderer(*window);
   std::unique_ptr<BitmapFontManager> fonts;
   RefCounterPtr<BitmapFont> font;
 };

@@ -70,6 +70,37 @@ void ReadRect(int line, const std::string& value, LayerDesc& layer) {
   layer.hasRect = true;
 }
 
+// Reads the words from pos to the end of the line: onFlag(word) for a word
+// without '=', onKey(key) for key=value, with pos just after the '=' (it
+// reads the value and leaves pos past it).
+template <class OnFlag, class OnKey>
+void ReadOptions(const std::string& text, std::size_t& pos, OnFlag onFlag, OnKey onKey) {
+  while (pos < text.size()) {
+    if (text[pos] == ' ') {
+      ++pos;
+      continue;
+    }
+    const std::size_t equals = text.find('=', pos);
+    const std::size_t space = text.find(' ', pos);
+    if (equals == std::string::npos || (space != std::string::npos && space < equals)) {
+      onFlag(text.substr(pos, space == std::string::npos ? std::string::npos : space - pos));
+      pos = space == std::string::npos ? text.size() : space;
+      continue;
+    }
+    const std::string key = text.substr(pos, equals - pos);
+    pos = equals + 1;
+    onKey(key);
+  }
+}
+
+// The word at pos, up to the next space; pos moves past it.
+std::string ReadWord(const std::string& text, std::size_t& pos) {
+  const std::size_t end = std::min(text.find(' ', pos), text.size());
+  const std::string word = text.substr(pos, end - pos);
+  pos = end;
+  return word;
+}
+
 LayerDesc ParseLayer(int line, const std::string& text) {
   LayerDesc layer;
   layer.line = line;
@@ -86,96 +117,85 @@ LayerDesc ParseLayer(int line, const std::string& text) {
   layer.name = ReadQuoted(line, text, pos);
   if (layer.name.empty())
     Fail(line, "empty layer name");
-  while (pos < text.size()) {
-    if (text[pos] == ' ') {
-      ++pos;
-      continue;
-    }
-    const std::size_t equals = text.find('=', pos);
-    const std::size_t space = text.find(' ', pos);
-    if (equals == std::string::npos || (space != std::string::npos && space < equals)) {
-      const std::string flag = text.substr(pos, space == std::string::npos ? std::string::npos : space - pos);
-      if (flag == "multi")
-        layer.multiPosition = true;
-      else if (flag == "absent")
-        layer.absent = true;
-      else if (flag == "click")
-        layer.clickSite = true;
-      else if (flag == "ghost")
-        layer.ghostWorld = true;
-      else if (flag == "ghost-only")
-        layer.ghostOnly = true;
-      else if (flag == "hide-at-day")
-        layer.hideAtDay = true;
-      else if (flag == "hide-at-night")
-        layer.hideAtNight = true;
-      else if (flag == "open")
-        layer.initiallyOpen = true;
-      else
-        Fail(line, "unknown flag: " + flag);
-      pos = space == std::string::npos ? text.size() : space;
-      continue;
-    }
-    const std::string key = text.substr(pos, equals - pos);
-    pos = equals + 1;
-    if (key == "label") {
-      layer.label = ReadQuoted(line, text, pos);
-      continue;
-    }
-    if (key == "script") {
-      layer.scriptName = ReadQuoted(line, text, pos);
-      if (layer.scriptName.empty())
-        Fail(line, "empty script name");
-      continue;
-    }
-    if (key == "goto") {
-      layer.gotoLocation = ReadQuoted(line, text, pos);
-      if (layer.gotoLocation.empty())
-        Fail(line, "empty target location");
-      continue;
-    }
-    if (key == "text") {
-      const std::string both = ReadQuoted(line, text, pos);
-      const std::size_t bar = both.find('|');
-      if (bar == std::string::npos || bar == 0 || bar + 1 == both.size() ||
-          both.find('|', bar + 1) != std::string::npos)
-        Fail(line, "text is \"<English>|<German>\"");
-      layer.hasText = true;
-      layer.textEn = both.substr(0, bar);
-      layer.textDe = both.substr(bar + 1);
-      continue;
-    }
-    const std::size_t end = std::min(text.find(' ', pos), text.size());
-    const std::string value = text.substr(pos, end - pos);
-    pos = end;
-    if (key == "textid") {
-      if (value.size() != 7 || value.compare(0, 2, "ID") != 0 ||
-          value.find_first_not_of("0123456789", 2) != std::string::npos)
-        Fail(line, "textid is ID and five digits: " + value);
-      layer.textId = value;
-    } else if (key == "id")
-      layer.extractId = ReadInt(line, value);
-    else if (key == "cover") {
-      layer.cover = ReadInt(line, value);
-      if (layer.cover <= 0)
-        Fail(line, "cover is the positive id of a background");
-    } else if (key == "rect")
-      ReadRect(line, value, layer);
-    else if (key == "hole")
-      layer.holes.push_back(ReadRectValue(line, "hole", value));
-    else if (key == "colour")
-      ReadColour(line, value, layer);
-    else if (key == "ghost-colour") {
-      if (value.size() != 8 || value.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-        Fail(line, "ghost-colour is RRGGBBAA: " + value);
-      layer.ghostColour = value;
-    } else if (key == "shape") {
-      if (value != "rect" && value != "ellipse")
-        Fail(line, "shape is rect or ellipse: " + value);
-      layer.shape = value == "rect" ? Shape::Rect : Shape::Ellipse;
-    } else
-      Fail(line, "unknown key: " + key);
-  }
+  ReadOptions(
+      text, pos,
+      [&](const std::string& flag) {
+        if (flag == "multi")
+          layer.multiPosition = true;
+        else if (flag == "absent")
+          layer.absent = true;
+        else if (flag == "click")
+          layer.clickSite = true;
+        else if (flag == "ghost")
+          layer.ghostWorld = true;
+        else if (flag == "ghost-only")
+          layer.ghostOnly = true;
+        else if (flag == "hide-at-day")
+          layer.hideAtDay = true;
+        else if (flag == "hide-at-night")
+          layer.hideAtNight = true;
+        else if (flag == "open")
+          layer.initiallyOpen = true;
+        else
+          Fail(line, "unknown flag: " + flag);
+      },
+      [&](const std::string& key) {
+        if (key == "label") {
+          layer.label = ReadQuoted(line, text, pos);
+          return;
+        }
+        if (key == "script") {
+          layer.scriptName = ReadQuoted(line, text, pos);
+          if (layer.scriptName.empty())
+            Fail(line, "empty script name");
+          return;
+        }
+        if (key == "goto") {
+          layer.gotoLocation = ReadQuoted(line, text, pos);
+          if (layer.gotoLocation.empty())
+            Fail(line, "empty target location");
+          return;
+        }
+        if (key == "text") {
+          const std::string both = ReadQuoted(line, text, pos);
+          const std::size_t bar = both.find('|');
+          if (bar == std::string::npos || bar == 0 || bar + 1 == both.size() ||
+              both.find('|', bar + 1) != std::string::npos)
+            Fail(line, "text is \"<English>|<German>\"");
+          layer.hasText = true;
+          layer.textEn = both.substr(0, bar);
+          layer.textDe = both.substr(bar + 1);
+          return;
+        }
+        const std::string value = ReadWord(text, pos);
+        if (key == "textid") {
+          if (value.size() != 7 || value.compare(0, 2, "ID") != 0 ||
+              value.find_first_not_of("0123456789", 2) != std::string::npos)
+            Fail(line, "textid is ID and five digits: " + value);
+          layer.textId = value;
+        } else if (key == "id")
+          layer.extractId = ReadInt(line, value);
+        else if (key == "cover") {
+          layer.cover = ReadInt(line, value);
+          if (layer.cover <= 0)
+            Fail(line, "cover is the positive id of a background");
+        } else if (key == "rect")
+          ReadRect(line, value, layer);
+        else if (key == "hole")
+          layer.holes.push_back(ReadRectValue(line, "hole", value));
+        else if (key == "colour")
+          ReadColour(line, value, layer);
+        else if (key == "ghost-colour") {
+          if (value.size() != 8 || value.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+            Fail(line, "ghost-colour is RRGGBBAA: " + value);
+          layer.ghostColour = value;
+        } else if (key == "shape") {
+          if (value != "rect" && value != "ellipse")
+            Fail(line, "shape is rect or ellipse: " + value);
+          layer.shape = value == "rect" ? Shape::Rect : Shape::Ellipse;
+        } else
+          Fail(line, "unknown key: " + key);
+      });
   if (layer.hasText && !layer.textId.empty())
     Fail(line, "an object takes text= or textid=, not both");
   if (layer.hasColour && !layer.hasRect)
@@ -324,41 +344,30 @@ ParticleDesc ParseParticle(int line, const std::string& text) {
   ++pos;
   particle.name = ReadQuoted(line, text, pos);
   bool at = false;
-  while (pos < text.size()) {
-    if (text[pos] == ' ') {
-      ++pos;
-      continue;
-    }
-    const std::size_t equals = text.find('=', pos);
-    const std::size_t space = text.find(' ', pos);
-    if (equals == std::string::npos || (space != std::string::npos && space < equals)) {
-      const std::string flag = text.substr(pos, space == std::string::npos ? std::string::npos : space - pos);
-      if (flag != "external")
-        Fail(line, "unknown flag: " + flag);
-      particle.external = true;
-      pos = space == std::string::npos ? text.size() : space;
-      continue;
-    }
-    const std::string key = text.substr(pos, equals - pos);
-    pos = equals + 1;
-    if (key == "file" || key == "emitter" || key == "layer") {
-      (key == "file"      ? particle.file
-       : key == "emitter" ? particle.emitter
-                          : particle.layer) = ReadQuoted(line, text, pos);
-      continue;
-    }
-    if (key != "at")
-      Fail(line, "unknown key: " + key);
-    const std::size_t end = std::min(text.find(' ', pos), text.size());
-    const std::string value = text.substr(pos, end - pos);
-    pos = end;
-    const std::size_t comma = value.find(',');
-    if (comma == std::string::npos)
-      Fail(line, "at is <x>,<y>");
-    particle.x = ReadInt(line, value.substr(0, comma));
-    particle.y = ReadInt(line, value.substr(comma + 1));
-    at = true;
-  }
+  ReadOptions(
+      text, pos,
+      [&](const std::string& flag) {
+        if (flag != "external")
+          Fail(line, "unknown flag: " + flag);
+        particle.external = true;
+      },
+      [&](const std::string& key) {
+        if (key == "file" || key == "emitter" || key == "layer") {
+          (key == "file"      ? particle.file
+           : key == "emitter" ? particle.emitter
+                              : particle.layer) = ReadQuoted(line, text, pos);
+          return;
+        }
+        if (key != "at")
+          Fail(line, "unknown key: " + key);
+        const std::string value = ReadWord(text, pos);
+        const std::size_t comma = value.find(',');
+        if (comma == std::string::npos)
+          Fail(line, "at is <x>,<y>");
+        particle.x = ReadInt(line, value.substr(0, comma));
+        particle.y = ReadInt(line, value.substr(comma + 1));
+        at = true;
+      });
   if (particle.name.empty() || particle.file.empty() || !at)
     Fail(line, "a particle sample needs a name, file= and at=");
   return particle;

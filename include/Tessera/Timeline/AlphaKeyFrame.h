@@ -1,21 +1,20 @@
 #pragma once
 
-#include <Tessera/Timeline/ValueKeyFrame.h>
+#include <Tessera/Timeline/GraphicKeyFrame.h>
 
 namespace tsr {
 
 // The graphic's alpha.
-class AlphaKeyFrame : public ValueKeyFrameT<float> {
+class AlphaKeyFrame : public GraphicKeyFrameT<AlphaKeyFrame, float> {
 public:
-  explicit AlphaKeyFrame(float frame, const float& value = 1.0f) : ValueKeyFrameT<float>(frame, value) {}
-  e_KeyFrameType GetType() const override { return e_KeyFrameType_Alpha; }
-  RefCounterPtr<KeyFrame> Clone(float frame) const override { return new AlphaKeyFrame(frame, m_value); }
-  void SetValue(TimelineObject& object) override;
-  using ValueKeyFrameT<float>::SetValue;
-  void AnimateObject(float frame, const KeyFrame* prev, const KeyFrame* next,
-                     TimelineObject& object) const override;
-  void SaveValue(XmlNode& node) const override;
-  void LoadValue(const SettingsNode& node) override;
+  static constexpr e_KeyFrameType c_Type = e_KeyFrameType_Alpha;
+  static constexpr const wchar_t* c_XmlKey = L"Alpha";
+
+  explicit AlphaKeyFrame(float frame, const float& value = 1.0f) : GraphicKeyFrameT(frame, value) {}
+  static float Read(CapableGraphic& graphic);
+  static void Write(CapableGraphic& graphic, const float& value);
 };
+
+extern template class GraphicKeyFrameT<AlphaKeyFrame, float>;
 
 } // namespace tsr

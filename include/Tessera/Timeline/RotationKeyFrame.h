@@ -1,21 +1,20 @@
 #pragma once
 
-#include <Tessera/Timeline/ValueKeyFrame.h>
+#include <Tessera/Timeline/GraphicKeyFrame.h>
 
 namespace tsr {
 
 // The graphic's rotation angle.
-class RotationKeyFrame : public ValueKeyFrameT<float> {
+class RotationKeyFrame : public GraphicKeyFrameT<RotationKeyFrame, float> {
 public:
-  explicit RotationKeyFrame(float frame, const float& value = 0.0f) : ValueKeyFrameT<float>(frame, value) {}
-  e_KeyFrameType GetType() const override { return e_KeyFrameType_Rotation; }
-  RefCounterPtr<KeyFrame> Clone(float frame) const override { return new RotationKeyFrame(frame, m_value); }
-  void SetValue(TimelineObject& object) override;
-  using ValueKeyFrameT<float>::SetValue;
-  void AnimateObject(float frame, const KeyFrame* prev, const KeyFrame* next,
-                     TimelineObject& object) const override;
-  void SaveValue(XmlNode& node) const override;
-  void LoadValue(const SettingsNode& node) override;
+  static constexpr e_KeyFrameType c_Type = e_KeyFrameType_Rotation;
+  static constexpr const wchar_t* c_XmlKey = L"RotationAngle";
+
+  explicit RotationKeyFrame(float frame, const float& value = 0.0f) : GraphicKeyFrameT(frame, value) {}
+  static float Read(CapableGraphic& graphic);
+  static void Write(CapableGraphic& graphic, const float& value);
 };
+
+extern template class GraphicKeyFrameT<RotationKeyFrame, float>;
 
 } // namespace tsr

@@ -1,22 +1,21 @@
 #pragma once
 
-#include <Tessera/Timeline/ValueKeyFrame.h>
+#include <Tessera/Timeline/GraphicKeyFrame.h>
 
 namespace tsr {
 
 // The graphic's scaling.
-class ScaleKeyFrame : public ValueKeyFrameT<PointT<float>> {
+class ScaleKeyFrame : public GraphicKeyFrameT<ScaleKeyFrame, PointT<float>> {
 public:
+  static constexpr e_KeyFrameType c_Type = e_KeyFrameType_Scale;
+  static constexpr const wchar_t* c_XmlKey = L"Scale";
+
   explicit ScaleKeyFrame(float frame, const PointT<float>& value = PointT<float>(1, 1))
-      : ValueKeyFrameT<PointT<float>>(frame, value) {}
-  e_KeyFrameType GetType() const override { return e_KeyFrameType_Scale; }
-  RefCounterPtr<KeyFrame> Clone(float frame) const override { return new ScaleKeyFrame(frame, m_value); }
-  void SetValue(TimelineObject& object) override;
-  using ValueKeyFrameT<PointT<float>>::SetValue;
-  void AnimateObject(float frame, const KeyFrame* prev, const KeyFrame* next,
-                     TimelineObject& object) const override;
-  void SaveValue(XmlNode& node) const override;
-  void LoadValue(const SettingsNode& node) override;
+      : GraphicKeyFrameT(frame, value) {}
+  static PointT<float> Read(CapableGraphic& graphic);
+  static void Write(CapableGraphic& graphic, const PointT<float>& value);
 };
+
+extern template class GraphicKeyFrameT<ScaleKeyFrame, PointT<float>>;
 
 } // namespace tsr

@@ -37,6 +37,15 @@ struct TouchInPhase {
 class TouchInput;
 using TouchInfoList = std::vector<TouchInfo>;
 
+// The first touch of the list in that phase; null when there is none.
+inline const TouchInfo* FirstTouchInPhase(const TouchInfoList& touches, e_TouchPhase phase) {
+  for (const TouchInfo& touch : touches) {
+    if (touch.GetTouchPhase() == phase)
+      return &touch;
+  }
+  return nullptr;
+}
+
 class TouchInputEventSink {
 public:
   virtual void OnTouchesBegan(TouchInput& /*input*/, const TouchInfoList& /*touches*/) {}

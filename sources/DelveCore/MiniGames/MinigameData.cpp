@@ -1,6 +1,7 @@
 #include <DelveCore/MiniGames/MinigameData.h>
 
 #include <Tessera/Config/SettingsNode.h>
+#include <Tessera/Config/XmlNode.h>
 #include <Tessera/Config/XmlValue.h>
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/Exception.h>
@@ -41,6 +42,19 @@ void ThrowNoLevels(const wchar_t* kind) {
 
 int RandomIndex(int count) {
   return count > 0 ? static_cast<int>(tsr::GameRandom::Rand() % count) : 0;
+}
+
+SavedGridHead ReadSavedGridHead(const tsr::XmlNode& node, int maxSize) {
+  SavedGridHead head;
+  const bool indexRead = ReadSavedValue(node, L"SelectedConfiguration", head.index);
+  const bool sizeRead = ReadSavedValue(node, L"GameFieldSize", head.size);
+  if (!node.GetChild(L"GameField", head.field))
+    node.ThrowInvalidChildException(L"GameField");
+  if (!indexRead || !sizeRead)
+    head.problem = L"the level index or the size is not a number";
+  else if (head.size.x < 1 || head.size.y < 1 || head.size.x > maxSize || head.size.y > maxSize)
+    head.problem = L"field size out of range";
+  return head;
 }
 
 } // namespace DelveCore

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <Tessera/Config/XmlValue.h>
+#include <Tessera/Graphics/Point.h>
+#include <Tessera/Nucleus/RefCounter.h>
 
 #include <string>
 #include <vector>
 
 namespace tsr {
 class SettingsNode;
+class XmlNode;
 class XmlPath;
 } // namespace tsr
 
@@ -16,6 +19,20 @@ using tsr::FromXml;
 
 // Logs that a saved state of the kind was not used, and why.
 void WarnDiscardedState(const wchar_t* kind, const std::wstring& reason);
+
+// Whether an engine may play a state it is handed. A fresh state (nothing
+// saved) is not kept: the engine fills it with its own game. A saved one is
+// kept unless check() names a problem; then the problem is logged and the
+// state is not kept either.
+template <class Check> bool KeepGivenState(const wchar_t* kind, bool fresh, Check check) {
+  if (fresh)
+    return false;
+  const std::wstring problem = check();
+  if (problem.empty())
+    return true;
+  WarnDiscardedState(kind, problem);
+  return false;
+}
 
 // The comma-separated integers of text; false when a token is not an integer.
 bool ParseIntList(const std::wstring& text, std::vector<int>& values);
@@ -29,6 +46,20 @@ std::vector<int> GetExistingIntList(const tsr::SettingsNode& node, const tsr::Xm
 template <class Node, class T> bool ReadSavedValue(const Node& node, const wchar_t* key, T& value) {
   return FromXml(node.GetExistingString(key), value);
 }
+
+// What a saved grid puzzle starts with: its level index, its field size
+// and its "GameField" element.
+struct SavedGridHead {
+  int index = -1;
+  tsr::PointT<int> size{0, 0};
+  tsr::RefCounterPtr<tsr::XmlNode> field;
+  // Why the field cannot be read: an index or a size that is not a number,
+  // or a size outside 1 to maxSize; empty when it can.
+  std::wstring problem;
+};
+
+// Throws the invalid-child exception when "GameField" is missing.
+SavedGridHead ReadSavedGridHead(const tsr::XmlNode& node, int maxSize);
 
 // "No levels specified for <kind> puzzle minigame."
 [[noreturn]] void ThrowNoLevels(const wchar_t* kind);

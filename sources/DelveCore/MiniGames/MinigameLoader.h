@@ -4,6 +4,8 @@
 #include <Tessera/Game/ScreenRefCounterPtr.h>
 #include <Tessera/Nucleus/RefCounter.h>
 
+#include <string>
+
 namespace tsr {
 class ScreenManager;
 class XmlNode;
@@ -27,6 +29,19 @@ public:
   virtual void CreateGameScreen(Location& location, GameState& gameState, tsr::ScreenManager& manager,
                                 tsr::ProgressInfo progress,
                                 tsr::ScreenRefCounterPtr<MinigameScreen>& out) = 0;
+
+protected:
+  // Builds the screen from "project/Screens/MiniGames/<kind>Puzzle", with
+  // the arguments its constructor takes before the manager, into out, and
+  // hands it this loader's state.
+  template <class Screen, class... Before>
+  void MakeScreen(const wchar_t* kind, tsr::ScreenManager& manager, tsr::ProgressInfo progress,
+                  tsr::ScreenRefCounterPtr<MinigameScreen>& out, Before&... before) {
+    tsr::RefCounterPtr<Screen> screen = new Screen(
+        before..., manager, std::wstring(L"project/Screens/MiniGames/") + kind + L"Puzzle", progress);
+    out = screen.Get();
+    screen->SetGameState(GetMinigameState());
+  }
 };
 
 // The loader of one kind: a state of its own, and the kind's screen built

@@ -14,41 +14,28 @@
 
 namespace DelveCore {
 
-namespace {
-
-template <class Screen, class Loader, class... Before>
-void Create(Loader& loader, const wchar_t* kind, tsr::ScreenManager& manager, tsr::ProgressInfo progress,
-            tsr::ScreenRefCounterPtr<MinigameScreen>& out, Before&... before) {
-  tsr::RefCounterPtr<Screen> screen = new Screen(
-      before..., manager, std::wstring(L"project/Screens/MiniGames/") + kind + L"Puzzle", progress);
-  out = screen.Get();
-  screen->SetGameState(loader.GetMinigameState());
-}
-
-} // namespace
-
 void CollapsePuzzleLoader::CreateGameScreen(Location& /*location*/, GameState& /*gameState*/,
                                             tsr::ScreenManager& manager, tsr::ProgressInfo progress,
                                             tsr::ScreenRefCounterPtr<MinigameScreen>& out) {
-  Create<CollapsePuzzleScreen>(*this, L"Collapse", manager, progress, out);
+  MakeScreen<CollapsePuzzleScreen>(L"Collapse", manager, progress, out);
 }
 
 void CalculatePuzzleLoader::CreateGameScreen(Location& /*location*/, GameState& /*gameState*/,
                                              tsr::ScreenManager& manager, tsr::ProgressInfo progress,
                                              tsr::ScreenRefCounterPtr<MinigameScreen>& out) {
-  Create<CalculatePuzzleScreen>(*this, L"Calculate", manager, progress, out);
+  MakeScreen<CalculatePuzzleScreen>(L"Calculate", manager, progress, out);
 }
 
 void MazePuzzleLoader::CreateGameScreen(Location& location, GameState& /*gameState*/,
                                         tsr::ScreenManager& manager, tsr::ProgressInfo progress,
                                         tsr::ScreenRefCounterPtr<MinigameScreen>& out) {
-  Create<MazePuzzleScreen>(*this, L"Maze", manager, progress, out, location);
+  MakeScreen<MazePuzzleScreen>(L"Maze", manager, progress, out, location);
 }
 
 void SlidingPuzzleLoader::CreateGameScreen(Location& /*location*/, GameState& /*gameState*/,
                                            tsr::ScreenManager& manager, tsr::ProgressInfo progress,
                                            tsr::ScreenRefCounterPtr<MinigameScreen>& out) {
-  Create<SlidingPuzzleScreen>(*this, L"Sliding", manager, progress, out);
+  MakeScreen<SlidingPuzzleScreen>(L"Sliding", manager, progress, out);
 }
 
 bool ScriptFunctionMinigame::CreateLoader(const std::wstring& keyword,
@@ -87,20 +74,20 @@ bool ScriptFunctionMinigame::CreateLoader(const std::wstring& keyword,
 void DifferencePuzzleLoader::CreateGameScreen(Location& /*location*/, GameState& /*gameState*/,
                                               tsr::ScreenManager& manager, tsr::ProgressInfo progress,
                                               tsr::ScreenRefCounterPtr<MinigameScreen>& out) {
-  Create<DifferencePuzzleScreen>(*this, L"Difference", manager, progress, out);
+  MakeScreen<DifferencePuzzleScreen>(L"Difference", manager, progress, out);
 }
 
 void InfluenceActivatorPuzzleLoader::CreateGameScreen(Location& location, GameState& gameState,
                                                       tsr::ScreenManager& manager, tsr::ProgressInfo progress,
                                                       tsr::ScreenRefCounterPtr<MinigameScreen>& out) {
-  Create<InfluenceActivatorPuzzleScreen>(*this, L"InfluenceActivator", manager, progress, out, location,
-                                         gameState);
+  MakeScreen<InfluenceActivatorPuzzleScreen>(L"InfluenceActivator", manager, progress, out, location,
+                                             gameState);
 }
 
 void InterlockedPuzzleLoader::CreateGameScreen(Location& /*location*/, GameState& /*gameState*/,
                                                tsr::ScreenManager& manager, tsr::ProgressInfo progress,
                                                tsr::ScreenRefCounterPtr<MinigameScreen>& out) {
-  Create<InterlockedPuzzleScreen>(*this, L"Interlocked", manager, progress, out);
+  MakeScreen<InterlockedPuzzleScreen>(L"Interlocked", manager, progress, out);
 }
 
 } // namespace DelveCore

@@ -5,6 +5,8 @@
 #include <Tessera/Imaging/Image.h>
 #include <Tessera/Imaging/PixelType.h>
 
+#include <algorithm>
+
 namespace DelveCore {
 
 PieceMask::PieceMask(const std::wstring& sourceImage, const std::wstring& maskImage) {
@@ -54,6 +56,11 @@ bool PieceMask::HitTest(const tsr::PointT<int>& p) const {
     return false;
   const std::size_t bit = static_cast<std::size_t>(p.x) + static_cast<std::size_t>(m_width) * p.y;
   return (m_bits[bit / 32] >> (bit % 32)) & 1u;
+}
+
+bool PieceMask::HasSetPixel() const {
+  // Only the bits of pixels are ever set.
+  return std::any_of(m_bits.begin(), m_bits.end(), [](uint32_t word) { return word != 0; });
 }
 
 } // namespace DelveCore

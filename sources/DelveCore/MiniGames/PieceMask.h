@@ -24,6 +24,8 @@ public:
 
   bool HitTest(const tsr::PointT<int>& p) const;
   tsr::PointT<int> GetMaskSize() const { return tsr::PointT<int>(m_width, m_height); }
+  // Whether any pixel is set.
+  bool HasSetPixel() const;
 
 private:
   void Convert(const tsr::Image& image, bool maskMode);

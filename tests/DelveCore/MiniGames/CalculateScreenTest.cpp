@@ -1,7 +1,6 @@
 // The Calculate screen over the demo data, on the fake renderer with the
 // fixed-step clock: drums turned by releases of the left button.
-#include "DelveCore/MiniGames/MiniGameTestSupport.h"
-#include "Tessera/Game/Objects/ObjectTestSupport.h"
+#include "DelveCore/MiniGames/PuzzleScreenSupport.h"
 
 #include <DelveCore/MiniGames/Calculate/CalculatePuzzleScreen.h>
 
@@ -18,39 +17,15 @@ namespace {
 using tsr::RefCounterPtr;
 using Point = tsr::PointT<int>;
 
-class CalculateScreenTest : public objtest::ObjectFixture {
+class CalculateScreenTest
+    : public minitest::PuzzleScreenFixture<DelveCore::CalculatePuzzleScreen, DelveCore::CalculateState> {
 protected:
   void SetUp() override {
-    ObjectFixture::SetUp();
-    const std::filesystem::path source = mwtest::SourceDir() + "/data/GameData";
-    for (const char* file : {"xml/project.xml", "xml/minigames.xml", "gfx/minigames"}) {
-      const std::filesystem::path target = m_temp.Path() + "/data/GameData/" + file;
-      std::filesystem::create_directories(target.parent_path());
-      std::filesystem::copy(source / file, target, std::filesystem::copy_options::recursive);
-    }
-    tsr::ResourceLoader::Instance().ClearCache();
-    manager = new tsr::ScreenManager(*context, nullptr);
+    PuzzleScreenFixture::SetUp();
     tsr::GameRandom::Seed(5);
-    puzzle = new DelveCore::CalculatePuzzleScreen(*manager, L"project/Screens/MiniGames/CalculatePuzzle",
-                                                  tsr::ProgressInfo::NoProgress());
-    state = new DelveCore::CalculateState;
-    puzzle->SetGameState(*state);
-    puzzle->SetActive(true);
-    const bool buttons[tsr::MouseInput::c_ButtonCount] = {};
-    window->GetMouseInput().FireMouseEnter(Point(0, 0), buttons);
-    Frame();
-  }
-  void TearDown() override {
-    puzzle = nullptr;
-    manager->ReleaseScreens();
-    manager = nullptr;
-    ObjectFixture::TearDown();
-  }
-  void Frame() {
-    renderer->NextScreenZPosition();
-    puzzle->RenderScene();
-    renderer->Display();
-    puzzle->CalcScene();
+    Show(new DelveCore::CalculatePuzzleScreen(*manager, L"project/Screens/MiniGames/CalculatePuzzle",
+                                              tsr::ProgressInfo::NoProgress()),
+         new DelveCore::CalculateState);
   }
   // A release on the upper (+1) or lower (-1) half of a drum's hole.
   void Turn(int drum, int direction) {
@@ -58,19 +33,13 @@ protected:
     const float y = direction > 0 ? hole.top + 5 : hole.bottom - 5;
     const tsr::PointT<float> window_ =
         puzzle->GetCoordConv().WorldToWindowFloat(tsr::PointT<float>((hole.left + hole.right) / 2, y));
-    window->GetMouseInput().FireMouseMove(Point(static_cast<int>(window_.x), static_cast<int>(window_.y)));
-    window->GetMouseInput().FireMouseButtonDown(tsr::e_MouseButton_Left);
-    window->GetMouseInput().FireMouseButtonUp(tsr::e_MouseButton_Left);
+    minitest::LeftClick(*window, Point(static_cast<int>(window_.x), static_cast<int>(window_.y)));
   }
   void WaitForTheDrum() {
     for (int i = 0; i < 120 && puzzle->GetRotatingDrum() >= 0; ++i)
       Frame();
     ASSERT_EQ(-1, puzzle->GetRotatingDrum());
   }
-
-  RefCounterPtr<tsr::ScreenManager> manager;
-  RefCounterPtr<DelveCore::CalculatePuzzleScreen> puzzle;
-  RefCounterPtr<DelveCore::CalculateState> state;
 };
 
 TEST_F(CalculateScreenTest, HalvesTurnBothWaysAndClicksDuringATurnAreIgnored) {

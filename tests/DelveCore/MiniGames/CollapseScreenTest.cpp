@@ -1,7 +1,6 @@
 // The Collapse screen over the demo data, on the fake renderer with the
 // fixed-step clock: played by mouse events at the cells' window points.
-#include "DelveCore/MiniGames/MiniGameTestSupport.h"
-#include "Tessera/Game/Objects/ObjectTestSupport.h"
+#include "DelveCore/MiniGames/PuzzleScreenSupport.h"
 
 #include <DelveCore/MiniGames/Collapse/CollapsePuzzleScreen.h>
 #include <DelveCore/MiniGames/MinigameEffectsScreen.h>
@@ -29,42 +28,21 @@ public:
   int closed = 0;
 };
 
-class CollapseScreenTest : public objtest::ObjectFixture {
+class CollapseScreenTest
+    : public minitest::PuzzleScreenFixture<DelveCore::CollapsePuzzleScreen, DelveCore::CollapseState> {
 protected:
   void SetUp() override {
-    ObjectFixture::SetUp();
-    const std::filesystem::path source = mwtest::SourceDir() + "/data/GameData";
-    for (const char* file :
-         {"xml/project.xml", "xml/minigames.xml", "gfx/minigames", "gfx/framework/controls"}) {
-      const std::filesystem::path target = m_temp.Path() + "/data/GameData/" + file;
-      std::filesystem::create_directories(target.parent_path());
-      std::filesystem::copy(source / file, target, std::filesystem::copy_options::recursive);
-    }
-    tsr::ResourceLoader::Instance().ClearCache();
-    manager = new tsr::ScreenManager(*context, nullptr);
+    PuzzleScreenFixture::SetUp();
     tsr::GameRandom::Seed(7);
-    puzzle = new DelveCore::CollapsePuzzleScreen(*manager, L"project/Screens/MiniGames/CollapsePuzzle",
-                                                 tsr::ProgressInfo::NoProgress());
-    state = new DelveCore::CollapseState;
-    puzzle->SetGameState(*state);
-    puzzle->SetActive(true);
-    const bool buttons[tsr::MouseInput::c_ButtonCount] = {};
-    window->GetMouseInput().FireMouseEnter(Point(0, 0), buttons);
-    Frame();
+    Show(new DelveCore::CollapsePuzzleScreen(*manager, L"project/Screens/MiniGames/CollapsePuzzle",
+                                             tsr::ProgressInfo::NoProgress()),
+         new DelveCore::CollapseState);
   }
   void TearDown() override {
     wrapper = nullptr;
-    puzzle = nullptr;
-    manager->ReleaseScreens();
-    manager = nullptr;
-    ObjectFixture::TearDown();
+    PuzzleScreenFixture::TearDown();
   }
-  void Frame() {
-    renderer->NextScreenZPosition();
-    puzzle->RenderScene();
-    renderer->Display();
-    puzzle->CalcScene();
-  }
+  std::vector<std::string> DemoFiles() const override { return minitest::PuzzleDataWithControls(); }
   // Frames until the board is idle; bounded.
   void Settle() {
     for (int i = 0; i < 600 && (puzzle->IsAnimating() || puzzle->IsPlayingHint()); ++i)
@@ -75,9 +53,7 @@ protected:
   void ClickCell(const Point& cell) {
     Point at;
     ASSERT_TRUE(puzzle->GetCellWindowPoint(cell, at)) << cell.x << "," << cell.y;
-    window->GetMouseInput().FireMouseMove(at);
-    window->GetMouseInput().FireMouseButtonDown(tsr::e_MouseButton_Left);
-    window->GetMouseInput().FireMouseButtonUp(tsr::e_MouseButton_Left);
+    minitest::LeftClick(*window, at);
     Frame();
   }
 
@@ -90,26 +66,17 @@ protected:
     wrapper->InitScreenLoop(false);
   }
   void WrapperFrames(int count) {
-    for (int i = 0; i < count; ++i) {
-      renderer->NextScreenZPosition();
-      wrapper->RenderScene();
-      renderer->Display();
-      wrapper->CalcScene();
-    }
+    for (int i = 0; i < count; ++i)
+      minitest::RunFrame(*renderer, *wrapper);
   }
   void ClickButton(tsr::TButton& button) {
     const tsr::RectT<float> r = button.GetPlacementRect(true);
     const Point at(static_cast<int>((r.left + r.right) / 2), static_cast<int>((r.top + r.bottom) / 2));
-    window->GetMouseInput().FireMouseMove(at);
-    window->GetMouseInput().FireMouseButtonDown(tsr::e_MouseButton_Left);
-    window->GetMouseInput().FireMouseButtonUp(tsr::e_MouseButton_Left);
+    minitest::LeftClick(*window, at);
   }
 
-  RefCounterPtr<tsr::ScreenManager> manager;
   RefCounterPtr<RecordingShower> shower;
   RefCounterPtr<DelveCore::MinigameEffectsScreen> wrapper;
-  RefCounterPtr<DelveCore::CollapsePuzzleScreen> puzzle;
-  RefCounterPtr<DelveCore::CollapseState> state;
 };
 
 TEST_F(CollapseScreenTest, SolvedByClicksTheStoredStateHoldsSolved) {

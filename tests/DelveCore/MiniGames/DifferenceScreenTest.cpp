@@ -3,6 +3,7 @@
 // coordinates, alone and inside the mini-game's waited operation.
 #include "DelveCore/MiniGames/DifferenceTestSupport.h"
 #include "DelveCore/MiniGames/MinigameHostStandIn.h"
+#include "DelveCore/MiniGames/PuzzleScreenSupport.h"
 
 #include <DelveCore/MiniGames/Difference/DifferencePuzzleScreen.h>
 #include <DelveCore/MiniGames/MinigameLoaders.h>
@@ -32,8 +33,7 @@ protected:
   void SetUp() override {
     DifferenceFixture::SetUp();
     tsr::GameRandom::Seed(3);
-    const bool buttons[tsr::MouseInput::c_ButtonCount] = {};
-    window->GetMouseInput().FireMouseEnter(Point(0, 0), buttons);
+    minitest::EnterMouse(*window);
   }
   void TearDown() override {
     op = nullptr;
@@ -72,11 +72,7 @@ protected:
     return PointF(pane.left + sample.position.x + static_cast<float>(size.x) / 2,
                   pane.top + sample.position.y + static_cast<float>(size.y) / 2);
   }
-  void Click(const PointF& world) {
-    window->GetMouseInput().FireMouseMove(ToWindow(world));
-    window->GetMouseInput().FireMouseButtonDown(tsr::e_MouseButton_Left);
-    window->GetMouseInput().FireMouseButtonUp(tsr::e_MouseButton_Left);
-  }
+  void Click(const PointF& world) { minitest::LeftClick(*window, ToWindow(world)); }
   // False when still busy after the limit.
   bool FramesWhile(const std::function<bool()>& busy, int limit = 240) {
     for (int i = 0; i < limit && busy(); ++i)

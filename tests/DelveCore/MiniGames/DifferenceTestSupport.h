@@ -16,15 +16,7 @@ class DifferenceFixture : public objtest::RecordingSoundFixture {
 protected:
   void SetUp() override {
     RecordingSoundFixture::SetUp();
-    namespace fs = std::filesystem;
-    const fs::path data = m_temp.Path() + "/data/GameData";
-    const fs::path source = mwtest::SourceDir() + "/data/GameData";
-    for (const char* file :
-         {"xml/project.xml", "xml/minigames.xml", "gfx/minigames", "gfx/framework/controls"}) {
-      fs::create_directories((data / file).parent_path());
-      fs::copy(source / file, data / file,
-               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    }
+    minitest::CopyDemoData(m_temp.Path(), minitest::PuzzleDataWithControls());
     std::string puff = objtest::c_PuffEmitter;
     puff.replace(puff.find("Puff"), 4, "SearchObjectVanishBang");
     const std::string burst = objtest::MakeKilnEffect(std::string(objtest::c_DotShape) + puff);
@@ -39,15 +31,7 @@ protected:
     RecordingSoundFixture::TearDown();
   }
   // How many saved puzzle states the log says were discarded.
-  size_t Discarded() {
-    tsr::DebugLog::Instance().CloseStreams();
-    const std::string log = mwtest::ReadFile(m_temp.File("appdata/ProgramLog/Current/tsr1-debug.log"));
-    size_t found = 0;
-    for (size_t at = log.find("puzzle state discarded"); at != std::string::npos;
-         at = log.find("puzzle state discarded", at + 1))
-      ++found;
-    return found;
-  }
+  size_t Discarded() { return static_cast<size_t>(minitest::CountLogged(m_temp, "puzzle state discarded")); }
 
   tsr::RefCounterPtr<tsr::ScreenManager> manager;
 };

@@ -2,6 +2,8 @@
 // fixed-step clock and the recording audio library: played with the mouse,
 // and run by the mini-game's waited operation over a stand-in host.
 #include "DelveCore/MiniGames/DynJigsawTestSupport.h"
+#include "DelveCore/MiniGames/MinigameHostStandIn.h"
+#include "DelveCore/MiniGames/PuzzleScreenSupport.h"
 #include "Tessera/Game/Objects/RecordingSoundSupport.h"
 
 #include <DelveCore/MiniGames/DynJigsaw/DynJigsawPuzzleLoader.h>
@@ -94,17 +96,11 @@ protected:
     state = new DelveCore::DynJigsawState;
     puzzle->SetGameState(*state);
     puzzle->SetActive(true);
-    const bool buttons[tsr::MouseInput::c_ButtonCount] = {};
-    window->GetMouseInput().FireMouseEnter(Point(0, 0), buttons);
+    minitest::EnterMouse(*window);
     Frame();
     Heard();
   }
-  void Frame() {
-    renderer->NextScreenZPosition();
-    puzzle->RenderScene();
-    renderer->Display();
-    puzzle->CalcScene();
-  }
+  void Frame() { minitest::RunFrame(*renderer, *puzzle); }
   DynJigsawPuzzleEngine& Engine() { return puzzle->GetDynJigsawEngine(); }
   Point Window(const PointF& world) const {
     const PointF p = puzzle->GetCoordConv().WorldToWindowFloat(world);
@@ -228,41 +224,18 @@ TEST_F(DynJigsawScreenTest, ASingleTileOnATakenSlotIsRefused) {
   EXPECT_EQ(0.0f, refused.rotation);
 }
 
-class NoRemark : public DelveCore::InstructionsShower {
+// Stands in for the game runner; builds the screen through the loader's
+// overload that needs no location.
+class StandInHost : public minitest::StoringHost {
 public:
-  void ShowRemark(const std::wstring&) override {}
-  void CloseRemark() override {}
-};
-
-// Stands in for the game runner, the game state and the location screen.
-class StandInHost : public DelveCore::MinigameHost {
-public:
-  explicit StandInHost(tsr::ScreenManager& manager) : m_manager(manager), m_remark(new NoRemark) {}
-  bool GetMinigameState(const std::wstring& id, RefCounterPtr<tsr::XmlNode>& node) const override {
-    auto it = stored.find(id);
-    if (it == stored.end())
-      return false;
-    node = it->second;
-    return true;
-  }
-  void SetMinigameState(const std::wstring& id, tsr::XmlNode& node) override { stored[id] = &node; }
-  void SetStateFlag(const std::wstring&, bool) override {}
+  using StoringHost::StoringHost;
   DelveCore::Location* GetCurrentLocation() const override { return nullptr; }
-  tsr::ScreenManager& GetScreenManager() const override { return m_manager; }
-  DelveCore::InstructionsShower& GetRemark() const override { return *m_remark; }
-  void SetScoreCalculator(DelveCore::ScoreCalculator*) override {}
   void CreateGameScreen(DelveCore::MinigameLoader& loader,
                         tsr::ScreenRefCounterPtr<DelveCore::MinigameScreen>& out) override {
     dynamic_cast<DelveCore::DynJigsawPuzzleLoader&>(loader).CreateGameScreen(
         m_manager, tsr::ProgressInfo::NoProgress(), out);
   }
   void AddExtraScreen(const std::wstring&, tsr::Screen&) override {}
-
-  std::map<std::wstring, RefCounterPtr<tsr::XmlNode>> stored;
-
-private:
-  tsr::ScreenManager& m_manager;
-  RefCounterPtr<NoRemark> m_remark;
 };
 
 TEST_F(DynJigsawScreenTest, LeftMidwayItResumesUnchangedATamperedOneStartsAfreshASolvedOneStaysSolved) {

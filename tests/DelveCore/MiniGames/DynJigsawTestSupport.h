@@ -22,15 +22,7 @@ using PointF = tsr::PointT<float>;
 // replacement in the copy of the mini-game settings.
 inline void CopyDemoData(const std::string& data,
                          const std::vector<std::pair<std::string, std::string>>& replacements = {}) {
-  const std::filesystem::path source = mwtest::SourceDir() + "/data/GameData";
-  for (const char* file :
-       {"xml/project.xml", "xml/minigames.xml", "gfx/minigames", "gfx/framework/controls"}) {
-    const std::filesystem::path target = data + "/GameData/" + file;
-    std::filesystem::create_directories(target.parent_path());
-    std::filesystem::copy(source / file, target,
-                          std::filesystem::copy_options::recursive |
-                              std::filesystem::copy_options::overwrite_existing);
-  }
+  minitest::CopyDemoFiles(data, minitest::PuzzleDataWithControls());
   const std::string settings = data + "/GameData/xml/minigames.xml";
   std::string text = mwtest::ReadFile(settings);
   for (const auto& r : replacements) {

@@ -1,9 +1,9 @@
 // The activator lock over a location with keyholes and a game state with
 // the key items, on the fake renderer with the fixed-step clock: keys applied
 // from the inventory, clicks on the keys, the handle, skip and resume.
-#include "DelveCore/MiniGames/MiniGameTestSupport.h"
+#include "DelveCore/MiniGames/MinigameHostStandIn.h"
+#include "DelveCore/MiniGames/PuzzleScreenSupport.h"
 #include "Support/KilnEffectFile.h"
-#include "Tessera/Game/Objects/ObjectTestSupport.h"
 
 #include <DelveCore/Game/GameState.h>
 #include <DelveCore/Game/Inventory.h>
@@ -33,15 +33,12 @@ namespace {
 
 using DelveCore::InfluenceActivatorPuzzleScreen;
 using DelveCore::InfluenceActivatorState;
+using minitest::LayerGroup;
 using tsr::RefCounterPtr;
 using Point = tsr::PointT<int>;
 using PointF = tsr::PointT<float>;
 
 const wchar_t* const c_Path = L"project/Screens/MiniGames/InfluenceActivatorPuzzle";
-
-std::string Group(const std::string& type, const std::string& name, const std::string& inner) {
-  return "<Group><Type>" + type + "</Type><Name>" + name + "</Name>" + inner + "</Group>";
-}
 
 // The front layer holds the six keyholes and a shelf.
 std::string Workshop() {
@@ -50,27 +47,18 @@ std::string Workshop() {
   for (const char* colour : {"blue", "yellow", "red", "green", "white", "orange", "shelf"}) {
     const int left = 20 + 40 * id;
     const std::string name = id < 6 ? std::string("keyhole_") + colour : colour;
-    layers += Group("Image", name,
-                    "<ExtractId>" + std::to_string(++id) + "</ExtractId><Position>" + std::to_string(left) +
-                        ", " + std::to_string(left + 30) + ", 0, 30</Position>");
+    layers += LayerGroup("Image", name,
+                         "<ExtractId>" + std::to_string(++id) + "</ExtractId><Position>" +
+                             std::to_string(left) + ", " + std::to_string(left + 30) + ", 0, 30</Position>");
   }
-  return "<Location>" + Group("Folder", "root", Group("Folder", "front", layers)) + "</Location>";
+  return "<Location>" + LayerGroup("Folder", "root", LayerGroup("Folder", "front", layers)) + "</Location>";
 }
 
-class InfluenceActivatorScreenTest : public objtest::ObjectFixture {
+class InfluenceActivatorScreenTest
+    : public minitest::LocationPuzzleFixture<InfluenceActivatorPuzzleScreen, InfluenceActivatorState> {
 protected:
   void SetUp() override {
-    ObjectFixture::SetUp();
-    const std::filesystem::path source = mwtest::SourceDir() + "/data/GameData";
-    for (const char* file : {"xml/project.xml", "xml/minigames.xml", "xml/inventory.xml", "gfx/minigames"}) {
-      const std::filesystem::path target = m_temp.Path() + "/data/GameData/" + file;
-      std::filesystem::create_directories(target.parent_path());
-      std::filesystem::copy(source / file, target, std::filesystem::copy_options::recursive);
-    }
-    Put("GameData/xml/locations.xml", "<Locations/>");
-    tsr::ResourceLoader::Instance().ClearCache();
-    manager = new tsr::ScreenManager(*context, nullptr);
-    gameState = new DelveCore::GameState(tsr::ProgressInfo(nullptr, "test"));
+    LocationPuzzleFixture::SetUp();
     for (const wchar_t* item : InfluenceActivatorPuzzleScreen::c_KeyItems)
       ASSERT_TRUE(Inventory().AddItem(item));
     ASSERT_TRUE(Inventory().AddItem(L"rope"));
@@ -79,34 +67,8 @@ protected:
     tsr::GameRandom::Seed(5);
     Open(new InfluenceActivatorState);
   }
-  void TearDown() override {
-    puzzle = nullptr;
-    manager->ReleaseScreens();
-    manager = nullptr;
-    location = nullptr;
-    gameState = nullptr;
-    ObjectFixture::TearDown();
-  }
-  void Open(InfluenceActivatorState* given) {
-    if (puzzle)
-      puzzle->SetActive(false);
-    puzzle = new InfluenceActivatorPuzzleScreen(*location, *gameState, *manager, c_Path,
-                                                tsr::ProgressInfo::NoProgress());
-    state = given;
-    puzzle->SetGameState(*state);
-    puzzle->SetActive(true);
-    const bool buttons[tsr::MouseInput::c_ButtonCount] = {};
-    window->GetMouseInput().FireMouseEnter(Point(0, 0), buttons);
-    Frame();
-  }
-  DelveCore::Inventory& Inventory() const { return *gameState->GetInventory(); }
+  void Open(InfluenceActivatorState* given) { LocationPuzzleFixture::Open(c_Path, given); }
   DelveCore::InfluenceActivatorPuzzleEngine& Engine() const { return puzzle->GetActivatorEngine(); }
-  void Frame() {
-    renderer->NextScreenZPosition();
-    puzzle->RenderScene();
-    renderer->Display();
-    puzzle->CalcScene();
-  }
   // The item applied to the location with that object hit.
   DelveCore::e_InventoryApplyResult Apply(const std::wstring& item, const std::wstring& object) {
     DelveCore::LocationEventSink::Objects hits;
@@ -129,9 +91,7 @@ protected:
   }
   void ClickAt(const PointF& world) {
     const PointF p = puzzle->GetCoordConv().WorldToWindowFloat(world);
-    window->GetMouseInput().FireMouseMove(Point(static_cast<int>(p.x), static_cast<int>(p.y)));
-    window->GetMouseInput().FireMouseButtonDown(tsr::e_MouseButton_Left);
-    window->GetMouseInput().FireMouseButtonUp(tsr::e_MouseButton_Left);
+    minitest::LeftClick(*window, Point(static_cast<int>(p.x), static_cast<int>(p.y)));
   }
   PointF KeyCentre(int index) const {
     const tsr::RectT<float> r = puzzle->GetActivatorImage(index).GetSprite()->GetScaledRect(true);
@@ -169,12 +129,6 @@ protected:
     }
     throw std::runtime_error("no solution");
   }
-
-  RefCounterPtr<tsr::ScreenManager> manager;
-  RefCounterPtr<DelveCore::GameState> gameState;
-  RefCounterPtr<DelveCore::Location> location;
-  RefCounterPtr<InfluenceActivatorPuzzleScreen> puzzle;
-  RefCounterPtr<InfluenceActivatorState> state;
 };
 
 TEST_F(InfluenceActivatorScreenTest, KeysEnterTheLockFromTheirKeyholesOnly) {
@@ -293,14 +247,9 @@ TEST_F(InfluenceActivatorScreenTest, LeftMidTurnAndResumedUnchanged) {
   }
 
   // A recreated screen (a video-mode change) goes on with the same lock.
-  tsr::ScreenRefCounterPtr<InfluenceActivatorPuzzleScreen> followed(puzzle.Get());
-  puzzle->Recreate(tsr::ProgressInfo::NoProgress());
-  ASSERT_NE(puzzle.Get(), followed.Get());
-  EXPECT_EQ(state.Get(), &followed->GetActivatorEngine().GetState());
-  EXPECT_TRUE(followed->GetActivatorImage(5).IsEnabled());
-  EXPECT_TRUE(followed->IsActive());
-  puzzle = followed.Get();
-  followed = nullptr;
+  ASSERT_NO_FATAL_FAILURE(minitest::RecreateAndFollow(puzzle));
+  EXPECT_EQ(state.Get(), &puzzle->GetActivatorEngine().GetState());
+  EXPECT_TRUE(puzzle->GetActivatorImage(5).IsEnabled());
 
   // Left with three keys in: those stay in the lock, the rest still missing.
   RefCounterPtr<InfluenceActivatorState> partial = new InfluenceActivatorState;
@@ -369,15 +318,7 @@ TEST_F(InfluenceActivatorScreenTest, ScreenSettingsThatCannotEndAreRefused) {
 }
 
 TEST_F(InfluenceActivatorScreenTest, InsertAndMoveEffectsEndWithTheirCause) {
-  const std::string effect = mwtest::MakeKilnEffect(std::string(mwtest::c_KilnDotShape) + R"(emitter "Burst"
-  layer burst
-    shape 1
-    life 10
-    single_burst
-    burst_count 5
-  end
-end
-)" + mwtest::c_KilnGlowEmitter);
+  const std::string effect = minitest::BurstAndGlowEffect();
   ASSERT_FALSE(effect.empty());
   Put("GameData/particles/fx.kiln", effect);
   std::string project;
@@ -428,54 +369,19 @@ end
   EXPECT_TRUE(effects().empty());
 }
 
-class NoRemark : public DelveCore::InstructionsShower {
+// The game runner's part over the workshop and its game state; the wrapper
+// gets no location.
+class WorkshopHost : public minitest::LocationHost {
 public:
-  void ShowRemark(const std::wstring&) override {}
-  void CloseRemark() override {}
-};
-
-// The game runner's part: stored states, the workshop and its game state.
-class WorkshopHost : public DelveCore::MinigameHost {
-public:
-  WorkshopHost(tsr::ScreenManager& manager, DelveCore::Location& location, DelveCore::GameState& gameState)
-      : m_manager(manager), m_location(location), m_gameState(gameState), m_remark(new NoRemark) {}
-  bool GetMinigameState(const std::wstring& id, RefCounterPtr<tsr::XmlNode>& node) const override {
-    const auto it = stored.find(id);
-    if (it == stored.end())
-      return false;
-    node = it->second;
-    return true;
-  }
-  void SetMinigameState(const std::wstring& id, tsr::XmlNode& node) override { stored[id] = &node; }
-  void SetStateFlag(const std::wstring&, bool) override {}
+  using LocationHost::LocationHost;
   DelveCore::Location* GetCurrentLocation() const override { return nullptr; }
-  tsr::ScreenManager& GetScreenManager() const override { return m_manager; }
-  DelveCore::InstructionsShower& GetRemark() const override { return *m_remark; }
-  void SetScoreCalculator(DelveCore::ScoreCalculator*) override {}
-  void CreateGameScreen(DelveCore::MinigameLoader& loader,
-                        tsr::ScreenRefCounterPtr<DelveCore::MinigameScreen>& out) override {
-    loader.CreateGameScreen(m_location, m_gameState, m_manager, tsr::ProgressInfo::NoProgress(), out);
-  }
-  void AddExtraScreen(const std::wstring&, tsr::Screen&) override {}
-
-  std::map<std::wstring, RefCounterPtr<tsr::XmlNode>> stored;
-
-private:
-  tsr::ScreenManager& m_manager;
-  DelveCore::Location& m_location;
-  DelveCore::GameState& m_gameState;
-  RefCounterPtr<NoRemark> m_remark;
 };
 
 class InfluenceActivatorPlayTest : public InfluenceActivatorScreenTest {
 protected:
   void SetUp() override {
     InfluenceActivatorScreenTest::SetUp();
-    std::filesystem::create_directories(m_temp.Path() + "/data/GameData/gfx/framework");
-    std::filesystem::copy(mwtest::SourceDir() + "/data/GameData/gfx/framework/controls",
-                          m_temp.Path() + "/data/GameData/gfx/framework/controls",
-                          std::filesystem::copy_options::recursive);
-    tsr::ResourceLoader::Instance().ClearCache();
+    minitest::CopyDemoData(m_temp.Path(), {"gfx/framework/controls"});
     puzzle = nullptr;
     host = std::make_unique<WorkshopHost>(*manager, *location, *gameState);
   }
@@ -500,17 +406,12 @@ protected:
     puzzle = &dynamic_cast<InfluenceActivatorPuzzleScreen&>(wrapper->GetGameScreen());
     puzzle->SetActive(true);
     state = &puzzle->GetActivatorEngine().GetState();
-    const bool buttons[tsr::MouseInput::c_ButtonCount] = {};
-    window->GetMouseInput().FireMouseEnter(Point(0, 0), buttons);
+    minitest::EnterMouse(*window);
     Frames(1);
   }
   void Frames(int count) {
-    for (int i = 0; i < count && op->GetRunningPuzzle(); ++i) {
-      renderer->NextScreenZPosition();
-      op->GetRunningPuzzle()->RenderScene();
-      renderer->Display();
-      op->GetRunningPuzzle()->CalcScene();
-    }
+    for (int i = 0; i < count && op->GetRunningPuzzle(); ++i)
+      minitest::RunFrame(*renderer, *op->GetRunningPuzzle());
   }
   void Turn(int activator) {
     ClickAt(KeyCentre(activator));
@@ -571,9 +472,7 @@ TEST_F(InfluenceActivatorPlayTest, ATamperedStoredLockGivesANewOneAndAWarning) {
   EXPECT_TRUE(state->CheckLock().empty());
   EXPECT_FALSE(puzzle->GetActivatorEngine().IsActivatorInserted(0));
   EXPECT_EQ(state->connections[5][0], 5);
-  tsr::DebugLog::Instance().CloseStreams();
-  EXPECT_NE(std::string::npos, mwtest::ReadFile(m_temp.File("appdata/ProgramLog/Current/tsr1-debug.log"))
-                                   .find("InfluenceActivator puzzle state discarded"));
+  EXPECT_NE(std::string::npos, minitest::LogText(m_temp).find("InfluenceActivator puzzle state discarded"));
 }
 
 } // namespace

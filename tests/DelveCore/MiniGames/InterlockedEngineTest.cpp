@@ -122,16 +122,6 @@ protected:
     Release();
     Settle();
   }
-  int CountLogged(const std::string& text) {
-    tsr::DebugLog::Instance().CloseStreams();
-    std::string log;
-    for (const auto& file : std::filesystem::directory_iterator(m_temp.File("appdata/ProgramLog/Current")))
-      log += mwtest::ReadFile(file.path().string());
-    int count = 0;
-    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-      ++count;
-    return count;
-  }
 
   std::unique_ptr<DelveCore::InterlockedPuzzleEngine> engine;
   Recorder recorder;
@@ -314,7 +304,7 @@ TEST_F(InterlockedEngineTest, SavedStatesRestoreExactly) {
   EXPECT_FALSE(Enabled(c_Top));
   EXPECT_FALSE(engine->IsSliding(c_Top));
   EXPECT_TRUE(Enabled(c_Left));
-  EXPECT_EQ(0, CountLogged("puzzle state discarded"));
+  EXPECT_EQ(0, minitest::CountLogged(m_temp, "puzzle state discarded"));
 
   // The skip frees everything at once.
   engine->SetSolved();
@@ -361,7 +351,7 @@ TEST_F(InterlockedEngineTest, StatesThatDoNotFitAreReplacedWithAWarning) {
     }
     EXPECT_FALSE(engine->IsSolved()) << xml;
   }
-  EXPECT_EQ(static_cast<int>(std::size(tampered)), CountLogged("puzzle state discarded"));
+  EXPECT_EQ(static_cast<int>(std::size(tampered)), minitest::CountLogged(m_temp, "puzzle state discarded"));
 }
 
 } // namespace

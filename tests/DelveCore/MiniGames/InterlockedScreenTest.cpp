@@ -2,9 +2,8 @@
 // fixed-step clock and the recording audio library: played with the mouse,
 // its tutorial shown through a recording remark, and run by the mini-game's
 // waited operation over the stand-in host.
-#include "DelveCore/MiniGames/MiniGameTestSupport.h"
 #include "DelveCore/MiniGames/MinigameHostStandIn.h"
-#include "Support/KilnEffectFile.h"
+#include "DelveCore/MiniGames/PuzzleScreenSupport.h"
 #include "Tessera/Game/Objects/RecordingSoundSupport.h"
 
 #include <DelveCore/MiniGames/Interlocked/InterlockedPuzzleScreen.h>
@@ -59,58 +58,30 @@ public:
   std::vector<DelveCore::TutorRemarkEventSink*> sinks;
 };
 
-int CountLogged(const std::string& folder, const std::string& text) {
-  tsr::DebugLog::Instance().CloseStreams();
-  std::string log;
-  for (const auto& file : std::filesystem::directory_iterator(folder))
-    log += mwtest::ReadFile(file.path().string());
-  int count = 0;
-  for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-    ++count;
-  return count;
-}
-
-class InterlockedScreenTest : public objtest::RecordingSoundFixture {
+class InterlockedScreenTest
+    : public minitest::PuzzleScreenFixture<DelveCore::InterlockedPuzzleScreen, DelveCore::InterlockedState,
+                                           objtest::RecordingSoundFixture> {
 protected:
   void SetUp() override {
-    RecordingSoundFixture::SetUp();
-    minitest::CopyDemoData(
-        m_temp.Path(), {"xml/project.xml", "xml/minigames.xml", "gfx/minigames", "gfx/framework/controls"});
-    std::string effects = mwtest::ReadFile(mwtest::SourceDir() + "/data/GameData/particles/interlocked.txt");
-    for (size_t at = effects.find("sparkle.png"); at != std::string::npos; at = effects.find("sparkle.png"))
-      effects.replace(at, 11, "dot.png");
-    Put("GameData/particles/interlocked.kiln", mwtest::MakeKilnEffect(effects));
+    PuzzleScreenFixture::SetUp();
+    Put("GameData/particles/interlocked.kiln", minitest::DotEffect("interlocked"));
     tsr::ResourceLoader::Instance().ClearCache();
     tsr::GameRandom::Seed(6);
-    manager = new tsr::ScreenManager(*context, nullptr);
   }
   void TearDown() override {
     if (puzzle)
       puzzle->SetActive(false);
-    puzzle = nullptr;
-    manager->ReleaseScreens();
-    manager = nullptr;
-    RecordingSoundFixture::TearDown();
+    PuzzleScreenFixture::TearDown();
   }
+  std::vector<std::string> DemoFiles() const override { return minitest::PuzzleDataWithControls(); }
   // Shows a screen over the fixture's state (a fresh one unless kept).
   void Show(bool freshState = true) {
     if (puzzle)
       puzzle->SetActive(false);
-    puzzle = new DelveCore::InterlockedPuzzleScreen(*manager, c_Path, tsr::ProgressInfo::NoProgress());
-    if (freshState || !state)
-      state = new DelveCore::InterlockedState;
-    puzzle->SetGameState(*state);
-    puzzle->SetActive(true);
-    const bool buttons[tsr::MouseInput::c_ButtonCount] = {};
-    window->GetMouseInput().FireMouseEnter(Point(0, 0), buttons);
-    Frame();
+    PuzzleScreenFixture::Show(
+        new DelveCore::InterlockedPuzzleScreen(*manager, c_Path, tsr::ProgressInfo::NoProgress()),
+        freshState || !state ? new DelveCore::InterlockedState : state.Get());
     Heard();
-  }
-  void Frame() {
-    renderer->NextScreenZPosition();
-    puzzle->RenderScene();
-    renderer->Display();
-    puzzle->CalcScene();
   }
   void Frames(int count) {
     for (int i = 0; i < count; ++i)
@@ -151,10 +122,6 @@ protected:
     }
     return false;
   }
-
-  RefCounterPtr<tsr::ScreenManager> manager;
-  RefCounterPtr<DelveCore::InterlockedPuzzleScreen> puzzle;
-  RefCounterPtr<DelveCore::InterlockedState> state;
 };
 
 TEST_F(InterlockedScreenTest, SolvedByMouseWithSoundsAndDust) {
@@ -310,10 +277,7 @@ protected:
   }
   void OpFrames(int count) {
     for (int i = 0; i < count && op->GetRunningPuzzle(); ++i) {
-      renderer->NextScreenZPosition();
-      op->GetRunningPuzzle()->RenderScene();
-      renderer->Display();
-      op->GetRunningPuzzle()->CalcScene();
+      minitest::RunFrame(*renderer, *op->GetRunningPuzzle());
       op->IsWaitedOpOver();
     }
   }
@@ -377,7 +341,7 @@ TEST_F(InterlockedWaitedOpTest, LeftMidwayItResumesUnchangedTamperedItStartsAfre
     EXPECT_FALSE(piece.released);
     EXPECT_EQ(PointF(0, 0), piece.position);
   }
-  EXPECT_EQ(1, CountLogged(m_temp.Path() + "/appdata/ProgramLog/Current", "puzzle state discarded"));
+  EXPECT_EQ(1, minitest::CountLogged(m_temp, "puzzle state discarded"));
 
   // Solved, the puzzle ends and is stored solved; it is not shown again.
   for (const auto& step : c_Solution)

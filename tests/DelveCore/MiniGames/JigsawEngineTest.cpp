@@ -114,16 +114,6 @@ protected:
     engine->OnMove(PointF(from.x + offset.x, from.y + offset.y), false);
     engine->OnRelease(PointF(from.x + offset.x, from.y + offset.y));
   }
-  int CountLogged(const std::string& text) {
-    tsr::DebugLog::Instance().CloseStreams();
-    std::string log;
-    for (const auto& file : std::filesystem::directory_iterator(m_temp.File("appdata/ProgramLog/Current")))
-      log += mwtest::ReadFile(file.path().string());
-    int count = 0;
-    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-      ++count;
-    return count;
-  }
 
   std::unique_ptr<DelveCore::JigsawPuzzleEngine> engine;
   Recorder recorder;
@@ -301,7 +291,7 @@ TEST_F(JigsawEngineTest, ShufflesKeepGroupsOnScreenNeverSolvedAndNeverHang) {
     }
   }
   // Two levels without a free place, and the single tile in the middle.
-  EXPECT_GE(CountLogged("no free place found"), 2 * 12 * 9 + 12);
+  EXPECT_GE(minitest::CountLogged(m_temp, "no free place found"), 2 * 12 * 9 + 12);
 }
 
 TEST_F(JigsawEngineTest, SavedGamesResumeUnlessTheyDoNotFitTheirLevel) {
@@ -323,7 +313,7 @@ TEST_F(JigsawEngineTest, SavedGamesResumeUnlessTheyDoNotFitTheirLevel) {
   ASSERT_EQ(kept->gameField.size(), Field().size());
   EXPECT_EQ(kept->gameField[0].rect.left, Field()[0].rect.left);
   EXPECT_EQ(kept->gameField[0].destination, Field()[0].destination);
-  EXPECT_EQ(0, CountLogged("puzzle state discarded"));
+  EXPECT_EQ(0, minitest::CountLogged(m_temp, "puzzle state discarded"));
 
   const std::string tamperedStates[] = {
       StateXml(0, {{PointF(300, 300), 0, "a"}}),
@@ -356,7 +346,8 @@ TEST_F(JigsawEngineTest, SavedGamesResumeUnlessTheyDoNotFitTheirLevel) {
     EXPECT_EQ(first.tiles[0].name, state->gameField[0].tiles[0].name) << xml;
     EXPECT_EQ(first.rect.left, state->gameField[0].rect.left) << xml;
   }
-  EXPECT_EQ(static_cast<int>(std::size(tamperedStates)), CountLogged("puzzle state discarded"));
+  EXPECT_EQ(static_cast<int>(std::size(tamperedStates)),
+            minitest::CountLogged(m_temp, "puzzle state discarded"));
 
   // A state without its game field is not a jigsaw state at all.
   RefCounterPtr<JigsawState> broken = new JigsawState;

@@ -2,7 +2,7 @@
 // A Jigsaw or Tangram screen over the demo data on the fake renderer with
 // the recording sound library, and a player that solves it with mouse
 // events fired at the window.
-#include "DelveCore/MiniGames/MiniGameTestSupport.h"
+#include "DelveCore/MiniGames/PuzzleScreenSupport.h"
 #include "Tessera/Game/Objects/RecordingSoundSupport.h"
 
 #include <DelveCore/MiniGames/Jigsaw/JigsawPuzzleScreen.h>
@@ -50,7 +50,7 @@ protected:
     RecordingSoundFixture::TearDown();
   }
   void CopyDemoData(const std::vector<std::string>& more = {}) {
-    std::vector<std::string> files{"xml/project.xml", "xml/minigames.xml", "gfx/minigames"};
+    std::vector<std::string> files = minitest::PuzzleData();
     files.insert(files.end(), more.begin(), more.end());
     minitest::CopyDemoData(m_temp.Path(), files);
   }
@@ -61,8 +61,7 @@ protected:
       state = new DelveCore::JigsawState;
     puzzle->SetGameState(*state);
     puzzle->SetActive(true);
-    const bool buttons[tsr::MouseInput::c_ButtonCount] = {};
-    window->GetMouseInput().FireMouseEnter(Point(0, 0), buttons);
+    minitest::EnterMouse(*window);
     Frame();
   }
   void Close() {
@@ -70,12 +69,7 @@ protected:
       puzzle->SetActive(false);
     puzzle = nullptr;
   }
-  void Frame() {
-    renderer->NextScreenZPosition();
-    puzzle->RenderScene();
-    renderer->Display();
-    puzzle->CalcScene();
-  }
+  void Frame() { minitest::RunFrame(*renderer, *puzzle); }
   DelveCore::JigsawPuzzleEngine& Engine() { return puzzle->GetJigsawEngine(); }
   Point WindowPoint(const PointF& world) const {
     const PointF p = puzzle->GetCoordConv().WorldToWindowFloat(world);

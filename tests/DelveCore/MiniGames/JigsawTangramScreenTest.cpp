@@ -2,7 +2,6 @@
 // fake renderer with the fixed-step clock and the recording sound library.
 #include "DelveCore/Location/ObjectTestSupport.h"
 #include "DelveCore/MiniGames/JigsawScreenSupport.h"
-#include "Support/KilnEffectFile.h"
 
 #include <DelveCore/Location/LocLayer.h>
 #include <DelveCore/Location/LocVocabulary.h>
@@ -26,10 +25,7 @@ protected:
   void SetUp() override {
     JigsawScreenFixture::SetUp();
     CopyDemoData();
-    std::string effects = mwtest::ReadFile(mwtest::SourceDir() + "/data/GameData/particles/tangram.txt");
-    for (size_t at = effects.find("sparkle.png"); at != std::string::npos; at = effects.find("sparkle.png"))
-      effects.replace(at, 11, "dot.png");
-    Put("GameData/particles/tangram.kiln", mwtest::MakeKilnEffect(effects));
+    Put("GameData/particles/tangram.kiln", minitest::DotEffect("tangram"));
     tsr::ResourceLoader::Instance().ClearCache();
   }
   void TearDown() override {

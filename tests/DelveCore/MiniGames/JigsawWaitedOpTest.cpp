@@ -4,7 +4,6 @@
 #include "DelveCore/Location/ObjectTestSupport.h"
 #include "DelveCore/MiniGames/JigsawScreenSupport.h"
 #include "DelveCore/MiniGames/MinigameHostStandIn.h"
-#include "Support/KilnEffectFile.h"
 
 #include <DelveCore/Game/GameState.h>
 #include <DelveCore/Location/LocVocabulary.h>
@@ -29,10 +28,7 @@ protected:
   void SetUp() override {
     JigsawScreenFixture::SetUp();
     CopyDemoData({"gfx/framework/controls"});
-    std::string effects = mwtest::ReadFile(mwtest::SourceDir() + "/data/GameData/particles/tangram.txt");
-    for (size_t at = effects.find("sparkle.png"); at != std::string::npos; at = effects.find("sparkle.png"))
-      effects.replace(at, 11, "dot.png");
-    Put("GameData/particles/tangram.kiln", mwtest::MakeKilnEffect(effects));
+    Put("GameData/particles/tangram.kiln", minitest::DotEffect("tangram"));
     tsr::ResourceLoader::Instance().ClearCache();
     const std::string xml =
         "<Location>" +
@@ -61,8 +57,7 @@ protected:
       state = &static_cast<DelveCore::JigsawState&>(loader->GetMinigameState());
       wrapper->SetActive(true);
       wrapper->InitScreenLoop(false);
-      const bool buttons[tsr::MouseInput::c_ButtonCount] = {};
-      window->GetMouseInput().FireMouseEnter(Point(0, 0), buttons);
+      minitest::EnterMouse(*window);
     }
   }
   void Stop() {
@@ -70,12 +65,7 @@ protected:
     puzzle = nullptr;
     state = nullptr;
   }
-  void WrapperFrame() {
-    renderer->NextScreenZPosition();
-    op->GetRunningPuzzle()->RenderScene();
-    renderer->Display();
-    op->GetRunningPuzzle()->CalcScene();
-  }
+  void WrapperFrame() { minitest::RunFrame(*renderer, *op->GetRunningPuzzle()); }
   // Plays until the operation is over; false when it is not within the bound.
   bool PlayToTheEnd() {
     for (int frame = 0; frame < 2000; ++frame) {
@@ -130,10 +120,7 @@ TEST_P(JigsawWaitedOpTest, ALeftPuzzleResumesUnchangedATamperedOneStartsAfresh) 
   for (const DelveCore::JigsawTileGroup& group : state->gameField)
     tiles += group.tiles.size();
   EXPECT_EQ(state->gameField.size(), tiles);
-  tsr::DebugLog::Instance().CloseStreams();
-  std::string log;
-  for (const auto& file : std::filesystem::directory_iterator(m_temp.File("appdata/ProgramLog/Current")))
-    log += mwtest::ReadFile(file.path().string());
+  const std::string log = minitest::LogText(m_temp);
   EXPECT_NE(std::string::npos, log.find("Saved Jigsaw puzzle state discarded (unknown tile 'nobody')"));
 }
 

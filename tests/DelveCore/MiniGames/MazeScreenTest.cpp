@@ -1,7 +1,6 @@
 // The Maze screen over the demo data and a maze of free rectangles, on the
 // fake renderer with the fixed-step clock.
-#include "DelveCore/MiniGames/MiniGameTestSupport.h"
-#include "Tessera/Game/Objects/ObjectTestSupport.h"
+#include "DelveCore/MiniGames/PuzzleScreenSupport.h"
 
 #include <DelveCore/MiniGames/Maze/MazePuzzleScreen.h>
 
@@ -29,57 +28,27 @@ public:
   }
 };
 
-class MazeScreenTest : public objtest::ObjectFixture {
+class MazeScreenTest
+    : public minitest::PuzzleScreenFixture<DelveCore::MazePuzzleScreen, DelveCore::MazeState> {
 protected:
   void SetUp() override {
-    ObjectFixture::SetUp();
-    const std::filesystem::path source = mwtest::SourceDir() + "/data/GameData";
-    for (const char* file : {"xml/project.xml", "xml/minigames.xml", "gfx/minigames"}) {
-      const std::filesystem::path target = m_temp.Path() + "/data/GameData/" + file;
-      std::filesystem::create_directories(target.parent_path());
-      std::filesystem::copy(source / file, target, std::filesystem::copy_options::recursive);
-    }
-    tsr::ResourceLoader::Instance().ClearCache();
-    manager = new tsr::ScreenManager(*context, nullptr);
+    PuzzleScreenFixture::SetUp();
     DelveCore::MazeArea area;
     area.mask = new Corridors;
     area.start = tsr::RectT<float>(100, 100, 140, 140);
     area.finish = tsr::RectT<float>(460, 360, 500, 400);
-    puzzle = new DelveCore::MazePuzzleScreen(area, *manager, L"project/Screens/MiniGames/MazePuzzle",
-                                             tsr::ProgressInfo::NoProgress());
-    state = new DelveCore::MazeState;
-    puzzle->SetGameState(*state);
-    puzzle->SetActive(true);
-    const bool buttons[tsr::MouseInput::c_ButtonCount] = {};
-    window->GetMouseInput().FireMouseEnter(Point(0, 0), buttons);
-    Frame();
-  }
-  void TearDown() override {
-    puzzle = nullptr;
-    manager->ReleaseScreens();
-    manager = nullptr;
-    ObjectFixture::TearDown();
-  }
-  void Frame() {
-    renderer->NextScreenZPosition();
-    puzzle->RenderScene();
-    renderer->Display();
-    puzzle->CalcScene();
+    Show(new DelveCore::MazePuzzleScreen(area, *manager, L"project/Screens/MiniGames/MazePuzzle",
+                                         tsr::ProgressInfo::NoProgress()),
+         new DelveCore::MazeState);
   }
   Point WindowPoint(const PointF& world) const {
     const PointF p = puzzle->GetCoordConv().WorldToWindowFloat(world);
     return Point(static_cast<int>(p.x), static_cast<int>(p.y));
   }
   void ClickAt(const PointF& world) {
-    window->GetMouseInput().FireMouseMove(WindowPoint(world));
-    window->GetMouseInput().FireMouseButtonDown(tsr::e_MouseButton_Left);
-    window->GetMouseInput().FireMouseButtonUp(tsr::e_MouseButton_Left);
+    minitest::LeftClick(*window, WindowPoint(world));
     Frame();
   }
-
-  RefCounterPtr<tsr::ScreenManager> manager;
-  RefCounterPtr<DelveCore::MazePuzzleScreen> puzzle;
-  RefCounterPtr<DelveCore::MazeState> state;
 };
 
 TEST_F(MazeScreenTest, WalkedAndDraggedToTheFinishTheStoredStateHoldsSolved) {

@@ -7,7 +7,10 @@
 
 #include <Tessera/Config/XmlFactory.h>
 #include <Tessera/Config/XmlNode.h>
+#include <Tessera/Data/ResourceLoader.h>
+#include <Tessera/Nucleus/DebugLog.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,16 +41,53 @@ inline void RoundTrip(const DelveCore::MinigameState& state, DelveCore::Minigame
   target.Load(*Saved(state));
 }
 
+// The demo files every puzzle screen reads.
+inline std::vector<std::string> PuzzleData() {
+  return {"xml/project.xml", "xml/minigames.xml", "gfx/minigames"};
+}
+
+// The demo files of a puzzle that also shows the framework's buttons.
+inline std::vector<std::string> PuzzleDataWithControls() {
+  std::vector<std::string> files = PuzzleData();
+  files.push_back("gfx/framework/controls");
+  return files;
+}
+
 // Copies the demo data's files or folders (relative to GameData) into the
-// data folder below root, and drops the cached resources.
-inline void CopyDemoData(const std::string& root, const std::vector<std::string>& files) {
+// data folder, over what is there, and drops the cached resources.
+inline void CopyDemoFiles(const std::string& data, const std::vector<std::string>& files) {
   const std::filesystem::path source = mwtest::SourceDir() + "/data/GameData";
   for (const std::string& file : files) {
-    const std::filesystem::path target = root + "/data/GameData/" + file;
+    const std::filesystem::path target = data + "/GameData/" + file;
     std::filesystem::create_directories(target.parent_path());
-    std::filesystem::copy(source / file, target, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(source / file, target,
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
   }
   tsr::ResourceLoader::Instance().ClearCache();
+}
+
+// The same into the data folder below root.
+inline void CopyDemoData(const std::string& root, const std::vector<std::string>& files) {
+  CopyDemoFiles(root + "/data", files);
+}
+
+// Everything the program log of the test's app data holds so far.
+inline std::string LogText(const mwtest::TempDir& temp) {
+  tsr::DebugLog::Instance().CloseStreams();
+  std::string log;
+  for (const auto& file : std::filesystem::directory_iterator(temp.File("appdata/ProgramLog/Current")))
+    log += mwtest::ReadFile(file.path().string());
+  return log;
+}
+
+// How often the text stands in that log.
+inline int CountLogged(const mwtest::TempDir& temp, const std::string& text) {
+  const std::string log = LogText(temp);
+  int count = 0;
+  for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+    ++count;
+  return count;
 }
 
 } // namespace minitest

@@ -1,7 +1,7 @@
 // The waited operation of a mini-game over a stand-in for the game runner:
 // stored states, flags, score and the extra screen of the location.
-#include "DelveCore/MiniGames/MiniGameTestSupport.h"
 #include "DelveCore/MiniGames/MinigameHostStandIn.h"
+#include "DelveCore/MiniGames/PuzzleScreenSupport.h"
 #include "Tessera/Game/Objects/ObjectTestSupport.h"
 
 #include <DelveCore/MiniGames/Collapse/CollapsePuzzleScreen.h>
@@ -26,14 +26,7 @@ class MinigameWaitedOpTest : public objtest::ObjectFixture {
 protected:
   void SetUp() override {
     ObjectFixture::SetUp();
-    const std::filesystem::path source = mwtest::SourceDir() + "/data/GameData";
-    for (const char* file :
-         {"xml/project.xml", "xml/minigames.xml", "gfx/minigames", "gfx/framework/controls"}) {
-      const std::filesystem::path target = m_temp.Path() + "/data/GameData/" + file;
-      std::filesystem::create_directories(target.parent_path());
-      std::filesystem::copy(source / file, target, std::filesystem::copy_options::recursive);
-    }
-    tsr::ResourceLoader::Instance().ClearCache();
+    minitest::CopyDemoData(m_temp.Path(), minitest::PuzzleDataWithControls());
     tsr::GameRandom::Seed(9);
     manager = new tsr::ScreenManager(*context, nullptr);
     host = std::make_unique<minitest::StandInHost>(*manager, [](tsr::ScreenManager& m) {
@@ -55,17 +48,12 @@ protected:
     if (DelveCore::MinigameEffectsScreen* wrapper = op->GetRunningPuzzle()) {
       wrapper->SetActive(true);
       wrapper->InitScreenLoop(false);
-      const bool buttons[tsr::MouseInput::c_ButtonCount] = {};
-      window->GetMouseInput().FireMouseEnter(Point(0, 0), buttons);
+      minitest::EnterMouse(*window);
     }
   }
   void Frames(int count) {
-    for (int i = 0; i < count && op->GetRunningPuzzle(); ++i) {
-      renderer->NextScreenZPosition();
-      op->GetRunningPuzzle()->RenderScene();
-      renderer->Display();
-      op->GetRunningPuzzle()->CalcScene();
-    }
+    for (int i = 0; i < count && op->GetRunningPuzzle(); ++i)
+      minitest::RunFrame(*renderer, *op->GetRunningPuzzle());
   }
   DelveCore::CollapsePuzzleScreen& Puzzle() {
     return dynamic_cast<DelveCore::CollapsePuzzleScreen&>(op->GetRunningPuzzle()->GetGameScreen());
@@ -129,10 +117,8 @@ TEST_F(MinigameWaitedOpTest, ASkipSetsTheFlagAndStoresTheSolvedPuzzle) {
   tsr::TButton& skip = op->GetRunningPuzzle()->GetSkipButton();
   ASSERT_TRUE(skip.IsEnabled());
   const tsr::RectT<float> r = skip.GetPlacementRect(true);
-  window->GetMouseInput().FireMouseMove(
-      Point(static_cast<int>((r.left + r.right) / 2), static_cast<int>((r.top + r.bottom) / 2)));
-  window->GetMouseInput().FireMouseButtonDown(tsr::e_MouseButton_Left);
-  window->GetMouseInput().FireMouseButtonUp(tsr::e_MouseButton_Left);
+  minitest::LeftClick(
+      *window, Point(static_cast<int>((r.left + r.right) / 2), static_cast<int>((r.top + r.bottom) / 2)));
   Frames(2);
   EXPECT_TRUE(op->IsWaitedOpOver());
   EXPECT_FALSE(op->GetRunningPuzzle());

@@ -3,10 +3,9 @@
 // the fixed-step clock: keys applied from the inventory, clicks on the keys,
 // the disks' scroll, skip, resume, and a whole run through the waited
 // operation.
-#include "DelveCore/MiniGames/MiniGameTestSupport.h"
 #include "DelveCore/MiniGames/MinigameHostStandIn.h"
+#include "DelveCore/MiniGames/PuzzleScreenSupport.h"
 #include "Support/KilnEffectFile.h"
-#include "Tessera/Game/Objects/ObjectTestSupport.h"
 
 #include <DelveCore/Game/GameState.h>
 #include <DelveCore/Game/Inventory.h>
@@ -31,6 +30,7 @@ namespace {
 
 using DelveCore::PivotPuzzleScreen;
 using DelveCore::PivotState;
+using minitest::LayerGroup;
 using tsr::RefCounterPtr;
 using Point = tsr::PointT<int>;
 using PointF = tsr::PointT<float>;
@@ -38,28 +38,19 @@ using PointF = tsr::PointT<float>;
 const wchar_t* const c_Path = L"project/Screens/MiniGames/PivotPuzzle";
 const wchar_t* const c_Keys[] = {L"pivotkeyone", L"pivotkeytwo", L"pivotkeythree"};
 
-std::string Group(const std::string& type, const std::string& name, const std::string& inner) {
-  return "<Group><Type>" + type + "</Type><Name>" + name + "</Name>" + inner + "</Group>";
-}
-
 std::string Tower() {
   const std::string picture =
-      Group("Image", "wall", "<ExtractId>1</ExtractId><Position>0, 30, 0, 30</Position>");
+      LayerGroup("Image", "wall", "<ExtractId>1</ExtractId><Position>0, 30, 0, 30</Position>");
   return "<Location>" +
-         Group("Folder", "root", Group("Folder", "superback", picture) + Group("Folder", "back", picture)) +
+         LayerGroup("Folder", "root",
+                    LayerGroup("Folder", "superback", picture) + LayerGroup("Folder", "back", picture)) +
          "</Location>";
 }
 
-class PivotScreenTest : public objtest::ObjectFixture {
+class PivotScreenTest : public minitest::LocationPuzzleFixture<PivotPuzzleScreen, PivotState> {
 protected:
   void SetUp() override {
-    ObjectFixture::SetUp();
-    minitest::CopyDemoData(m_temp.Path(), {"xml/project.xml", "xml/minigames.xml", "xml/inventory.xml",
-                                           "gfx/minigames", "gfx/framework/controls"});
-    Put("GameData/xml/locations.xml", "<Locations/>");
-    tsr::ResourceLoader::Instance().ClearCache();
-    manager = new tsr::ScreenManager(*context, nullptr);
-    gameState = new DelveCore::GameState(tsr::ProgressInfo(nullptr, "test"));
+    LocationPuzzleFixture::SetUp();
     for (const wchar_t* item : c_Keys)
       ASSERT_TRUE(Inventory().AddItem(item));
     ASSERT_TRUE(Inventory().AddItem(L"rope"));
@@ -70,43 +61,22 @@ protected:
   void TearDown() override {
     op = nullptr;
     host.reset();
-    puzzle = nullptr;
-    manager->ReleaseScreens();
-    manager = nullptr;
-    location = nullptr;
-    gameState = nullptr;
-    ObjectFixture::TearDown();
+    LocationPuzzleFixture::TearDown();
   }
-  void Open(PivotState* given) {
-    if (puzzle)
-      puzzle->SetActive(false);
-    puzzle = new PivotPuzzleScreen(*location, *gameState, *manager, c_Path, tsr::ProgressInfo::NoProgress());
-    state = given;
-    puzzle->SetGameState(*state);
-    puzzle->SetActive(true);
-    EnterMouse();
-    Frame();
+  std::vector<std::string> DemoFiles() const override {
+    std::vector<std::string> files = LocationPuzzleFixture::DemoFiles();
+    files.push_back("gfx/framework/controls");
+    return files;
   }
-  void EnterMouse() {
-    const bool buttons[tsr::MouseInput::c_ButtonCount] = {};
-    window->GetMouseInput().FireMouseEnter(Point(0, 0), buttons);
-  }
-  DelveCore::Inventory& Inventory() const { return *gameState->GetInventory(); }
+  void Open(PivotState* given) { LocationPuzzleFixture::Open(c_Path, given); }
   DelveCore::PivotPuzzleEngine& Engine() const { return puzzle->GetPivotEngine(); }
-  void Frame() {
+  void Frame() override {
     if (op) {
-      if (!op->GetRunningPuzzle())
-        return;
-      renderer->NextScreenZPosition();
-      op->GetRunningPuzzle()->RenderScene();
-      renderer->Display();
-      op->GetRunningPuzzle()->CalcScene();
+      if (op->GetRunningPuzzle())
+        minitest::RunFrame(*renderer, *op->GetRunningPuzzle());
       return;
     }
-    renderer->NextScreenZPosition();
-    puzzle->RenderScene();
-    renderer->Display();
-    puzzle->CalcScene();
+    minitest::RunFrame(*renderer, *puzzle);
   }
   Point Window(const PointF& world) const {
     const PointF p = puzzle->GetCoordConv().WorldToWindowFloat(world);
@@ -132,11 +102,7 @@ protected:
     for (int i = 0; i < 3; ++i)
       ApplyAtHolder(i);
   }
-  void ClickAt(const PointF& world) {
-    window->GetMouseInput().FireMouseMove(Window(world));
-    window->GetMouseInput().FireMouseButtonDown(tsr::e_MouseButton_Left);
-    window->GetMouseInput().FireMouseButtonUp(tsr::e_MouseButton_Left);
-  }
+  void ClickAt(const PointF& world) { minitest::LeftClick(*window, Window(world)); }
   void ClickKey(int disk) { ClickAt(Centre(puzzle->GetHolder(disk))); }
   void WaitForTheTurns() {
     for (int i = 0; i < 600 && !puzzle->GetTurningKeys().empty(); ++i)
@@ -182,15 +148,10 @@ protected:
     puzzle = &dynamic_cast<PivotPuzzleScreen&>(wrapper->GetGameScreen());
     puzzle->SetActive(true);
     state = &Engine().GetState();
-    EnterMouse();
+    minitest::EnterMouse(*window);
     Frame();
   }
 
-  RefCounterPtr<tsr::ScreenManager> manager;
-  RefCounterPtr<DelveCore::GameState> gameState;
-  RefCounterPtr<DelveCore::Location> location;
-  RefCounterPtr<PivotPuzzleScreen> puzzle;
-  RefCounterPtr<PivotState> state;
   std::unique_ptr<minitest::StandInHost> host;
   RefCounterPtr<DelveCore::MinigameWaitedOp> op;
 };
@@ -343,14 +304,9 @@ TEST_F(PivotScreenTest, LeftMidTurnAndResumedUnchanged) {
   EXPECT_EQ(L"instructions/PivotPuzzle/RotateKeys", gameState->GetNextLevelHint());
 
   // A recreated screen (a video-mode change) goes on with the same state.
-  tsr::ScreenRefCounterPtr<PivotPuzzleScreen> followed(puzzle.Get());
-  puzzle->Recreate(tsr::ProgressInfo::NoProgress());
-  ASSERT_NE(puzzle.Get(), followed.Get());
-  EXPECT_EQ(state.Get(), &followed->GetPivotEngine().GetState());
-  EXPECT_TRUE(followed->GetPiece(2).IsEnabled());
-  EXPECT_TRUE(followed->IsActive());
-  puzzle = followed.Get();
-  followed = nullptr;
+  ASSERT_NO_FATAL_FAILURE(minitest::RecreateAndFollow(puzzle));
+  EXPECT_EQ(state.Get(), &puzzle->GetPivotEngine().GetState());
+  EXPECT_TRUE(puzzle->GetPiece(2).IsEnabled());
 
   // Left with one key in: that one stays in, the others are still missing.
   RefCounterPtr<PivotState> partial = new PivotState;
@@ -420,15 +376,7 @@ TEST_F(PivotScreenTest, ASlowDiskStillReachesItsPosition) {
 }
 
 TEST_F(PivotScreenTest, InsertAndRotateEffectsEndWithTheirCause) {
-  const std::string effect = mwtest::MakeKilnEffect(std::string(mwtest::c_KilnDotShape) + R"(emitter "Burst"
-  layer burst
-    shape 1
-    life 10
-    single_burst
-    burst_count 5
-  end
-end
-)" + mwtest::c_KilnGlowEmitter);
+  const std::string effect = minitest::BurstAndGlowEffect();
   ASSERT_FALSE(effect.empty());
   Put("GameData/particles/fx.kiln", effect);
   Reopen("<PivotPuzzle>",
@@ -546,9 +494,7 @@ TEST_F(PivotScreenTest, ATamperedStoredStateGivesANewGameAndAWarning) {
   EXPECT_EQ(std::vector<bool>(3, false), state->keyStates);
   for (int p : state->diskPositions)
     EXPECT_TRUE(p == 1 || p == 2) << p;
-  tsr::DebugLog::Instance().CloseStreams();
-  EXPECT_NE(std::string::npos, mwtest::ReadFile(m_temp.File("appdata/ProgramLog/Current/tsr1-debug.log"))
-                                   .find("Pivot puzzle state discarded"));
+  EXPECT_NE(std::string::npos, minitest::LogText(m_temp).find("Pivot puzzle state discarded"));
 }
 
 } // namespace

@@ -1,8 +1,7 @@
 // The Sliding screen over the demo data, on the fake renderer with the
 // fixed-step clock: solved by mouse clicks found by a breadth-first search.
-#include "DelveCore/MiniGames/MiniGameTestSupport.h"
+#include "DelveCore/MiniGames/PuzzleScreenSupport.h"
 #include "DelveCore/MiniGames/SlidingSearch.h"
-#include "Tessera/Game/Objects/ObjectTestSupport.h"
 
 #include <DelveCore/MiniGames/Sliding/SlidingPuzzleScreen.h>
 
@@ -19,55 +18,23 @@ using tsr::RefCounterPtr;
 using Point = tsr::PointT<int>;
 using minitest::TileNames;
 
-class SlidingScreenTest : public objtest::ObjectFixture {
+class SlidingScreenTest
+    : public minitest::PuzzleScreenFixture<DelveCore::SlidingPuzzleScreen, DelveCore::SlidingState> {
 protected:
   void SetUp() override {
-    ObjectFixture::SetUp();
-    const std::filesystem::path source = mwtest::SourceDir() + "/data/GameData";
-    for (const char* file : {"xml/project.xml", "xml/minigames.xml", "gfx/minigames"}) {
-      const std::filesystem::path target = m_temp.Path() + "/data/GameData/" + file;
-      std::filesystem::create_directories(target.parent_path());
-      std::filesystem::copy(source / file, target, std::filesystem::copy_options::recursive);
-    }
-    tsr::ResourceLoader::Instance().ClearCache();
-    manager = new tsr::ScreenManager(*context, nullptr);
+    PuzzleScreenFixture::SetUp();
     tsr::GameRandom::Seed(3);
-    puzzle = new DelveCore::SlidingPuzzleScreen(*manager, L"project/Screens/MiniGames/SlidingPuzzle",
-                                                tsr::ProgressInfo::NoProgress());
-    state = new DelveCore::SlidingState;
-    puzzle->SetGameState(*state);
-    puzzle->SetActive(true);
-    const bool buttons[tsr::MouseInput::c_ButtonCount] = {};
-    window->GetMouseInput().FireMouseEnter(Point(0, 0), buttons);
-    Frame();
+    Show(new DelveCore::SlidingPuzzleScreen(*manager, L"project/Screens/MiniGames/SlidingPuzzle",
+                                            tsr::ProgressInfo::NoProgress()),
+         new DelveCore::SlidingState);
   }
-  void TearDown() override {
-    puzzle = nullptr;
-    manager->ReleaseScreens();
-    manager = nullptr;
-    ObjectFixture::TearDown();
-  }
-  void Frame() {
-    renderer->NextScreenZPosition();
-    puzzle->RenderScene();
-    renderer->Display();
-    puzzle->CalcScene();
-  }
-  void Click(const Point& cell) {
-    window->GetMouseInput().FireMouseMove(puzzle->GetCellWindowPoint(cell));
-    window->GetMouseInput().FireMouseButtonDown(tsr::e_MouseButton_Left);
-    window->GetMouseInput().FireMouseButtonUp(tsr::e_MouseButton_Left);
-  }
+  void Click(const Point& cell) { minitest::LeftClick(*window, puzzle->GetCellWindowPoint(cell)); }
   TileNames Current() const {
     TileNames names;
     for (const auto& tile : state->gameField)
       names.push_back(tile.name);
     return names;
   }
-
-  RefCounterPtr<tsr::ScreenManager> manager;
-  RefCounterPtr<DelveCore::SlidingPuzzleScreen> puzzle;
-  RefCounterPtr<DelveCore::SlidingState> state;
 };
 
 TEST_F(SlidingScreenTest, SolvedByClicksTheStoredStateHoldsSolved) {

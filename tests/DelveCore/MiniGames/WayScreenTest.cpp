@@ -1,9 +1,8 @@
 // The Way screen over the demo data on the fake renderer with the recording
 // sound library and the fixed-step clock: solved by mouse clicks, skipped,
 // tilted, and run through the waited operation over the host stand-in.
-#include "DelveCore/MiniGames/MiniGameTestSupport.h"
 #include "DelveCore/MiniGames/MinigameHostStandIn.h"
-#include "Support/KilnEffectFile.h"
+#include "DelveCore/MiniGames/PuzzleScreenSupport.h"
 #include "Tessera/Game/Objects/RecordingSoundSupport.h"
 
 #include <DelveCore/MiniGames/MinigameLoaders.h>
@@ -34,18 +33,13 @@ int Count(const std::vector<std::string>& heard, const std::string& name) {
   return static_cast<int>(std::count(heard.begin(), heard.end(), name));
 }
 
-class WayScreenTest : public objtest::RecordingSoundFixture {
+class WayScreenTest : public minitest::PuzzleScreenFixture<WayPuzzleScreen, DelveCore::WayState,
+                                                           objtest::RecordingSoundFixture> {
 protected:
   void SetUp() override {
-    RecordingSoundFixture::SetUp();
-    minitest::CopyDemoData(
-        m_temp.Path(), {"xml/project.xml", "xml/minigames.xml", "gfx/minigames", "gfx/framework/controls"});
-    std::string effects = mwtest::ReadFile(mwtest::SourceDir() + "/data/GameData/particles/way.txt");
-    for (size_t at = effects.find("sparkle.png"); at != std::string::npos; at = effects.find("sparkle.png"))
-      effects.replace(at, 11, "dot.png");
-    Put("GameData/particles/way.kiln", mwtest::MakeKilnEffect(effects));
+    PuzzleScreenFixture::SetUp();
+    Put("GameData/particles/way.kiln", minitest::DotEffect("way"));
     tsr::ResourceLoader::Instance().ClearCache();
-    manager = new tsr::ScreenManager(*context, nullptr);
     tsr::GameRandom::Seed(4);
   }
   void TearDown() override {
@@ -53,11 +47,9 @@ protected:
     host.reset();
     if (puzzle)
       puzzle->SetActive(false);
-    puzzle = nullptr;
-    manager->ReleaseScreens();
-    manager = nullptr;
-    RecordingSoundFixture::TearDown();
+    PuzzleScreenFixture::TearDown();
   }
+  std::vector<std::string> DemoFiles() const override { return minitest::PuzzleDataWithControls(); }
   // The demo's top-right corner moved, which tilts the field.
   void TiltField(const std::string& topRight) {
     std::string xml = mwtest::ReadFile(m_temp.Path() + "/data/GameData/xml/project.xml");
@@ -68,31 +60,18 @@ protected:
     tsr::ResourceLoader::Instance().ClearCache();
   }
   void Open() {
-    puzzle = new WayPuzzleScreen(*manager, L"project/Screens/MiniGames/WayPuzzle",
-                                 tsr::ProgressInfo::NoProgress());
-    state = new DelveCore::WayState;
-    puzzle->SetGameState(*state);
-    puzzle->SetActive(true);
-    const bool buttons[tsr::MouseInput::c_ButtonCount] = {};
-    window->GetMouseInput().FireMouseEnter(Point(0, 0), buttons);
-    Frame();
+    Show(new WayPuzzleScreen(*manager, L"project/Screens/MiniGames/WayPuzzle",
+                             tsr::ProgressInfo::NoProgress()),
+         new DelveCore::WayState);
   }
-  void Frame() {
-    tsr::Screen& shown = op ? static_cast<tsr::Screen&>(*op->GetRunningPuzzle()) : *puzzle;
-    renderer->NextScreenZPosition();
-    shown.RenderScene();
-    renderer->Display();
-    shown.CalcScene();
+  void Frame() override {
+    minitest::RunFrame(*renderer, op ? static_cast<tsr::Screen&>(*op->GetRunningPuzzle()) : *puzzle);
   }
   Point WindowPoint(const Point& cell, float fx = 0.5f, float fy = 0.5f) const {
     const PointF p = puzzle->GetCoordConv().WorldToWindowFloat(puzzle->GetCellWorldPoint(cell, fx, fy));
     return Point(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
   }
-  void Click(const Point& cell) {
-    window->GetMouseInput().FireMouseMove(WindowPoint(cell));
-    window->GetMouseInput().FireMouseButtonDown(tsr::e_MouseButton_Left);
-    window->GetMouseInput().FireMouseButtonUp(tsr::e_MouseButton_Left);
-  }
+  void Click(const Point& cell) { minitest::LeftClick(*window, WindowPoint(cell)); }
   DelveCore::WayPuzzleEngine& Engine() { return puzzle->GetWayEngine(); }
   size_t Watered() {
     std::vector<Point> watered, wet;
@@ -126,8 +105,7 @@ protected:
       state = &static_cast<DelveCore::WayState&>(loader->GetMinigameState());
       wrapper->SetActive(true);
       wrapper->InitScreenLoop(false);
-      const bool buttons[tsr::MouseInput::c_ButtonCount] = {};
-      window->GetMouseInput().FireMouseEnter(Point(0, 0), buttons);
+      minitest::EnterMouse(*window);
     }
   }
   void MakeHost() {
@@ -136,9 +114,6 @@ protected:
     });
   }
 
-  RefCounterPtr<tsr::ScreenManager> manager;
-  RefCounterPtr<WayPuzzleScreen> puzzle;
-  RefCounterPtr<DelveCore::WayState> state;
   std::unique_ptr<minitest::StandInHost> host;
   RefCounterPtr<DelveCore::MinigameWaitedOp> op;
 };
@@ -280,10 +255,7 @@ TEST_F(WayScreenTest, StartedByKeywordSolvedStoredResumedAndReplacedWhenTampered
   ASSERT_TRUE(puzzle);
   EXPECT_EQ(0, Engine().GetRotationSteps(Point(4, 3)));
   EXPECT_FALSE(state->IsSolved());
-  tsr::DebugLog::Instance().CloseStreams();
-  std::string log;
-  for (const auto& file : std::filesystem::directory_iterator(m_temp.File("appdata/ProgramLog/Current")))
-    log += mwtest::ReadFile(file.path().string());
+  const std::string log = minitest::LogText(m_temp);
   EXPECT_NE(std::string::npos,
             log.find("Saved Way puzzle state discarded (a turn on a cell without a pipe)"));
 

@@ -71,17 +71,11 @@ const CalculateConfiguration* CalculatePuzzleEngine::Current() const {
 
 void CalculatePuzzleEngine::SetGameState(MinigameState& state) {
   CalculateState& given = static_cast<CalculateState&>(state);
-  if (&given != m_state.Get()) {
-    const bool fresh =
-        given.selectedConfiguration == -1 && given.damage.empty() && given.drumPositions.empty();
-    const std::wstring problem = fresh ? std::wstring(L"fresh") : CheckState(given);
-    if (!problem.empty()) {
-      if (!fresh)
-        WarnDiscardedState(c_Kind, problem);
-      given.selectedConfiguration = m_state->selectedConfiguration;
-      given.drumPositions = m_state->drumPositions;
-      given.damage.clear();
-    }
+  const bool fresh = given.selectedConfiguration == -1 && given.damage.empty() && given.drumPositions.empty();
+  if (&given != m_state.Get() && !KeepGivenState(c_Kind, fresh, [&] { return CheckState(given); })) {
+    given.selectedConfiguration = m_state->selectedConfiguration;
+    given.drumPositions = m_state->drumPositions;
+    given.damage.clear();
   }
   m_state = &given;
 }

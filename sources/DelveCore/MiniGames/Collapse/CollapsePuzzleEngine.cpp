@@ -187,18 +187,13 @@ void CollapsePuzzleEngine::LoadConfiguration(const tsr::SettingsNode& node) {
 
 void CollapsePuzzleEngine::SetGameState(MinigameState& state) {
   CollapseState& given = static_cast<CollapseState&>(state);
-  if (&given != m_state.Get()) {
-    const bool fresh = given.levelIndex == -1 && given.damage.empty() && given.field.empty();
-    const std::wstring problem = fresh ? std::wstring(L"fresh") : CheckState(given);
-    if (!problem.empty()) {
-      if (!fresh)
-        WarnDiscardedState(c_Kind, problem);
-      given.levelIndex = m_state->levelIndex;
-      given.fieldSize = m_state->fieldSize;
-      given.field = m_state->field;
-      given.history = m_state->history;
-      given.damage.clear();
-    }
+  const bool fresh = given.levelIndex == -1 && given.damage.empty() && given.field.empty();
+  if (&given != m_state.Get() && !KeepGivenState(c_Kind, fresh, [&] { return CheckState(given); })) {
+    given.levelIndex = m_state->levelIndex;
+    given.fieldSize = m_state->fieldSize;
+    given.field = m_state->field;
+    given.history = m_state->history;
+    given.damage.clear();
   }
   m_state = &given;
 }

@@ -67,17 +67,6 @@ float Diagonal(const tsr::TImage& image) {
   return std::sqrt(w * w + h * h);
 }
 
-bool HasSetBit(const PieceMask& mask) {
-  const tsr::PointT<int> size = mask.GetMaskSize();
-  for (int y = 0; y < size.y; ++y) {
-    for (int x = 0; x < size.x; ++x) {
-      if (mask.HitTest(tsr::PointT<int>(x, y)))
-        return true;
-    }
-  }
-  return false;
-}
-
 // Whether some point of a pane of that size finds piece i: on its hit
 // area and on no hit area of a piece tested before it.
 bool CanBeFound(const std::vector<DifferencePuzzleEngine::PieceSample>& pieces, std::size_t i,
@@ -152,7 +141,7 @@ void DifferencePuzzleEngine::LoadLevel(tsr::Screen& screen, tsr::SettingsNode& n
       child->ThrowInvalidChildException(c_Xml_Source);
     piece.mask = new PieceMask(source, mask);
     // A piece without a hit area could never be found.
-    if (!HasSetBit(*piece.mask))
+    if (!piece.mask->HasSetPixel())
       child->ThrowInvalidChildException(mask.empty() ? c_Xml_Source : c_Xml_Mask);
     piece.position = child->GetExisting<PointF>(c_Xml_Position);
     if (!IsCoordinate(piece.position.x) || !IsCoordinate(piece.position.y))
@@ -214,18 +203,13 @@ const DifferencePuzzleEngine::Configuration& DifferencePuzzleEngine::SelectedCon
 
 void DifferencePuzzleEngine::SetGameState(MinigameState& state) {
   DifferenceState& given = static_cast<DifferenceState&>(state);
-  if (&given != m_state.Get()) {
-    const bool fresh = given.selectedConfiguration == -1 && given.damage.empty() &&
-                       given.leftPaneStatus.empty() && given.rightPaneStatus.empty();
-    const std::wstring problem = fresh ? std::wstring(L"fresh") : CheckState(given);
-    if (!problem.empty()) {
-      if (!fresh)
-        WarnDiscardedState(c_Kind, problem);
-      given.selectedConfiguration = m_state->selectedConfiguration;
-      given.leftPaneStatus = m_state->leftPaneStatus;
-      given.rightPaneStatus = m_state->rightPaneStatus;
-      given.damage.clear();
-    }
+  const bool fresh = given.selectedConfiguration == -1 && given.damage.empty() &&
+                     given.leftPaneStatus.empty() && given.rightPaneStatus.empty();
+  if (&given != m_state.Get() && !KeepGivenState(c_Kind, fresh, [&] { return CheckState(given); })) {
+    given.selectedConfiguration = m_state->selectedConfiguration;
+    given.leftPaneStatus = m_state->leftPaneStatus;
+    given.rightPaneStatus = m_state->rightPaneStatus;
+    given.damage.clear();
   }
   m_state = &given;
 }

@@ -72,17 +72,6 @@ bool Inside(const RectF& r, const PointF& p) {
   return r.left <= p.x && p.x < r.right && r.top <= p.y && p.y < r.bottom;
 }
 
-bool HasSetPixel(const PieceMask& mask) {
-  const tsr::PointT<int> size = mask.GetMaskSize();
-  for (int y = 0; y < size.y; ++y) {
-    for (int x = 0; x < size.x; ++x) {
-      if (mask.HitTest(tsr::PointT<int>(x, y)))
-        return true;
-    }
-  }
-  return false;
-}
-
 int RoundHalfUp(float v) {
   return static_cast<int>(std::floor(v + 0.5f));
 }
@@ -184,7 +173,7 @@ void DynJigsawPuzzleEngine::LoadConfiguration(const tsr::SettingsNode& node) {
 
   tsr::RefCounterPtr<PieceMask> areaMask =
       new PieceMask(std::wstring(), node.GetExistingString(c_Xml_InitialLocationAreaMask));
-  if (!HasSetPixel(*areaMask))
+  if (!areaMask->HasSetPixel())
     node.ThrowInvalidChildException(c_Xml_InitialLocationAreaMask);
 
   std::map<std::wstring, DynJigsawElementSample> samples;
@@ -858,25 +847,18 @@ void DynJigsawPuzzleEngine::OnMouseLeave(tsr::MouseInput& /*input*/) {
     CancelDrag();
 }
 
-namespace {
-const tsr::TouchInfo* FirstInPhase(const tsr::TouchInfoList& touches, tsr::e_TouchPhase phase) {
-  auto it = std::find_if(touches.begin(), touches.end(), tsr::TouchInPhase(phase));
-  return it == touches.end() ? nullptr : &*it;
-}
-} // namespace
-
 void DynJigsawPuzzleEngine::OnTouchesBegan(tsr::TouchInput& /*input*/, const tsr::TouchInfoList& touches) {
-  if (const tsr::TouchInfo* touch = FirstInPhase(touches, tsr::e_TouchPhase_Began))
+  if (const tsr::TouchInfo* touch = tsr::FirstTouchInPhase(touches, tsr::e_TouchPhase_Began))
     OnClick(touch->GetHitTestInfo());
 }
 
 void DynJigsawPuzzleEngine::OnTouchesMoved(tsr::TouchInput& /*input*/, const tsr::TouchInfoList& touches) {
-  if (const tsr::TouchInfo* touch = FirstInPhase(touches, tsr::e_TouchPhase_Moved))
+  if (const tsr::TouchInfo* touch = tsr::FirstTouchInPhase(touches, tsr::e_TouchPhase_Moved))
     OnMove(touch->GetHitTestInfo());
 }
 
 void DynJigsawPuzzleEngine::OnTouchesEnded(tsr::TouchInput& /*input*/, const tsr::TouchInfoList& touches) {
-  if (const tsr::TouchInfo* touch = FirstInPhase(touches, tsr::e_TouchPhase_Ended)) {
+  if (const tsr::TouchInfo* touch = tsr::FirstTouchInPhase(touches, tsr::e_TouchPhase_Ended)) {
     OnMove(touch->GetHitTestInfo());
     OnRelease(touch->GetHitTestInfo());
   }

@@ -12,10 +12,7 @@ void DynJigsawPuzzleLoader::CreateGameScreen(Location& /*location*/, GameState& 
 
 void DynJigsawPuzzleLoader::CreateGameScreen(tsr::ScreenManager& manager, tsr::ProgressInfo progress,
                                              tsr::ScreenRefCounterPtr<MinigameScreen>& out) {
-  tsr::RefCounterPtr<DynJigsawPuzzleScreen> screen =
-      new DynJigsawPuzzleScreen(manager, L"project/Screens/MiniGames/DynJigsawPuzzle", progress);
-  out = screen.Get();
-  screen->SetGameState(GetMinigameState());
+  MakeScreen<DynJigsawPuzzleScreen>(L"DynJigsaw", manager, progress, out);
 }
 
 } // namespace DelveCore

@@ -80,20 +80,15 @@ void InfluenceActivatorPuzzleEngine::LoadConfiguration(const tsr::SettingsNode& 
 
 void InfluenceActivatorPuzzleEngine::SetGameState(MinigameState& state) {
   InfluenceActivatorState& given = static_cast<InfluenceActivatorState&>(state);
-  if (&given != m_state.Get()) {
-    const bool fresh = given.damage.empty() && given.pistons.empty();
-    std::wstring problem;
-    if (!fresh) {
-      problem = given.CheckLock();
-      if (problem.empty() && given.GetPistonCount() != m_pistonsCount)
-        problem = L"the piston count does not match";
-    }
-    if (fresh || !problem.empty()) {
-      if (!fresh)
-        WarnDiscardedState(c_Kind, problem);
-      CopyLock(*m_state, given);
-    }
-  }
+  const auto check = [&]() -> std::wstring {
+    const std::wstring problem = given.CheckLock();
+    if (problem.empty() && given.GetPistonCount() != m_pistonsCount)
+      return L"the piston count does not match";
+    return problem;
+  };
+  const bool fresh = given.damage.empty() && given.pistons.empty();
+  if (&given != m_state.Get() && !KeepGivenState(c_Kind, fresh, check))
+    CopyLock(*m_state, given);
   m_state = &given;
 }
 

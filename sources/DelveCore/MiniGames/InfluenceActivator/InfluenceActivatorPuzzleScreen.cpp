@@ -53,8 +53,7 @@ InfluenceActivatorPuzzleScreen::InfluenceActivatorPuzzleScreen(Location& locatio
                                                                tsr::ScreenManager& manager,
                                                                const std::wstring& path,
                                                                tsr::ProgressInfo progress)
-    : MinigameScreen(manager, progress, tsr::TScreenSettings(path, tsr::e_TScreenType_Popup, nullptr)),
-      m_location(&location), m_gameState(&gameState), m_path(path) {
+    : KeyItemPuzzleScreen(location, gameState, manager, path, progress) {
   const tsr::TObjectList& objects = GetObjects();
   objects.GetExistingObject(L"ActivatorDrag", m_drag);
   objects.GetExistingObject(L"ActivatorDrop", m_drop);
@@ -65,22 +64,15 @@ InfluenceActivatorPuzzleScreen::InfluenceActivatorPuzzleScreen(Location& locatio
   m_engine.LoadConfiguration(*tsr::EasySettings(L"minigames/InfluenceActivatorPuzzle"));
   LoadImages();
   LoadProperties();
-  LoadEmitter(L"EmitterSamples/Insert", m_insertSample);
   LoadEmitter(L"EmitterSamples/Move", m_moveSample);
   InitPistons();
   InitActivators();
   // Last: nothing above may leave a listener behind.
-  m_front = location.GetRootLayer().GetChild(L"front");
-  if (m_front)
-    m_front->GetEvents().AddSink(*this);
-  location.AddSink(*this);
+  m_front = ListenToLayer(L"front");
+  ListenToLocation();
 }
 
-InfluenceActivatorPuzzleScreen::~InfluenceActivatorPuzzleScreen() {
-  if (m_front)
-    m_front->GetEvents().RemoveSink(*this);
-  m_location->RemoveSink(*this);
-}
+InfluenceActivatorPuzzleScreen::~InfluenceActivatorPuzzleScreen() = default;
 
 void InfluenceActivatorPuzzleScreen::LoadImages() {
   tsr::TObjectList& objects = GetObjects();
@@ -117,12 +109,6 @@ void InfluenceActivatorPuzzleScreen::LoadProperties() {
   m_handleSpeed = m_openAngle / openTime;
   if (!(m_handleSpeed < 0))
     m_handleSpeed = (m_openAngle - m_doorHandle->GetSprite()->GetRotationAngle()) / openTime;
-}
-
-void InfluenceActivatorPuzzleScreen::LoadEmitter(const wchar_t* path, Emitter& sample) {
-  tsr::RefCounterPtr<tsr::SettingsNode> node;
-  if (GetObjectNode().GetChild(path, false, node))
-    sample = new tsr::TParticleEmitter(*this, *node);
 }
 
 void InfluenceActivatorPuzzleScreen::InitPistons() {
@@ -171,9 +157,7 @@ void InfluenceActivatorPuzzleScreen::OnInventoryApplied(Location& /*location*/, 
     Play(*m_dropFalse);
     return;
   }
-  event->result = e_InventoryApplyResult_Accepted;
-  if (Inventory* inventory = m_gameState->GetInventory())
-    inventory->RemoveItem(event->itemName);
+  TakeItem(*event);
   AcceptActivator(index);
 }
 
@@ -186,14 +170,7 @@ void InfluenceActivatorPuzzleScreen::AcceptActivator(int index) {
   activator.GetSprite()->SetRotationAngle(
       m_engine.GetPistonState(index) == e_PistonState_Open ? 0.0f : c_ClosedAngle);
   activator.SetEnabled(true);
-  if (m_insertSample) {
-    Emitter effect = static_cast<tsr::TParticleEmitter*>(m_insertSample->Clone());
-    effect->GetEmitter()
-        .Placement()
-        .SetPositionOrigin(tsr::RelPosOrigin())
-        .SetPosition(Centre(activator.GetSprite()->GetPlacementRect(true)));
-    m_insertEffects.push_back(effect);
-  }
+  StartInsertEffect(activator.GetSprite()->GetPlacementRect(true));
   Play(*m_drop);
 }
 
@@ -337,19 +314,12 @@ void InfluenceActivatorPuzzleScreen::UpdateEffects() {
     GetObjects().ReleaseObject(it->second.Get());
     it = m_moveEffects.erase(it);
   }
-  for (auto it = m_insertEffects.begin(); it != m_insertEffects.end();) {
-    (*it)->CalcScene();
-    if ((*it)->GetEmitter().IsAlive())
-      ++it;
-    else
-      it = m_insertEffects.erase(it);
-  }
+  CalcInsertEffects();
 }
 
 void InfluenceActivatorPuzzleScreen::RenderScene() {
   MinigameScreen::RenderScene();
-  for (const Emitter& effect : m_insertEffects)
-    effect->GetEmitter().Render();
+  RenderInsertEffects();
 }
 
 void InfluenceActivatorPuzzleScreen::Play(tsr::TSonoSound& sound) {
@@ -378,10 +348,7 @@ void InfluenceActivatorPuzzleScreen::SetGameState(MinigameState& state) {
 }
 
 void InfluenceActivatorPuzzleScreen::Recreate(tsr::ProgressInfo progress) {
-  tsr::RefCounterPtr<InfluenceActivatorPuzzleScreen> replacement =
-      new InfluenceActivatorPuzzleScreen(*m_location, *m_gameState, GetScreenManager(), m_path, progress);
-  replacement->SetGameState(m_engine.GetGameState());
-  HandleRecreate(replacement.Get());
+  RecreateAs<InfluenceActivatorPuzzleScreen>(progress);
 }
 
 } // namespace DelveCore

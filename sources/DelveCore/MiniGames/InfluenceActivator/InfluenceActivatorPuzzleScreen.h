@@ -1,9 +1,7 @@
 #pragma once
 
-#include <DelveCore/Location/LocLayerEventSink.h>
-#include <DelveCore/Location/LocationEventSink.h>
 #include <DelveCore/MiniGames/InfluenceActivator/InfluenceActivatorPuzzleEngine.h>
-#include <DelveCore/MiniGames/MinigameScreen.h>
+#include <DelveCore/MiniGames/KeyItemPuzzleScreen.h>
 
 #include <map>
 #include <vector>
@@ -23,9 +21,7 @@ class Location;
 // A lock shown over the location: key items applied from the inventory to
 // their keyholes enter the lock, and a click on a key turns it and slides
 // its pistons. Once every piston is open the door handle turns.
-class InfluenceActivatorPuzzleScreen : public MinigameScreen,
-                                       private LocLayerEventSink,
-                                       private LocationEventSink {
+class InfluenceActivatorPuzzleScreen : public KeyItemPuzzleScreen {
 public:
   // The key items in activator order, and the keyholes that take them.
   static const wchar_t* const c_KeyItems[InfluenceActivatorState::c_MaxPistons];
@@ -51,7 +47,6 @@ public:
   tsr::TImage& GetPistonImage(int index) const { return *m_pistons[static_cast<std::size_t>(index)]; }
   tsr::TImage& GetDoorHandle() const { return *m_doorHandle; }
   const std::vector<int>& GetMovingPistons() const { return m_moving; }
-  std::size_t GetInsertEffectCount() const { return m_insertEffects.size(); }
   // World point; false for an index out of range or a key not in the lock.
   bool HitTestActivator(int index, const tsr::PointT<float>& point) const;
   void AcceptActivator(int index);
@@ -62,13 +57,10 @@ protected:
   void OnTouchesBegan(tsr::TouchInput& input, const tsr::TouchInfoList& touches) override;
 
 private:
-  using Emitter = tsr::RefCounterPtr<tsr::TParticleEmitter>;
-
   void OnRenderScene(LocLayer& layer, e_RenderZOrder order) override;
   void OnInventoryApplied(Location& location, ApplyInventoryEvent* event) override;
   void LoadProperties();
   void LoadImages();
-  void LoadEmitter(const wchar_t* path, Emitter& sample);
   void InitPistons();
   void InitActivators();
   void OnClick(const tsr::MouseHitTestInfo& info);
@@ -78,12 +70,9 @@ private:
   void UpdateEffects();
   void Play(tsr::TSonoSound& sound);
 
-  tsr::RefCounterPtr<Location> m_location;
   tsr::RefCounterPtr<LocLayer> m_front;
-  tsr::RefCounterPtr<GameState> m_gameState;
-  std::wstring m_path;
   InfluenceActivatorPuzzleEngine m_engine;
-  Emitter m_insertSample, m_moveSample;
+  Emitter m_moveSample;
   bool m_solved = false;
   tsr::RefCounterPtr<tsr::TSonoSound> m_drag, m_drop, m_dropFalse, m_click, m_pistonMove, m_doorOpen;
   std::vector<tsr::RefCounterPtr<tsr::TImage>> m_pistons, m_activators;
@@ -94,7 +83,6 @@ private:
   float m_slideDistance = 100.0f;
   float m_openAngle = -30.0f;
   float m_handleSpeed = -60.0f;
-  std::vector<Emitter> m_insertEffects;
   std::map<int, Emitter> m_moveEffects;
 };
 

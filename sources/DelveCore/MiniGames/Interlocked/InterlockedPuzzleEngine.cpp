@@ -1,5 +1,6 @@
 #include <DelveCore/MiniGames/Interlocked/InterlockedPuzzleEngine.h>
 
+#include <DelveCore/Location/SettingsChildren.h>
 #include <DelveCore/MiniGames/MinigameData.h>
 
 #include <Tessera/Config/SettingsNode.h>
@@ -70,19 +71,6 @@ PointF Direction(std::wstring text) {
   tsr::ExceptionStream() << L"Invalid direction: " << text << tsr::ExceptionEnd;
 }
 
-template <class Visit> void ForEachChildNode(const tsr::SettingsNode& node, Visit&& visit) {
-  tsr::RefCounterPtr<tsr::SettingsNodeEnumerator> children;
-  node.EnumChildren(children);
-  tsr::RefCounterPtr<tsr::SettingsNode> child;
-  while (children->Next(child))
-    visit(*child);
-}
-
-const tsr::TouchInfo* FirstInPhase(const tsr::TouchInfoList& touches, tsr::e_TouchPhase phase) {
-  auto it = std::find_if(touches.begin(), touches.end(), tsr::TouchInPhase(phase));
-  return it != touches.end() ? &*it : nullptr;
-}
-
 bool Positive(float value) {
   return value > 0.0f && std::isfinite(value);
 }
@@ -116,7 +104,7 @@ void InterlockedPuzzleEngine::LoadConfiguration(const tsr::SettingsNode& node) {
   tsr::RefCounterPtr<tsr::SettingsNode> levelsNode;
   node.GetExistingChild(L"Levels", false, levelsNode);
   std::vector<InterlockedConfiguration> levels;
-  ForEachChildNode(*levelsNode, [&](tsr::SettingsNode& level) { levels.push_back(LoadLevel(level)); });
+  ForEachChild(*levelsNode, [&](tsr::SettingsNode& level) { levels.push_back(LoadLevel(level)); });
   if (levels.empty())
     ThrowNoLevels(c_Kind);
   m_configurations = std::move(levels);
@@ -143,7 +131,7 @@ InterlockedConfiguration InterlockedPuzzleEngine::LoadLevel(const tsr::SettingsN
 
   tsr::RefCounterPtr<tsr::SettingsNode> piecesNode;
   node.GetExistingChild(L"Pieces", false, piecesNode);
-  ForEachChildNode(*piecesNode, [&](tsr::SettingsNode& pieceNode) {
+  ForEachChild(*piecesNode, [&](tsr::SettingsNode& pieceNode) {
     InterlockedPiece piece;
     piece.image = new tsr::TImage(m_screen, pieceNode, std::wstring());
     const PointF translation = piece.image->GetSprite()->Placement().GetTranslation();
@@ -201,16 +189,11 @@ void InterlockedPuzzleEngine::RestartGame() {
 
 void InterlockedPuzzleEngine::SetGameState(MinigameState& state) {
   InterlockedState& given = static_cast<InterlockedState&>(state);
-  if (&given != m_state.Get()) {
-    const bool fresh = given.selectedConfiguration == -1 && given.pieceStates.empty() && given.damage.empty();
-    const std::wstring problem = fresh ? std::wstring(L"fresh") : CheckState(given);
-    if (!problem.empty()) {
-      if (!fresh)
-        WarnDiscardedState(c_Kind, problem);
-      given.selectedConfiguration = m_state->selectedConfiguration;
-      given.pieceStates = m_state->pieceStates;
-      given.damage.clear();
-    }
+  const bool fresh = given.selectedConfiguration == -1 && given.pieceStates.empty() && given.damage.empty();
+  if (&given != m_state.Get() && !KeepGivenState(c_Kind, fresh, [&] { return CheckState(given); })) {
+    given.selectedConfiguration = m_state->selectedConfiguration;
+    given.pieceStates = m_state->pieceStates;
+    given.damage.clear();
   }
   m_state = &given;
   if (static_cast<unsigned>(m_state->selectedConfiguration) < m_configurations.size())
@@ -504,7 +487,7 @@ void InterlockedPuzzleEngine::OnMouseLeave(tsr::MouseInput& /*input*/) {
 }
 
 void InterlockedPuzzleEngine::OnTouchesBegan(tsr::TouchInput& /*input*/, const tsr::TouchInfoList& touches) {
-  if (const tsr::TouchInfo* touch = FirstInPhase(touches, tsr::e_TouchPhase_Began))
+  if (const tsr::TouchInfo* touch = tsr::FirstTouchInPhase(touches, tsr::e_TouchPhase_Began))
     OnPress(WindowPosToEnginePos(touch->GetHitTestInfo().GetMousePosition()));
 }
 
@@ -517,7 +500,7 @@ void InterlockedPuzzleEngine::OnTouchesEnded(tsr::TouchInput& /*input*/,
 void InterlockedPuzzleEngine::OnTouchesMoved(tsr::TouchInput& /*input*/, const tsr::TouchInfoList& touches) {
   if (!m_dragging)
     return;
-  if (const tsr::TouchInfo* touch = FirstInPhase(touches, tsr::e_TouchPhase_Moved))
+  if (const tsr::TouchInfo* touch = tsr::FirstTouchInPhase(touches, tsr::e_TouchPhase_Moved))
     DragTo(WindowPosToEnginePos(touch->GetHitTestInfo().GetMousePosition()));
 }
 

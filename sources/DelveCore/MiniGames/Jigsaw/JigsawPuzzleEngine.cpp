@@ -1,5 +1,6 @@
 #include <DelveCore/MiniGames/Jigsaw/JigsawPuzzleEngine.h>
 
+#include <DelveCore/Location/SettingsChildren.h>
 #include <DelveCore/MiniGames/MinigameData.h>
 
 #include <Tessera/Config/SettingsNode.h>
@@ -57,19 +58,6 @@ int DragDetectShift() {
   return tsr::EasySettings(L"project/GameParameters")->Get<int>(L"DragDetectShift_" + platform, 10);
 }
 
-template <class Visit> void ForEachChildNode(const tsr::SettingsNode& node, Visit&& visit) {
-  tsr::RefCounterPtr<tsr::SettingsNodeEnumerator> children;
-  node.EnumChildren(children);
-  tsr::RefCounterPtr<tsr::SettingsNode> child;
-  while (children->Next(child))
-    visit(*child);
-}
-
-const tsr::TouchInfo* FirstInPhase(const tsr::TouchInfoList& touches, tsr::e_TouchPhase phase) {
-  auto it = std::find_if(touches.begin(), touches.end(), tsr::TouchInPhase(phase));
-  return it != touches.end() ? &*it : nullptr;
-}
-
 } // namespace
 
 PointF Transform(const PointF& centre, const PointF& point, float angle) {
@@ -98,7 +86,7 @@ void JigsawPuzzleEngine::LoadConfiguration(const tsr::SettingsNode& node) {
   tsr::RefCounterPtr<tsr::SettingsNode> levelsNode;
   node.GetExistingChild(L"Levels", false, levelsNode);
   std::vector<JigsawConfiguration> levels;
-  ForEachChildNode(*levelsNode, [&](tsr::SettingsNode& level) { levels.push_back(LoadLevel(level)); });
+  ForEachChild(*levelsNode, [&](tsr::SettingsNode& level) { levels.push_back(LoadLevel(level)); });
   if (levels.empty())
     ThrowNoLevels(c_Kind);
   m_configurations = std::move(levels);
@@ -132,7 +120,7 @@ JigsawConfiguration JigsawPuzzleEngine::LoadLevel(const tsr::SettingsNode& node)
 
   tsr::RefCounterPtr<tsr::SettingsNode> tilesNode;
   node.GetExistingChild(L"Tiles", false, tilesNode);
-  ForEachChildNode(*tilesNode, [&](tsr::SettingsNode& tileNode) {
+  ForEachChild(*tilesNode, [&](tsr::SettingsNode& tileNode) {
     JigsawTileSample sample;
     sample.image = new tsr::TImage(m_screen, tileNode, std::wstring());
     const tsr::Sprite& sprite = *sample.image->GetSprite();
@@ -192,16 +180,11 @@ void JigsawPuzzleEngine::RestartGame() {
 
 void JigsawPuzzleEngine::SetGameState(MinigameState& state) {
   JigsawState& given = static_cast<JigsawState&>(state);
-  if (&given != m_state.Get()) {
-    const bool fresh = given.selectedConfiguration == -1 && given.gameField.empty() && given.damage.empty();
-    const std::wstring problem = fresh ? std::wstring(L"fresh") : CheckState(given);
-    if (!problem.empty()) {
-      if (!fresh)
-        WarnDiscardedState(c_Kind, problem);
-      given.selectedConfiguration = m_state->selectedConfiguration;
-      given.gameField = m_state->gameField;
-      given.damage.clear();
-    }
+  const bool fresh = given.selectedConfiguration == -1 && given.gameField.empty() && given.damage.empty();
+  if (&given != m_state.Get() && !KeepGivenState(c_Kind, fresh, [&] { return CheckState(given); })) {
+    given.selectedConfiguration = m_state->selectedConfiguration;
+    given.gameField = m_state->gameField;
+    given.damage.clear();
   }
   m_state = &given;
   // A saved game of another level brings that level's area and spot.
@@ -832,17 +815,17 @@ void JigsawPuzzleEngine::OnMouseLeave(tsr::MouseInput& /*input*/) {
 }
 
 void JigsawPuzzleEngine::OnTouchesBegan(tsr::TouchInput& /*input*/, const tsr::TouchInfoList& touches) {
-  if (const tsr::TouchInfo* touch = FirstInPhase(touches, tsr::e_TouchPhase_Began))
+  if (const tsr::TouchInfo* touch = tsr::FirstTouchInPhase(touches, tsr::e_TouchPhase_Began))
     OnClick(WindowPosToEnginePos(touch->GetHitTestInfo().GetMousePosition()));
 }
 
 void JigsawPuzzleEngine::OnTouchesEnded(tsr::TouchInput& /*input*/, const tsr::TouchInfoList& touches) {
-  if (const tsr::TouchInfo* touch = FirstInPhase(touches, tsr::e_TouchPhase_Ended))
+  if (const tsr::TouchInfo* touch = tsr::FirstTouchInPhase(touches, tsr::e_TouchPhase_Ended))
     OnRelease(WindowPosToEnginePos(touch->GetHitTestInfo().GetMousePosition()));
 }
 
 void JigsawPuzzleEngine::OnTouchesMoved(tsr::TouchInput& /*input*/, const tsr::TouchInfoList& touches) {
-  if (const tsr::TouchInfo* touch = FirstInPhase(touches, tsr::e_TouchPhase_Moved))
+  if (const tsr::TouchInfo* touch = tsr::FirstTouchInPhase(touches, tsr::e_TouchPhase_Moved))
     OnMove(WindowPosToEnginePos(touch->GetHitTestInfo().GetMousePosition()),
            touch->GetHitTestInfo().GetZPosition() != tsr::ObjectZPosition(0, 0, 0));
 }

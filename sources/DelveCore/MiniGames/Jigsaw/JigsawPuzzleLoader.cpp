@@ -7,19 +7,13 @@ namespace DelveCore {
 void JigsawPuzzleLoader::CreateGameScreen(Location& /*location*/, GameState& /*gameState*/,
                                           tsr::ScreenManager& manager, tsr::ProgressInfo progress,
                                           tsr::ScreenRefCounterPtr<MinigameScreen>& out) {
-  tsr::RefCounterPtr<JigsawPuzzleScreen> screen =
-      new JigsawPuzzleScreen(manager, L"project/Screens/MiniGames/JigsawPuzzle", progress);
-  out = screen.Get();
-  screen->SetGameState(GetMinigameState());
+  MakeScreen<JigsawPuzzleScreen>(L"Jigsaw", manager, progress, out);
 }
 
 void JigsawTangramPuzzleLoader::CreateGameScreen(Location& location, GameState& /*gameState*/,
                                                  tsr::ScreenManager& manager, tsr::ProgressInfo progress,
                                                  tsr::ScreenRefCounterPtr<MinigameScreen>& out) {
-  tsr::RefCounterPtr<JigsawTangramPuzzleScreen> screen = new JigsawTangramPuzzleScreen(
-      location, manager, L"project/Screens/MiniGames/JigsawTangramPuzzle", progress);
-  out = screen.Get();
-  screen->SetGameState(GetMinigameState());
+  MakeScreen<JigsawTangramPuzzleScreen>(L"JigsawTangram", manager, progress, out, location);
 }
 
 } // namespace DelveCore

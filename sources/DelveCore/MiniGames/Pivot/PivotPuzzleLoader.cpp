@@ -7,10 +7,7 @@ namespace DelveCore {
 void PivotPuzzleLoader::CreateGameScreen(Location& location, GameState& gameState,
                                          tsr::ScreenManager& manager, tsr::ProgressInfo progress,
                                          tsr::ScreenRefCounterPtr<MinigameScreen>& out) {
-  tsr::RefCounterPtr<PivotPuzzleScreen> screen =
-      new PivotPuzzleScreen(location, gameState, manager, L"project/Screens/MiniGames/PivotPuzzle", progress);
-  out = screen.Get();
-  screen->SetGameState(GetMinigameState());
+  MakeScreen<PivotPuzzleScreen>(L"Pivot", manager, progress, out, location, gameState);
 }
 
 } // namespace DelveCore

@@ -36,8 +36,7 @@ float PositiveTime(const tsr::SettingsNode& properties, const wchar_t* key, floa
 
 PivotPuzzleScreen::PivotPuzzleScreen(Location& location, GameState& gameState, tsr::ScreenManager& manager,
                                      const std::wstring& path, tsr::ProgressInfo progress)
-    : MinigameScreen(manager, progress, tsr::TScreenSettings(path, tsr::e_TScreenType_Popup, nullptr)),
-      m_location(&location), m_gameState(&gameState), m_path(path) {
+    : KeyItemPuzzleScreen(location, gameState, manager, path, progress) {
   const tsr::TObjectList& objects = GetObjects();
   objects.GetExistingObject(L"PieceDrag", m_drag);
   objects.GetExistingObject(L"PieceDrop", m_drop);
@@ -47,28 +46,17 @@ PivotPuzzleScreen::PivotPuzzleScreen(Location& location, GameState& gameState, t
   m_engine.LoadConfiguration(*tsr::EasySettings(L"minigames/PivotPuzzle"));
   LoadProperties();
   LoadImages();
-  LoadEmitter(L"EmitterSamples/Insert", m_insertSample);
   LoadEmitter(L"EmitterSamples/Rotate", m_rotateSample);
   ArrangePieces();
   ArrangeDisks();
   StoreHint();
   // Last: nothing above may leave a listener behind.
-  m_superback = location.GetRootLayer().GetChild(L"superback");
-  m_back = location.GetRootLayer().GetChild(L"back");
-  if (m_superback)
-    m_superback->GetEvents().AddSink(*this);
-  if (m_back)
-    m_back->GetEvents().AddSink(*this);
-  location.AddSink(*this);
+  m_superback = ListenToLayer(L"superback");
+  m_back = ListenToLayer(L"back");
+  ListenToLocation();
 }
 
-PivotPuzzleScreen::~PivotPuzzleScreen() {
-  if (m_superback)
-    m_superback->GetEvents().RemoveSink(*this);
-  if (m_back)
-    m_back->GetEvents().RemoveSink(*this);
-  m_location->RemoveSink(*this);
-}
+PivotPuzzleScreen::~PivotPuzzleScreen() = default;
 
 void PivotPuzzleScreen::LoadProperties() {
   const tsr::RefCounterPtr<tsr::SettingsNode> properties = GetPropertiesNode();
@@ -102,12 +90,6 @@ void PivotPuzzleScreen::LoadImages() {
     m_diskClones.push_back(clone);
   }
   m_scroll.assign(m_disks.size(), 0.0f);
-}
-
-void PivotPuzzleScreen::LoadEmitter(const wchar_t* path, Emitter& sample) {
-  tsr::RefCounterPtr<tsr::SettingsNode> node;
-  if (GetObjectNode().GetChild(path, true, node))
-    sample = new tsr::TParticleEmitter(*this, *node);
 }
 
 float PivotPuzzleScreen::TurnSign() const {
@@ -205,18 +187,8 @@ void PivotPuzzleScreen::OnInventoryApplied(Location& /*location*/, ApplyInventor
   piece.GetSprite()->Placement() = m_holders[static_cast<std::size_t>(index)]->GetSprite()->Placement();
   piece.GetSprite()->SetRotationAngle(0.0f);
   m_drop->PlaySound(true);
-  if (m_insertSample) {
-    const tsr::RectT<float> r = piece.GetSprite()->GetPlacementRect(true);
-    Emitter effect = static_cast<tsr::TParticleEmitter*>(m_insertSample->Clone());
-    effect->GetEmitter()
-        .Placement()
-        .SetPositionOrigin(tsr::RelPosOrigin())
-        .SetPosition(tsr::PointT<float>((r.left + r.right) * 0.5f, (r.top + r.bottom) * 0.5f));
-    m_insertEffects.push_back(effect);
-  }
-  event->result = e_InventoryApplyResult_Accepted;
-  if (Inventory* inventory = m_gameState->GetInventory())
-    inventory->RemoveItem(event->itemName);
+  StartInsertEffect(piece.GetSprite()->GetPlacementRect(true));
+  TakeItem(*event);
   if (all) {
     StoreHint();
     ShowInstructions(0.0f);
@@ -340,13 +312,7 @@ bool PivotPuzzleScreen::AnimateDisk(int index, float dt) {
 }
 
 void PivotPuzzleScreen::UpdateEffects() {
-  for (auto it = m_insertEffects.begin(); it != m_insertEffects.end();) {
-    (*it)->CalcScene();
-    if ((*it)->GetEmitter().IsAlive())
-      ++it;
-    else
-      it = m_insertEffects.erase(it);
-  }
+  CalcInsertEffects();
   for (auto it = m_rotateEffects.begin(); it != m_rotateEffects.end();) {
     it->second->CalcScene();
     tsr::ParticleEmitter& emitter = it->second->GetEmitter();
@@ -363,8 +329,7 @@ void PivotPuzzleScreen::RenderScene() {
   MinigameScreen::RenderScene();
   for (const auto& effect : m_rotateEffects)
     effect.second->GetEmitter().Render();
-  for (const Emitter& effect : m_insertEffects)
-    effect->GetEmitter().Render();
+  RenderInsertEffects();
 }
 
 bool PivotPuzzleScreen::IsSolved() const {
@@ -391,10 +356,7 @@ void PivotPuzzleScreen::SetGameState(MinigameState& state) {
 }
 
 void PivotPuzzleScreen::Recreate(tsr::ProgressInfo progress) {
-  tsr::RefCounterPtr<PivotPuzzleScreen> replacement =
-      new PivotPuzzleScreen(*m_location, *m_gameState, GetScreenManager(), m_path, progress);
-  replacement->SetGameState(m_engine.GetGameState());
-  HandleRecreate(replacement.Get());
+  RecreateAs<PivotPuzzleScreen>(progress);
 }
 
 } // namespace DelveCore

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <DelveCore/Location/LocLayerEventSink.h>
-#include <DelveCore/Location/LocationEventSink.h>
-#include <DelveCore/MiniGames/MinigameScreen.h>
+#include <DelveCore/MiniGames/KeyItemPuzzleScreen.h>
 #include <DelveCore/MiniGames/Pivot/PivotPuzzleEngine.h>
 
 #include <map>
@@ -24,7 +22,7 @@ class Location;
 // go in, then a click on a key turns it and scrolls its disk by one
 // position. Disks are drawn with the layer "superback", keys and holders
 // with the layer "back".
-class PivotPuzzleScreen : public MinigameScreen, private LocLayerEventSink, private LocationEventSink {
+class PivotPuzzleScreen : public KeyItemPuzzleScreen {
 public:
   PivotPuzzleScreen(Location& location, GameState& gameState, tsr::ScreenManager& manager,
                     const std::wstring& path, tsr::ProgressInfo progress);
@@ -48,7 +46,6 @@ public:
   tsr::TImage& GetDiskClone(int index) const { return *m_diskClones[static_cast<std::size_t>(index)]; }
   // Target angles of the keys that are turning.
   const std::map<int, float>& GetTurningKeys() const { return m_rotating; }
-  std::size_t GetInsertEffectCount() const { return m_insertEffects.size(); }
   std::size_t GetRotateEffectCount() const { return m_rotateEffects.size(); }
   void TurnKey(int index);
 
@@ -57,14 +54,12 @@ protected:
   void OnTouchesBegan(tsr::TouchInput& input, const tsr::TouchInfoList& touches) override;
 
 private:
-  using Emitter = tsr::RefCounterPtr<tsr::TParticleEmitter>;
   using Image = tsr::RefCounterPtr<tsr::TImage>;
 
   void OnRenderScene(LocLayer& layer, e_RenderZOrder order) override;
   void OnInventoryApplied(Location& location, ApplyInventoryEvent* event) override;
   void LoadProperties();
   void LoadImages();
-  void LoadEmitter(const wchar_t* path, Emitter& sample);
   void ArrangePieces();
   void ArrangeDisks();
   void StopTurning();
@@ -79,20 +74,16 @@ private:
   float StepWidth(int index) const;
   void SetDiskScroll(int index, float translation);
 
-  tsr::RefCounterPtr<Location> m_location;
-  tsr::RefCounterPtr<GameState> m_gameState;
   tsr::RefCounterPtr<LocLayer> m_superback, m_back;
-  std::wstring m_path;
   PivotPuzzleEngine m_engine;
   bool m_solvedSeen = false;
-  Emitter m_insertSample, m_rotateSample;
+  Emitter m_rotateSample;
   tsr::RefCounterPtr<tsr::TSonoSound> m_drag, m_drop, m_dropFalse, m_click, m_diskMove;
   std::vector<Image> m_pieces, m_holders, m_disks, m_diskClones;
   // The exact scroll of each disk; its images are drawn at whole units.
   std::vector<float> m_scroll;
   std::map<int, float> m_rotating;
   std::map<int, Emitter> m_rotateEffects;
-  std::vector<Emitter> m_insertEffects;
   float m_pieceSpeed = -90.0f;
   float m_diskTime = 3.0f;
 };

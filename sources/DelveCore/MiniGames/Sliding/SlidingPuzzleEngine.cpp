@@ -86,17 +86,12 @@ void SlidingPuzzleEngine::LoadConfiguration(const tsr::SettingsNode& node) {
 
 void SlidingPuzzleEngine::SetGameState(MinigameState& state) {
   SlidingState& given = static_cast<SlidingState&>(state);
-  if (&given != m_state.Get()) {
-    const bool fresh = given.selectedConfiguration == -1 && given.damage.empty() && given.gameField.empty();
-    const std::wstring problem = fresh ? std::wstring(L"fresh") : CheckState(given);
-    if (!problem.empty()) {
-      if (!fresh)
-        WarnDiscardedState(c_Kind, problem);
-      given.selectedConfiguration = m_state->selectedConfiguration;
-      given.gameField = m_state->gameField;
-      given.fieldSize = m_state->fieldSize;
-      given.damage.clear();
-    }
+  const bool fresh = given.selectedConfiguration == -1 && given.damage.empty() && given.gameField.empty();
+  if (&given != m_state.Get() && !KeepGivenState(c_Kind, fresh, [&] { return CheckState(given); })) {
+    given.selectedConfiguration = m_state->selectedConfiguration;
+    given.gameField = m_state->gameField;
+    given.fieldSize = m_state->fieldSize;
+    given.damage.clear();
   }
   m_state = &given;
 }

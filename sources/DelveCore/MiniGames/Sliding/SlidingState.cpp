@@ -26,22 +26,12 @@ bool operator==(const std::vector<SlidingPuzzleTile>& a, const std::vector<Slidi
 
 // One element per cell, in row-major order, read back in order.
 void SlidingState::LoadImpl(const tsr::XmlNode& node) {
-  int index = -1;
-  tsr::PointT<int> size(0, 0);
-  const bool indexRead = ReadSavedValue(node, c_Xml_SelectedConfiguration, index);
-  const bool sizeRead = ReadSavedValue(node, c_Xml_GameFieldSize, size);
-  tsr::RefCounterPtr<tsr::XmlNode> fieldNode;
-  if (!node.GetChild(c_Xml_GameField, fieldNode))
-    node.ThrowInvalidChildException(c_Xml_GameField);
-  std::wstring problem;
+  const SavedGridHead head = ReadSavedGridHead(node, c_MaxFieldSize);
+  std::wstring problem = head.problem;
   std::vector<SlidingPuzzleTile> field;
-  if (!indexRead || !sizeRead)
-    problem = L"the level index or the size is not a number";
-  else if (size.x < 1 || size.y < 1 || size.x > c_MaxFieldSize || size.y > c_MaxFieldSize) {
-    problem = L"field size out of range";
-  } else {
-    const std::size_t cells = static_cast<std::size_t>(size.x * size.y);
-    for (tsr::RefCounterPtr<tsr::XmlNode> cell = fieldNode->GetFirstChild(); cell;
+  if (problem.empty()) {
+    const std::size_t cells = static_cast<std::size_t>(head.size.x * head.size.y);
+    for (tsr::RefCounterPtr<tsr::XmlNode> cell = head.field->GetFirstChild(); cell;
          cell = cell->GetNextSibling()) {
       if (field.size() >= cells) {
         problem = L"too many cells";
@@ -58,8 +48,8 @@ void SlidingState::LoadImpl(const tsr::XmlNode& node) {
       field.push_back(tile);
     }
   }
-  selectedConfiguration = index;
-  fieldSize = size;
+  selectedConfiguration = head.index;
+  fieldSize = head.size;
   gameField = problem.empty() ? field : std::vector<SlidingPuzzleTile>();
   damage = problem;
   // A game saved unsolved never holds the solved layout.

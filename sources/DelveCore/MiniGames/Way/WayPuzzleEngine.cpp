@@ -277,17 +277,13 @@ std::wstring WayPuzzleEngine::CheckState(const WayState& state) const {
 
 void WayPuzzleEngine::SetGameState(MinigameState& state) {
   WayState& given = static_cast<WayState&>(state);
-  if (&given != m_state.Get() && !given.IsSolved()) {
-    const bool fresh = given.selectedConfiguration == -1 && given.damage.empty() && given.gameField.empty();
-    const std::wstring problem = fresh ? std::wstring(L"fresh") : CheckState(given);
-    if (!problem.empty()) {
-      if (!fresh)
-        WarnDiscardedState(c_Kind, problem);
-      given.selectedConfiguration = m_state->selectedConfiguration;
-      given.gameFieldSize = m_state->gameFieldSize;
-      given.gameField = m_state->gameField;
-      given.damage.clear();
-    }
+  const bool fresh = given.selectedConfiguration == -1 && given.damage.empty() && given.gameField.empty();
+  if (&given != m_state.Get() && !given.IsSolved() &&
+      !KeepGivenState(c_Kind, fresh, [&] { return CheckState(given); })) {
+    given.selectedConfiguration = m_state->selectedConfiguration;
+    given.gameFieldSize = m_state->gameFieldSize;
+    given.gameField = m_state->gameField;
+    given.damage.clear();
   }
   m_state = &given;
 }

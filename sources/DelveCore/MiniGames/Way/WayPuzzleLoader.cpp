@@ -7,10 +7,7 @@ namespace DelveCore {
 void WayPuzzleLoader::CreateGameScreen(Location& /*location*/, GameState& /*gameState*/,
                                        tsr::ScreenManager& manager, tsr::ProgressInfo progress,
                                        tsr::ScreenRefCounterPtr<MinigameScreen>& out) {
-  tsr::RefCounterPtr<WayPuzzleScreen> screen =
-      new WayPuzzleScreen(manager, L"project/Screens/MiniGames/WayPuzzle", progress);
-  out = screen.Get();
-  screen->SetGameState(GetMinigameState());
+  MakeScreen<WayPuzzleScreen>(L"Way", manager, progress, out);
 }
 
 } // namespace DelveCore

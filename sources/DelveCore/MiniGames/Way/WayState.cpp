@@ -19,19 +19,11 @@ std::wstring RowKey(int row) {
 
 void WayState::LoadImpl(const tsr::XmlNode& node) {
   gameField.clear();
-  int index = -1;
-  tsr::PointT<int> size(0, 0);
-  const bool indexRead = ReadSavedValue(node, c_Xml_SelectedConfiguration, index);
-  const bool sizeRead = ReadSavedValue(node, c_Xml_GameFieldSize, size);
-  tsr::RefCounterPtr<tsr::XmlNode> fieldNode;
-  if (!node.GetChild(c_Xml_GameField, fieldNode))
-    node.ThrowInvalidChildException(c_Xml_GameField);
-  std::wstring problem;
+  const SavedGridHead head = ReadSavedGridHead(node, c_MaxFieldSize);
+  const tsr::PointT<int> size = head.size;
+  const tsr::RefCounterPtr<tsr::XmlNode>& fieldNode = head.field;
+  std::wstring problem = head.problem;
   std::vector<std::vector<int>> field;
-  if (!indexRead || !sizeRead)
-    problem = L"the level index or the size is not a number";
-  else if (size.x < 1 || size.y < 1 || size.x > c_MaxFieldSize || size.y > c_MaxFieldSize)
-    problem = L"field size out of range";
   for (int y = 0; problem.empty() && y < size.y; ++y) {
     std::vector<int> row;
     if (!ParseIntList(fieldNode->GetExistingString(RowKey(y)), row)) {
@@ -46,7 +38,7 @@ void WayState::LoadImpl(const tsr::XmlNode& node) {
       field.push_back(row);
     }
   }
-  selectedConfiguration = index;
+  selectedConfiguration = head.index;
   gameFieldSize = size;
   damage = problem;
   if (problem.empty())

@@ -42,18 +42,7 @@ template <class T> CArchive& WriteFields(CArchive& archive, const T& value) {
     return WriteFields(archive, value);                                                                      \
   }
 
-ENGINE_GEOMETRY_ARCHIVE(CVector2)
-ENGINE_GEOMETRY_ARCHIVE(CVector3)
-ENGINE_GEOMETRY_ARCHIVE(CVector4)
-ENGINE_GEOMETRY_ARCHIVE(CPoint)
-ENGINE_GEOMETRY_ARCHIVE(CRect)
-ENGINE_GEOMETRY_ARCHIVE(CRectF)
-ENGINE_GEOMETRY_ARCHIVE(CMatrix22)
-ENGINE_GEOMETRY_ARCHIVE(CMatrix23)
-ENGINE_GEOMETRY_ARCHIVE(CMatrix33)
-ENGINE_GEOMETRY_ARCHIVE(CMatrix34)
-ENGINE_GEOMETRY_ARCHIVE(CQuat)
-ENGINE_GEOMETRY_ARCHIVE(CAXYZ)
+ENGINE_GEOMETRY_TYPES(ENGINE_GEOMETRY_ARCHIVE)
 
 } // namespace Geometry
 } // namespace Engine

@@ -12,22 +12,26 @@
 namespace Engine {
 namespace Geometry {
 
+// Applies the macro to every geometry type that archives.
+#define ENGINE_GEOMETRY_TYPES(X)                                                                             \
+  X(CVector2)                                                                                                \
+  X(CVector3)                                                                                                \
+  X(CVector4)                                                                                                \
+  X(CPoint)                                                                                                  \
+  X(CRect)                                                                                                   \
+  X(CRectF)                                                                                                  \
+  X(CMatrix22)                                                                                               \
+  X(CMatrix23)                                                                                               \
+  X(CMatrix33)                                                                                               \
+  X(CMatrix34)                                                                                               \
+  X(CQuat)                                                                                                   \
+  X(CAXYZ)
+
 #define ENGINE_GEOMETRY_ARCHIVE(Type)                                                                        \
   CArchive& operator>>(CArchive& archive, Type& value);                                                      \
   CArchive& operator<<(CArchive& archive, const Type& value);
 
-ENGINE_GEOMETRY_ARCHIVE(CVector2)
-ENGINE_GEOMETRY_ARCHIVE(CVector3)
-ENGINE_GEOMETRY_ARCHIVE(CVector4)
-ENGINE_GEOMETRY_ARCHIVE(CPoint)
-ENGINE_GEOMETRY_ARCHIVE(CRect)
-ENGINE_GEOMETRY_ARCHIVE(CRectF)
-ENGINE_GEOMETRY_ARCHIVE(CMatrix22)
-ENGINE_GEOMETRY_ARCHIVE(CMatrix23)
-ENGINE_GEOMETRY_ARCHIVE(CMatrix33)
-ENGINE_GEOMETRY_ARCHIVE(CMatrix34)
-ENGINE_GEOMETRY_ARCHIVE(CQuat)
-ENGINE_GEOMETRY_ARCHIVE(CAXYZ)
+ENGINE_GEOMETRY_TYPES(ENGINE_GEOMETRY_ARCHIVE)
 
 #undef ENGINE_GEOMETRY_ARCHIVE
 
