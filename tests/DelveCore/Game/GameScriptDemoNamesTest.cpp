@@ -303,6 +303,47 @@ TEST_F(DemoScriptNamesTest, EveryTextThePlayerReadsIsThereInBothLanguages) {
   EXPECT_EQ(std::vector<std::string>(), missing);
 }
 
+// Every text id the screens' settings name is there in both languages, in
+// the table the id resolves to as a text object reads it.
+TEST_F(DemoScriptNamesTest, EveryTextIdTheScreensNameIsThereInBothLanguages) {
+  std::map<std::wstring, RefCounterPtr<tsr::XmlNode>> tables;
+  const auto inBoth = [&](const std::wstring& id) {
+    const size_t slash = id.find(L'/');
+    if (slash == std::wstring::npos)
+      return false;
+    const std::wstring table = L"text_" + id.substr(0, slash);
+    if (!tables.count(table))
+      tables[table] = TextDocument((L"xml/" + table).c_str());
+    const std::wstring key = id.substr(slash + 1);
+    return tables[table] && !tables[table]->GetString(key + L"/EN", L"").empty() &&
+           !tables[table]->GetString(key + L"/DE", L"").empty();
+  };
+  EXPECT_FALSE(inBoth(L"project/Common/OK")) << "the check itself";
+  EXPECT_TRUE(inBoth(L"framework/Common/OK"));
+  std::vector<std::string> missing;
+  int ids = 0;
+  std::function<void(const tsr::XmlNode&, const std::wstring&)> walk = [&](const tsr::XmlNode& node,
+                                                                           const std::wstring& path) {
+    for (RefCounterPtr<tsr::XmlNode> child = node.GetFirstChild(); child; child = child->GetNextSibling()) {
+      if (child->GetName() != L"TextId") {
+        walk(*child, path + L"/" + child->GetName());
+        continue;
+      }
+      ++ids;
+      const std::wstring id = tsr::TText::GetTextId(*tsr::EasySettings(path));
+      if (!inBoth(id))
+        missing.push_back(runnertest::Narrow(id + L" (" + path + L")"));
+    }
+  };
+  for (const wchar_t* document : {L"framework", L"project", L"minigames"}) {
+    const RefCounterPtr<tsr::XmlNode> root = TextDocument((std::wstring(L"xml/") + document).c_str());
+    ASSERT_TRUE(root) << runnertest::Narrow(document);
+    walk(*root, document);
+  }
+  EXPECT_GE(ids, 50);
+  EXPECT_EQ(std::vector<std::string>(), missing);
+}
+
 // Every search names objects that are there in every form of its location:
 // the garden with parallax and its twin without.
 TEST_F(DemoScriptNamesTest, EverySearchFindsItsObjectsInEachFormOfItsLocation) {

@@ -195,9 +195,13 @@ public:
     const tsr::RectT<float> start = area.start;
     const tsr::RectT<float> finish = area.finish;
     const float startY = (start.top + start.bottom) / 2;
-    const PointF corners[] = {{970, startY},
-                              {970, 140},
-                              {(finish.left + finish.right) / 2, 140},
+    // The corridor between the two walls, on a whole pixel as a click lands.
+    const float middleY = std::floor((start.bottom + finish.top) / 2);
+    // The gap at the right end of the first wall.
+    const float gapX = start.left + 320;
+    const PointF corners[] = {{gapX, startY},
+                              {gapX, middleY},
+                              {(finish.left + finish.right) / 2, middleY},
                               {(finish.left + finish.right) / 2, (finish.top + finish.bottom) / 2}};
     // The corners still ahead of the player.
     size_t first = 0;

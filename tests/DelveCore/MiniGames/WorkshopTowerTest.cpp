@@ -266,7 +266,9 @@ TEST_F(WorkshopTowerTest, TheWorkshopMazeBlocksTheStraightWayAndIsWalkedToTheFin
   EXPECT_FALSE(engine.MoveTo(finish, true));
   EXPECT_EQ(start, engine.GetPosition());
   // Along the corridors: right, down the gap on the right, left, down the gap on the left.
-  const PointF corners[] = {{970, start.y}, {970, 140}, {finish.x, 140}, finish};
+  const float gap = area.start.left + 320;
+  const float middle = (area.start.bottom + area.finish.top) / 2;
+  const PointF corners[] = {{gap, start.y}, {gap, middle}, {finish.x, middle}, finish};
   for (const PointF& corner : corners)
     EXPECT_TRUE(engine.MoveTo(corner, true)) << corner.x << ", " << corner.y;
   EXPECT_TRUE(engine.IsSolved());
