@@ -257,6 +257,7 @@ public:
         m_manager, tsr::ProgressInfo::NoProgress(), out);
   }
   void AddExtraScreen(const std::wstring&, tsr::Screen&) override {}
+  void RemoveExtraScreen(const std::wstring&, tsr::Screen&) override {}
 
   std::map<std::wstring, RefCounterPtr<tsr::XmlNode>> stored;
 

@@ -457,6 +457,7 @@ public:
     loader.CreateGameScreen(m_location, m_gameState, m_manager, tsr::ProgressInfo::NoProgress(), out);
   }
   void AddExtraScreen(const std::wstring&, tsr::Screen&) override {}
+  void RemoveExtraScreen(const std::wstring&, tsr::Screen&) override {}
 
   std::map<std::wstring, RefCounterPtr<tsr::XmlNode>> stored;
 
