@@ -225,7 +225,7 @@ TEST_F(WorkshopTowerTest, EveryPuzzleLevelStartsItsKindInItsLocationAndDrawsIt) 
       if (HasFatalFailure())
         return;
       const RefCounterPtr<DelveCore::MinigameEffectsScreen> wrapper = op->GetRunningPuzzle();
-  EXPECT_EQ(wrapper.Get(), screen->GetExtraScreen(L"minigame"));
+      EXPECT_EQ(wrapper.Get(), screen->GetExtraScreen(L"minigame"));
       for (int frame = 0; frame < 3; ++frame)
         Frame();
       Frame(&drawn);
