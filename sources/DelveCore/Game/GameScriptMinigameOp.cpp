@@ -87,4 +87,10 @@ void GameScriptMinigameOp::AddExtraScreen(const std::wstring& name, tsr::Screen&
     location->AddExtraScreen(name, screen, std::wstring());
 }
 
+void GameScriptMinigameOp::RemoveExtraScreen(const std::wstring& name, tsr::Screen& screen) {
+  LocationScreen* location = m_runner.GetCurrentLocationScreen();
+  if (location && location->GetExtraScreen(name) == &screen)
+    location->RemoveExtraScreen(name);
+}
+
 } // namespace DelveCore

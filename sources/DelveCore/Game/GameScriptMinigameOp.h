@@ -37,6 +37,7 @@ private:
   void SetScoreCalculator(ScoreCalculator* calculator) override;
   void CreateGameScreen(MinigameLoader& loader, tsr::ScreenRefCounterPtr<MinigameScreen>& out) override;
   void AddExtraScreen(const std::wstring& name, tsr::Screen& screen) override;
+  void RemoveExtraScreen(const std::wstring& name, tsr::Screen& screen) override;
 
   GameRunner& m_runner;
   tsr::RefCounterPtr<InstructionsShower> m_remark;

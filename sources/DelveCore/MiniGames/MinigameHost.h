@@ -37,6 +37,9 @@ public:
   virtual void CreateGameScreen(MinigameLoader& loader, tsr::ScreenRefCounterPtr<MinigameScreen>& out) = 0;
   // Shown as the location screen's extra screen of that name.
   virtual void AddExtraScreen(const std::wstring& name, tsr::Screen& screen) = 0;
+  // Taken off again once the puzzle is over; only while the location screen
+  // still shows that screen under the name.
+  virtual void RemoveExtraScreen(const std::wstring& name, tsr::Screen& screen) = 0;
 
 protected:
   ~MinigameHost() = default;

@@ -34,6 +34,10 @@ bool MinigameWaitedOp::IsWaitedOpOver() {
     return true;
   if (!m_running->IsSolvedWithEffects())
     return false;
+  // A level may go on in the same location: the solved puzzle must neither
+  // stay on it nor take its input.
+  m_host.RemoveExtraScreen(L"minigame", *m_running.Get());
+  m_running->SetActive(false);
   QuitMinigame();
   return true;
 }

@@ -71,6 +71,12 @@ public:
     extraName = name;
     extra = &screen;
   }
+  void RemoveExtraScreen(const std::wstring& name, tsr::Screen& screen) override {
+    if (name == extraName && extra.Get() == &screen) {
+      extraName.clear();
+      extra = nullptr;
+    }
+  }
 
   std::wstring extraName;
   tsr::RefCounterPtr<tsr::Screen> extra;
@@ -96,6 +102,10 @@ public:
   void AddExtraScreen(const std::wstring& name, tsr::Screen& screen) override {
     if (m_screen)
       m_screen->AddExtraScreen(name, screen, L"minigame");
+  }
+  void RemoveExtraScreen(const std::wstring& name, tsr::Screen& screen) override {
+    if (m_screen && m_screen->GetExtraScreen(name) == &screen)
+      m_screen->RemoveExtraScreen(name);
   }
 
 private:

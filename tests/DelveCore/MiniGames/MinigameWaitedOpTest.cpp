@@ -114,6 +114,7 @@ TEST_F(MinigameWaitedOpTest, ASkipSetsTheFlagAndStoresTheSolvedPuzzle) {
   Start();
   ASSERT_TRUE(op->GetRunningPuzzle());
   Frames(3);
+  const RefCounterPtr<DelveCore::MinigameEffectsScreen> wrapper = op->GetRunningPuzzle();
   tsr::TButton& skip = op->GetRunningPuzzle()->GetSkipButton();
   ASSERT_TRUE(skip.IsEnabled());
   const tsr::RectT<float> r = skip.GetPlacementRect(true);
@@ -122,6 +123,8 @@ TEST_F(MinigameWaitedOpTest, ASkipSetsTheFlagAndStoresTheSolvedPuzzle) {
   Frames(2);
   EXPECT_TRUE(op->IsWaitedOpOver());
   EXPECT_FALSE(op->GetRunningPuzzle());
+  EXPECT_FALSE(host->extra) << "the finished puzzle stays on the location";
+  EXPECT_FALSE(wrapper->IsActive()) << "the finished puzzle still takes input";
   EXPECT_TRUE(host->flags[L"Collapse_WasSkipped"]);
   EXPECT_EQ(L"true", host->stored[L"Collapse"]->GetString(L"Solved", L""));
   EXPECT_EQ(2u, minitest::ChildNames(*host->stored[L"Collapse"]).size());

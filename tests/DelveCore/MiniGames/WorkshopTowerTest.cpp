@@ -224,7 +224,8 @@ TEST_F(WorkshopTowerTest, EveryPuzzleLevelStartsItsKindInItsLocationAndDrawsIt) 
       Start(kind);
       if (HasFatalFailure())
         return;
-      EXPECT_EQ(op->GetRunningPuzzle(), screen->GetExtraScreen(L"minigame"));
+      const RefCounterPtr<DelveCore::MinigameEffectsScreen> wrapper = op->GetRunningPuzzle();
+      EXPECT_EQ(wrapper.Get(), screen->GetExtraScreen(L"minigame"));
       for (int frame = 0; frame < 3; ++frame)
         Frame();
       Frame(&drawn);
@@ -272,12 +273,16 @@ TEST_F(WorkshopTowerTest, TheWorkshopMazeBlocksTheStraightWayAndIsWalkedToTheFin
   for (const PointF& corner : corners)
     EXPECT_TRUE(engine.MoveTo(corner, true)) << corner.x << ", " << corner.y;
   EXPECT_TRUE(engine.IsSolved());
+  const RefCounterPtr<DelveCore::MinigameEffectsScreen> wrapper = op->GetRunningPuzzle();
+  EXPECT_EQ(wrapper.Get(), screen->GetExtraScreen(L"minigame"));
   bool over = false;
   for (int frame = 0; frame < 600 && !over; ++frame) {
     Frame();
     over = op->IsWaitedOpOver();
   }
   EXPECT_TRUE(over);
+  EXPECT_EQ(nullptr, screen->GetExtraScreen(L"minigame")) << "the solved puzzle stays on the location";
+  EXPECT_FALSE(wrapper->IsActive()) << "the solved puzzle still takes input";
   EXPECT_EQ(L"true", host->stored[L"Maze"]->GetString(L"Solved", L""));
 }
 

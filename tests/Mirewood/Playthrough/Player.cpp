@@ -373,14 +373,17 @@ void Player::ReadStory() {
   auto started = std::make_shared<bool>(false);
   auto frames = std::make_shared<int>(0);
   Then([this, started, frames] {
-    if (!m_game.GetGameRunner() || !m_hooks.playing())
-      return false;
-    DelveCore::Story& story = m_game.GetGameScreen()->GetGameUI().GetStory();
-    if (!story.IsStoryRunning())
-      return *started;
+    DelveCore::GameScreen* screen = m_game.GetGameRunner() ? m_game.GetGameScreen() : nullptr;
+    const bool running = screen && screen->GetGameUI().GetStory().IsStoryRunning();
+    ++*frames;
+    // A story that ends play (it may play itself to its end before this
+    // step) is over once the main menu shows.
+    if (!running)
+      return *started || m_hooks.menuSettled();
     *started = true;
+    DelveCore::Story& story = screen->GetGameUI().GetStory();
     auto* ui = dynamic_cast<DelveCore::StoryUIDefaultImpl*>(story.GetStoryUI());
-    if (ui && ui->IsStoryUIShown() && ++*frames % 40 == 0)
+    if (ui && ui->IsStoryUIShown() && *frames % 40 == 0)
       Click(titletest::ButtonCentre(ui->GetStoryScreen(), L"Forward"));
     return false;
   });
