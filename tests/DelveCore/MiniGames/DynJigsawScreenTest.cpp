@@ -235,7 +235,8 @@ public:
     dynamic_cast<DelveCore::DynJigsawPuzzleLoader&>(loader).CreateGameScreen(
         m_manager, tsr::ProgressInfo::NoProgress(), out);
   }
-  void AddExtraScreen(const std::wstring&, tsr::Screen&) override {}  void RemoveExtraScreen(const std::wstring&, tsr::Screen&) override {}
+  void AddExtraScreen(const std::wstring&, tsr::Screen&) override {}
+  void RemoveExtraScreen(const std::wstring&, tsr::Screen&) override {}
 };
 
 TEST_F(DynJigsawScreenTest, LeftMidwayItResumesUnchangedATamperedOneStartsAfreshASolvedOneStaysSolved) {
