@@ -161,6 +161,16 @@ protected:
     }
     return all;
   }
+  // The search ids a level's search task looks for; false when it has none.
+  static bool SearchIdsOf(DelveCore::LevelScript& level, std::vector<DelveCore::SearchId>& ids) {
+    auto* task = dynamic_cast<DelveCore::SearchPoolBaseHOTask*>(level.GetHOTask());
+    if (!task)
+      return false;
+    DelveCore::SearchPool pool;
+    task->GetSearchPool(pool);
+    pool.GetAllSearchObjects(ids);
+    return true;
+  }
   // The saved game as text.
   std::string SavedGame() const {
     state->SaveGameState();
@@ -252,13 +262,9 @@ TEST_F(DemoScriptNamesTest, EveryTextThePlayerReadsIsThereInBothLanguages) {
 
   // The searches' objects have names.
   for (const auto& entry : Levels()) {
-    auto* task = dynamic_cast<DelveCore::SearchPoolBaseHOTask*>(entry.second->GetHOTask());
-    if (!task)
-      continue;
-    DelveCore::SearchPool pool;
-    task->GetSearchPool(pool);
     std::vector<DelveCore::SearchId> ids;
-    pool.GetAllSearchObjects(ids);
+    if (!SearchIdsOf(*entry.second, ids))
+      continue;
     for (const DelveCore::SearchId& id : ids) {
       std::wstring textId;
       if (id.GetTextId(textId))
@@ -350,13 +356,9 @@ TEST_F(DemoScriptNamesTest, EverySearchFindsItsObjectsInEachFormOfItsLocation) {
   std::vector<std::string> missing;
   int searched = 0;
   for (const auto& entry : Levels()) {
-    auto* task = dynamic_cast<DelveCore::SearchPoolBaseHOTask*>(entry.second->GetHOTask());
-    if (!task)
-      continue;
-    DelveCore::SearchPool pool;
-    task->GetSearchPool(pool);
     std::vector<DelveCore::SearchId> ids;
-    pool.GetAllSearchObjects(ids);
+    if (!SearchIdsOf(*entry.second, ids))
+      continue;
     for (const std::wstring& name : {entry.first, entry.first + L"-nop"}) {
       const RefCounterPtr<DelveCore::Location> location = state->GetLocationManager().FindLocation(name);
       if (!location)
