@@ -37,6 +37,30 @@ template <class Check> bool KeepGivenState(const wchar_t* kind, bool fresh, Chec
 // The comma-separated integers of text; false when a token is not an integer.
 bool ParseIntList(const std::wstring& text, std::vector<int>& values);
 
+// The values as texts separated by commas, the inverse of ParseIntList for
+// integers; text(value) gives a value's text.
+template <class List, class Text> std::wstring JoinList(const List& values, Text text) {
+  std::wstring joined;
+  bool first = true;
+  for (const auto& value : values) {
+    if (!first)
+      joined += L",";
+    joined += text(value);
+    first = false;
+  }
+  return joined;
+}
+
+// Integers as ParseIntList reads them.
+inline std::wstring JoinIntList(const std::vector<int>& values) {
+  return JoinList(values, [](int value) { return std::to_wstring(value); });
+}
+
+// "true" and "false" flags separated by commas.
+inline std::wstring JoinFlagList(const std::vector<bool>& values) {
+  return JoinList(values, [](bool value) { return std::wstring(value ? L"true" : L"false"); });
+}
+
 // The integer list at the key; the invalid-child exception naming the key
 // when it does not parse.
 std::vector<int> GetExistingIntList(const tsr::SettingsNode& node, const tsr::XmlPath& key);
