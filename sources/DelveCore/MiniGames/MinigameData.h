@@ -1,5 +1,7 @@
 #pragma once
 
+#include <DelveCore/MiniGames/MinigameState.h>
+
 #include <Tessera/Config/XmlValue.h>
 #include <Tessera/Graphics/Point.h>
 #include <Tessera/Nucleus/RefCounter.h>
@@ -22,12 +24,13 @@ void WarnDiscardedState(const wchar_t* kind, const std::wstring& reason);
 
 // Whether an engine may play a state it is handed. A fresh state (nothing
 // saved) is not kept: the engine fills it with its own game. A saved one is
-// kept unless check() names a problem; then the problem is logged and the
-// state is not kept either.
-template <class Check> bool KeepGivenState(const wchar_t* kind, bool fresh, Check check) {
+// kept unless it was damaged when loaded or check() names a problem; then the
+// problem is logged and the state is not kept either.
+template <class Check>
+bool KeepGivenState(const wchar_t* kind, const MinigameState& given, bool fresh, Check check) {
   if (fresh)
     return false;
-  const std::wstring problem = check();
+  const std::wstring problem = given.damage.empty() ? check() : given.damage;
   if (problem.empty())
     return true;
   WarnDiscardedState(kind, problem);
