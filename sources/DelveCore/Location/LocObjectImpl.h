@@ -6,10 +6,11 @@ namespace DelveCore {
 
 // An object that is its own design, settings and state part; the settings
 // part may be a kind's own settings interface.
-template <class SettingsPart> class LocObjectImplT : public LocObject,
-                                                 public LocObjectDesign,
-                                                 public SettingsPart,
-                                                 public LocObjectGameState {
+template <class SettingsPart>
+class LocObjectImplT : public LocObject,
+                       public LocObjectDesign,
+                       public SettingsPart,
+                       public LocObjectGameState {
 public:
   LocObjectDesign& Design() override { return *this; }
   const LocObjectDesign& Design() const override { return *this; }

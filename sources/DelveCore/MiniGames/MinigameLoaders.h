@@ -54,7 +54,8 @@ public:
 };
 
 // The lock over the location, with keys from the game state's inventory.
-class InfluenceActivatorPuzzleLoader : public PuzzleLoaderT<InfluenceActivatorState, InfluenceActivatorPuzzleScreen> {
+class InfluenceActivatorPuzzleLoader
+    : public PuzzleLoaderT<InfluenceActivatorState, InfluenceActivatorPuzzleScreen> {
 public:
   InfluenceActivatorPuzzleLoader() : PuzzleLoaderT(L"InfluenceActivator") {}
 };

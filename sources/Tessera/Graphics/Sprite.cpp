@@ -33,8 +33,7 @@ e_ProgressBarDirection StringToProgressBarDirection(const std::wstring& word) {
   return e_ProgressBarDirection_LeftRight;
 }
 
-Sprite::Sprite(Renderer& renderer, Texture& texture)
-    : m_renderer(renderer) {
+Sprite::Sprite(Renderer& renderer, Texture& texture) : m_renderer(renderer) {
   m_params.texture0 = &texture;
   const RectT<int> user = texture.GetUserFrameRect(0);
   m_clip = RectT<int>(0, 0, user.GetWidth(), user.GetHeight());

@@ -111,9 +111,11 @@ void GL::CheckError(const std::string& file, unsigned int line) {
     const wchar_t* description;
   };
   static const Known c_Known[] = {
-      {GL_INVALID_ENUM, L"GL_INVALID_ENUM", L"an unacceptable value has been specified for an enumerated argument"},
+      {GL_INVALID_ENUM, L"GL_INVALID_ENUM",
+       L"an unacceptable value has been specified for an enumerated argument"},
       {GL_INVALID_VALUE, L"GL_INVALID_VALUE", L"a numeric argument is out of range"},
-      {GL_INVALID_OPERATION, L"GL_INVALID_OPERATION", L"the specified operation is not allowed in the current state"},
+      {GL_INVALID_OPERATION, L"GL_INVALID_OPERATION",
+       L"the specified operation is not allowed in the current state"},
       {GL_STACK_OVERFLOW, L"GL_STACK_OVERFLOW", L"this command would cause a stack overflow"},
       {GL_STACK_UNDERFLOW, L"GL_STACK_UNDERFLOW", L"this command would cause a stack underflow"},
       {GL_OUT_OF_MEMORY, L"GL_OUT_OF_MEMORY", L"there is not enough memory left to execute the command"},
