@@ -52,7 +52,7 @@ protected:
   // one's state.
   template <class Screen, class... Args> void RecreateWith(Args&&... args) {
     tsr::RefCounterPtr<Screen> replacement = new Screen(std::forward<Args>(args)...);
-    replacement->SetGameState(GetEngine().GetGameState());
+    replacement->SetGameState(GetGameState());
     HandleRecreate(replacement.Get());
   }
 
