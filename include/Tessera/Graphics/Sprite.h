@@ -1,7 +1,7 @@
 #pragma once
 
-#include <Tessera/Graphics/Graphic.h>
 #include <Tessera/Graphics/RenderingParams.h>
+#include <Tessera/Graphics/RenderingParamsSprite.h>
 
 #include <cstddef>
 #include <string>
@@ -25,7 +25,7 @@ e_ProgressBarDirection StringToProgressBarDirection(const std::wstring& word);
 
 // One frame of a texture as a textured quad, optionally clipped, scaled,
 // rotated, tinted and faded. Sprites of one renderer share a batcher.
-class Sprite : public SpriteBase {
+class Sprite : public RenderingParamsSprite {
 public:
   Sprite(Renderer& renderer, Texture& texture);
   ~Sprite() override;
@@ -49,20 +49,6 @@ public:
   void SetClipRect(const RectT<int>& clip);
   const RectT<int>& GetClipRect() const { return m_clip; }
 
-  void SetColor(const Color& color, e_EnvColorMode mode) override;
-  Color GetColor() const override { return m_color; }
-  e_EnvColorMode GetColorMode() const override { return m_params.colorMode; }
-  void SetAlpha(float alpha) override;
-  float GetAlpha() const override { return m_alpha; }
-  void SetScaling(float x, float y) override { m_params.modelView.scale = PointT<float>(x, y); }
-  PointT<float> GetScaling() const override { return m_params.modelView.scale; }
-  void SetRotationAngle(float degrees) override { m_params.modelView.angle = degrees; }
-  float GetRotationAngle() const override { return m_params.modelView.angle; }
-  void SetRotationCenter(float x, float y) override { m_rotationCenter = PointT<float>(x, y); }
-  PointT<float> GetRotationCenter() const override { return m_rotationCenter; }
-  void SetDrawBlendMode(bool blending, e_Blend source, e_Blend destination) override;
-  void SetInterpolation(e_Interpolation interpolation) override { m_params.interpolation = interpolation; }
-  e_Interpolation GetInterpolation() const { return m_params.interpolation; }
   const RenderingParams& GetRenderingParams() const { return m_params; }
 
   // The texture mask's mask of the current frame; false without one.
@@ -109,14 +95,9 @@ private:
   };
   static void WriteQuad(const RectT<float>& quad, const RectT<float>& textureRect, void* vertices);
   void DrawQuad(const RectT<float>& quad);
-  void UpdateRenderColor();
 
   Renderer& m_renderer;
   RectT<int> m_clip;
-  RenderingParams m_params;
-  PointT<float> m_rotationCenter{0.5f, 0.5f};
-  Color m_color = Color::White();
-  float m_alpha = 1;
   float m_frame = 0;
   unsigned m_frameIndex = 0;
   PrimitiveBatcher* m_batcher = nullptr;

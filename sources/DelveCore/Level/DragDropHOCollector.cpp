@@ -3,7 +3,6 @@
 #include <DelveCore/Level/DragDropHOTask.h>
 #include <DelveCore/Location/LocFindDragDropOperations.h>
 #include <DelveCore/Location/Location.h>
-#include <DelveCore/Location/LocationInfoScreen.h>
 
 #include <algorithm>
 
@@ -126,9 +125,7 @@ void DragDropHOCollector::OnDragObjectDropped(Location& location, const std::pai
   Signal(&HOCollectorEventSink::OnSubTaskDone, *this, subTask);
   if (subTask + 1 < GetSubTaskCount())
     return;
-  Signal(&HOCollectorEventSink::OnHOTaskSolved, *this);
-  if (LocationInfoScreen* screen = location.GetScreen())
-    screen->EnableClickOvercast(false);
+  SignalSolved(location);
 }
 
 } // namespace DelveCore

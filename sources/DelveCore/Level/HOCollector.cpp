@@ -75,4 +75,18 @@ void HOCollector::ActivateObject(LocObject& object, const HOBinding& binding,
   }
 }
 
+void HOCollector::SignalSubTaskDone(Location& location, int subTask) {
+  const tsr::RefCounterPtr<HOCollector> hold(this);
+  Signal(&HOCollectorEventSink::OnSubTaskDone, *this, subTask);
+  if (IsHOTaskSolved())
+    SignalSolved(location);
+}
+
+void HOCollector::SignalSolved(Location& location) {
+  const tsr::RefCounterPtr<HOCollector> hold(this);
+  Signal(&HOCollectorEventSink::OnHOTaskSolved, *this);
+  if (LocationInfoScreen* screen = location.GetScreen())
+    screen->EnableClickOvercast(false);
+}
+
 } // namespace DelveCore

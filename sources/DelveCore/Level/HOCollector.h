@@ -50,6 +50,10 @@ protected:
   // Activates a search object for search and gives it the destination of its flight.
   void ActivateObject(LocObject& object, const HOBinding& binding,
                       const tsr::RefCounterPtr<PositionBinding>& position) const;
+  // Signals the sub-task done and, when that solved the task, SignalSolved.
+  void SignalSubTaskDone(Location& location, int subTask);
+  // Signals the task solved and switches the location screen's click penalty off.
+  void SignalSolved(Location& location);
 
 private:
   tsr::RefCounterPtr<Location> m_location;

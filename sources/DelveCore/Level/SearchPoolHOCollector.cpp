@@ -4,7 +4,6 @@
 #include <DelveCore/Location/LocFindOperations.h>
 #include <DelveCore/Location/LocSearch.h>
 #include <DelveCore/Location/Location.h>
-#include <DelveCore/Location/LocationInfoScreen.h>
 
 #include <algorithm>
 
@@ -144,13 +143,7 @@ void SearchPoolHOCollector::OnObjectVanished(Location& location, LocObject* obje
   const int subTask = FindSearchTask(*object);
   if (subTask < 0)
     return;
-  const tsr::RefCounterPtr<SearchPoolHOCollector> hold(this);
-  Signal(&HOCollectorEventSink::OnSubTaskDone, *this, subTask);
-  if (!IsHOTaskSolved())
-    return;
-  Signal(&HOCollectorEventSink::OnHOTaskSolved, *this);
-  if (LocationInfoScreen* screen = location.GetScreen())
-    screen->EnableClickOvercast(false);
+  SignalSubTaskDone(location, subTask);
 }
 
 } // namespace DelveCore

@@ -3,7 +3,6 @@
 #include <DelveCore/Level/WordTaskHOTask.h>
 #include <DelveCore/Location/LocFindOperations.h>
 #include <DelveCore/Location/Location.h>
-#include <DelveCore/Location/LocationInfoScreen.h>
 
 #include <Tessera/Nucleus/GameRandom.h>
 
@@ -137,13 +136,7 @@ void WordTaskHOCollector::SetActiveSubTask(int subTask, const HOBinding& binding
 }
 
 void WordTaskHOCollector::OnObjectVanished(Location& location, LocObject* object) {
-  const tsr::RefCounterPtr<WordTaskHOCollector> hold(this);
-  Signal(&HOCollectorEventSink::OnSubTaskDone, *this, object ? FindSubtaskByObject(*object) : -1);
-  if (!IsHOTaskSolved())
-    return;
-  Signal(&HOCollectorEventSink::OnHOTaskSolved, *this);
-  if (LocationInfoScreen* screen = location.GetScreen())
-    screen->EnableClickOvercast(false);
+  SignalSubTaskDone(location, object ? FindSubtaskByObject(*object) : -1);
 }
 
 } // namespace DelveCore

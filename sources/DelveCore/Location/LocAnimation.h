@@ -5,7 +5,7 @@
 #include <DelveCore/Location/LocAnimationCompositeImage.h>
 #include <DelveCore/Location/LocImageMask.h>
 #include <DelveCore/Location/LocLayer.h>
-#include <DelveCore/Location/LocObject.h>
+#include <DelveCore/Location/LocObjectImpl.h>
 #include <DelveCore/Location/LocPassageAnimation.h>
 
 #include <string>
@@ -29,10 +29,7 @@ protected:
 // A location object drawn by timeline animations (cases) over the frame
 // layers of its "Animation" layer. The main case always exists. A passage
 // plays its main case as its opening or closing.
-class LocAnimation : public LocObject,
-                     public LocObjectDesign,
-                     public LocAnimationSettings,
-                     public LocObjectGameState,
+class LocAnimation : public LocObjectImplT<LocAnimationSettings>,
                      public LocObjectPointerInput,
                      public LocPassageAnimation {
 public:
@@ -49,14 +46,6 @@ public:
   void InitializeRendering(LocationInfoScreen& screen) override;
   void ResetRendering() override;
   LocGraphic* GetImage() const override { return m_image.Get(); }
-  LocObjectDesign& Design() override { return *this; }
-  const LocObjectDesign& Design() const override { return *this; }
-  LocObjectSettings& Settings() override { return *this; }
-  const LocObjectSettings& Settings() const override { return *this; }
-  LocObjectGameState& State() override { return *this; }
-  const LocObjectGameState& State() const override { return *this; }
-  LocObject& Owner() override { return *this; }
-  const LocObject& Owner() const override { return *this; }
   LocObjectHitTest* QueryObjectHitTest() override { return this; }
   LocObjectPointerInput* QueryObjectPointerInput() override { return this; }
   // False unless the object is a click site; then any case's hit.

@@ -6,24 +6,6 @@
 
 namespace DelveCore {
 
-namespace {
-
-template <class Fn> class VisitOperation : public LocObjectOperation {
-public:
-  explicit VisitOperation(Fn visit) : m_visit(visit) {}
-  void DoLocObjectOperation(LocObject& object) override { m_visit(object); }
-
-private:
-  Fn m_visit;
-};
-
-template <class Fn> void Visit(const LocFolder& folder, Fn visit) {
-  VisitOperation<Fn> operation(visit);
-  folder.ForEachObject(operation);
-}
-
-} // namespace
-
 LocFolder::LocFolder(LocLayer& layer, LocWarningList* warnings) : m_layer(&layer) {
   Create(*this, warnings);
 }
@@ -59,11 +41,11 @@ void LocFolder::ForEachObject(LocObjectOperation& operation) const {
 }
 
 void LocFolder::AddObjectsSink(LocObjectEventSink& sink) const {
-  Visit(*this, [&sink](LocObject& object) { object.Events().AddSink(sink); });
+  ForEachLocObject(*this, [&sink](LocObject& object) { object.Events().AddSink(sink); });
 }
 
 void LocFolder::RemoveObjectsSink(LocObjectEventSink& sink) const {
-  Visit(*this, [&sink](LocObject& object) { object.Events().RemoveSink(sink); });
+  ForEachLocObject(*this, [&sink](LocObject& object) { object.Events().RemoveSink(sink); });
 }
 
 bool LocFolder::AttachToMultiGroup(LocLayer& layer) {

@@ -4,20 +4,16 @@
 namespace DelveCore {
 
 LocObjectAlphaEffect::LocObjectAlphaEffect(LocObject& object, float alpha, float time)
-    : LocObjectTimedEffect(object, time), m_target(alpha) {
+    : LocObjectRateEffect(object, alpha, time) {
   Start();
 }
 
-void LocObjectAlphaEffect::Prepare(LocGraphic& image, float time) {
-  m_rate = (m_target - image.GetAlpha()) / time;
+float LocObjectAlphaEffect::GetValue(const LocGraphic& image) const {
+  return image.GetAlpha();
 }
 
-void LocObjectAlphaEffect::Step(LocGraphic& image, float step) {
-  image.SetAlpha(image.GetAlpha() + m_rate * step);
-}
-
-void LocObjectAlphaEffect::ApplyEnd(LocGraphic& image) {
-  image.SetAlpha(m_target);
+void LocObjectAlphaEffect::SetValue(LocGraphic& image, float value) {
+  image.SetAlpha(value);
 }
 
 } // namespace DelveCore

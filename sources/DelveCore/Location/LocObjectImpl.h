@@ -4,11 +4,13 @@
 
 namespace DelveCore {
 
-// An object that is its own design, settings and state part.
-class LocObjectImpl : public LocObject,
-                      public LocObjectDesign,
-                      public LocObjectSettings,
-                      public LocObjectGameState {
+// An object that is its own design, settings and state part; the settings
+// part may be a kind's own settings interface.
+template <class SettingsPart>
+class LocObjectImplT : public LocObject,
+                       public LocObjectDesign,
+                       public SettingsPart,
+                       public LocObjectGameState {
 public:
   LocObjectDesign& Design() override { return *this; }
   const LocObjectDesign& Design() const override { return *this; }
@@ -19,5 +21,7 @@ public:
   LocObject& Owner() override { return *this; }
   const LocObject& Owner() const override { return *this; }
 };
+
+using LocObjectImpl = LocObjectImplT<LocObjectSettings>;
 
 } // namespace DelveCore

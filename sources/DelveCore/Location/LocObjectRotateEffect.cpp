@@ -6,20 +6,20 @@
 namespace DelveCore {
 
 LocObjectRotateEffect::LocObjectRotateEffect(LocObject& object, float angle, float time)
-    : LocObjectTimedEffect(object, time), m_target(angle) {
+    : LocObjectRateEffect(object, angle, time) {
   Start();
 }
 
-void LocObjectRotateEffect::Prepare(LocGraphic& image, float time) {
-  m_rate = (m_target - image.GetRotationAngle()) / time;
+float LocObjectRotateEffect::GetValue(const LocGraphic& image) const {
+  return image.GetRotationAngle();
+}
+
+void LocObjectRotateEffect::SetValue(LocGraphic& image, float value) {
+  image.SetRotationAngle(value);
 }
 
 void LocObjectRotateEffect::Step(LocGraphic& image, float step) {
-  image.SetRotationAngle(std::fmod(image.GetRotationAngle() + m_rate * step, 360.0f));
-}
-
-void LocObjectRotateEffect::ApplyEnd(LocGraphic& image) {
-  image.SetRotationAngle(m_target);
+  SetValue(image, std::fmod(GetValue(image) + m_rate * step, 360.0f));
 }
 
 } // namespace DelveCore

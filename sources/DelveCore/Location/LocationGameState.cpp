@@ -17,20 +17,6 @@ namespace DelveCore {
 
 namespace {
 
-template <class Call> class ForEach : public LocObjectOperation {
-public:
-  explicit ForEach(Call call) : m_call(call) {}
-  void DoLocObjectOperation(LocObject& object) override { m_call(object); }
-
-private:
-  Call m_call;
-};
-
-template <class Call> void VisitObjects(const Location& location, Call call) {
-  ForEach<Call> visit(call);
-  location.ForEachObject(visit);
-}
-
 using LevelStates = std::map<std::wstring, tsr::RefCounterPtr<LevelGameState>>;
 
 // Throws for a "Level" without "LevelName" before anything is changed.
@@ -126,13 +112,13 @@ bool LocationGameState::IsLocationExitBlocked(const std::wstring& target) const 
 void LocationGameState::UpdateObjectsVisibility() const {
   const bool ghostWorld = IsGhostWorld();
   const bool night = IsNight();
-  VisitObjects(m_location, [&](LocObject& object) {
+  ForEachLocObject(m_location, [&](LocObject& object) {
     object.State().SetHidden(IsHiddenByAttributes(object.Settings().Attributes(), ghostWorld, night));
   });
 }
 
 void LocationGameState::ResetGameState() {
-  VisitObjects(m_location, [](LocObject& object) { object.State().ResetGameState(); });
+  ForEachLocObject(m_location, [](LocObject& object) { object.State().ResetGameState(); });
   SetGhostWorld(false);
   SetNight(false);
   // A second game in one run must not start with the first game's dark locations.
@@ -149,7 +135,7 @@ void LocationGameState::ResetGameState() {
 void LocationGameState::SaveGameState(tsr::XmlNode& node) const {
   tsr::RefCounterPtr<tsr::XmlNode> objects;
   node.AddChild(L"Objects", objects);
-  VisitObjects(m_location, [&](LocObject& object) {
+  ForEachLocObject(m_location, [&](LocObject& object) {
     tsr::RefCounterPtr<tsr::XmlNode> child;
     objects->AddChild(ExtractIdToString(object.Design().GetExtractId()), child);
     object.State().SaveGameState(*child);
@@ -184,7 +170,7 @@ void LocationGameState::LoadGameState(const tsr::SettingsNode& node) {
   tsr::RefCounterPtr<tsr::SettingsNode> objects;
   node.GetChild(L"Objects", false, objects);
   std::set<std::wstring> known;
-  VisitObjects(m_location, [&](LocObject& object) {
+  ForEachLocObject(m_location, [&](LocObject& object) {
     const std::wstring name = ExtractIdToString(object.Design().GetExtractId());
     known.insert(name);
     tsr::RefCounterPtr<tsr::SettingsNode> child;

@@ -8,7 +8,7 @@
 namespace DelveCore {
 
 ViewCenterAnimator::ViewCenterAnimator(ParallaxScreen& screen)
-    : m_screen(screen), m_speeds(L"project/Effects/LocationAutoScroll", L"ScrollSpeed") {}
+    : ViewAnimator(screen, L"project/Effects/LocationAutoScroll", L"ScrollSpeed", 0.0f) {}
 
 void ViewCenterAnimator::Start(int level, float targetX, e_ViewChangeSpeed speed, float customSpeed) {
   m_level = level;

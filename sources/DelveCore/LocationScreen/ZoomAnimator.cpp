@@ -8,7 +8,7 @@
 namespace DelveCore {
 
 ZoomAnimator::ZoomAnimator(ParallaxScreen& screen)
-    : m_screen(screen), m_speeds(L"project/Effects/LocationZoom", L"ZoomSpeed") {}
+    : ViewAnimator(screen, L"project/Effects/LocationZoom", L"ZoomSpeed", 1.0f) {}
 
 void ZoomAnimator::Start(float zoom, int level, const tsr::PointT<float>& worldPoint, e_ViewChangeSpeed speed,
                          float customSpeed) {

@@ -50,10 +50,7 @@ protected:
   void TakeItem(ApplyInventoryEvent& event);
   // The same screen made anew over this one's state.
   template <class Screen> void RecreateAs(tsr::ProgressInfo progress) {
-    tsr::RefCounterPtr<Screen> replacement =
-        new Screen(*m_location, *m_gameState, GetScreenManager(), m_path, progress);
-    replacement->SetGameState(GetEngine().GetGameState());
-    HandleRecreate(replacement.Get());
+    RecreateWith<Screen>(*m_location, *m_gameState, GetScreenManager(), m_path, progress);
   }
 
   tsr::RefCounterPtr<Location> m_location;

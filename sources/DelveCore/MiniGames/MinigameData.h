@@ -1,5 +1,7 @@
 #pragma once
 
+#include <DelveCore/MiniGames/MinigameState.h>
+
 #include <Tessera/Config/XmlValue.h>
 #include <Tessera/Graphics/Point.h>
 #include <Tessera/Nucleus/RefCounter.h>
@@ -22,12 +24,13 @@ void WarnDiscardedState(const wchar_t* kind, const std::wstring& reason);
 
 // Whether an engine may play a state it is handed. A fresh state (nothing
 // saved) is not kept: the engine fills it with its own game. A saved one is
-// kept unless check() names a problem; then the problem is logged and the
-// state is not kept either.
-template <class Check> bool KeepGivenState(const wchar_t* kind, bool fresh, Check check) {
+// kept unless it was damaged when loaded or check() names a problem; then the
+// problem is logged and the state is not kept either.
+template <class Check>
+bool KeepGivenState(const wchar_t* kind, const MinigameState& given, bool fresh, Check check) {
   if (fresh)
     return false;
-  const std::wstring problem = check();
+  const std::wstring problem = given.damage.empty() ? check() : given.damage;
   if (problem.empty())
     return true;
   WarnDiscardedState(kind, problem);
@@ -36,6 +39,30 @@ template <class Check> bool KeepGivenState(const wchar_t* kind, bool fresh, Chec
 
 // The comma-separated integers of text; false when a token is not an integer.
 bool ParseIntList(const std::wstring& text, std::vector<int>& values);
+
+// The values as texts separated by commas, the inverse of ParseIntList for
+// integers; text(value) gives a value's text.
+template <class List, class Text> std::wstring JoinList(const List& values, Text text) {
+  std::wstring joined;
+  bool first = true;
+  for (const auto& value : values) {
+    if (!first)
+      joined += L",";
+    joined += text(value);
+    first = false;
+  }
+  return joined;
+}
+
+// Integers as ParseIntList reads them.
+inline std::wstring JoinIntList(const std::vector<int>& values) {
+  return JoinList(values, [](int value) { return std::to_wstring(value); });
+}
+
+// "true" and "false" flags separated by commas.
+inline std::wstring JoinFlagList(const std::vector<bool>& values) {
+  return JoinList(values, [](bool value) { return std::wstring(value ? L"true" : L"false"); });
+}
 
 // The integer list at the key; the invalid-child exception naming the key
 // when it does not parse.

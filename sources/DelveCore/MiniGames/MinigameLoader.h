@@ -5,6 +5,7 @@
 #include <Tessera/Nucleus/RefCounter.h>
 
 #include <string>
+#include <type_traits>
 
 namespace tsr {
 class ScreenManager;
@@ -55,5 +56,33 @@ public:
 protected:
   tsr::RefCounterPtr<State> m_state;
 };
+
+// The loader of a kind whose screen takes, before the manager, the location
+// and the game state, the location alone, or neither, as its constructor
+// asks. The kinds' files instantiate it where their screens are complete.
+template <class State, class Screen> class PuzzleLoaderT : public MinigameLoaderT<State> {
+public:
+  explicit PuzzleLoaderT(const wchar_t* kind) : m_kind(kind) {}
+  void CreateGameScreen(Location& location, GameState& gameState, tsr::ScreenManager& manager,
+                        tsr::ProgressInfo progress, tsr::ScreenRefCounterPtr<MinigameScreen>& out) override;
+
+private:
+  const wchar_t* m_kind;
+};
+
+template <class State, class Screen>
+void PuzzleLoaderT<State, Screen>::CreateGameScreen([[maybe_unused]] Location& location,
+                                                    [[maybe_unused]] GameState& gameState,
+                                                    tsr::ScreenManager& manager, tsr::ProgressInfo progress,
+                                                    tsr::ScreenRefCounterPtr<MinigameScreen>& out) {
+  using Path = const std::wstring&;
+  if constexpr (std::is_constructible_v<Screen, Location&, GameState&, tsr::ScreenManager&, Path,
+                                        tsr::ProgressInfo>)
+    this->template MakeScreen<Screen>(m_kind, manager, progress, out, location, gameState);
+  else if constexpr (std::is_constructible_v<Screen, Location&, tsr::ScreenManager&, Path, tsr::ProgressInfo>)
+    this->template MakeScreen<Screen>(m_kind, manager, progress, out, location);
+  else
+    this->template MakeScreen<Screen>(m_kind, manager, progress, out);
+}
 
 } // namespace DelveCore

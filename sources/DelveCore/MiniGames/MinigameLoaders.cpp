@@ -14,29 +14,13 @@
 
 namespace DelveCore {
 
-void CollapsePuzzleLoader::CreateGameScreen(Location& /*location*/, GameState& /*gameState*/,
-                                            tsr::ScreenManager& manager, tsr::ProgressInfo progress,
-                                            tsr::ScreenRefCounterPtr<MinigameScreen>& out) {
-  MakeScreen<CollapsePuzzleScreen>(L"Collapse", manager, progress, out);
-}
-
-void CalculatePuzzleLoader::CreateGameScreen(Location& /*location*/, GameState& /*gameState*/,
-                                             tsr::ScreenManager& manager, tsr::ProgressInfo progress,
-                                             tsr::ScreenRefCounterPtr<MinigameScreen>& out) {
-  MakeScreen<CalculatePuzzleScreen>(L"Calculate", manager, progress, out);
-}
-
-void MazePuzzleLoader::CreateGameScreen(Location& location, GameState& /*gameState*/,
-                                        tsr::ScreenManager& manager, tsr::ProgressInfo progress,
-                                        tsr::ScreenRefCounterPtr<MinigameScreen>& out) {
-  MakeScreen<MazePuzzleScreen>(L"Maze", manager, progress, out, location);
-}
-
-void SlidingPuzzleLoader::CreateGameScreen(Location& /*location*/, GameState& /*gameState*/,
-                                           tsr::ScreenManager& manager, tsr::ProgressInfo progress,
-                                           tsr::ScreenRefCounterPtr<MinigameScreen>& out) {
-  MakeScreen<SlidingPuzzleScreen>(L"Sliding", manager, progress, out);
-}
+template class PuzzleLoaderT<CollapseState, CollapsePuzzleScreen>;
+template class PuzzleLoaderT<CalculateState, CalculatePuzzleScreen>;
+template class PuzzleLoaderT<MazeState, MazePuzzleScreen>;
+template class PuzzleLoaderT<SlidingState, SlidingPuzzleScreen>;
+template class PuzzleLoaderT<DifferenceState, DifferencePuzzleScreen>;
+template class PuzzleLoaderT<InfluenceActivatorState, InfluenceActivatorPuzzleScreen>;
+template class PuzzleLoaderT<InterlockedState, InterlockedPuzzleScreen>;
 
 bool ScriptFunctionMinigame::CreateLoader(const std::wstring& keyword,
                                           tsr::RefCounterPtr<MinigameLoader>& loader) {
@@ -69,25 +53,6 @@ bool ScriptFunctionMinigame::CreateLoader(const std::wstring& keyword,
     return false;
   loader = made;
   return true;
-}
-
-void DifferencePuzzleLoader::CreateGameScreen(Location& /*location*/, GameState& /*gameState*/,
-                                              tsr::ScreenManager& manager, tsr::ProgressInfo progress,
-                                              tsr::ScreenRefCounterPtr<MinigameScreen>& out) {
-  MakeScreen<DifferencePuzzleScreen>(L"Difference", manager, progress, out);
-}
-
-void InfluenceActivatorPuzzleLoader::CreateGameScreen(Location& location, GameState& gameState,
-                                                      tsr::ScreenManager& manager, tsr::ProgressInfo progress,
-                                                      tsr::ScreenRefCounterPtr<MinigameScreen>& out) {
-  MakeScreen<InfluenceActivatorPuzzleScreen>(L"InfluenceActivator", manager, progress, out, location,
-                                             gameState);
-}
-
-void InterlockedPuzzleLoader::CreateGameScreen(Location& /*location*/, GameState& /*gameState*/,
-                                               tsr::ScreenManager& manager, tsr::ProgressInfo progress,
-                                               tsr::ScreenRefCounterPtr<MinigameScreen>& out) {
-  MakeScreen<InterlockedPuzzleScreen>(L"Interlocked", manager, progress, out);
 }
 
 } // namespace DelveCore

@@ -11,29 +11,59 @@
 
 namespace DelveCore {
 
-class CollapsePuzzleLoader : public MinigameLoaderT<CollapseState> {
+class CollapsePuzzleScreen;
+class CalculatePuzzleScreen;
+class MazePuzzleScreen;
+class SlidingPuzzleScreen;
+class DifferencePuzzleScreen;
+class InfluenceActivatorPuzzleScreen;
+class InterlockedPuzzleScreen;
+
+extern template class PuzzleLoaderT<CollapseState, CollapsePuzzleScreen>;
+extern template class PuzzleLoaderT<CalculateState, CalculatePuzzleScreen>;
+extern template class PuzzleLoaderT<MazeState, MazePuzzleScreen>;
+extern template class PuzzleLoaderT<SlidingState, SlidingPuzzleScreen>;
+extern template class PuzzleLoaderT<DifferenceState, DifferencePuzzleScreen>;
+extern template class PuzzleLoaderT<InfluenceActivatorState, InfluenceActivatorPuzzleScreen>;
+extern template class PuzzleLoaderT<InterlockedState, InterlockedPuzzleScreen>;
+
+class CollapsePuzzleLoader : public PuzzleLoaderT<CollapseState, CollapsePuzzleScreen> {
 public:
-  void CreateGameScreen(Location& location, GameState& gameState, tsr::ScreenManager& manager,
-                        tsr::ProgressInfo progress, tsr::ScreenRefCounterPtr<MinigameScreen>& out) override;
+  CollapsePuzzleLoader() : PuzzleLoaderT(L"Collapse") {}
 };
 
-class CalculatePuzzleLoader : public MinigameLoaderT<CalculateState> {
+class CalculatePuzzleLoader : public PuzzleLoaderT<CalculateState, CalculatePuzzleScreen> {
 public:
-  void CreateGameScreen(Location& location, GameState& gameState, tsr::ScreenManager& manager,
-                        tsr::ProgressInfo progress, tsr::ScreenRefCounterPtr<MinigameScreen>& out) override;
+  CalculatePuzzleLoader() : PuzzleLoaderT(L"Calculate") {}
 };
 
 // "Maze" and "Labyrinth".
-class MazePuzzleLoader : public MinigameLoaderT<MazeState> {
+class MazePuzzleLoader : public PuzzleLoaderT<MazeState, MazePuzzleScreen> {
 public:
-  void CreateGameScreen(Location& location, GameState& gameState, tsr::ScreenManager& manager,
-                        tsr::ProgressInfo progress, tsr::ScreenRefCounterPtr<MinigameScreen>& out) override;
+  MazePuzzleLoader() : PuzzleLoaderT(L"Maze") {}
 };
 
-class SlidingPuzzleLoader : public MinigameLoaderT<SlidingState> {
+class SlidingPuzzleLoader : public PuzzleLoaderT<SlidingState, SlidingPuzzleScreen> {
 public:
-  void CreateGameScreen(Location& location, GameState& gameState, tsr::ScreenManager& manager,
-                        tsr::ProgressInfo progress, tsr::ScreenRefCounterPtr<MinigameScreen>& out) override;
+  SlidingPuzzleLoader() : PuzzleLoaderT(L"Sliding") {}
+};
+
+class DifferencePuzzleLoader : public PuzzleLoaderT<DifferenceState, DifferencePuzzleScreen> {
+public:
+  DifferencePuzzleLoader() : PuzzleLoaderT(L"Difference") {}
+};
+
+// The lock over the location, with keys from the game state's inventory.
+class InfluenceActivatorPuzzleLoader
+    : public PuzzleLoaderT<InfluenceActivatorState, InfluenceActivatorPuzzleScreen> {
+public:
+  InfluenceActivatorPuzzleLoader() : PuzzleLoaderT(L"InfluenceActivator") {}
+};
+
+// "Interlocked".
+class InterlockedPuzzleLoader : public PuzzleLoaderT<InterlockedState, InterlockedPuzzleScreen> {
+public:
+  InterlockedPuzzleLoader() : PuzzleLoaderT(L"Interlocked") {}
 };
 
 // The base of the script function that starts a mini-game.
@@ -42,26 +72,6 @@ public:
   // The loader of the kind keyword (exact, case-sensitive); false, with the
   // pointer unchanged, for a word that names no kind or a kind not built.
   static bool CreateLoader(const std::wstring& keyword, tsr::RefCounterPtr<MinigameLoader>& loader);
-};
-
-class DifferencePuzzleLoader : public MinigameLoaderT<DifferenceState> {
-public:
-  void CreateGameScreen(Location& location, GameState& gameState, tsr::ScreenManager& manager,
-                        tsr::ProgressInfo progress, tsr::ScreenRefCounterPtr<MinigameScreen>& out) override;
-};
-
-// The lock over the location, with keys from the game state's inventory.
-class InfluenceActivatorPuzzleLoader : public MinigameLoaderT<InfluenceActivatorState> {
-public:
-  void CreateGameScreen(Location& location, GameState& gameState, tsr::ScreenManager& manager,
-                        tsr::ProgressInfo progress, tsr::ScreenRefCounterPtr<MinigameScreen>& out) override;
-};
-
-// "Interlocked".
-class InterlockedPuzzleLoader : public MinigameLoaderT<InterlockedState> {
-public:
-  void CreateGameScreen(Location& location, GameState& gameState, tsr::ScreenManager& manager,
-                        tsr::ProgressInfo progress, tsr::ScreenRefCounterPtr<MinigameScreen>& out) override;
 };
 
 } // namespace DelveCore

@@ -5,6 +5,7 @@
 #include <Tessera/Game/TScreen.h>
 
 #include <string>
+#include <utility>
 
 namespace tsr {
 class ScreenManager;
@@ -47,6 +48,13 @@ protected:
   tsr::ScreenManager& GetScreenManager() const { return *m_manager; }
   // The screen's frame time in seconds.
   float FrameTime() const;
+  // A new Screen made of the arguments takes this one's place, over this
+  // one's state.
+  template <class Screen, class... Args> void RecreateWith(Args&&... args) {
+    tsr::RefCounterPtr<Screen> replacement = new Screen(std::forward<Args>(args)...);
+    replacement->SetGameState(GetGameState());
+    HandleRecreate(replacement.Get());
+  }
 
 private:
   tsr::RefCounterPtr<tsr::ScreenManager> m_manager;

@@ -2,6 +2,8 @@
 
 #include <Tessera/Nucleus/RefCounter.h>
 
+#include <string>
+
 namespace tsr {
 class XmlNode;
 }
@@ -19,6 +21,10 @@ public:
   bool IsSolved() const { return m_solved || IsSolvedImpl(); }
   float GetSkipProgress() const { return m_skipProgress; }
   void SetSkipProgress(float progress) { m_skipProgress = progress; }
+
+  // Why the kind's loaded keys cannot be used; empty when they can. Set by
+  // the kind's LoadImpl; an engine given a damaged state plays its own game.
+  std::wstring damage;
 
   void Save(tsr::XmlNode& node) const;
   // A kind's LoadImpl that throws leaves this state as it was.

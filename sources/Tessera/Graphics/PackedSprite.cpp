@@ -51,7 +51,7 @@ private:
 PackedSprite::PackedSprite(Renderer& renderer, const PackedImageRects& rects, const AtlasLoader& loader,
                            int traits)
     : m_batcher(new impl::CachedPrimitiveBatcher(renderer, c_Format)), m_renderer(renderer),
-      m_width(rects.GetWidth()), m_height(rects.GetHeight()), m_params(e_Interpolation_Linear) {
+      m_width(rects.GetWidth()), m_height(rects.GetHeight()) {
   unsigned first = 0, last = 0;
   if (!rects.GetAtlases(first, last))
     return;
@@ -89,21 +89,6 @@ RectT<float> PackedSprite::GetScaledRect(bool censored) const {
   const PointT<float> s = GetScaling();
   return Placement().GetRect(static_cast<float>(std::fabs(static_cast<double>(s.x)) * m_width),
                              static_cast<float>(std::fabs(static_cast<double>(s.y)) * m_height), censored);
-}
-
-void PackedSprite::SetColor(const Color& color, e_EnvColorMode mode) {
-  m_color = color;
-  m_params.colorMode = mode;
-  m_params.color = impl::CombineColorAlpha(m_color, m_alpha);
-}
-
-void PackedSprite::SetAlpha(float alpha) {
-  m_alpha = impl::ClampAlpha(alpha);
-  m_params.color = impl::CombineColorAlpha(m_color, m_alpha);
-}
-
-void PackedSprite::SetDrawBlendMode(bool blending, e_Blend source, e_Blend destination) {
-  impl::SetBlendMode(m_params, blending, source, destination);
 }
 
 bool PackedSprite::IsInViewArea(const RectT<float>& visibleWorld) const {

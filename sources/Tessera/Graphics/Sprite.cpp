@@ -33,8 +33,7 @@ e_ProgressBarDirection StringToProgressBarDirection(const std::wstring& word) {
   return e_ProgressBarDirection_LeftRight;
 }
 
-Sprite::Sprite(Renderer& renderer, Texture& texture)
-    : m_renderer(renderer), m_params(e_Interpolation_Linear) {
+Sprite::Sprite(Renderer& renderer, Texture& texture) : m_renderer(renderer) {
   m_params.texture0 = &texture;
   const RectT<int> user = texture.GetUserFrameRect(0);
   m_clip = RectT<int>(0, 0, user.GetWidth(), user.GetHeight());
@@ -150,25 +149,6 @@ void Sprite::UpdateGeometry() {
 
 inline void Sprite::UpdateTextureRects() {
   CalcTextureRects(m_geometry, m_clip, m_vertexRect, m_textureRect);
-}
-
-void Sprite::UpdateRenderColor() {
-  m_params.color = impl::CombineColorAlpha(m_color, m_alpha);
-}
-
-void Sprite::SetColor(const Color& color, e_EnvColorMode mode) {
-  m_color = color;
-  m_params.colorMode = mode;
-  UpdateRenderColor();
-}
-
-void Sprite::SetAlpha(float alpha) {
-  m_alpha = impl::ClampAlpha(alpha);
-  UpdateRenderColor();
-}
-
-void Sprite::SetDrawBlendMode(bool blending, e_Blend source, e_Blend destination) {
-  impl::SetBlendMode(m_params, blending, source, destination);
 }
 
 bool Sprite::GetOpaqueMask(RefCounterPtr<ImageMask>& mask) const {

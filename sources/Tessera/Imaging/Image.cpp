@@ -33,6 +33,12 @@ const PixelTypeInfo* Info(e_PixelType type) {
   return &c_pixelTypes[index];
 }
 
+// One number of the type's row; fallback for a type without one.
+int InfoField(e_PixelType type, int PixelTypeInfo::*field, int fallback) {
+  const PixelTypeInfo* info = Info(type);
+  return info ? info->*field : fallback;
+}
+
 std::size_t PlainSize(int width, int height, e_PixelType type) {
   return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
          static_cast<std::size_t>(Image::GetPixelSize(type));
@@ -50,23 +56,19 @@ std::size_t BlockDataSize(int width, int height, e_PixelType type) {
 } // namespace
 
 int Image::GetPixelSize(e_PixelType type) {
-  const PixelTypeInfo* info = Info(type);
-  return info ? info->pixelSize : 0;
+  return InfoField(type, &PixelTypeInfo::pixelSize, 0);
 }
 
 int Image::GetPixelBlockSize(e_PixelType type) {
-  const PixelTypeInfo* info = Info(type);
-  return info ? info->blockSize : 0;
+  return InfoField(type, &PixelTypeInfo::blockSize, 0);
 }
 
 int Image::GetPixelBlockWidth(e_PixelType type) {
-  const PixelTypeInfo* info = Info(type);
-  return info ? info->blockWidth : 1;
+  return InfoField(type, &PixelTypeInfo::blockWidth, 1);
 }
 
 int Image::GetPixelBlockHeight(e_PixelType type) {
-  const PixelTypeInfo* info = Info(type);
-  return info ? info->blockHeight : 1;
+  return InfoField(type, &PixelTypeInfo::blockHeight, 1);
 }
 
 bool Image::IsCompressedPixelType(e_PixelType type) {

@@ -11,6 +11,35 @@ namespace {
 inline uint8_t Clamp(int value) {
   return static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
 }
+
+// Calls put(index, y, u, v) for each pixel of the visible picture, index
+// counting row by row from its top left; two neighbours share one chroma
+// sample, and each row pair one chroma row.
+template <class Put> void ForEachPixel(const yuv_buffer& yuv, const theora_info& info, Put put) {
+  const int width = static_cast<int>(info.frame_width);
+  const int height = static_cast<int>(info.frame_height);
+  const int offsetX = static_cast<int>(info.offset_x);
+  const int offsetY = static_cast<int>(info.offset_y);
+  const uint8_t* yRow = yuv.y + static_cast<std::ptrdiff_t>(offsetY) * yuv.y_stride;
+  const uint8_t* uRow = yuv.u + static_cast<std::ptrdiff_t>(offsetY / 2) * yuv.uv_stride;
+  const uint8_t* vRow = yuv.v + static_cast<std::ptrdiff_t>(offsetY / 2) * yuv.uv_stride;
+  for (int i = 0; i < height; ++i) {
+    const std::size_t row = static_cast<std::size_t>(i) * width;
+    for (int j = 0; j < width; j += 2) {
+      const int x = j + offsetX;
+      const int u = uRow[x / 2];
+      const int v = vRow[x / 2];
+      put(row + j, yRow[x], u, v);
+      if (j + 1 < width && x + 1 < yuv.y_width)
+        put(row + j + 1, yRow[x + 1], u, v);
+    }
+    yRow += yuv.y_stride;
+    if ((i + offsetY) % 2 == 1) {
+      uRow += yuv.uv_stride;
+      vRow += yuv.uv_stride;
+    }
+  }
+}
 } // namespace
 
 TheoraDecoder::TheoraDecoder(ogg_stream_state& state) : BasicDecoder(state) {
@@ -216,68 +245,23 @@ void TheoraDecoder::GetFrameRGB(uint8_t* out) {
   yuv_buffer yuv{};
   if (!GetPlanes(yuv))
     return;
-  const int width = static_cast<int>(m_info.frame_width);
-  const int height = static_cast<int>(m_info.frame_height);
-  const int offsetX = static_cast<int>(m_info.offset_x);
-  const int offsetY = static_cast<int>(m_info.offset_y);
-  const uint8_t* yRow = yuv.y + static_cast<std::ptrdiff_t>(offsetY) * yuv.y_stride;
-  const uint8_t* uRow = yuv.u + static_cast<std::ptrdiff_t>(offsetY / 2) * yuv.uv_stride;
-  const uint8_t* vRow = yuv.v + static_cast<std::ptrdiff_t>(offsetY / 2) * yuv.uv_stride;
-  for (int i = 0; i < height; ++i) {
-    uint8_t* pixel = out + static_cast<std::size_t>(i) * width * 4;
-    for (int j = 0; j < width; j += 2) {
-      const int x = j + offsetX;
-      const int u = uRow[x / 2];
-      const int v = vRow[x / 2];
-      const int r = (v * 409 - 57000) >> 8;
-      const int g = (34784 - u * 100 - v * 208) >> 8;
-      const int b = (u * 516 - 70688) >> 8;
-      int c = (yRow[x] * 298) >> 8;
-      pixel[0] = Clamp(c + r);
-      pixel[1] = Clamp(c + g);
-      pixel[2] = Clamp(c + b);
-      pixel[3] = 255;
-      pixel += 4;
-      if (j + 1 < width && x + 1 < yuv.y_width) {
-        c = (yRow[x + 1] * 298) >> 8;
-        pixel[0] = Clamp(c + r);
-        pixel[1] = Clamp(c + g);
-        pixel[2] = Clamp(c + b);
-        pixel[3] = 255;
-        pixel += 4;
-      }
-    }
-    yRow += yuv.y_stride;
-    if ((i + offsetY) % 2 == 1) {
-      uRow += yuv.uv_stride;
-      vRow += yuv.uv_stride;
-    }
-  }
+  ForEachPixel(yuv, m_info, [out](std::size_t index, int y, int u, int v) {
+    const int c = (y * 298) >> 8;
+    uint8_t* pixel = out + index * 4;
+    pixel[0] = Clamp(c + ((v * 409 - 57000) >> 8));
+    pixel[1] = Clamp(c + ((34784 - u * 100 - v * 208) >> 8));
+    pixel[2] = Clamp(c + ((u * 516 - 70688) >> 8));
+    pixel[3] = 255;
+  });
 }
 
 void TheoraDecoder::GetFrameLuminance(uint8_t* out) {
   yuv_buffer yuv{};
   if (!GetPlanes(yuv))
     return;
-  const int width = static_cast<int>(m_info.frame_width);
-  const int height = static_cast<int>(m_info.frame_height);
-  const int offsetX = static_cast<int>(m_info.offset_x);
-  const int offsetY = static_cast<int>(m_info.offset_y);
-  const uint8_t* yRow = yuv.y + static_cast<std::ptrdiff_t>(offsetY) * yuv.y_stride;
-  const uint8_t* vRow = yuv.v + static_cast<std::ptrdiff_t>(offsetY / 2) * yuv.uv_stride;
-  for (int i = 0; i < height; ++i) {
-    uint8_t* pixel = out + static_cast<std::size_t>(i) * width;
-    for (int j = 0; j < width; j += 2) {
-      const int x = j + offsetX;
-      const int r = (vRow[x / 2] * 409 - 57000) >> 8;
-      *pixel++ = Clamp(((yRow[x] * 298) >> 8) + r);
-      if (j + 1 < width && x + 1 < yuv.y_width)
-        *pixel++ = Clamp(((yRow[x + 1] * 298) >> 8) + r);
-    }
-    yRow += yuv.y_stride;
-    if ((i + offsetY) % 2 == 1)
-      vRow += yuv.uv_stride;
-  }
+  ForEachPixel(yuv, m_info, [out](std::size_t index, int y, int /*u*/, int v) {
+    out[index] = Clamp(((y * 298) >> 8) + ((v * 409 - 57000) >> 8));
+  });
 }
 
 } // namespace impl

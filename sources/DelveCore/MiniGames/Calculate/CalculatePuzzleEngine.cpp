@@ -72,7 +72,7 @@ const CalculateConfiguration* CalculatePuzzleEngine::Current() const {
 void CalculatePuzzleEngine::SetGameState(MinigameState& state) {
   CalculateState& given = static_cast<CalculateState&>(state);
   const bool fresh = given.selectedConfiguration == -1 && given.damage.empty() && given.drumPositions.empty();
-  if (&given != m_state.Get() && !KeepGivenState(c_Kind, fresh, [&] { return CheckState(given); })) {
+  if (&given != m_state.Get() && !KeepGivenState(c_Kind, given, fresh, [&] { return CheckState(given); })) {
     given.selectedConfiguration = m_state->selectedConfiguration;
     given.drumPositions = m_state->drumPositions;
     given.damage.clear();
@@ -81,8 +81,6 @@ void CalculatePuzzleEngine::SetGameState(MinigameState& state) {
 }
 
 std::wstring CalculatePuzzleEngine::CheckState(const CalculateState& state) const {
-  if (!state.damage.empty())
-    return state.damage;
   if (static_cast<unsigned>(state.selectedConfiguration) >= m_levels.size())
     return L"level index out of range";
   const CalculateConfiguration& level = m_levels[static_cast<std::size_t>(state.selectedConfiguration)];

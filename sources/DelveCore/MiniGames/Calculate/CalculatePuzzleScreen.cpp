@@ -230,10 +230,7 @@ void CalculatePuzzleScreen::SetGameState(MinigameState& state) {
 }
 
 void CalculatePuzzleScreen::Recreate(tsr::ProgressInfo progress) {
-  tsr::RefCounterPtr<CalculatePuzzleScreen> replacement =
-      new CalculatePuzzleScreen(GetScreenManager(), m_path, progress);
-  replacement->SetGameState(m_engine.GetGameState());
-  HandleRecreate(replacement.Get());
+  RecreateWith<CalculatePuzzleScreen>(GetScreenManager(), m_path, progress);
 }
 
 } // namespace DelveCore

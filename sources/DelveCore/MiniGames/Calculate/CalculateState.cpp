@@ -30,10 +30,7 @@ void CalculateState::LoadImpl(const tsr::XmlNode& node) {
 
 void CalculateState::SaveImpl(tsr::XmlNode& node) const {
   node.Set(c_Xml_SelectedConfiguration, selectedConfiguration);
-  std::wstring text;
-  for (std::size_t i = 0; i < drumPositions.size(); ++i)
-    text += (i ? L"," : L"") + std::to_wstring(drumPositions[i]);
-  node.SetString(c_Xml_DrumPositions, text, false);
+  node.SetString(c_Xml_DrumPositions, JoinIntList(drumPositions), false);
 }
 
 bool CalculateState::IsSolvedImpl() const {

@@ -14,8 +14,6 @@ public:
 
   int selectedConfiguration = -1;
   std::vector<int> drumPositions;
-  // Why the loaded keys cannot be used; empty when they can.
-  std::wstring damage;
 
 protected:
   void LoadImpl(const tsr::XmlNode& node) override;

@@ -188,7 +188,7 @@ void CollapsePuzzleEngine::LoadConfiguration(const tsr::SettingsNode& node) {
 void CollapsePuzzleEngine::SetGameState(MinigameState& state) {
   CollapseState& given = static_cast<CollapseState&>(state);
   const bool fresh = given.levelIndex == -1 && given.damage.empty() && given.field.empty();
-  if (&given != m_state.Get() && !KeepGivenState(c_Kind, fresh, [&] { return CheckState(given); })) {
+  if (&given != m_state.Get() && !KeepGivenState(c_Kind, given, fresh, [&] { return CheckState(given); })) {
     given.levelIndex = m_state->levelIndex;
     given.fieldSize = m_state->fieldSize;
     given.field = m_state->field;
@@ -199,8 +199,6 @@ void CollapsePuzzleEngine::SetGameState(MinigameState& state) {
 }
 
 std::wstring CollapsePuzzleEngine::CheckState(const CollapseState& state) const {
-  if (!state.damage.empty())
-    return state.damage;
   if (state.levelIndex < 0 || state.levelIndex >= GetConfigurationCount())
     return L"level index out of range";
   if (state.fieldSize != Point(m_width, m_height))

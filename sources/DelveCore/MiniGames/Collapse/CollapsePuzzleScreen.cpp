@@ -402,10 +402,7 @@ void CollapsePuzzleScreen::SetGameState(MinigameState& state) {
 }
 
 void CollapsePuzzleScreen::Recreate(tsr::ProgressInfo progress) {
-  tsr::RefCounterPtr<CollapsePuzzleScreen> replacement =
-      new CollapsePuzzleScreen(GetScreenManager(), m_path, progress);
-  replacement->SetGameState(m_engine.GetGameState());
-  HandleRecreate(replacement.Get());
+  RecreateWith<CollapsePuzzleScreen>(GetScreenManager(), m_path, progress);
 }
 
 void CollapsePuzzleScreen::CalcScene() {

@@ -18,8 +18,6 @@ public:
   tsr::PointT<int> fieldSize{0, 0};
   CollapseField field;
   std::vector<CollapseField> history;
-  // Why the loaded keys cannot be used; empty when they can.
-  std::wstring damage;
 
 protected:
   void LoadImpl(const tsr::XmlNode& node) override;

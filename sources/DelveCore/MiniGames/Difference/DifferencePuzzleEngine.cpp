@@ -205,7 +205,7 @@ void DifferencePuzzleEngine::SetGameState(MinigameState& state) {
   DifferenceState& given = static_cast<DifferenceState&>(state);
   const bool fresh = given.selectedConfiguration == -1 && given.damage.empty() &&
                      given.leftPaneStatus.empty() && given.rightPaneStatus.empty();
-  if (&given != m_state.Get() && !KeepGivenState(c_Kind, fresh, [&] { return CheckState(given); })) {
+  if (&given != m_state.Get() && !KeepGivenState(c_Kind, given, fresh, [&] { return CheckState(given); })) {
     given.selectedConfiguration = m_state->selectedConfiguration;
     given.leftPaneStatus = m_state->leftPaneStatus;
     given.rightPaneStatus = m_state->rightPaneStatus;
@@ -216,8 +216,6 @@ void DifferencePuzzleEngine::SetGameState(MinigameState& state) {
 
 // Every piece of the stored level in exactly one pane, and nothing else.
 std::wstring DifferencePuzzleEngine::CheckState(const DifferenceState& state) const {
-  if (!state.damage.empty())
-    return state.damage;
   if (static_cast<unsigned>(state.selectedConfiguration) >= m_configurations.size())
     return L"level index out of range";
   const std::size_t count =

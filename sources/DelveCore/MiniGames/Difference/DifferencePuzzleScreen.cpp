@@ -235,10 +235,7 @@ void DifferencePuzzleScreen::SetGameState(MinigameState& state) {
 }
 
 void DifferencePuzzleScreen::Recreate(tsr::ProgressInfo progress) {
-  tsr::RefCounterPtr<DifferencePuzzleScreen> replacement =
-      new DifferencePuzzleScreen(GetScreenManager(), m_path, progress);
-  replacement->SetGameState(m_engine.GetGameState());
-  HandleRecreate(replacement.Get());
+  RecreateWith<DifferencePuzzleScreen>(GetScreenManager(), m_path, progress);
 }
 
 } // namespace DelveCore

@@ -73,13 +73,9 @@ bool ParsePaneStatus(const std::wstring& text, PaneStatus& status, unsigned long
 }
 
 std::wstring WritePaneStatus(const PaneStatus& status) {
-  std::wstring text;
-  for (const auto& entry : status) {
-    if (!text.empty())
-      text += L",";
-    text += std::to_wstring(entry.first) + L":" + tsr::ToXml(entry.second);
-  }
-  return text;
+  return JoinList(status, [](const PaneStatus::value_type& entry) {
+    return std::to_wstring(entry.first) + L":" + tsr::ToXml(entry.second);
+  });
 }
 
 void DifferenceState::LoadImpl(const tsr::XmlNode& node) {

@@ -24,8 +24,6 @@ public:
   int selectedConfiguration = -1;
   PaneStatus leftPaneStatus;
   PaneStatus rightPaneStatus;
-  // Why the loaded keys cannot be used; empty when they can.
-  std::wstring damage;
 
 protected:
   void LoadImpl(const tsr::XmlNode& node) override;

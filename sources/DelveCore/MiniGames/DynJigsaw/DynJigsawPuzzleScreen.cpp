@@ -51,10 +51,7 @@ void DynJigsawPuzzleScreen::RenderScene() {
 }
 
 void DynJigsawPuzzleScreen::Recreate(tsr::ProgressInfo progress) {
-  tsr::RefCounterPtr<DynJigsawPuzzleScreen> replacement =
-      new DynJigsawPuzzleScreen(GetScreenManager(), m_path, progress);
-  replacement->SetGameState(m_engine.GetGameState());
-  HandleRecreate(replacement.Get());
+  RecreateWith<DynJigsawPuzzleScreen>(GetScreenManager(), m_path, progress);
 }
 
 } // namespace DelveCore

@@ -128,9 +128,7 @@ void DynJigsawState::SaveImpl(tsr::XmlNode& node) const {
       groupNode->AddChild(L"Tile" + std::to_wstring(n + 1), tileNode);
       tileNode->Set(c_Xml_ColumnsCount, static_cast<int>(tile.columns.size()));
       for (std::size_t j = 0; j < tile.columns.size(); ++j) {
-        std::wstring text;
-        for (std::size_t i = 0; i < tile.columns[j].size(); ++i)
-          text += (i ? L"," : L"") + tile.columns[j][i];
+        const std::wstring text = JoinList(tile.columns[j], [](const std::wstring& cell) { return cell; });
         tileNode->SetString(c_Xml_Column + std::to_wstring(j + 1), text, false);
       }
       tileNode->SetString(c_Xml_PreferredPosition, ExactText(tile.preferredPosition), false);

@@ -25,8 +25,6 @@ public:
 
   // In drawing order: the last group is on top.
   std::vector<DynJigsawGroup> groups;
-  // Why the loaded groups cannot be used; empty when they can.
-  std::wstring damage;
 
   int GetTileCount() const;
 

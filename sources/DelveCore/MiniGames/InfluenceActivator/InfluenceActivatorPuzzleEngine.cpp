@@ -87,7 +87,7 @@ void InfluenceActivatorPuzzleEngine::SetGameState(MinigameState& state) {
     return problem;
   };
   const bool fresh = given.damage.empty() && given.pistons.empty();
-  if (&given != m_state.Get() && !KeepGivenState(c_Kind, fresh, check))
+  if (&given != m_state.Get() && !KeepGivenState(c_Kind, given, fresh, check))
     CopyLock(*m_state, given);
   m_state = &given;
 }

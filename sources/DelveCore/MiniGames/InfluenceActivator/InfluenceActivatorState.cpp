@@ -26,13 +26,6 @@ std::vector<std::wstring> Tokens(const std::wstring& text) {
   return tokens;
 }
 
-template <class T> std::wstring JoinTexts(const std::vector<T>& values, std::wstring (*text)(const T&)) {
-  std::wstring joined;
-  for (std::size_t i = 0; i < values.size(); ++i)
-    joined += (i ? L"," : L"") + text(values[i]);
-  return joined;
-}
-
 // Reads the keys into state; throws (leaving state as it was) for the
 // missing elements the format requires.
 template <class Node> void ReadState(const Node& node, InfluenceActivatorState& state) {
@@ -85,12 +78,6 @@ template <class Node> void ReadState(const Node& node, InfluenceActivatorState& 
   state.damage = damage;
 }
 
-std::wstring IndexText(const int& value) {
-  return std::to_wstring(value);
-}
-std::wstring ListText(const std::vector<int>& list) {
-  return JoinTexts<int>(list, &IndexText);
-}
 std::wstring PistonText(const e_PistonState& piston) {
   return piston == e_PistonState_Open ? L"open" : L"closed";
 }
@@ -117,12 +104,9 @@ void InfluenceActivatorState::SaveImpl(tsr::XmlNode& node) const {
   tsr::RefCounterPtr<tsr::XmlNode> lists;
   node.AddChild(c_Xml_ActivatorConnections, lists);
   for (std::size_t i = 0; i < connections.size(); ++i)
-    lists->SetString(L"Activator" + std::to_wstring(i), ListText(connections[i]), false);
-  std::wstring insertedText;
-  for (std::size_t i = 0; i < inserted.size(); ++i)
-    insertedText += (i ? L"," : L"") + std::wstring(inserted[i] ? L"true" : L"false");
-  node.SetString(c_Xml_ActivatorsStates, insertedText, false);
-  node.SetString(c_Xml_PistonStates, JoinTexts<e_PistonState>(pistons, &PistonText), false);
+    lists->SetString(L"Activator" + std::to_wstring(i), JoinIntList(connections[i]), false);
+  node.SetString(c_Xml_ActivatorsStates, JoinFlagList(inserted), false);
+  node.SetString(c_Xml_PistonStates, JoinList(pistons, &PistonText), false);
 }
 
 bool InfluenceActivatorState::IsSolvedImpl() const {

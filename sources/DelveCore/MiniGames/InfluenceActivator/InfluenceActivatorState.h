@@ -27,8 +27,6 @@ public:
   std::vector<std::vector<int>> connections;
   std::vector<e_PistonState> pistons;
   std::vector<bool> inserted;
-  // Why the loaded keys cannot be played; empty when they can.
-  std::wstring damage;
 
   // Throws when "ActivatorConnections" or an activator's list is missing or
   // empty; keys that do not convert or do not fit leave a damage note.

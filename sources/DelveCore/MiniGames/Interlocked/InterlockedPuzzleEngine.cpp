@@ -190,7 +190,7 @@ void InterlockedPuzzleEngine::RestartGame() {
 void InterlockedPuzzleEngine::SetGameState(MinigameState& state) {
   InterlockedState& given = static_cast<InterlockedState&>(state);
   const bool fresh = given.selectedConfiguration == -1 && given.pieceStates.empty() && given.damage.empty();
-  if (&given != m_state.Get() && !KeepGivenState(c_Kind, fresh, [&] { return CheckState(given); })) {
+  if (&given != m_state.Get() && !KeepGivenState(c_Kind, given, fresh, [&] { return CheckState(given); })) {
     given.selectedConfiguration = m_state->selectedConfiguration;
     given.pieceStates = m_state->pieceStates;
     given.damage.clear();
@@ -202,8 +202,6 @@ void InterlockedPuzzleEngine::SetGameState(MinigameState& state) {
 }
 
 std::wstring InterlockedPuzzleEngine::CheckState(const InterlockedState& state) const {
-  if (!state.damage.empty())
-    return state.damage;
   if (static_cast<unsigned>(state.selectedConfiguration) >= m_configurations.size())
     return L"level index out of range";
   const InterlockedConfiguration& level =

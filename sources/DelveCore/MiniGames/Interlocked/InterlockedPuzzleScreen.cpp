@@ -64,10 +64,7 @@ void InterlockedPuzzleScreen::ShowInstructions(float delay) {
 }
 
 void InterlockedPuzzleScreen::Recreate(tsr::ProgressInfo progress) {
-  tsr::RefCounterPtr<InterlockedPuzzleScreen> replacement =
-      new InterlockedPuzzleScreen(GetScreenManager(), m_path, progress);
-  replacement->SetGameState(m_engine.GetGameState());
-  HandleRecreate(replacement.Get());
+  RecreateWith<InterlockedPuzzleScreen>(GetScreenManager(), m_path, progress);
 }
 
 void InterlockedPuzzleScreen::OnAction(e_InterlockedAction action, int piece) {

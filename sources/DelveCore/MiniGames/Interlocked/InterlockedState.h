@@ -24,8 +24,6 @@ public:
 
   std::vector<InterlockedPieceState> pieceStates;
   int selectedConfiguration = -1;
-  // Why the loaded keys cannot be used; empty when they can.
-  std::wstring damage;
 
   void SetTutorShown() { m_tutorShown = true; }
   bool WasTutorShown() const { return m_tutorShown; }

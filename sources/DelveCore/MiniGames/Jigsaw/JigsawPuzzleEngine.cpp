@@ -181,7 +181,7 @@ void JigsawPuzzleEngine::RestartGame() {
 void JigsawPuzzleEngine::SetGameState(MinigameState& state) {
   JigsawState& given = static_cast<JigsawState&>(state);
   const bool fresh = given.selectedConfiguration == -1 && given.gameField.empty() && given.damage.empty();
-  if (&given != m_state.Get() && !KeepGivenState(c_Kind, fresh, [&] { return CheckState(given); })) {
+  if (&given != m_state.Get() && !KeepGivenState(c_Kind, given, fresh, [&] { return CheckState(given); })) {
     given.selectedConfiguration = m_state->selectedConfiguration;
     given.gameField = m_state->gameField;
     given.damage.clear();
@@ -195,8 +195,6 @@ void JigsawPuzzleEngine::SetGameState(MinigameState& state) {
 }
 
 std::wstring JigsawPuzzleEngine::CheckState(const JigsawState& state) const {
-  if (!state.damage.empty())
-    return state.damage;
   if (static_cast<unsigned>(state.selectedConfiguration) >= m_configurations.size())
     return L"level index out of range";
   const JigsawConfiguration& level = m_configurations[static_cast<std::size_t>(state.selectedConfiguration)];

@@ -4,16 +4,7 @@
 
 namespace DelveCore {
 
-void JigsawPuzzleLoader::CreateGameScreen(Location& /*location*/, GameState& /*gameState*/,
-                                          tsr::ScreenManager& manager, tsr::ProgressInfo progress,
-                                          tsr::ScreenRefCounterPtr<MinigameScreen>& out) {
-  MakeScreen<JigsawPuzzleScreen>(L"Jigsaw", manager, progress, out);
-}
-
-void JigsawTangramPuzzleLoader::CreateGameScreen(Location& location, GameState& /*gameState*/,
-                                                 tsr::ScreenManager& manager, tsr::ProgressInfo progress,
-                                                 tsr::ScreenRefCounterPtr<MinigameScreen>& out) {
-  MakeScreen<JigsawTangramPuzzleScreen>(L"JigsawTangram", manager, progress, out, location);
-}
+template class PuzzleLoaderT<JigsawState, JigsawPuzzleScreen>;
+template class PuzzleLoaderT<JigsawState, JigsawTangramPuzzleScreen>;
 
 } // namespace DelveCore

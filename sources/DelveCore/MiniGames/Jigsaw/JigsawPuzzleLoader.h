@@ -5,18 +5,22 @@
 
 namespace DelveCore {
 
+class JigsawPuzzleScreen;
+class JigsawTangramPuzzleScreen;
+
+extern template class PuzzleLoaderT<JigsawState, JigsawPuzzleScreen>;
+extern template class PuzzleLoaderT<JigsawState, JigsawTangramPuzzleScreen>;
+
 // "Jigsaw".
-class JigsawPuzzleLoader : public MinigameLoaderT<JigsawState> {
+class JigsawPuzzleLoader : public PuzzleLoaderT<JigsawState, JigsawPuzzleScreen> {
 public:
-  void CreateGameScreen(Location& location, GameState& gameState, tsr::ScreenManager& manager,
-                        tsr::ProgressInfo progress, tsr::ScreenRefCounterPtr<MinigameScreen>& out) override;
+  JigsawPuzzleLoader() : PuzzleLoaderT(L"Jigsaw") {}
 };
 
 // "JigsawTangram": the jigsaw with its light show in the mini-game's location.
-class JigsawTangramPuzzleLoader : public MinigameLoaderT<JigsawState> {
+class JigsawTangramPuzzleLoader : public PuzzleLoaderT<JigsawState, JigsawTangramPuzzleScreen> {
 public:
-  void CreateGameScreen(Location& location, GameState& gameState, tsr::ScreenManager& manager,
-                        tsr::ProgressInfo progress, tsr::ScreenRefCounterPtr<MinigameScreen>& out) override;
+  JigsawTangramPuzzleLoader() : PuzzleLoaderT(L"JigsawTangram") {}
 };
 
 } // namespace DelveCore

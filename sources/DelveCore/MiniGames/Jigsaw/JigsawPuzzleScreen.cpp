@@ -48,10 +48,7 @@ void JigsawPuzzleScreen::OnTileAction(e_JigsawAction action) {
 }
 
 void JigsawPuzzleScreen::Recreate(tsr::ProgressInfo progress) {
-  tsr::RefCounterPtr<JigsawPuzzleScreen> replacement =
-      new JigsawPuzzleScreen(GetScreenManager(), m_path, progress);
-  replacement->SetGameState(m_engine.GetGameState());
-  HandleRecreate(replacement.Get());
+  RecreateWith<JigsawPuzzleScreen>(GetScreenManager(), m_path, progress);
 }
 
 } // namespace DelveCore

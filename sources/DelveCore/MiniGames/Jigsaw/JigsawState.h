@@ -17,8 +17,6 @@ public:
   int selectedConfiguration = -1;
   // Drawing order: fixed groups first, the dragged group last.
   std::vector<JigsawTileGroup> gameField;
-  // Why the loaded keys cannot be used; empty when they can.
-  std::wstring damage;
 
   const std::vector<JigsawTileGroup>& GameField() const { return gameField; }
 

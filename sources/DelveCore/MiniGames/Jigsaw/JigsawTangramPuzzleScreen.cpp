@@ -214,10 +214,7 @@ void JigsawTangramPuzzleScreen::OnRenderScene(LocLayer& layer, e_RenderZOrder or
 }
 
 void JigsawTangramPuzzleScreen::Recreate(tsr::ProgressInfo progress) {
-  tsr::RefCounterPtr<JigsawTangramPuzzleScreen> replacement =
-      new JigsawTangramPuzzleScreen(*m_location, GetScreenManager(), GetPath(), progress);
-  replacement->SetGameState(GetJigsawEngine().GetGameState());
-  HandleRecreate(replacement.Get());
+  RecreateWith<JigsawTangramPuzzleScreen>(*m_location, GetScreenManager(), GetPath(), progress);
 }
 
 } // namespace DelveCore

@@ -112,11 +112,10 @@ void MazePuzzleScreen::OnMouseLeave(tsr::MouseInput& /*input*/) {
 }
 
 void MazePuzzleScreen::Recreate(tsr::ProgressInfo progress) {
-  tsr::RefCounterPtr<MazePuzzleScreen> replacement =
-      m_location ? new MazePuzzleScreen(*m_location, GetScreenManager(), m_path, progress)
-                 : new MazePuzzleScreen(m_area, GetScreenManager(), m_path, progress);
-  replacement->SetGameState(m_engine.GetGameState());
-  HandleRecreate(replacement.Get());
+  if (m_location)
+    RecreateWith<MazePuzzleScreen>(*m_location, GetScreenManager(), m_path, progress);
+  else
+    RecreateWith<MazePuzzleScreen>(m_area, GetScreenManager(), m_path, progress);
 }
 
 } // namespace DelveCore

@@ -12,8 +12,6 @@ class MazeState : public MinigameState {
 public:
   // (-1, -1) while unset.
   tsr::PointT<float> currentPosition{-1.0f, -1.0f};
-  // Why the loaded keys cannot be used; empty when they can.
-  std::wstring damage;
 
 protected:
   void LoadImpl(const tsr::XmlNode& node) override;

@@ -4,10 +4,6 @@
 
 namespace DelveCore {
 
-void PivotPuzzleLoader::CreateGameScreen(Location& location, GameState& gameState,
-                                         tsr::ScreenManager& manager, tsr::ProgressInfo progress,
-                                         tsr::ScreenRefCounterPtr<MinigameScreen>& out) {
-  MakeScreen<PivotPuzzleScreen>(L"Pivot", manager, progress, out, location, gameState);
-}
+template class PuzzleLoaderT<PivotState, PivotPuzzleScreen>;
 
 } // namespace DelveCore

@@ -5,12 +5,15 @@
 
 namespace DelveCore {
 
+class PivotPuzzleScreen;
+
+extern template class PuzzleLoaderT<PivotState, PivotPuzzleScreen>;
+
 // "Pivot": the mechanism over the mini-game's location, with keys from the
 // game state's inventory.
-class PivotPuzzleLoader : public MinigameLoaderT<PivotState> {
+class PivotPuzzleLoader : public PuzzleLoaderT<PivotState, PivotPuzzleScreen> {
 public:
-  void CreateGameScreen(Location& location, GameState& gameState, tsr::ScreenManager& manager,
-                        tsr::ProgressInfo progress, tsr::ScreenRefCounterPtr<MinigameScreen>& out) override;
+  PivotPuzzleLoader() : PuzzleLoaderT(L"Pivot") {}
 };
 
 } // namespace DelveCore

@@ -43,13 +43,8 @@ void PivotState::LoadImpl(const tsr::XmlNode& node) {
 }
 
 void PivotState::SaveImpl(tsr::XmlNode& node) const {
-  std::wstring keys, positions;
-  for (std::size_t i = 0; i < keyStates.size(); ++i)
-    keys += (i ? L"," : L"") + std::wstring(keyStates[i] ? L"true" : L"false");
-  for (std::size_t i = 0; i < diskPositions.size(); ++i)
-    positions += (i ? L"," : L"") + std::to_wstring(diskPositions[i]);
-  node.SetString(c_Xml_KeyStates, keys, false);
-  node.SetString(c_Xml_DiskPositions, positions, false);
+  node.SetString(c_Xml_KeyStates, JoinFlagList(keyStates), false);
+  node.SetString(c_Xml_DiskPositions, JoinIntList(diskPositions), false);
 }
 
 bool PivotState::IsSolvedImpl() const {

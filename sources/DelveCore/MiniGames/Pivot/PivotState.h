@@ -12,8 +12,6 @@ class PivotState : public MinigameState {
 public:
   std::vector<int> diskPositions;
   std::vector<bool> keyStates;
-  // Why the loaded keys cannot be played; empty when they can.
-  std::wstring damage;
 
 protected:
   void LoadImpl(const tsr::XmlNode& node) override;

@@ -87,7 +87,7 @@ void SlidingPuzzleEngine::LoadConfiguration(const tsr::SettingsNode& node) {
 void SlidingPuzzleEngine::SetGameState(MinigameState& state) {
   SlidingState& given = static_cast<SlidingState&>(state);
   const bool fresh = given.selectedConfiguration == -1 && given.damage.empty() && given.gameField.empty();
-  if (&given != m_state.Get() && !KeepGivenState(c_Kind, fresh, [&] { return CheckState(given); })) {
+  if (&given != m_state.Get() && !KeepGivenState(c_Kind, given, fresh, [&] { return CheckState(given); })) {
     given.selectedConfiguration = m_state->selectedConfiguration;
     given.gameField = m_state->gameField;
     given.fieldSize = m_state->fieldSize;
@@ -97,8 +97,6 @@ void SlidingPuzzleEngine::SetGameState(MinigameState& state) {
 }
 
 std::wstring SlidingPuzzleEngine::CheckState(const SlidingState& state) const {
-  if (!state.damage.empty())
-    return state.damage;
   if (static_cast<unsigned>(state.selectedConfiguration) >= m_levels.size())
     return L"level index out of range";
   const SlidingPuzzleConfiguration& level = m_levels[static_cast<std::size_t>(state.selectedConfiguration)];

@@ -186,10 +186,7 @@ void SlidingPuzzleScreen::SetGameState(MinigameState& state) {
 }
 
 void SlidingPuzzleScreen::Recreate(tsr::ProgressInfo progress) {
-  tsr::RefCounterPtr<SlidingPuzzleScreen> replacement =
-      new SlidingPuzzleScreen(GetScreenManager(), m_path, progress);
-  replacement->SetGameState(m_engine.GetGameState());
-  HandleRecreate(replacement.Get());
+  RecreateWith<SlidingPuzzleScreen>(GetScreenManager(), m_path, progress);
 }
 
 } // namespace DelveCore

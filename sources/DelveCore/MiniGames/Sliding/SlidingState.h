@@ -15,8 +15,6 @@ public:
   int selectedConfiguration = -1;
   std::vector<SlidingPuzzleTile> gameField;
   tsr::PointT<int> fieldSize{0, 0};
-  // Why the loaded keys cannot be used; empty when they can.
-  std::wstring damage;
 
 protected:
   void LoadImpl(const tsr::XmlNode& node) override;

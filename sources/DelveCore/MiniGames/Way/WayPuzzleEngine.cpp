@@ -248,8 +248,6 @@ const WayPuzzleEngine::WayConfiguration* WayPuzzleEngine::Selected() const {
 }
 
 std::wstring WayPuzzleEngine::CheckState(const WayState& state) const {
-  if (!state.damage.empty())
-    return state.damage;
   if (static_cast<unsigned>(state.selectedConfiguration) >= m_configurations.size())
     return L"level index out of range";
   if (state.gameFieldSize != m_fieldSize)
@@ -279,7 +277,7 @@ void WayPuzzleEngine::SetGameState(MinigameState& state) {
   WayState& given = static_cast<WayState&>(state);
   const bool fresh = given.selectedConfiguration == -1 && given.damage.empty() && given.gameField.empty();
   if (&given != m_state.Get() && !given.IsSolved() &&
-      !KeepGivenState(c_Kind, fresh, [&] { return CheckState(given); })) {
+      !KeepGivenState(c_Kind, given, fresh, [&] { return CheckState(given); })) {
     given.selectedConfiguration = m_state->selectedConfiguration;
     given.gameFieldSize = m_state->gameFieldSize;
     given.gameField = m_state->gameField;

@@ -4,10 +4,6 @@
 
 namespace DelveCore {
 
-void WayPuzzleLoader::CreateGameScreen(Location& /*location*/, GameState& /*gameState*/,
-                                       tsr::ScreenManager& manager, tsr::ProgressInfo progress,
-                                       tsr::ScreenRefCounterPtr<MinigameScreen>& out) {
-  MakeScreen<WayPuzzleScreen>(L"Way", manager, progress, out);
-}
+template class PuzzleLoaderT<WayState, WayPuzzleScreen>;
 
 } // namespace DelveCore

@@ -5,11 +5,14 @@
 
 namespace DelveCore {
 
+class WayPuzzleScreen;
+
+extern template class PuzzleLoaderT<WayState, WayPuzzleScreen>;
+
 // "Way".
-class WayPuzzleLoader : public MinigameLoaderT<WayState> {
+class WayPuzzleLoader : public PuzzleLoaderT<WayState, WayPuzzleScreen> {
 public:
-  void CreateGameScreen(Location& location, GameState& gameState, tsr::ScreenManager& manager,
-                        tsr::ProgressInfo progress, tsr::ScreenRefCounterPtr<MinigameScreen>& out) override;
+  WayPuzzleLoader() : PuzzleLoaderT(L"Way") {}
 };
 
 } // namespace DelveCore

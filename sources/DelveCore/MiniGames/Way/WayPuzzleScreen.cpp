@@ -424,9 +424,7 @@ void WayPuzzleScreen::SetGameState(MinigameState& state) {
 }
 
 void WayPuzzleScreen::Recreate(tsr::ProgressInfo progress) {
-  tsr::RefCounterPtr<WayPuzzleScreen> replacement = new WayPuzzleScreen(GetScreenManager(), m_path, progress);
-  replacement->SetGameState(m_engine.GetGameState());
-  HandleRecreate(replacement.Get());
+  RecreateWith<WayPuzzleScreen>(GetScreenManager(), m_path, progress);
 }
 
 } // namespace DelveCore

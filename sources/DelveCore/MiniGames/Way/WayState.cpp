@@ -50,12 +50,8 @@ void WayState::SaveImpl(tsr::XmlNode& node) const {
   node.Set(c_Xml_GameFieldSize, gameFieldSize);
   tsr::RefCounterPtr<tsr::XmlNode> fieldNode;
   node.AddChild(c_Xml_GameField, fieldNode);
-  for (std::size_t y = 0; y < gameField.size(); ++y) {
-    std::wstring text;
-    for (std::size_t x = 0; x < gameField[y].size(); ++x)
-      text += (x ? L"," : L"") + std::to_wstring(gameField[y][x]);
-    fieldNode->SetString(RowKey(static_cast<int>(y)), text, false);
-  }
+  for (std::size_t y = 0; y < gameField.size(); ++y)
+    fieldNode->SetString(RowKey(static_cast<int>(y)), JoinIntList(gameField[y]), false);
 }
 
 } // namespace DelveCore

@@ -17,8 +17,6 @@ public:
   tsr::PointT<int> gameFieldSize{0, 0};
   // Rows (index y) of rotation steps 0 to 3 (index x).
   std::vector<std::vector<int>> gameField;
-  // Why the loaded keys cannot be used; empty when they can.
-  std::wstring damage;
 
 protected:
   void LoadImpl(const tsr::XmlNode& node) override;

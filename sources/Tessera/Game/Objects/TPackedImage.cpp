@@ -4,7 +4,8 @@
 #include <Tessera/Game/Objects/TAtlasLoader.h>
 #include <Tessera/Game/Screen.h>
 #include <Tessera/Game/TObjectRegistry.h>
-#include <Tessera/Graphics/CoordParser.h>
+
+#include "GraphicSettings.h"
 
 namespace tsr {
 
@@ -42,15 +43,7 @@ TPackedImage::~TPackedImage() {
 void TPackedImage::LoadSettings(const SettingsNode& node, PackedSprite& sprite) const {
   sprite.SetInterpolation(node.Get(L"Interpolate", true) ? e_Interpolation_Linear : e_Interpolation_Nearest);
   LoadRectPlacement(node, sprite.Placement());
-  sprite.SetColor(node.Get(L"Color", Color::White()), e_EnvColorMode_Modulate);
-  sprite.SetAlpha(node.Get(L"Alpha", 1.0f));
-  PointT<float> scale;
-  impl::CoordParser::ParseScaleString(node.GetString(L"Scale{os}", L""), scale);
-  sprite.SetScaling(scale.x, scale.y);
-  PointT<float> center;
-  impl::CoordParser::ParseSTString(node.GetString(L"RotationCenter", L"0.5,0.5"), center);
-  sprite.SetRotationCenter(center.x, center.y);
-  sprite.SetRotationAngle(node.Get(L"RotateAngle", 0.0f));
+  impl::LoadGraphicSettings(node, sprite);
 }
 
 RefCounterPtr<SpriteBase> TPackedImage::GetSprite() const {

@@ -2,9 +2,10 @@
 
 #include <Tessera/Game/GraphicCache.h>
 #include <Tessera/Game/Screen.h>
-#include <Tessera/Graphics/CoordParser.h>
 #include <Tessera/Graphics/Texture.h>
 #include <Tessera/Nucleus/Exception.h>
+
+#include "GraphicSettings.h"
 
 #include <algorithm>
 
@@ -58,15 +59,7 @@ void TSpriteBase::CreateSprite(const SettingsNode& node, const std::wstring& sou
   texture->SetTexturePriority(node.Get(L"TexturePriority", GetScreen().GetTexturePriority()), true);
   made->SetFrame(std::max(1.0f, node.Get(L"StartFrame", 1.0f)) - 1);
   LoadRectPlacement(node, made->Placement());
-  made->SetColor(node.Get(L"Color", Color::White()), e_EnvColorMode_Modulate);
-  made->SetAlpha(node.Get(L"Alpha", 1.0f));
-  PointT<float> scale;
-  impl::CoordParser::ParseScaleString(node.GetString(L"Scale{os}", L""), scale);
-  made->SetScaling(scale.x, scale.y);
-  PointT<float> center;
-  impl::CoordParser::ParseSTString(node.GetString(L"RotationCenter", L"0.5,0.5"), center);
-  made->SetRotationCenter(center.x, center.y);
-  made->SetRotationAngle(node.Get(L"RotateAngle", 0.0f));
+  impl::LoadGraphicSettings(node, *made);
   sprite = made;
 }
 

@@ -4,9 +4,10 @@
 #include <Tessera/Game/ImageTilesLoaderFromCache.h>
 #include <Tessera/Game/Screen.h>
 #include <Tessera/Game/TObjectRegistry.h>
-#include <Tessera/Graphics/CoordParser.h>
 #include <Tessera/Graphics/Texture.h>
 #include <Tessera/Imaging/Image.h>
+
+#include "GraphicSettings.h"
 
 namespace tsr {
 
@@ -53,15 +54,7 @@ void TTiledImage::Initialize(SettingsNode& node, ImageTilesLoader& loader) {
   m_sprite->SetTexturePriority(node.Get(L"TexturePriority", GetScreen().GetTexturePriority()), true);
   LoadRectPlacement(node, m_sprite->Placement());
   m_sprite->Placement().SetPositionCensor(AsPositionCensor());
-  m_sprite->SetColor(node.Get(L"Color", Color::White()), e_EnvColorMode_Modulate);
-  m_sprite->SetAlpha(node.Get(L"Alpha", 1.0f));
-  PointT<float> scale;
-  impl::CoordParser::ParseScaleString(node.GetString(L"Scale{os}", L""), scale);
-  m_sprite->SetScaling(scale.x, scale.y);
-  PointT<float> center;
-  impl::CoordParser::ParseSTString(node.GetString(L"RotationCenter", L"0.5,0.5"), center);
-  m_sprite->SetRotationCenter(center.x, center.y);
-  m_sprite->SetRotationAngle(node.Get(L"RotateAngle", 0.0f));
+  impl::LoadGraphicSettings(node, *m_sprite);
 }
 
 void TTiledImage::UpdateLocalizedResources() {

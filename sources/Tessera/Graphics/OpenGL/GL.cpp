@@ -105,36 +105,28 @@ void GL::CheckError(const std::string& file, unsigned int line) {
   const GLenum error = glGetError();
   if (error == GL_NO_ERROR)
     return;
-  std::wstring code;
+  struct Known {
+    GLenum error;
+    const wchar_t* code;
+    const wchar_t* description;
+  };
+  static const Known c_Known[] = {
+      {GL_INVALID_ENUM, L"GL_INVALID_ENUM",
+       L"an unacceptable value has been specified for an enumerated argument"},
+      {GL_INVALID_VALUE, L"GL_INVALID_VALUE", L"a numeric argument is out of range"},
+      {GL_INVALID_OPERATION, L"GL_INVALID_OPERATION",
+       L"the specified operation is not allowed in the current state"},
+      {GL_STACK_OVERFLOW, L"GL_STACK_OVERFLOW", L"this command would cause a stack overflow"},
+      {GL_STACK_UNDERFLOW, L"GL_STACK_UNDERFLOW", L"this command would cause a stack underflow"},
+      {GL_OUT_OF_MEMORY, L"GL_OUT_OF_MEMORY", L"there is not enough memory left to execute the command"},
+  };
+  std::wstring code = std::to_wstring(error);
   const wchar_t* description = L"no description";
-  switch (error) {
-  case GL_INVALID_ENUM:
-    code = L"GL_INVALID_ENUM";
-    description = L"an unacceptable value has been specified for an enumerated argument";
-    break;
-  case GL_INVALID_VALUE:
-    code = L"GL_INVALID_VALUE";
-    description = L"a numeric argument is out of range";
-    break;
-  case GL_INVALID_OPERATION:
-    code = L"GL_INVALID_OPERATION";
-    description = L"the specified operation is not allowed in the current state";
-    break;
-  case GL_STACK_OVERFLOW:
-    code = L"GL_STACK_OVERFLOW";
-    description = L"this command would cause a stack overflow";
-    break;
-  case GL_STACK_UNDERFLOW:
-    code = L"GL_STACK_UNDERFLOW";
-    description = L"this command would cause a stack underflow";
-    break;
-  case GL_OUT_OF_MEMORY:
-    code = L"GL_OUT_OF_MEMORY";
-    description = L"there is not enough memory left to execute the command";
-    break;
-  default:
-    code = std::to_wstring(error);
-    break;
+  for (const Known& known : c_Known) {
+    if (known.error == error) {
+      code = known.code;
+      description = known.description;
+    }
   }
   const std::size_t slash = file.find_last_of("\\/");
   const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
@@ -146,8 +138,22 @@ namespace {
 bool IsPowerOfTwo(int v) {
   return v > 0 && (v & (v - 1)) == 0;
 }
+// The S3TC format of a DXT type (both its internal format and its pixel
+// format); 0 for any other type.
+GLenum DxtFormat(e_PixelType type) {
+  switch (type) {
+  case e_PixelType_DXT1:
+    return GL_COMPRESSED_RGB_S3TC_DXT1_EXT;
+  case e_PixelType_DXT3:
+    return GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
+  case e_PixelType_DXT5:
+    return GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
+  default:
+    return 0;
+  }
+}
 bool IsDXT(e_PixelType type) {
-  return type == e_PixelType_DXT1 || type == e_PixelType_DXT3 || type == e_PixelType_DXT5;
+  return DxtFormat(type) != 0;
 }
 GLint MaxTextureSize() {
   GLint size = 0;
@@ -286,6 +292,8 @@ unsigned GL::GetGLInternalFormat(e_PixelType type, const GLTexTarget& target, bo
   auto pick = [column](unsigned none, unsigned driver, unsigned reduction) {
     return column == 0 ? none : column == 1 ? driver : reduction;
   };
+  if (IsDXT(type))
+    return DxtFormat(type);
   switch (type) {
   case e_PixelType_RGBX8:
     return pick(GL_RGB8, GL_COMPRESSED_RGB, GL_RGB4);
@@ -299,18 +307,14 @@ unsigned GL::GetGLInternalFormat(e_PixelType type, const GLTexTarget& target, bo
     return pick(GL_LUMINANCE8_ALPHA8, GL_LUMINANCE4_ALPHA4, GL_LUMINANCE4_ALPHA4);
   case e_PixelType_Luminance:
     return GL_LUMINANCE8;
-  case e_PixelType_DXT1:
-    return GL_COMPRESSED_RGB_S3TC_DXT1_EXT;
-  case e_PixelType_DXT3:
-    return GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
-  case e_PixelType_DXT5:
-    return GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
   default:
     return pick(GL_RGBA8, GL_COMPRESSED_RGBA, GL_RGBA4);
   }
 }
 
 unsigned GL::GetGLPixelType(e_PixelType type) {
+  if (IsDXT(type))
+    return DxtFormat(type);
   switch (type) {
   case e_PixelType_RGB8:
   case e_PixelType_RGB565:
@@ -319,12 +323,6 @@ unsigned GL::GetGLPixelType(e_PixelType type) {
     return GL_LUMINANCE_ALPHA;
   case e_PixelType_Luminance:
     return GL_LUMINANCE;
-  case e_PixelType_DXT1:
-    return GL_COMPRESSED_RGB_S3TC_DXT1_EXT;
-  case e_PixelType_DXT3:
-    return GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
-  case e_PixelType_DXT5:
-    return GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
   default:
     return GL_RGBA;
   }
