@@ -640,21 +640,17 @@ TEST_F(LocationScreenTest, TheFlashlightMovesOntoItsTarget) {
 
 namespace {
 
-std::string ObjectName(const DelveCore::LocObject* object) {
-  return object ? tsr::CharConv::WToA(object->Design().GetReferenceName(false)) : "null";
-}
+using loctest::Names;
+using loctest::Name;
 
 class DropRecorder : public DelveCore::LocationEventSink {
 public:
   void OnDragObjectDropped(Location&,
                            const std::pair<DelveCore::LocDrag*, DelveCore::LocDrop*>& drop) override {
-    events.push_back("dropped " + ObjectName(drop.first) + " on " + ObjectName(drop.second));
+    events.push_back("dropped " + Name(drop.first) + " on " + Name(drop.second));
   }
   void OnDragObjectDroppedWrong(Location&, DroppedWrongEvent* event) override {
-    std::string hits;
-    for (const RefCounterPtr<DelveCore::LocObject>& hit : event->hitObjects)
-      hits += (hits.empty() ? "" : ",") + ObjectName(hit.Get());
-    events.push_back("wrong " + ObjectName(event->drag) + " [" + hits + "]");
+    events.push_back("wrong " + Name(event->drag) + " [" + Names(event->hitObjects) + "]");
   }
   std::vector<std::string> events;
 };
