@@ -2,6 +2,7 @@
 // dragged together in the cellar, the two questions, and "CustomAction"
 // live and while a replay searches for its checkpoint.
 #include "DelveCore/Game/GameScriptFunctionTestSupport.h"
+#include "Support/TestSupport.h"
 #include "Tessera/Game/ScreenTreeSupport.h"
 
 #include <DelveCore/Game/GameExtraSettingsObserver.h>
@@ -24,33 +25,7 @@ namespace {
 
 using tsr::RefCounterPtr;
 
-// Sets an environment variable for the scope (null: unset) and restores it.
-class ScopedEnv {
-public:
-  ScopedEnv(const char* name, const char* value) : m_name(name) {
-    if (const char* old = std::getenv(name)) {
-      m_had = true;
-      m_old = old;
-    }
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (m_had)
-      setenv(m_name, m_old.c_str(), 1);
-    else
-      unsetenv(m_name);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-  const char* m_name;
-  bool m_had = false;
-  std::string m_old;
-};
+using mwtest::ScopedEnv;
 
 // Answers the question shown after a few frames: a key, or a click at a window point.
 class Answerer : public tsr::ScreenManagerEventSink {

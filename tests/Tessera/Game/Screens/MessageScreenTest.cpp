@@ -1,4 +1,5 @@
 #include "Tessera/Game/Objects/ControlTestSupport.h"
+#include "Support/TestSupport.h"
 #include "Tessera/Game/ScreenTreeSupport.h"
 
 #include <Tessera/Data/ResourceLocator.h>
@@ -48,29 +49,7 @@ std::string ProjectXml() {
          "</Popups></project>";
 }
 
-// Sets or clears an environment variable for the scope.
-class ScopedEnv {
-public:
-  ScopedEnv(const char* name, const char* value) : m_name(name) {
-    if (const char* old = std::getenv(name))
-      m_old = old, m_had = true;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (m_had)
-      setenv(m_name, m_old.c_str(), 1);
-    else
-      unsetenv(m_name);
-  }
-
-private:
-  const char* m_name;
-  std::string m_old;
-  bool m_had = false;
-};
+using mwtest::ScopedEnv;
 
 class MessageScreenTest : public ControlFixture {
 protected:
