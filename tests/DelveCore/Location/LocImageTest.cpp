@@ -1,5 +1,6 @@
 // Location images drawn by OpenGL in a real window (under Xvfb in the tests).
 #include "DelveCore/Location/BackBufferPixels.h"
+#include "Support/ErrorOf.h"
 #include "DelveCore/Location/LocationTestSupport.h"
 
 #include <DelveCore/Location/LocImage.h>
@@ -66,6 +67,8 @@ public:
 private:
   const LocLayer& m_layer;
 };
+
+using mwtest::ErrorOf;
 
 class LocImageTest : public ::testing::Test {
 protected:
@@ -138,14 +141,6 @@ protected:
   std::string Log() {
     tsr::DebugLog::Instance().CloseStreams();
     return mwtest::ReadFile(temp.File("appdata/ProgramLog/Current/tsr1-debug.log"));
-  }
-  static std::wstring ErrorOf(const std::function<void()>& call) {
-    try {
-      call();
-    } catch (const tsr::Exception& e) {
-      return e.GetText();
-    }
-    return L"no error";
   }
 
   mwtest::TempDir temp;
