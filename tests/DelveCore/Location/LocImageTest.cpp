@@ -1,5 +1,5 @@
 // Location images drawn by OpenGL in a real window (under Xvfb in the tests).
-#include "DelveCore/Location/BackBufferPixels.h"
+#include "DelveCore/Location/DrawWindowFixture.h"
 #include "Support/ErrorOf.h"
 #include "DelveCore/Location/LocationTestSupport.h"
 
@@ -70,40 +70,27 @@ private:
 
 using mwtest::ErrorOf;
 
-class LocImageTest : public ::testing::Test {
+class LocImageTest : public loctest::DrawWindowFixture {
 protected:
-  void SetUp() override {
-    try {
-      Open();
-    } catch (const tsr::Exception& e) {
-      FAIL() << tsr::CharConv::WToA(e.GetText());
-    }
-  }
+  void SetUp() override { Guarded([this] { Open(); }); }
   void Open() {
-    ASSERT_NE(nullptr, std::getenv("DISPLAY")) << "these tests need a display";
-    tsr::FrameworkSingletonFactory::DeleteAllObjects();
-    tsr::ApplicationDataStorage::Instance().SetCustomLocation(temp.WPath() + L"/appdata");
+    FreshFramework();
+    if (HasFatalFailure())
+      return;
     tsr::DebugLog::Instance().Enable(true);
     loctest::MakeLocation(temp, c_Scene, temp.File("data/GameData"));
     mwtest::WriteFile(temp.File("data/GameData/xml/framework.xml"),
                       "<framework><TSonoMusic><MainMusic/></TSonoMusic></framework>");
     tsr::ResourceLoader::Instance().SetDataDirectory(temp.WPath() + L"/data");
     root = loctest::LoadLayerFile(temp.File("data/GameData/xml/locations/3.xml"));
-    tsr::Desktop::Instance().CreateNewWindow(nullptr, tsr::VideoMode(800, 600, 32), false, false, L"Location",
-                                             window);
-    tsr::RendererFactory::Instance().CreateRenderer(*window, {tsr::e_RendererTrait_UseOpenGL}, renderer);
-    context = new tsr::GameContext(*renderer, nullptr);
+    OpenWindow(L"Location");
     screen = new TestScreen(*context);
   }
   void TearDown() override {
     images.clear();
     screen = nullptr;
-    context = nullptr;
-    renderer = nullptr;
-    window = nullptr;
     root = nullptr;
-    tsr::ResourceLoader::Instance().SetDataDirectory(L"");
-    tsr::FrameworkSingletonFactory::DeleteAllObjects();
+    DrawWindowFixture::TearDown();
   }
 
   LocLayer& Layer(const wchar_t* path) { return *root->GetChild(path); }
@@ -121,15 +108,10 @@ protected:
 
   // One frame of the whole tree; pixels in window rows from the top.
   void Frame() {
-    tsr::MessageLoop loop(false);
-    loop.ProcessMessages(false);
-    renderer->Begin2DScene();
-    renderer->ClearScene(tsr::Color::Black());
-    root->SignalCalcScene(1.0f / 60, true);
-    root->SignalRenderScene(DelveCore::e_RenderZOrder_Layer, true);
-    renderer->End2DScene();
-    pixels.Read();
-    renderer->Display();
+    DrawFrame(tsr::Color::Black(), [this] {
+      root->SignalCalcScene(1.0f / 60, true);
+      root->SignalRenderScene(DelveCore::e_RenderZOrder_Layer, true);
+    });
   }
   loctest::Rgb At(int x, int y) const { return pixels.At(x, y); }
   void Put(const std::string& relative, const std::string& bytes) {
@@ -143,14 +125,9 @@ protected:
     return mwtest::ReadFile(temp.File("appdata/ProgramLog/Current/tsr1-debug.log"));
   }
 
-  mwtest::TempDir temp;
   RefCounterPtr<LocLayer> root;
-  RefCounterPtr<tsr::Window> window;
-  RefCounterPtr<tsr::Renderer> renderer;
-  RefCounterPtr<tsr::GameContext> context;
   RefCounterPtr<TestScreen> screen;
   std::vector<RefCounterPtr<LocImage>> images;
-  loctest::BackBufferPixels pixels;
 };
 
 TEST_F(LocImageTest, DrawsItsSubtreeInPassZeroButNeverTheMask) {
