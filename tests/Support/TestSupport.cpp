@@ -85,24 +85,6 @@ int RunProgram(const std::vector<std::string>& args, const std::string& outFile,
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-ScopedEnv::ScopedEnv(const char* name, const char* value) : m_name(name) {
-  if (const char* old = std::getenv(name)) {
-    m_had = true;
-    m_old = old;
-  }
-  if (value)
-    setenv(name, value, 1);
-  else
-    unsetenv(name);
-}
-
-ScopedEnv::~ScopedEnv() {
-  if (m_had)
-    setenv(m_name.c_str(), m_old.c_str(), 1);
-  else
-    unsetenv(m_name.c_str());
-}
-
 PrivateDisplay::PrivateDisplay() {
   int fds[2];
   if (pipe(fds) != 0)

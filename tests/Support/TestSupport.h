@@ -39,21 +39,6 @@ std::string BuiltPath(const std::string& name);
 int RunProgram(const std::vector<std::string>& args, const std::string& outFile = std::string(),
                const std::string& errFile = std::string());
 
-// Sets an environment variable (null: unsets it) until it goes, then puts
-// back what was there.
-class ScopedEnv {
-public:
-  ScopedEnv(const char* name, const char* value);
-  ~ScopedEnv();
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-  std::string m_name;
-  std::string m_old;
-  bool m_had = false;
-};
-
 // A virtual display of its own (Xvfb, 1280x1024x24) for programs that must
 // keep the input focus: no other test's window appears on it. Name() is
 // empty when Xvfb could not start.

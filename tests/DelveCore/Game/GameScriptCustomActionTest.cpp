@@ -2,7 +2,7 @@
 // dragged together in the cellar, the two questions, and "CustomAction"
 // live and while a replay searches for its checkpoint.
 #include "DelveCore/Game/GameScriptFunctionTestSupport.h"
-#include "Support/TestSupport.h"
+#include "Support/ScopedEnv.h"
 #include "Tessera/Game/ScreenTreeSupport.h"
 
 #include <DelveCore/Game/GameExtraSettingsObserver.h>

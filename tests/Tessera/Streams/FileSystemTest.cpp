@@ -1,4 +1,5 @@
 #include "StreamTestSupport.h"
+#include "Support/ScopedEnv.h"
 #include "Support/TestSupport.h"
 
 #include <Tessera/Nucleus/CharConv.h>
