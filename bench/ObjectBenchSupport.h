@@ -82,7 +82,8 @@ private:
 // given content) and one object <prefix><i> of that kind at each position.
 inline std::string BenchScreenXml(const std::string& kind, const std::string& templateContent,
                                   const std::string& prefix, const std::vector<tsr::PointT<int>>& positions) {
-  std::string xml = "<project><Screens><Bench><" + kind + "><" + kind + ">" + templateContent + "</" + kind + ">";
+  std::string xml =
+      "<project><Screens><Bench><" + kind + "><" + kind + ">" + templateContent + "</" + kind + ">";
   for (size_t i = 0; i < positions.size(); ++i) {
     const std::string name = prefix + std::to_string(i);
     xml += "<" + name + "><Position>left+" + std::to_string(positions[i].x) + ",top+" +

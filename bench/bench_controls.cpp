@@ -51,8 +51,8 @@ void ButtonsVsRects(benchmark::State& state, bool asScreen) {
     positions.emplace_back(static_cast<int>(RectOf(i).left), static_cast<int>(RectOf(i).top));
   const benchsupport::BenchData data(
       "bench_controls",
-      benchsupport::BenchScreenXml("TButton", "<Source>gfx/b</Source><SourceMask>rect:32,16</SourceMask>", "B",
-                                   positions),
+      benchsupport::BenchScreenXml("TButton", "<Source>gfx/b</Source><SourceMask>rect:32,16</SourceMask>",
+                                   "B", positions),
       "gfx/b_s.bmp", Bmp());
   if (!data.IsReady()) {
     state.SkipWithError("no temporary folder");

@@ -225,8 +225,8 @@ void BM_KilnEngineVsFlatLoop(benchmark::State& state) {
   if (engine.Particles() < 9500 || flat.Particles() < 9500)
     state.SkipWithError("the stream did not reach 10,000 particles");
   if (paired::Run(
-          state, [&] { return Timed(engine); }, [&] { return Timed(flat); }, "engine", "flat", "ns_per_particle",
-          1e9, 10000))
+          state, [&] { return Timed(engine); }, [&] { return Timed(flat); }, "engine", "flat",
+          "ns_per_particle", 1e9, 10000))
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 10000);
 }
 BENCHMARK(BM_KilnEngineVsFlatLoop)->UseManualTime();

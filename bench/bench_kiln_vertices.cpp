@@ -57,7 +57,8 @@ void BM_KilnVertexCopyVsPlainLoop(benchmark::State& state) {
   std::vector<FrameworkVertex> target(c_Vertices);
   if (paired::Run(
           state, [&] { return CopyThroughTheBuffer(buffer, source); },
-          [&] { return CopyPlainFields(source, target); }, "binding", "plain", "ns_per_vertex", 1e9, c_Vertices))
+          [&] { return CopyPlainFields(source, target); }, "binding", "plain", "ns_per_vertex", 1e9,
+          c_Vertices))
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * c_Vertices);
 }
 BENCHMARK(BM_KilnVertexCopyVsPlainLoop)->UseManualTime();

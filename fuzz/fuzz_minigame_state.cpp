@@ -60,8 +60,11 @@ void ConfigureAndAdopt(Engine& engine, const char* configXml, const tsr::XmlNode
 
 void Collapse(const tsr::XmlNode& node) {
   DelveCore::CollapsePuzzleEngine engine;
-  ConfigureAndAdopt<DelveCore::CollapseState>(engine, "<C><FieldSize>4, 3</FieldSize><Levels><Level><Row1>a,a,b,fixed</Row1>"
-                                   "<Row2>b,b,a</Row2><Row3>a</Row3></Level></Levels></C>", node);
+  ConfigureAndAdopt<DelveCore::CollapseState>(
+      engine,
+      "<C><FieldSize>4, 3</FieldSize><Levels><Level><Row1>a,a,b,fixed</Row1>"
+      "<Row2>b,b,a</Row2><Row3>a</Row3></Level></Levels></C>",
+      node);
   DelveCore::CollapsePuzzleEngine::Moves moves;
   for (int x = 0; x < 4; ++x) {
     engine.Click(tsr::PointT<int>(x, 0));
@@ -74,9 +77,12 @@ void Collapse(const tsr::XmlNode& node) {
 
 void Calculate(const tsr::XmlNode& node) {
   DelveCore::CalculatePuzzleEngine engine;
-  ConfigureAndAdopt<DelveCore::CalculateState>(engine, "<C><Levels><Level><DrumPositionsCount>4</DrumPositionsCount>"
-                                   "<WinningPositions>1, 2</WinningPositions><Connections><Drum1>1</Drum1>"
-                                   "<Drum2>2</Drum2></Connections></Level></Levels></C>", node);
+  ConfigureAndAdopt<DelveCore::CalculateState>(
+      engine,
+      "<C><Levels><Level><DrumPositionsCount>4</DrumPositionsCount>"
+      "<WinningPositions>1, 2</WinningPositions><Connections><Drum1>1</Drum1>"
+      "<Drum2>2</Drum2></Connections></Level></Levels></C>",
+      node);
   for (int d = 0; d < 3; ++d) {
     engine.RotateDrum(d, 1);
     engine.GetDiskPosition(d);
@@ -85,9 +91,12 @@ void Calculate(const tsr::XmlNode& node) {
 
 void Sliding(const tsr::XmlNode& node) {
   DelveCore::SlidingPuzzleEngine engine;
-  ConfigureAndAdopt<DelveCore::SlidingState>(engine, "<C><Levels><Level><GameFieldSize>2, 2</GameFieldSize><MinShuffleSteps>3"
-                                   "</MinShuffleSteps><GameField><Row1>a, b</Row1><Row2>c, empty</Row2>"
-                                   "</GameField></Level></Levels></C>", node);
+  ConfigureAndAdopt<DelveCore::SlidingState>(
+      engine,
+      "<C><Levels><Level><GameFieldSize>2, 2</GameFieldSize><MinShuffleSteps>3"
+      "</MinShuffleSteps><GameField><Row1>a, b</Row1><Row2>c, empty</Row2>"
+      "</GameField></Level></Levels></C>",
+      node);
   for (int i = 0; i < 4; ++i)
     engine.Click(tsr::PointT<int>(i % 2, i / 2));
 }

@@ -262,9 +262,10 @@ std::string SettingsXml(const locmake::LocationDesc& location,
   if (!location.particles.empty()) {
     xml << "  <Particles>\n";
     for (const locmake::ParticleDesc& particle : location.particles) {
-      xml << "    <ParticleSample><Name>" << XmlEscape(particle.name) << "</Name><File>" << XmlEscape(particle.file)
-          << "</File><Emitter>" << XmlEscape(particle.emitter) << "</Emitter><Layer>" << XmlEscape(particle.layer)
-          << "</Layer><Position>" << particle.x << ", " << particle.y << "</Position>"
+      xml << "    <ParticleSample><Name>" << XmlEscape(particle.name) << "</Name><File>"
+          << XmlEscape(particle.file) << "</File><Emitter>" << XmlEscape(particle.emitter)
+          << "</Emitter><Layer>" << XmlEscape(particle.layer) << "</Layer><Position>" << particle.x << ", "
+          << particle.y << "</Position>"
           << (particle.external ? "<StartCondition>OnExternalEvent</StartCondition>" : "")
           << "</ParticleSample>\n";
     }

@@ -1,6 +1,6 @@
 // Levels read side by side from the level and level text documents.
-#include "Support/TestSupport.h"
 #include "Support/ErrorOf.h"
+#include "Support/TestSupport.h"
 
 #include <DelveCore/Level/LevelManager.h>
 

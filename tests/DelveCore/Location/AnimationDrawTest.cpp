@@ -43,7 +43,9 @@ bool Near(const loctest::Rgb& colour, int r, int g, int b) {
 
 class AnimationDrawTest : public loctest::DrawWindowFixture {
 protected:
-  void SetUp() override { Guarded([this] { Open(); }); }
+  void SetUp() override {
+    Guarded([this] { Open(); });
+  }
   void Open() {
     FreshFramework();
     if (HasFatalFailure())

@@ -39,7 +39,8 @@ protected:
     tsr::ApplicationDataStorage::Instance().SetCustomLocation(temp.WPath() + L"/appdata");
   }
   void OpenWindow(const wchar_t* title) {
-    tsr::Desktop::Instance().CreateNewWindow(nullptr, tsr::VideoMode(800, 600, 32), false, false, title, window);
+    tsr::Desktop::Instance().CreateNewWindow(nullptr, tsr::VideoMode(800, 600, 32), false, false, title,
+                                             window);
     tsr::RendererFactory::Instance().CreateRenderer(*window, {tsr::e_RendererTrait_UseOpenGL}, renderer);
     context = new tsr::GameContext(*renderer, nullptr);
   }

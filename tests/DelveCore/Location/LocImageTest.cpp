@@ -1,7 +1,7 @@
 // Location images drawn by OpenGL in a real window (under Xvfb in the tests).
 #include "DelveCore/Location/DrawWindowFixture.h"
-#include "Support/ErrorOf.h"
 #include "DelveCore/Location/LocationTestSupport.h"
+#include "Support/ErrorOf.h"
 
 #include <DelveCore/Location/LocImage.h>
 #include <DelveCore/Location/LocLayer.h>
@@ -72,7 +72,9 @@ using mwtest::ErrorOf;
 
 class LocImageTest : public loctest::DrawWindowFixture {
 protected:
-  void SetUp() override { Guarded([this] { Open(); }); }
+  void SetUp() override {
+    Guarded([this] { Open(); });
+  }
   void Open() {
     FreshFramework();
     if (HasFatalFailure())

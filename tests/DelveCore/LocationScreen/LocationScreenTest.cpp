@@ -640,8 +640,8 @@ TEST_F(LocationScreenTest, TheFlashlightMovesOntoItsTarget) {
 
 namespace {
 
-using loctest::Names;
 using loctest::Name;
+using loctest::Names;
 
 class DropRecorder : public DelveCore::LocationEventSink {
 public:

@@ -1,5 +1,5 @@
-#include "Support/FlashStandInMovie.h"
 #include "Support/ErrorOf.h"
+#include "Support/FlashStandInMovie.h"
 #include "Support/TestSupport.h"
 
 #include <Tessera/Data/ResourceLoader.h>

@@ -1,6 +1,6 @@
+#include "Support/ScopedEnv.h"
 #include "Tessera/Game/Objects/ControlTestSupport.h"
 #include "Tessera/Game/Objects/RecordingSoundSupport.h"
-#include "Support/ScopedEnv.h"
 #include "Tessera/Game/ScreenTreeSupport.h"
 #include "Tessera/Game/Screens/ScreensTestSupport.h"
 
