@@ -1,7 +1,7 @@
 #pragma once
 // The demo window with a screen manager over its context, whose screens are
-// released before the window goes; with two languages (the default) the
-// locale offers EN (chosen) and DE.
+// released before the window goes; with two languages the locale offers EN
+// (chosen) and DE.
 #include "Support/DemoWindowFixture.h"
 #include "Support/LocaleDoubles.h"
 
@@ -12,7 +12,7 @@ namespace demotest {
 
 class DemoScreensFixture : public DemoWindowFixture {
 protected:
-  explicit DemoScreensFixture(bool twoLanguages = true) : m_twoLanguages(twoLanguages) {}
+  explicit DemoScreensFixture(bool twoLanguages = false) : m_twoLanguages(twoLanguages) {}
   void SetUp() override {
     DemoWindowFixture::SetUp();
     if (HasFatalFailure())

@@ -52,6 +52,7 @@ public:
 
 class GameDemoFixture : public demotest::DemoScreensFixture {
 protected:
+  GameDemoFixture() : DemoScreensFixture(true) {}
   void SetUp() override {
     DemoScreensFixture::SetUp();
     if (HasFatalFailure())

@@ -15,7 +15,6 @@ namespace gameuitest {
 
 class InterfaceFixture : public demotest::DemoScreensFixture {
 protected:
-  InterfaceFixture() : DemoScreensFixture(false) {}
   void SetUp() override {
     DemoScreensFixture::SetUp();
     if (HasFatalFailure())

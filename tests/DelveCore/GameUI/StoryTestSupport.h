@@ -78,6 +78,7 @@ public:
 
 class StoryFixture : public demotest::DemoScreensFixture {
 protected:
+  StoryFixture() : DemoScreensFixture(true) {}
   void SetUp() override {
     DemoScreensFixture::SetUp();
     if (HasFatalFailure())

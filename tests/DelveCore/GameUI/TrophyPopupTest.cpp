@@ -18,7 +18,6 @@ using tsr::RefCounterPtr;
 
 class TrophyPopupTest : public demotest::DemoScreensFixture {
 protected:
-  TrophyPopupTest() : DemoScreensFixture(false) {}
   void SetUp() override {
     DemoScreensFixture::SetUp();
     if (HasFatalFailure())

@@ -49,7 +49,6 @@ public:
 
 class GameCheatFlagTest : public demotest::DemoScreensFixture {
 protected:
-  GameCheatFlagTest() : DemoScreensFixture(false) {}
   void SetUp() override {
     DemoScreensFixture::SetUp();
     if (HasFatalFailure())

@@ -70,7 +70,6 @@ public:
 
 class WorkshopTowerTest : public demotest::DemoScreensFixture {
 protected:
-  WorkshopTowerTest() : DemoScreensFixture(false) {}
   void SetUp() override {
     DemoScreensFixture::SetUp();
     if (HasFatalFailure())

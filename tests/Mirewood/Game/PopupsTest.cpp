@@ -21,6 +21,7 @@ using tsr::RefCounterPtr;
 
 class PopupsTest : public demotest::DemoScreensFixture {
 protected:
+  PopupsTest() : DemoScreensFixture(true) {}
   // Shows the popup modally while the script runs; false when the script
   // was not used up.
   bool ShowWith(tsr::Screen& popup, Script& script) {

@@ -55,7 +55,6 @@ private:
 
 class MWRemarkUITest : public demotest::DemoScreensFixture {
 protected:
-  MWRemarkUITest() : DemoScreensFixture(false) {}
   void SetUp() override {
     DemoScreensFixture::SetUp();
     if (HasFatalFailure())
