@@ -43,17 +43,8 @@ bool Near(const loctest::Rgb& colour, int r, int g, int b) {
 
 class AnimationDrawTest : public loctest::DrawWindowFixture {
 protected:
-  void SetUp() override {
-    Guarded([this] { Open(); });
-  }
-  void Open() {
-    FreshFramework();
-    if (HasFatalFailure())
-      return;
-    loctest::MakeLocation(temp, c_Scene, temp.File("data/GameData"));
-    mwtest::WriteFile(temp.File("data/GameData/xml/framework.xml"),
-                      "<framework><TSonoMusic><MainMusic/></TSonoMusic><ManualScreen/></framework>");
-    tsr::ResourceLoader::Instance().SetDataDirectory(temp.WPath() + L"/data");
+  void Open() override {
+    UseLocation(c_Scene, "<framework><TSonoMusic><MainMusic/></TSonoMusic><ManualScreen/></framework>");
     host = std::make_unique<loctest::TestHost>(
         loctest::LoadLayerFile(temp.File("data/GameData/xml/locations/3.xml")), L"scene");
     host->InitializeObjects();

@@ -2,6 +2,7 @@
 // A real 800 × 600 window with the OpenGL renderer and a game context over a
 // temporary data folder, and the back buffer's pixels of the last frame.
 #include "DelveCore/Location/BackBufferPixels.h"
+#include "DelveCore/Location/LocationTestSupport.h"
 #include "Support/TestSupport.h"
 
 #include <Tessera/Data/ResourceLoader.h>
@@ -24,6 +25,14 @@ namespace loctest {
 
 class DrawWindowFixture : public ::testing::Test {
 protected:
+  // A fresh framework, then the test's own Open.
+  void SetUp() override {
+    FreshFramework();
+    if (HasFatalFailure())
+      return;
+    Guarded([this] { Open(); });
+  }
+  virtual void Open() {}
   // Runs a set-up step; a tsr::Exception it throws fails the test with its text.
   template <class Step> void Guarded(Step step) {
     try {
@@ -37,6 +46,13 @@ protected:
     ASSERT_NE(nullptr, std::getenv("DISPLAY")) << "these tests need a display";
     tsr::FrameworkSingletonFactory::DeleteAllObjects();
     tsr::ApplicationDataStorage::Instance().SetCustomLocation(temp.WPath() + L"/appdata");
+  }
+  // The data folder holds the location locmake makes of the description and
+  // the framework settings.
+  void UseLocation(const std::string& description, const std::string& frameworkXml) {
+    MakeLocation(temp, description, temp.File("data/GameData"));
+    mwtest::WriteFile(temp.File("data/GameData/xml/framework.xml"), frameworkXml);
+    tsr::ResourceLoader::Instance().SetDataDirectory(temp.WPath() + L"/data");
   }
   void OpenWindow(const wchar_t* title) {
     tsr::Desktop::Instance().CreateNewWindow(nullptr, tsr::VideoMode(800, 600, 32), false, false, title,

@@ -72,18 +72,9 @@ using mwtest::ErrorOf;
 
 class LocImageTest : public loctest::DrawWindowFixture {
 protected:
-  void SetUp() override {
-    Guarded([this] { Open(); });
-  }
-  void Open() {
-    FreshFramework();
-    if (HasFatalFailure())
-      return;
+  void Open() override {
     tsr::DebugLog::Instance().Enable(true);
-    loctest::MakeLocation(temp, c_Scene, temp.File("data/GameData"));
-    mwtest::WriteFile(temp.File("data/GameData/xml/framework.xml"),
-                      "<framework><TSonoMusic><MainMusic/></TSonoMusic></framework>");
-    tsr::ResourceLoader::Instance().SetDataDirectory(temp.WPath() + L"/data");
+    UseLocation(c_Scene, "<framework><TSonoMusic><MainMusic/></TSonoMusic></framework>");
     root = loctest::LoadLayerFile(temp.File("data/GameData/xml/locations/3.xml"));
     OpenWindow(L"Location");
     screen = new TestScreen(*context);

@@ -110,15 +110,15 @@ private:
 
 class NightDrawerTest : public loctest::DrawWindowFixture {
 protected:
-  void SetUp() override { Open(false); }
   // The test's own data, or the demo data of the build tree.
+  void Open() override { OpenImpl(false); }
   void Open(bool demo) {
-    Guarded([this, demo] { OpenImpl(demo); });
-  }
-  void OpenImpl(bool demo) {
     FreshFramework();
     if (HasFatalFailure())
       return;
+    Guarded([this, demo] { OpenImpl(demo); });
+  }
+  void OpenImpl(bool demo) {
     if (demo) {
       const char* binary = std::getenv("MW_BINARY_DIR");
       ASSERT_NE(nullptr, binary) << "the demo data lies in the build tree";
