@@ -1,5 +1,6 @@
 // Every demo location loads; entering the garden sets its bird flying and its
 // fireflies glowing. Under Xvfb, on the fixed-step clock.
+#include "DelveCore/LocationScreen/LocationScreenSupport.h"
 #include "Support/DemoWindowFixture.h"
 
 #include <DelveCore/Location/LocAnimation.h>
@@ -34,13 +35,7 @@ using tsr::RefCounterPtr;
 class DemoLocationsTest : public demotest::DemoWindowFixture {
 protected:
   void TearDown() override {
-    if (screen) {
-      if (location->IsInLoop())
-        location->EndLocationLoop();
-      screen->Dispose(false);
-    }
-    screen = nullptr;
-    location = nullptr;
+    locscreentest::CloseLocationScreen(location, screen);
     locations.reset();
     DemoWindowFixture::TearDown();
   }

@@ -2,6 +2,7 @@
 // screen tests, which own the focus): clicks injected as SDL
 // events cycle an object's flag colour, the report lists the marks in
 // English, and saving writes new files under "Flags".
+#include "DelveCore/LocationScreen/LocationScreenSupport.h"
 #include "Support/DemoScreensFixture.h"
 
 #include <DelveCore/Game/GameCheatFlag.h>
@@ -66,13 +67,7 @@ protected:
   }
   void TearDown() override {
     cheat = nullptr;
-    if (screen) {
-      if (location->IsInLoop())
-        location->EndLocationLoop();
-      screen->Dispose(false);
-    }
-    screen = nullptr;
-    location = nullptr;
+    locscreentest::CloseLocationScreen(location, screen);
     state = nullptr;
     DemoScreensFixture::TearDown();
   }

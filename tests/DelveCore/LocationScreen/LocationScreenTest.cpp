@@ -2,6 +2,7 @@
 // demo locations: drawing, visits, input injected as SDL events, tooltip and
 // snapshot. Every frame loop is bounded by a frame count.
 #include "DelveCore/Location/ObjectTestSupport.h"
+#include "DelveCore/LocationScreen/LocationScreenSupport.h"
 #include "Support/DemoWindowFixture.h"
 #include "Tessera/Window/SdlTestSupport.h"
 
@@ -99,14 +100,9 @@ protected:
     locations = std::make_unique<DelveCore::LocationManager>(tsr::ProgressInfo::NoProgress());
   }
   void TearDown() override {
-    if (screen && location) {
+    if (screen && location)
       location->RemoveSink(clicks);
-      if (location->IsInLoop())
-        location->EndLocationLoop();
-      screen->Dispose(false);
-    }
-    screen = nullptr;
-    location = nullptr;
+    locscreentest::CloseLocationScreen(location, screen);
     locations.reset();
     DemoWindowFixture::TearDown();
   }
