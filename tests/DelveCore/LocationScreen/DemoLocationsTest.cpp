@@ -40,16 +40,7 @@ protected:
     DemoWindowFixture::TearDown();
   }
   void Run();
-  void Frames(int count) {
-    for (int i = 0; i < count; ++i) {
-      renderer->Begin2DScene();
-      renderer->ClearScene(tsr::Color::Black());
-      screen->RenderScene();
-      renderer->End2DScene();
-      screen->CalcScene();
-      renderer->Display();
-    }
-  }
+  void Frames(int count) { locscreentest::DrawFrames(*renderer, *screen, count); }
 
   std::unique_ptr<DelveCore::LocationManager> locations;
   RefCounterPtr<DelveCore::Location> location;

@@ -72,15 +72,7 @@ protected:
     DemoScreensFixture::TearDown();
   }
   void Frames(int count) {
-    for (int i = 0; i < count; ++i) {
-      renderer->Begin2DScene();
-      renderer->ClearScene(tsr::Color::Black());
-      screen->RenderScene();
-      renderer->End2DScene();
-      wintest::Pump();
-      screen->CalcScene();
-      renderer->Display();
-    }
+    locscreentest::DrawFrames(*renderer, *screen, count, [] { wintest::Pump(); });
   }
   // A press and a release on the cup.
   void ClickCup() {

@@ -3,6 +3,11 @@
 #include <DelveCore/Location/Location.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
 
+#include <Tessera/Graphics/Color.h>
+#include <Tessera/Graphics/Renderer.h>
+
+#include <functional>
+
 namespace locscreentest {
 
 // Ends the location's loop when it runs and disposes of its screen; releases both.
@@ -15,6 +20,22 @@ inline void CloseLocationScreen(tsr::RefCounterPtr<DelveCore::Location>& locatio
   }
   screen = nullptr;
   location = nullptr;
+}
+
+// Frames of the screen as the frame loop runs them: drawn on black, then
+// betweenDrawAndCalc (when given), calculated and displayed.
+inline void DrawFrames(tsr::Renderer& renderer, DelveCore::LocationScreen& screen, int count,
+                       const std::function<void()>& betweenDrawAndCalc = nullptr) {
+  for (int i = 0; i < count; ++i) {
+    renderer.Begin2DScene();
+    renderer.ClearScene(tsr::Color::Black());
+    screen.RenderScene();
+    renderer.End2DScene();
+    if (betweenDrawAndCalc)
+      betweenDrawAndCalc();
+    screen.CalcScene();
+    renderer.Display();
+  }
 }
 
 } // namespace locscreentest
