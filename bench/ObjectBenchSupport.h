@@ -6,7 +6,10 @@
 #include "../tests/Tessera/Window/WindowTestDoubles.h"
 
 #include <Tessera/Data/ResourceLoader.h>
+#include <Tessera/Game/GameContext.h>
 #include <Tessera/Game/Screen.h>
+#include <Tessera/Game/TObjectList.h>
+#include <Tessera/Game/TScreen.h>
 #include <Tessera/Nucleus/ApplicationDataStorage.h>
 #include <Tessera/Nucleus/FrameworkSingleton.h>
 #include <Tessera/Window/Desktop.h>
@@ -16,6 +19,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace benchsupport {
 
@@ -72,6 +76,57 @@ private:
   std::filesystem::path m_root;
   tsr::RefCounterPtr<wintest::TestMonitor> m_monitor;
   std::unique_ptr<wintest::TestDesktop> m_desktop;
+};
+
+// The settings of a "Bench" screen: the template object `<kind>` (with the
+// given content) and one object <prefix><i> of that kind at each position.
+inline std::string BenchScreenXml(const std::string& kind, const std::string& templateContent,
+                                  const std::string& prefix, const std::vector<tsr::PointT<int>>& positions) {
+  std::string xml =
+      "<project><Screens><Bench><" + kind + "><" + kind + ">" + templateContent + "</" + kind + ">";
+  for (size_t i = 0; i < positions.size(); ++i) {
+    const std::string name = prefix + std::to_string(i);
+    xml += "<" + name + "><Position>left+" + std::to_string(positions[i].x) + ",top+" +
+           std::to_string(positions[i].y) + "</Position></" + name + ">";
+  }
+  return xml + "</" + kind + "></Bench></Screens></project>";
+}
+
+// The objects of the "Bench" screen on a texturing renderer that only counts
+// its draws: as the object list of a plain screen, or as a TScreen of the
+// same node. Active: the screen takes part in the mouse's hit tests.
+struct BenchObjects {
+  struct Options {
+    bool asScreen = false;
+    bool active = false;
+    // The renderer's primitive renderers hand the batcher their store.
+    bool directStores = false;
+  };
+
+  explicit BenchObjects(const Options& options)
+      : window(new rendertest::FakeWindow), renderer(new TexturingRenderer(*window)) {
+    renderer->keepDraws = false;
+    renderer->directStores = options.directStores;
+    context = new tsr::GameContext(*renderer, nullptr);
+    screen = new BenchScreen(*context);
+    const wchar_t* node = L"project/Screens/Bench";
+    if (options.asScreen) {
+      tscreen = new tsr::TScreen(*context, tsr::ProgressInfo::NoProgress(),
+                                 tsr::TScreenSettings(node, tsr::e_TScreenType_Screen, nullptr));
+      tscreen->SetActive(options.active);
+      list = &tscreen->GetObjects();
+    } else {
+      screen->SetActive(options.active);
+      list = tsr::TObjectList::Create(*screen, tsr::XmlPath(node), tsr::ProgressInfo::NoProgress());
+    }
+  }
+
+  tsr::RefCounterPtr<rendertest::FakeWindow> window;
+  tsr::RefCounterPtr<TexturingRenderer> renderer;
+  tsr::RefCounterPtr<tsr::GameContext> context;
+  tsr::RefCounterPtr<BenchScreen> screen;
+  tsr::RefCounterPtr<tsr::TScreen> tscreen;
+  tsr::RefCounterPtr<tsr::TObjectList> list;
 };
 
 } // namespace benchsupport

@@ -31,9 +31,7 @@ namespace {
 const int c_Buttons = 200;
 const int c_Rounds = 100;
 
-using benchsupport::BenchScreen;
 using benchsupport::TexturingRenderer;
-using benchsupport::Write;
 
 std::string Bmp() {
   return mwtest::WhiteBmp(32, 16);
@@ -48,43 +46,29 @@ RectT<float> RectOf(int i) {
 // Builds the buttons as an object list of a plain screen, or as a TScreen of
 // the same node, and draws one frame so that the hit tests see z positions.
 void ButtonsVsRects(benchmark::State& state, bool asScreen) {
-  std::string xml = "<project><Screens><Bench><TButton><TButton><Source>gfx/b</"
-                    "Source><SourceMask>rect:32,16</SourceMask></TButton>";
-  for (int i = 0; i < c_Buttons; ++i) {
-    const RectT<float> r = RectOf(i);
-    xml += "<B" + std::to_string(i) + "><Position>left+" + std::to_string(static_cast<int>(r.left)) +
-           ",top+" + std::to_string(static_cast<int>(r.top)) + "</Position></B" + std::to_string(i) + ">";
-  }
-  const benchsupport::BenchData data("bench_controls", xml + "</TButton></Bench></Screens></project>",
-                                     "gfx/b_s.bmp", Bmp());
+  std::vector<PointT<int>> positions;
+  for (int i = 0; i < c_Buttons; ++i)
+    positions.emplace_back(static_cast<int>(RectOf(i).left), static_cast<int>(RectOf(i).top));
+  const benchsupport::BenchData data(
+      "bench_controls",
+      benchsupport::BenchScreenXml("TButton", "<Source>gfx/b</Source><SourceMask>rect:32,16</SourceMask>",
+                                   "B", positions),
+      "gfx/b_s.bmp", Bmp());
   if (!data.IsReady()) {
     state.SkipWithError("no temporary folder");
     return;
   }
   {
-    RefCounterPtr<FakeWindow> window = new FakeWindow;
-    RefCounterPtr<TexturingRenderer> renderer = new TexturingRenderer(*window);
-    renderer->keepDraws = false;
-    RefCounterPtr<GameContext> context = new GameContext(*renderer, nullptr);
-    RefCounterPtr<BenchScreen> screen = new BenchScreen(*context);
-    RefCounterPtr<TScreen> tscreen;
-    RefCounterPtr<TObjectList> list;
-    if (asScreen) {
-      tscreen = new TScreen(*context, ProgressInfo::NoProgress(),
-                            TScreenSettings(L"project/Screens/Bench", e_TScreenType_Screen, nullptr));
-      tscreen->SetActive(true);
-      list = &tscreen->GetObjects();
-    } else {
-      screen->SetActive(true);
-      list = TObjectList::Create(*screen, XmlPath(L"project/Screens/Bench"), ProgressInfo::NoProgress());
-    }
+    benchsupport::BenchObjects objects({asScreen, true, false});
+    const RefCounterPtr<FakeWindow>& window = objects.window;
+    const RefCounterPtr<TexturingRenderer>& renderer = objects.renderer;
     renderer->Display();
     renderer->Begin2DScene();
-    if (tscreen) {
-      tscreen->RenderScene();
+    if (objects.tscreen) {
+      objects.tscreen->RenderScene();
     } else {
-      screen->RenderScene();
-      list->Render();
+      objects.screen->RenderScene();
+      objects.list->Render();
     }
     renderer->End2DScene();
     std::vector<RectT<float>> rects;
@@ -116,7 +100,7 @@ void ButtonsVsRects(benchmark::State& state, bool asScreen) {
       }
       return paired::Seconds(start);
     };
-    if (list->GetObjectVector().size() != static_cast<size_t>(c_Buttons))
+    if (objects.list->GetObjectVector().size() != static_cast<size_t>(c_Buttons))
       state.SkipWithError("the buttons did not load");
     else if (paired::Run(state, hitTest, plain, "buttons", "rects", "ns_per_round", 1e9, c_Rounds)) {
       if (hits != plainHits)

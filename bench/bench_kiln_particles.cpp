@@ -3,7 +3,6 @@
 // array doing the same arithmetic. Both run in every iteration, in turn.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include "../tools/kilnmake/KilnModel.h"
 #include "KilnParticles/KilnParticleEmitter.h"
 #include "KilnParticles/KilnParticleLibrary.h"
+#include "Paired.h"
 
 using namespace KilnParticles;
 
@@ -210,9 +210,9 @@ private:
 };
 
 template <typename Path> double Timed(Path& path) {
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = paired::Clock::now();
   path.Frame();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return paired::Seconds(start);
 }
 
 void BM_KilnEngineVsFlatLoop(benchmark::State& state) {
@@ -224,27 +224,10 @@ void BM_KilnEngineVsFlatLoop(benchmark::State& state) {
   }
   if (engine.Particles() < 9500 || flat.Particles() < 9500)
     state.SkipWithError("the stream did not reach 10,000 particles");
-  double engineTime = 0, flatTime = 0;
-  bool engineFirst = true;
-  for (auto _ : state) {
-    double e, f;
-    if (engineFirst) {
-      e = Timed(engine);
-      f = Timed(flat);
-    } else {
-      f = Timed(flat);
-      e = Timed(engine);
-    }
-    engineFirst = !engineFirst;
-    engineTime += e;
-    flatTime += f;
-    state.SetIterationTime(e);
-  }
-  const double particles = static_cast<double>(state.iterations()) * 10000;
-  state.SetItemsProcessed(static_cast<int64_t>(particles));
-  state.counters["engine_ns_per_particle"] = engineTime * 1e9 / particles;
-  state.counters["flat_ns_per_particle"] = flatTime * 1e9 / particles;
-  state.counters["ratio"] = flatTime > 0 ? engineTime / flatTime : 0;
+  if (paired::Run(
+          state, [&] { return Timed(engine); }, [&] { return Timed(flat); }, "engine", "flat",
+          "ns_per_particle", 1e9, 10000))
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 10000);
 }
 BENCHMARK(BM_KilnEngineVsFlatLoop)->UseManualTime();
 

@@ -1,6 +1,7 @@
 // Drawing the particle kit's particles through the binding into the batcher.
 #include "../sources/MagicKit/src/PtcModel.h"
 #include "../tests/Support/RenderTestDoubles.h"
+#include "Paired.h"
 
 #include <Tessera/Nucleus/MemoryInputStream.h>
 #include <Tessera/Particles/Magic/MP_Emitter.h>
@@ -10,7 +11,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -23,35 +23,6 @@ using namespace tsr;
 namespace {
 
 const int c_Particles = 10000;
-
-// A primitive renderer that takes the batches and draws nothing.
-class NullPrimitiveRenderer : public PrimitiveRenderer {
-public:
-  NullPrimitiveRenderer(Renderer& renderer, unsigned long count, unsigned long size, unsigned format)
-      : PrimitiveRenderer(renderer, count, size, format), m_store(count * size) {}
-  e_VertexColorFormat GetVertexColorFormat() const override { return e_VertexColorFormat_RGBA; }
-  void PrepareVertices(void*, unsigned long, e_VertexColorFormat) override {}
-  void* LockVertexBuffer(unsigned long first, unsigned long count, bool) override {
-    return first + count > m_vertexCount ? nullptr : m_store.data() + first * m_vertexSize;
-  }
-  void UnlockVertexBuffer() override {}
-  void RenderPrimitives(e_Primitive, unsigned long, unsigned long, const RenderingParams&) override {
-    PrimitiveRendererEvents::Instance().Signal(&PrimitiveRendererEventSink::OnBeforeRenderPrimitives,
-                                               static_cast<PrimitiveRenderer&>(*this));
-  }
-
-private:
-  std::vector<unsigned char> m_store;
-};
-
-class NullRenderer : public rendertest::FakeRenderer {
-public:
-  using FakeRenderer::FakeRenderer;
-  void CreatePrimitiveRenderer(unsigned long count, unsigned long size, unsigned int format,
-                               RefCounterPtr<PrimitiveRenderer>& renderer) const override {
-    renderer = new NullPrimitiveRenderer(const_cast<NullRenderer&>(*this), count, size, format);
-  }
-};
 
 // One type that keeps 10,000 still particles alive.
 std::string EffectBytes() {
@@ -85,15 +56,15 @@ struct PlainVertex {
 };
 
 double DrawThroughTheBinding(Renderer& renderer, MP_Emitter& emitter) {
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = paired::Clock::now();
   renderer.Begin2DScene();
   benchmark::DoNotOptimize(emitter.Render());
   renderer.End2DScene();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return paired::Seconds(start);
 }
 
 double WritePlainQuads(const std::vector<MAGIC_PARTICLE>& particles, std::vector<PlainVertex>& target) {
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = paired::Clock::now();
   PlainVertex* v = target.data();
   for (const MAGIC_PARTICLE& p : particles) {
     const float h = p.size * 0.5f;
@@ -107,7 +78,7 @@ double WritePlainQuads(const std::vector<MAGIC_PARTICLE>& particles, std::vector
   }
   benchmark::DoNotOptimize(target.data());
   benchmark::ClobberMemory();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return paired::Seconds(start);
 }
 
 // 10,000 particles drawn through MP_Emitter::Render into the batcher against a
@@ -122,7 +93,9 @@ void BM_MagicRenderVsPlainQuads(benchmark::State& state) {
   }
   setenv("XDG_DATA_HOME", home.data(), 1);
   RefCounterPtr<rendertest::FakeWindow> window = new rendertest::FakeWindow;
-  RefCounterPtr<NullRenderer> renderer = new NullRenderer(*window);
+  // The batches are only counted.
+  RefCounterPtr<rendertest::FakeRenderer> renderer = new rendertest::FakeRenderer(*window);
+  renderer->keepDraws = false;
   const std::string bytes = EffectBytes();
   MemoryInputStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), L"many.ptc");
   impl::MagicManager manager(*renderer, stream);
@@ -138,19 +111,11 @@ void BM_MagicRenderVsPlainQuads(benchmark::State& state) {
     return;
   }
   std::vector<PlainVertex> target(4 * particles.size());
-  double binding = 0, plain = 0;
-  for (auto _ : state) {
-    const double b = DrawThroughTheBinding(*renderer, *emitter);
-    const double p = WritePlainQuads(particles, target);
-    binding += b;
-    plain += p;
-    state.SetIterationTime(b);
-  }
-  const double count = static_cast<double>(state.iterations()) * c_Particles;
-  state.SetItemsProcessed(static_cast<int64_t>(count));
-  state.counters["binding_ns_per_particle"] = binding * 1e9 / count;
-  state.counters["plain_ns_per_particle"] = plain * 1e9 / count;
-  state.counters["ratio"] = plain > 0 ? binding / plain : 0;
+  if (paired::Run(
+          state, [&] { return DrawThroughTheBinding(*renderer, *emitter); },
+          [&] { return WritePlainQuads(particles, target); }, "binding", "plain", "ns_per_particle", 1e9,
+          c_Particles))
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * c_Particles);
   emitter.reset();
   std::error_code error;
   std::filesystem::remove_all(home.data(), error);

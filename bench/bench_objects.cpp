@@ -33,9 +33,7 @@ namespace {
 
 const int c_Objects = 500;
 
-using benchsupport::BenchScreen;
 using benchsupport::TexturingRenderer;
-using benchsupport::Write;
 
 std::string Bmp() {
   return mwtest::WhiteBmp(16, 16);
@@ -48,34 +46,22 @@ PointT<float> PositionOf(int i) {
 // Draws the objects through their list, or through a TScreen of the same
 // node (projection switch and screen rectangle included).
 void ObjectsVsSprites(benchmark::State& state, bool asScreen) {
-  std::string xml = "<project><Screens><Bench><TImage><TImage><Source>gfx/a.bmp</Source></TImage>";
-  for (int i = 0; i < c_Objects; ++i) {
-    const PointT<float> p = PositionOf(i);
-    xml += "<I" + std::to_string(i) + "><Position>left+" + std::to_string(static_cast<int>(p.x)) + ",top+" +
-           std::to_string(static_cast<int>(p.y)) + "</Position></I" + std::to_string(i) + ">";
-  }
-  const benchsupport::BenchData data("bench_objects", xml + "</TImage></Bench></Screens></project>",
-                                     "gfx/a.bmp", Bmp());
+  std::vector<PointT<int>> positions;
+  for (int i = 0; i < c_Objects; ++i)
+    positions.emplace_back(static_cast<int>(PositionOf(i).x), static_cast<int>(PositionOf(i).y));
+  const benchsupport::BenchData data(
+      "bench_objects", benchsupport::BenchScreenXml("TImage", "<Source>gfx/a.bmp</Source>", "I", positions),
+      "gfx/a.bmp", Bmp());
   if (!data.IsReady()) {
     state.SkipWithError("no temporary folder");
     return;
   }
   {
-    RefCounterPtr<FakeWindow> window = new FakeWindow;
-    RefCounterPtr<TexturingRenderer> renderer = new TexturingRenderer(*window);
-    renderer->keepDraws = false;
-    renderer->directStores = true;
-    RefCounterPtr<GameContext> context = new GameContext(*renderer, nullptr);
-    RefCounterPtr<BenchScreen> screen = new BenchScreen(*context);
-    RefCounterPtr<TScreen> tscreen;
-    RefCounterPtr<TObjectList> list;
-    if (asScreen) {
-      tscreen = new TScreen(*context, ProgressInfo::NoProgress(),
-                            TScreenSettings(L"project/Screens/Bench", e_TScreenType_Screen, nullptr));
-      list = &tscreen->GetObjects();
-    } else {
-      list = TObjectList::Create(*screen, XmlPath(L"project/Screens/Bench"), ProgressInfo::NoProgress());
-    }
+    benchsupport::BenchObjects objects({asScreen, false, true});
+    const RefCounterPtr<TexturingRenderer>& renderer = objects.renderer;
+    const RefCounterPtr<GameContext>& context = objects.context;
+    const RefCounterPtr<TScreen>& tscreen = objects.tscreen;
+    const RefCounterPtr<TObjectList>& list = objects.list;
     std::vector<RefCounterPtr<Sprite>> sprites;
     for (int i = 0; i < c_Objects; ++i) {
       RefCounterPtr<Sprite> sprite;

@@ -60,3 +60,18 @@ function(mw_include target scope)
     target_include_directories(${target} ${scope} ${ARGN})
   endif()
 endfunction()
+
+# Fails the configure when a <prefix>*.cpp of the current folder has no target:
+# every name in the global property must be added by the folder's own helper.
+# Usage: mw_check_listed(prefix property "helper line")
+function(mw_check_listed prefix property helper)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${prefix}*.cpp)
+  get_property(listed GLOBAL PROPERTY ${property})
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(src ${sources})
+    get_filename_component(name ${src} NAME_WE)
+    if(NOT name IN_LIST listed)
+      message(FATAL_ERROR "${folder}/${name}.cpp has no ${helper} line in ${folder}/CMakeLists.txt")
+    endif()
+  endforeach()
+endfunction()

@@ -37,7 +37,7 @@ void Save(const DelveCore::MinigameState& state) {
   state.Save(*out);
 }
 
-template <class Engine, class State> void Adopt(Engine& engine, const tsr::XmlNode& node) {
+template <class State, class Engine> void Adopt(Engine& engine, const tsr::XmlNode& node) {
   tsr::RefCounterPtr<State> state = new State;
   try {
     state->Load(node);
@@ -51,11 +51,20 @@ template <class Engine, class State> void Adopt(Engine& engine, const tsr::XmlNo
   Save(*state);
 }
 
+// The engine configured with one level of the given settings, then given the state.
+template <class State, class Engine>
+void ConfigureAndAdopt(Engine& engine, const char* configXml, const tsr::XmlNode& node) {
+  engine.LoadConfiguration(*Config(configXml));
+  Adopt<State>(engine, node);
+}
+
 void Collapse(const tsr::XmlNode& node) {
   DelveCore::CollapsePuzzleEngine engine;
-  engine.LoadConfiguration(*Config("<C><FieldSize>4, 3</FieldSize><Levels><Level><Row1>a,a,b,fixed</Row1>"
-                                   "<Row2>b,b,a</Row2><Row3>a</Row3></Level></Levels></C>"));
-  Adopt<DelveCore::CollapsePuzzleEngine, DelveCore::CollapseState>(engine, node);
+  ConfigureAndAdopt<DelveCore::CollapseState>(
+      engine,
+      "<C><FieldSize>4, 3</FieldSize><Levels><Level><Row1>a,a,b,fixed</Row1>"
+      "<Row2>b,b,a</Row2><Row3>a</Row3></Level></Levels></C>",
+      node);
   DelveCore::CollapsePuzzleEngine::Moves moves;
   for (int x = 0; x < 4; ++x) {
     engine.Click(tsr::PointT<int>(x, 0));
@@ -68,10 +77,12 @@ void Collapse(const tsr::XmlNode& node) {
 
 void Calculate(const tsr::XmlNode& node) {
   DelveCore::CalculatePuzzleEngine engine;
-  engine.LoadConfiguration(*Config("<C><Levels><Level><DrumPositionsCount>4</DrumPositionsCount>"
-                                   "<WinningPositions>1, 2</WinningPositions><Connections><Drum1>1</Drum1>"
-                                   "<Drum2>2</Drum2></Connections></Level></Levels></C>"));
-  Adopt<DelveCore::CalculatePuzzleEngine, DelveCore::CalculateState>(engine, node);
+  ConfigureAndAdopt<DelveCore::CalculateState>(
+      engine,
+      "<C><Levels><Level><DrumPositionsCount>4</DrumPositionsCount>"
+      "<WinningPositions>1, 2</WinningPositions><Connections><Drum1>1</Drum1>"
+      "<Drum2>2</Drum2></Connections></Level></Levels></C>",
+      node);
   for (int d = 0; d < 3; ++d) {
     engine.RotateDrum(d, 1);
     engine.GetDiskPosition(d);
@@ -80,10 +91,12 @@ void Calculate(const tsr::XmlNode& node) {
 
 void Sliding(const tsr::XmlNode& node) {
   DelveCore::SlidingPuzzleEngine engine;
-  engine.LoadConfiguration(*Config("<C><Levels><Level><GameFieldSize>2, 2</GameFieldSize><MinShuffleSteps>3"
-                                   "</MinShuffleSteps><GameField><Row1>a, b</Row1><Row2>c, empty</Row2>"
-                                   "</GameField></Level></Levels></C>"));
-  Adopt<DelveCore::SlidingPuzzleEngine, DelveCore::SlidingState>(engine, node);
+  ConfigureAndAdopt<DelveCore::SlidingState>(
+      engine,
+      "<C><Levels><Level><GameFieldSize>2, 2</GameFieldSize><MinShuffleSteps>3"
+      "</MinShuffleSteps><GameField><Row1>a, b</Row1><Row2>c, empty</Row2>"
+      "</GameField></Level></Levels></C>",
+      node);
   for (int i = 0; i < 4; ++i)
     engine.Click(tsr::PointT<int>(i % 2, i / 2));
 }
@@ -97,7 +110,7 @@ void Maze(const tsr::XmlNode& node) {
   player->FillWithZeroes();
   tsr::RefCounterPtr<DelveCore::PieceMask> click = new DelveCore::PieceMask(*player, false);
   engine.SetPlayer(L"player", *player, *click);
-  Adopt<DelveCore::MazePuzzleEngine, DelveCore::MazeState>(engine, node);
+  Adopt<DelveCore::MazeState>(engine, node);
   engine.MoveTo(tsr::PointT<float>(55, 55), true);
 }
 

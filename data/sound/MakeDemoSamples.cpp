@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include <vorbis/vorbisenc.h>
+#include "../../tools/common/VorbisEncoder.h"
 
 namespace {
 
@@ -17,64 +17,14 @@ constexpr int kRate = 44100;
 
 using tSampleFunction = std::function<float(int channel, int frame)>;
 
-void Append(std::string& out, const ogg_page& page) {
-  out.append(reinterpret_cast<const char*>(page.header), static_cast<size_t>(page.header_len));
-  out.append(reinterpret_cast<const char*>(page.body), static_cast<size_t>(page.body_len));
-}
-
 bool Encode(const std::string& path, int channels, int frames, const tSampleFunction& sample) {
-  vorbis_info info;
-  vorbis_info_init(&info);
-  if (vorbis_encode_init_vbr(&info, channels, kRate, 0.3f) != 0)
+  const std::string out =
+      tools::EncodeVorbis(channels, kRate, frames, 0.3f, 20261214, [&](int frame, float* values) {
+        for (int c = 0; c < channels; ++c)
+          values[c] = sample(c, frame);
+      });
+  if (out.empty())
     return false;
-  vorbis_comment comment;
-  vorbis_comment_init(&comment);
-  vorbis_dsp_state dsp;
-  vorbis_analysis_init(&dsp, &info);
-  vorbis_block block;
-  vorbis_block_init(&dsp, &block);
-  ogg_stream_state stream;
-  ogg_stream_init(&stream, 20261214);
-  ogg_packet header, commentPacket, code;
-  vorbis_analysis_headerout(&dsp, &comment, &header, &commentPacket, &code);
-  ogg_stream_packetin(&stream, &header);
-  ogg_stream_packetin(&stream, &commentPacket);
-  ogg_stream_packetin(&stream, &code);
-  std::string out;
-  ogg_page page;
-  while (ogg_stream_flush(&stream, &page))
-    Append(out, page);
-  constexpr int kChunk = 1024;
-  for (int done = 0; done <= frames; done += kChunk) {
-    const int n = frames - done < kChunk ? frames - done : kChunk;
-    if (n > 0) {
-      float** buffer = vorbis_analysis_buffer(&dsp, n);
-      for (int c = 0; c < channels; ++c)
-        for (int i = 0; i < n; ++i)
-          buffer[c][i] = sample(c, done + i);
-    }
-    vorbis_analysis_wrote(&dsp, n > 0 ? n : 0); // 0 ends the stream
-    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-      vorbis_analysis(&block, nullptr);
-      vorbis_bitrate_addblock(&block);
-      ogg_packet packet;
-      while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
-        ogg_stream_packetin(&stream, &packet);
-        while (ogg_stream_pageout(&stream, &page))
-          Append(out, page);
-      }
-    }
-    if (n <= 0)
-      break;
-  }
-  while (ogg_stream_flush(&stream, &page))
-    Append(out, page);
-  ogg_stream_clear(&stream);
-  vorbis_block_clear(&block);
-  vorbis_dsp_clear(&dsp);
-  vorbis_comment_clear(&comment);
-  vorbis_info_clear(&info);
-
   FILE* file = fopen(path.c_str(), "wb");
   if (!file)
     return false;

@@ -38,6 +38,7 @@
 // name, which the location tree DATAFOLDER/xml/locations.xml lists: every run
 // adds its name at the end when it is not there yet; the first name is the
 // start location.
+#include "../common/XmlEscape.h"
 #include "LocDescription.h"
 
 #include <ft2build.h>
@@ -176,28 +177,7 @@ void WritePng(const std::string& path, const Picture& picture) {
     throw std::runtime_error("cannot write " + path);
 }
 
-std::string Escape(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-    case '&':
-      out += "&amp;";
-      break;
-    case '<':
-      out += "&lt;";
-      break;
-    case '>':
-      out += "&gt;";
-      break;
-    case '"':
-      out += "&quot;";
-      break;
-    default:
-      out += c;
-    }
-  }
-  return out;
-}
+using tools::XmlEscape;
 
 // Lower case, blanks and other signs as "_", so that names stay portable.
 std::string FileName(const std::string& path) {
@@ -235,7 +215,7 @@ std::string SettingsXml(const locmake::LocationDesc& location,
     const LayerDesc& master = object.Master();
     xml << "  <Object" << object.ExtractId() << ">\n";
     if (!master.scriptName.empty())
-      xml << "    <ScriptName>" << Escape(master.scriptName) << "</ScriptName>\n";
+      xml << "    <ScriptName>" << XmlEscape(master.scriptName) << "</ScriptName>\n";
     if (master.absent)
       xml << "    <InitiallyExisting>false</InitiallyExisting>\n";
     if (master.clickSite)
@@ -250,7 +230,7 @@ std::string SettingsXml(const locmake::LocationDesc& location,
     }
     xml << "</Attributes>\n";
     if (!master.gotoLocation.empty())
-      xml << "    <GotoLocation>" << Escape(master.gotoLocation) << "</GotoLocation>\n";
+      xml << "    <GotoLocation>" << XmlEscape(master.gotoLocation) << "</GotoLocation>\n";
     if (master.initiallyOpen)
       xml << "    <InitiallyOpen>true</InitiallyOpen>\n";
     if (master.hasText) {
@@ -278,13 +258,14 @@ std::string SettingsXml(const locmake::LocationDesc& location,
     xml << "  </Object" << object.ExtractId() << ">\n";
   }
   if (!location.environment.empty())
-    xml << "  <SONOEnvironment><Start>" << Escape(location.environment) << "</Start></SONOEnvironment>\n";
+    xml << "  <SONOEnvironment><Start>" << XmlEscape(location.environment) << "</Start></SONOEnvironment>\n";
   if (!location.particles.empty()) {
     xml << "  <Particles>\n";
     for (const locmake::ParticleDesc& particle : location.particles) {
-      xml << "    <ParticleSample><Name>" << Escape(particle.name) << "</Name><File>" << Escape(particle.file)
-          << "</File><Emitter>" << Escape(particle.emitter) << "</Emitter><Layer>" << Escape(particle.layer)
-          << "</Layer><Position>" << particle.x << ", " << particle.y << "</Position>"
+      xml << "    <ParticleSample><Name>" << XmlEscape(particle.name) << "</Name><File>"
+          << XmlEscape(particle.file) << "</File><Emitter>" << XmlEscape(particle.emitter)
+          << "</Emitter><Layer>" << XmlEscape(particle.layer) << "</Layer><Position>" << particle.x << ", "
+          << particle.y << "</Position>"
           << (particle.external ? "<StartCondition>OnExternalEvent</StartCondition>" : "")
           << "</ParticleSample>\n";
     }
@@ -311,7 +292,7 @@ std::string TextsXml(const std::string& path, int number,
     xml << line << "\n";
   }
   for (const auto& [id, layer] : texts)
-    xml << "  <" << id << "><EN>" << Escape(layer->textEn) << "</EN><DE>" << Escape(layer->textDe)
+    xml << "  <" << id << "><EN>" << XmlEscape(layer->textEn) << "</EN><DE>" << XmlEscape(layer->textDe)
         << "</DE></" << id << ">\n";
   xml << "</text_objects>\n";
   return xml.str();
@@ -326,7 +307,7 @@ public:
     const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
     xml << indent << "<Group>\n";
     xml << indent << "  <Type>" << layer.type << "</Type>\n";
-    xml << indent << "  <Name>" << Escape(layer.name) << "</Name>\n";
+    xml << indent << "  <Name>" << XmlEscape(layer.name) << "</Name>\n";
     if (layer.extractId)
       xml << indent << "  <ExtractId>" << layer.extractId << "</ExtractId>\n";
     if (layer.multiPosition)
@@ -339,7 +320,7 @@ public:
       const std::string name = FileName(fullName) + ".png";
       const std::string source = "gfx/locations/" + std::to_string(m_number) + "/" + name;
       WritePng(m_dataDir + "/" + source, mask ? MaskPicture(layer) : ShapePicture(layer, m_face));
-      xml << indent << "  <Source>" << Escape(source) << "</Source>\n";
+      xml << indent << "  <Source>" << XmlEscape(source) << "</Source>\n";
     }
     for (const LayerDesc& child : layer.children)
       Layer(child, fullName.empty() ? child.name : fullName + "/" + child.name, depth + 1, xml);
@@ -373,8 +354,8 @@ std::vector<std::string> TreeNames(const std::string& path) {
 void AddToTree(const std::string& dataDir, const std::string& name) {
   const std::string path = dataDir + "/xml/locations.xml";
   std::vector<std::string> names = TreeNames(path);
-  if (std::find(names.begin(), names.end(), Escape(name)) == names.end())
-    names.push_back(Escape(name));
+  if (std::find(names.begin(), names.end(), XmlEscape(name)) == names.end())
+    names.push_back(XmlEscape(name));
   std::ostringstream xml;
   xml << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Locations>\n  <StartLocation>" << names.front()
       << "</StartLocation>\n";

@@ -7,6 +7,8 @@
 // listed in the catalogue under that path. Atlases and catalogue go to
 // "<output folder>/gfx_packed". Pictures are placed on shelves, tallest first,
 // one pixel apart.
+#include "../common/XmlEscape.h"
+
 #include <Tessera/Graphics/PackedImageRects.h>
 #include <Tessera/Nucleus/CharConv.h>
 
@@ -101,25 +103,7 @@ void WriteAtlas(const std::string& path, int size, const std::vector<Picture>& p
     throw std::runtime_error("cannot write " + path + ": " + image.message);
 }
 
-std::string XmlText(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-    case '&':
-      out += "&amp;";
-      break;
-    case '<':
-      out += "&lt;";
-      break;
-    case '>':
-      out += "&gt;";
-      break;
-    default:
-      out += c;
-    }
-  }
-  return out;
-}
+using tools::XmlEscape;
 
 std::string Catalogue(const std::vector<Picture>& pictures, const std::string& base) {
   std::string out = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<quads>\n";
@@ -127,7 +111,7 @@ std::string Catalogue(const std::vector<Picture>& pictures, const std::string& b
     tsr::PackedImageRects rects(p.width, p.height);
     rects.AddRect(p.atlas,
                   tsr::PackedImageRect(0, 0, tsr::RectT<int>(p.x, p.y, p.x + p.width, p.y + p.height), true));
-    out += "  <Image><Source>" + XmlText(p.source) + "</Source><Atlas>" + XmlText(base) +
+    out += "  <Image><Source>" + XmlEscape(p.source) + "</Source><Atlas>" + XmlEscape(base) +
            "</Atlas><PackedRects>" + tsr::CharConv::WToA(rects.GetRectsString()) + "</PackedRects></Image>\n";
   }
   return out + "</quads>\n";

@@ -3,8 +3,7 @@
 // interface double, a runner with the level-script runtime, and a way to run
 // the runner with a step called every frame, bounded by frames.
 #include "DelveCore/Game/GameScreenTestSupport.h"
-#include "Support/DemoWindowFixture.h"
-#include "Support/LocaleDoubles.h"
+#include "Support/DemoScreensFixture.h"
 #include "Tessera/Game/ScreenTreeSupport.h"
 
 #include <DelveCore/Game/GameExtraSettingsObserver.h>
@@ -13,7 +12,6 @@
 #include <DelveCore/Game/GameState.h>
 #include <DelveCore/GameUI/TrophyPopup.h>
 
-#include <Tessera/Data/Locale.h>
 #include <Tessera/Game/ScreenEventSink.h>
 #include <Tessera/Game/ScreenManagerEventSink.h>
 
@@ -52,15 +50,13 @@ public:
   std::vector<std::wstring> titles;
 };
 
-class GameDemoFixture : public demotest::DemoWindowFixture {
+class GameDemoFixture : public demotest::DemoScreensFixture {
 protected:
+  GameDemoFixture() : DemoScreensFixture(true) {}
   void SetUp() override {
-    DemoWindowFixture::SetUp();
+    DemoScreensFixture::SetUp();
     if (HasFatalFailure())
       return;
-    mwtest::TwoLanguages persist;
-    tsr::Locale::Instance().LoadLocale(persist);
-    manager = new tsr::ScreenManager(*context, nullptr);
     // The garden with its parallax levels is the one whose objects the task names.
     DelveCore::GameExtraSettingsObserver::Instance().SetParallaxEnabled(true);
     state = new DelveCore::GameState(tsr::ProgressInfo::NoProgress());
@@ -75,11 +71,9 @@ protected:
     runner = nullptr;
     screen = nullptr;
     factory = nullptr;
-    if (manager)
-      manager->ReleaseScreens();
-    manager = nullptr;
+    ReleaseManager();
     state = nullptr;
-    DemoWindowFixture::TearDown();
+    DemoScreensFixture::TearDown();
   }
   // Runs the runner with the step called every frame, bounded by frames.
   int RunWith(std::function<void()> step, int frames = 1500) {
@@ -98,7 +92,6 @@ protected:
   }
 
   TrophyCloser trophies;
-  RefCounterPtr<tsr::ScreenManager> manager;
   RefCounterPtr<DelveCore::GameState> state;
   RefCounterPtr<runnertest::UIFactoryDouble> factory;
   RefCounterPtr<DelveCore::GameScreen> screen;

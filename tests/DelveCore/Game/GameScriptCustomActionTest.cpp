@@ -2,6 +2,7 @@
 // dragged together in the cellar, the two questions, and "CustomAction"
 // live and while a replay searches for its checkpoint.
 #include "DelveCore/Game/GameScriptFunctionTestSupport.h"
+#include "Support/ScopedEnv.h"
 #include "Tessera/Game/ScreenTreeSupport.h"
 
 #include <DelveCore/Game/GameExtraSettingsObserver.h>
@@ -24,33 +25,7 @@ namespace {
 
 using tsr::RefCounterPtr;
 
-// Sets an environment variable for the scope (null: unset) and restores it.
-class ScopedEnv {
-public:
-  ScopedEnv(const char* name, const char* value) : m_name(name) {
-    if (const char* old = std::getenv(name)) {
-      m_had = true;
-      m_old = old;
-    }
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (m_had)
-      setenv(m_name, m_old.c_str(), 1);
-    else
-      unsetenv(m_name);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-  const char* m_name;
-  bool m_had = false;
-  std::string m_old;
-};
+using mwtest::ScopedEnv;
 
 // Answers the question shown after a few frames: a key, or a click at a window point.
 class Answerer : public tsr::ScreenManagerEventSink {
@@ -141,15 +116,33 @@ TEST_F(CustomActionTest, TheFirstFactoryOfANameStays) {
   EXPECT_FALSE(registry.GetActionFactory(L"joinamulet")) << "names are exact";
 }
 
+// The cellar with both amulet halves shown.
+class AmuletTest : public CustomActionTest {
+protected:
+  void SetUp() override {
+    CustomActionTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    Enter(L"cellar");
+    ASSERT_EQ("", Run("DisplayObject('amulet_left') DisplayObject('amulet_right')"));
+    leftHalf = &Object(L"amulet_left");
+    rightHalf = &Object(L"amulet_right");
+  }
+  // A joiner of the halves where they are now.
+  RefCounterPtr<DelveCore::CustomActionAmuletJoiner> Joiner() {
+    return new DelveCore::CustomActionAmuletJoiner(*runner);
+  }
+
+  DelveCore::LocObject* leftHalf = nullptr;
+  DelveCore::LocObject* rightHalf = nullptr;
+};
+
 // The cellar's halves lie 200 apart on one line; each drag step moves both
 // by the pointer's way, towards each other only, and never back.
-TEST_F(CustomActionTest, TheAmuletHalvesMeetHalfWayAndNeverMoveBack) {
-  Enter(L"cellar");
-  ASSERT_EQ("", Run("DisplayObject('amulet_left') DisplayObject('amulet_right')"));
-  DelveCore::LocObject& left = Object(L"amulet_left");
-  DelveCore::LocObject& right = Object(L"amulet_right");
-  const RefCounterPtr<DelveCore::CustomActionAmuletJoiner> joiner =
-      new DelveCore::CustomActionAmuletJoiner(*runner);
+TEST_F(AmuletTest, TheAmuletHalvesMeetHalfWayAndNeverMoveBack) {
+  DelveCore::LocObject& left = *leftHalf;
+  DelveCore::LocObject& right = *rightHalf;
+  const RefCounterPtr<DelveCore::CustomActionAmuletJoiner> joiner = Joiner();
   ASSERT_FALSE(joiner->IsFinished());
   tsr::MouseInput& mouse = window->GetMouseInput();
   const tsr::PointT<int> grab = WindowPoint(left);
@@ -179,13 +172,10 @@ TEST_F(CustomActionTest, TheAmuletHalvesMeetHalfWayAndNeverMoveBack) {
   EXPECT_NEAR(-93, Translation(right).x, 1.0f);
 }
 
-TEST_F(CustomActionTest, ANewGrabGoesOnFromWhereTheHalvesWereLeft) {
-  Enter(L"cellar");
-  ASSERT_EQ("", Run("DisplayObject('amulet_left') DisplayObject('amulet_right')"));
-  DelveCore::LocObject& left = Object(L"amulet_left");
-  DelveCore::LocObject& right = Object(L"amulet_right");
-  const RefCounterPtr<DelveCore::CustomActionAmuletJoiner> joiner =
-      new DelveCore::CustomActionAmuletJoiner(*runner);
+TEST_F(AmuletTest, ANewGrabGoesOnFromWhereTheHalvesWereLeft) {
+  DelveCore::LocObject& left = *leftHalf;
+  DelveCore::LocObject& right = *rightHalf;
+  const RefCounterPtr<DelveCore::CustomActionAmuletJoiner> joiner = Joiner();
   tsr::MouseInput& mouse = window->GetMouseInput();
   const tsr::PointT<int> grab = WindowPoint(left);
   joiner->OnMouseButtonDown(mouse, Left(grab));
@@ -206,14 +196,11 @@ TEST_F(CustomActionTest, ANewGrabGoesOnFromWhereTheHalvesWereLeft) {
 }
 
 // Halves directly above one another move vertically.
-TEST_F(CustomActionTest, HalvesAboveOneAnotherMoveVertically) {
-  Enter(L"cellar");
-  ASSERT_EQ("", Run("DisplayObject('amulet_left') DisplayObject('amulet_right')"));
-  DelveCore::LocObject& left = Object(L"amulet_left");
-  DelveCore::LocObject& right = Object(L"amulet_right");
+TEST_F(AmuletTest, HalvesAboveOneAnotherMoveVertically) {
+  DelveCore::LocObject& left = *leftHalf;
+  DelveCore::LocObject& right = *rightHalf;
   right.GetImage()->Placement().SetTranslation(-200.0f, -100.0f);
-  const RefCounterPtr<DelveCore::CustomActionAmuletJoiner> joiner =
-      new DelveCore::CustomActionAmuletJoiner(*runner);
+  const RefCounterPtr<DelveCore::CustomActionAmuletJoiner> joiner = Joiner();
   tsr::MouseInput& mouse = window->GetMouseInput();
   const tsr::PointT<int> grab = WindowPoint(left);
   joiner->OnMouseButtonDown(mouse, Left(grab));

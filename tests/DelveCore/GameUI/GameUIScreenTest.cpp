@@ -1,9 +1,7 @@
 // The interface screen over the demo data in a real window: its parts, the
 // parallax button, combining during a task, the board manager and the board
 // wait.
-#include "DelveCore/GameUI/GameUIDoubles.h"
-#include "DelveCore/GameUI/InterfaceFixture.h"
-#include "Support/ScreenFrames.h"
+#include "DelveCore/GameUI/InterfaceScreenFixture.h"
 
 #include <DelveCore/Game/Equipment.h>
 #include <DelveCore/Game/GameExtraSettingsObserver.h>
@@ -87,37 +85,13 @@ public:
 
 using gameuitest::TaskDouble;
 
-class GameUIScreenTest : public gameuitest::InterfaceFixture {
+class GameUIScreenTest : public gameuitest::InterfaceScreenFixture<TestUI> {
 protected:
-  void SetUp() override {
-    InterfaceFixture::SetUp();
-    if (HasFatalFailure())
-      return;
-    ui = new TestUI(*state, *manager, loop, factory);
-    ui->SetActive(true);
-  }
-  void TearDown() override {
-    if (ui)
-      ui->Dispose();
-    ui = nullptr;
-    task = nullptr;
-    InterfaceFixture::TearDown();
-  }
-  // A word-list task in the garden, bound to the interface.
-  TaskDouble& BindTask() {
-    RefCounterPtr<DelveCore::WordListHOTask> words = new DelveCore::WordListHOTask;
-    task = new TaskDouble(Find(L"garden"), *words);
-    ui->SetHOTask(task.Get());
-    return *task;
-  }
-  // Runs the screen's own frame loop on the fixed-step clock.
-  void RunFrames(int frames) { mwtest::RunScreenFrames(*manager, *ui, frames); }
+  void MakeUI() override { ui = new TestUI(*state, *manager, loop, factory); }
   std::wstring Caption() const { return ui->GetParallaxButton()->GetCaption()->GetText().GetText(); }
 
   LoopDouble loop;
   NoFactory factory;
-  RefCounterPtr<TestUI> ui;
-  RefCounterPtr<TaskDouble> task;
 };
 
 TEST_F(GameUIScreenTest, BuildsItsPartsFromTheDemoSettings) {

@@ -1,7 +1,7 @@
 #pragma once
 // A real window over the demo data with a screen manager, a new game, and
 // the location screens a test makes; the interface screen is the test's own.
-#include "Support/DemoWindowFixture.h"
+#include "Support/DemoScreensFixture.h"
 
 #include <DelveCore/Game/GameState.h>
 #include <DelveCore/Location/LocationManager.h>
@@ -13,13 +13,12 @@
 
 namespace gameuitest {
 
-class InterfaceFixture : public demotest::DemoWindowFixture {
+class InterfaceFixture : public demotest::DemoScreensFixture {
 protected:
   void SetUp() override {
-    DemoWindowFixture::SetUp();
+    DemoScreensFixture::SetUp();
     if (HasFatalFailure())
       return;
-    manager = new tsr::ScreenManager(*context, nullptr);
     state = new DelveCore::GameState(tsr::ProgressInfo::NoProgress());
     state->RestartGame();
   }
@@ -28,11 +27,9 @@ protected:
     for (const tsr::ScreenRefCounterPtr<DelveCore::LocationScreen>& made : locationScreens)
       made->Dispose(false);
     locationScreens.clear();
-    if (manager)
-      manager->ReleaseScreens();
-    manager = nullptr;
+    ReleaseManager();
     state = nullptr;
-    DemoWindowFixture::TearDown();
+    DemoScreensFixture::TearDown();
   }
   DelveCore::Location& Find(const wchar_t* name) const {
     return *state->GetLocationManager().FindLocation(name);
@@ -45,7 +42,6 @@ protected:
     return *made;
   }
 
-  tsr::RefCounterPtr<tsr::ScreenManager> manager;
   tsr::RefCounterPtr<DelveCore::GameState> state;
   std::vector<tsr::ScreenRefCounterPtr<DelveCore::LocationScreen>> locationScreens;
 };

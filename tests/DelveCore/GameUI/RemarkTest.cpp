@@ -1,8 +1,7 @@
 // The remark controller on the demo interface in a real window, drawing
 // through a recording renderer: priorities, the click rule, the waits, the
 // click penalty and tutorial arrows.
-#include "DelveCore/GameUI/InterfaceFixture.h"
-#include "Support/ScreenFrames.h"
+#include "DelveCore/GameUI/InterfaceScreenFixture.h"
 
 #include <DelveCore/Game/GameScreenLoopController.h>
 #include <DelveCore/Game/GameState.h>
@@ -96,25 +95,11 @@ public:
   float elapsed = 0.0f;
 };
 
-class RemarkTest : public gameuitest::InterfaceFixture {
+class RemarkTest : public gameuitest::InterfaceScreenFixture<TestUI> {
 protected:
-  void SetUp() override {
-    InterfaceFixture::SetUp();
-    if (HasFatalFailure())
-      return;
-    ui = new TestUI(*state, *manager, loop, factory);
-    ui->SetActive(true);
-  }
-  void TearDown() override {
-    if (ui)
-      ui->Dispose();
-    ui = nullptr;
-    InterfaceFixture::TearDown();
-  }
+  void MakeUI() override { ui = new TestUI(*state, *manager, loop, factory); }
   DelveCore::Remark& Remark() const { return ui->GetRemark(); }
   RemarkUIDouble& Drawn() const { return *factory.made; }
-  // Runs the screen's own frame loop on the fixed-step clock.
-  void RunFrames(int frames) { mwtest::RunScreenFrames(*manager, *ui, frames); }
   // Frames until the remark has been up for the given time.
   void RunUntil(float seconds) {
     for (int i = 0; i < 120 && ui->elapsed < seconds; ++i)

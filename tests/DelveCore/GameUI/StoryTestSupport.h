@@ -2,15 +2,13 @@
 // The story over the demo data in a real window: the interface screen the
 // story objects go on, a factory that hands out the renderer under test,
 // a renderer double, and a recorder of the story's events.
-#include "Support/DemoWindowFixture.h"
-#include "Support/LocaleDoubles.h"
+#include "Support/DemoScreensFixture.h"
 
 #include <DelveCore/GameUI/GameUIFactory.h>
 #include <DelveCore/GameUI/Story.h>
 #include <DelveCore/GameUI/StoryEventSink.h>
 #include <DelveCore/GameUI/StoryUI.h>
 
-#include <Tessera/Data/Locale.h>
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Game/TScreen.h>
 #include <Tessera/Game/Tools/FixedStepClock.h>
@@ -78,15 +76,13 @@ public:
   std::vector<std::string> events;
 };
 
-class StoryFixture : public demotest::DemoWindowFixture {
+class StoryFixture : public demotest::DemoScreensFixture {
 protected:
+  StoryFixture() : DemoScreensFixture(true) {}
   void SetUp() override {
-    DemoWindowFixture::SetUp();
+    DemoScreensFixture::SetUp();
     if (HasFatalFailure())
       return;
-    mwtest::TwoLanguages persist;
-    tsr::Locale::Instance().LoadLocale(persist);
-    manager = new tsr::ScreenManager(*context, nullptr);
     interfaceScreen =
         new tsr::TScreen(*context, tsr::ProgressInfo::NoProgress(),
                          tsr::TScreenSettings(L"project/Screens/GameUI", tsr::e_TScreenType_Screen, nullptr));
@@ -98,10 +94,7 @@ protected:
     story = nullptr;
     factory = nullptr;
     interfaceScreen = nullptr;
-    if (manager)
-      manager->ReleaseScreens();
-    manager = nullptr;
-    DemoWindowFixture::TearDown();
+    DemoScreensFixture::TearDown();
   }
   DelveCore::Story& MakeStory(DelveCore::StoryUI* ui) {
     factory->storyUI = ui;
@@ -123,7 +116,6 @@ protected:
     return done() ? limit : -1;
   }
 
-  RefCounterPtr<tsr::ScreenManager> manager;
   tsr::ScreenRefCounterPtr<tsr::TScreen> interfaceScreen;
   RefCounterPtr<StoryFactory> factory;
   RefCounterPtr<DelveCore::Story> story;

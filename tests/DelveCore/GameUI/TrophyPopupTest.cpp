@@ -1,7 +1,7 @@
 // The trophy popup over the demo data in a real window: its texts, the
 // achievement-service line, the "Facebook" button, the icon, rebuilding, and
 // the modal result of a click.
-#include "Support/DemoWindowFixture.h"
+#include "Support/DemoScreensFixture.h"
 
 #include <DelveCore/Game/GameState.h>
 #include <DelveCore/Game/TrophyList.h>
@@ -16,23 +16,20 @@ namespace {
 
 using tsr::RefCounterPtr;
 
-class TrophyPopupTest : public demotest::DemoWindowFixture {
+class TrophyPopupTest : public demotest::DemoScreensFixture {
 protected:
   void SetUp() override {
-    DemoWindowFixture::SetUp();
+    DemoScreensFixture::SetUp();
     if (HasFatalFailure())
       return;
-    manager = new tsr::ScreenManager(*context, nullptr);
     state = new DelveCore::GameState(tsr::ProgressInfo::NoProgress());
     popup = new DelveCore::TrophyPopup(*context, tsr::ProgressInfo::NoProgress());
   }
   void TearDown() override {
     popup = nullptr;
-    if (manager)
-      manager->ReleaseScreens();
-    manager = nullptr;
+    ReleaseManager();
     state = nullptr;
-    DemoWindowFixture::TearDown();
+    DemoScreensFixture::TearDown();
   }
   DelveCore::TrophyInfo& Trophy(const wchar_t* id) const {
     RefCounterPtr<DelveCore::TrophyInfo> trophy;
@@ -40,7 +37,6 @@ protected:
     return *trophy;
   }
 
-  RefCounterPtr<tsr::ScreenManager> manager;
   RefCounterPtr<DelveCore::GameState> state;
   tsr::ScreenRefCounterPtr<DelveCore::TrophyPopup> popup;
 };

@@ -1,5 +1,6 @@
 // The picture-list panel over a real collector: the strip's layout, scaling,
 // fades, slides into gaps, waiting thumbnails and the cleared event.
+#include "DelveCore/HOTaskUI/HOPanelFixture.h"
 #include "DelveCore/Level/HOTestSupport.h"
 #include "Tessera/Game/Objects/RecordingSoundSupport.h"
 #include "Tessera/Sprites/FontFixture.h"
@@ -38,7 +39,7 @@ std::string PanelXml(int width = 200, bool withTemplate = true) {
          "</TSonoSound></PictureList></TPanel></HOModi></GameUI></Screens></project>";
 }
 
-class PictureListHOPanelTest : public objtest::RecordingSoundFixture {
+class PictureListHOPanelTest : public hotest::HOPanelFixture<PictureListHOPanel> {
 protected:
   void SetUp() override {
     RecordingSoundFixture::SetUp();
@@ -50,25 +51,10 @@ protected:
     screen->SetActive(true);
     MakePanel(PanelXml());
   }
-  void TearDown() override {
-    if (panel) {
-      panel->SetHOTask(nullptr);
-      panel->RemoveSink(cleared);
-    }
-    panel = nullptr;
-    collector = nullptr;
-    location = nullptr;
-    RecordingSoundFixture::TearDown();
-  }
   void MakePanel(const std::string& xml) {
-    if (panel)
-      panel->RemoveSink(cleared);
     Put("GameData/xml/project.xml", xml);
     tsr::ResourceLoader::Instance().ClearCache();
-    panel = new PictureListHOPanel(*screen);
-    panel->GetTPanel().SetEnabled(true);
-    panel->AddSink(cleared);
-    panel->SetUIBinding(&factory, nullptr, nullptr);
+    NewPanel();
   }
   // Objects o0 .. o<n-1>, each its own sub-task, chosen in order.
   void Start(int count, const Ints& foundBefore = {}) {
@@ -97,12 +83,6 @@ protected:
   }
   float Offset(int subTask) const { return panel->GetThumbnailOffset(subTask); }
   float Alpha(int subTask) const { return panel->GetThumbnail(subTask).GetSprite()->GetAlpha(); }
-
-  hotest::TaskBindingFactory factory;
-  hotest::ClearedRecorder cleared;
-  RefCounterPtr<PictureListHOPanel> panel;
-  RefCounterPtr<DelveCore::Location> location;
-  RefCounterPtr<SearchPoolHOCollector> collector;
 };
 
 TEST_F(PictureListHOPanelTest, AStripOfWhatFitsAndTheRestWaits) {

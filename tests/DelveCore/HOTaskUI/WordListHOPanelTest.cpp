@@ -1,5 +1,6 @@
 // The word-list panel over a real collector: rows, waiting names, strikes,
 // fades, the score and the cleared event.
+#include "DelveCore/HOTaskUI/HOPanelFixture.h"
 #include "DelveCore/Level/HOTestSupport.h"
 #include "Support/KilnEffectFile.h"
 #include "Tessera/Game/Objects/RecordingSoundSupport.h"
@@ -52,7 +53,7 @@ std::string PanelXml(int rows = WordListHOPanel::c_RowCount, const std::string& 
          extra + "</WordList></TPanel></HOModi></GameUI></Screens></project>";
 }
 
-class WordListHOPanelTest : public objtest::RecordingSoundFixture {
+class WordListHOPanelTest : public hotest::HOPanelFixture<WordListHOPanel> {
 protected:
   void SetUp() override {
     RecordingSoundFixture::SetUp();
@@ -65,22 +66,8 @@ protected:
     Put("GameData/gfx/strike.bmp", spritetest::WhiteBmp(120, 4));
     tsr::ResourceLoader::Instance().ClearCache();
     screen->SetActive(true);
-    panel = new WordListHOPanel(*screen);
-    // The interface shows the panel on its task board.
-    panel->GetTPanel().SetEnabled(true);
-    panel->AddSink(cleared);
-    panel->SetUIBinding(&factory, nullptr, nullptr);
+    NewPanel();
     Heard();
-  }
-  void TearDown() override {
-    if (panel) {
-      panel->SetHOTask(nullptr);
-      panel->RemoveSink(cleared);
-    }
-    panel = nullptr;
-    collector = nullptr;
-    location = nullptr;
-    RecordingSoundFixture::TearDown();
   }
   // Objects o0 .. o<n-1> with the text ids w0 .. w<n-1>, chosen in order.
   void Start(int count, const std::vector<int>& foundBefore = {}) {
@@ -124,12 +111,6 @@ protected:
         binding ? dynamic_cast<const DelveCore::PositionBindingTObject*>(binding->position.Get()) : nullptr;
     return position ? &position->GetObject() : nullptr;
   }
-
-  hotest::TaskBindingFactory factory;
-  hotest::ClearedRecorder cleared;
-  RefCounterPtr<WordListHOPanel> panel;
-  RefCounterPtr<DelveCore::Location> location;
-  RefCounterPtr<SearchPoolHOCollector> collector;
 };
 
 TEST_F(WordListHOPanelTest, TwelveNamesShareNineRows) {

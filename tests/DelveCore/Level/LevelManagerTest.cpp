@@ -1,4 +1,5 @@
 // Levels read side by side from the level and level text documents.
+#include "Support/ErrorOf.h"
 #include "Support/TestSupport.h"
 
 #include <DelveCore/Level/LevelManager.h>
@@ -44,6 +45,8 @@ public:
   std::vector<float> values;
 };
 
+using mwtest::ErrorOf;
+
 class LevelManagerTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -56,14 +59,6 @@ protected:
     tsr::ResourceLoader::Instance().ClearCache();
   }
   RefCounterPtr<LevelManager> Load() { return new LevelManager(tsr::ProgressInfo(progress.Get(), "Levels")); }
-  static std::wstring ErrorOf(const std::function<void()>& call) {
-    try {
-      call();
-    } catch (const tsr::Exception& e) {
-      return e.GetText();
-    }
-    return L"no error";
-  }
 
   mwtest::TempDir temp;
   RefCounterPtr<Progress> progress = new Progress;

@@ -1,6 +1,6 @@
 // Location animations drawn by OpenGL in a real window (under Xvfb in the
 // tests): melting between frames and what a case draws when.
-#include "DelveCore/Location/BackBufferPixels.h"
+#include "DelveCore/Location/DrawWindowFixture.h"
 #include "DelveCore/Location/ObjectTestSupport.h"
 
 #include <DelveCore/Location/LocAnimation.h>
@@ -41,30 +41,14 @@ bool Near(const loctest::Rgb& colour, int r, int g, int b) {
   return std::abs(colour.r - r) <= 3 && std::abs(colour.g - g) <= 3 && std::abs(colour.b - b) <= 3;
 }
 
-class AnimationDrawTest : public ::testing::Test {
+class AnimationDrawTest : public loctest::DrawWindowFixture {
 protected:
-  void SetUp() override {
-    try {
-      Open();
-    } catch (const tsr::Exception& e) {
-      FAIL() << tsr::CharConv::WToA(e.GetText());
-    }
-  }
-  void Open() {
-    ASSERT_NE(nullptr, std::getenv("DISPLAY")) << "these tests need a display";
-    tsr::FrameworkSingletonFactory::DeleteAllObjects();
-    tsr::ApplicationDataStorage::Instance().SetCustomLocation(temp.WPath() + L"/appdata");
-    loctest::MakeLocation(temp, c_Scene, temp.File("data/GameData"));
-    mwtest::WriteFile(temp.File("data/GameData/xml/framework.xml"),
-                      "<framework><TSonoMusic><MainMusic/></TSonoMusic><ManualScreen/></framework>");
-    tsr::ResourceLoader::Instance().SetDataDirectory(temp.WPath() + L"/data");
+  void Open() override {
+    UseLocation(c_Scene, "<framework><TSonoMusic><MainMusic/></TSonoMusic><ManualScreen/></framework>");
     host = std::make_unique<loctest::TestHost>(
         loctest::LoadLayerFile(temp.File("data/GameData/xml/locations/3.xml")), L"scene");
     host->InitializeObjects();
-    tsr::Desktop::Instance().CreateNewWindow(nullptr, tsr::VideoMode(800, 600, 32), false, false, L"Location",
-                                             window);
-    tsr::RendererFactory::Instance().CreateRenderer(*window, {tsr::e_RendererTrait_UseOpenGL}, renderer);
-    context = new tsr::GameContext(*renderer, nullptr);
+    OpenWindow(L"Location");
     screen = new loctest::ManualScreen(*context);
   }
   void TearDown() override {
@@ -72,11 +56,7 @@ protected:
       lamp().ResetRendering();
     host.reset();
     screen = nullptr;
-    context = nullptr;
-    renderer = nullptr;
-    window = nullptr;
-    tsr::ResourceLoader::Instance().SetDataDirectory(L"");
-    tsr::FrameworkSingletonFactory::DeleteAllObjects();
+    DrawWindowFixture::TearDown();
   }
   LocAnimation& lamp() const { return host->Get<LocAnimation>(L"lamp"); }
   void Load(const std::string& settings) {
@@ -86,24 +66,14 @@ protected:
   }
   // One frame of the whole tree; nothing advances.
   void Frame() {
-    tsr::MessageLoop loop(false);
-    loop.ProcessMessages(false);
-    renderer->Begin2DScene();
-    renderer->ClearScene(tsr::Color::Black());
-    host->root->SignalCalcScene(0, true);
-    host->root->SignalRenderScene(DelveCore::e_RenderZOrder_Layer, true);
-    renderer->End2DScene();
-    pixels.Read();
-    renderer->Display();
+    DrawFrame(tsr::Color::Black(), [this] {
+      host->root->SignalCalcScene(0, true);
+      host->root->SignalRenderScene(DelveCore::e_RenderZOrder_Layer, true);
+    });
   }
 
-  mwtest::TempDir temp;
   std::unique_ptr<loctest::TestHost> host;
-  RefCounterPtr<tsr::Window> window;
-  RefCounterPtr<tsr::Renderer> renderer;
-  RefCounterPtr<tsr::GameContext> context;
   RefCounterPtr<loctest::ManualScreen> screen;
-  loctest::BackBufferPixels pixels;
 };
 
 TEST_F(AnimationDrawTest, MeltingBlendsTheTwoNeighbouringFrames) {

@@ -2,6 +2,7 @@
 // frames, audio events, saved progress and broken frame lists. Stepped like
 // frames of the fixed-step clock.
 #include "DelveCore/Location/ObjectTestSupport.h"
+#include "DelveCore/Location/SoundScreenSupport.h"
 #include "Support/WhiteBmp.h"
 #include "Tessera/Sound/SoundTestSupport.h"
 
@@ -60,21 +61,13 @@ protected:
     std::filesystem::create_directories(temp.File("data/GameData/gfx"));
     mwtest::WriteFile(temp.File("data/GameData/gfx/frame.bmp"), mwtest::WhiteBmp(8, 8));
     fixture = std::make_unique<loctest::ScreenFixture>(temp, true);
-    fixture->screen = nullptr;
-    fixture->context = nullptr;
-    engine = new tsr::SonoSoundEngine(L"data", *fixture->window);
-    fixture->context = new tsr::GameContext(*fixture->renderer, engine);
-    fixture->screen = new loctest::ManualScreen(*fixture->context);
+    engine = loctest::UseSoundEngine(*fixture);
   }
   void TearDown() override {
     for (DelveCore::LocObject* object : host ? host->Objects() : std::vector<DelveCore::LocObject*>())
       object->ResetRendering();
     host.reset();
-    fixture->screen = nullptr;
-    fixture->context = nullptr;
-    engine = nullptr;
-    fixture.reset();
-    tsr::SonoLibrary::Replace(nullptr);
+    loctest::ReleaseSoundScreen(fixture, engine);
     DataFolderTest::TearDown();
   }
   // The layers in one level; every object initialised, drawn and in a new game.
@@ -96,16 +89,7 @@ protected:
       host->root->SignalCalcScene(c_Step, true);
   }
   // The audio events since the last call.
-  std::vector<std::string> Heard() {
-    std::vector<std::string> heard;
-    for (size_t i = seen; i < library.calls.size(); ++i) {
-      const std::string& what = library.calls[i].what;
-      if (what.rfind("init", 0) != 0 && what.find("Volume") == std::string::npos)
-        heard.push_back(what);
-    }
-    seen = library.calls.size();
-    return heard;
-  }
+  std::vector<std::string> Heard() { return loctest::HeardSince(library, seen); }
 
   soundtest::RecordingLibrary library;
   std::unique_ptr<loctest::ScreenFixture> fixture;

@@ -60,16 +60,8 @@ const char* const c_Settings = R"(<Settings>
     <hidden-beneath><CoverExtractId>10</CoverExtractId></hidden-beneath></Attributes></MultiPos></Object7>
 </Settings>)";
 
-std::string Name(const LocObject* object) {
-  return object ? tsr::CharConv::WToA(object->Design().GetReferenceName(false)) : "null";
-}
-
-std::string Names(const Location::HitList& hits) {
-  std::string names;
-  for (const RefCounterPtr<LocObject>& hit : hits)
-    names += (names.empty() ? "" : ",") + Name(hit.Get());
-  return names;
-}
+using loctest::Name;
+using loctest::Names;
 
 class Drops : public DelveCore::LocationEventSink {
 public:

@@ -1,6 +1,7 @@
 // Location images drawn by OpenGL in a real window (under Xvfb in the tests).
-#include "DelveCore/Location/BackBufferPixels.h"
+#include "DelveCore/Location/DrawWindowFixture.h"
 #include "DelveCore/Location/LocationTestSupport.h"
+#include "Support/ErrorOf.h"
 
 #include <DelveCore/Location/LocImage.h>
 #include <DelveCore/Location/LocLayer.h>
@@ -67,40 +68,22 @@ private:
   const LocLayer& m_layer;
 };
 
-class LocImageTest : public ::testing::Test {
+using mwtest::ErrorOf;
+
+class LocImageTest : public loctest::DrawWindowFixture {
 protected:
-  void SetUp() override {
-    try {
-      Open();
-    } catch (const tsr::Exception& e) {
-      FAIL() << tsr::CharConv::WToA(e.GetText());
-    }
-  }
-  void Open() {
-    ASSERT_NE(nullptr, std::getenv("DISPLAY")) << "these tests need a display";
-    tsr::FrameworkSingletonFactory::DeleteAllObjects();
-    tsr::ApplicationDataStorage::Instance().SetCustomLocation(temp.WPath() + L"/appdata");
+  void Open() override {
     tsr::DebugLog::Instance().Enable(true);
-    loctest::MakeLocation(temp, c_Scene, temp.File("data/GameData"));
-    mwtest::WriteFile(temp.File("data/GameData/xml/framework.xml"),
-                      "<framework><TSonoMusic><MainMusic/></TSonoMusic></framework>");
-    tsr::ResourceLoader::Instance().SetDataDirectory(temp.WPath() + L"/data");
+    UseLocation(c_Scene, "<framework><TSonoMusic><MainMusic/></TSonoMusic></framework>");
     root = loctest::LoadLayerFile(temp.File("data/GameData/xml/locations/3.xml"));
-    tsr::Desktop::Instance().CreateNewWindow(nullptr, tsr::VideoMode(800, 600, 32), false, false, L"Location",
-                                             window);
-    tsr::RendererFactory::Instance().CreateRenderer(*window, {tsr::e_RendererTrait_UseOpenGL}, renderer);
-    context = new tsr::GameContext(*renderer, nullptr);
+    OpenWindow(L"Location");
     screen = new TestScreen(*context);
   }
   void TearDown() override {
     images.clear();
     screen = nullptr;
-    context = nullptr;
-    renderer = nullptr;
-    window = nullptr;
     root = nullptr;
-    tsr::ResourceLoader::Instance().SetDataDirectory(L"");
-    tsr::FrameworkSingletonFactory::DeleteAllObjects();
+    DrawWindowFixture::TearDown();
   }
 
   LocLayer& Layer(const wchar_t* path) { return *root->GetChild(path); }
@@ -118,15 +101,10 @@ protected:
 
   // One frame of the whole tree; pixels in window rows from the top.
   void Frame() {
-    tsr::MessageLoop loop(false);
-    loop.ProcessMessages(false);
-    renderer->Begin2DScene();
-    renderer->ClearScene(tsr::Color::Black());
-    root->SignalCalcScene(1.0f / 60, true);
-    root->SignalRenderScene(DelveCore::e_RenderZOrder_Layer, true);
-    renderer->End2DScene();
-    pixels.Read();
-    renderer->Display();
+    DrawFrame(tsr::Color::Black(), [this] {
+      root->SignalCalcScene(1.0f / 60, true);
+      root->SignalRenderScene(DelveCore::e_RenderZOrder_Layer, true);
+    });
   }
   loctest::Rgb At(int x, int y) const { return pixels.At(x, y); }
   void Put(const std::string& relative, const std::string& bytes) {
@@ -139,23 +117,10 @@ protected:
     tsr::DebugLog::Instance().CloseStreams();
     return mwtest::ReadFile(temp.File("appdata/ProgramLog/Current/tsr1-debug.log"));
   }
-  static std::wstring ErrorOf(const std::function<void()>& call) {
-    try {
-      call();
-    } catch (const tsr::Exception& e) {
-      return e.GetText();
-    }
-    return L"no error";
-  }
 
-  mwtest::TempDir temp;
   RefCounterPtr<LocLayer> root;
-  RefCounterPtr<tsr::Window> window;
-  RefCounterPtr<tsr::Renderer> renderer;
-  RefCounterPtr<tsr::GameContext> context;
   RefCounterPtr<TestScreen> screen;
   std::vector<RefCounterPtr<LocImage>> images;
-  loctest::BackBufferPixels pixels;
 };
 
 TEST_F(LocImageTest, DrawsItsSubtreeInPassZeroButNeverTheMask) {

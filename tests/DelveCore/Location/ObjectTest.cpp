@@ -586,6 +586,18 @@ TEST_F(ScreenSearchTest, AShownAdviceRestartsWithTheScreen) {
   EXPECT_EQ(2u, screen.advice.size());
 }
 
+// The host's objects with the object settings of the location's settings
+// file, started as a new game and shown on the screen.
+void StartShown(TestHost& host, const wchar_t* location, DelveCore::LocationInfoScreen& screen) {
+  const RefCounterPtr<DelveCore::LocationSettings> settings = new DelveCore::LocationSettings(location);
+  settings->Load();
+  settings->LoadObjectSettings(host);
+  host.InitializeObjects();
+  host.NewGame();
+  for (LocObject* object : host.Objects())
+    object->InitializeRendering(screen);
+}
+
 // Backgrounds answer hit tests only as shown click sites or active covers;
 // the pictures are masks only, so no texture is needed.
 TEST(LocBackgroundTest, OnlyClickSitesAndActiveCoversAreHit) {
@@ -604,13 +616,7 @@ TEST(LocBackgroundTest, OnlyClickSitesAndActiveCoversAreHit) {
 )",
                         temp.File("data/GameData"));
   TestHost host(loctest::LoadLayerFile(temp.File("data/GameData/xml/locations/4.xml")), L"4");
-  const RefCounterPtr<DelveCore::LocationSettings> settings = new DelveCore::LocationSettings(L"4");
-  settings->Load();
-  settings->LoadObjectSettings(host);
-  host.InitializeObjects();
-  host.NewGame();
-  for (LocObject* object : host.Objects())
-    object->InitializeRendering(*screens.screen);
+  StartShown(host, L"4", *screens.screen);
   LocBackground& plain = host.Get<LocBackground>(L"plain");
   LocBackground& site = host.Get<LocBackground>(L"site");
   LocBackground& leaves = host.Get<LocBackground>(L"leaves");
@@ -682,13 +688,7 @@ TEST(LocBackgroundTest, HolesAreTransparentInThePictureAndMissedInTheMask) {
   EXPECT_EQ(255, picture->GetPixelColor(tsr::PointT<int>(50, 80)).a);
 
   TestHost host(loctest::LoadLayerFile(temp.File("data/GameData/xml/locations/4.xml")), L"4");
-  const RefCounterPtr<DelveCore::LocationSettings> settings = new DelveCore::LocationSettings(L"4");
-  settings->Load();
-  settings->LoadObjectSettings(host);
-  host.InitializeObjects();
-  host.NewGame();
-  for (LocObject* object : host.Objects())
-    object->InitializeRendering(*screens.screen);
+  StartShown(host, L"4", *screens.screen);
   LocBackground& maze = host.Get<LocBackground>(L"maze");
   const auto hit = [&maze](float x, float y) {
     return maze.HitTestLocObject(tsr::PointT<float>(x, y), DelveCore::e_HitTestReason_Pointer);

@@ -11,11 +11,13 @@
 #include <DelveCore/Location/LocObjectHost.h>
 #include <DelveCore/Location/LocObjectOperation.h>
 #include <DelveCore/Location/LocWarningList.h>
+#include <DelveCore/Location/Location.h>
 #include <DelveCore/Location/LocationInfoScreen.h>
 
 #include <Tessera/Data/ResourceLoader.h>
 #include <Tessera/Game/GameContext.h>
 #include <Tessera/Game/TObjectList.h>
+#include <Tessera/Nucleus/CharConv.h>
 
 #include <filesystem>
 #include <memory>
@@ -26,6 +28,19 @@
 #include <vector>
 
 namespace loctest {
+
+// An object's reference name, "null" for none.
+inline std::string Name(const DelveCore::LocObject* object) {
+  return object ? tsr::CharConv::WToA(object->Design().GetReferenceName(false)) : "null";
+}
+
+// The names of the hit objects, joined by ",".
+inline std::string Names(const DelveCore::Location::HitList& hits) {
+  std::string names;
+  for (const tsr::RefCounterPtr<DelveCore::LocObject>& hit : hits)
+    names += (names.empty() ? "" : ",") + Name(hit.Get());
+  return names;
+}
 
 // One "Group" element; children are the elements of the child layers.
 inline std::string Group(const std::string& type, const std::string& name, int id = 0, bool multi = false,

@@ -41,16 +41,8 @@ const char* const c_Scene = R"(location 5 "pointer"
       Mask "m" rect=140,140,180,180
 )";
 
-std::string Name(const LocObject* object) {
-  return object ? tsr::CharConv::WToA(object->Design().GetReferenceName(false)) : "null";
-}
-
-std::string Names(const Location::HitList& hits) {
-  std::string names;
-  for (const RefCounterPtr<LocObject>& hit : hits)
-    names += (names.empty() ? "" : ",") + Name(hit.Get());
-  return names;
-}
+using loctest::Name;
+using loctest::Names;
 
 class Recorder : public DelveCore::LocationEventSink {
 public:

@@ -1,6 +1,7 @@
 // Portals: the hit circle, the cursor, and the particles and sound that
 // follow their existence.
 #include "DelveCore/Location/ObjectTestSupport.h"
+#include "DelveCore/Location/SoundScreenSupport.h"
 #include "Tessera/Sound/SoundTestSupport.h"
 
 #include <DelveCore/Location/LocPortal.h>
@@ -48,11 +49,7 @@ protected:
                                temp.File("data/GameData/particles/passage.kiln"));
     mwtest::WriteFile(temp.File("data/GameData/xml/project.xml"), c_Emitters);
     tsr::ResourceLoader::Instance().ClearCache();
-    fixture->screen = nullptr;
-    fixture->context = nullptr;
-    engine = new tsr::SonoSoundEngine(L"data", *fixture->window);
-    fixture->context = new tsr::GameContext(*fixture->renderer, engine);
-    fixture->screen = new loctest::ManualScreen(*fixture->context);
+    engine = loctest::UseSoundEngine(*fixture);
     host = std::make_unique<loctest::TestHost>(
         loctest::Level(loctest::Group("GhostPortal", "portal", 1, false, "0, 100, 0, 100")));
     host->InitializeObjects();
@@ -60,11 +57,7 @@ protected:
   void TearDown() override {
     portal().ResetRendering();
     host.reset();
-    fixture->screen = nullptr;
-    fixture->context = nullptr;
-    engine = nullptr;
-    fixture.reset();
-    tsr::SonoLibrary::Replace(nullptr);
+    loctest::ReleaseSoundScreen(fixture, engine);
     tsr::FrameworkSingletonFactory::DeleteAllObjects();
   }
   LocPortal& portal() const { return host->Get<LocPortal>(L"portal"); }
@@ -73,16 +66,7 @@ protected:
         tsr::TObjectList::Create(*fixture->screen, tsr::XmlPath(path), tsr::ProgressInfo::NoProgress());
   }
   // The sound events heard since the last call.
-  std::vector<std::string> Heard() {
-    std::vector<std::string> heard;
-    for (size_t i = seen; i < library.calls.size(); ++i) {
-      if (library.calls[i].what.rfind("init", 0) != 0 &&
-          library.calls[i].what.find("Volume") == std::string::npos)
-        heard.push_back(library.calls[i].what);
-    }
-    seen = library.calls.size();
-    return heard;
-  }
+  std::vector<std::string> Heard() { return loctest::HeardSince(library, seen); }
   bool Hits(float x, float y) const {
     return portal().HitTestLocObject({x, y}, DelveCore::e_HitTestReason());
   }

@@ -1,5 +1,6 @@
 // Every demo location loads; entering the garden sets its bird flying and its
 // fireflies glowing. Under Xvfb, on the fixed-step clock.
+#include "DelveCore/LocationScreen/LocationScreenSupport.h"
 #include "Support/DemoWindowFixture.h"
 
 #include <DelveCore/Location/LocAnimation.h>
@@ -34,27 +35,12 @@ using tsr::RefCounterPtr;
 class DemoLocationsTest : public demotest::DemoWindowFixture {
 protected:
   void TearDown() override {
-    if (screen) {
-      if (location->IsInLoop())
-        location->EndLocationLoop();
-      screen->Dispose(false);
-    }
-    screen = nullptr;
-    location = nullptr;
+    locscreentest::CloseLocationScreen(location, screen);
     locations.reset();
     DemoWindowFixture::TearDown();
   }
   void Run();
-  void Frames(int count) {
-    for (int i = 0; i < count; ++i) {
-      renderer->Begin2DScene();
-      renderer->ClearScene(tsr::Color::Black());
-      screen->RenderScene();
-      renderer->End2DScene();
-      screen->CalcScene();
-      renderer->Display();
-    }
-  }
+  void Frames(int count) { locscreentest::DrawFrames(*renderer, *screen, count); }
 
   std::unique_ptr<DelveCore::LocationManager> locations;
   RefCounterPtr<DelveCore::Location> location;

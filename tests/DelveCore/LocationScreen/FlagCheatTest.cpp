@@ -2,7 +2,8 @@
 // screen tests, which own the focus): clicks injected as SDL
 // events cycle an object's flag colour, the report lists the marks in
 // English, and saving writes new files under "Flags".
-#include "Support/DemoWindowFixture.h"
+#include "DelveCore/LocationScreen/LocationScreenSupport.h"
+#include "Support/DemoScreensFixture.h"
 
 #include <DelveCore/Game/GameCheatFlag.h>
 #include <DelveCore/Game/GameExtraSettingsObserver.h>
@@ -47,13 +48,12 @@ public:
   int over = 0;
 };
 
-class GameCheatFlagTest : public demotest::DemoWindowFixture {
+class GameCheatFlagTest : public demotest::DemoScreensFixture {
 protected:
   void SetUp() override {
-    DemoWindowFixture::SetUp();
+    DemoScreensFixture::SetUp();
     if (HasFatalFailure())
       return;
-    manager = new tsr::ScreenManager(*context, nullptr);
     DelveCore::GameExtraSettingsObserver::Instance().SetParallaxEnabled(true);
     state = new DelveCore::GameState(tsr::ProgressInfo::NoProgress());
     state->SetCurrentLocation(L"garden");
@@ -67,29 +67,12 @@ protected:
   }
   void TearDown() override {
     cheat = nullptr;
-    if (screen) {
-      if (location->IsInLoop())
-        location->EndLocationLoop();
-      screen->Dispose(false);
-    }
-    screen = nullptr;
-    location = nullptr;
+    locscreentest::CloseLocationScreen(location, screen);
     state = nullptr;
-    if (manager)
-      manager->ReleaseScreens();
-    manager = nullptr;
-    DemoWindowFixture::TearDown();
+    DemoScreensFixture::TearDown();
   }
   void Frames(int count) {
-    for (int i = 0; i < count; ++i) {
-      renderer->Begin2DScene();
-      renderer->ClearScene(tsr::Color::Black());
-      screen->RenderScene();
-      renderer->End2DScene();
-      wintest::Pump();
-      screen->CalcScene();
-      renderer->Display();
-    }
+    locscreentest::DrawFrames(*renderer, *screen, count, [] { wintest::Pump(); });
   }
   // A press and a release on the cup.
   void ClickCup() {
@@ -123,7 +106,6 @@ protected:
   static constexpr int c_CupX = 2120 - 1238;
   static constexpr int c_CupY = 490;
   FixedCalendar calendar;
-  RefCounterPtr<tsr::ScreenManager> manager;
   RefCounterPtr<DelveCore::GameState> state;
   RefCounterPtr<DelveCore::Location> location;
   tsr::ScreenRefCounterPtr<DelveCore::LocationScreen> screen;

@@ -2,6 +2,7 @@
 // demo locations: drawing, visits, input injected as SDL events, tooltip and
 // snapshot. Every frame loop is bounded by a frame count.
 #include "DelveCore/Location/ObjectTestSupport.h"
+#include "DelveCore/LocationScreen/LocationScreenSupport.h"
 #include "Support/DemoWindowFixture.h"
 #include "Tessera/Window/SdlTestSupport.h"
 
@@ -99,14 +100,9 @@ protected:
     locations = std::make_unique<DelveCore::LocationManager>(tsr::ProgressInfo::NoProgress());
   }
   void TearDown() override {
-    if (screen && location) {
+    if (screen && location)
       location->RemoveSink(clicks);
-      if (location->IsInLoop())
-        location->EndLocationLoop();
-      screen->Dispose(false);
-    }
-    screen = nullptr;
-    location = nullptr;
+    locscreentest::CloseLocationScreen(location, screen);
     locations.reset();
     DemoWindowFixture::TearDown();
   }
@@ -640,21 +636,17 @@ TEST_F(LocationScreenTest, TheFlashlightMovesOntoItsTarget) {
 
 namespace {
 
-std::string ObjectName(const DelveCore::LocObject* object) {
-  return object ? tsr::CharConv::WToA(object->Design().GetReferenceName(false)) : "null";
-}
+using loctest::Name;
+using loctest::Names;
 
 class DropRecorder : public DelveCore::LocationEventSink {
 public:
   void OnDragObjectDropped(Location&,
                            const std::pair<DelveCore::LocDrag*, DelveCore::LocDrop*>& drop) override {
-    events.push_back("dropped " + ObjectName(drop.first) + " on " + ObjectName(drop.second));
+    events.push_back("dropped " + Name(drop.first) + " on " + Name(drop.second));
   }
   void OnDragObjectDroppedWrong(Location&, DroppedWrongEvent* event) override {
-    std::string hits;
-    for (const RefCounterPtr<DelveCore::LocObject>& hit : event->hitObjects)
-      hits += (hits.empty() ? "" : ",") + ObjectName(hit.Get());
-    events.push_back("wrong " + ObjectName(event->drag) + " [" + hits + "]");
+    events.push_back("wrong " + Name(event->drag) + " [" + Names(event->hitObjects) + "]");
   }
   std::vector<std::string> events;
 };

@@ -1,6 +1,6 @@
 // The night drawer and the night and flashlight modes, drawn by OpenGL in a
 // real window (under Xvfb in the tests).
-#include "DelveCore/Location/BackBufferPixels.h"
+#include "DelveCore/Location/DrawWindowFixture.h"
 #include "DelveCore/Location/LocationTestSupport.h"
 #include "Support/WhiteBmp.h"
 
@@ -108,21 +108,17 @@ private:
   std::vector<RefCounterPtr<tsr::FillRect>> m_fills;
 };
 
-class NightDrawerTest : public ::testing::Test {
+class NightDrawerTest : public loctest::DrawWindowFixture {
 protected:
-  void SetUp() override { Open(false); }
   // The test's own data, or the demo data of the build tree.
+  void Open() override { OpenImpl(false); }
   void Open(bool demo) {
-    try {
-      OpenImpl(demo);
-    } catch (const tsr::Exception& e) {
-      FAIL() << tsr::CharConv::WToA(e.GetText());
-    }
+    FreshFramework();
+    if (HasFatalFailure())
+      return;
+    Guarded([this, demo] { OpenImpl(demo); });
   }
   void OpenImpl(bool demo) {
-    ASSERT_NE(nullptr, std::getenv("DISPLAY")) << "these tests need a display";
-    tsr::FrameworkSingletonFactory::DeleteAllObjects();
-    tsr::ApplicationDataStorage::Instance().SetCustomLocation(temp.WPath() + L"/appdata");
     if (demo) {
       const char* binary = std::getenv("MW_BINARY_DIR");
       ASSERT_NE(nullptr, binary) << "the demo data lies in the build tree";
@@ -134,19 +130,12 @@ protected:
       Put("gfx/white.bmp", mwtest::WhiteBmp(64, 64));
       tsr::ResourceLoader::Instance().SetDataDirectory(temp.WPath() + L"/data");
     }
-    tsr::Desktop::Instance().CreateNewWindow(nullptr, tsr::VideoMode(800, 600, 32), false, false, L"Night",
-                                             window);
-    tsr::RendererFactory::Instance().CreateRenderer(*window, {tsr::e_RendererTrait_UseOpenGL}, renderer);
-    context = new tsr::GameContext(*renderer, nullptr);
+    OpenWindow(L"Night");
     screen = new NightScreen(*context, demo ? L"project/Screens/Location" : L"project/Screens/Night");
   }
   void TearDown() override {
     screen = nullptr;
-    context = nullptr;
-    renderer = nullptr;
-    window = nullptr;
-    tsr::ResourceLoader::Instance().SetDataDirectory(L"");
-    tsr::FrameworkSingletonFactory::DeleteAllObjects();
+    DrawWindowFixture::TearDown();
   }
   void Put(const std::string& relative, const std::string& bytes) {
     const std::string path = temp.File("data/GameData/" + relative);
@@ -171,13 +160,8 @@ protected:
   int Count(const Rgb& colour) const { return pixels.Count(colour); }
   void Mode(DelveCore::LocMode& mode, bool on) { mode.ApplyMode(*screen, *effects, on); }
 
-  mwtest::TempDir temp;
-  RefCounterPtr<tsr::Window> window;
-  RefCounterPtr<tsr::Renderer> renderer;
-  RefCounterPtr<tsr::GameContext> context;
   RefCounterPtr<NightScreen> screen;
   RefCounterPtr<DelveCore::LocEffectList> effects = new DelveCore::LocEffectList;
-  loctest::BackBufferPixels pixels;
 };
 
 // Day draws everything; night alone draws nothing of the location; with the

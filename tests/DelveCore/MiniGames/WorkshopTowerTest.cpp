@@ -3,7 +3,7 @@
 // script names it, and the puzzle draws into the location; the workshop's
 // maze is a real maze, and the lock's keys fit its keyholes.
 #include "DelveCore/MiniGames/MinigameHostStandIn.h"
-#include "Support/DemoWindowFixture.h"
+#include "Support/DemoScreensFixture.h"
 
 #include <DelveCore/Game/GameState.h>
 #include <DelveCore/Game/Inventory.h>
@@ -68,24 +68,20 @@ public:
   std::map<int, int> passes;
 };
 
-class WorkshopTowerTest : public demotest::DemoWindowFixture {
+class WorkshopTowerTest : public demotest::DemoScreensFixture {
 protected:
   void SetUp() override {
-    DemoWindowFixture::SetUp();
+    DemoScreensFixture::SetUp();
     if (HasFatalFailure())
       return;
     tsr::GameRandom::Seed(5);
-    manager = new tsr::ScreenManager(*context, nullptr);
     state = new DelveCore::GameState(tsr::ProgressInfo::NoProgress());
     state->RestartGame();
   }
   void TearDown() override {
     Leave();
     state = nullptr;
-    if (manager)
-      manager->ReleaseScreens();
-    manager = nullptr;
-    DemoWindowFixture::TearDown();
+    DemoScreensFixture::TearDown();
   }
   void Enter(const std::wstring& name) {
     state->SetCurrentLocation(name);
@@ -147,7 +143,6 @@ protected:
     return dynamic_cast<Screen&>(op->GetRunningPuzzle()->GetGameScreen());
   }
 
-  RefCounterPtr<tsr::ScreenManager> manager;
   RefCounterPtr<DelveCore::GameState> state;
   RefCounterPtr<DelveCore::Location> location;
   tsr::ScreenRefCounterPtr<DelveCore::LocationScreen> screen;

@@ -368,21 +368,32 @@ TEST(KilnLayer, NoBufferOrFailedDrawIsLoggedOnce) {
   EXPECT_EQ(1u, count("failed to draw")) << text;
 }
 
+namespace {
+
+// Particles of 5 frames with two sub-emitters: one emitting a particle a
+// step from the birth (its particles living withLife frames, 0: the
+// default), and one bursting three particles of 5 frames after the death.
+void WithAndAfter(kilnmake::Layer& l, float withLife = 0) {
+  l.curves[0] = kilnmake::Curve(5); // life: 5 frames
+  kilnmake::Emitter with, after;
+  with.layers.push_back(kilnmake::Layer());
+  with.layers[0].curves[4] = kilnmake::Curve(50); // one particle per step
+  if (withLife > 0)
+    with.layers[0].curves[0] = kilnmake::Curve(withLife);
+  after.subEmitterStart = 1;
+  kilnmake::Layer burst;
+  burst.flags = 1;
+  burst.burstCount = 3;
+  burst.curves[0] = kilnmake::Curve(5);
+  after.layers.push_back(burst);
+  l.subEmitters = {with, after};
+}
+
+} // namespace
+
 TEST(KilnLayer, SubEmittersStartWithAndAfterTheirParticle) {
   Rig engine;
-  kilnmake::File file = Burst(2, [](kilnmake::Layer& l) {
-    l.curves[0] = kilnmake::Curve(5); // life: 5 frames
-    kilnmake::Emitter with, after;
-    with.layers.push_back(kilnmake::Layer());
-    with.layers[0].curves[4] = kilnmake::Curve(50); // one particle per step
-    after.subEmitterStart = 1;
-    kilnmake::Layer burst;
-    burst.flags = 1;
-    burst.burstCount = 3;
-    burst.curves[0] = kilnmake::Curve(5);
-    after.layers.push_back(burst);
-    l.subEmitters = {with, after};
-  });
+  kilnmake::File file = Burst(2, [](kilnmake::Layer& l) { WithAndAfter(l); });
   file.emitters[0].flags = 1; // the instances inherit the volume flag
   CKilnParticleEmitter* emitter = engine.Emitter(file);
   float t = 0;
@@ -411,20 +422,7 @@ TEST(KilnLayer, SubEmittersStartWithAndAfterTheirParticle) {
 
 TEST(KilnLayer, EndedSubEmitterInstancesAreReusedLikeNewCopies) {
   Rig engine;
-  kilnmake::File file = Burst(2, [](kilnmake::Layer& l) {
-    l.curves[0] = kilnmake::Curve(5);
-    kilnmake::Emitter with, after;
-    with.layers.push_back(kilnmake::Layer());
-    with.layers[0].curves[4] = kilnmake::Curve(50);
-    with.layers[0].curves[0] = kilnmake::Curve(3);
-    after.subEmitterStart = 1;
-    kilnmake::Layer burst;
-    burst.flags = 1;
-    burst.burstCount = 3;
-    burst.curves[0] = kilnmake::Curve(5);
-    after.layers.push_back(burst);
-    l.subEmitters = {with, after};
-  });
+  kilnmake::File file = Burst(2, [](kilnmake::Layer& l) { WithAndAfter(l, 3); });
   CKilnParticleEmitter* emitter = engine.Emitter(file);
   CKilnParticleLayer* layer = emitter->GetLayer(0);
   // Particle counts step by step, and the instances the particles started.

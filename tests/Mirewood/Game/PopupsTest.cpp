@@ -1,13 +1,11 @@
 // The pause menu and the one-line prompt over the demo data in a real window,
 // driven by SDL input on the fixed-step clock.
 #include "Mirewood/Game/TitleTestSupport.h"
-#include "Support/DemoWindowFixture.h"
-#include "Support/LocaleDoubles.h"
+#include "Support/DemoScreensFixture.h"
 
 #include <Mirewood/PauseMenuScreen.h>
 #include <Mirewood/TextInputPopup.h>
 
-#include <Tessera/Data/Locale.h>
 #include <Tessera/Game/Objects/TText.h>
 #include <Tessera/Graphics/Text.h>
 #include <Tessera/Nucleus/Exception.h>
@@ -21,22 +19,9 @@ namespace {
 using titletest::Script;
 using tsr::RefCounterPtr;
 
-class PopupsTest : public demotest::DemoWindowFixture {
+class PopupsTest : public demotest::DemoScreensFixture {
 protected:
-  void SetUp() override {
-    DemoWindowFixture::SetUp();
-    if (HasFatalFailure())
-      return;
-    mwtest::TwoLanguages persist;
-    tsr::Locale::Instance().LoadLocale(persist);
-    manager = new tsr::ScreenManager(*context, nullptr);
-  }
-  void TearDown() override {
-    if (manager)
-      manager->ReleaseScreens();
-    manager = nullptr;
-    DemoWindowFixture::TearDown();
-  }
+  PopupsTest() : DemoScreensFixture(true) {}
   // Shows the popup modally while the script runs; false when the script
   // was not used up.
   bool ShowWith(tsr::Screen& popup, Script& script) {
@@ -45,8 +30,6 @@ protected:
     manager->GetManagerEvents().RemoveSink(script);
     return script.IsDone();
   }
-
-  RefCounterPtr<tsr::ScreenManager> manager;
 };
 
 TEST_F(PopupsTest, ThePauseMenuEndsWithTheButtonsNameAndCancelsLikeEscape) {

@@ -2,8 +2,7 @@
 // animation, the board buttons and slides, the board wait, the layout, the
 // tutorial-arrow targets, the ghost detector, the pause menu's results and
 // the cheat console.
-#include "DelveCore/GameUI/GameUIDoubles.h"
-#include "DelveCore/GameUI/InterfaceFixture.h"
+#include "DelveCore/GameUI/InterfaceScreenFixture.h"
 #include "Mirewood/Game/TitleTestSupport.h"
 #include "Support/ScreenFrames.h"
 
@@ -100,36 +99,22 @@ public:
   int asked = 0;
 };
 
-class MWGameUIScreenTest : public gameuitest::InterfaceFixture {
+class MWGameUIScreenTest : public gameuitest::InterfaceScreenFixture<MWGameUIScreen> {
 protected:
-  void SetUp() override {
-    InterfaceFixture::SetUp();
-    if (HasFatalFailure())
-      return;
+  void MakeUI() override {
     factory = new Mirewood::MWGameUIFactory;
     tsr::ScreenRefCounterPtr<DelveCore::GameUIScreen> made;
     factory->CreateGameUI(*state, *manager, loop, tsr::ProgressInfo::NoProgress(), made);
     ui = dynamic_cast<MWGameUIScreen*>(made.Get());
     ASSERT_TRUE(ui) << "the factory makes the title's screen";
-    ui->SetActive(true);
   }
   void TearDown() override {
-    if (ui)
-      ui->Dispose();
-    ui = nullptr;
-    task = nullptr;
+    DisposeUI();
     factory = nullptr;
     InterfaceFixture::TearDown();
   }
   void EnterGarden() { Enter(L"garden"); }
   void Enter(const wchar_t* name) { ui->SetLocationScreen(&MakeLocationScreen(name)); }
-  TaskDouble& BindTask() {
-    RefCounterPtr<DelveCore::WordListHOTask> words = new DelveCore::WordListHOTask;
-    task = new TaskDouble(Find(L"garden"), *words);
-    ui->SetHOTask(task.Get());
-    return *task;
-  }
-  void RunFrames(int frames) { mwtest::RunScreenFrames(*manager, *ui, frames); }
   // Runs until the load animation is over (bounded).
   void FinishLoadAnimation() {
     EnterGarden();
@@ -141,8 +126,6 @@ protected:
 
   LoopDouble loop;
   RefCounterPtr<Mirewood::MWGameUIFactory> factory;
-  RefCounterPtr<MWGameUIScreen> ui;
-  RefCounterPtr<TaskDouble> task;
 };
 
 TEST_F(MWGameUIScreenTest, BuildsFromTheDemoDataWithEverythingHidden) {

@@ -1,7 +1,7 @@
 // The title's remark renderer over the demo data in a real window: bubbles
 // open a frame late and replace each other without transitions, arrows stand
 // at their target's anchor and follow whether it can be shown.
-#include "Support/DemoWindowFixture.h"
+#include "Support/DemoScreensFixture.h"
 #include "Support/ScreenFrames.h"
 
 #include <Mirewood/MWGameUIFactory.h>
@@ -53,13 +53,12 @@ private:
   tsr::RectT<float> m_rect;
 };
 
-class MWRemarkUITest : public demotest::DemoWindowFixture {
+class MWRemarkUITest : public demotest::DemoScreensFixture {
 protected:
   void SetUp() override {
-    DemoWindowFixture::SetUp();
+    DemoScreensFixture::SetUp();
     if (HasFatalFailure())
       return;
-    manager = new tsr::ScreenManager(*context, nullptr);
     host = new HostScreen(*context);
     host->ui = new Mirewood::MWRemarkUI(*manager, *host, tsr::ProgressInfo::NoProgress());
     ui = host->ui.Get();
@@ -71,10 +70,7 @@ protected:
     if (host)
       host->ui = nullptr;
     host = nullptr;
-    if (manager)
-      manager->ReleaseScreens();
-    manager = nullptr;
-    DemoWindowFixture::TearDown();
+    DemoScreensFixture::TearDown();
   }
   // Frames of the interface screen's own loop on the fixed-step clock.
   void RunFrames(int frames) { mwtest::RunScreenFrames(*manager, *host, frames); }
@@ -88,7 +84,6 @@ protected:
     return host->GetCoordConv().WindowFloatToWorld(tsr::PointT<float>(x, y));
   }
 
-  RefCounterPtr<tsr::ScreenManager> manager;
   RefCounterPtr<HostScreen> host;
   RefCounterPtr<Mirewood::MWRemarkUI> ui;
 };

@@ -9,7 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include <vorbis/vorbisenc.h>
+#include "../../../tools/common/VorbisEncoder.h"
+
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 
@@ -18,72 +19,17 @@ namespace sonotest {
 // An Ogg Vorbis stream of a sine tone (with a little noise when asked).
 inline std::string EncodeOggTone(int channels, int rate, int frames, double frequency, float amplitude = 0.5f,
                                  unsigned noiseSeed = 0, int serial = 1234) {
-  vorbis_info vi;
-  vorbis_info_init(&vi);
-  if (vorbis_encode_init_vbr(&vi, channels, rate, 0.4f) != 0)
-    return std::string();
-  vorbis_comment vc;
-  vorbis_comment_init(&vc);
-  vorbis_dsp_state vd;
-  vorbis_analysis_init(&vd, &vi);
-  vorbis_block vb;
-  vorbis_block_init(&vd, &vb);
-  ogg_stream_state os;
-  ogg_stream_init(&os, serial);
-  std::string out;
-  ogg_packet header, comment, code;
-  vorbis_analysis_headerout(&vd, &vc, &header, &comment, &code);
-  ogg_stream_packetin(&os, &header);
-  ogg_stream_packetin(&os, &comment);
-  ogg_stream_packetin(&os, &code);
-  ogg_page page;
-  while (ogg_stream_flush(&os, &page)) {
-    out.append(reinterpret_cast<char*>(page.header), page.header_len);
-    out.append(reinterpret_cast<char*>(page.body), page.body_len);
-  }
   unsigned seed = noiseSeed;
-  const int block = 1024;
-  for (int done = 0;; done += block) {
-    const int n = std::min(block, frames - done);
-    if (n > 0) {
-      float** buffer = vorbis_analysis_buffer(&vd, n);
-      for (int i = 0; i < n; ++i) {
-        double t = static_cast<double>(done + i) / rate;
-        float v = amplitude * static_cast<float>(std::sin(2.0 * M_PI * frequency * t));
-        if (noiseSeed) {
-          seed = seed * 1103515245u + 12345u;
-          v += 0.05f * (static_cast<float>((seed >> 16) & 0x7FFF) / 16384.0f - 1.0f);
-        }
-        for (int c = 0; c < channels; ++c)
-          buffer[c][i] = c == 0 ? v : -v;
-      }
+  return tools::EncodeVorbis(channels, rate, frames, 0.4f, serial, [&](int frame, float* values) {
+    double t = static_cast<double>(frame) / rate;
+    float v = amplitude * static_cast<float>(std::sin(2.0 * M_PI * frequency * t));
+    if (noiseSeed) {
+      seed = seed * 1103515245u + 12345u;
+      v += 0.05f * (static_cast<float>((seed >> 16) & 0x7FFF) / 16384.0f - 1.0f);
     }
-    vorbis_analysis_wrote(&vd, n > 0 ? n : 0); // 0 marks the end of the stream
-    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-      vorbis_analysis(&vb, nullptr);
-      vorbis_bitrate_addblock(&vb);
-      ogg_packet packet;
-      while (vorbis_bitrate_flushpacket(&vd, &packet)) {
-        ogg_stream_packetin(&os, &packet);
-        while (ogg_stream_pageout(&os, &page)) {
-          out.append(reinterpret_cast<char*>(page.header), page.header_len);
-          out.append(reinterpret_cast<char*>(page.body), page.body_len);
-        }
-      }
-    }
-    if (n <= 0)
-      break;
-  }
-  while (ogg_stream_flush(&os, &page)) {
-    out.append(reinterpret_cast<char*>(page.header), page.header_len);
-    out.append(reinterpret_cast<char*>(page.body), page.body_len);
-  }
-  ogg_stream_clear(&os);
-  vorbis_block_clear(&vb);
-  vorbis_dsp_clear(&vd);
-  vorbis_comment_clear(&vc);
-  vorbis_info_clear(&vi);
-  return out;
+    for (int c = 0; c < channels; ++c)
+      values[c] = c == 0 ? v : -v;
+  });
 }
 
 // Plain vorbisfile over memory.

@@ -1,3 +1,4 @@
+#include "Support/ErrorOf.h"
 #include "Support/FlashStandInMovie.h"
 #include "Support/TestSupport.h"
 
@@ -134,14 +135,7 @@ protected:
   RefCounterPtr<FlashPlayer> player;
 };
 
-std::wstring ErrorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const Exception& e) {
-    return e.GetText();
-  }
-  return L"";
-}
+using mwtest::ErrorOf;
 
 TEST_F(FlashPlayerTest, MissingPluginIsReportedWithItsPath) {
   const std::string missing = m_temp.File("nowhere/FlashPlugin.so");

@@ -1,4 +1,5 @@
 #include "Tessera/Game/Objects/ObjectTestSupport.h"
+#include "Tessera/Game/Objects/TestButton.h"
 #include "Tessera/Sprites/FontFixture.h"
 
 #include <Tessera/Game/Objects/TImage.h>
@@ -42,15 +43,6 @@ const char* const c_ProjectXml = R"(<project>
   </Screens>
   <Popups><Ask><Width>200</Width></Ask></Popups>
 </project>)";
-
-// A button stand-in: only its address travels as the button.
-class TestButton : public TestControl, public tsr::EventSourceT<tsr::TButtonEventSink> {
-public:
-  using TestControl::TestControl;
-  TObject* Clone() const override { return new TestButton(GetScreen(), GetObjectNode(), log); }
-  tsr::TButton& AsButton() { return reinterpret_cast<tsr::TButton&>(*this); }
-  void Click() { Signal(&tsr::TButtonEventSink::OnButtonClick, AsButton()); }
-};
 
 // Runs what the test gives it when drawn.
 class HookItem : public TestItem {

@@ -157,26 +157,25 @@ TEST_F(ParticleEmitterTest, TheFactoryChoosesTheEngineByExtension) {
   mwtest::TempDir home;
   setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
   const char bytes[] = "not an effect";
-  // Both spellings reach the kit, which refuses the bytes.
-  for (const wchar_t* name : {L"fx/Glow.PTC", L"fx/glow.ptc"}) {
-    tsr::MemoryInputStream stream(bytes, sizeof bytes, name);
+  // Both spellings reach the kit, which refuses the bytes; other endings are
+  // refused before any kit sees them.
+  struct Case {
+    const wchar_t* name;
+    const wchar_t* error;
+  };
+  const Case cases[] = {{L"fx/Glow.PTC", L"Failed to load magic particles from: '"},
+                        {L"fx/glow.ptc", L"Failed to load magic particles from: '"},
+                        {L"fx/x.kiln.bak", L"Unsupported particle effects file: '"},
+                        {L"fx/nodot", L"Unsupported particle effects file: '"},
+                        {L"fx.dir/effect", L"Unsupported particle effects file: '"}};
+  for (const Case& c : cases) {
+    tsr::MemoryInputStream stream(bytes, sizeof bytes, c.name);
     RefCounterPtr<tsr::ParticleEffectsFile> out = file;
     try {
       tsr::ParticleFactory::Instance().CreateParticleEffectsFile(*renderer, stream, out);
       ADD_FAILURE() << "accepted";
     } catch (const tsr::Exception& e) {
-      EXPECT_EQ(std::wstring(L"Failed to load magic particles from: '") + name + L"'.", e.GetText());
-    }
-    EXPECT_EQ(file.Get(), out.Get()) << "left as it was";
-  }
-  for (const wchar_t* name : {L"fx/x.kiln.bak", L"fx/nodot", L"fx.dir/effect"}) {
-    tsr::MemoryInputStream stream(bytes, sizeof bytes, name);
-    RefCounterPtr<tsr::ParticleEffectsFile> out = file;
-    try {
-      tsr::ParticleFactory::Instance().CreateParticleEffectsFile(*renderer, stream, out);
-      ADD_FAILURE() << "accepted";
-    } catch (const tsr::Exception& e) {
-      EXPECT_EQ(std::wstring(L"Unsupported particle effects file: '") + name + L"'.", e.GetText());
+      EXPECT_EQ(std::wstring(c.error) + c.name + L"'.", e.GetText());
     }
     EXPECT_EQ(file.Get(), out.Get()) << "left as it was";
   }

@@ -151,14 +151,16 @@ TEST_F(PlayerManagerTest, RefusedNamesChangeNothing) {
   }
 }
 
+// A stored document and the players and the active player loading it gives.
+struct LoadCase {
+  const char* name;
+  std::string document;
+  std::vector<std::wstring> players;
+  const wchar_t* active;
+};
+
 TEST_F(PlayerManagerTest, LoadingChoosesTheActivePlayer) {
-  struct Case {
-    const char* name;
-    std::string document;
-    std::vector<std::wstring> players;
-    const wchar_t* active;
-  };
-  const Case cases[] = {
+  const LoadCase cases[] = {
       {"named active",
        Document(Entry(c_Hero, "Hero") + Entry(c_Rogue, "Rogue"), c_Rogue),
        {L"Hero", L"Rogue"},
@@ -177,7 +179,7 @@ TEST_F(PlayerManagerTest, LoadingChoosesTheActivePlayer) {
        L"Hero"},
       {"no players", Document("", c_Null), {}, L"Default"},
   };
-  for (const Case& c : cases) {
+  for (const LoadCase& c : cases) {
     PutUserData("PlayerManager.xml", c.document);
     Restart();
     EXPECT_EQ(c.players, Names()) << c.name;
@@ -187,13 +189,7 @@ TEST_F(PlayerManagerTest, LoadingChoosesTheActivePlayer) {
 }
 
 TEST_F(PlayerManagerTest, DamagedDocumentIsSetAsideAndValidPlayersKept) {
-  struct Case {
-    const char* name;
-    std::string document;
-    std::vector<std::wstring> players;
-    const wchar_t* active;
-  };
-  const Case cases[] = {
+  const LoadCase cases[] = {
       {"broken XML", "<PlayerManager><Players>" + Entry(c_Hero, "Hero"), {}, L"Default"},
       {"empty file", "", {}, L"Default"},
       {"another document",
@@ -210,7 +206,7 @@ TEST_F(PlayerManagerTest, DamagedDocumentIsSetAsideAndValidPlayersKept) {
        {L"Rogue"},
        L"Rogue"},
   };
-  for (const Case& c : cases) {
+  for (const LoadCase& c : cases) {
     std::filesystem::remove_all(Root());
     PutUserData("PlayerManager.xml", c.document);
     Restart(true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Support/RecordingStatistics.h"
 #include "Support/TestSupport.h"
 
 #include <Tessera/Data/ResourceLoader.h>
@@ -48,20 +49,6 @@ protected:
   }
 
   TempDir m_temp;
-};
-
-// Records what the statistics facade forwards.
-class RecordingStatistics : public tsr::StatisticsLogger {
-public:
-  void LogUserName(const std::wstring& name) override { calls.push_back(L"user " + name); }
-  void LogEvent(const std::wstring& name, bool) override { calls.push_back(name); }
-  void LogEvent(const std::wstring& name, const std::vector<std::wstring>& parameters, bool) override {
-    std::wstring call = name;
-    for (const auto& parameter : parameters)
-      call += L" [" + parameter + L"]";
-    calls.push_back(call);
-  }
-  std::vector<std::wstring> calls;
 };
 
 inline bool Contains(const std::string& text, const std::string& part) {

@@ -1,4 +1,5 @@
 #include "FontFixture.h"
+#include "Support/LocaleDoubles.h"
 
 #include <Tessera/Data/Locale.h>
 #include <Tessera/Data/PersistLocale.h>
@@ -115,17 +116,8 @@ TEST_F(TextTest, ChangesRemeasureAndKeepTheAlpha) {
 }
 
 // Languages EN (capitals only) and DE.
-class CapitalsPersist : public PersistLocale {
+class CapitalsPersist : public mwtest::TwoLanguages {
 public:
-  void LoadLocale(std::vector<std::string>& languages, std::string& standard, bool& enabled) const override {
-    languages = {"EN", "DE"};
-    standard = "EN";
-    enabled = true;
-  }
-  bool GetSelectedLanguage(std::string& id) const override {
-    id = "EN";
-    return true;
-  }
   void GetLanguageSettings(const std::string& id, LanguageSettings& settings) const override {
     settings.onlyCapitals = id == "EN";
   }

@@ -1,4 +1,5 @@
 #include "StreamTestSupport.h"
+#include "Support/ScopedEnv.h"
 #include "Support/TestSupport.h"
 
 #include <Tessera/Nucleus/CharConv.h>
@@ -324,31 +325,7 @@ TEST(FilePathTest, Splits) {
   EXPECT_EQ(base, L"n");
 }
 
-// Restores one environment variable when it goes.
-class ScopedEnv {
-public:
-  ScopedEnv(const char* name, const std::string* value) : m_name(name) {
-    const char* old = std::getenv(name);
-    m_had = old != nullptr;
-    if (old)
-      m_old = old;
-    if (value)
-      setenv(name, value->c_str(), 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (m_had)
-      setenv(m_name, m_old.c_str(), 1);
-    else
-      unsetenv(m_name);
-  }
-
-private:
-  const char* m_name;
-  bool m_had;
-  std::string m_old;
-};
+using mwtest::ScopedEnv;
 
 TEST_F(FileSystemTest, DirectoryFinderUsesTheExecutableAndXdgFolders) {
   const tsr::DirectoryFinder& finder = fs.GetDirectoryFinder();
@@ -363,7 +340,8 @@ TEST_F(FileSystemTest, DirectoryFinderUsesTheExecutableAndXdgFolders) {
   const std::string home = dir.Path();
   const std::string data = dir.Path() + "/xdg/data/";
   {
-    ScopedEnv homeEnv("HOME", &home), dataEnv("XDG_DATA_HOME", &data), pictures("XDG_PICTURES_DIR", nullptr);
+    ScopedEnv homeEnv("HOME", home.c_str()), dataEnv("XDG_DATA_HOME", data.c_str()),
+        pictures("XDG_PICTURES_DIR", nullptr);
     EXPECT_EQ(finder.GetUserDataDirectory(), W("xdg/data"));
     EXPECT_TRUE(fs.IsDirectory(W("xdg/data")));
     EXPECT_EQ(finder.GetUserSavedGamesDirectory(), W("xdg/data"));
@@ -372,8 +350,8 @@ TEST_F(FileSystemTest, DirectoryFinderUsesTheExecutableAndXdgFolders) {
   {
     const std::string relative = "relative";
     const std::string pics = dir.Path() + "/pics";
-    ScopedEnv homeEnv("HOME", &home), dataEnv("XDG_DATA_HOME", &relative),
-        pictures("XDG_PICTURES_DIR", &pics);
+    ScopedEnv homeEnv("HOME", home.c_str()), dataEnv("XDG_DATA_HOME", relative.c_str()),
+        pictures("XDG_PICTURES_DIR", pics.c_str());
     EXPECT_EQ(finder.GetUserDataDirectory(), W(".local/share"));
     EXPECT_TRUE(fs.IsDirectory(W(".local/share")));
     EXPECT_EQ(finder.GetUserPicturesDirectory(), W("pics"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Support/ErrorOf.h"
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/Stream.h>
 
@@ -36,15 +37,6 @@ private:
   uint32_t m_position = 0;
 };
 
-// The text of the tsr::Exception the call throws; fails the test when none.
-inline std::wstring ErrorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const tsr::Exception& e) {
-    return e.GetText();
-  }
-  ADD_FAILURE() << "no tsr::Exception";
-  return std::wstring();
-}
+using mwtest::ErrorOf;
 
 } // namespace streamtest

@@ -1,5 +1,6 @@
 #include "ToolsFixture.h"
 
+#include "Support/RecordingStatistics.h"
 #include "Support/RenderTestDoubles.h"
 
 #include <Tessera/Data/PlayerManager.h>
@@ -28,18 +29,7 @@ public:
   std::vector<std::string> calls;
 };
 
-class RecordingStatistics : public StatisticsLogger {
-public:
-  void LogUserName(const std::wstring& name) override { calls.push_back(L"user " + name); }
-  void LogEvent(const std::wstring& name, bool) override { calls.push_back(name); }
-  void LogEvent(const std::wstring& name, const std::vector<std::wstring>& parameters, bool) override {
-    std::wstring call = name;
-    for (const auto& parameter : parameters)
-      call += L" [" + parameter + L"]";
-    calls.push_back(call);
-  }
-  std::vector<std::wstring> calls;
-};
+using mwtest::RecordingStatistics;
 
 class FacadesTest : public mwtest::ToolsFixture {
 protected:

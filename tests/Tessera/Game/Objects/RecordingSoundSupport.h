@@ -1,6 +1,6 @@
 #pragma once
-// The object fixture with a context whose audio engine sends its events to
-// the recording library.
+// An object fixture (Base) with a context whose audio engine sends its
+// events to the recording library.
 #include "Tessera/Game/Objects/ObjectTestSupport.h"
 
 #include <Tessera/Sound/SonoSoundEngine.h>
@@ -10,33 +10,35 @@
 
 namespace objtest {
 
-class RecordingSoundFixture : public ObjectFixture {
+template <class Base> class RecordingSoundFixtureOf : public Base {
 protected:
   void SetUp() override {
-    ObjectFixture::SetUp();
-    screen = nullptr;
-    context = nullptr;
-    engine = new tsr::SonoSoundEngine(L"data", *window);
+    Base::SetUp();
+    this->screen = nullptr;
+    this->context = nullptr;
+    engine = new tsr::SonoSoundEngine(L"data", *this->window);
     ASSERT_TRUE(engine->IsEnabled());
-    context = new tsr::GameContext(*renderer, engine);
-    screen = new TestScreen(*context);
-    start = library.calls.size();
+    this->context = new tsr::GameContext(*this->renderer, engine);
+    this->screen = new TestScreen(*this->context);
+    start = this->library.calls.size();
   }
   void TearDown() override {
-    screen = nullptr;
-    context = nullptr;
+    this->screen = nullptr;
+    this->context = nullptr;
     engine = nullptr;
-    ObjectFixture::TearDown();
+    Base::TearDown();
   }
   // The event names heard since the last call.
   std::vector<std::string> Heard() {
-    std::vector<std::string> heard = Events(start);
-    start = library.calls.size();
+    std::vector<std::string> heard = this->Events(start);
+    start = this->library.calls.size();
     return heard;
   }
 
   tsr::RefCounterPtr<tsr::SonoSoundEngine> engine;
   size_t start = 0;
 };
+
+class RecordingSoundFixture : public RecordingSoundFixtureOf<ObjectFixture> {};
 
 } // namespace objtest

@@ -1,4 +1,5 @@
 #include "Tessera/Game/Objects/ObjectTestSupport.h"
+#include "Tessera/Game/Objects/TestButton.h"
 
 #include <Tessera/Game/TControlList.h>
 #include <Tessera/Game/TControlListEventRelay.h>
@@ -8,16 +9,6 @@ using tsr::RefCounterPtr;
 using tsr::TObjectList;
 
 namespace {
-
-// A button stand-in: a control that is an event source of button events.
-// Only its address travels as the button.
-class TestButton : public TestControl, public tsr::EventSourceT<tsr::TButtonEventSink> {
-public:
-  using TestControl::TestControl;
-  TObject* Clone() const override { return new TestButton(GetScreen(), GetObjectNode(), log); }
-  tsr::TButton& AsButton() { return reinterpret_cast<tsr::TButton&>(*this); }
-  void Click() { Signal(&tsr::TButtonEventSink::OnButtonClick, AsButton()); }
-};
 
 // A panel stand-in: a control that relays the events of its own list.
 class TestPanel : public TestControl, public tsr::TControlListEventRelay {

@@ -17,14 +17,7 @@ using tsr::TParticleEmitter;
 namespace {
 
 // "Puff" bursts once and dies out within a few frames; "Glow" emits for ever.
-const std::string c_Effect = std::string(c_DotShape) + c_PuffEmitter + R"(emitter "Glow"
-  layer glow
-    shape 1
-    life 40
-    rate 60
-  end
-end
-)";
+const std::string c_Effect = std::string(c_DotShape) + c_PuffEmitter + mwtest::c_KilnGlowEmitter;
 
 const char* const c_ProjectXml = R"(<project><Fx>
   <Plain><Source>particles/fx.kiln</Source></Plain>

@@ -1,5 +1,8 @@
+#include "Support/ScopedEnv.h"
 #include "Tessera/Game/Objects/ControlTestSupport.h"
+#include "Tessera/Game/Objects/RecordingSoundSupport.h"
 #include "Tessera/Game/ScreenTreeSupport.h"
+#include "Tessera/Game/Screens/ScreensTestSupport.h"
 
 #include <Tessera/Data/ResourceLocator.h>
 #include <Tessera/Game/GraphicCache.h>
@@ -48,42 +51,15 @@ std::string ProjectXml() {
          "</Popups></project>";
 }
 
-// Sets or clears an environment variable for the scope.
-class ScopedEnv {
-public:
-  ScopedEnv(const char* name, const char* value) : m_name(name) {
-    if (const char* old = std::getenv(name))
-      m_old = old, m_had = true;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (m_had)
-      setenv(m_name, m_old.c_str(), 1);
-    else
-      unsetenv(m_name);
-  }
+using mwtest::ScopedEnv;
 
-private:
-  const char* m_name;
-  std::string m_old;
-  bool m_had = false;
-};
-
-class MessageScreenTest : public ControlFixture {
+// A context whose audio engine reaches the recording library.
+class MessageScreenTest : public objtest::RecordingSoundFixtureOf<ControlFixture> {
 protected:
   void SetUp() override {
-    ControlFixture::SetUp();
-    // A context whose audio engine reaches the recording library.
-    screen = nullptr;
-    context = nullptr;
-    engine = new tsr::SonoSoundEngine(L"data", *window);
-    ASSERT_TRUE(engine->IsEnabled());
-    context = new tsr::GameContext(*renderer, engine);
-    screen = new TestScreen(*context);
-
+    RecordingSoundFixtureOf::SetUp();
+    if (HasFatalFailure())
+      return;
     Put("GameData/xml/project.xml", ProjectXml());
     PutFont("Main", 10);
     Put("GameData/gfx/top.bmp", mwtest::WhiteBmp(240, 300));
@@ -97,10 +73,7 @@ protected:
   }
   void TearDown() override {
     box = nullptr;
-    screen = nullptr;
-    context = nullptr;
-    engine = nullptr;
-    ControlFixture::TearDown();
+    RecordingSoundFixtureOf::TearDown();
   }
   RefCounterPtr<tsr::TButton> Button(const wchar_t* name) const {
     RefCounterPtr<tsr::TButton> button;
@@ -140,16 +113,7 @@ protected:
     Release();
   }
 
-  // The event names heard since the last call.
-  std::vector<std::string> Heard() {
-    std::vector<std::string> heard = Events(start);
-    start = library.calls.size();
-    return heard;
-  }
-
-  RefCounterPtr<tsr::SonoSoundEngine> engine;
   RefCounterPtr<MessageScreen> box;
-  size_t start = 0;
 };
 
 TEST_F(MessageScreenTest, ButtonsFormACentredRowInTheListedOrder) {
@@ -392,27 +356,13 @@ TEST_F(MessageScreenTest, InsideClicksGoToTheBoxOnlyWhereNoButtonIs) {
 }
 
 // The box the screen manager shows, and what it shows without one.
-class ShowMessageTest : public MessageScreenTest {
+class ShowMessageTest : public screentest::ManagerFixtureOf<MessageScreenTest, 600> {
 protected:
-  void SetUp() override {
-    MessageScreenTest::SetUp();
-    manager = new tsr::ScreenManager(*context, nullptr);
-    manager->GetManagerEvents().AddSink(limit);
-  }
-  void TearDown() override {
-    manager->GetManagerEvents().RemoveSink(limit);
-    manager->ReleaseScreens();
-    manager = nullptr;
-    MessageScreenTest::TearDown();
-  }
   void PutFrameworkBox() {
     Put("GameData/xml/framework.xml",
         std::string("<framework><Popups><Message>") + c_Box + "</Message></Popups></framework>");
     tsr::ResourceLoader::Instance().ClearCache();
   }
-
-  RefCounterPtr<tsr::ScreenManager> manager;
-  gametest::FrameLimit limit{600};
 };
 
 TEST_F(ShowMessageTest, BoxesAreLoggedWhileTheyAreSwitchedOff) {

@@ -136,24 +136,27 @@ protected:
   FrameScript script;
 };
 
-// A screen manager over the control fixture's context, released after the test.
-class ManagerFixture : public objtest::ControlFixture {
+// A screen manager over the control fixture's (Base's) context, its loops
+// bounded by frames, released after the test.
+template <class Base, int Frames = 1000> class ManagerFixtureOf : public Base {
 protected:
   void SetUp() override {
-    ControlFixture::SetUp();
-    manager = new tsr::ScreenManager(*context, nullptr);
+    Base::SetUp();
+    manager = new tsr::ScreenManager(*this->context, nullptr);
     manager->GetManagerEvents().AddSink(limit);
   }
   void TearDown() override {
     manager->GetManagerEvents().RemoveSink(limit);
     manager->ReleaseScreens();
     manager = nullptr;
-    ControlFixture::TearDown();
+    Base::TearDown();
   }
   tsr::StandardScreens& Screens() { return manager->GetStandardScreens(); }
 
   tsr::RefCounterPtr<tsr::ScreenManager> manager;
-  gametest::FrameLimit limit{1000};
+  gametest::FrameLimit limit{Frames};
 };
+
+class ManagerFixture : public ManagerFixtureOf<objtest::ControlFixture> {};
 
 } // namespace screentest
