@@ -20,9 +20,11 @@
 #include <DelveCore/Location/LocPassage.h>
 #include <DelveCore/Location/LocationGameState.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
+#include <DelveCore/MiniGames/MinigameEffectsScreen.h>
 
 #include <Tessera/Config/XmlNode.h>
 #include <Tessera/Data/PlayerManager.h>
+#include <Tessera/Nucleus/CharConv.h>
 
 #include <Tessera/Game/Tools/FixedStepClock.h>
 
@@ -223,6 +225,47 @@ TEST_F(DemoLevelsTest, TheLastPuzzleEndsTheDemoWithTheClosingStoryAndTheMainMenu
             }));
   EXPECT_EQ(30, frame) << "free play in the tower until the player leaves";
   EXPECT_EQ(finishes, std::count(calls.begin(), calls.end(), "finish story"));
+}
+
+// A game saved while a found key flew to the inventory holds the key found
+// but not in the inventory. The workshop's last level gives such a key once
+// its search is over, and never again on a later visit.
+TEST_F(DemoLevelsTest, ALockKeyFoundAsTheGameWasSavedIsGivenOnceAfterTheSearch) {
+  const wchar_t* const keys[] = {L"keyblue", L"keyyellow", L"keyred", L"keygreen", L"keywhite", L"keyorange"};
+  Start(L"workshop", L"workshop_7");
+  DelveCore::Inventory& inventory = *state->GetInventory();
+  // The blue key's flight was cut short; the yellow one arrived.
+  Object(L"workshop", L"keyblue").State().SetObjectFound(true);
+  Object(L"workshop", L"keyyellow").State().SetObjectFound(true);
+  ASSERT_TRUE(inventory.AddItem(L"keyyellow"));
+  ASSERT_FALSE(inventory.IsItemInInventory(L"keyblue"));
+  const auto puzzleShown = [this] {
+    return dynamic_cast<DelveCore::MinigameEffectsScreen*>(
+               runner->GetCurrentLocationScreen()->GetExtraScreen(L"minigame")) != nullptr;
+  };
+  bool solved = false;
+  RunWith([&] {
+    if (!solved && factory->made->task) {
+      factory->made->task->CheatSolve();
+      solved = true;
+    }
+    if (puzzleShown())
+      screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
+  });
+  for (const wchar_t* key : keys)
+    EXPECT_TRUE(inventory.IsItemInInventory(key)) << tsr::CharConv::WToA(key);
+  EXPECT_TRUE(state->GetStateFlag(L"lock_keys_found"));
+  EXPECT_EQ(1, Level(L"workshop").GetScriptCheckpoint()) << "past the search, at the lock";
+
+  // The blue key put into the lock; the level is visited again.
+  inventory.RemoveItem(L"keyblue");
+  int frame = 0;
+  RunWith([&] {
+    if (++frame > 30 && puzzleShown())
+      screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
+  });
+  EXPECT_FALSE(inventory.IsItemInInventory(L"keyblue")) << "a key is given once";
+  EXPECT_TRUE(inventory.IsItemInInventory(L"keyorange"));
 }
 
 } // namespace
