@@ -20,9 +20,11 @@
 #include <DelveCore/Location/LocPassage.h>
 #include <DelveCore/Location/LocationGameState.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
+#include <DelveCore/MiniGames/MinigameEffectsScreen.h>
 
 #include <Tessera/Config/XmlNode.h>
 #include <Tessera/Data/PlayerManager.h>
+#include <Tessera/Nucleus/CharConv.h>
 
 #include <Tessera/Game/Tools/FixedStepClock.h>
 
@@ -30,6 +32,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -223,6 +226,59 @@ TEST_F(DemoLevelsTest, TheLastPuzzleEndsTheDemoWithTheClosingStoryAndTheMainMenu
             }));
   EXPECT_EQ(30, frame) << "free play in the tower until the player leaves";
   EXPECT_EQ(finishes, std::count(calls.begin(), calls.end(), "finish story"));
+}
+
+// A game saved while a found key flew to the inventory holds the key found
+// but not in the inventory. The levels that ask for keys before their puzzle
+// give such a key once their search is over, and never again on a later visit.
+TEST_F(DemoLevelsTest, AKeyFoundAsTheGameWasSavedIsGivenOnceAfterTheSearch) {
+  const struct {
+    const wchar_t* location;
+    const wchar_t* level;
+    const wchar_t* flag;
+    std::vector<const wchar_t*> keys; // the first one's flight cut short, the second one arrived
+  } cases[] = {
+      {L"workshop",
+       L"workshop_7",
+       L"lock_keys_found",
+       {L"keyblue", L"keyyellow", L"keyred", L"keygreen", L"keywhite", L"keyorange"}},
+      {L"tower", L"tower_1", L"pivot_keys_found", {L"pivotkeytwo", L"pivotkeythree", L"pivotkeyone"}},
+  };
+  DelveCore::Inventory& inventory = *state->GetInventory();
+  const auto puzzleShown = [this] {
+    return dynamic_cast<DelveCore::MinigameEffectsScreen*>(
+               runner->GetCurrentLocationScreen()->GetExtraScreen(L"minigame")) != nullptr;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(tsr::CharConv::WToA(c.level));
+    Start(c.location, c.level);
+    Object(c.location, c.keys[0]).State().SetObjectFound(true);
+    Object(c.location, c.keys[1]).State().SetObjectFound(true);
+    ASSERT_TRUE(inventory.AddItem(c.keys[1]));
+    ASSERT_FALSE(inventory.IsItemInInventory(c.keys[0]));
+    int frame = 0;
+    RunWith([&] {
+      const RefCounterPtr<DelveCore::HOCollector> task = factory->made->task;
+      if (task && !task->IsHOTaskSolved())
+        task->CheatSolve();
+      if (++frame > 30 && puzzleShown())
+        screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
+    });
+    for (const wchar_t* key : c.keys)
+      EXPECT_TRUE(inventory.IsItemInInventory(key)) << tsr::CharConv::WToA(key);
+    EXPECT_TRUE(state->GetStateFlag(c.flag));
+    EXPECT_EQ(1, Level(c.location).GetScriptCheckpoint()) << "past the search, at the puzzle";
+
+    // The first key put into the puzzle; the level is visited again.
+    inventory.RemoveItem(c.keys[0]);
+    frame = 0;
+    RunWith([&] {
+      if (++frame > 30 && puzzleShown())
+        screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
+    });
+    EXPECT_FALSE(inventory.IsItemInInventory(c.keys[0])) << "a key is given once";
+    EXPECT_TRUE(inventory.IsItemInInventory(c.keys.back()));
+  }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Every puzzle of the demo played from its level script by the real runner
-// with injected SDL input: a first move, a leave to the cellar and a return
+// with injected SDL input: the things its level asks for first picked up by
+// a click each, a first move, a leave to the cellar and a return
 // that brings back the same board, then the solution; the game state then
 // holds the puzzle solved and the script has enabled the next level.
 #include "DelveCore/Game/GameDemoFixture.h"
@@ -8,6 +9,7 @@
 #include "Tessera/Window/SdlTestSupport.h"
 
 #include <DelveCore/Game/GameNavigate.h>
+#include <DelveCore/Level/HOCollector.h>
 #include <DelveCore/Level/LevelScript.h>
 #include <DelveCore/Location/LevelGameState.h>
 #include <DelveCore/Location/LocationGameState.h>
@@ -96,6 +98,9 @@ TEST_P(PuzzleLevelsTest, PlayedFromItsScriptLeftMidwayResumedAndSolved) {
   float leftSkip = 0;
   float resumedSkip = 0;
   int clicks = 0;
+  // The checkpoint the puzzle is played at: a search before it may have passed some.
+  int puzzleCheckpoint = 0;
+  int searchFrames = 0;
   int result = -1;
   try {
     result = RunWith(
@@ -108,7 +113,8 @@ TEST_P(PuzzleLevelsTest, PlayedFromItsScriptLeftMidwayResumedAndSolved) {
           const RefCounterPtr<DelveCore::LevelScript> current = state->GetCurrentLevel();
           if (phase == Solving && state->GetCurrentLocationName() == level.location &&
               (!current || current->GetLevelName() != level.name ||
-               state->GetCurrentLocation()->GameState().LevelState().GetScriptCheckpoint() != 0)) {
+               state->GetCurrentLocation()->GameState().LevelState().GetScriptCheckpoint() !=
+                   puzzleCheckpoint)) {
             phase = Done;
             screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
           }
@@ -116,6 +122,20 @@ TEST_P(PuzzleLevelsTest, PlayedFromItsScriptLeftMidwayResumedAndSolved) {
           const bool shown = puzzle && state->GetCurrentLocationName() == level.location;
           // A few quiet frames before each input: the board is drawn and still.
           idle = shown && !level.solver->IsBusy(*puzzle) ? idle + 1 : 0;
+          // The things the level asks for before its puzzle are found by a click each.
+          if (phase == Starting && !shown) {
+            const RefCounterPtr<DelveCore::HOCollector> task = factory->made ? factory->made->task : nullptr;
+            DelveCore::HOCollector::Objects objects;
+            if (task && ++searchFrames % 20 == 0)
+              task->GetAllObjectsForSearchHelp(objects);
+            if (!objects.empty()) {
+              tsr::RectT<float> r;
+              DelveCore::Location& location = *state->GetCurrentLocation();
+              ASSERT_TRUE(DelveCore::RectBindingLocObject(location, *objects.front()).GetRectBinding(r));
+              Press(
+                  Point(static_cast<int>((r.left + r.right) / 2), static_cast<int>((r.top + r.bottom) / 2)));
+            }
+          }
           switch (phase) {
           case Starting:
           case Returning:
@@ -128,6 +148,7 @@ TEST_P(PuzzleLevelsTest, PlayedFromItsScriptLeftMidwayResumedAndSolved) {
               return;
             }
             ASSERT_FALSE(puzzle->IsSolved()) << "a puzzle never starts solved";
+            puzzleCheckpoint = state->GetCurrentLocation()->GameState().LevelState().GetScriptCheckpoint();
             if (!level.solver->ApplyItem(*puzzle, *state->GetCurrentLocation(), *state)) {
               const std::vector<Action> first = level.solver->Clicks(*puzzle, *state->GetCurrentLocation());
               ASSERT_FALSE(first.empty());

@@ -61,15 +61,12 @@ inline Point Centre(const tsr::TScreen& screen, const tsr::TImage& image) {
 }
 
 // Applies the inventory item at the window point, as a drop from the
-// inventory does; when told, puts it into the inventory first.
+// inventory does; the item must have been found on the way.
 inline void ApplyAt(DelveCore::Location& location, DelveCore::GameState& state, const std::wstring& item,
-                    const Point& at, bool give) {
+                    const Point& at) {
   if (!state.GetInventory()->IsItemInInventory(item)) {
-    if (!give) {
-      ADD_FAILURE() << "the inventory lacks " << tsr::CharConv::WToA(item);
-      return;
-    }
-    EXPECT_TRUE(state.GetInventory()->AddItem(item));
+    ADD_FAILURE() << "the inventory lacks " << tsr::CharConv::WToA(item);
+    return;
   }
   EXPECT_EQ(DelveCore::e_InventoryApplyResult_Accepted, location.ApplyInventory(at, at, item))
       << tsr::CharConv::WToA(item);
@@ -120,8 +117,6 @@ private:
 class Solver {
 public:
   virtual ~Solver() = default;
-  // Whether an item the puzzle needs is put into the inventory when missing.
-  bool givesMissingItems = true;
   virtual bool IsBusy(DelveCore::MinigameScreen&) const { return false; }
   // Gives the puzzle the next item it needs from the inventory; false when none is missing.
   virtual bool ApplyItem(DelveCore::MinigameScreen&, DelveCore::Location&, DelveCore::GameState&) const {
@@ -304,8 +299,7 @@ public:
         tsr::RectT<float> r;
         EXPECT_TRUE(DelveCore::RectBindingLocObject(location, *object).GetRectBinding(r));
         ApplyAt(location, state, DelveCore::InfluenceActivatorPuzzleScreen::c_KeyItems[i],
-                Point(static_cast<int>((r.left + r.right) / 2), static_cast<int>((r.top + r.bottom) / 2)),
-                givesMissingItems);
+                Point(static_cast<int>((r.left + r.right) / 2), static_cast<int>((r.top + r.bottom) / 2)));
         return true;
       }
       ADD_FAILURE() << "no keyhole " << tsr::CharConv::WToA(keyhole);
@@ -358,7 +352,7 @@ public:
     for (int d = 0; d < engine.GetDiskCount(); ++d) {
       if (!engine.IsKeyActive(d)) {
         ApplyAt(location, state, engine.GetKeyItems()[static_cast<size_t>(d)],
-                Centre(screen, screen.GetHolder(d)), givesMissingItems);
+                Centre(screen, screen.GetHolder(d)));
         return true;
       }
     }

@@ -177,6 +177,10 @@ void Player::Expand(const StepLine& step) {
              m_game.GetGameRunner()->GetCurrentLocationScreen()->GetLocation().GameState().IsGhostWorld() ==
                  ghost;
     });
+  } else if (step.verb == "wait-item") {
+    Then([this, item = Wide(a[0])] {
+      return InPlay() && m_game.GetGameRunner()->GetGameState().GetInventory()->IsItemInInventory(item);
+    });
   } else if (step.verb == "wait-idle") {
     Then([this] { return InPlay() && !m_game.GetGameScreen()->IsOpWaited(L""); });
   } else if (step.verb == "remark") {
@@ -486,8 +490,6 @@ void Player::SolvePuzzle(const std::string& kind, const std::string& how) {
     ADD_FAILURE() << "no solver for " << kind;
     return;
   }
-  // "solve-given": the items the puzzle needs are put into the inventory.
-  solver->second->givesMissingItems = how == "solve-given";
   Then([this, skip, kindName = Wide(kind), s = solver->second] {
     if (!m_game.GetGameRunner() || !m_hooks.playing())
       return false;

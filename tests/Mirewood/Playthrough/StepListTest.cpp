@@ -44,6 +44,7 @@ TEST(StepListTest, AMalformedLineFailsWithItsNumber) {
       {"start Ann\nexpect colour red\n", "line 2: unknown expectation"},
       {"start Ann\nclick well within soon\n", "line 2: not a frame count"},
       {"start Ann\nclick well within 0\n", "line 2: not a frame count"},
+      {"start Ann\npuzzle Pivot solve-given\n", "line 2: a puzzle is solved or skipped"},
   };
   for (const auto& c : cases) {
     try {
