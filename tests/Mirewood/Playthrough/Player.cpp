@@ -26,6 +26,7 @@
 #include <Tessera/Data/PlayerManager.h>
 #include <Tessera/Game/Objects/TParticleEmitter.h>
 #include <Tessera/Game/Screens/NewPlayerScreen.h>
+#include <Tessera/Graphics/WorldProjection.h>
 
 #include <algorithm>
 
@@ -498,7 +499,8 @@ Mirewood::HintTank* Player::Tank() const {
 
 void Player::UseHint() {
   // A ready tank is clicked where its binding puts it, as a player would.
-  Then([this] {
+  auto view = std::make_shared<float>(0.0f);
+  Then([this, view] {
     if (!InPlay() || CloseRemark())
       return false;
     DelveCore::GameUIScreen& ui = m_game.GetGameScreen()->GetGameUI();
@@ -509,6 +511,9 @@ void Player::UseHint() {
     if (!task || task->IsHOTaskSolved() || !tank || !tank->IsHintReady() ||
         !ui.LocateUIObject(L"search_help", binding) || !binding->GetRectBinding(r))
       return false;
+    DelveCore::LocationScreen& screen = *m_game.GetGameRunner()->GetCurrentLocationScreen();
+    const tsr::RectT<float> shown = screen.GetLevelProjection(screen.GetFrontLevel()).GetViewRect();
+    *view = (shown.left + shown.right) / 2;
     m_queue.Press(m_game.windowId, Action(Middle(r)));
     return true;
   });
@@ -538,8 +543,15 @@ void Player::UseHint() {
         << "the brush paints at " << at.x << ", " << at.y << ", not on " << name;
     return true;
   });
-  // The brush is back in the tank.
-  Then([this] { return !Tank()->IsHintShowRunning(); });
+  // The brush is back in the tank; the player looks back where they were,
+  // so that the hint leaves the later steps' view as it found it.
+  Then([this, view] {
+    if (Tank()->IsHintShowRunning())
+      return false;
+    DelveCore::LocationScreen& screen = *m_game.GetGameRunner()->GetCurrentLocationScreen();
+    screen.SetViewCenter(screen.GetFrontLevel(), *view, DelveCore::e_ViewChangeSpeed_Immediate);
+    return true;
+  });
 }
 
 DelveCore::MinigameScreen* Player::Puzzle() const {

@@ -12,7 +12,8 @@ SoundRecorder::~SoundRecorder() {
 }
 
 std::set<std::string> SoundRecorder::MusicOf(const std::string& projectXml) {
-  static const std::regex c_Clip("<PropertySet>\\s*<Name>([^<]*)</Name>\\s*<PlayerType>ArrangementClip</PlayerType>");
+  static const std::regex c_Clip(
+      "<PropertySet>\\s*<Name>([^<]*)</Name>\\s*<PlayerType>ArrangementClip</PlayerType>");
   std::set<std::string> names;
   for (std::sregex_iterator it(projectXml.begin(), projectXml.end(), c_Clip), end; it != end; ++it)
     names.insert((*it)[1].str());
