@@ -207,6 +207,11 @@ protected:
       manager.GetScreenEvents().AddSink(player);
     };
     const tsr::e_FunctionExitResult result = Run(game);
+    std::string unknown;
+    for (const std::string& event : sound.Unknown(
+             playthrough::SoundRecorder::SoundsOf(mwtest::ReadFile(SourceDir() + "/data/sound/Demo.xml"))))
+      unknown += " \"" + event + "\"";
+    EXPECT_EQ("", unknown) << "events that no sound of data/sound/Demo.xml plays";
     game.screens = nullptr;
     frames += player.Frames();
     EXPECT_EQ(tsr::e_FunctionExitResult_None, result);

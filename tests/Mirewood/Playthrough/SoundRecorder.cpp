@@ -20,6 +20,26 @@ std::set<std::string> SoundRecorder::MusicOf(const std::string& projectXml) {
   return names;
 }
 
+std::set<std::string> SoundRecorder::SoundsOf(const std::string& projectXml) {
+  static const std::regex c_Sound("<PropertySet>\\s*<Name>([^<]*)</Name>");
+  std::set<std::string> names;
+  for (std::sregex_iterator it(projectXml.begin(), projectXml.end(), c_Sound), end; it != end; ++it)
+    names.insert((*it)[1].str());
+  return names;
+}
+
+std::set<std::string> SoundRecorder::Unknown(const std::set<std::string>& sounds) const {
+  std::set<std::string> unknown;
+  for (const Heard& heard : m_heard) {
+    const std::string& e = heard.event;
+    const bool stops = e.rfind("Stop ", 0) == 0 || e.rfind("stop_", 0) == 0 ||
+                       (e.size() > 5 && e.compare(e.size() - 5, 5, " Stop") == 0);
+    if (!stops && e != "Pause" && e != "Unpause" && !sounds.count(e))
+      unknown.insert(e);
+  }
+  return unknown;
+}
+
 void SoundRecorder::Init(const std::string& dataFolder, void* window) {
   m_music = Heard();
   m_real->Init(dataFolder, window);

@@ -25,6 +25,11 @@ public:
 
   // The names of the arrangement clips of a sound project description.
   static std::set<std::string> MusicOf(const std::string& projectXml);
+  // The names of all its sounds, which events name.
+  static std::set<std::string> SoundsOf(const std::string& projectXml);
+  // The events heard that name no sound of the project, each once; the
+  // library's pause and the stop events, which end what they name, aside.
+  std::set<std::string> Unknown(const std::set<std::string>& sounds) const;
 
   void Init(const std::string& dataFolder, void* window) override;
   void Event(const std::string& name, uint32_t count, const double* values) override;
