@@ -17,11 +17,18 @@
 #include <DelveCore/LocationScreen/LocationScreen.h>
 #include <DelveCore/MiniGames/MinigameEffectsScreen.h>
 
+#include <Mirewood/MWGameUIScreen.h>
 #include <Mirewood/MWScreenshot.h>
+
+#include <DelveCore/Location/LocObjectDesign.h>
 
 #include <Tessera/Data/PlayerDataStorage.h>
 #include <Tessera/Data/PlayerManager.h>
+#include <Tessera/Game/Objects/TParticleEmitter.h>
 #include <Tessera/Game/Screens/NewPlayerScreen.h>
+#include <Tessera/Graphics/WorldProjection.h>
+
+#include <algorithm>
 
 namespace playthrough {
 
@@ -79,6 +86,7 @@ void Player::OnSuperCalcScene(tsr::ScreenManager& manager, float) {
     if (m_next < m_steps.size()) {
       m_current = &m_steps[m_next++];
       m_stepFrames = 0;
+      m_stepTrophies.clear();
       Expand(*m_current);
     } else if (!ending.empty()) {
       m_parts.swap(ending);
@@ -99,6 +107,8 @@ void Player::OnInitScreenLoop(tsr::Screen& screen, bool) {
     m_popup = popup;
     m_popupFrames = 0;
     trophies.push_back(popup->GetTitle().GetText().GetText());
+    if (popup->GetTrophy())
+      m_stepTrophies.push_back(popup->GetTrophy()->GetId());
   }
 }
 
@@ -181,6 +191,8 @@ void Player::Expand(const StepLine& step) {
     Then([this, item = Wide(a[0])] {
       return InPlay() && m_game.GetGameRunner()->GetGameState().GetInventory()->IsItemInInventory(item);
     });
+  } else if (step.verb == "wait-hint") {
+    Then([this] { return InPlay() && Tank() && Tank()->IsHintReady(); });
   } else if (step.verb == "wait-idle") {
     Then([this] { return InPlay() && !m_game.GetGameScreen()->IsOpWaited(L""); });
   } else if (step.verb == "remark") {
@@ -245,6 +257,8 @@ void Player::Expand(const StepLine& step) {
     });
   } else if (step.verb == "puzzle") {
     SolvePuzzle(a[0], a[1]);
+  } else if (step.verb == "hint") {
+    UseHint();
   } else if (step.verb == "menu") {
     // Escape opens the pause menu, whose "MainMenu" ends play.
     Then([this] { return InPlay(); });
@@ -287,6 +301,13 @@ void Player::ThenSave(const StepLine& step) {
     }
     for (const std::string& failure : CheckSaved(*saved, step.expectations))
       ADD_FAILURE() << failure << " (after \"" << step.text << "\")";
+    // A trophy won by the step is announced by its popup (a resumed game only loads it).
+    for (const Expectation& e : step.expectations) {
+      if (e.what == "trophy" && step.verb != "start" &&
+          std::find(m_stepTrophies.begin(), m_stepTrophies.end(), Wide(e.args[0])) == m_stepTrophies.end())
+        ADD_FAILURE() << "line " << e.line << ": no popup for the trophy " << e.args[0] << " during \""
+                      << step.text << "\"";
+    }
     return true;
   });
 }
@@ -472,6 +493,68 @@ void Player::SolveTask() {
     DelveCore::RectBindingLocObject(location, **pending).GetRectBinding(r);
     m_queue.Press(m_game.windowId, Action(Middle(r)));
     return false;
+  });
+}
+
+Mirewood::HintTank* Player::Tank() const {
+  auto* ui = dynamic_cast<Mirewood::MWGameUIScreen*>(&m_game.GetGameScreen()->GetGameUI());
+  return ui ? &ui->GetHintTank() : nullptr;
+}
+
+void Player::UseHint() {
+  // A ready tank is clicked where its binding puts it, as a player would.
+  auto view = std::make_shared<float>(0.0f);
+  Then([this, view] {
+    if (!InPlay() || CloseRemark())
+      return false;
+    DelveCore::GameUIScreen& ui = m_game.GetGameScreen()->GetGameUI();
+    const DelveCore::HOCollector* task = ui.GetHOTask();
+    Mirewood::HintTank* tank = Tank();
+    RefCounterPtr<DelveCore::RectBinding> binding;
+    tsr::RectT<float> r;
+    if (!task || task->IsHOTaskSolved() || !tank || !tank->IsHintReady() ||
+        !ui.LocateUIObject(L"search_help", binding) || !binding->GetRectBinding(r))
+      return false;
+    DelveCore::LocationScreen& screen = *m_game.GetGameRunner()->GetCurrentLocationScreen();
+    const tsr::RectT<float> shown = screen.GetLevelProjection(screen.GetFrontLevel()).GetViewRect();
+    *view = (shown.left + shown.right) / 2;
+    m_queue.Press(m_game.windowId, Action(Middle(r)));
+    return true;
+  });
+  // The brush paints an object of the search: it is drawn highlighted, the
+  // brush's emitters emit, and the brush stands on it.
+  Then([this] {
+    const Mirewood::HintShow& show = Tank()->GetHintShow();
+    const int index = show.GetCurrentIndex();
+    if (!show.IsPainting() || index < 0 || index >= static_cast<int>(show.GetHintObjects().size()))
+      return false;
+    DelveCore::LocObject& object = *show.GetHintObjects()[static_cast<size_t>(index)];
+    const std::string name = tsr::CharConv::WToU8(object.Design().GetReferenceName(false));
+    bool emitting = false;
+    for (int i = 0; i < 3; ++i)
+      emitting = emitting || show.GetEmitter(i).GetEmitter().IsEmitting();
+    tsr::RectT<float> r;
+    const DelveCore::PositionBinding* destination = show.GetDestination();
+    const tsr::PointT<float> at =
+        destination ? destination->GetPositionBinding() : tsr::PointT<float>(-1, -1);
+    if (!DelveCore::RectBindingLocObject(m_game.GetGameRunner()->GetCurrentLocationScreen()->GetLocation(),
+                                         object)
+             .GetRectBinding(r))
+      r = tsr::RectT<float>();
+    EXPECT_TRUE(emitting) << "the hint on " << name << " shows no particles";
+    EXPECT_FALSE(show.GetHilightedImages().empty()) << "the hint does not highlight " << name;
+    EXPECT_TRUE(at.x >= r.left && at.x <= r.right && at.y >= r.top && at.y <= r.bottom)
+        << "the brush paints at " << at.x << ", " << at.y << ", not on " << name;
+    return true;
+  });
+  // The brush is back in the tank; the player looks back where they were,
+  // so that the hint leaves the later steps' view as it found it.
+  Then([this, view] {
+    if (Tank()->IsHintShowRunning())
+      return false;
+    DelveCore::LocationScreen& screen = *m_game.GetGameRunner()->GetCurrentLocationScreen();
+    screen.SetViewCenter(screen.GetFrontLevel(), *view, DelveCore::e_ViewChangeSpeed_Immediate);
+    return true;
   });
 }
 

@@ -12,6 +12,8 @@
 #include <DelveCore/Game/CalendarClock.h>
 #include <DelveCore/GameUI/TrophyPopup.h>
 
+#include <Mirewood/HintTank.h>
+
 #include <deque>
 #include <functional>
 #include <map>
@@ -77,6 +79,10 @@ private:
   void Drag(std::function<bool(puzzlesolvers::Point&)> from, const std::string& object);
   void SolveTask();
   void SolvePuzzle(const std::string& kind, const std::string& how);
+  // Clicks the hint tank in a running search once a hint is ready and sees
+  // the brush paint an object of the search, then waits for the brush's return.
+  void UseHint();
+  Mirewood::HintTank* Tank() const;
   bool InPlay() const;
   DelveCore::MinigameScreen* Puzzle() const;
   bool ObjectPoint(const std::string& name, puzzlesolvers::Point& at, bool scroll) const;
@@ -95,6 +101,8 @@ private:
   DelveCore::GameRunner* m_hooked = nullptr;
   std::wstring m_lastLocation;
   tsr::ScreenRefCounterPtr<DelveCore::TrophyPopup> m_popup;
+  // The ids of the trophy popups opened during the current step.
+  std::vector<std::wstring> m_stepTrophies;
   int m_popupFrames = 0;
   int m_frames = 0;
   int m_stepFrames = 0;

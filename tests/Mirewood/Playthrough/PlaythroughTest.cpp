@@ -3,10 +3,15 @@
 // clock: the run is ended by closing the window after a step the seed
 // picks, started again, and goes on from the save to the end.
 #include "Mirewood/Playthrough/Player.h"
+#include "Mirewood/Playthrough/SoundRecorder.h"
 
 #include <DelveCore/Game/GameExtraSettingsObserver.h>
+#include <DelveCore/Location/Location.h>
+#include <DelveCore/Location/LocationParticles.h>
+#include <DelveCore/LocationScreen/LocationScreen.h>
 
 #include <Tessera/Data/PlayerManager.h>
+#include <Tessera/Game/Objects/TParticleEmitter.h>
 #include <Tessera/Nucleus/GameRandom.h>
 
 #include <gtest/gtest.h>
@@ -128,6 +133,32 @@ protected:
   }
   std::set<std::string> m_screensSeen;
 
+  // The location's own music plays when it is first drawn: the last music
+  // the audio library was asked for was sent while the location was shown.
+  static void CheckMusic(const playthrough::SoundRecorder& sound, const std::wstring& location) {
+    const playthrough::SoundRecorder::Heard& music = sound.GetMusic();
+    const std::string name = tsr::CharConv::WToU8(location);
+    if (music.event.empty()) {
+      ADD_FAILURE() << "no music plays in " << name;
+      return;
+    }
+    EXPECT_EQ(location, music.location)
+        << "the music in " << name << " is \"" << music.event << "\", started elsewhere";
+  }
+  // Some particle emitter of the location lives in its first frame.
+  static void CheckParticles(DrivenGame& game, const std::wstring& location) {
+    DelveCore::LocationParticles* particles =
+        game.GetGameRunner()->GetCurrentLocationScreen()->GetLocation().GetParticles();
+    bool live = false;
+    for (const auto& effect : particles ? particles->GetEffects() : DelveCore::LocationParticles::Effects())
+      live = live || effect->GetEmitter().GetEmitter().IsEmitting() ||
+             effect->GetEmitter().GetEmitter().IsAlive();
+    EXPECT_TRUE(live) << "no particle emitter lives in " << tsr::CharConv::WToU8(location);
+  }
+  std::set<std::string> MusicNames() const {
+    return playthrough::SoundRecorder::MusicOf(mwtest::ReadFile(SourceDir() + "/data/sound/Demo.xml"));
+  }
+
   std::string SourceDir() const {
     const char* source = std::getenv("MW_SOURCE_DIR");
     return source ? source : ".";
@@ -148,6 +179,12 @@ protected:
     Script script(c_RunBound - frames);
     DrivenGame game(script);
     Player player(game, {MenuSettled(game), Playing(game)}, steps, Failures());
+    playthrough::SoundRecorder sound(MusicNames());
+    sound.where = [&game] {
+      DelveCore::GameRunner* runner = game.screens ? game.GetGameRunner() : nullptr;
+      DelveCore::LocationScreen* screen = runner ? runner->GetCurrentLocationScreen() : nullptr;
+      return screen ? screen->GetLocation().GetName() : std::wstring();
+    };
     if (closeWindow) {
       player.ending.push_back([&game] {
         wintest::Push(wintest::WindowEvent(game.windowId, SDL_WINDOWEVENT_CLOSE));
@@ -160,14 +197,21 @@ protected:
         return true;
       });
     }
-    player.onLocationShown = [this, &game](const std::wstring& location) {
+    player.onLocationShown = [this, &game, &sound](const std::wstring& location) {
       CheckScreen(*game.screens, location);
+      CheckMusic(sound, location);
+      CheckParticles(game, location);
     };
     game.onStart = [&player](tsr::ScreenManager& manager) {
       manager.GetManagerEvents().AddSink(player);
       manager.GetScreenEvents().AddSink(player);
     };
     const tsr::e_FunctionExitResult result = Run(game);
+    std::string unknown;
+    for (const std::string& event : sound.Unknown(
+             playthrough::SoundRecorder::SoundsOf(mwtest::ReadFile(SourceDir() + "/data/sound/Demo.xml"))))
+      unknown += " \"" + event + "\"";
+    EXPECT_EQ("", unknown) << "events that no sound of data/sound/Demo.xml plays";
     game.screens = nullptr;
     frames += player.Frames();
     EXPECT_EQ(tsr::e_FunctionExitResult_None, result);
@@ -181,6 +225,7 @@ TEST_F(PlaythroughTest, TheDemoPlaysToItsEndAcrossARestartAtAStepPickedByTheSeed
       playthrough::ReadSteps(SourceDir() + "/data/tests/playthrough.steps", c_StepBound);
   ASSERT_GT(steps.size(), 2u);
   ASSERT_EQ("start", steps[0].verb);
+  ASSERT_FALSE(MusicNames().empty()) << "no music clips in data/sound/Demo.xml";
   // The window is closed after a step in play, before an action (a wait
   // belongs to the action before it) and not after the last step.
   std::vector<size_t> cuts;

@@ -16,12 +16,13 @@ using tsr::RefCounterPtr;
 
 // Words after the verb.
 const std::map<std::string, size_t> c_Verbs = {
-    {"start", 1}, {"wait-flag", 1}, {"wait-level", 1}, {"wait-location", 1}, {"wait-idle", 0}, {"click", 1},
-    {"task", 0},  {"drag", 2},      {"combine", 2},    {"key", 1},           {"puzzle", 2},    {"menu", 0},
-    {"story", 0}, {"remark", 0},    {"move", 2},       {"wait-world", 1},    {"wait-item", 1}};
-const std::map<std::string, size_t> c_Expectations = {{"flag", 1},    {"no-flag", 1},    {"location", 1},
-                                                      {"level", 2},   {"checkpoint", 3}, {"item", 1},
-                                                      {"no-item", 1}, {"minigame", 2}};
+    {"start", 1},      {"wait-flag", 1}, {"wait-level", 1}, {"wait-location", 1}, {"wait-idle", 0},
+    {"click", 1},      {"task", 0},      {"drag", 2},       {"combine", 2},       {"key", 1},
+    {"puzzle", 2},     {"menu", 0},      {"story", 0},      {"remark", 0},        {"move", 2},
+    {"wait-world", 1}, {"hint", 0},      {"wait-hint", 0},  {"wait-item", 1}};
+const std::map<std::string, size_t> c_Expectations = {
+    {"flag", 1},    {"no-flag", 1},  {"location", 1}, {"level", 2},    {"checkpoint", 3}, {"item", 1},
+    {"no-item", 1}, {"minigame", 2}, {"trophy", 1},   {"hinttank", 1}, {"hint-used", 2}};
 
 std::runtime_error Error(int line, const std::string& what) {
   return std::runtime_error("line " + std::to_string(line) + ": " + what);
@@ -53,6 +54,8 @@ std::vector<std::string> List(const std::string& text) {
   std::vector<std::string> names;
   std::istringstream in(text);
   for (std::string name; std::getline(in, name, ',');) {
+    name.erase(0, name.find_first_not_of(' '));
+    name.erase(name.find_last_not_of(' ') + 1);
     if (!name.empty())
       names.push_back(name);
   }
@@ -63,15 +66,27 @@ bool Has(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// The level's stored checkpoint, or "none" when the location keeps no state for it.
-std::string Checkpoint(const tsr::XmlNode* location, const std::string& level) {
+// A value of the level's stored state, or "none" when the location keeps no state for it.
+std::string LevelValue(const tsr::XmlNode* location, const std::string& level, const std::string& key) {
   const RefCounterPtr<tsr::XmlNode> levels = location ? Child(*location, "LevelStates") : nullptr;
   for (RefCounterPtr<tsr::XmlNode> child = levels ? levels->GetFirstChild() : nullptr; child;
        child = child->GetNextSibling()) {
     if (Text(child.Get(), "LevelName") == level)
-      return Text(child.Get(), "ScriptCheckpoint");
+      return Text(child.Get(), key);
   }
   return "none";
+}
+
+// "empty" for a tank ready to give a hint, "full" for one just used; the level otherwise.
+std::string TankWord(const std::string& level) {
+  if (level.empty())
+    return "no level";
+  try {
+    const float value = std::stof(level);
+    return value <= 0.01f ? "empty" : value >= 0.99f ? "full" : "level " + level;
+  } catch (const std::exception&) {
+    return "level " + level;
+  }
 }
 
 } // namespace
@@ -91,6 +106,8 @@ std::vector<StepLine> ParseSteps(const std::string& text, int defaultBound) {
       if (words.size() < 2 || !c_Expectations.count(words[1]) ||
           c_Expectations.at(words[1]) != words.size() - 2)
         throw Error(number, "unknown expectation or wrong word count: " + line);
+      if (words[1] == "hinttank" && words[2] != "empty" && words[2] != "full")
+        throw Error(number, "the hint tank is empty or full: " + line);
       steps.back().expectations.push_back({number, words[1], {words.begin() + 2, words.end()}});
       continue;
     }
@@ -158,8 +175,19 @@ std::vector<std::string> CheckSaved(const tsr::XmlNode& root, const std::vector<
       ok = found == e.args[1];
     } else if (e.what == "checkpoint") {
       const RefCounterPtr<tsr::XmlNode> location = Child(root, "Loc_" + a);
-      found = Checkpoint(location.Get(), e.args[1]);
+      found = LevelValue(location.Get(), e.args[1], "ScriptCheckpoint");
       ok = found == e.args[2];
+    } else if (e.what == "hint-used") {
+      const RefCounterPtr<tsr::XmlNode> location = Child(root, "Loc_" + a);
+      found = "HintWasUsed " + LevelValue(location.Get(), e.args[1], "HintWasUsed");
+      ok = found == "HintWasUsed true";
+    } else if (e.what == "trophy") {
+      const RefCounterPtr<tsr::XmlNode> trophies = Child(root, "Trophies");
+      found = "trophies " + Text(trophies.Get(), "CollectedTrophies");
+      ok = Has(List(Text(trophies.Get(), "CollectedTrophies")), a);
+    } else if (e.what == "hinttank") {
+      found = TankWord(Text(&root, "HintTankWaterLevel"));
+      ok = found == a;
     } else if (e.what == "minigame") {
       const RefCounterPtr<tsr::XmlNode> game = minigames ? Child(*minigames, a) : nullptr;
       found = game ? "Solved=" + Text(game.Get(), "Solved") : "no entry";

@@ -45,6 +45,9 @@ TEST(StepListTest, AMalformedLineFailsWithItsNumber) {
       {"start Ann\nclick well within soon\n", "line 2: not a frame count"},
       {"start Ann\nclick well within 0\n", "line 2: not a frame count"},
       {"start Ann\npuzzle Pivot solve-given\n", "line 2: a puzzle is solved or skipped"},
+      {"start Ann\nhint well\n", "line 2: hint takes 0 words"},
+      {"start Ann\nexpect hinttank half\n", "line 2: the hint tank is empty or full"},
+      {"start Ann\nexpect hint-used hall\n", "line 2: unknown expectation"},
   };
   for (const auto& c : cases) {
     try {
@@ -70,6 +73,13 @@ tsr::RefCounterPtr<tsr::XmlNode> Saved() {
   levels->AddChild(L"Level", level);
   level->SetString(L"LevelName", L"hall_1", false);
   level->SetString(L"ScriptCheckpoint", L"1", false);
+  level->SetString(L"HintWasUsed", L"true", false);
+  levels->AddChild(L"Level", level);
+  level->SetString(L"LevelName", L"hall_2", false);
+  level->SetString(L"HintWasUsed", L"false", false);
+  root->AddChild(L"Trophies", node);
+  node->SetString(L"CollectedTrophies", L"SharpEye, KeenEye", false);
+  root->SetString(L"HintTankWaterLevel", L"1", false);
   root->AddChild(L"Minigames", node);
   node->AddChild(L"Maze", game);
   game->SetString(L"Solved", L"false", false);
@@ -101,6 +111,16 @@ TEST(StepListTest, SavedGameChecksReportWhatIsMissing) {
       {"expect minigame Maze shown", true},
       {"expect minigame Maze solved", false},
       {"expect minigame Way shown", false},
+      {"expect trophy SharpEye", true},
+      {"expect trophy KeenEye", true},
+      {"expect trophy Keen", false},
+      {"expect trophy QuickEye", false},
+      {"expect hint-used hall hall_1", true},
+      {"expect hint-used hall hall_2", false},
+      {"expect hint-used hall hall_3", false},
+      {"expect hint-used garden garden_1", false},
+      {"expect hinttank full", true},
+      {"expect hinttank empty", false},
   };
   for (const auto& c : cases) {
     const auto steps = ParseSteps(std::string("start Ann\n") + c.line + "\n", 100);
@@ -109,6 +129,22 @@ TEST(StepListTest, SavedGameChecksReportWhatIsMissing) {
     if (!failures.empty()) {
       EXPECT_EQ(0u, failures[0].find("line 2: expected ")) << failures[0];
     }
+  }
+}
+
+TEST(StepListTest, TheHintTankReadsEmptyOnlyWhenAHintIsReady) {
+  const auto steps = ParseSteps("start Ann\nexpect hinttank empty\nexpect hinttank full\n", 100);
+  const struct {
+    const wchar_t* level;
+    bool empty, full;
+  } cases[] = {{L"0", true, false}, {L"1", false, true}, {L"0.5", false, false}, {L"", false, false}};
+  for (const auto& c : cases) {
+    tsr::RefCounterPtr<tsr::XmlNode> root;
+    tsr::XmlFactory::CreateNewRoot(L"DelveGame", root);
+    if (*c.level)
+      root->SetString(L"HintTankWaterLevel", c.level, false);
+    EXPECT_EQ(c.empty, playthrough::CheckSaved(*root, {steps[0].expectations[0]}).empty()) << c.level;
+    EXPECT_EQ(c.full, playthrough::CheckSaved(*root, {steps[0].expectations[1]}).empty()) << c.level;
   }
 }
 
