@@ -70,6 +70,7 @@ MirewoodGame::~MirewoodGame() {
   tsr::LogStream(tsr::e_LogRecord_Info) << L"MirewoodGame destroyed";
   if (m_mailSubscribed)
     tsr::Mail::Instance().RemoveSink(*this);
+  m_state = nullptr;
   m_runner = nullptr;
   m_gameScreen = nullptr;
   m_menu = nullptr;
@@ -149,22 +150,31 @@ void MirewoodGame::RegisterFactories(bool doRegister) const {
 void MirewoodGame::LoadGame() {
   const tsr::ProgressInfo root = tsr::LoadingScreenProgress(*m_manager, true, "Game");
   m_menu = new MWMenuScreen(*m_manager, root.GetSubProgress(0.0f, 0.07f, "MenuScreen"));
-  tsr::RefCounterPtr<DelveCore::GameState> state =
-      new DelveCore::GameState(root.GetSubProgress(0.07f, 0.5f, "GameState"));
-  tsr::RefCounterPtr<DelveCore::GameUIFactory> factory = CreateGameUIFactory();
-  m_gameScreen =
-      new DelveCore::GameScreen(*state, *m_manager, *factory, root.GetSubProgress(0.5f, 0.7f, "GameScreen"));
-  m_runner = new DelveCore::GameRunner(*m_manager, *m_gameScreen, CreateScriptRuntime());
+  m_state = new DelveCore::GameState(root.GetSubProgress(0.07f, 0.5f, "GameState"));
   LoadGameState();
-  m_runner->CacheLocations(root.GetSubProgress(0.7f, 1.0f, "Locations"));
-  factory = nullptr;
-  state = nullptr;
+  // The game screen and the location's screen, which the menu does not
+  // show, are built when play first starts (LoadPlay).
+}
+
+void MirewoodGame::LoadPlay() {
+  if (m_runner && m_runner->GetCurrentLocationScreen())
+    return;
+  const tsr::ProgressInfo root = tsr::LoadingScreenProgress(*m_manager, true, "Play");
+  if (!m_runner) {
+    const tsr::RefCounterPtr<DelveCore::GameUIFactory> factory = CreateGameUIFactory();
+    m_gameScreen = new DelveCore::GameScreen(*m_state, *m_manager, *factory,
+                                             root.GetSubProgress(0.0f, 0.4f, "GameScreen"));
+    m_runner = new DelveCore::GameRunner(*m_manager, *m_gameScreen, CreateScriptRuntime());
+  }
+  if (!m_runner->GetCurrentLocationScreen())
+    m_runner->CacheLocations(root.GetSubProgress(0.4f, 1.0f, "Locations"));
 }
 
 void MirewoodGame::FreeGame() {
   m_menu = nullptr;
   m_gameScreen = nullptr;
   m_runner = nullptr;
+  m_state = nullptr;
 }
 
 int MirewoodGame::Intro() {
@@ -219,6 +229,7 @@ int MirewoodGame::PlayGame(MainMusicSentry& sentry) {
   sentry.Cancel();
   tsr::GameContext& context = m_manager->GetContext();
   const tsr::DefaultMusicSentry music(context, false);
+  LoadPlay();
   int result = e_State_Play;
   try {
     while (result == e_State_Play && context.IsGameLoopRunning()) {
@@ -291,7 +302,7 @@ bool MirewoodGame::CheckPlayer() {
 }
 
 void MirewoodGame::LoadGameState() {
-  DelveCore::GameState& state = m_runner->GetGameState();
+  DelveCore::GameState& state = *m_state;
   try {
     state.LoadGameState();
   } catch (const tsr::Exception&) {
@@ -314,7 +325,7 @@ int MirewoodGame::Settings() {
   m_manager->ShowPopupModal(*settings, true, 0.0);
   observer.DetachFromSettingsScreen();
   LogNavigation(L"Settings");
-  m_runner->GetGameState().OnSettingsChanged();
+  m_state->OnSettingsChanged();
   const tsr::ModalResult result = settings->GetModalResult();
   if (result == std::wstring(L"Language"))
     Language(true);

@@ -15,6 +15,7 @@ class ScreenManager;
 
 namespace DelveCore {
 class GameRunner;
+class GameState;
 class GameScreen;
 class GameScriptRuntime;
 class GameUIFactory;
@@ -25,10 +26,11 @@ namespace Mirewood {
 class MWMenuScreen;
 class MainMusicSentry;
 
-// The title's game: loads the menu and the game behind one loading bar,
-// plays the intro, asks for the language once, and then moves between the
-// main menu, play, the rate page, settings, credits and instructions until
-// the game loop stops.
+// The title's game: loads the menu and the game state behind one loading bar
+// (the game screen and the location's screen follow behind another when play
+// first starts), plays the intro, asks for the language once, and then moves
+// between the main menu, play, the rate page, settings, credits and
+// instructions until the game loop stops.
 class MirewoodGame : public tsr::Game, public tsr::MailEventSink {
 public:
   // The states of the title's top-level loop.
@@ -51,7 +53,9 @@ public:
   // an error when its screenshot could not be written.
   tsr::e_FunctionExitResult RunGame(tsr::ScreenManager& manager) override;
 
-  // Null before loading and after the end of the run.
+  // Null before loading and after the end of the run; the runner and the
+  // game screen also until play first starts.
+  DelveCore::GameState* GetGameState() const { return m_state.Get(); }
   DelveCore::GameRunner* GetGameRunner() const { return m_runner.Get(); }
   DelveCore::GameScreen* GetGameScreen() const { return m_gameScreen.Get(); }
   MWMenuScreen* GetMenuScreen() const { return m_menu.Get(); }
@@ -78,6 +82,10 @@ private:
   int Language(bool force);
   int MainMenu();
   int PlayGame(MainMusicSentry& sentry);
+  // Builds what play needs and the menu does not (the game screen, the
+  // current location's screen) behind the loading screen; outside play's
+  // error handling, so that a failure ends the run as a failed load does.
+  void LoadPlay();
   bool CheckPlayer();
   void LoadGameState();
   int Settings();
@@ -91,6 +99,8 @@ private:
   tsr::ScreenRefCounterPtr<MWMenuScreen> m_menu;
   tsr::ScreenRefCounterPtr<DelveCore::GameScreen> m_gameScreen;
   tsr::RefCounterPtr<DelveCore::GameRunner> m_runner;
+  // The runner's game state, there from loading on.
+  tsr::RefCounterPtr<DelveCore::GameState> m_state;
   bool m_mailSubscribed = false;
 };
 

@@ -57,8 +57,7 @@ int MirewoodGame::Review() {
   if (page->GetModalResult() == std::wstring(c_Rate)) {
     tsr::InfoMailCenter& center = tsr::InfoMailCenter::Instance();
     center.RateNow();
-    if (m_runner)
-      CollectTrophy(L"Poet");
+    CollectTrophy(L"Poet");
     tsr::ApplicationStatistics::LogEvent(L"Review started", false);
     if (center.IsAlreadyRated() && m_menu)
       m_menu->UpdateUnderPlayButtons();
@@ -122,9 +121,9 @@ int MirewoodGame::Support() {
 }
 
 void MirewoodGame::CollectTrophy(const std::wstring& id) {
-  if (!m_runner)
+  if (!m_state)
     return;
-  DelveCore::GameState& state = m_runner->GetGameState();
+  DelveCore::GameState& state = *m_state;
   DelveCore::TrophyList* trophies = state.GetTrophyList();
   if (!trophies || !trophies->CollectTrophy(id))
     return;

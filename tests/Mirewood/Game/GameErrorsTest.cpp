@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -85,6 +87,45 @@ TEST_F(GameErrorsTest, AFailedLevelShowsItsMessageAndTheLastSavedGameGoesOn) {
   const std::string log = MainLog();
   EXPECT_NE(std::string::npos, log.find(tsr::CharConv::WToU8(c_LuaError) + "\n")) << "the message was shown";
   EXPECT_EQ(std::string::npos, log.find("(Error) The game could not be saved"));
+}
+
+// The demo data as links, with one picture of the garden damaged.
+std::string DataWithBrokenGardenPicture(const std::string& data, const std::string& mirror) {
+  namespace fs = std::filesystem;
+  fs::create_directories(mirror);
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(data)) {
+    const fs::path target = fs::path(mirror) / fs::relative(entry.path(), data);
+    if (entry.is_directory())
+      fs::create_directories(target);
+    else
+      fs::create_symlink(entry.path(), target);
+  }
+  const std::string broken = mirror + "/GameData/gfx/locations/2/all-sky.png";
+  fs::remove(broken);
+  mwtest::WriteFile(broken, "not a picture");
+  return mirror;
+}
+
+TEST_F(GameErrorsTest, ALocationThatCannotBeBuiltEndsTheRunWhenPlayStartsAsAFailedLoadDid) {
+  data = DataWithBrokenGardenPicture(data, temp.File("data"));
+  Fresh();
+  Script script;
+  DrivenGame game(script);
+  AddStart(game, script, true);
+  ClickMenu(game, script, L"Play");
+  script.Add([&] {
+    tsr::ScreenRefCounterPtr<tsr::NewPlayerScreen> popup;
+    return game.screens->GetStandardScreens().GetScreen(tsr::e_StandardScreenType_NewPlayer, popup) &&
+           popup->IsActive();
+  });
+  titletest::AddKey(script, game.windowId, SDL_SCANCODE_RETURN);
+
+  EXPECT_EQ(tsr::e_FunctionExitResult_Error, Run(game));
+  EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
+  EXPECT_TRUE(game.shown.Saw("MWMenuScreen")) << "the menu did not need the location";
+  EXPECT_FALSE(game.shown.Saw("GameScreen"));
+  const std::string log = MainLog();
+  EXPECT_NE(std::string::npos, log.find("all-sky")) << "the error names the picture\n" << log;
 }
 
 class NotOurs : public tsr::Game {

@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace {
 
 using titletest::DrivenGame;
@@ -22,6 +26,11 @@ TEST_F(GameFlowTest, AFirstStartPlaysTheGardenAndTheNextPlayContinuesTheSameGame
   Script script;
   DrivenGame game(script);
   AddStart(game, script, true);
+  // The menu needs neither the game screen nor the garden's: both are built
+  // on "Play".
+  script.Add(MenuSettled(game));
+  bool playBuiltAtMenu = true;
+  script.Do([&] { playBuiltAtMenu = game.GetGameScreen() || game.GetGameRunner(); });
   ClickMenu(game, script, L"Play");
   // No player yet: the new-player popup offers the default name.
   tsr::ScreenRefCounterPtr<tsr::NewPlayerScreen> newPlayer;
@@ -69,6 +78,15 @@ TEST_F(GameFlowTest, AFirstStartPlaysTheGardenAndTheNextPlayContinuesTheSameGame
   for (const char* kind : {"LoadingScreen", "SlideShowScreen", "LanguageScreen", "MWMenuScreen",
                            "NewPlayerScreen", "GameScreen", "PauseMenuScreen"})
     EXPECT_TRUE(game.shown.Saw(kind)) << kind;
+  EXPECT_FALSE(playBuiltAtMenu);
+  // ...behind the loading screen, shown again after the menu.
+  const std::vector<std::string>& names = game.shown.names;
+  const auto menu = std::find_if(names.begin(), names.end(), [](const std::string& name) {
+    return name.find("MWMenuScreen") != std::string::npos;
+  });
+  EXPECT_TRUE(std::any_of(menu, names.end(), [](const std::string& name) {
+    return name.find("LoadingScreen") != std::string::npos;
+  }));
   EXPECT_EQ(L"Guest", offered);
   EXPECT_EQ(L"garden", location);
   EXPECT_TRUE(scriptRan);

@@ -45,8 +45,7 @@ protected:
     tsr::ApplicationStatistics::SetLogger(statistics);
   }
   int Collected(DrivenGame& game, const std::wstring& id) const {
-    const std::vector<std::wstring>& collected =
-        game.GetGameRunner()->GetGameState().GetTrophyList()->GetCollectedTrophies();
+    const std::vector<std::wstring>& collected = game.GetGameState()->GetTrophyList()->GetCollectedTrophies();
     return static_cast<int>(std::count(collected.begin(), collected.end(), id));
   }
   // Shows the rate page from a step and leaves it with the button or Escape.
