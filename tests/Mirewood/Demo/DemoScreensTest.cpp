@@ -36,21 +36,23 @@
 #include <Tessera/Config/SettingsResourceLoader.h>
 #include <Tessera/Data/Locale.h>
 #include <Tessera/Data/PlayerManager.h>
+#include <Tessera/Data/XmlResourceLoader.h>
 #include <Tessera/Game/ScreenEventSink.h>
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Game/ScreenManagerEventSink.h>
-#include <Tessera/Game/StandardScreens.h>
-#include <Tessera/Game/TModalScreen.h>
-#include <Tessera/Game/TScreen.h>
 #include <Tessera/Game/Screens/BalanceTrackingSreen.h>
 #include <Tessera/Game/Screens/ConfirmVideoModeScreen.h>
 #include <Tessera/Game/Screens/CrashHandlingScreen.h>
 #include <Tessera/Game/Screens/InstructionsScreen.h>
 #include <Tessera/Game/Screens/MenuScreen.h>
 #include <Tessera/Game/Screens/SlideShowScreen.h>
+#include <Tessera/Game/StandardScreens.h>
+#include <Tessera/Game/TModalScreen.h>
+#include <Tessera/Game/TScreen.h>
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/GameRandom.h>
+#include <Tessera/Particles/ParticleFactory.h>
 #include <Tessera/Sound/SonoLibrary.h>
 #include <Tessera/Sound/SonoSoundEngine.h>
 
@@ -222,8 +224,8 @@ protected:
   // The screen nodes of the settings: the children of each group.
   static std::set<std::string> ScreenNodes() {
     std::set<std::string> nodes;
-    for (const wchar_t* group : {L"framework/Screens", L"framework/Popups", L"project/Screens", L"project/Popups",
-                                 L"project/Screens/MiniGames"}) {
+    for (const wchar_t* group : {L"framework/Screens", L"framework/Popups", L"project/Screens",
+                                 L"project/Popups", L"project/Screens/MiniGames"}) {
       RefCounterPtr<tsr::SettingsNodeEnumerator> children;
       RefCounterPtr<tsr::SettingsNode> child;
       tsr::EasySettings(group)->EnumChildren(children);
@@ -259,25 +261,29 @@ TEST_F(DemoScreensTest, EveryMenuAndPopupDrawsWithNothingMissing) {
     e_StandardScreenType type;
     const char* name;
   } standard[] = {
-      {e_StandardScreenType_Loading, "Loading"},       {e_StandardScreenType_Language, "Language"},
-      {e_StandardScreenType_Menu, "Menu"},             {e_StandardScreenType_Message, "Message"},
-      {e_StandardScreenType_HighScores, "HighScores"}, {e_StandardScreenType_Settings, "Settings"},
-      {e_StandardScreenType_NewPlayer, "NewPlayer"},   {e_StandardScreenType_SelectPlayer, "SelectPlayer"},
+      {e_StandardScreenType_Loading, "Loading"},
+      {e_StandardScreenType_Language, "Language"},
+      {e_StandardScreenType_Menu, "Menu"},
+      {e_StandardScreenType_Message, "Message"},
+      {e_StandardScreenType_HighScores, "HighScores"},
+      {e_StandardScreenType_Settings, "Settings"},
+      {e_StandardScreenType_NewPlayer, "NewPlayer"},
+      {e_StandardScreenType_SelectPlayer, "SelectPlayer"},
       {e_StandardScreenType_Credits, "Credits"},
   };
   for (const auto& screen : standard)
     Show(screen.name, [&] { return Standard(screen.type); });
   Show("Intro", [&] { return new SlideShowScreen(*context, XmlPath(L"framework/Screens/Intro")); });
-  Show("Instructions", [&] { return new InstructionsScreen(*context, XmlPath(L"framework/Screens/Instructions")); });
+  Show("Instructions",
+       [&] { return new InstructionsScreen(*context, XmlPath(L"framework/Screens/Instructions")); });
   Show("CrashHandling", [&] { return new impl::CrashHandlingScreen(*manager, none); });
   Show("BalanceTracking", [&] { return new impl::BalanceTrackingSreen(*manager, none); });
   Show("ConfirmVideoMode", [&] {
     return new impl::ConfirmVideoModeScreen(*context, none, XmlPath(L"framework/Popups/ConfirmVideoMode"));
   });
   Show("MainMenu", [&] { return new Mirewood::MWMenuScreen(*manager, none); });
-  Show("Title credits", [&] {
-    return new Mirewood::MWCreditsScreen(*context, none, XmlPath(L"framework/Screens/Credits"));
-  });
+  Show("Title credits",
+       [&] { return new Mirewood::MWCreditsScreen(*context, none, XmlPath(L"framework/Screens/Credits")); });
   Show("RateGame", [&] { return new Mirewood::ReviewScreen(*context, none); });
   Show("PauseMenu", [&] { return new Mirewood::PauseMenuScreen(*context, none); });
   Show("TextInputPopup", [&] { return new Mirewood::TextInputPopup(*context, none); });
@@ -289,7 +295,8 @@ TEST_F(DemoScreensTest, EveryMenuAndPopupDrawsWithNothingMissing) {
   });
   // A screen node no class of the game reads: built as a plain data-driven screen.
   Show("Title", [&] {
-    return new TScreen(*context, none, TScreenSettings(L"project/Screens/Title", e_TScreenType_Screen, nullptr));
+    return new TScreen(*context, none,
+                       TScreenSettings(L"project/Screens/Title", e_TScreenType_Screen, nullptr));
   });
   EXPECT_EQ(std::vector<std::string>(), UnknownSounds());
 
@@ -336,7 +343,8 @@ TEST_F(DemoScreensTest, EveryLevelShowsItsLocationInterfaceAndPuzzleWithNothingM
       shown.Note(&screen->GetGameUI());
       if (DelveCore::LocationScreen* location = runner->GetCurrentLocationScreen()) {
         shown.Note(location);
-        if (auto* puzzle = dynamic_cast<DelveCore::MinigameEffectsScreen*>(location->GetExtraScreen(L"minigame"))) {
+        if (auto* puzzle =
+                dynamic_cast<DelveCore::MinigameEffectsScreen*>(location->GetExtraScreen(L"minigame"))) {
           shown.Note(puzzle);
           shown.Note(&puzzle->GetGameScreen());
         }
@@ -366,6 +374,49 @@ TEST_F(DemoScreensTest, EveryLevelShowsItsLocationInterfaceAndPuzzleWithNothingM
       notShown.push_back(node);
   }
   EXPECT_EQ(std::vector<std::string>(), notShown);
+}
+
+// Every particle effect the settings name loads, and holds the emitter the
+// setting names beside it.
+TEST_F(DemoScreensTest, EveryEffectTheSettingsNameLoadsWithItsEmitter) {
+  struct Effect {
+    std::wstring path, source, emitter;
+  };
+  std::vector<Effect> effects;
+  std::function<void(const tsr::XmlNode&, const std::wstring&)> walk = [&](const tsr::XmlNode& node,
+                                                                           const std::wstring& path) {
+    const std::wstring source = node.GetString(L"Source", L"");
+    if (source.size() > 5 && source.compare(source.size() - 5, 5, L".kiln") == 0)
+      effects.push_back({path, source, node.GetString(L"EmitterName", L"")});
+    for (RefCounterPtr<tsr::XmlNode> child = node.GetFirstChild(); child; child = child->GetNextSibling())
+      walk(*child, path + L"/" + child->GetName());
+  };
+  for (const wchar_t* document :
+       {L"framework", L"project", L"minigames", L"demo_controls", L"demo_animation"}) {
+    RefCounterPtr<tsr::XmlNode> root;
+    tsr::ResourceLoader::Instance().Xml().LoadXmlFile(tsr::ResourceLocator(std::wstring(L"xml/") + document),
+                                                      root, false);
+    ASSERT_TRUE(root) << Narrow(document);
+    walk(*root, document);
+  }
+  EXPECT_GE(effects.size(), 25u);
+  std::vector<std::string> failed;
+  for (const Effect& effect : effects) {
+    const std::string where = Narrow(effect.path + L": " + effect.source + L" " + effect.emitter);
+    try {
+      RefCounterPtr<tsr::ParticleEffectsFile> file;
+      tsr::ParticleFactory::Instance().CreateParticleEffectsFile(*renderer,
+                                                                 tsr::ResourceLocator(effect.source), file);
+      bool found = effect.emitter.empty() && file->GetEmitterCount() > 0;
+      for (unsigned long i = 0; i < file->GetEmitterCount(); ++i)
+        found = found || file->GetEmitterName(i) == Narrow(effect.emitter);
+      if (!found)
+        failed.push_back(where + " (no such emitter)");
+    } catch (const tsr::Exception& e) {
+      failed.push_back(where + " (" + Narrow(e.GetText()) + ")");
+    }
+  }
+  EXPECT_EQ(std::vector<std::string>(), failed);
 }
 
 } // namespace
