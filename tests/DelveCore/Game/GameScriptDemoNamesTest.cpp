@@ -171,6 +171,19 @@ protected:
     pool.GetAllSearchObjects(ids);
     return true;
   }
+  // Whether the demo sound project defines an event of the name.
+  static std::function<bool(const std::wstring&)> SoundEvents() {
+    const char* source = std::getenv("MW_SOURCE_DIR");
+    EXPECT_NE(nullptr, source);
+    std::ifstream in(std::string(source ? source : "") + "/data/sound/Demo.xml");
+    std::stringstream read;
+    read << in.rdbuf();
+    const std::string project = read.str();
+    EXPECT_FALSE(project.empty());
+    return [project](const std::wstring& event) {
+      return project.find("<Name>" + tsr::CharConv::WToU8(event) + "</Name>") != std::string::npos;
+    };
+  }
   // The saved game as text.
   std::string SavedGame() const {
     state->SaveGameState();
@@ -415,14 +428,7 @@ TEST_F(DemoScriptNamesTest, EveryFontTheSettingsNameIsMade) {
 // Every location of the demo shows: its particle samples run as effects, and
 // the environment sound it starts is an event of the demo's sound project.
 TEST_F(DemoScriptNamesTest, EveryLocationShowsWithItsEffectsAndKnownSounds) {
-  const char* source = std::getenv("MW_SOURCE_DIR");
-  ASSERT_NE(nullptr, source);
-  std::ifstream in(std::string(source) + "/data/sound/Demo.xml");
-  std::stringstream project;
-  project << in.rdbuf();
-  const auto known = [&](const std::wstring& event) {
-    return project.str().find("<Name>" + tsr::CharConv::WToU8(event) + "</Name>") != std::string::npos;
-  };
+  const std::function<bool(const std::wstring&)> known = SoundEvents();
   EXPECT_FALSE(known(L"Thunder")) << "the check itself";
   int shown = 0;
   int sounding = 0;
@@ -474,6 +480,63 @@ TEST_F(DemoScriptNamesTest, AReplayBeforeItsCheckpointChangesNothing) {
     ++replayed;
   }
   EXPECT_GE(replayed, 6);
+}
+
+// A flag a script reads (GetStateFlag, WaitState) is set by some script: one
+// set nowhere reads false for ever, and a wait on it never ends.
+TEST_F(DemoScriptNamesTest, EveryFlagAScriptReadsIsSetByAScript) {
+  const std::regex read(R"re(\b(?:GetStateFlag|WaitState)\(\s*"([^"]*)")re");
+  const std::regex set(R"re(\bSetStateFlag\(\s*"([^"]*)")re");
+  std::map<std::string, std::string> reads; // flag -> the first level reading it
+  std::set<std::string> sets;
+  for (const auto& entry : Levels()) {
+    for (const std::wstring& wide : {entry.second->GetLuaScript(), entry.second->GetCheatLuaScript()}) {
+      const std::string chunk = tsr::CharConv::WToU8(wide);
+      for (std::sregex_iterator it(chunk.begin(), chunk.end(), read), end; it != end; ++it)
+        reads.emplace((*it)[1], runnertest::Narrow(entry.second->GetLevelName()));
+      for (std::sregex_iterator it(chunk.begin(), chunk.end(), set), end; it != end; ++it)
+        sets.insert((*it)[1]);
+    }
+  }
+  EXPECT_GE(reads.size(), 3u);
+  EXPECT_EQ(1u, sets.count("demo_finished")) << "the closing story's flag";
+  std::vector<std::string> never;
+  for (const auto& flag : reads) {
+    if (!sets.count(flag.first))
+      never.push_back(flag.second + ": " + flag.first);
+  }
+  EXPECT_EQ(std::vector<std::string>(), never);
+}
+
+// Every sound event the settings name (sound objects, music, the effects'
+// and the interface's events) is an event of the demo sound project.
+TEST_F(DemoScriptNamesTest, EverySoundEventTheSettingsNameIsInTheSoundProject) {
+  const std::function<bool(const std::wstring&)> known = SoundEvents();
+  std::vector<std::string> missing;
+  int events = 0;
+  std::function<void(const tsr::XmlNode&, const std::wstring&, const std::wstring&, bool)> walk =
+      [&](const tsr::XmlNode& node, const std::wstring& path, const std::wstring& parentName, bool sound) {
+        const std::wstring name = node.GetName();
+        const bool start = name == L"Start" || name == L"Stop";
+        sound = sound || name == L"TSonoSound" || name == L"TSonoMusic" || name == L"SonoEvents";
+        if (!node.GetFirstChild() && (sound || name.find(L"Sono") != std::wstring::npos ||
+                                      (start && (parentName.rfind(L"Sound", 0) == 0 ||
+                                                 parentName.find(L"Music") != std::wstring::npos)))) {
+          ++events;
+          if (!known(node.GetString()))
+            missing.push_back(runnertest::Narrow(path + L": " + node.GetString()));
+        }
+        for (RefCounterPtr<tsr::XmlNode> child = node.GetFirstChild(); child; child = child->GetNextSibling())
+          walk(*child, path + L"/" + child->GetName(), name, sound);
+      };
+  for (const wchar_t* document :
+       {L"xml/framework", L"xml/project", L"xml/minigames", L"xml/demo_controls", L"xml/demo_animation"}) {
+    const RefCounterPtr<tsr::XmlNode> root = TextDocument(document);
+    ASSERT_TRUE(root) << runnertest::Narrow(document);
+    walk(*root, document, L"", false);
+  }
+  EXPECT_GE(events, 40);
+  EXPECT_EQ(std::vector<std::string>(), missing);
 }
 
 } // namespace

@@ -1,0 +1,422 @@
+// Every screen of the demo built the way the game builds it, in one real
+// window over the built demo data: menus, popups and the title's screens by
+// their own classes, and the in-game screens (game screen, interface,
+// locations, task panels, stories, puzzles) by playing each level a few
+// frames through the real runner and the title's interface factory. Each
+// draws without a line of the log telling of something missing, and every
+// sound event sent on the way is one of the demo sound project's.
+#include "Support/DemoWindowFixture.h"
+#include "Support/LocaleDoubles.h"
+#include "Tessera/Game/ScreenTreeSupport.h"
+#include "Tessera/Sound/SoundTestSupport.h"
+
+#include <Mirewood/MWCreditsScreen.h>
+#include <Mirewood/MWGameUIFactory.h>
+#include <Mirewood/MWMenuScreen.h>
+#include <Mirewood/PauseMenuScreen.h>
+#include <Mirewood/ReviewScreen.h>
+#include <Mirewood/TextInputPopup.h>
+
+#include <DelveCore/Game/GameExtraSettingsObserver.h>
+#include <DelveCore/Game/GameNavigate.h>
+#include <DelveCore/Game/GameRunner.h>
+#include <DelveCore/Game/GameScreen.h>
+#include <DelveCore/Game/GameState.h>
+#include <DelveCore/GameUI/GameUIScreen.h>
+#include <DelveCore/GameUI/TrophyPopup.h>
+#include <DelveCore/Level/LevelManager.h>
+#include <DelveCore/Level/LevelScript.h>
+#include <DelveCore/Location/Location.h>
+#include <DelveCore/Location/LocationManager.h>
+#include <DelveCore/LocationScreen/LocationScreen.h>
+#include <DelveCore/MiniGames/MinigameEffectsScreen.h>
+#include <DelveCore/MiniGames/MinigameScreen.h>
+
+#include <Tessera/Config/SettingsNode.h>
+#include <Tessera/Config/SettingsResourceLoader.h>
+#include <Tessera/Data/Locale.h>
+#include <Tessera/Data/PlayerManager.h>
+#include <Tessera/Data/XmlResourceLoader.h>
+#include <Tessera/Game/ScreenEventSink.h>
+#include <Tessera/Game/ScreenManager.h>
+#include <Tessera/Game/ScreenManagerEventSink.h>
+#include <Tessera/Game/Screens/BalanceTrackingSreen.h>
+#include <Tessera/Game/Screens/ConfirmVideoModeScreen.h>
+#include <Tessera/Game/Screens/CrashHandlingScreen.h>
+#include <Tessera/Game/Screens/InstructionsScreen.h>
+#include <Tessera/Game/Screens/MenuScreen.h>
+#include <Tessera/Game/Screens/SlideShowScreen.h>
+#include <Tessera/Game/StandardScreens.h>
+#include <Tessera/Game/TModalScreen.h>
+#include <Tessera/Game/TScreen.h>
+#include <Tessera/Nucleus/DebugLog.h>
+#include <Tessera/Nucleus/Exception.h>
+#include <Tessera/Nucleus/GameRandom.h>
+#include <Tessera/Particles/ParticleFactory.h>
+#include <Tessera/Sound/SonoLibrary.h>
+#include <Tessera/Sound/SonoSoundEngine.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tsr::RefCounterPtr;
+
+std::string Narrow(const std::wstring& text) {
+  return tsr::CharConv::WToU8(text);
+}
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+// The settings paths of the data-driven screens shown, as written in the data.
+class ShownScreens : public tsr::ScreenEventSink {
+public:
+  void OnScreenShow(tsr::Screen& screen) override { Note(&screen); }
+  void Note(tsr::Screen* screen) {
+    if (auto* built = dynamic_cast<tsr::TScreen*>(screen))
+      paths.insert(Lower(Narrow(built->GetObjectNode().GetPath())));
+  }
+  std::set<std::string> paths;
+};
+
+// Runs a screen's loop until two frames after it was shown (past its open
+// transition), bounded.
+class UntilDrawn : public tsr::ScreenManagerEventSink, public tsr::ScreenEventSink {
+public:
+  static constexpr int c_Bound = 90;
+  explicit UntilDrawn(tsr::Screen& screen) : m_screen(screen) {}
+  void OnScreenShow(tsr::Screen& screen) override {
+    if (&screen == &m_screen)
+      m_shownAt = m_frames;
+  }
+  void OnSuperCalcScene(tsr::ScreenManager&, float) override {
+    ++m_frames;
+    if (IsDrawn() || m_frames == c_Bound)
+      m_screen.QuitScreenLoop();
+  }
+  bool IsDrawn() const { return m_shownAt >= 0 && m_frames > m_shownAt + 2; }
+
+private:
+  tsr::Screen& m_screen;
+  int m_frames = 0;
+  int m_shownAt = -1;
+};
+
+// Calls the step once a frame, before the screens are calculated.
+class EachFrame : public tsr::ScreenManagerEventSink {
+public:
+  explicit EachFrame(std::function<void()> step) : m_step(std::move(step)) {}
+  void OnSuperCalcScene(tsr::ScreenManager&, float) override { m_step(); }
+
+private:
+  std::function<void()> m_step;
+};
+
+class DemoScreensTest : public demotest::DemoWindowFixture {
+protected:
+  void SetUp() override {
+    DemoWindowFixture::SetUp();
+    if (HasFatalFailure())
+      return;
+    tsr::DebugLog::Instance().Enable(true);
+    mwtest::TwoLanguages persist;
+    tsr::Locale::Instance().LoadLocale(persist);
+    tsr::SonoLibrary::Replace(&library);
+    engine = new tsr::SonoSoundEngine(L"data", *window);
+    ASSERT_TRUE(engine->IsEnabled());
+    context = new tsr::GameContext(*renderer, engine);
+    manager = new tsr::ScreenManager(*context, nullptr);
+    manager->GetScreenEvents().AddSink(shown);
+    manager->GetManagerEvents().AddSink(limit);
+    // A player is there: the menu asks for none.
+    RefCounterPtr<tsr::Player> player;
+    tsr::PlayerManager::Instance().CreateNewPlayer(L"Tester", player);
+    tsr::PlayerManager::Instance().SetActivePlayer(*player);
+    // No message box over the menu under test.
+    tsr::MenuScreen::c_ShowSoundMessage = false;
+    tsr::GameRandom::Seed(11);
+    Problems(); // what the set-up logged is not a screen's
+  }
+  void TearDown() override {
+    if (manager) {
+      manager->GetManagerEvents().RemoveSink(limit);
+      manager->GetScreenEvents().RemoveSink(shown);
+      manager->ReleaseScreens();
+    }
+    manager = nullptr;
+    context = nullptr;
+    engine = nullptr;
+    tsr::SonoLibrary::Replace(nullptr);
+    DemoWindowFixture::TearDown();
+  }
+
+  // The lines logged since the last call that tell of a failure or of
+  // something missing.
+  std::vector<std::string> Problems() {
+    const std::string path = temp.Path() + "/appdata/ProgramLog/Current/tsr1-debug.log";
+    const std::string log = mwtest::FileExists(path) ? mwtest::ReadFile(path) : std::string();
+    std::vector<std::string> found;
+    std::istringstream lines(log.size() > m_logRead ? log.substr(m_logRead) : std::string());
+    m_logRead = log.size();
+    for (std::string line; std::getline(lines, line);) {
+      const std::string lower = Lower(line);
+      for (const char* word : {"(exception)", "(error)", "(warning)", "missing", "not found", "cannot load",
+                               "could not", "does not exist", "is not registered"}) {
+        if (lower.find(word) != std::string::npos) {
+          found.push_back(line);
+          break;
+        }
+      }
+    }
+    return found;
+  }
+  // Builds the screen, shows it for a few frames and checks the log.
+  void Show(const std::string& name, const std::function<RefCounterPtr<tsr::Screen>()>& build) {
+    SCOPED_TRACE(name);
+    try {
+      const RefCounterPtr<tsr::Screen> screen = build();
+      ASSERT_TRUE(screen);
+      UntilDrawn drawn(*screen);
+      manager->GetManagerEvents().AddSink(drawn);
+      manager->GetScreenEvents().AddSink(drawn);
+      manager->ShowMainScreen(*screen, true, 0.0);
+      manager->GetScreenEvents().RemoveSink(drawn);
+      manager->GetManagerEvents().RemoveSink(drawn);
+      EXPECT_TRUE(drawn.IsDrawn()) << "shown and drawn within " << UntilDrawn::c_Bound << " frames";
+      EXPECT_TRUE(context->IsGameLoopRunning());
+    } catch (const tsr::Exception& e) {
+      ADD_FAILURE() << Narrow(e.GetText());
+    }
+    EXPECT_EQ(std::vector<std::string>(), Problems()) << name;
+  }
+  RefCounterPtr<tsr::Screen> Standard(tsr::e_StandardScreenType type) {
+    tsr::ScreenRefCounterPtr<tsr::Screen> screen;
+    EXPECT_TRUE(manager->GetStandardScreens().GetScreen(type, screen));
+    return screen.Get();
+  }
+  // Every event sent that the demo sound project does not define.
+  std::vector<std::string> UnknownSounds() const {
+    const char* source = std::getenv("MW_SOURCE_DIR");
+    const std::string project = source ? mwtest::ReadFile(std::string(source) + "/data/sound/Demo.xml") : "";
+    std::set<std::string> unknown;
+    for (const std::string& name : library.Names()) {
+      // The library's own requests, and the stops the game sends by fixed
+      // names, not events the data names.
+      if (name.rfind("init:", 0) == 0 || name == "shutdown" || name == "Pause" || name == "Unpause" ||
+          name == "Stop Sfx" || name == "Stop Music" || name == "Stop Environments")
+        continue;
+      if (project.find("<Name>" + name + "</Name>") == std::string::npos)
+        unknown.insert(name);
+    }
+    return std::vector<std::string>(unknown.begin(), unknown.end());
+  }
+  // The screen nodes of the settings: the children of each group.
+  static std::set<std::string> ScreenNodes() {
+    std::set<std::string> nodes;
+    for (const wchar_t* group : {L"framework/Screens", L"framework/Popups", L"project/Screens",
+                                 L"project/Popups", L"project/Screens/MiniGames"}) {
+      RefCounterPtr<tsr::SettingsNodeEnumerator> children;
+      RefCounterPtr<tsr::SettingsNode> child;
+      tsr::EasySettings(group)->EnumChildren(children);
+      while (children->Next(child)) {
+        if (child->GetName() != L"MiniGames")
+          nodes.insert(Lower(Narrow(std::wstring(group) + L"/" + child->GetName())));
+      }
+    }
+    return nodes;
+  }
+
+  soundtest::RecordingLibrary library;
+  RefCounterPtr<tsr::SonoSoundEngine> engine;
+  RefCounterPtr<tsr::ScreenManager> manager;
+  ShownScreens shown;
+  // Nothing runs on for ever: past the bound the game loop stops.
+  gametest::FrameLimit limit{3000};
+
+private:
+  size_t m_logRead = 0;
+};
+
+TEST_F(DemoScreensTest, EveryMenuAndPopupDrawsWithNothingMissing) {
+  using namespace tsr;
+  const ProgressInfo none = ProgressInfo::NoProgress();
+  // The check itself: a resource that is not there is caught in the log.
+  try {
+    Exception::ThrowResourceNotFoundException(L"gfx/nothing");
+  } catch (const Exception&) {
+  }
+  EXPECT_EQ(1u, Problems().size());
+  const struct {
+    e_StandardScreenType type;
+    const char* name;
+  } standard[] = {
+      {e_StandardScreenType_Loading, "Loading"},
+      {e_StandardScreenType_Language, "Language"},
+      {e_StandardScreenType_Menu, "Menu"},
+      {e_StandardScreenType_Message, "Message"},
+      {e_StandardScreenType_HighScores, "HighScores"},
+      {e_StandardScreenType_Settings, "Settings"},
+      {e_StandardScreenType_NewPlayer, "NewPlayer"},
+      {e_StandardScreenType_SelectPlayer, "SelectPlayer"},
+      {e_StandardScreenType_Credits, "Credits"},
+  };
+  for (const auto& screen : standard)
+    Show(screen.name, [&] { return Standard(screen.type); });
+  Show("Intro", [&] { return new SlideShowScreen(*context, XmlPath(L"framework/Screens/Intro")); });
+  Show("Instructions",
+       [&] { return new InstructionsScreen(*context, XmlPath(L"framework/Screens/Instructions")); });
+  Show("CrashHandling", [&] { return new impl::CrashHandlingScreen(*manager, none); });
+  Show("BalanceTracking", [&] { return new impl::BalanceTrackingSreen(*manager, none); });
+  Show("ConfirmVideoMode", [&] {
+    return new impl::ConfirmVideoModeScreen(*context, none, XmlPath(L"framework/Popups/ConfirmVideoMode"));
+  });
+  Show("MainMenu", [&] { return new Mirewood::MWMenuScreen(*manager, none); });
+  Show("Title credits",
+       [&] { return new Mirewood::MWCreditsScreen(*context, none, XmlPath(L"framework/Screens/Credits")); });
+  Show("RateGame", [&] { return new Mirewood::ReviewScreen(*context, none); });
+  Show("PauseMenu", [&] { return new Mirewood::PauseMenuScreen(*context, none); });
+  Show("TextInputPopup", [&] { return new Mirewood::TextInputPopup(*context, none); });
+  Show("Trophy", [&] { return new DelveCore::TrophyPopup(*context, none); });
+  // As the title's interface makes it.
+  Show("GameExit", [&] {
+    return new TModalScreen(*context, none,
+                            TScreenSettings(L"project/Popups/GameExit", e_TScreenType_Popup, nullptr));
+  });
+  // A screen node no class of the game reads: built as a plain data-driven screen.
+  Show("Title", [&] {
+    return new TScreen(*context, none,
+                       TScreenSettings(L"project/Screens/Title", e_TScreenType_Screen, nullptr));
+  });
+  EXPECT_EQ(std::vector<std::string>(), UnknownSounds());
+
+  // Each menu node was shown by the screen built over it.
+  std::vector<std::string> notShown;
+  for (const std::string& node : ScreenNodes()) {
+    if (node.rfind("framework/", 0) == 0 || node.find("popups/") != std::string::npos ||
+        node == "project/screens/title")
+      if (!shown.paths.count(node))
+        notShown.push_back(node);
+  }
+  EXPECT_EQ(std::vector<std::string>(), notShown);
+}
+
+// Every level of every location played for a few frames from its start by
+// the real runner, script and interface: each location with its interface,
+// task panels and stories, and each puzzle, shows with nothing missing.
+TEST_F(DemoScreensTest, EveryLevelShowsItsLocationInterfaceAndPuzzleWithNothingMissing) {
+  DelveCore::GameExtraSettingsObserver::Instance().SetParallaxEnabled(true);
+  const RefCounterPtr<DelveCore::GameState> state = new DelveCore::GameState(tsr::ProgressInfo::NoProgress());
+  state->RestartGame();
+  const RefCounterPtr<DelveCore::GameUIFactory> factory = new Mirewood::MWGameUIFactory;
+  const RefCounterPtr<DelveCore::GameScreen> screen =
+      new DelveCore::GameScreen(*state, *manager, *factory, tsr::ProgressInfo::NoProgress());
+  const RefCounterPtr<DelveCore::GameRunner> runner = new DelveCore::GameRunner(*manager, *screen);
+  EXPECT_EQ(std::vector<std::string>(), Problems()) << "the game's screens are built";
+
+  std::vector<std::wstring> levels;
+  for (const RefCounterPtr<DelveCore::Location>& location : state->GetLocationManager().GetLocations()) {
+    DelveCore::LevelManager::Levels found;
+    state->GetLevelManager().GetLevels(location->GetName(), found);
+    for (const RefCounterPtr<DelveCore::LevelScript>& level : found)
+      levels.push_back(level->GetLevelName());
+  }
+  EXPECT_GE(levels.size(), 18u);
+  std::set<std::wstring> locations;
+  // Past the location's opening; the puzzles start on the first frame.
+  const int c_Frames = 20;
+  for (const std::wstring& level : levels) {
+    SCOPED_TRACE(Narrow(level));
+    int frames = 0;
+    EachFrame quit([&] {
+      // The screens inside the game screen: interface, location, puzzle.
+      shown.Note(&screen->GetGameUI());
+      if (DelveCore::LocationScreen* location = runner->GetCurrentLocationScreen()) {
+        shown.Note(location);
+        if (auto* puzzle =
+                dynamic_cast<DelveCore::MinigameEffectsScreen*>(location->GetExtraScreen(L"minigame"))) {
+          shown.Note(puzzle);
+          shown.Note(&puzzle->GetGameScreen());
+        }
+      }
+      if (++frames == c_Frames)
+        screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
+    });
+    manager->GetManagerEvents().AddSink(quit);
+    try {
+      ASSERT_TRUE(runner->RunGoToLevelCheat(tsr::CharConv::ToUpper(level)));
+      EXPECT_EQ(DelveCore::e_GameNavigate_MainMenu, runner->Run());
+      locations.insert(state->GetCurrentLocationName());
+    } catch (const tsr::Exception& e) {
+      ADD_FAILURE() << Narrow(e.GetText());
+    }
+    manager->GetManagerEvents().RemoveSink(quit);
+    EXPECT_GE(frames, c_Frames);
+    EXPECT_EQ(std::vector<std::string>(), Problems()) << Narrow(level);
+  }
+  EXPECT_EQ(5u, locations.size());
+  EXPECT_EQ(std::vector<std::string>(), UnknownSounds());
+
+  // The game's screen nodes were all shown on the way.
+  std::vector<std::string> notShown;
+  for (const std::string& node : ScreenNodes()) {
+    if (node.rfind("project/screens/", 0) == 0 && node != "project/screens/title" && !shown.paths.count(node))
+      notShown.push_back(node);
+  }
+  EXPECT_EQ(std::vector<std::string>(), notShown);
+}
+
+// Every particle effect the settings name loads, and holds the emitter the
+// setting names beside it.
+TEST_F(DemoScreensTest, EveryEffectTheSettingsNameLoadsWithItsEmitter) {
+  struct Effect {
+    std::wstring path, source, emitter;
+  };
+  std::vector<Effect> effects;
+  std::function<void(const tsr::XmlNode&, const std::wstring&)> walk = [&](const tsr::XmlNode& node,
+                                                                           const std::wstring& path) {
+    const std::wstring source = node.GetString(L"Source", L"");
+    if (source.size() > 5 && source.compare(source.size() - 5, 5, L".kiln") == 0)
+      effects.push_back({path, source, node.GetString(L"EmitterName", L"")});
+    for (RefCounterPtr<tsr::XmlNode> child = node.GetFirstChild(); child; child = child->GetNextSibling())
+      walk(*child, path + L"/" + child->GetName());
+  };
+  for (const wchar_t* document :
+       {L"framework", L"project", L"minigames", L"demo_controls", L"demo_animation"}) {
+    RefCounterPtr<tsr::XmlNode> root;
+    tsr::ResourceLoader::Instance().Xml().LoadXmlFile(tsr::ResourceLocator(std::wstring(L"xml/") + document),
+                                                      root, false);
+    ASSERT_TRUE(root) << Narrow(document);
+    walk(*root, document);
+  }
+  EXPECT_GE(effects.size(), 25u);
+  std::vector<std::string> failed;
+  for (const Effect& effect : effects) {
+    const std::string where = Narrow(effect.path + L": " + effect.source + L" " + effect.emitter);
+    try {
+      RefCounterPtr<tsr::ParticleEffectsFile> file;
+      tsr::ParticleFactory::Instance().CreateParticleEffectsFile(*renderer,
+                                                                 tsr::ResourceLocator(effect.source), file);
+      bool found = effect.emitter.empty() && file->GetEmitterCount() > 0;
+      for (unsigned long i = 0; i < file->GetEmitterCount(); ++i)
+        found = found || file->GetEmitterName(i) == Narrow(effect.emitter);
+      if (!found)
+        failed.push_back(where + " (no such emitter)");
+    } catch (const tsr::Exception& e) {
+      failed.push_back(where + " (" + Narrow(e.GetText()) + ")");
+    }
+  }
+  EXPECT_EQ(std::vector<std::string>(), failed);
+}
+
+} // namespace
