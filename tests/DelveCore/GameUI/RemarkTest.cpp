@@ -123,7 +123,6 @@ protected:
 
   LoopDouble loop;
   FactoryDouble factory;
-  RefCounterPtr<TestUI> ui;
 };
 
 TEST_F(RemarkTest, PrioritiesDecideWhetherANewRemarkReplacesTheShownOne) {
