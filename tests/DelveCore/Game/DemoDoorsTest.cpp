@@ -49,7 +49,8 @@ protected:
     DelveCore::LocationScreen& shown = *runner->GetCurrentLocationScreen();
     tsr::RectT<float> r;
     EXPECT_TRUE(DelveCore::RectBindingLocObject(shown.GetLocation(), passage).GetRectBinding(r));
-    return tsr::PointT<int>(static_cast<int>((r.left + r.right) / 2), static_cast<int>((r.top + r.bottom) / 2));
+    return tsr::PointT<int>(static_cast<int>((r.left + r.right) / 2),
+                            static_cast<int>((r.top + r.bottom) / 2));
   }
 };
 
@@ -104,10 +105,12 @@ TEST_F(DemoDoorsTest, AClosedDoorLeadsNowhereUntilItIsOpened) {
 
 // The garden's search opens its door to the hall and the hall's door back.
 TEST_F(DemoDoorsTest, TheGardenSearchOpensItsDoorFromBothSides) {
-  auto checkpoint = [this] { return state->GetCurrentLocation()->GameState().LevelState().GetScriptCheckpoint(); };
+  auto checkpoint = [this] {
+    return state->GetCurrentLocation()->GameState().LevelState().GetScriptCheckpoint();
+  };
   auto& out = runnertest::FindObject<DelveCore::LocPassage>(*state->GetCurrentLocation(), L"to hall");
-  auto& back =
-      runnertest::FindObject<DelveCore::LocPassage>(*state->GetLocationManager().FindLocation(L"hall"), L"to garden");
+  auto& back = runnertest::FindObject<DelveCore::LocPassage>(
+      *state->GetLocationManager().FindLocation(L"hall"), L"to garden");
   int frame = 0;
   bool openDuringSearch = true;
   RunWith([&] {
