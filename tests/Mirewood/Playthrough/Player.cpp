@@ -21,7 +21,9 @@
 
 #include <Tessera/Data/PlayerDataStorage.h>
 #include <Tessera/Data/PlayerManager.h>
+#include <Tessera/Game/Objects/TCheckBox.h>
 #include <Tessera/Game/Screens/NewPlayerScreen.h>
+#include <Tessera/Game/Screens/SettingsScreen.h>
 
 namespace playthrough {
 
@@ -242,23 +244,69 @@ void Player::Expand(const StepLine& step) {
   } else if (step.verb == "puzzle") {
     SolvePuzzle(a[0], a[1]);
   } else if (step.verb == "menu") {
-    // Escape opens the pause menu, whose "MainMenu" ends play.
-    Then([this] { return InPlay(); });
-    Then([this] {
-      m_queue.Push({wintest::KeyEvent(m_game.windowId, true, SDL_SCANCODE_ESCAPE, 0)});
-      m_queue.Push({wintest::KeyEvent(m_game.windowId, false, SDL_SCANCODE_ESCAPE, 0)});
-      return true;
-    });
-    Then([this] { return m_game.shown.pauseMenu && m_game.shown.pauseMenu->IsActive(); });
-    Then(WaitFrames(30));
-    Then([this] {
-      m_queue.Press(m_game.windowId, Action(titletest::ButtonCentre(*m_game.shown.pauseMenu, L"MainMenu")));
-      return true;
-    });
+    // The pause menu's "MainMenu" ends play.
+    PauseMenu(L"MainMenu");
     Then(m_hooks.menuSettled);
     return;
+  } else if (step.verb == "option") {
+    SetOption(a[0], a[1] == "on");
   }
   ThenSave(step);
+}
+
+void Player::PauseMenu(const wchar_t* button) {
+  // Escape opens the pause menu.
+  Then([this] { return InPlay(); });
+  Then([this] {
+    m_queue.Push({wintest::KeyEvent(m_game.windowId, true, SDL_SCANCODE_ESCAPE, 0)});
+    m_queue.Push({wintest::KeyEvent(m_game.windowId, false, SDL_SCANCODE_ESCAPE, 0)});
+    return true;
+  });
+  Then([this] { return m_game.shown.pauseMenu && m_game.shown.pauseMenu->IsActive(); });
+  Then(WaitFrames(30));
+  Then([this, button] {
+    m_queue.Press(m_game.windowId, Action(titletest::ButtonCentre(*m_game.shown.pauseMenu, button)));
+    return true;
+  });
+}
+
+void Player::SetOption(const std::string& box, bool on) {
+  // The options popup: from the main menu when it shows, else from play by the pause menu.
+  if (!InPlay() && m_hooks.menuSettled()) {
+    Then([this] {
+      Click(titletest::ButtonCentre(*m_game.GetMenuScreen(), L"Settings"));
+      return true;
+    });
+  } else {
+    PauseMenu(L"Settings");
+  }
+  auto popup = std::make_shared<tsr::ScreenRefCounterPtr<tsr::SettingsScreen>>();
+  Then([this, popup] {
+    return m_queue.IsEmpty() &&
+           m_game.screens->GetStandardScreens().GetScreen(tsr::e_StandardScreenType_Settings, *popup) &&
+           (*popup)->IsActive();
+  });
+  // Its way in is over well within half a second.
+  Then(WaitFrames(30));
+  // The box is clicked, as a player would, only when it is not as wanted.
+  auto check = std::make_shared<RefCounterPtr<tsr::TCheckBox>>();
+  Then([this, popup, check, name = Wide(box), on] {
+    if (!tsr::GetObjectDeep((*popup)->GetObjects(), name, *check)) {
+      ADD_FAILURE() << "the options have no check box " << tsr::CharConv::WToU8(name);
+      return true;
+    }
+    if ((*check)->IsChecked() != on)
+      Click(titletest::ControlCentre<tsr::TCheckBox>(**popup, name));
+    return true;
+  });
+  // Confirmed once the click has set the box.
+  Then([this, popup, check, on] {
+    if (!m_queue.IsEmpty() || !*check || (*check)->IsChecked() != on)
+      return false;
+    Click(titletest::ButtonCentre(**popup, L"OK"));
+    return true;
+  });
+  Then([this, popup] { return m_queue.IsEmpty() && !(*popup)->IsScreenLoopRunning(); });
 }
 
 void Player::ThenSave(const StepLine& step) {
