@@ -170,8 +170,11 @@ void Player::Expand(const StepLine& step) {
       return current && current->GetLevelName() == level;
     });
   } else if (step.verb == "wait-location") {
+    // Settled once the black cover of the way in has faded, as the location's first frame is taken.
     Then([this, name = Wide(a[0])] {
-      return InPlay() && m_game.GetGameRunner()->GetCurrentLocationScreen()->GetLocation().GetName() == name;
+      return InPlay() &&
+             m_game.GetGameRunner()->GetCurrentLocationScreen()->GetLocation().GetName() == name &&
+             m_game.GetGameScreen()->GetFadeShield().GetCover() <= 0.0f;
     });
   } else if (step.verb == "wait-world") {
     Then([this, ghost = a[0] == "ghost"] {
@@ -307,6 +310,12 @@ void Player::SetOption(const std::string& box, bool on) {
     return true;
   });
   Then([this, popup] { return m_queue.IsEmpty() && !(*popup)->IsScreenLoopRunning(); });
+  // A location that changes to its twin fades out, well within a second
+  // after the popup's way out, and in again; the game is saved after that.
+  Then(WaitFrames(60));
+  Then([this] {
+    return m_hooks.menuSettled() || (InPlay() && m_game.GetGameScreen()->GetFadeShield().GetCover() <= 0.0f);
+  });
 }
 
 void Player::ThenSave(const StepLine& step) {
