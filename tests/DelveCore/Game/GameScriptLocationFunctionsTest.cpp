@@ -177,6 +177,8 @@ TEST_F(LocationFunctionsTest, BeforeTheCheckpointOnlyActivatingAndTheFlashlightA
   DelveCore::Location& hall = Enter(L"hall", true);
   DelveCore::LocObject& hat = Object(L"hat");
   LocPassage& door = Passage(L"~9");
+  // Open, as the story leaves it once the hall is done.
+  door.SetPassageOpen(true, true);
   EXPECT_EQ("",
             Run("RemoveObject('hat') MoveObject('hat', 10, 10, 1) ShowObjectAdvice('hat') "
                 "ClosePassage('~9') SetNight(true) SetLocationExitBlock('x') GotoLocation('garden') "

@@ -246,8 +246,8 @@ TEST_F(GameStateTest, HintRemarkPrefersTheWaitedEquipment) {
 
 namespace {
 
-// The demo data: garden and hall joined by open passages; the hall's way to
-// the cellar leads nowhere while the cellar is missing.
+// The demo data: garden and hall joined by passages once the story opens
+// them; the hall's way to the cellar leads nowhere while the cellar is missing.
 TEST_F(GameStateTest, DemoPassagesLeadBetweenGardenAndHall) {
   const char* binary = std::getenv("MW_BINARY_DIR");
   tsr::ResourceLoader::Instance().SetDataDirectory(
@@ -256,6 +256,10 @@ TEST_F(GameStateTest, DemoPassagesLeadBetweenGardenAndHall) {
   const RefCounterPtr<GameState> state = MakeState();
   EXPECT_EQ(L"garden", state->GetCurrentLocationName());
   state->SetNextLevel(L"normal-world", L"hall");
+  EXPECT_TRUE(Marked(*state->GetCurrentLocation()).empty()) << "the doors are closed in a new game";
+  Passage(*state, state->GetCurrentLocation()->GetName(), L"to hall").SetPassageOpen(true, true);
+  Passage(*state, L"hall", L"to garden").SetPassageOpen(true, true);
+  Passage(*state, L"hall", L"to cellar").SetPassageOpen(true, true);
   EXPECT_EQ(std::vector<std::wstring>{L"to hall"}, Marked(*state->GetCurrentLocation()));
   DelveCore::LocPassage& toHall = Passage(*state, state->GetCurrentLocation()->GetName(), L"to hall");
   std::wstring tooltip;

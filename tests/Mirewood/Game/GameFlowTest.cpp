@@ -7,7 +7,9 @@
 #include <Tessera/Data/Player.h>
 #include <Tessera/Data/PlayerDataStorage.h>
 #include <Tessera/Data/PlayerManager.h>
+#include <Tessera/Game/Objects/TCheckBox.h>
 #include <Tessera/Game/Screens/NewPlayerScreen.h>
+#include <Tessera/Game/Screens/SettingsScreen.h>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +130,61 @@ TEST_F(GameFlowTest, ALaterStartAsksNoLanguageAndEscapeOrClosingTheWindowEndTheG
   EXPECT_TRUE(game.shown.Saw("MWMenuScreen"));
   EXPECT_TRUE(mwtest::FileExists(AppData() + "/UserData/00000000-0000-0000-0000-000000000000/framework.dat"))
       << "the settings are saved on the way out";
+}
+
+} // namespace
+
+namespace {
+
+// A new player sees the garden's flat twin; the menu's options switch
+// parallax scrolling on, and the next play shows the garden with its levels.
+TEST_F(GameFlowTest, TheMenusOptionsSwitchTheGardenToItsParallaxForm) {
+  Script script;
+  DrivenGame game(script);
+  AddStart(game, script, true);
+  ClickMenu(game, script, L"Play");
+  tsr::ScreenRefCounterPtr<tsr::NewPlayerScreen> newPlayer;
+  script.Add([&] {
+    return game.screens->GetStandardScreens().GetScreen(tsr::e_StandardScreenType_NewPlayer, newPlayer) &&
+           newPlayer->IsActive();
+  });
+  titletest::AddKey(script, game.windowId, SDL_SCANCODE_RETURN);
+  script.Add(Playing(game));
+  std::wstring shownFirst, shownAfter, named;
+  script.Do([&] { shownFirst = game.GetGameRunner()->GetCurrentLocationScreen()->GetLocation().GetName(); });
+  AddLeavePlay(game, script);
+
+  ClickMenu(game, script, L"Settings");
+  tsr::ScreenRefCounterPtr<tsr::SettingsScreen> options;
+  script.Add([&] {
+    return game.screens->GetStandardScreens().GetScreen(tsr::e_StandardScreenType_Settings, options) &&
+           options->IsActive();
+  });
+  script.Wait(30);
+  bool checkedAtOpening = true;
+  script.Do([&] {
+    tsr::RefCounterPtr<tsr::TCheckBox> box;
+    if (tsr::GetObjectDeep(options->GetObjects(), L"ParallaxScroll", box))
+      checkedAtOpening = box->IsChecked();
+  });
+  titletest::AddClick(script, game.windowId,
+                      [&] { return titletest::ControlCentre<tsr::TCheckBox>(*options, L"ParallaxScroll"); });
+  titletest::AddClick(script, game.windowId, [&] { return titletest::ButtonCentre(*options, L"OK"); });
+  ClickMenu(game, script, L"Play");
+  script.Add(Playing(game));
+  script.Do([&] {
+    shownAfter = game.GetGameRunner()->GetCurrentLocationScreen()->GetLocation().GetName();
+    named = game.GetGameRunner()->GetGameState().GetCurrentLocationName();
+  });
+  AddLeavePlay(game, script);
+  ClickMenu(game, script, L"Exit");
+
+  EXPECT_EQ(tsr::e_FunctionExitResult_None, Run(game));
+  EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
+  EXPECT_EQ(L"garden-nop", shownFirst) << "parallax is off for a new player";
+  EXPECT_FALSE(checkedAtOpening);
+  EXPECT_EQ(L"garden", shownAfter);
+  EXPECT_EQ(L"garden", named) << "the saved game names the garden in both forms";
 }
 
 } // namespace

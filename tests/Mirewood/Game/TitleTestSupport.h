@@ -67,16 +67,20 @@ private:
   int m_frames = 0;
 };
 
-// The window point at the centre of the screen's button; fails without it.
-inline tsr::PointT<int> ButtonCentre(const tsr::TScreen& screen, const std::wstring& name) {
-  tsr::RefCounterPtr<tsr::TButton> button;
-  if (!tsr::GetObjectDeep(screen.GetObjects(), name, button)) {
-    ADD_FAILURE() << "no button " << tsr::CharConv::WToU8(name);
+// The window point at the centre of the screen's control of the type; fails without it.
+template <class T> tsr::PointT<int> ControlCentre(const tsr::TScreen& screen, const std::wstring& name) {
+  tsr::RefCounterPtr<T> control;
+  if (!tsr::GetObjectDeep(screen.GetObjects(), name, control)) {
+    ADD_FAILURE() << "no control " << tsr::CharConv::WToU8(name);
     return tsr::PointT<int>(-1, -1);
   }
-  const tsr::RectT<float> rect = button->GetPlacementRect(true);
+  const tsr::RectT<float> rect = control->GetPlacementRect(true);
   return screen.GetCoordConv().WorldToWindow(
       tsr::PointT<float>((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
+}
+
+inline tsr::PointT<int> ButtonCentre(const tsr::TScreen& screen, const std::wstring& name) {
+  return ControlCentre<tsr::TButton>(screen, name);
 }
 
 // Steps of input to the window whose id is read when the step runs.

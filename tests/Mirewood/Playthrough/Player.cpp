@@ -24,8 +24,10 @@
 
 #include <Tessera/Data/PlayerDataStorage.h>
 #include <Tessera/Data/PlayerManager.h>
+#include <Tessera/Game/Objects/TCheckBox.h>
 #include <Tessera/Game/Objects/TParticleEmitter.h>
 #include <Tessera/Game/Screens/NewPlayerScreen.h>
+#include <Tessera/Game/Screens/SettingsScreen.h>
 #include <Tessera/Graphics/WorldProjection.h>
 
 #include <algorithm>
@@ -178,8 +180,11 @@ void Player::Expand(const StepLine& step) {
       return current && current->GetLevelName() == level;
     });
   } else if (step.verb == "wait-location") {
+    // Settled once the black cover of the way in has faded, as the location's first frame is taken.
     Then([this, name = Wide(a[0])] {
-      return InPlay() && m_game.GetGameRunner()->GetCurrentLocationScreen()->GetLocation().GetName() == name;
+      return InPlay() &&
+             m_game.GetGameRunner()->GetCurrentLocationScreen()->GetLocation().GetName() == name &&
+             m_game.GetGameScreen()->GetFadeShield().GetCover() <= 0.0f;
     });
   } else if (step.verb == "wait-world") {
     Then([this, ghost = a[0] == "ghost"] {
@@ -260,23 +265,75 @@ void Player::Expand(const StepLine& step) {
   } else if (step.verb == "hint") {
     UseHint();
   } else if (step.verb == "menu") {
-    // Escape opens the pause menu, whose "MainMenu" ends play.
-    Then([this] { return InPlay(); });
-    Then([this] {
-      m_queue.Push({wintest::KeyEvent(m_game.windowId, true, SDL_SCANCODE_ESCAPE, 0)});
-      m_queue.Push({wintest::KeyEvent(m_game.windowId, false, SDL_SCANCODE_ESCAPE, 0)});
-      return true;
-    });
-    Then([this] { return m_game.shown.pauseMenu && m_game.shown.pauseMenu->IsActive(); });
-    Then(WaitFrames(30));
-    Then([this] {
-      m_queue.Press(m_game.windowId, Action(titletest::ButtonCentre(*m_game.shown.pauseMenu, L"MainMenu")));
-      return true;
-    });
+    // The pause menu's "MainMenu" ends play.
+    PauseMenu(L"MainMenu");
     Then(m_hooks.menuSettled);
     return;
+  } else if (step.verb == "option") {
+    SetOption(a[0], a[1] == "on");
   }
   ThenSave(step);
+}
+
+void Player::PauseMenu(const wchar_t* button) {
+  // Escape opens the pause menu.
+  Then([this] { return InPlay(); });
+  Then([this] {
+    m_queue.Push({wintest::KeyEvent(m_game.windowId, true, SDL_SCANCODE_ESCAPE, 0)});
+    m_queue.Push({wintest::KeyEvent(m_game.windowId, false, SDL_SCANCODE_ESCAPE, 0)});
+    return true;
+  });
+  Then([this] { return m_game.shown.pauseMenu && m_game.shown.pauseMenu->IsActive(); });
+  Then(WaitFrames(30));
+  Then([this, button] {
+    m_queue.Press(m_game.windowId, Action(titletest::ButtonCentre(*m_game.shown.pauseMenu, button)));
+    return true;
+  });
+}
+
+void Player::SetOption(const std::string& box, bool on) {
+  // The options popup: from the main menu when it shows, else from play by the pause menu.
+  if (!InPlay() && m_hooks.menuSettled()) {
+    Then([this] {
+      Click(titletest::ButtonCentre(*m_game.GetMenuScreen(), L"Settings"));
+      return true;
+    });
+  } else {
+    PauseMenu(L"Settings");
+  }
+  auto popup = std::make_shared<tsr::ScreenRefCounterPtr<tsr::SettingsScreen>>();
+  Then([this, popup] {
+    return m_queue.IsEmpty() &&
+           m_game.screens->GetStandardScreens().GetScreen(tsr::e_StandardScreenType_Settings, *popup) &&
+           (*popup)->IsActive();
+  });
+  // Its way in is over well within half a second.
+  Then(WaitFrames(30));
+  // The box is clicked, as a player would, only when it is not as wanted.
+  auto check = std::make_shared<RefCounterPtr<tsr::TCheckBox>>();
+  Then([this, popup, check, name = Wide(box), on] {
+    if (!tsr::GetObjectDeep((*popup)->GetObjects(), name, *check)) {
+      ADD_FAILURE() << "the options have no check box " << tsr::CharConv::WToU8(name);
+      return true;
+    }
+    if ((*check)->IsChecked() != on)
+      Click(titletest::ControlCentre<tsr::TCheckBox>(**popup, name));
+    return true;
+  });
+  // Confirmed once the click has set the box.
+  Then([this, popup, check, on] {
+    if (!m_queue.IsEmpty() || !*check || (*check)->IsChecked() != on)
+      return false;
+    Click(titletest::ButtonCentre(**popup, L"OK"));
+    return true;
+  });
+  Then([this, popup] { return m_queue.IsEmpty() && !(*popup)->IsScreenLoopRunning(); });
+  // A location that changes to its twin fades out, well within a second
+  // after the popup's way out, and in again; the game is saved after that.
+  Then(WaitFrames(60));
+  Then([this] {
+    return m_hooks.menuSettled() || (InPlay() && m_game.GetGameScreen()->GetFadeShield().GetCover() <= 0.0f);
+  });
 }
 
 void Player::ThenSave(const StepLine& step) {

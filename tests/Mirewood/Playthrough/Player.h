@@ -70,6 +70,10 @@ private:
 
   // Parts of the steps.
   void Start(const std::string& name);
+  // Opens the pause menu from play and clicks its button.
+  void PauseMenu(const wchar_t* button);
+  // Sets the options popup's check box on or off and confirms it.
+  void SetOption(const std::string& box, bool on);
   void ClickObject(const std::string& name);
   void ReadStory();
   // Clicks the shown remark, which closes it; false when none shows.

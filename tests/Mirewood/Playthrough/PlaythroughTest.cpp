@@ -36,20 +36,6 @@ const int c_StepBound = 1800;
 // Frames of both runs together: ten minutes of play.
 const int c_RunBound = 10 * 60 * 60;
 
-// Every player plays with parallax scrolling, as chosen in the settings: the
-// garden's word list names the objects of its parallax levels.
-class ParallaxOn : public tsr::PlayerManagerEventSink {
-public:
-  ParallaxOn() {
-    DelveCore::GameExtraSettingsObserver::Instance().SetParallaxEnabled(true);
-    tsr::PlayerManager::Instance().AddSink(*this);
-  }
-  ~ParallaxOn() { tsr::PlayerManager::Instance().RemoveSink(*this); }
-  void OnActivePlayerChanged(tsr::PlayerManager&, tsr::RefCounterPtr<tsr::Player>) override {
-    DelveCore::GameExtraSettingsObserver::Instance().SetParallaxEnabled(true);
-  }
-};
-
 // A frame as a grid of block averages, the reference kept for a location.
 struct Grid {
   static const int c_Columns = 16;
@@ -175,7 +161,6 @@ protected:
   // One start of the game playing the steps, then the way out; false when a step failed.
   bool Play(const std::vector<StepLine>& steps, bool closeWindow, int& frames) {
     tsr::GameRandom::Seed(Seed());
-    ParallaxOn parallax;
     Script script(c_RunBound - frames);
     DrivenGame game(script);
     Player player(game, {MenuSettled(game), Playing(game)}, steps, Failures());

@@ -19,7 +19,7 @@ const std::map<std::string, size_t> c_Verbs = {
     {"start", 1},      {"wait-flag", 1}, {"wait-level", 1}, {"wait-location", 1}, {"wait-idle", 0},
     {"click", 1},      {"task", 0},      {"drag", 2},       {"combine", 2},       {"key", 1},
     {"puzzle", 2},     {"menu", 0},      {"story", 0},      {"remark", 0},        {"move", 2},
-    {"wait-world", 1}, {"hint", 0},      {"wait-hint", 0},  {"wait-item", 1}};
+    {"wait-world", 1}, {"hint", 0},      {"wait-hint", 0},  {"wait-item", 1},     {"option", 2}};
 const std::map<std::string, size_t> c_Expectations = {
     {"flag", 1},    {"no-flag", 1},  {"location", 1}, {"level", 2},    {"checkpoint", 3}, {"item", 1},
     {"no-item", 1}, {"minigame", 2}, {"trophy", 1},   {"hinttank", 1}, {"hint-used", 2}};
@@ -136,6 +136,8 @@ std::vector<StepLine> ParseSteps(const std::string& text, int defaultBound) {
       throw Error(number, step.verb + " takes " + std::to_string(verb->second) + " words");
     if (step.verb == "puzzle" && step.args[1] != "solve" && step.args[1] != "skip")
       throw Error(number, "a puzzle is solved or skipped: " + step.args[1]);
+    if (step.verb == "option" && step.args[1] != "on" && step.args[1] != "off")
+      throw Error(number, "an option is set on or off: " + step.args[1]);
     steps.push_back(step);
   }
   return steps;

@@ -18,9 +18,10 @@ TEST(StepListTest, ReadsStepsWithTheirBoundsAndExpectations) {
                                 "click well  # the well\n"
                                 "expect flag garden_searched\n"
                                 "expect checkpoint garden garden_1 -1\n"
-                                "puzzle Maze solve within 9000\n",
+                                "puzzle Maze solve within 9000\n"
+                                "option ParallaxScroll off within 600\n",
                                 100);
-  ASSERT_EQ(3u, steps.size());
+  ASSERT_EQ(4u, steps.size());
   EXPECT_EQ(2, steps[0].line);
   EXPECT_EQ(100, steps[0].bound);
   EXPECT_EQ("click", steps[1].verb);
@@ -30,6 +31,9 @@ TEST(StepListTest, ReadsStepsWithTheirBoundsAndExpectations) {
   EXPECT_EQ((std::vector<std::string>{"garden", "garden_1", "-1"}), steps[1].expectations[1].args);
   EXPECT_EQ(9000, steps[2].bound);
   EXPECT_EQ((std::vector<std::string>{"Maze", "solve"}), steps[2].args);
+  EXPECT_EQ("option", steps[3].verb);
+  EXPECT_EQ((std::vector<std::string>{"ParallaxScroll", "off"}), steps[3].args);
+  EXPECT_EQ(600, steps[3].bound);
 }
 
 TEST(StepListTest, AMalformedLineFailsWithItsNumber) {
@@ -48,6 +52,9 @@ TEST(StepListTest, AMalformedLineFailsWithItsNumber) {
       {"start Ann\nhint well\n", "line 2: hint takes 0 words"},
       {"start Ann\nexpect hinttank half\n", "line 2: the hint tank is empty or full"},
       {"start Ann\nexpect hint-used hall\n", "line 2: unknown expectation"},
+      {"start Ann\noption ParallaxScroll\n", "line 2: option takes 2 words"},
+      {"start Ann\noption ParallaxScroll yes\n", "line 2: an option is set on or off"},
+      {"start Ann\noption ParallaxScroll on off\n", "line 2: option takes 2 words"},
   };
   for (const auto& c : cases) {
     try {
