@@ -472,16 +472,19 @@ void Player::SolveTask() {
     if (objects.empty())
       return false;
     // Scrolled into view, clicked once drawn there; scrolled again should
-    // the view have moved since.
+    // the view have moved it off the window since.
     const bool fresh = *pending != objects.front();
     *pending = objects.front();
-    if (!screen->EnsureVisible(**pending, DelveCore::e_ViewChangeSpeed_Immediate) || fresh) {
+    tsr::RectT<float> r;
+    DelveCore::RectBindingLocObject(location, **pending).GetRectBinding(r);
+    const tsr::VideoMode mode = m_game.screens->GetContext().GetWindow().GetVideoMode();
+    const Point at = Middle(r);
+    if (fresh || at.x < 0 || at.y < 0 || at.x >= mode.GetWidth() || at.y >= mode.GetHeight()) {
+      screen->EnsureVisible(**pending, DelveCore::e_ViewChangeSpeed_Immediate);
       m_idle = 18;
       return false;
     }
-    tsr::RectT<float> r;
-    DelveCore::RectBindingLocObject(location, **pending).GetRectBinding(r);
-    m_queue.Press(m_game.windowId, Action(Middle(r)));
+    m_queue.Press(m_game.windowId, Action(at));
     return false;
   });
 }
