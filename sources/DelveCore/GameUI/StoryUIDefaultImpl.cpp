@@ -70,6 +70,7 @@ void StoryUIDefaultImpl::Dispose() {
   m_fading = false;
   m_forwarded = false;
   m_cancelled = false;
+  m_pressed = false;
   m_remark = nullptr;
 }
 
@@ -78,6 +79,7 @@ void StoryUIDefaultImpl::ShowStoryUI(bool showCaption) {
   m_typed = 0;
   m_forwarded = false;
   m_cancelled = false;
+  m_pressed = false;
   m_fading = false;
   m_typingTime = 0.0f;
   m_shownTime = 0.0f;
@@ -196,22 +198,39 @@ void StoryUIDefaultImpl::OnTouchHitTest(tsr::TouchInput& /*input*/, tsr::MouseHi
   ClaimPoint(info);
 }
 
+void StoryUIDefaultImpl::OnMouseButtonDown(tsr::MouseInput& /*input*/,
+                                           const tsr::MouseInputButtonEvent& event) {
+  OnPress(event.GetHitTestInfo());
+}
+
 void StoryUIDefaultImpl::OnMouseButtonUp(tsr::MouseInput& /*input*/,
                                          const tsr::MouseInputButtonEvent& event) {
   OnRelease(event.GetHitTestInfo());
 }
 
+void StoryUIDefaultImpl::OnTouchesBegan(tsr::TouchInput& /*input*/, const tsr::TouchInfoList& touches) {
+  if (const tsr::TouchInfo* began = tsr::FirstTouchInPhase(touches, tsr::e_TouchPhase_Began))
+    OnPress(began->GetHitTestInfo());
+}
+
 void StoryUIDefaultImpl::OnTouchesEnded(tsr::TouchInput& /*input*/, const tsr::TouchInfoList& touches) {
-  const auto ended = std::find_if(touches.begin(), touches.end(), [](const tsr::TouchInfo& touch) {
-    return touch.GetTouchPhase() == tsr::e_TouchPhase_Ended;
-  });
-  if (ended != touches.end())
+  if (const tsr::TouchInfo* ended = tsr::FirstTouchInPhase(touches, tsr::e_TouchPhase_Ended))
     OnRelease(ended->GetHitTestInfo());
 }
 
-void StoryUIDefaultImpl::OnRelease(const tsr::MouseHitTestInfo& hit) {
+bool StoryUIDefaultImpl::IsOnView(const tsr::MouseHitTestInfo& hit) const {
   const tsr::ObjectZPosition& z = m_screen->GetZPosition();
-  if (hit.GetZPosition().frame == z.frame && hit.GetZPosition().screen == z.screen && m_remark)
+  return hit.GetZPosition().frame == z.frame && hit.GetZPosition().screen == z.screen;
+}
+
+void StoryUIDefaultImpl::OnPress(const tsr::MouseHitTestInfo& hit) {
+  m_pressed = IsOnView(hit);
+}
+
+void StoryUIDefaultImpl::OnRelease(const tsr::MouseHitTestInfo& hit) {
+  const bool pressed = m_pressed;
+  m_pressed = false;
+  if (pressed && IsOnView(hit) && m_remark)
     Forward(false);
 }
 

@@ -26,7 +26,9 @@ class StoryRemark;
 // with a caption, the remark typed out character by character, a Skip and
 // an optional Forward button. A click on the view completes the typing, the
 // next one starts the fade; Forward ends the remark at once; Skip ends it and
-// cancels the story.
+// cancels the story. A click counts only when it was also pressed on the
+// view: the release of a press made before the view showed (the one that
+// solved a puzzle, say) does not go on with the story.
 class StoryUIDefaultImpl : public StoryUI,
                            public tsr::MouseInputEventSink,
                            public tsr::TouchInputEventSink,
@@ -50,7 +52,9 @@ public:
 
   void OnMouseHitTest(tsr::MouseInput& input, tsr::MouseHitTestInfo* info) override;
   void OnTouchHitTest(tsr::TouchInput& input, tsr::MouseHitTestInfo* info) override;
+  void OnMouseButtonDown(tsr::MouseInput& input, const tsr::MouseInputButtonEvent& event) override;
   void OnMouseButtonUp(tsr::MouseInput& input, const tsr::MouseInputButtonEvent& event) override;
+  void OnTouchesBegan(tsr::TouchInput& input, const tsr::TouchInfoList& touches) override;
   void OnTouchesEnded(tsr::TouchInput& input, const tsr::TouchInfoList& touches) override;
   void OnButtonClick(tsr::TButton& button) override;
 
@@ -65,6 +69,8 @@ public:
 
 private:
   void MakeRemarkText(StoryRemark& remark);
+  bool IsOnView(const tsr::MouseHitTestInfo& hit) const;
+  void OnPress(const tsr::MouseHitTestInfo& hit);
   void OnRelease(const tsr::MouseHitTestInfo& hit);
   void Forward(bool hard);
   void FadeImmediately();
@@ -89,6 +95,8 @@ private:
   bool m_fading = false;
   bool m_forwarded = false;
   bool m_cancelled = false;
+  // A press on the view waits for its release.
+  bool m_pressed = false;
 };
 
 } // namespace DelveCore

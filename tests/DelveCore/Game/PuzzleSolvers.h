@@ -437,20 +437,54 @@ public:
     std::vector<Action> actions;
     for (int i = static_cast<int>(field.size()) - 1; i >= 0 && actions.empty(); --i) {
       const DelveCore::JigsawTileGroup& group = field[static_cast<size_t>(i)];
-      if (engine.IsAtHome(group))
+      Point at;
+      if (engine.IsAtHome(group) || !PointOn(screen, engine, i, at))
         continue;
-      const tsr::RectT<float> r = group.tiles[0].image->GetSprite()->GetPlacementRect(false);
-      const PointF on = DelveCore::Transform(engine.GetPivotPoint(group),
-                                             PointF((r.left + r.right) / 2, (r.top + r.bottom) / 2),
-                                             static_cast<float>(group.turn) * 45.0f);
-      if (group.turn != 0)
-        actions.emplace_back(ToWindow(screen, on), SDL_BUTTON_RIGHT);
-      else
-        actions.emplace_back(ToWindow(screen, on),
-                             ToWindow(screen, PointF(on.x + group.destination.x - group.rect.left,
-                                                     on.y + group.destination.y - group.rect.top)));
+      if (group.turn != 0) {
+        actions.emplace_back(at, SDL_BUTTON_RIGHT);
+      } else {
+        const PointF on = screen.GetCoordConv().WindowToWorld(at);
+        actions.emplace_back(at, ToWindow(screen, PointF(on.x + group.destination.x - group.rect.left,
+                                                         on.y + group.destination.y - group.rect.top)));
+      }
     }
     return actions;
+  }
+
+  // A window point that the puzzle's hit test gives to the group, well
+  // inside its visible part: the middle of a triangle's box lies on its
+  // edge, other pieces may cover the group, and a turned piece may lie
+  // partly off the screen.
+  static bool PointOn(const DelveCore::JigsawPuzzleScreen& screen,
+                      const DelveCore::JigsawPuzzleEngine& engine, int index, Point& at) {
+    const tsr::RectT<float> r = engine.GetRotatedRect(index);
+    tsr::RectT<float> shown;
+    screen.GetScreenRect(shown);
+    const Point a = ToWindow(screen, PointF(std::max(r.left, shown.left), std::max(r.top, shown.top)));
+    const Point b =
+        ToWindow(screen, PointF(std::min(r.right, shown.right), std::min(r.bottom, shown.bottom)));
+    std::vector<Point> hits;
+    for (int y = a.y; y < b.y; ++y) {
+      for (int x = a.x; x < b.x; ++x) {
+        int hit = -1;
+        if (engine.HitTest(screen.GetCoordConv().WindowToWorld(Point(x, y)), hit) && hit == index)
+          hits.emplace_back(x, y);
+      }
+    }
+    if (hits.empty())
+      return false;
+    // The hit nearest the hits' centroid.
+    double cx = 0, cy = 0;
+    for (const Point& p : hits) {
+      cx += p.x;
+      cy += p.y;
+    }
+    cx /= static_cast<double>(hits.size());
+    cy /= static_cast<double>(hits.size());
+    at = *std::min_element(hits.begin(), hits.end(), [cx, cy](const Point& p, const Point& q) {
+      return std::hypot(p.x - cx, p.y - cy) < std::hypot(q.x - cx, q.y - cy);
+    });
+    return true;
   }
 };
 

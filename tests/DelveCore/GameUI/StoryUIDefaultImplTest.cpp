@@ -63,14 +63,22 @@ protected:
   }
   // Hit tests use the positions of the last drawing.
   void Draw() { gametest::Frame(*renderer, ui->GetStoryScreen()); }
-  // A release on the story view, drawn first.
-  void Click() {
+  // A press or a release on the story view, drawn first.
+  void Mouse(bool down) {
     Draw();
     const tsr::ObjectZPosition& z = ui->GetStoryScreen().GetZPosition();
     tsr::MouseHitTestInfo hit(tsr::PointT<int>(10, 10));
     hit.SetHitTest(tsr::ObjectZPosition(z.frame, z.screen, 0), L"", L"");
-    static_cast<tsr::MouseInputEventSink&>(*ui).OnMouseButtonUp(
-        window->GetMouseInput(), tsr::MouseInputButtonEvent(tsr::e_MouseButton_Left, hit));
+    const tsr::MouseInputButtonEvent event(tsr::e_MouseButton_Left, hit);
+    auto& sink = static_cast<tsr::MouseInputEventSink&>(*ui);
+    if (down)
+      sink.OnMouseButtonDown(window->GetMouseInput(), event);
+    else
+      sink.OnMouseButtonUp(window->GetMouseInput(), event);
+  }
+  void Click() {
+    Mouse(true);
+    Mouse(false);
   }
 
   RefCounterPtr<DelveCore::StoryRemarkStyleManager> styles;
@@ -149,6 +157,30 @@ TEST_F(StoryUIDefaultImplTest, ClicksCompleteTheTypingThenFade) {
   EXPECT_FALSE(ui->IsStoryCancelled());
   Play(L"Greeting", L"Keeper");
   EXPECT_FALSE(ui->IsRemarkOver());
+}
+
+// The release of a press made before the view showed (the click that solved
+// the last puzzle, held while the story opens) must not skip its first remark.
+TEST_F(StoryUIDefaultImplTest, OnlyAClickPressedOnTheViewGoesOn) {
+  Mouse(true);
+  ui->ShowStoryUI(true);
+  Play(L"Arrival", L"Narrator");
+  Mouse(false);
+  EXPECT_FALSE(ui->IsStoryForwarded());
+  EXPECT_TRUE(Typing());
+  // Pressed while the view showed, released after it was shown again.
+  Mouse(true);
+  ui->ShowStoryUI(true);
+  Play(L"Arrival", L"Narrator");
+  Mouse(false);
+  EXPECT_FALSE(ui->IsStoryForwarded());
+  // One press answers one release only.
+  Click();
+  EXPECT_TRUE(ui->IsStoryForwarded());
+  ui->NextSection();
+  Mouse(false);
+  EXPECT_FALSE(ui->IsStoryForwarded());
+  EXPECT_FALSE(ui->IsFading());
 }
 
 TEST_F(StoryUIDefaultImplTest, WithoutCaptionTheRemarkTakesItsRoom) {

@@ -77,7 +77,8 @@ void Player::OnSuperCalcScene(tsr::ScreenManager& manager, float) {
   if (m_failed)
     return;
   ++m_frames;
-  WatchLocations();
+  if (WatchLocations())
+    return;
   if (m_current && ++m_stepFrames > m_current->bound) {
     Fail(manager, "missed its condition within " + std::to_string(m_current->bound) + " frames");
     return;
@@ -140,9 +141,12 @@ void Player::Fail(tsr::ScreenManager& manager, const std::string& why) {
   manager.GetContext().QuitGameLoop();
 }
 
-void Player::WatchLocations() {
-  if (!InPlay())
-    return;
+bool Player::WatchLocations() {
+  if (!InPlay()) {
+    m_playFrames = 0;
+    return false;
+  }
+  ++m_playFrames;
   DelveCore::GameRunner& runner = *m_game.GetGameRunner();
   if (m_hooked != &runner) {
     // Every suspension saves, and the trophies' time of day is fixed.
@@ -152,11 +156,17 @@ void Player::WatchLocations() {
   }
   const std::wstring name = runner.GetCurrentLocationScreen()->GetLocation().GetName();
   // Shown once the black cover of the way in has faded.
-  if (name != m_lastLocation && m_game.GetGameScreen()->GetFadeShield().GetCover() <= 0.0f) {
-    m_lastLocation = name;
-    if (onLocationShown)
-      onLocationShown(name);
-  }
+  if (name == m_lastLocation || m_game.GetGameScreen()->GetFadeShield().GetCover() > 0.0f)
+    return false;
+  // The first frame of play from the menu still holds the menu's drawing:
+  // the look and the steps (nothing they do may change the view first)
+  // wait for the next.
+  if (m_playFrames < 2)
+    return true;
+  m_lastLocation = name;
+  if (onLocationShown)
+    onLocationShown(name);
+  return false;
 }
 
 bool Player::InPlay() const {
@@ -508,14 +518,18 @@ void Player::Drag(std::function<bool(Point&)> from, const std::string& object) {
 
 void Player::SolveTask() {
   // Each object the task still wants is scrolled to and clicked; a
-  // drag-and-drop task's objects are dragged onto their place.
+  // drag-and-drop task's objects are dragged onto their place. A resumed
+  // level may first replay what leads to its task (a story): the step is
+  // over only once a task was there unsolved and is solved.
   auto pending = std::make_shared<RefCounterPtr<DelveCore::LocObject>>();
-  Then([this, pending] {
+  auto seen = std::make_shared<bool>(false);
+  Then([this, pending, seen] {
     if (!InPlay())
       return false;
     DelveCore::HOCollector* task = m_game.GetGameScreen()->GetGameUI().GetHOTask();
+    *seen = *seen || (task && !task->IsHOTaskSolved());
     if (!task || task->IsHOTaskSolved())
-      return !m_game.GetGameScreen()->IsOpWaited(L"");
+      return *seen && !m_game.GetGameScreen()->IsOpWaited(L"");
     if (++m_idle < 20)
       return false;
     m_idle = 0;
@@ -539,16 +553,20 @@ void Player::SolveTask() {
     task->GetAllObjectsForSearchHelp(objects);
     if (objects.empty())
       return false;
-    if (*pending != objects.front()) {
-      // Scrolled this frame, clicked once drawn.
-      *pending = objects.front();
+    // Scrolled into view, clicked once drawn there; scrolled again should
+    // the view have moved it off the window since.
+    const bool fresh = *pending != objects.front();
+    *pending = objects.front();
+    tsr::RectT<float> r;
+    DelveCore::RectBindingLocObject(location, **pending).GetRectBinding(r);
+    const tsr::VideoMode mode = m_game.screens->GetContext().GetWindow().GetVideoMode();
+    const Point at = Middle(r);
+    if (fresh || at.x < 0 || at.y < 0 || at.x >= mode.GetWidth() || at.y >= mode.GetHeight()) {
       screen->EnsureVisible(**pending, DelveCore::e_ViewChangeSpeed_Immediate);
       m_idle = 18;
       return false;
     }
-    tsr::RectT<float> r;
-    DelveCore::RectBindingLocObject(location, **pending).GetRectBinding(r);
-    m_queue.Press(m_game.windowId, Action(Middle(r)));
+    m_queue.Press(m_game.windowId, Action(at));
     return false;
   });
 }

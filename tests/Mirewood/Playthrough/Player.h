@@ -64,7 +64,8 @@ private:
   void Then(Part part) { m_parts.push_back(std::move(part)); }
   void ThenSave(const StepLine& step);
   void Fail(tsr::ScreenManager& manager, const std::string& why);
-  void WatchLocations();
+  // True while a location waits for its first settled frame to be drawn.
+  bool WatchLocations();
   // Clicks "OK" on a trophy popup once it is settled; true while one is open.
   bool DismissPopup();
 
@@ -111,6 +112,8 @@ private:
   int m_frames = 0;
   int m_stepFrames = 0;
   int m_idle = 0;
+  // Frames in a row in play.
+  int m_playFrames = 0;
   bool m_failed = false;
 };
 

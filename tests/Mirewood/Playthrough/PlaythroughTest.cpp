@@ -2,8 +2,11 @@
 // data/tests/playthrough.steps, in the title's real game on the fixed-step
 // clock: the run is ended by closing the window after a step the seed
 // picks, started again, and goes on from the save to the end.
+// MW_PLAYTHROUGH_SEED=all plays every cut in turn, each in a run of this
+// program of its own, and names the lines after which the resumed game fails.
 #include "Mirewood/Playthrough/Player.h"
 #include "Mirewood/Playthrough/SoundRecorder.h"
+#include "Support/TestSupport.h"
 
 #include <DelveCore/Game/GameExtraSettingsObserver.h>
 #include <DelveCore/Location/Location.h>
@@ -23,6 +26,7 @@
 #include <fstream>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -98,8 +102,8 @@ protected:
     if (!m_screensSeen.insert(name).second)
       return;
     const tsr::VideoMode mode = manager.GetContext().GetWindow().GetVideoMode();
-    const Grid shown =
-        Grid::Of(Mirewood::ReadFrame(mode.GetWidth(), mode.GetHeight()), mode.GetWidth(), mode.GetHeight());
+    const std::vector<uint8_t> frame = Mirewood::ReadFrame(mode.GetWidth(), mode.GetHeight());
+    const Grid shown = Grid::Of(frame, mode.GetWidth(), mode.GetHeight());
     const std::string path = SourceDir() + "/data/tests/screens/" + name + ".grid";
     const char* rewrite = std::getenv("MW_PLAYTHROUGH_REWRITE");
     if (rewrite && std::string(rewrite) == "1") {
@@ -114,8 +118,12 @@ protected:
     double mean = 0;
     int largest = 0;
     shown.Compare(reference, mean, largest);
-    EXPECT_LT(mean, 6.0) << name << " looks different from " << path;
-    EXPECT_LT(largest, 64) << name << " has a block unlike " << path;
+    if (mean < 6.0 && largest < 64)
+      return;
+    const std::string shot = Failures() + "/screen-" + name + ".ppm";
+    Mirewood::WritePpm(shot, mode.GetWidth(), mode.GetHeight(), frame);
+    EXPECT_LT(mean, 6.0) << name << " looks different from " << path << "; screenshot " << shot;
+    EXPECT_LT(largest, 64) << name << " has a block unlike " << path << "; screenshot " << shot;
   }
   std::set<std::string> m_screensSeen;
 
@@ -148,6 +156,10 @@ protected:
   std::string SourceDir() const {
     const char* source = std::getenv("MW_SOURCE_DIR");
     return source ? source : ".";
+  }
+  static bool AllCuts() {
+    const char* seed = std::getenv("MW_PLAYTHROUGH_SEED");
+    return seed && std::string(seed) == "all";
   }
   unsigned Seed() const {
     const char* seed = std::getenv("MW_PLAYTHROUGH_SEED");
@@ -203,6 +215,32 @@ protected:
     EXPECT_TRUE(player.IsDone()) << "stopped at line " << (player.Current() ? player.Current()->line : 0);
     return player.IsDone() && !HasFailure();
   }
+  // Plays each cut in a child process of this program; the lines of the
+  // steps after which the resumed game failed.
+  std::vector<int> PlayEveryCut(const std::vector<StepLine>& steps, const std::vector<size_t>& cuts) {
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    if (length <= 0) {
+      ADD_FAILURE() << "this program's path is unknown";
+      return {};
+    }
+    const std::string program(self, static_cast<size_t>(length));
+    const ::testing::TestInfo& test = *::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string filter = std::string("--gtest_filter=") + test.test_suite_name() + "." + test.name();
+    std::vector<int> failed;
+    for (size_t i = 0; i < cuts.size(); ++i) {
+      const int line = steps[cuts[i]].line;
+      const std::string log = Failures() + "/cut-line-" + std::to_string(line);
+      setenv("MW_PLAYTHROUGH_SEED", std::to_string(i).c_str(), 1);
+      const int status = mwtest::RunProgram({program, filter}, log + ".log", log + ".err");
+      if (status != 0)
+        failed.push_back(line);
+      std::cout << "cut after line " << line << ": "
+                << (status == 0 ? "passed" : "FAILED, see " + log + ".log") << std::endl;
+    }
+    setenv("MW_PLAYTHROUGH_SEED", "all", 1);
+    return failed;
+  }
 };
 
 TEST_F(PlaythroughTest, TheDemoPlaysToItsEndAcrossARestartAtAStepPickedByTheSeed) {
@@ -219,6 +257,15 @@ TEST_F(PlaythroughTest, TheDemoPlaysToItsEndAcrossARestartAtAStepPickedByTheSeed
       cuts.push_back(i);
   }
   ASSERT_FALSE(cuts.empty());
+  if (AllCuts()) {
+    const std::vector<int> failed = PlayEveryCut(steps, cuts);
+    std::string lines;
+    for (int line : failed)
+      lines += " " + std::to_string(line);
+    EXPECT_TRUE(failed.empty()) << failed.size() << " of " << cuts.size()
+                                << " cuts fail, after the steps at lines" << lines;
+    return;
+  }
   const size_t cut = cuts[Seed() % cuts.size()];
   int frames = 0;
   const std::vector<StepLine> before(steps.begin(), steps.begin() + static_cast<long>(cut) + 1);
