@@ -367,10 +367,15 @@ TEST_F(DemoScreensTest, EveryLevelShowsItsLocationInterfaceAndPuzzleWithNothingM
   EXPECT_EQ(5u, locations.size());
   EXPECT_EQ(std::vector<std::string>(), UnknownSounds());
 
-  // The game's screen nodes were all shown on the way.
+  // The game's screen nodes were all shown on the way. The lock and the pivot
+  // show only once their keys are found, which the puzzle-levels test and the
+  // playthrough do by clicks.
+  const std::set<std::string> c_AfterKeys = {"project/screens/minigames/influenceactivatorpuzzle",
+                                             "project/screens/minigames/pivotpuzzle"};
   std::vector<std::string> notShown;
   for (const std::string& node : ScreenNodes()) {
-    if (node.rfind("project/screens/", 0) == 0 && node != "project/screens/title" && !shown.paths.count(node))
+    if (node.rfind("project/screens/", 0) == 0 && node != "project/screens/title" && !c_AfterKeys.count(node) &&
+        !shown.paths.count(node))
       notShown.push_back(node);
   }
   EXPECT_EQ(std::vector<std::string>(), notShown);
