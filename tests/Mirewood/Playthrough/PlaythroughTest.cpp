@@ -139,13 +139,14 @@ protected:
     EXPECT_EQ(location, music.location)
         << "the music in " << name << " is \"" << music.event << "\", started elsewhere";
   }
-  // Some particle emitter of the location lives in its first frame.
+  // Some particle effect of the location runs in its first frame: started and
+  // not stopped, or its emitter already emitting.
   static void CheckParticles(DrivenGame& game, const std::wstring& location) {
     DelveCore::LocationParticles* particles =
         game.GetGameRunner()->GetCurrentLocationScreen()->GetLocation().GetParticles();
     bool live = false;
     for (const auto& effect : particles ? particles->GetEffects() : DelveCore::LocationParticles::Effects())
-      live = live || effect->GetEmitter().GetEmitter().IsEmitting() ||
+      live = live || !effect->IsEffectStopped() || effect->GetEmitter().GetEmitter().IsEmitting() ||
              effect->GetEmitter().GetEmitter().IsAlive();
     EXPECT_TRUE(live) << "no particle emitter lives in " << tsr::CharConv::WToU8(location);
   }
