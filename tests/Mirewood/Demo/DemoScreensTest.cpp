@@ -374,8 +374,8 @@ TEST_F(DemoScreensTest, EveryLevelShowsItsLocationInterfaceAndPuzzleWithNothingM
                                              "project/screens/minigames/pivotpuzzle"};
   std::vector<std::string> notShown;
   for (const std::string& node : ScreenNodes()) {
-    if (node.rfind("project/screens/", 0) == 0 && node != "project/screens/title" && !c_AfterKeys.count(node) &&
-        !shown.paths.count(node))
+    if (node.rfind("project/screens/", 0) == 0 && node != "project/screens/title" &&
+        !c_AfterKeys.count(node) && !shown.paths.count(node))
       notShown.push_back(node);
   }
   EXPECT_EQ(std::vector<std::string>(), notShown);

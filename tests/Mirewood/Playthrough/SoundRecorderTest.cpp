@@ -7,15 +7,16 @@ namespace {
 
 using playthrough::SoundRecorder;
 
-const char* const c_Project = "<Project>\n"
-                              "  <PropertySet><Name>Click</Name><PlayerType>LoopBox</PlayerType></PropertySet>\n"
-                              "  <PropertySet>\n"
-                              "    <Name>Theme</Name><PlayerType>ArrangementClip</PlayerType>\n"
-                              "  </PropertySet>\n"
-                              "  <PropertySet><Name>Theme Arrangement</Name><PlayerType>Arrangement</PlayerType>\n"
-                              "    <SoundList><StringList><String>Loop</String></StringList></SoundList>\n"
-                              "  </PropertySet>\n"
-                              "</Project>\n";
+const char* const c_Project =
+    "<Project>\n"
+    "  <PropertySet><Name>Click</Name><PlayerType>LoopBox</PlayerType></PropertySet>\n"
+    "  <PropertySet>\n"
+    "    <Name>Theme</Name><PlayerType>ArrangementClip</PlayerType>\n"
+    "  </PropertySet>\n"
+    "  <PropertySet><Name>Theme Arrangement</Name><PlayerType>Arrangement</PlayerType>\n"
+    "    <SoundList><StringList><String>Loop</String></StringList></SoundList>\n"
+    "  </PropertySet>\n"
+    "</Project>\n";
 
 class SilentLibrary : public tsr::SonoLibrary {
 public:
@@ -26,7 +27,8 @@ public:
 
 TEST(SoundRecorderTest, MusicIsTheLastClipStartedSinceTheLibraryStarted) {
   EXPECT_EQ((std::set<std::string>{"Theme"}), SoundRecorder::MusicOf(c_Project));
-  EXPECT_EQ((std::set<std::string>{"Click", "Theme", "Theme Arrangement"}), SoundRecorder::SoundsOf(c_Project));
+  EXPECT_EQ((std::set<std::string>{"Click", "Theme", "Theme Arrangement"}),
+            SoundRecorder::SoundsOf(c_Project));
   SilentLibrary silent;
   tsr::SonoLibrary* previous = tsr::SonoLibrary::Replace(&silent);
   {
@@ -51,8 +53,8 @@ TEST(SoundRecorderTest, EventsWithoutASoundAreReportedButStopsAndPausesAreNot) {
   tsr::SonoLibrary* previous = tsr::SonoLibrary::Replace(&silent);
   {
     SoundRecorder sound({});
-    for (const char* event : {"Click", "Bang", "Bang", "Pause", "Unpause", "Stop Sfx", "stop_bang", "Bang Stop",
-                              "Stopper"})
+    for (const char* event :
+         {"Click", "Bang", "Bang", "Pause", "Unpause", "Stop Sfx", "stop_bang", "Bang Stop", "Stopper"})
       sound.Event(event, 0, nullptr);
     EXPECT_EQ((std::set<std::string>{"Bang", "Stopper"}), sound.Unknown(SoundRecorder::SoundsOf(c_Project)));
   }
