@@ -5,7 +5,20 @@
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Game/ScreenManagerEventSink.h>
 
+#include <functional>
+#include <utility>
+
 namespace mwtest {
+
+// Calls the step once a frame, before the screens are calculated.
+class EachFrame : public tsr::ScreenManagerEventSink {
+public:
+  explicit EachFrame(std::function<void()> step) : m_step(std::move(step)) {}
+  void OnSuperCalcScene(tsr::ScreenManager&, float) override { m_step(); }
+
+private:
+  std::function<void()> m_step;
+};
 
 // Quits the screen's loop after the given number of frames.
 class FrameCount : public tsr::ScreenManagerEventSink {

@@ -4,6 +4,7 @@
 // the runner with a step called every frame, bounded by frames.
 #include "DelveCore/Game/GameScreenTestSupport.h"
 #include "Support/DemoScreensFixture.h"
+#include "Support/ScreenFrames.h"
 #include "Tessera/Game/ScreenTreeSupport.h"
 
 #include <DelveCore/Game/GameExtraSettingsObserver.h>
@@ -22,15 +23,7 @@ namespace gamedemo {
 
 using tsr::RefCounterPtr;
 
-// Calls the step once a frame, before the screens are calculated.
-class EachFrame : public tsr::ScreenManagerEventSink {
-public:
-  explicit EachFrame(std::function<void()> step) : m_step(std::move(step)) {}
-  void OnSuperCalcScene(tsr::ScreenManager&, float) override { m_step(); }
-
-private:
-  std::function<void()> m_step;
-};
+using mwtest::EachFrame;
 
 // Closes every trophy popup one frame after it opened, keeping the titles shown.
 class TrophyCloser : public tsr::ScreenEventSink, public tsr::ScreenManagerEventSink {

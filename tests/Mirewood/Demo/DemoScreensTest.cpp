@@ -7,6 +7,7 @@
 // sound event sent on the way is one of the demo sound project's.
 #include "Support/DemoWindowFixture.h"
 #include "Support/LocaleDoubles.h"
+#include "Support/ScreenFrames.h"
 #include "Tessera/Game/ScreenTreeSupport.h"
 #include "Tessera/Sound/SoundTestSupport.h"
 
@@ -113,15 +114,7 @@ private:
   int m_shownAt = -1;
 };
 
-// Calls the step once a frame, before the screens are calculated.
-class EachFrame : public tsr::ScreenManagerEventSink {
-public:
-  explicit EachFrame(std::function<void()> step) : m_step(std::move(step)) {}
-  void OnSuperCalcScene(tsr::ScreenManager&, float) override { m_step(); }
-
-private:
-  std::function<void()> m_step;
-};
+using mwtest::EachFrame;
 
 class DemoScreensTest : public demotest::DemoWindowFixture {
 protected:
