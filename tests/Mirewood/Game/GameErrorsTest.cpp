@@ -22,7 +22,19 @@ namespace {
 using titletest::DrivenGame;
 using titletest::Script;
 
-using GameErrorsTest = titletest::TitleGameFixture;
+class GameErrorsTest : public titletest::TitleGameFixture {
+protected:
+  // Play from the menu asks for the first player: the offered name is taken.
+  static void AddFirstPlayer(DrivenGame& game, Script& script) {
+    ClickMenu(game, script, L"Play");
+    script.Add([&game] {
+      tsr::ScreenRefCounterPtr<tsr::NewPlayerScreen> popup;
+      return game.screens->GetStandardScreens().GetScreen(tsr::e_StandardScreenType_NewPlayer, popup) &&
+             popup->IsActive();
+    });
+    titletest::AddKey(script, game.windowId, SDL_SCANCODE_RETURN);
+  }
+};
 
 const wchar_t* const c_LuaError = L"[string \"garden_1\"]:2: attempt to call global 'RunHOTsk' (a nil value)";
 
@@ -52,14 +64,8 @@ TEST_F(GameErrorsTest, AFailedLevelShowsItsMessageAndTheLastSavedGameGoesOn) {
   bool armed = false;
   game.makeRuntime = [&armed] { return std::make_unique<FailingScript>(armed); };
   AddStart(game, script, true);
-  ClickMenu(game, script, L"Play");
   // The first player, with the offered name.
-  script.Add([&] {
-    tsr::ScreenRefCounterPtr<tsr::NewPlayerScreen> popup;
-    return game.screens->GetStandardScreens().GetScreen(tsr::e_StandardScreenType_NewPlayer, popup) &&
-           popup->IsActive();
-  });
-  titletest::AddKey(script, game.windowId, SDL_SCANCODE_RETURN);
+  AddFirstPlayer(game, script);
   script.Add(Playing(game));
   script.Do([&] { game.GetGameRunner()->GetGameState().SetStateFlag(L"saved", true); });
   // Leaving play saves the game.
@@ -112,13 +118,7 @@ TEST_F(GameErrorsTest, ALocationThatCannotBeBuiltEndsTheRunWhenPlayStartsAsAFail
   Script script;
   DrivenGame game(script);
   AddStart(game, script, true);
-  ClickMenu(game, script, L"Play");
-  script.Add([&] {
-    tsr::ScreenRefCounterPtr<tsr::NewPlayerScreen> popup;
-    return game.screens->GetStandardScreens().GetScreen(tsr::e_StandardScreenType_NewPlayer, popup) &&
-           popup->IsActive();
-  });
-  titletest::AddKey(script, game.windowId, SDL_SCANCODE_RETURN);
+  AddFirstPlayer(game, script);
 
   EXPECT_EQ(tsr::e_FunctionExitResult_Error, Run(game));
   EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
