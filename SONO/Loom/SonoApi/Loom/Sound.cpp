@@ -25,6 +25,14 @@ cIPatchHolder* FindHolder(uint32_t hash) {
 const cStringSet* StringList(const cPropertySet* patch, const char* name) {
   return patch ? PropertySetUtil::GetStringList(*patch, tVariant(Hash(name))) : nullptr;
 }
+
+// Hands a call to the enabled sound down the chain of designated children, then to every child.
+template <class F> void ForEnabledAndChildren(const cSound& sound, F call) {
+  if (cSound* enabled = sound.NextEnabledChild())
+    call(*enabled);
+  for (cSound* child : sound.Children())
+    call(*child);
+}
 } // namespace
 
 cSound::~cSound() {
@@ -90,26 +98,17 @@ int cSound::Play(int64_t mixTime) {
 
 int cSound::Stop(int64_t mixTime) {
   mPlaying = false;
-  if (cSound* enabled = NextEnabledChild())
-    enabled->Stop(mixTime);
-  for (cSound* child : mChildren)
-    child->Stop(mixTime);
+  ForEnabledAndChildren(*this, [mixTime](cSound& sound) { sound.Stop(mixTime); });
   return kOk;
 }
 
 int cSound::Pause() {
-  if (cSound* enabled = NextEnabledChild())
-    enabled->Pause();
-  for (cSound* child : mChildren)
-    child->Pause();
+  ForEnabledAndChildren(*this, [](cSound& sound) { sound.Pause(); });
   return kOk;
 }
 
 int cSound::Kill() {
-  if (cSound* enabled = NextEnabledChild())
-    enabled->Kill();
-  for (cSound* child : mChildren)
-    child->Kill();
+  ForEnabledAndChildren(*this, [](cSound& sound) { sound.Kill(); });
   return kOk;
 }
 
@@ -126,10 +125,7 @@ bool cSound::IsPlaying() const {
 }
 
 int cSound::SetPendingPlayPosition(uint32_t position) {
-  if (cSound* enabled = NextEnabledChild())
-    enabled->SetPendingPlayPosition(position);
-  for (cSound* child : mChildren)
-    child->SetPendingPlayPosition(position);
+  ForEnabledAndChildren(*this, [position](cSound& sound) { sound.SetPendingPlayPosition(position); });
   return kOk;
 }
 
@@ -425,12 +421,8 @@ int cSound::GetOutputBus(uint32_t& bus) const {
 
 int cSound::HandleOutputBusChange() {
   uint32_t bus = 0;
-  if (GetOutputBus(bus) == kOk) {
-    if (cSound* enabled = NextEnabledChild())
-      enabled->SetParentOutputBus(bus);
-    for (cSound* child : mChildren)
-      child->SetParentOutputBus(bus);
-  }
+  if (GetOutputBus(bus) == kOk)
+    ForEnabledAndChildren(*this, [bus](cSound& sound) { sound.SetParentOutputBus(bus); });
   return HandleInsertEffectsListChange();
 }
 
