@@ -26,6 +26,17 @@ const cStringSet* StringList(const cPropertySet* patch, const char* name) {
   return patch ? PropertySetUtil::GetStringList(*patch, tVariant(Hash(name))) : nullptr;
 }
 
+// Sets value to the float under key; false when there is no set or it lacks the key.
+bool FindFloat(const cPropertySet* set, uint32_t key, float& value) {
+  if (!set)
+    return false;
+  auto it = set->find(key);
+  if (it == set->end())
+    return false;
+  value = it->second.AsFloat();
+  return true;
+}
+
 // Hands a call to the enabled sound down the chain of designated children, then to every child.
 template <class F> void ForEnabledAndChildren(const cSound& sound, F call) {
   if (cSound* enabled = sound.NextEnabledChild())
@@ -200,17 +211,8 @@ int cSound::RemoveFromUpdateList() {
 }
 
 bool cSound::ControllerValue(uint32_t controller, float& value) const {
-  auto it = mAccumulatedControllerValues.find(controller);
-  if (it != mAccumulatedControllerValues.end()) {
-    value = it->second.AsFloat();
-    return true;
-  }
-  const cPropertySet* defaults = DefaultsTable();
-  if (defaults && defaults->count(controller)) {
-    value = defaults->Value<float>(controller);
-    return true;
-  }
-  return false;
+  return FindFloat(&mAccumulatedControllerValues, controller, value) ||
+         FindFloat(DefaultsTable(), controller, value);
 }
 
 int cSound::SetControllerValue(const uint32_t& controller, const float& value, bool propagate) {
@@ -278,26 +280,15 @@ int cSound::ResetChildControllerValues(cSound& child) {
 }
 
 int cSound::GetExternalControllerValue(const uint32_t& controller, float& value) const {
-  auto it = mExternalControllerValues.find(controller);
-  if (it == mExternalControllerValues.end())
-    return kNotFound;
-  value = it->second.AsFloat();
-  return kOk;
+  return FindFloat(&mExternalControllerValues, controller, value) ? kOk : kNotFound;
 }
 
 int cSound::GetAccumulatedControllerValue(const uint32_t& controller, float& value) const {
-  auto it = mAccumulatedControllerValues.find(controller);
-  if (it == mAccumulatedControllerValues.end())
-    return kNotFound;
-  value = it->second.AsFloat();
-  return kOk;
+  return FindFloat(&mAccumulatedControllerValues, controller, value) ? kOk : kNotFound;
 }
 
 int cSound::GetPatchProperty(const uint32_t& key, float& value) const {
-  if (!mpPatch || !mpPatch->count(key))
-    return kNotFound;
-  value = mpPatch->Value<float>(key);
-  return kOk;
+  return FindFloat(mpPatch, key, value) ? kOk : kNotFound;
 }
 
 int cSound::SetParentSound(cSound* parent) {
