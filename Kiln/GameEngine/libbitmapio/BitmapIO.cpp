@@ -5,6 +5,7 @@
 #include <new>
 
 #include "BitmapIOInternal.h"
+#include "Engine/MemoryBlock.h"
 
 using namespace BitmapIOInternal;
 
@@ -77,12 +78,7 @@ CBitmapIO::CMemoryFile::~CMemoryFile() {
 }
 
 long CBitmapIO::CMemoryFile::Read(void* buffer, long size) {
-  if (size <= 0 || m_nPosition < 0 || m_nPosition >= m_nLength)
-    return 0;
-  long count = m_nLength - m_nPosition < size ? m_nLength - m_nPosition : size;
-  std::memcpy(buffer, m_pData + m_nPosition, static_cast<size_t>(count));
-  m_nPosition += count;
-  return count;
+  return Engine::MemoryBlock::ReadAt(m_pData, m_nLength, m_nPosition, buffer, size);
 }
 
 long CBitmapIO::CMemoryFile::Write(void* buffer, long size) {
@@ -100,22 +96,12 @@ long CBitmapIO::CMemoryFile::Write(void* buffer, long size) {
     m_pData = grown;
     m_nCapacity = capacity;
   }
-  if (m_nPosition > m_nLength)
-    std::memset(m_pData + m_nLength, 0, static_cast<size_t>(m_nPosition - m_nLength));
-  std::memcpy(m_pData + m_nPosition, buffer, static_cast<size_t>(size));
-  m_nPosition = end;
-  if (end > m_nLength)
-    m_nLength = end;
+  Engine::MemoryBlock::WriteAt(m_pData, m_nLength, m_nPosition, buffer, size);
   return size;
 }
 
 long CBitmapIO::CMemoryFile::Seek(long offset, int origin) {
-  if (origin == 0)
-    m_nPosition = offset;
-  else if (origin == 1)
-    m_nPosition += offset;
-  else if (origin == 2)
-    m_nPosition = m_nLength;
+  m_nPosition = Engine::MemoryBlock::SeekPosition(m_nPosition, m_nLength, offset, origin);
   return m_nPosition;
 }
 

@@ -112,6 +112,16 @@ TEST(EngineMemoryFile, WritingLeavesCallerMemoryAlone) {
   EXPECT_EQ(0, std::memcmp("abXYZ", file.GetData(), 5));
 }
 
+TEST(EngineMemoryFile, WritingPastTheEndZeroesTheGap) {
+  CMemoryFile file;
+  char a = 'a', b = 'b';
+  file.Write(&a, 1);
+  file.Seek(4, 0);
+  EXPECT_EQ(1, file.Write(&b, 1));
+  EXPECT_EQ(5, file.GetSize());
+  EXPECT_EQ(0, std::memcmp("a\0\0\0b", file.GetData(), 5));
+}
+
 TEST(EngineMemoryFile, CopiesFromASourceOnlyWhatItHolds) {
   std::string data = Counting(100);
   CMemoryFile source(&data[0], 100);

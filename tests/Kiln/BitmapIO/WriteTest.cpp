@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "BitmapFixtures.h"
@@ -245,6 +246,19 @@ TEST(BitmapIOWrite, WritersReportShortWrites) {
   EXPECT_FALSE(image.SaveDDS(readOnly, CBitmapIO::DDS_DXT1));
   EXPECT_FALSE(image.SaveJPEG(readOnly, 80, -1));
   EXPECT_FALSE(image.SavePNG(readOnly, true, -1));
+}
+
+TEST(BitmapIOWrite, MemoryFileZeroesSkippedBytes) {
+  CBitmapIO::CMemoryFile file;
+  char a = 'a', b = 'b';
+  file.Write(&a, 1);
+  file.Seek(4, 0);
+  EXPECT_EQ(1, file.Write(&b, 1));
+  long size = 0;
+  unsigned char* data = file.Detach(size);
+  EXPECT_EQ(5, size);
+  EXPECT_EQ(0, std::memcmp("a\0\0\0b", data, 5));
+  std::free(data);
 }
 
 TEST(BitmapIOWrite, StdioStreams) {

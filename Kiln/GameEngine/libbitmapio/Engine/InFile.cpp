@@ -21,26 +21,24 @@ long CInFile::Remaining() const {
   return left > 0 ? left : 0;
 }
 
-long CInFile::Read(void* buffer, long size) {
+long CInFile::Transfer(void* buffer, long size, long (CAbstractFile::*move)(void*, long)) {
   if (size > Remaining())
     size = Remaining();
   if (size <= 0)
     return 0;
-  long got = m_Parent.Read(buffer, size);
-  if (got > 0)
-    m_nPosition += got;
-  return got > 0 ? got : 0;
+  long done = (m_Parent.*move)(buffer, size);
+  if (done <= 0)
+    return 0;
+  m_nPosition += done;
+  return done;
+}
+
+long CInFile::Read(void* buffer, long size) {
+  return Transfer(buffer, size, &CAbstractFile::Read);
 }
 
 long CInFile::Write(void* buffer, long size) {
-  if (size > Remaining())
-    size = Remaining();
-  if (size <= 0)
-    return 0;
-  long put = m_Parent.Write(buffer, size);
-  if (put > 0)
-    m_nPosition += put;
-  return put > 0 ? put : 0;
+  return Transfer(buffer, size, &CAbstractFile::Write);
 }
 
 long CInFile::Seek(long offset, int origin) {

@@ -15,6 +15,8 @@ public:
 
 private:
   long Remaining() const;
+  // Reads or writes through the parent, clipped to the window.
+  long Transfer(void* buffer, long size, long (CAbstractFile::*move)(void*, long));
 
   long m_nStart;
   long m_nSize;

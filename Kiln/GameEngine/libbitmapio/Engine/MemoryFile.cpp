@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "Engine/MemoryBlock.h"
+
 namespace Engine {
 
 namespace {
@@ -59,14 +61,7 @@ CMemoryFile::~CMemoryFile() {
 }
 
 long CMemoryFile::Read(void* buffer, long size) {
-  if (size <= 0 || m_nPosition < 0 || m_nPosition >= m_nLength)
-    return 0;
-  long count = m_nLength - m_nPosition;
-  if (size < count)
-    count = size;
-  std::memcpy(buffer, m_pData + m_nPosition, static_cast<size_t>(count));
-  m_nPosition += count;
-  return count;
+  return MemoryBlock::ReadAt(m_pData, m_nLength, m_nPosition, buffer, size);
 }
 
 void CMemoryFile::TakeOwnCopy(long capacity) {
@@ -98,22 +93,12 @@ long CMemoryFile::Write(void* buffer, long size) {
     return 0;
   if (m_nPosition + size >= m_nCapacity || !m_bOwnsData)
     ExpandBuffer(m_nPosition + size + 1);
-  if (m_nPosition > m_nLength)
-    std::memset(m_pData + m_nLength, 0, static_cast<size_t>(m_nPosition - m_nLength));
-  std::memcpy(m_pData + m_nPosition, buffer, static_cast<size_t>(size));
-  m_nPosition += size;
-  if (m_nPosition > m_nLength)
-    m_nLength = m_nPosition;
+  MemoryBlock::WriteAt(m_pData, m_nLength, m_nPosition, buffer, size);
   return size;
 }
 
 long CMemoryFile::Seek(long offset, int origin) {
-  if (origin == 0)
-    m_nPosition = offset;
-  else if (origin == 1)
-    m_nPosition += offset;
-  else if (origin == 2)
-    m_nPosition = m_nLength;
+  m_nPosition = MemoryBlock::SeekPosition(m_nPosition, m_nLength, offset, origin);
   return m_nPosition;
 }
 

@@ -20,6 +20,20 @@ Engine::CRandom& Random() {
   return Engine::CSingleton<Engine::CRandom>::GetSingleton();
 }
 
+void StoreRgba(float (&color)[4], float r, float g, float b, float a) {
+  color[0] = r;
+  color[1] = g;
+  color[2] = b;
+  color[3] = a;
+}
+
+void LoadRgba(const float (&color)[4], float& r, float& g, float& b, float& a) {
+  r = color[0];
+  g = color[1];
+  b = color[2];
+  a = color[3];
+}
+
 } // namespace
 
 CKilnParticleEmitter::CKilnParticleEmitter(CKilnParticleLibrary* library, CKilnFile* file,
@@ -178,31 +192,19 @@ void CKilnParticleEmitter::GetAirVector(float& x, float& y, float& z) {
 }
 
 void CKilnParticleEmitter::SetTintColor(float r, float g, float b, float a) {
-  m_TintColor[0] = r;
-  m_TintColor[1] = g;
-  m_TintColor[2] = b;
-  m_TintColor[3] = a;
+  StoreRgba(m_TintColor, r, g, b, a);
 }
 
 void CKilnParticleEmitter::GetTintColor(float& r, float& g, float& b, float& a) {
-  r = m_TintColor[0];
-  g = m_TintColor[1];
-  b = m_TintColor[2];
-  a = m_TintColor[3];
+  LoadRgba(m_TintColor, r, g, b, a);
 }
 
 void CKilnParticleEmitter::SetColor(float r, float g, float b, float a) {
-  m_Color[0] = r;
-  m_Color[1] = g;
-  m_Color[2] = b;
-  m_Color[3] = a;
+  StoreRgba(m_Color, r, g, b, a);
 }
 
 void CKilnParticleEmitter::GetColor(float& r, float& g, float& b, float& a) {
-  r = m_Color[0];
-  g = m_Color[1];
-  b = m_Color[2];
-  a = m_Color[3];
+  LoadRgba(m_Color, r, g, b, a);
 }
 
 bool CKilnParticleEmitter::HasParticles() const {

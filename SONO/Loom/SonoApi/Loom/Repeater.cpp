@@ -89,10 +89,6 @@ int cRepeater::Kill() {
   return Stop(0);
 }
 
-bool cRepeater::IsPlaying() const {
-  return mPlaying || (mpChild && mpChild->IsPlaying());
-}
-
 int cRepeater::HandleParameterChange(uint32_t key, const tVariant& value, bool propagate) {
   static const uint32_t kIntervalMin = Hash("IntervalMin");
   static const uint32_t kIntervalMax = Hash("IntervalMax");

@@ -16,7 +16,6 @@ public:
   int Stop(int64_t mixTime) override;
   int Pause() override;
   int Kill() override;
-  bool IsPlaying() const override;
   int Update() override;
   using cSound::HandleParameterChange;
   int HandleParameterChange(uint32_t key, const tVariant& value, bool propagate) override;

@@ -25,6 +25,25 @@ cIPatchHolder* FindHolder(uint32_t hash) {
 const cStringSet* StringList(const cPropertySet* patch, const char* name) {
   return patch ? PropertySetUtil::GetStringList(*patch, tVariant(Hash(name))) : nullptr;
 }
+
+// Sets value to the float under key; false when there is no set or it lacks the key.
+bool FindFloat(const cPropertySet* set, uint32_t key, float& value) {
+  if (!set)
+    return false;
+  auto it = set->find(key);
+  if (it == set->end())
+    return false;
+  value = it->second.AsFloat();
+  return true;
+}
+
+// Hands a call to the enabled sound down the chain of designated children, then to every child.
+template <class F> void ForEnabledAndChildren(const cSound& sound, F call) {
+  if (cSound* enabled = sound.NextEnabledChild())
+    call(*enabled);
+  for (cSound* child : sound.Children())
+    call(*child);
+}
 } // namespace
 
 cSound::~cSound() {
@@ -90,26 +109,17 @@ int cSound::Play(int64_t mixTime) {
 
 int cSound::Stop(int64_t mixTime) {
   mPlaying = false;
-  if (cSound* enabled = NextEnabledChild())
-    enabled->Stop(mixTime);
-  for (cSound* child : mChildren)
-    child->Stop(mixTime);
+  ForEnabledAndChildren(*this, [mixTime](cSound& sound) { sound.Stop(mixTime); });
   return kOk;
 }
 
 int cSound::Pause() {
-  if (cSound* enabled = NextEnabledChild())
-    enabled->Pause();
-  for (cSound* child : mChildren)
-    child->Pause();
+  ForEnabledAndChildren(*this, [](cSound& sound) { sound.Pause(); });
   return kOk;
 }
 
 int cSound::Kill() {
-  if (cSound* enabled = NextEnabledChild())
-    enabled->Kill();
-  for (cSound* child : mChildren)
-    child->Kill();
+  ForEnabledAndChildren(*this, [](cSound& sound) { sound.Kill(); });
   return kOk;
 }
 
@@ -126,10 +136,7 @@ bool cSound::IsPlaying() const {
 }
 
 int cSound::SetPendingPlayPosition(uint32_t position) {
-  if (cSound* enabled = NextEnabledChild())
-    enabled->SetPendingPlayPosition(position);
-  for (cSound* child : mChildren)
-    child->SetPendingPlayPosition(position);
+  ForEnabledAndChildren(*this, [position](cSound& sound) { sound.SetPendingPlayPosition(position); });
   return kOk;
 }
 
@@ -204,17 +211,8 @@ int cSound::RemoveFromUpdateList() {
 }
 
 bool cSound::ControllerValue(uint32_t controller, float& value) const {
-  auto it = mAccumulatedControllerValues.find(controller);
-  if (it != mAccumulatedControllerValues.end()) {
-    value = it->second.AsFloat();
-    return true;
-  }
-  const cPropertySet* defaults = DefaultsTable();
-  if (defaults && defaults->count(controller)) {
-    value = defaults->Value<float>(controller);
-    return true;
-  }
-  return false;
+  return FindFloat(&mAccumulatedControllerValues, controller, value) ||
+         FindFloat(DefaultsTable(), controller, value);
 }
 
 int cSound::SetControllerValue(const uint32_t& controller, const float& value, bool propagate) {
@@ -282,26 +280,15 @@ int cSound::ResetChildControllerValues(cSound& child) {
 }
 
 int cSound::GetExternalControllerValue(const uint32_t& controller, float& value) const {
-  auto it = mExternalControllerValues.find(controller);
-  if (it == mExternalControllerValues.end())
-    return kNotFound;
-  value = it->second.AsFloat();
-  return kOk;
+  return FindFloat(&mExternalControllerValues, controller, value) ? kOk : kNotFound;
 }
 
 int cSound::GetAccumulatedControllerValue(const uint32_t& controller, float& value) const {
-  auto it = mAccumulatedControllerValues.find(controller);
-  if (it == mAccumulatedControllerValues.end())
-    return kNotFound;
-  value = it->second.AsFloat();
-  return kOk;
+  return FindFloat(&mAccumulatedControllerValues, controller, value) ? kOk : kNotFound;
 }
 
 int cSound::GetPatchProperty(const uint32_t& key, float& value) const {
-  if (!mpPatch || !mpPatch->count(key))
-    return kNotFound;
-  value = mpPatch->Value<float>(key);
-  return kOk;
+  return FindFloat(mpPatch, key, value) ? kOk : kNotFound;
 }
 
 int cSound::SetParentSound(cSound* parent) {
@@ -425,12 +412,8 @@ int cSound::GetOutputBus(uint32_t& bus) const {
 
 int cSound::HandleOutputBusChange() {
   uint32_t bus = 0;
-  if (GetOutputBus(bus) == kOk) {
-    if (cSound* enabled = NextEnabledChild())
-      enabled->SetParentOutputBus(bus);
-    for (cSound* child : mChildren)
-      child->SetParentOutputBus(bus);
-  }
+  if (GetOutputBus(bus) == kOk)
+    ForEnabledAndChildren(*this, [bus](cSound& sound) { sound.SetParentOutputBus(bus); });
   return HandleInsertEffectsListChange();
 }
 

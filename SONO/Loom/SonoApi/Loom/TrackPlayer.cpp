@@ -207,33 +207,23 @@ int cTrackPlayer::GetCurrentPosition(uint32_t& position) const {
 }
 
 int cTrackPlayer::SetTimeLineStartPosition(uint32_t position) {
-  mTimeLineStart = position;
-  ForEntries([position](cClipEntry& entry) { entry.SetTimeLineStart(position); });
-  return kOk;
+  return SetForEntries(mTimeLineStart, position, &cClipEntry::SetTimeLineStart);
 }
 
 int cTrackPlayer::SetTimeLineEndPosition(uint32_t position) {
-  mTimeLineEnd = position;
-  ForEntries([position](cClipEntry& entry) { entry.SetTimeLineEnd(position); });
-  return kOk;
+  return SetForEntries(mTimeLineEnd, position, &cClipEntry::SetTimeLineEnd);
 }
 
 int cTrackPlayer::SetTimeLineLoopStartPosition(uint32_t position) {
-  mLoopStart = position;
-  ForEntries([position](cClipEntry& entry) { entry.SetLoopStart(position); });
-  return kOk;
+  return SetForEntries(mLoopStart, position, &cClipEntry::SetLoopStart);
 }
 
 int cTrackPlayer::SetTimeLineLoopEndPosition(uint32_t position) {
-  mLoopEnd = position;
-  ForEntries([position](cClipEntry& entry) { entry.SetLoopEnd(position); });
-  return kOk;
+  return SetForEntries(mLoopEnd, position, &cClipEntry::SetLoopEnd);
 }
 
 int cTrackPlayer::SetTimeLineLoopStartEnabled(bool enabled) {
-  mLoopEnabled = enabled;
-  ForEntries([enabled](cClipEntry& entry) { entry.SetLoopEnabled(enabled); });
-  return kOk;
+  return SetForEntries(mLoopEnabled, enabled, &cClipEntry::SetLoopEnabled);
 }
 
 int cTrackPlayer::HandleParameterChange(uint32_t key, const tVariant& value, bool propagate) {

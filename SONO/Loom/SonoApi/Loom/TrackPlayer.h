@@ -62,6 +62,12 @@ private:
     for (auto& entry : mClipEntries)
       f(*entry);
   }
+  // Stores value in field and hands it to every clip entry.
+  template <class T> int SetForEntries(T& field, T value, void (cClipEntry::*set)(T)) {
+    field = value;
+    ForEntries([value, set](cClipEntry& entry) { (entry.*set)(value); });
+    return kOk;
+  }
 
   std::vector<std::unique_ptr<cClipEntry>> mClipEntries;
   int64_t mStopTime = 0;

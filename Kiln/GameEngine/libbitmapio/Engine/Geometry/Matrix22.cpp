@@ -1,7 +1,5 @@
 #include "Engine/Geometry/Matrix22.h"
 
-#include <utility>
-
 #include "Engine/Assert.h"
 #include "Engine/Geometry/Matrix23.h"
 #include "Engine/Geometry/MatrixMath.h"
@@ -20,36 +18,27 @@ CMatrix22::CMatrix22(const CMatrix23& other)
     : CMatrix22(other.m[0][0], other.m[0][1], other.m[1][0], other.m[1][1]) {}
 
 CMatrix22& CMatrix22::Zero() {
-  m[0][0] = m[0][1] = m[1][0] = m[1][1] = 0;
+  MatrixMath::Zero(m);
   return *this;
 }
 
 CMatrix22& CMatrix22::Identity() {
-  Zero();
-  m[0][0] = m[1][1] = 1;
+  MatrixMath::Diagonal(m, {1, 1});
   return *this;
 }
 
 CMatrix22& CMatrix22::Scaling(float sx, float sy) {
-  Zero();
-  m[0][0] = sx;
-  m[1][1] = sy;
+  MatrixMath::Diagonal(m, {sx, sy});
   return *this;
 }
 
 CMatrix22& CMatrix22::Scale(const CVector2& v) {
-  for (int j = 0; j < 2; ++j) {
-    m[0][j] *= v.x;
-    m[1][j] *= v.y;
-  }
+  MatrixMath::ScaleRows(m, {v.x, v.y});
   return *this;
 }
 
 CMatrix22& CMatrix22::ScaleCols(const CVector2& v) {
-  for (int i = 0; i < 2; ++i) {
-    m[i][0] *= v.x;
-    m[i][1] *= v.y;
-  }
+  MatrixMath::ScaleCols(m, {v.x, v.y});
   return *this;
 }
 
@@ -67,7 +56,7 @@ CMatrix22& CMatrix22::Rotate(float angle) {
 }
 
 CMatrix22& CMatrix22::Transpose() {
-  std::swap(m[0][1], m[1][0]);
+  MatrixMath::TransposeSquare(m);
   return *this;
 }
 

@@ -1,7 +1,5 @@
 #include "Engine/Geometry/Matrix23.h"
 
-#include <utility>
-
 #include "Engine/Assert.h"
 #include "Engine/Geometry/Matrix22.h"
 #include "Engine/Geometry/MatrixMath.h"
@@ -21,39 +19,27 @@ CMatrix23::CMatrix23(float m00, float m01, float m02, float m10, float m11, floa
 CMatrix23::CMatrix23(const CMatrix22& o) : CMatrix23(o.m[0][0], o.m[0][1], 0, o.m[1][0], o.m[1][1], 0) {}
 
 CMatrix23& CMatrix23::Zero() {
-  for (auto& row : m)
-    for (float& e : row)
-      e = 0;
+  MatrixMath::Zero(m);
   return *this;
 }
 
 CMatrix23& CMatrix23::Identity() {
-  Zero();
-  m[0][0] = m[1][1] = 1;
+  MatrixMath::Diagonal(m, {1, 1});
   return *this;
 }
 
 CMatrix23& CMatrix23::Scaling(float sx, float sy) {
-  Zero();
-  m[0][0] = sx;
-  m[1][1] = sy;
+  MatrixMath::Diagonal(m, {sx, sy});
   return *this;
 }
 
 CMatrix23& CMatrix23::Scale(const CVector2& v) {
-  for (int j = 0; j < 3; ++j) {
-    m[0][j] *= v.x;
-    m[1][j] *= v.y;
-  }
+  MatrixMath::ScaleRows(m, {v.x, v.y});
   return *this;
 }
 
 CMatrix23& CMatrix23::ScaleCols(const CVector3& v) {
-  for (int i = 0; i < 2; ++i) {
-    m[i][0] *= v.x;
-    m[i][1] *= v.y;
-    m[i][2] *= v.z;
-  }
+  MatrixMath::ScaleCols(m, {v.x, v.y, v.z});
   return *this;
 }
 
@@ -83,7 +69,7 @@ CMatrix23& CMatrix23::PreTranslate(const CVector2& v) {
 }
 
 CMatrix23& CMatrix23::Transpose() {
-  std::swap(m[0][1], m[1][0]);
+  MatrixMath::TransposeSquare(m);
   return *this;
 }
 

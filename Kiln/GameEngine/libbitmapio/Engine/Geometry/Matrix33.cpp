@@ -1,7 +1,5 @@
 #include "Engine/Geometry/Matrix33.h"
 
-#include <utility>
-
 #include "Engine/Assert.h"
 #include "Engine/Geometry/Matrix34.h"
 #include "Engine/Geometry/MatrixMath.h"
@@ -23,39 +21,27 @@ CMatrix33::CMatrix33(const CMatrix34& o) {
 }
 
 CMatrix33& CMatrix33::Zero() {
-  for (auto& row : m)
-    for (float& e : row)
-      e = 0;
+  MatrixMath::Zero(m);
   return *this;
 }
 
 CMatrix33& CMatrix33::Identity() {
-  Zero();
-  m[0][0] = m[1][1] = m[2][2] = 1;
+  MatrixMath::Diagonal(m, {1, 1, 1});
   return *this;
 }
 
 CMatrix33& CMatrix33::Scaling(float sx, float sy, float sz) {
-  Zero();
-  m[0][0] = sx;
-  m[1][1] = sy;
-  m[2][2] = sz;
+  MatrixMath::Diagonal(m, {sx, sy, sz});
   return *this;
 }
 
 CMatrix33& CMatrix33::Scale(const CVector3& v) {
-  const float f[3] = {v.x, v.y, v.z};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      m[i][j] *= f[i];
+  MatrixMath::ScaleRows(m, {v.x, v.y, v.z});
   return *this;
 }
 
 CMatrix33& CMatrix33::ScaleCols(const CVector3& v) {
-  const float f[3] = {v.x, v.y, v.z};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      m[i][j] *= f[j];
+  MatrixMath::ScaleCols(m, {v.x, v.y, v.z});
   return *this;
 }
 
@@ -79,9 +65,7 @@ CMatrix33& CMatrix33::PreRotate(int axis, float angle) {
 }
 
 CMatrix33& CMatrix33::Transpose() {
-  std::swap(m[0][1], m[1][0]);
-  std::swap(m[0][2], m[2][0]);
-  std::swap(m[1][2], m[2][1]);
+  MatrixMath::TransposeSquare(m);
   return *this;
 }
 

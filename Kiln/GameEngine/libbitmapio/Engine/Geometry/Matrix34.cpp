@@ -1,7 +1,5 @@
 #include "Engine/Geometry/Matrix34.h"
 
-#include <utility>
-
 #include "Engine/Assert.h"
 #include "Engine/Geometry/Matrix23.h"
 #include "Engine/Geometry/Matrix33.h"
@@ -29,41 +27,27 @@ CMatrix34::CMatrix34(const CMatrix23& o)
     : CMatrix34(o.m[0][0], o.m[0][1], 0, o.m[0][2], o.m[1][0], o.m[1][1], 0, o.m[1][2], 0, 0, 1, 0) {}
 
 CMatrix34& CMatrix34::Zero() {
-  for (auto& row : m)
-    for (float& e : row)
-      e = 0;
+  MatrixMath::Zero(m);
   return *this;
 }
 
 CMatrix34& CMatrix34::Identity() {
-  Zero();
-  m[0][0] = m[1][1] = m[2][2] = 1;
+  MatrixMath::Diagonal(m, {1, 1, 1});
   return *this;
 }
 
 CMatrix34& CMatrix34::Scaling(float sx, float sy, float sz) {
-  Zero();
-  m[0][0] = sx;
-  m[1][1] = sy;
-  m[2][2] = sz;
+  MatrixMath::Diagonal(m, {sx, sy, sz});
   return *this;
 }
 
 CMatrix34& CMatrix34::Scale(const CVector3& v) {
-  const float f[3] = {v.x, v.y, v.z};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 4; ++j)
-      m[i][j] *= f[i];
+  MatrixMath::ScaleRows(m, {v.x, v.y, v.z});
   return *this;
 }
 
 CMatrix34& CMatrix34::ScaleCols(float a, float b, float c, float d) {
-  for (auto& row : m) {
-    row[0] *= a;
-    row[1] *= b;
-    row[2] *= c;
-    row[3] *= d;
-  }
+  MatrixMath::ScaleCols(m, {a, b, c, d});
   return *this;
 }
 
@@ -109,9 +93,7 @@ CMatrix34& CMatrix34::PreTranslate(const CVector3& v) {
 }
 
 CMatrix34& CMatrix34::Transpose() {
-  std::swap(m[0][1], m[1][0]);
-  std::swap(m[0][2], m[2][0]);
-  std::swap(m[1][2], m[2][1]);
+  MatrixMath::TransposeSquare(m);
   return *this;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 #include <cmath>
+#include <utility>
 
-// Square-part helpers shared by the matrix classes (internal).
+// Helpers shared by the matrix classes (internal).
 namespace Engine {
 namespace Geometry {
 namespace MatrixMath {
@@ -52,6 +53,39 @@ inline bool InvertSquare(int n, const float* a, int sa, float* out, int so) {
     for (int j = 0; j < 3; ++j)
       out[i * so + j] = inv[i * 3 + j];
   return true;
+}
+
+// Element-wise helpers on a matrix of R rows of C floats; its square part is R x R.
+template <int R, int C> void Zero(float (&m)[R][C]) {
+  for (auto& row : m)
+    for (float& e : row)
+      e = 0;
+}
+
+// Zeroes m and puts d on the diagonal of the square part.
+template <int R, int C> void Diagonal(float (&m)[R][C], const float (&d)[R]) {
+  Zero(m);
+  for (int i = 0; i < R; ++i)
+    m[i][i] = d[i];
+}
+
+template <int R, int C> void ScaleRows(float (&m)[R][C], const float (&f)[R]) {
+  for (int i = 0; i < R; ++i)
+    for (int j = 0; j < C; ++j)
+      m[i][j] *= f[i];
+}
+
+template <int R, int C> void ScaleCols(float (&m)[R][C], const float (&f)[C]) {
+  for (int i = 0; i < R; ++i)
+    for (int j = 0; j < C; ++j)
+      m[i][j] *= f[j];
+}
+
+// Transposes the square part; a translation column stays.
+template <int R, int C> void TransposeSquare(float (&m)[R][C]) {
+  for (int i = 0; i < R; ++i)
+    for (int j = i + 1; j < R; ++j)
+      std::swap(m[i][j], m[j][i]);
 }
 
 // The 3x3 rotation about axis 0 (x), 1 (y) or 2 (z).
