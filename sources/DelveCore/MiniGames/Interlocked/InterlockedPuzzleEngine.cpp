@@ -450,60 +450,30 @@ tsr::PointT<float> InterlockedPuzzleEngine::WindowPosToEnginePos(const tsr::Poin
   return m_screen.GetCoordConv().WindowToWorld(window);
 }
 
-void InterlockedPuzzleEngine::OnPress(const PointF& p) {
+void InterlockedPuzzleEngine::OnPointerPress(const tsr::MouseHitTestInfo& info) {
+  const PointF p = WindowPosToEnginePos(info.GetMousePosition());
   const int index = HitTest(p);
   if (index >= 0)
     StartDrag(p, index);
 }
 
-void InterlockedPuzzleEngine::OnMouseButtonDown(tsr::MouseInput& /*input*/,
-                                                const tsr::MouseInputButtonEvent& event) {
-  if (event.GetButton() == tsr::e_MouseButton_Left)
-    OnPress(WindowPosToEnginePos(event.GetHitTestInfo().GetMousePosition()));
-}
-
-void InterlockedPuzzleEngine::OnMouseButtonUp(tsr::MouseInput& /*input*/,
-                                              const tsr::MouseInputButtonEvent& event) {
-  if (event.GetButton() == tsr::e_MouseButton_Left && m_dragging)
-    StopDrag(true);
-}
-
-void InterlockedPuzzleEngine::OnMouseMove(tsr::MouseInput& /*input*/, const tsr::MouseHitTestInfo& info) {
+void InterlockedPuzzleEngine::OnPointerMove(const tsr::MouseHitTestInfo& info) {
   if (m_dragging)
     DragTo(WindowPosToEnginePos(info.GetMousePosition()));
 }
 
-void InterlockedPuzzleEngine::OnMouseEnter(tsr::MouseInput& /*input*/,
-                                           const tsr::MouseHitTestInfo& /*info*/) {
-  if (m_dragging)
-    StopDrag(false);
-}
-
-void InterlockedPuzzleEngine::OnMouseLeave(tsr::MouseInput& /*input*/) {
+void InterlockedPuzzleEngine::OnPointerRelease(const tsr::MouseHitTestInfo& /*info*/) {
   if (m_dragging)
     StopDrag(true);
 }
 
-void InterlockedPuzzleEngine::OnTouchesBegan(tsr::TouchInput& /*input*/, const tsr::TouchInfoList& touches) {
-  if (const tsr::TouchInfo* touch = tsr::FirstTouchInPhase(touches, tsr::e_TouchPhase_Began))
-    OnPress(WindowPosToEnginePos(touch->GetHitTestInfo().GetMousePosition()));
+void InterlockedPuzzleEngine::OnPointerCancel(e_CancelCause cause) {
+  if (m_dragging)
+    StopDrag(cause != e_CancelCause_MouseEnter);
 }
 
 void InterlockedPuzzleEngine::OnTouchesEnded(tsr::TouchInput& /*input*/,
                                              const tsr::TouchInfoList& /*touches*/) {
-  if (m_dragging)
-    StopDrag(true);
-}
-
-void InterlockedPuzzleEngine::OnTouchesMoved(tsr::TouchInput& /*input*/, const tsr::TouchInfoList& touches) {
-  if (!m_dragging)
-    return;
-  if (const tsr::TouchInfo* touch = tsr::FirstTouchInPhase(touches, tsr::e_TouchPhase_Moved))
-    DragTo(WindowPosToEnginePos(touch->GetHitTestInfo().GetMousePosition()));
-}
-
-void InterlockedPuzzleEngine::OnTouchesCancelled(tsr::TouchInput& /*input*/,
-                                                 const tsr::TouchInfoList& /*touches*/) {
   if (m_dragging)
     StopDrag(true);
 }

@@ -3,9 +3,7 @@
 #include <DelveCore/MiniGames/Interlocked/InterlockedConfiguration.h>
 #include <DelveCore/MiniGames/Interlocked/InterlockedState.h>
 #include <DelveCore/MiniGames/MinigameEngine.h>
-
-#include <Tessera/Window/MouseInput.h>
-#include <Tessera/Window/TouchInput.h>
+#include <DelveCore/MiniGames/PointerDragInput.h>
 
 #include <vector>
 
@@ -20,9 +18,7 @@ namespace DelveCore {
 // and one pulled far enough with a free way to the field's edge slides out
 // and fades. Solved when every piece is freed. Listens to the screen's mouse
 // and touch input itself.
-class InterlockedPuzzleEngine : public MinigameEngine,
-                                public tsr::MouseInputEventSink,
-                                public tsr::TouchInputEventSink {
+class InterlockedPuzzleEngine : public MinigameEngine, public PointerDragInput {
 public:
   explicit InterlockedPuzzleEngine(tsr::Screen& screen);
   ~InterlockedPuzzleEngine();
@@ -70,16 +66,15 @@ public:
                  const std::vector<std::wstring>& names) const;
   bool CanAutoSlide(const InterlockedPiece& piece) const;
 
-protected:
-  void OnMouseButtonDown(tsr::MouseInput& input, const tsr::MouseInputButtonEvent& event) override;
-  void OnMouseButtonUp(tsr::MouseInput& input, const tsr::MouseInputButtonEvent& event) override;
-  void OnMouseMove(tsr::MouseInput& input, const tsr::MouseHitTestInfo& info) override;
-  void OnMouseEnter(tsr::MouseInput& input, const tsr::MouseHitTestInfo& info) override;
-  void OnMouseLeave(tsr::MouseInput& input) override;
-  void OnTouchesBegan(tsr::TouchInput& input, const tsr::TouchInfoList& touches) override;
+  // Any end of touches ends the drag, whatever their phases.
   void OnTouchesEnded(tsr::TouchInput& input, const tsr::TouchInfoList& touches) override;
-  void OnTouchesMoved(tsr::TouchInput& input, const tsr::TouchInfoList& touches) override;
-  void OnTouchesCancelled(tsr::TouchInput& input, const tsr::TouchInfoList& touches) override;
+
+protected:
+  void OnPointerPress(const tsr::MouseHitTestInfo& info) override;
+  void OnPointerMove(const tsr::MouseHitTestInfo& info) override;
+  void OnPointerRelease(const tsr::MouseHitTestInfo& info) override;
+  // Only a pointer coming back into the window stops without telling.
+  void OnPointerCancel(e_CancelCause cause) override;
 
 private:
   InterlockedConfiguration LoadLevel(const tsr::SettingsNode& node) const;
@@ -87,7 +82,6 @@ private:
   // left alone.
   void UseLevel(int index);
   void Notify(e_InterlockedAction action, int piece);
-  void OnPress(const tsr::PointT<float>& p);
   tsr::PointT<float> WindowPosToEnginePos(const tsr::PointT<int>& window) const;
   // The reason a state cannot be used with these levels; empty when it can.
   std::wstring CheckState(const InterlockedState& state) const;

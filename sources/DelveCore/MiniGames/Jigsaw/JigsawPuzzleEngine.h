@@ -3,9 +3,7 @@
 #include <DelveCore/MiniGames/Jigsaw/JigsawConfiguration.h>
 #include <DelveCore/MiniGames/Jigsaw/JigsawState.h>
 #include <DelveCore/MiniGames/MinigameEngine.h>
-
-#include <Tessera/Window/MouseInput.h>
-#include <Tessera/Window/TouchInput.h>
+#include <DelveCore/MiniGames/PointerDragInput.h>
 
 #include <vector>
 
@@ -22,9 +20,7 @@ tsr::PointT<float> Transform(const tsr::PointT<float>& centre, const tsr::PointT
 // Tiles scattered at random turns, dragged, turned and bonded into groups;
 // solved when one unturned group lies in its place. Listens to the screen's
 // mouse and touch input itself.
-class JigsawPuzzleEngine : public MinigameEngine,
-                           public tsr::MouseInputEventSink,
-                           public tsr::TouchInputEventSink {
+class JigsawPuzzleEngine : public MinigameEngine, public PointerDragInput {
 public:
   // Placement attempts per tile before it is put in the middle.
   static constexpr int c_MaxPlacementTries = 10000;
@@ -86,16 +82,16 @@ public:
   void DoRotate(const tsr::PointT<float>& p);
   void StopDrag();
 
-protected:
-  void OnMouseButtonDown(tsr::MouseInput& input, const tsr::MouseInputButtonEvent& event) override;
+  // The right button turns; a move with the left button down but no drag
+  // only hides the rotate spot.
   void OnMouseButtonUp(tsr::MouseInput& input, const tsr::MouseInputButtonEvent& event) override;
   void OnMouseMove(tsr::MouseInput& input, const tsr::MouseHitTestInfo& info) override;
-  void OnMouseEnter(tsr::MouseInput& input, const tsr::MouseHitTestInfo& info) override;
-  void OnMouseLeave(tsr::MouseInput& input) override;
-  void OnTouchesBegan(tsr::TouchInput& input, const tsr::TouchInfoList& touches) override;
-  void OnTouchesEnded(tsr::TouchInput& input, const tsr::TouchInfoList& touches) override;
-  void OnTouchesMoved(tsr::TouchInput& input, const tsr::TouchInfoList& touches) override;
-  void OnTouchesCancelled(tsr::TouchInput& input, const tsr::TouchInfoList& touches) override;
+
+protected:
+  void OnPointerPress(const tsr::MouseHitTestInfo& info) override;
+  void OnPointerMove(const tsr::MouseHitTestInfo& info) override;
+  void OnPointerRelease(const tsr::MouseHitTestInfo& info) override;
+  void OnPointerCancel(e_CancelCause cause) override;
 
 private:
   JigsawConfiguration LoadLevel(const tsr::SettingsNode& node) const;
