@@ -78,7 +78,7 @@ bool Positive(float value) {
 } // namespace
 
 InterlockedPuzzleEngine::InterlockedPuzzleEngine(tsr::Screen& screen)
-    : m_screen(screen), m_state(new InterlockedState) {
+    : MinigameEngineT(c_Kind), m_screen(screen) {
   m_screen.GetMouseInput().AddSink(*this);
   m_screen.GetTouchInput().AddSink(*this);
 }
@@ -187,15 +187,16 @@ void InterlockedPuzzleEngine::RestartGame() {
 
 // --- state -----------------------------------------------------------------
 
-void InterlockedPuzzleEngine::SetGameState(MinigameState& state) {
-  InterlockedState& given = static_cast<InterlockedState&>(state);
-  const bool fresh = given.selectedConfiguration == -1 && given.pieceStates.empty() && given.damage.empty();
-  if (&given != m_state.Get() && !KeepGivenState(c_Kind, given, fresh, [&] { return CheckState(given); })) {
-    given.selectedConfiguration = m_state->selectedConfiguration;
-    given.pieceStates = m_state->pieceStates;
-    given.damage.clear();
-  }
-  m_state = &given;
+bool InterlockedPuzzleEngine::HoldsNoGame(const InterlockedState& state) const {
+  return state.selectedConfiguration == -1 && state.pieceStates.empty();
+}
+
+void InterlockedPuzzleEngine::CopyGameTo(InterlockedState& state) const {
+  state.selectedConfiguration = m_state->selectedConfiguration;
+  state.pieceStates = m_state->pieceStates;
+}
+
+void InterlockedPuzzleEngine::OnStateAdopted() {
   if (static_cast<unsigned>(m_state->selectedConfiguration) < m_configurations.size())
     UseLevel(m_state->selectedConfiguration);
   RestoreGameState();

@@ -2,7 +2,7 @@
 
 #include <DelveCore/MiniGames/Interlocked/InterlockedConfiguration.h>
 #include <DelveCore/MiniGames/Interlocked/InterlockedState.h>
-#include <DelveCore/MiniGames/MinigameEngine.h>
+#include <DelveCore/MiniGames/MinigameEngineT.h>
 #include <DelveCore/MiniGames/PointerDragInput.h>
 
 #include <vector>
@@ -18,7 +18,7 @@ namespace DelveCore {
 // and one pulled far enough with a free way to the field's edge slides out
 // and fades. Solved when every piece is freed. Listens to the screen's mouse
 // and touch input itself.
-class InterlockedPuzzleEngine : public MinigameEngine, public PointerDragInput {
+class InterlockedPuzzleEngine : public MinigameEngineT<InterlockedState>, public PointerDragInput {
 public:
   explicit InterlockedPuzzleEngine(tsr::Screen& screen);
   ~InterlockedPuzzleEngine();
@@ -28,10 +28,6 @@ public:
   void SetActionListener(InterlockedActionListener* listener) { m_listener = listener; }
 
   void LoadConfiguration(const tsr::SettingsNode& node) override;
-  MinigameState& GetGameState() const override { return *m_state; }
-  // Adopts a state that fits its level; otherwise fills it with this
-  // engine's game (and warns when it held a saved one).
-  void SetGameState(MinigameState& state) override;
   void StartNewGame() override;
   void RestartGame() override;
   bool IsSolved() const override;
@@ -46,7 +42,6 @@ public:
   const InterlockedPiece* FindPieceByImage(const tsr::TImage* image) const;
   int FindPieceIndexByImage(const tsr::TImage* image) const;
 
-  InterlockedState& GetState() const { return *m_state; }
   const std::vector<InterlockedPiece>& GetPieces() const { return m_pieces; }
   const tsr::RectT<float>& GetGameField() const { return m_gameField; }
   float GetAutoSlideOffset() const { return m_autoSlideOffset; }
@@ -84,14 +79,16 @@ private:
   void Notify(e_InterlockedAction action, int piece);
   tsr::PointT<float> WindowPosToEnginePos(const tsr::PointT<int>& window) const;
   // The reason a state cannot be used with these levels; empty when it can.
-  std::wstring CheckState(const InterlockedState& state) const;
+  std::wstring CheckState(const InterlockedState& state) const override;
+  bool HoldsNoGame(const InterlockedState& state) const override;
+  void CopyGameTo(InterlockedState& state) const override;
+  void OnStateAdopted() override;
 
   tsr::Screen& m_screen;
   InterlockedActionListener* m_listener = nullptr;
   std::vector<InterlockedConfiguration> m_configurations;
   std::vector<InterlockedPiece> m_pieces;
   tsr::RectT<float> m_gameField;
-  tsr::RefCounterPtr<InterlockedState> m_state;
   std::vector<tsr::RefCounterPtr<tsr::TImage>> m_sliding;
   std::vector<tsr::RefCounterPtr<tsr::TImage>> m_fading;
   bool m_dragging = false;

@@ -70,7 +70,7 @@ PointF Transform(const PointF& centre, const PointF& point, float angle) {
 }
 
 JigsawPuzzleEngine::JigsawPuzzleEngine(tsr::Screen& screen)
-    : m_screen(screen), m_state(new JigsawState), m_dragDetectShift(DragDetectShift()) {
+    : MinigameEngineT(c_Kind), m_screen(screen), m_dragDetectShift(DragDetectShift()) {
   m_screen.GetMouseInput().AddSink(*this);
   m_screen.GetTouchInput().AddSink(*this);
 }
@@ -178,15 +178,16 @@ void JigsawPuzzleEngine::RestartGame() {
 
 // --- state -----------------------------------------------------------------
 
-void JigsawPuzzleEngine::SetGameState(MinigameState& state) {
-  JigsawState& given = static_cast<JigsawState&>(state);
-  const bool fresh = given.selectedConfiguration == -1 && given.gameField.empty() && given.damage.empty();
-  if (&given != m_state.Get() && !KeepGivenState(c_Kind, given, fresh, [&] { return CheckState(given); })) {
-    given.selectedConfiguration = m_state->selectedConfiguration;
-    given.gameField = m_state->gameField;
-    given.damage.clear();
-  }
-  m_state = &given;
+bool JigsawPuzzleEngine::HoldsNoGame(const JigsawState& state) const {
+  return state.selectedConfiguration == -1 && state.gameField.empty();
+}
+
+void JigsawPuzzleEngine::CopyGameTo(JigsawState& state) const {
+  state.selectedConfiguration = m_state->selectedConfiguration;
+  state.gameField = m_state->gameField;
+}
+
+void JigsawPuzzleEngine::OnStateAdopted() {
   // A saved game of another level brings that level's area and spot.
   if (Selected())
     UseLevel(m_state->selectedConfiguration);
