@@ -77,9 +77,10 @@ void CustomActionAmuletJoiner::SendSound(const char* event, int kind) const {
   m_runner.GetGameScreen().GetSound().SonoEngine().SonoEvent(event, kind);
 }
 
-void CustomActionAmuletJoiner::OnClick(const tsr::PointT<int>& point) {
+void CustomActionAmuletJoiner::OnPointerPress(const tsr::MouseHitTestInfo& info) {
   if (IsFinished())
     return;
+  const tsr::PointT<int>& point = info.GetMousePosition();
   Location::HitList hits;
   m_screen->GetLocation().HitTest(point, point, hits, e_HitTestReason_Pointer);
   for (const tsr::RefCounterPtr<LocObject>& hit : hits) {
@@ -96,10 +97,10 @@ void CustomActionAmuletJoiner::OnClick(const tsr::PointT<int>& point) {
   }
 }
 
-void CustomActionAmuletJoiner::OnMove(const tsr::PointT<int>& point) {
+void CustomActionAmuletJoiner::OnPointerMove(const tsr::MouseHitTestInfo& info) {
   if (!m_grabbed || JoinIfClose())
     return;
-  const tsr::PointT<float> pointer = ToWorld(point) - m_grabPoint;
+  const tsr::PointT<float> pointer = ToWorld(info.GetMousePosition()) - m_grabPoint;
   // The halves move along the line between them; the pointer counts only
   // along its main axis (horizontal, or vertical for halves above one
   // another) and only towards the other half.
@@ -145,47 +146,16 @@ void CustomActionAmuletJoiner::StopDrag() {
   m_other = nullptr;
 }
 
-void CustomActionAmuletJoiner::OnMouseButtonDown(tsr::MouseInput& /*input*/,
-                                                 const tsr::MouseInputButtonEvent& event) {
-  if (event.GetButton() == tsr::e_MouseButton_Left)
-    OnClick(event.GetHitTestInfo().GetMousePosition());
+void CustomActionAmuletJoiner::OnPointerRelease(const tsr::MouseHitTestInfo& /*info*/) {
+  StopDrag();
+}
+
+void CustomActionAmuletJoiner::OnPointerCancel(e_CancelCause /*cause*/) {
+  StopDrag();
 }
 
 void CustomActionAmuletJoiner::OnMouseButtonUp(tsr::MouseInput& /*input*/,
                                                const tsr::MouseInputButtonEvent& /*event*/) {
-  StopDrag();
-}
-
-void CustomActionAmuletJoiner::OnMouseMove(tsr::MouseInput& /*input*/, const tsr::MouseHitTestInfo& info) {
-  OnMove(info.GetMousePosition());
-}
-
-void CustomActionAmuletJoiner::OnMouseEnter(tsr::MouseInput& /*input*/,
-                                            const tsr::MouseHitTestInfo& /*info*/) {
-  StopDrag();
-}
-
-void CustomActionAmuletJoiner::OnMouseLeave(tsr::MouseInput& /*input*/) {
-  StopDrag();
-}
-
-void CustomActionAmuletJoiner::OnTouchesBegan(tsr::TouchInput& /*input*/, const tsr::TouchInfoList& touches) {
-  if (!touches.empty() && touches.front().GetTouchPhase() == tsr::e_TouchPhase_Began)
-    OnClick(touches.front().GetHitTestInfo().GetMousePosition());
-}
-
-void CustomActionAmuletJoiner::OnTouchesEnded(tsr::TouchInput& /*input*/, const tsr::TouchInfoList& touches) {
-  if (!touches.empty() && touches.front().GetTouchPhase() == tsr::e_TouchPhase_Ended)
-    StopDrag();
-}
-
-void CustomActionAmuletJoiner::OnTouchesMoved(tsr::TouchInput& /*input*/, const tsr::TouchInfoList& touches) {
-  if (!touches.empty() && touches.front().GetTouchPhase() == tsr::e_TouchPhase_Moved)
-    OnMove(touches.front().GetHitTestInfo().GetMousePosition());
-}
-
-void CustomActionAmuletJoiner::OnTouchesCancelled(tsr::TouchInput& /*input*/,
-                                                  const tsr::TouchInfoList& /*touches*/) {
   StopDrag();
 }
 

@@ -2,10 +2,9 @@
 
 #include <DelveCore/Game/GameScriptCustomAction.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
+#include <DelveCore/MiniGames/PointerDragInput.h>
 
 #include <Tessera/Graphics/Point.h>
-#include <Tessera/Window/MouseInput.h>
-#include <Tessera/Window/TouchInput.h>
 
 #include <vector>
 
@@ -18,9 +17,7 @@ class LocObject;
 // move, from both sides, along the line between them and never back. Done
 // when they are closer than c_JoinDistance; done at once without a location
 // screen or without exactly two halves.
-class CustomActionAmuletJoiner : public CustomAction,
-                                 public tsr::MouseInputEventSink,
-                                 public tsr::TouchInputEventSink {
+class CustomActionAmuletJoiner : public CustomAction, public PointerDragInput {
 public:
   static constexpr float c_JoinDistance = 15.0f;
 
@@ -30,19 +27,14 @@ public:
   void Cancel() override;
   bool IsFinished() const override { return m_screen.IsNull(); }
 
-  void OnMouseButtonDown(tsr::MouseInput& input, const tsr::MouseInputButtonEvent& event) override;
+  // Any button let go ends the drag.
   void OnMouseButtonUp(tsr::MouseInput& input, const tsr::MouseInputButtonEvent& event) override;
-  void OnMouseMove(tsr::MouseInput& input, const tsr::MouseHitTestInfo& info) override;
-  void OnMouseEnter(tsr::MouseInput& input, const tsr::MouseHitTestInfo& info) override;
-  void OnMouseLeave(tsr::MouseInput& input) override;
-  void OnTouchesBegan(tsr::TouchInput& input, const tsr::TouchInfoList& touches) override;
-  void OnTouchesEnded(tsr::TouchInput& input, const tsr::TouchInfoList& touches) override;
-  void OnTouchesMoved(tsr::TouchInput& input, const tsr::TouchInfoList& touches) override;
-  void OnTouchesCancelled(tsr::TouchInput& input, const tsr::TouchInfoList& touches) override;
 
 private:
-  void OnClick(const tsr::PointT<int>& point);
-  void OnMove(const tsr::PointT<int>& point);
+  void OnPointerPress(const tsr::MouseHitTestInfo& info) override;
+  void OnPointerMove(const tsr::MouseHitTestInfo& info) override;
+  void OnPointerRelease(const tsr::MouseHitTestInfo& info) override;
+  void OnPointerCancel(e_CancelCause cause) override;
   void StopDrag();
   // Finishes the action when the halves are close enough.
   bool JoinIfClose();

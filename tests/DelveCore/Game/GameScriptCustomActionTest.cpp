@@ -14,6 +14,7 @@
 #include <Tessera/Game/ScreenManagerEventSink.h>
 #include <Tessera/Window/KeyboardInput.h>
 #include <Tessera/Window/MouseInput.h>
+#include <Tessera/Window/TouchInput.h>
 
 #include <gtest/gtest.h>
 
@@ -215,6 +216,27 @@ TEST_F(AmuletTest, HalvesAboveOneAnotherMoveVertically) {
   EXPECT_TRUE(joiner->IsFinished());
   EXPECT_FLOAT_EQ(-50.0f, Translation(left).y);
   EXPECT_FLOAT_EQ(-50.0f, Translation(right).y);
+}
+
+// A second finger drags while the first rests: the touch in the phase counts,
+// wherever it stands in the list.
+TEST_F(AmuletTest, TheTouchInThePhaseDragsWhereverItStandsInTheList) {
+  DelveCore::LocObject& left = *leftHalf;
+  const RefCounterPtr<DelveCore::CustomActionAmuletJoiner> joiner = Joiner();
+  tsr::TouchInput& input = window->GetTouchInput();
+  const tsr::PointT<int> grab = WindowPoint(left);
+  const auto touches = [](const tsr::PointT<int>& p, tsr::e_TouchPhase phase) {
+    return tsr::TouchInfoList{tsr::TouchInfo(tsr::PointT<int>(3, 3), tsr::e_TouchPhase_Stationary),
+                              tsr::TouchInfo(p, phase)};
+  };
+  const tsr::PointT<int> there(grab.x + 30, grab.y);
+  joiner->OnTouchesBegan(input, touches(grab, tsr::e_TouchPhase_Began));
+  joiner->OnTouchesMoved(input, touches(there, tsr::e_TouchPhase_Moved));
+  const float moved = Translation(left).x;
+  EXPECT_GT(moved, 10.0f);
+  joiner->OnTouchesEnded(input, touches(there, tsr::e_TouchPhase_Ended));
+  joiner->OnTouchesMoved(input, touches(tsr::PointT<int>(grab.x + 60, grab.y), tsr::e_TouchPhase_Moved));
+  EXPECT_FLOAT_EQ(moved, Translation(left).x) << "no drag after the lift";
 }
 
 TEST_F(CustomActionTest, AQuestionCountsOnlyYesAsConsent) {

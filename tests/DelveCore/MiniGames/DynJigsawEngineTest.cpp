@@ -305,7 +305,7 @@ TEST_F(DynJigsawEngineTest, SolvedOnlyAsOneGroupOnTheFirstSlot) {
   EXPECT_EQ((std::vector<std::wstring>{L"SkipProgress", L"Solved"}),
             minitest::ChildNames(*minitest::Saved(*state)));
   // Solved, nothing is picked up any more.
-  engine->OnClick(
+  engine->OnPointerPress(
       tsr::MouseHitTestInfo(screen->GetCoordConv().WorldToWindow(TileCentre(*engine, state->groups[0][0]))));
   EXPECT_FALSE(engine->IsDragging());
 

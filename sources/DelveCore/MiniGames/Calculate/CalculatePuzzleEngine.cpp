@@ -50,7 +50,7 @@ CalculateConfiguration ReadLevel(const tsr::SettingsNode& level) {
 
 } // namespace
 
-CalculatePuzzleEngine::CalculatePuzzleEngine() : m_state(new CalculateState) {}
+CalculatePuzzleEngine::CalculatePuzzleEngine() : MinigameEngineT(c_Kind) {}
 
 void CalculatePuzzleEngine::LoadConfiguration(const tsr::SettingsNode& node) {
   tsr::RefCounterPtr<tsr::SettingsNode> levelsNode;
@@ -69,15 +69,13 @@ const CalculateConfiguration* CalculatePuzzleEngine::Current() const {
                                                         : nullptr;
 }
 
-void CalculatePuzzleEngine::SetGameState(MinigameState& state) {
-  CalculateState& given = static_cast<CalculateState&>(state);
-  const bool fresh = given.selectedConfiguration == -1 && given.damage.empty() && given.drumPositions.empty();
-  if (&given != m_state.Get() && !KeepGivenState(c_Kind, given, fresh, [&] { return CheckState(given); })) {
-    given.selectedConfiguration = m_state->selectedConfiguration;
-    given.drumPositions = m_state->drumPositions;
-    given.damage.clear();
-  }
-  m_state = &given;
+bool CalculatePuzzleEngine::HoldsNoGame(const CalculateState& state) const {
+  return state.selectedConfiguration == -1 && state.drumPositions.empty();
+}
+
+void CalculatePuzzleEngine::CopyGameTo(CalculateState& state) const {
+  state.selectedConfiguration = m_state->selectedConfiguration;
+  state.drumPositions = m_state->drumPositions;
 }
 
 std::wstring CalculatePuzzleEngine::CheckState(const CalculateState& state) const {

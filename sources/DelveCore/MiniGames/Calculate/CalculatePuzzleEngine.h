@@ -2,9 +2,7 @@
 
 #include <DelveCore/MiniGames/Calculate/CalculateConfiguration.h>
 #include <DelveCore/MiniGames/Calculate/CalculateState.h>
-#include <DelveCore/MiniGames/MinigameEngine.h>
-
-#include <Tessera/Nucleus/RefCounter.h>
+#include <DelveCore/MiniGames/MinigameEngineT.h>
 
 #include <string>
 #include <vector>
@@ -13,15 +11,11 @@ namespace DelveCore {
 
 // Drums turned one position at a time; solved when every drum stands at its
 // winning position.
-class CalculatePuzzleEngine : public MinigameEngine {
+class CalculatePuzzleEngine : public MinigameEngineT<CalculateState> {
 public:
   CalculatePuzzleEngine();
 
   void LoadConfiguration(const tsr::SettingsNode& node) override;
-  MinigameState& GetGameState() const override { return *m_state; }
-  // Adopts the state when it fits its own level; otherwise fills it with
-  // this engine's game (and warns when it held a damaged one).
-  void SetGameState(MinigameState& state) override;
   void StartNewGame() override;
   void RestartGame() override;
   bool IsSolved() const override;
@@ -38,14 +32,14 @@ public:
   std::vector<int> GetDrumConnections(int drum) const;
   int GetDiskDrum(int disk) const;
   int GetDiskPosition(int disk) const;
-  CalculateState& GetState() const { return *m_state; }
 
 private:
   const CalculateConfiguration* Current() const;
-  std::wstring CheckState(const CalculateState& state) const;
+  std::wstring CheckState(const CalculateState& state) const override;
+  bool HoldsNoGame(const CalculateState& state) const override;
+  void CopyGameTo(CalculateState& state) const override;
 
   std::vector<CalculateConfiguration> m_levels;
-  tsr::RefCounterPtr<CalculateState> m_state;
 };
 
 } // namespace DelveCore

@@ -152,7 +152,7 @@ void CloseTowardCentre(CollapseField& field, int a, int b, int centre, CollapseP
 
 } // namespace
 
-CollapsePuzzleEngine::CollapsePuzzleEngine() : m_state(new CollapseState) {}
+CollapsePuzzleEngine::CollapsePuzzleEngine() : MinigameEngineT(c_Kind) {}
 
 void CollapsePuzzleEngine::LoadConfiguration(const tsr::SettingsNode& node) {
   const Point size = node.Get(c_Xml_FieldSize, Point(16, 16));
@@ -185,17 +185,15 @@ void CollapsePuzzleEngine::LoadConfiguration(const tsr::SettingsNode& node) {
   StartNewGame();
 }
 
-void CollapsePuzzleEngine::SetGameState(MinigameState& state) {
-  CollapseState& given = static_cast<CollapseState&>(state);
-  const bool fresh = given.levelIndex == -1 && given.damage.empty() && given.field.empty();
-  if (&given != m_state.Get() && !KeepGivenState(c_Kind, given, fresh, [&] { return CheckState(given); })) {
-    given.levelIndex = m_state->levelIndex;
-    given.fieldSize = m_state->fieldSize;
-    given.field = m_state->field;
-    given.history = m_state->history;
-    given.damage.clear();
-  }
-  m_state = &given;
+bool CollapsePuzzleEngine::HoldsNoGame(const CollapseState& state) const {
+  return state.levelIndex == -1 && state.field.empty();
+}
+
+void CollapsePuzzleEngine::CopyGameTo(CollapseState& state) const {
+  state.levelIndex = m_state->levelIndex;
+  state.fieldSize = m_state->fieldSize;
+  state.field = m_state->field;
+  state.history = m_state->history;
 }
 
 std::wstring CollapsePuzzleEngine::CheckState(const CollapseState& state) const {

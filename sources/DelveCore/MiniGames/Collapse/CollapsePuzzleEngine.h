@@ -1,9 +1,7 @@
 #pragma once
 
 #include <DelveCore/MiniGames/Collapse/CollapseState.h>
-#include <DelveCore/MiniGames/MinigameEngine.h>
-
-#include <Tessera/Nucleus/RefCounter.h>
+#include <DelveCore/MiniGames/MinigameEngineT.h>
 
 #include <vector>
 
@@ -11,7 +9,7 @@ namespace DelveCore {
 
 // Groups of same-coloured blocks vanish on a click; blocks fall down and the
 // bottom row closes its gaps toward the centre. Solved when no block is left.
-class CollapsePuzzleEngine : public MinigameEngine {
+class CollapsePuzzleEngine : public MinigameEngineT<CollapseState> {
 public:
   using Points = std::vector<tsr::PointT<int>>;
   using Moves = std::vector<CollapseMove>;
@@ -22,10 +20,6 @@ public:
   CollapsePuzzleEngine();
 
   void LoadConfiguration(const tsr::SettingsNode& node) override;
-  MinigameState& GetGameState() const override { return *m_state; }
-  // Adopts the state when it holds a game of its own level; otherwise fills
-  // it with this engine's game (and warns when it held a damaged one).
-  void SetGameState(MinigameState& state) override;
   void StartNewGame() override;
   void RestartGame() override;
   bool IsSolved() const override;
@@ -37,7 +31,6 @@ public:
   CollapseCell GetCell(const tsr::PointT<int>& p) const;
   int GetConfigurationCount() const { return static_cast<int>(m_levels.size()); }
   int GetMinNeighbors() const { return m_minNeighbors; }
-  CollapseState& GetState() const { return *m_state; }
 
   // The same-colour group at p; whether it is large enough to be removed.
   bool HitTest(const tsr::PointT<int>& p, Points& group) const;
@@ -59,14 +52,15 @@ public:
   static bool SlideCells(CollapseField& field, Points cells, int shift, Moves& moves);
 
 private:
-  std::wstring CheckState(const CollapseState& state) const;
+  std::wstring CheckState(const CollapseState& state) const override;
+  bool HoldsNoGame(const CollapseState& state) const override;
+  void CopyGameTo(CollapseState& state) const override;
   std::wstring CheckField(const CollapseField& field, const CollapseField& level) const;
 
   int m_minNeighbors = 2;
   int m_width = 16;
   int m_height = 16;
   std::vector<CollapseField> m_levels;
-  tsr::RefCounterPtr<CollapseState> m_state;
 };
 
 } // namespace DelveCore

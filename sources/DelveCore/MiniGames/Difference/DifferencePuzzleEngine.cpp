@@ -104,7 +104,7 @@ bool LessImageSize(const Image& a, const Image& b) {
 }
 
 DifferencePuzzleEngine::DifferencePuzzleEngine(tsr::Screen& screen)
-    : m_screen(screen), m_state(new DifferenceState) {}
+    : MinigameEngineT(c_Kind), m_screen(screen) {}
 
 void DifferencePuzzleEngine::LoadConfiguration(const tsr::SettingsNode& node) {
   tsr::RefCounterPtr<tsr::SettingsNode> levelsNode;
@@ -201,17 +201,14 @@ const DifferencePuzzleEngine::Configuration& DifferencePuzzleEngine::SelectedCon
   return *config;
 }
 
-void DifferencePuzzleEngine::SetGameState(MinigameState& state) {
-  DifferenceState& given = static_cast<DifferenceState&>(state);
-  const bool fresh = given.selectedConfiguration == -1 && given.damage.empty() &&
-                     given.leftPaneStatus.empty() && given.rightPaneStatus.empty();
-  if (&given != m_state.Get() && !KeepGivenState(c_Kind, given, fresh, [&] { return CheckState(given); })) {
-    given.selectedConfiguration = m_state->selectedConfiguration;
-    given.leftPaneStatus = m_state->leftPaneStatus;
-    given.rightPaneStatus = m_state->rightPaneStatus;
-    given.damage.clear();
-  }
-  m_state = &given;
+bool DifferencePuzzleEngine::HoldsNoGame(const DifferenceState& state) const {
+  return state.selectedConfiguration == -1 && state.leftPaneStatus.empty() && state.rightPaneStatus.empty();
+}
+
+void DifferencePuzzleEngine::CopyGameTo(DifferenceState& state) const {
+  state.selectedConfiguration = m_state->selectedConfiguration;
+  state.leftPaneStatus = m_state->leftPaneStatus;
+  state.rightPaneStatus = m_state->rightPaneStatus;
 }
 
 // Every piece of the stored level in exactly one pane, and nothing else.

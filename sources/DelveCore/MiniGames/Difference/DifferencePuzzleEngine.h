@@ -1,7 +1,7 @@
 #pragma once
 
 #include <DelveCore/MiniGames/Difference/DifferenceState.h>
-#include <DelveCore/MiniGames/MinigameEngine.h>
+#include <DelveCore/MiniGames/MinigameEngineT.h>
 #include <DelveCore/MiniGames/PieceMask.h>
 
 #include <Tessera/Graphics/Point.h>
@@ -24,7 +24,7 @@ bool LessImageSize(const tsr::RefCounterPtr<tsr::TImage>& a, const tsr::RefCount
 
 // Two panes of one picture and the differences between them: the pieces,
 // each drawn over one pane and found by a click on its hit area in either.
-class DifferencePuzzleEngine : public MinigameEngine {
+class DifferencePuzzleEngine : public MinigameEngineT<DifferenceState> {
 public:
   struct PieceSample {
     // Top-left inside its pane.
@@ -48,10 +48,6 @@ public:
 
   void LoadConfiguration(const tsr::SettingsNode& node) override;
   void LoadLevel(tsr::Screen& screen, tsr::SettingsNode& node, Configuration& config) const;
-  MinigameState& GetGameState() const override { return *m_state; }
-  // Adopts the state; a fresh one, or one that does not fit the levels
-  // (with a warning), gets this engine's game.
-  void SetGameState(MinigameState& state) override;
   void StartNewGame() override;
   void SelectConfiguration(int index);
   void RestartGame() override;
@@ -77,15 +73,15 @@ public:
   // samples); false for an index out of range.
   bool GetPieceMarker(unsigned long index, tsr::RefCounterPtr<tsr::TImage>& marker) const;
   tsr::RefCounterPtr<tsr::TImage> FindMarkerForImage(const tsr::PointT<int>& size) const;
-  DifferenceState& GetState() const { return *m_state; }
 
 private:
   const Configuration* Current() const;
-  std::wstring CheckState(const DifferenceState& state) const;
+  std::wstring CheckState(const DifferenceState& state) const override;
+  bool HoldsNoGame(const DifferenceState& state) const override;
+  void CopyGameTo(DifferenceState& state) const override;
 
   tsr::Screen& m_screen;
   std::vector<Configuration> m_configurations;
-  tsr::RefCounterPtr<DifferenceState> m_state;
 };
 
 } // namespace DelveCore

@@ -760,7 +760,7 @@ PointF DynJigsawPuzzleEngine::ToWorld(const tsr::MouseHitTestInfo& info) const {
   return m_screen.GetCoordConv().WindowToWorld(info.GetMousePosition());
 }
 
-void DynJigsawPuzzleEngine::OnClick(const tsr::MouseHitTestInfo& info) {
+void DynJigsawPuzzleEngine::OnPointerPress(const tsr::MouseHitTestInfo& info) {
   if (IsSolved() || m_dragging)
     return;
   const PointF point = ToWorld(info);
@@ -769,7 +769,7 @@ void DynJigsawPuzzleEngine::OnClick(const tsr::MouseHitTestInfo& info) {
     StartDrag(point, group);
 }
 
-void DynJigsawPuzzleEngine::OnMove(const tsr::MouseHitTestInfo& info) {
+void DynJigsawPuzzleEngine::OnPointerMove(const tsr::MouseHitTestInfo& info) {
   if (!m_dragging)
     return;
   const tsr::PointT<int> window = info.GetMousePosition();
@@ -780,7 +780,7 @@ void DynJigsawPuzzleEngine::OnMove(const tsr::MouseHitTestInfo& info) {
   DragTo(ToWorld(info));
 }
 
-void DynJigsawPuzzleEngine::OnRelease(const tsr::MouseHitTestInfo& info) {
+void DynJigsawPuzzleEngine::OnPointerRelease(const tsr::MouseHitTestInfo& info) {
   if (!m_dragging)
     return;
   // A release without movement picks the group up; the next one drops it.
@@ -821,53 +821,16 @@ void DynJigsawPuzzleEngine::RenderScene() {
   }
 }
 
-void DynJigsawPuzzleEngine::OnMouseButtonDown(tsr::MouseInput& /*input*/,
-                                              const tsr::MouseInputButtonEvent& event) {
-  if (event.GetButton() == tsr::e_MouseButton_Left)
-    OnClick(event.GetHitTestInfo());
-}
-
-void DynJigsawPuzzleEngine::OnMouseButtonUp(tsr::MouseInput& /*input*/,
-                                            const tsr::MouseInputButtonEvent& event) {
-  if (event.GetButton() == tsr::e_MouseButton_Left)
-    OnRelease(event.GetHitTestInfo());
-}
-
-void DynJigsawPuzzleEngine::OnMouseMove(tsr::MouseInput& /*input*/, const tsr::MouseHitTestInfo& info) {
-  OnMove(info);
-}
-
-void DynJigsawPuzzleEngine::OnMouseEnter(tsr::MouseInput& /*input*/, const tsr::MouseHitTestInfo& /*info*/) {
+void DynJigsawPuzzleEngine::OnPointerCancel(e_CancelCause /*cause*/) {
   if (m_dragging)
     CancelDrag();
-}
-
-void DynJigsawPuzzleEngine::OnMouseLeave(tsr::MouseInput& /*input*/) {
-  if (m_dragging)
-    CancelDrag();
-}
-
-void DynJigsawPuzzleEngine::OnTouchesBegan(tsr::TouchInput& /*input*/, const tsr::TouchInfoList& touches) {
-  if (const tsr::TouchInfo* touch = tsr::FirstTouchInPhase(touches, tsr::e_TouchPhase_Began))
-    OnClick(touch->GetHitTestInfo());
-}
-
-void DynJigsawPuzzleEngine::OnTouchesMoved(tsr::TouchInput& /*input*/, const tsr::TouchInfoList& touches) {
-  if (const tsr::TouchInfo* touch = tsr::FirstTouchInPhase(touches, tsr::e_TouchPhase_Moved))
-    OnMove(touch->GetHitTestInfo());
 }
 
 void DynJigsawPuzzleEngine::OnTouchesEnded(tsr::TouchInput& /*input*/, const tsr::TouchInfoList& touches) {
   if (const tsr::TouchInfo* touch = tsr::FirstTouchInPhase(touches, tsr::e_TouchPhase_Ended)) {
-    OnMove(touch->GetHitTestInfo());
-    OnRelease(touch->GetHitTestInfo());
+    OnPointerMove(touch->GetHitTestInfo());
+    OnPointerRelease(touch->GetHitTestInfo());
   }
-}
-
-void DynJigsawPuzzleEngine::OnTouchesCancelled(tsr::TouchInput& /*input*/,
-                                               const tsr::TouchInfoList& /*touches*/) {
-  if (m_dragging)
-    CancelDrag();
 }
 
 } // namespace DelveCore

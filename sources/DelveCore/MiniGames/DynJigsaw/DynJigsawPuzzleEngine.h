@@ -3,10 +3,9 @@
 #include <DelveCore/MiniGames/DynJigsaw/DynJigsawState.h>
 #include <DelveCore/MiniGames/MinigameEngine.h>
 #include <DelveCore/MiniGames/PieceMask.h>
+#include <DelveCore/MiniGames/PointerDragInput.h>
 
 #include <Tessera/Graphics/Rect.h>
-#include <Tessera/Window/MouseInput.h>
-#include <Tessera/Window/TouchInput.h>
 
 #include <map>
 #include <set>
@@ -33,9 +32,7 @@ struct DynJigsawElementSample {
 // A strip of tiles composed from element samples, scattered over an area and
 // assembled by dragging into the row of slots; dropped groups bond with their
 // compatible neighbours while the puzzle can still be finished.
-class DynJigsawPuzzleEngine : public MinigameEngine,
-                              public tsr::MouseInputEventSink,
-                              public tsr::TouchInputEventSink {
+class DynJigsawPuzzleEngine : public MinigameEngine, public PointerDragInput {
 public:
   using PointF = tsr::PointT<float>;
   using RectF = tsr::RectT<float>;
@@ -107,9 +104,10 @@ public:
   // c_MaxLookAheadSteps joins tried and then answers true.
   bool HasMoreMoves(const Groups& groups) const;
 
-  void OnClick(const tsr::MouseHitTestInfo& info);
-  void OnMove(const tsr::MouseHitTestInfo& info);
-  void OnRelease(const tsr::MouseHitTestInfo& info);
+  void OnPointerPress(const tsr::MouseHitTestInfo& info) override;
+  void OnPointerMove(const tsr::MouseHitTestInfo& info) override;
+  void OnPointerRelease(const tsr::MouseHitTestInfo& info) override;
+  void OnPointerCancel(e_CancelCause cause) override;
   void CalcScene();
   void RenderScene();
 
@@ -122,15 +120,8 @@ public:
   bool IsDragging() const { return m_dragging; }
   bool IsDragConfirmed() const { return m_dragConfirmed; }
 
-  void OnMouseButtonDown(tsr::MouseInput& input, const tsr::MouseInputButtonEvent& event) override;
-  void OnMouseButtonUp(tsr::MouseInput& input, const tsr::MouseInputButtonEvent& event) override;
-  void OnMouseMove(tsr::MouseInput& input, const tsr::MouseHitTestInfo& info) override;
-  void OnMouseEnter(tsr::MouseInput& input, const tsr::MouseHitTestInfo& info) override;
-  void OnMouseLeave(tsr::MouseInput& input) override;
-  void OnTouchesBegan(tsr::TouchInput& input, const tsr::TouchInfoList& touches) override;
+  // A lifted touch moves to its last point before it releases.
   void OnTouchesEnded(tsr::TouchInput& input, const tsr::TouchInfoList& touches) override;
-  void OnTouchesMoved(tsr::TouchInput& input, const tsr::TouchInfoList& touches) override;
-  void OnTouchesCancelled(tsr::TouchInput& input, const tsr::TouchInfoList& touches) override;
 
 private:
   bool ComposeStrip(std::vector<std::vector<std::wstring>>& strip) const;

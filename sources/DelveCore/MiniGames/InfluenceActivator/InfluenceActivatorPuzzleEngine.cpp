@@ -40,7 +40,7 @@ void CopyLock(const InfluenceActivatorState& from, InfluenceActivatorState& to) 
 
 } // namespace
 
-InfluenceActivatorPuzzleEngine::InfluenceActivatorPuzzleEngine() : m_state(new InfluenceActivatorState) {}
+InfluenceActivatorPuzzleEngine::InfluenceActivatorPuzzleEngine() : MinigameEngineT(c_Kind) {}
 
 void InfluenceActivatorPuzzleEngine::LoadConfiguration(const tsr::SettingsNode& node) {
   const int count = node.GetExisting<int>(c_Xml_PistonsCount);
@@ -78,18 +78,19 @@ void InfluenceActivatorPuzzleEngine::LoadConfiguration(const tsr::SettingsNode& 
   StartNewGame();
 }
 
-void InfluenceActivatorPuzzleEngine::SetGameState(MinigameState& state) {
-  InfluenceActivatorState& given = static_cast<InfluenceActivatorState&>(state);
-  const auto check = [&]() -> std::wstring {
-    const std::wstring problem = given.CheckLock();
-    if (problem.empty() && given.GetPistonCount() != m_pistonsCount)
-      return L"the piston count does not match";
-    return problem;
-  };
-  const bool fresh = given.damage.empty() && given.pistons.empty();
-  if (&given != m_state.Get() && !KeepGivenState(c_Kind, given, fresh, check))
-    CopyLock(*m_state, given);
-  m_state = &given;
+bool InfluenceActivatorPuzzleEngine::HoldsNoGame(const InfluenceActivatorState& state) const {
+  return state.pistons.empty();
+}
+
+std::wstring InfluenceActivatorPuzzleEngine::CheckState(const InfluenceActivatorState& state) const {
+  const std::wstring problem = state.CheckLock();
+  if (problem.empty() && state.GetPistonCount() != m_pistonsCount)
+    return L"the piston count does not match";
+  return problem;
+}
+
+void InfluenceActivatorPuzzleEngine::CopyGameTo(InfluenceActivatorState& state) const {
+  CopyLock(*m_state, state);
 }
 
 void InfluenceActivatorPuzzleEngine::StartNewGame() {

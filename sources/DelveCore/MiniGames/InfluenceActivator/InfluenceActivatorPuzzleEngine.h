@@ -1,7 +1,7 @@
 #pragma once
 
 #include <DelveCore/MiniGames/InfluenceActivator/InfluenceActivatorState.h>
-#include <DelveCore/MiniGames/MinigameEngine.h>
+#include <DelveCore/MiniGames/MinigameEngineT.h>
 
 #include <Tessera/Nucleus/RefCounter.h>
 
@@ -12,7 +12,7 @@ namespace DelveCore {
 // Activators that each flip a fixed set of pistons; solved when every
 // piston is open. Locks are generated and scrambled, or picked from
 // predefined levels.
-class InfluenceActivatorPuzzleEngine : public MinigameEngine {
+class InfluenceActivatorPuzzleEngine : public MinigameEngineT<InfluenceActivatorState> {
 public:
   // Longest scramble that a configuration may ask for.
   static constexpr int c_MaxShuffleSteps = 100000;
@@ -22,10 +22,6 @@ public:
   // Refuses piston counts outside 1 to 6, more extra pistons than pistons,
   // scrambles of no turns, and predefined levels that cannot be opened.
   void LoadConfiguration(const tsr::SettingsNode& node) override;
-  MinigameState& GetGameState() const override { return *m_state; }
-  // A state of another piston count (a new puzzle) is filled with this
-  // engine's lock; a damaged or unplayable one too, with a warning.
-  void SetGameState(MinigameState& state) override;
   void StartNewGame() override;
   void RestartGame() override;
   bool IsSolved() const override { return m_state->IsLockOpen(); }
@@ -45,19 +41,22 @@ public:
   void InsertActivator(int index);
   bool AreAllActivatorsInserted() const;
 
-  InfluenceActivatorState& GetState() const { return *m_state; }
   int GetMinExtraPistons() const { return m_minExtraPistons; }
   int GetMaxExtraPistons() const { return m_maxExtraPistons; }
   int GetLevelCount() const { return static_cast<int>(m_levels.size()); }
 
 private:
+  // A lock of another piston count is a new puzzle and not played.
+  std::wstring CheckState(const InfluenceActivatorState& state) const override;
+  bool HoldsNoGame(const InfluenceActivatorState& state) const override;
+  void CopyGameTo(InfluenceActivatorState& state) const override;
+
   int m_minExtraPistons = 0;
   int m_maxExtraPistons = 0;
   int m_minShuffleSteps = 3;
   int m_maxShuffleSteps = 6;
   int m_pistonsCount = 0;
   std::vector<tsr::RefCounterPtr<InfluenceActivatorState>> m_levels;
-  tsr::RefCounterPtr<InfluenceActivatorState> m_state;
 };
 
 } // namespace DelveCore

@@ -78,7 +78,7 @@ bool Positive(float value) {
 } // namespace
 
 InterlockedPuzzleEngine::InterlockedPuzzleEngine(tsr::Screen& screen)
-    : m_screen(screen), m_state(new InterlockedState) {
+    : MinigameEngineT(c_Kind), m_screen(screen) {
   m_screen.GetMouseInput().AddSink(*this);
   m_screen.GetTouchInput().AddSink(*this);
 }
@@ -187,15 +187,16 @@ void InterlockedPuzzleEngine::RestartGame() {
 
 // --- state -----------------------------------------------------------------
 
-void InterlockedPuzzleEngine::SetGameState(MinigameState& state) {
-  InterlockedState& given = static_cast<InterlockedState&>(state);
-  const bool fresh = given.selectedConfiguration == -1 && given.pieceStates.empty() && given.damage.empty();
-  if (&given != m_state.Get() && !KeepGivenState(c_Kind, given, fresh, [&] { return CheckState(given); })) {
-    given.selectedConfiguration = m_state->selectedConfiguration;
-    given.pieceStates = m_state->pieceStates;
-    given.damage.clear();
-  }
-  m_state = &given;
+bool InterlockedPuzzleEngine::HoldsNoGame(const InterlockedState& state) const {
+  return state.selectedConfiguration == -1 && state.pieceStates.empty();
+}
+
+void InterlockedPuzzleEngine::CopyGameTo(InterlockedState& state) const {
+  state.selectedConfiguration = m_state->selectedConfiguration;
+  state.pieceStates = m_state->pieceStates;
+}
+
+void InterlockedPuzzleEngine::OnStateAdopted() {
   if (static_cast<unsigned>(m_state->selectedConfiguration) < m_configurations.size())
     UseLevel(m_state->selectedConfiguration);
   RestoreGameState();
@@ -450,60 +451,30 @@ tsr::PointT<float> InterlockedPuzzleEngine::WindowPosToEnginePos(const tsr::Poin
   return m_screen.GetCoordConv().WindowToWorld(window);
 }
 
-void InterlockedPuzzleEngine::OnPress(const PointF& p) {
+void InterlockedPuzzleEngine::OnPointerPress(const tsr::MouseHitTestInfo& info) {
+  const PointF p = WindowPosToEnginePos(info.GetMousePosition());
   const int index = HitTest(p);
   if (index >= 0)
     StartDrag(p, index);
 }
 
-void InterlockedPuzzleEngine::OnMouseButtonDown(tsr::MouseInput& /*input*/,
-                                                const tsr::MouseInputButtonEvent& event) {
-  if (event.GetButton() == tsr::e_MouseButton_Left)
-    OnPress(WindowPosToEnginePos(event.GetHitTestInfo().GetMousePosition()));
-}
-
-void InterlockedPuzzleEngine::OnMouseButtonUp(tsr::MouseInput& /*input*/,
-                                              const tsr::MouseInputButtonEvent& event) {
-  if (event.GetButton() == tsr::e_MouseButton_Left && m_dragging)
-    StopDrag(true);
-}
-
-void InterlockedPuzzleEngine::OnMouseMove(tsr::MouseInput& /*input*/, const tsr::MouseHitTestInfo& info) {
+void InterlockedPuzzleEngine::OnPointerMove(const tsr::MouseHitTestInfo& info) {
   if (m_dragging)
     DragTo(WindowPosToEnginePos(info.GetMousePosition()));
 }
 
-void InterlockedPuzzleEngine::OnMouseEnter(tsr::MouseInput& /*input*/,
-                                           const tsr::MouseHitTestInfo& /*info*/) {
-  if (m_dragging)
-    StopDrag(false);
-}
-
-void InterlockedPuzzleEngine::OnMouseLeave(tsr::MouseInput& /*input*/) {
+void InterlockedPuzzleEngine::OnPointerRelease(const tsr::MouseHitTestInfo& /*info*/) {
   if (m_dragging)
     StopDrag(true);
 }
 
-void InterlockedPuzzleEngine::OnTouchesBegan(tsr::TouchInput& /*input*/, const tsr::TouchInfoList& touches) {
-  if (const tsr::TouchInfo* touch = tsr::FirstTouchInPhase(touches, tsr::e_TouchPhase_Began))
-    OnPress(WindowPosToEnginePos(touch->GetHitTestInfo().GetMousePosition()));
+void InterlockedPuzzleEngine::OnPointerCancel(e_CancelCause cause) {
+  if (m_dragging)
+    StopDrag(cause != e_CancelCause_MouseEnter);
 }
 
 void InterlockedPuzzleEngine::OnTouchesEnded(tsr::TouchInput& /*input*/,
                                              const tsr::TouchInfoList& /*touches*/) {
-  if (m_dragging)
-    StopDrag(true);
-}
-
-void InterlockedPuzzleEngine::OnTouchesMoved(tsr::TouchInput& /*input*/, const tsr::TouchInfoList& touches) {
-  if (!m_dragging)
-    return;
-  if (const tsr::TouchInfo* touch = tsr::FirstTouchInPhase(touches, tsr::e_TouchPhase_Moved))
-    DragTo(WindowPosToEnginePos(touch->GetHitTestInfo().GetMousePosition()));
-}
-
-void InterlockedPuzzleEngine::OnTouchesCancelled(tsr::TouchInput& /*input*/,
-                                                 const tsr::TouchInfoList& /*touches*/) {
   if (m_dragging)
     StopDrag(true);
 }

@@ -2,10 +2,8 @@
 
 #include <DelveCore/MiniGames/Interlocked/InterlockedConfiguration.h>
 #include <DelveCore/MiniGames/Interlocked/InterlockedState.h>
-#include <DelveCore/MiniGames/MinigameEngine.h>
-
-#include <Tessera/Window/MouseInput.h>
-#include <Tessera/Window/TouchInput.h>
+#include <DelveCore/MiniGames/MinigameEngineT.h>
+#include <DelveCore/MiniGames/PointerDragInput.h>
 
 #include <vector>
 
@@ -20,9 +18,7 @@ namespace DelveCore {
 // and one pulled far enough with a free way to the field's edge slides out
 // and fades. Solved when every piece is freed. Listens to the screen's mouse
 // and touch input itself.
-class InterlockedPuzzleEngine : public MinigameEngine,
-                                public tsr::MouseInputEventSink,
-                                public tsr::TouchInputEventSink {
+class InterlockedPuzzleEngine : public MinigameEngineT<InterlockedState>, public PointerDragInput {
 public:
   explicit InterlockedPuzzleEngine(tsr::Screen& screen);
   ~InterlockedPuzzleEngine();
@@ -32,10 +28,6 @@ public:
   void SetActionListener(InterlockedActionListener* listener) { m_listener = listener; }
 
   void LoadConfiguration(const tsr::SettingsNode& node) override;
-  MinigameState& GetGameState() const override { return *m_state; }
-  // Adopts a state that fits its level; otherwise fills it with this
-  // engine's game (and warns when it held a saved one).
-  void SetGameState(MinigameState& state) override;
   void StartNewGame() override;
   void RestartGame() override;
   bool IsSolved() const override;
@@ -50,7 +42,6 @@ public:
   const InterlockedPiece* FindPieceByImage(const tsr::TImage* image) const;
   int FindPieceIndexByImage(const tsr::TImage* image) const;
 
-  InterlockedState& GetState() const { return *m_state; }
   const std::vector<InterlockedPiece>& GetPieces() const { return m_pieces; }
   const tsr::RectT<float>& GetGameField() const { return m_gameField; }
   float GetAutoSlideOffset() const { return m_autoSlideOffset; }
@@ -70,16 +61,15 @@ public:
                  const std::vector<std::wstring>& names) const;
   bool CanAutoSlide(const InterlockedPiece& piece) const;
 
-protected:
-  void OnMouseButtonDown(tsr::MouseInput& input, const tsr::MouseInputButtonEvent& event) override;
-  void OnMouseButtonUp(tsr::MouseInput& input, const tsr::MouseInputButtonEvent& event) override;
-  void OnMouseMove(tsr::MouseInput& input, const tsr::MouseHitTestInfo& info) override;
-  void OnMouseEnter(tsr::MouseInput& input, const tsr::MouseHitTestInfo& info) override;
-  void OnMouseLeave(tsr::MouseInput& input) override;
-  void OnTouchesBegan(tsr::TouchInput& input, const tsr::TouchInfoList& touches) override;
+  // Any end of touches ends the drag, whatever their phases.
   void OnTouchesEnded(tsr::TouchInput& input, const tsr::TouchInfoList& touches) override;
-  void OnTouchesMoved(tsr::TouchInput& input, const tsr::TouchInfoList& touches) override;
-  void OnTouchesCancelled(tsr::TouchInput& input, const tsr::TouchInfoList& touches) override;
+
+protected:
+  void OnPointerPress(const tsr::MouseHitTestInfo& info) override;
+  void OnPointerMove(const tsr::MouseHitTestInfo& info) override;
+  void OnPointerRelease(const tsr::MouseHitTestInfo& info) override;
+  // Only a pointer coming back into the window stops without telling.
+  void OnPointerCancel(e_CancelCause cause) override;
 
 private:
   InterlockedConfiguration LoadLevel(const tsr::SettingsNode& node) const;
@@ -87,17 +77,18 @@ private:
   // left alone.
   void UseLevel(int index);
   void Notify(e_InterlockedAction action, int piece);
-  void OnPress(const tsr::PointT<float>& p);
   tsr::PointT<float> WindowPosToEnginePos(const tsr::PointT<int>& window) const;
   // The reason a state cannot be used with these levels; empty when it can.
-  std::wstring CheckState(const InterlockedState& state) const;
+  std::wstring CheckState(const InterlockedState& state) const override;
+  bool HoldsNoGame(const InterlockedState& state) const override;
+  void CopyGameTo(InterlockedState& state) const override;
+  void OnStateAdopted() override;
 
   tsr::Screen& m_screen;
   InterlockedActionListener* m_listener = nullptr;
   std::vector<InterlockedConfiguration> m_configurations;
   std::vector<InterlockedPiece> m_pieces;
   tsr::RectT<float> m_gameField;
-  tsr::RefCounterPtr<InterlockedState> m_state;
   std::vector<tsr::RefCounterPtr<tsr::TImage>> m_sliding;
   std::vector<tsr::RefCounterPtr<tsr::TImage>> m_fading;
   bool m_dragging = false;

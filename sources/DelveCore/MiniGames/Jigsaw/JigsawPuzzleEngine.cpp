@@ -70,7 +70,7 @@ PointF Transform(const PointF& centre, const PointF& point, float angle) {
 }
 
 JigsawPuzzleEngine::JigsawPuzzleEngine(tsr::Screen& screen)
-    : m_screen(screen), m_state(new JigsawState), m_dragDetectShift(DragDetectShift()) {
+    : MinigameEngineT(c_Kind), m_screen(screen), m_dragDetectShift(DragDetectShift()) {
   m_screen.GetMouseInput().AddSink(*this);
   m_screen.GetTouchInput().AddSink(*this);
 }
@@ -178,15 +178,16 @@ void JigsawPuzzleEngine::RestartGame() {
 
 // --- state -----------------------------------------------------------------
 
-void JigsawPuzzleEngine::SetGameState(MinigameState& state) {
-  JigsawState& given = static_cast<JigsawState&>(state);
-  const bool fresh = given.selectedConfiguration == -1 && given.gameField.empty() && given.damage.empty();
-  if (&given != m_state.Get() && !KeepGivenState(c_Kind, given, fresh, [&] { return CheckState(given); })) {
-    given.selectedConfiguration = m_state->selectedConfiguration;
-    given.gameField = m_state->gameField;
-    given.damage.clear();
-  }
-  m_state = &given;
+bool JigsawPuzzleEngine::HoldsNoGame(const JigsawState& state) const {
+  return state.selectedConfiguration == -1 && state.gameField.empty();
+}
+
+void JigsawPuzzleEngine::CopyGameTo(JigsawState& state) const {
+  state.selectedConfiguration = m_state->selectedConfiguration;
+  state.gameField = m_state->gameField;
+}
+
+void JigsawPuzzleEngine::OnStateAdopted() {
   // A saved game of another level brings that level's area and spot.
   if (Selected())
     UseLevel(m_state->selectedConfiguration);
@@ -776,19 +777,11 @@ void JigsawPuzzleEngine::RenderScene() {
 
 // --- input -----------------------------------------------------------------
 
-void JigsawPuzzleEngine::OnMouseButtonDown(tsr::MouseInput& /*input*/,
-                                           const tsr::MouseInputButtonEvent& event) {
-  if (event.GetButton() == tsr::e_MouseButton_Left)
-    OnClick(WindowPosToEnginePos(event.GetHitTestInfo().GetMousePosition()));
-}
-
-void JigsawPuzzleEngine::OnMouseButtonUp(tsr::MouseInput& /*input*/,
-                                         const tsr::MouseInputButtonEvent& event) {
-  const PointF p = WindowPosToEnginePos(event.GetHitTestInfo().GetMousePosition());
+void JigsawPuzzleEngine::OnMouseButtonUp(tsr::MouseInput& input, const tsr::MouseInputButtonEvent& event) {
   if (event.GetButton() == tsr::e_MouseButton_Right)
-    DoRotate(p);
-  else if (event.GetButton() == tsr::e_MouseButton_Left)
-    OnRelease(p);
+    DoRotate(WindowPosToEnginePos(event.GetHitTestInfo().GetMousePosition()));
+  else
+    PointerDragInput::OnMouseButtonUp(input, event);
 }
 
 void JigsawPuzzleEngine::OnMouseMove(tsr::MouseInput& input, const tsr::MouseHitTestInfo& info) {
@@ -797,41 +790,26 @@ void JigsawPuzzleEngine::OnMouseMove(tsr::MouseInput& input, const tsr::MouseHit
     m_hovered = -1;
     return;
   }
+  PointerDragInput::OnMouseMove(input, info);
+}
+
+void JigsawPuzzleEngine::OnPointerPress(const tsr::MouseHitTestInfo& info) {
+  OnClick(WindowPosToEnginePos(info.GetMousePosition()));
+}
+
+void JigsawPuzzleEngine::OnPointerMove(const tsr::MouseHitTestInfo& info) {
   OnMove(WindowPosToEnginePos(info.GetMousePosition()), info.GetZPosition() != tsr::ObjectZPosition(0, 0, 0));
 }
 
-void JigsawPuzzleEngine::OnMouseEnter(tsr::MouseInput& /*input*/, const tsr::MouseHitTestInfo& /*info*/) {
+void JigsawPuzzleEngine::OnPointerRelease(const tsr::MouseHitTestInfo& info) {
+  OnRelease(WindowPosToEnginePos(info.GetMousePosition()));
+}
+
+void JigsawPuzzleEngine::OnPointerCancel(e_CancelCause cause) {
   if (m_dragging)
     StopDrag();
-  m_spotShown = false;
-}
-
-void JigsawPuzzleEngine::OnMouseLeave(tsr::MouseInput& /*input*/) {
-  if (m_dragging)
-    StopDrag();
-  m_spotShown = false;
-}
-
-void JigsawPuzzleEngine::OnTouchesBegan(tsr::TouchInput& /*input*/, const tsr::TouchInfoList& touches) {
-  if (const tsr::TouchInfo* touch = tsr::FirstTouchInPhase(touches, tsr::e_TouchPhase_Began))
-    OnClick(WindowPosToEnginePos(touch->GetHitTestInfo().GetMousePosition()));
-}
-
-void JigsawPuzzleEngine::OnTouchesEnded(tsr::TouchInput& /*input*/, const tsr::TouchInfoList& touches) {
-  if (const tsr::TouchInfo* touch = tsr::FirstTouchInPhase(touches, tsr::e_TouchPhase_Ended))
-    OnRelease(WindowPosToEnginePos(touch->GetHitTestInfo().GetMousePosition()));
-}
-
-void JigsawPuzzleEngine::OnTouchesMoved(tsr::TouchInput& /*input*/, const tsr::TouchInfoList& touches) {
-  if (const tsr::TouchInfo* touch = tsr::FirstTouchInPhase(touches, tsr::e_TouchPhase_Moved))
-    OnMove(WindowPosToEnginePos(touch->GetHitTestInfo().GetMousePosition()),
-           touch->GetHitTestInfo().GetZPosition() != tsr::ObjectZPosition(0, 0, 0));
-}
-
-void JigsawPuzzleEngine::OnTouchesCancelled(tsr::TouchInput& /*input*/,
-                                            const tsr::TouchInfoList& /*touches*/) {
-  if (m_dragging)
-    StopDrag();
+  if (cause != e_CancelCause_Touch)
+    m_spotShown = false;
 }
 
 } // namespace DelveCore

@@ -2,10 +2,8 @@
 
 #include <DelveCore/MiniGames/Jigsaw/JigsawConfiguration.h>
 #include <DelveCore/MiniGames/Jigsaw/JigsawState.h>
-#include <DelveCore/MiniGames/MinigameEngine.h>
-
-#include <Tessera/Window/MouseInput.h>
-#include <Tessera/Window/TouchInput.h>
+#include <DelveCore/MiniGames/MinigameEngineT.h>
+#include <DelveCore/MiniGames/PointerDragInput.h>
 
 #include <vector>
 
@@ -22,9 +20,7 @@ tsr::PointT<float> Transform(const tsr::PointT<float>& centre, const tsr::PointT
 // Tiles scattered at random turns, dragged, turned and bonded into groups;
 // solved when one unturned group lies in its place. Listens to the screen's
 // mouse and touch input itself.
-class JigsawPuzzleEngine : public MinigameEngine,
-                           public tsr::MouseInputEventSink,
-                           public tsr::TouchInputEventSink {
+class JigsawPuzzleEngine : public MinigameEngineT<JigsawState>, public PointerDragInput {
 public:
   // Placement attempts per tile before it is put in the middle.
   static constexpr int c_MaxPlacementTries = 10000;
@@ -39,10 +35,6 @@ public:
   void SetTileActionListener(JigsawTileActionListener* listener) { m_listener = listener; }
 
   void LoadConfiguration(const tsr::SettingsNode& node) override;
-  MinigameState& GetGameState() const override { return *m_state; }
-  // Adopts a state that fits its level; otherwise fills it with this
-  // engine's game (and warns when it held a saved one).
-  void SetGameState(MinigameState& state) override;
   void StartNewGame() override;
   void RestartGame() override;
   bool IsSolved() const override;
@@ -55,7 +47,6 @@ public:
   const JigsawConfiguration& GetConfiguration(int index) const {
     return m_configurations[static_cast<std::size_t>(index)];
   }
-  JigsawState& GetState() const { return *m_state; }
   const tsr::RectT<float>& GetTargetArea() const { return m_targetArea; }
   float GetBondDistance() const { return m_bondDistance; }
   bool IsDragging() const { return m_dragging; }
@@ -86,16 +77,16 @@ public:
   void DoRotate(const tsr::PointT<float>& p);
   void StopDrag();
 
-protected:
-  void OnMouseButtonDown(tsr::MouseInput& input, const tsr::MouseInputButtonEvent& event) override;
+  // The right button turns; a move with the left button down but no drag
+  // only hides the rotate spot.
   void OnMouseButtonUp(tsr::MouseInput& input, const tsr::MouseInputButtonEvent& event) override;
   void OnMouseMove(tsr::MouseInput& input, const tsr::MouseHitTestInfo& info) override;
-  void OnMouseEnter(tsr::MouseInput& input, const tsr::MouseHitTestInfo& info) override;
-  void OnMouseLeave(tsr::MouseInput& input) override;
-  void OnTouchesBegan(tsr::TouchInput& input, const tsr::TouchInfoList& touches) override;
-  void OnTouchesEnded(tsr::TouchInput& input, const tsr::TouchInfoList& touches) override;
-  void OnTouchesMoved(tsr::TouchInput& input, const tsr::TouchInfoList& touches) override;
-  void OnTouchesCancelled(tsr::TouchInput& input, const tsr::TouchInfoList& touches) override;
+
+protected:
+  void OnPointerPress(const tsr::MouseHitTestInfo& info) override;
+  void OnPointerMove(const tsr::MouseHitTestInfo& info) override;
+  void OnPointerRelease(const tsr::MouseHitTestInfo& info) override;
+  void OnPointerCancel(e_CancelCause cause) override;
 
 private:
   JigsawConfiguration LoadLevel(const tsr::SettingsNode& node) const;
@@ -116,14 +107,16 @@ private:
   tsr::PointT<float> WindowPosToEnginePos(const tsr::PointT<int>& window) const;
   const JigsawConfiguration* Selected() const;
   // The reason a state cannot be used with these levels; empty when it can.
-  std::wstring CheckState(const JigsawState& state) const;
+  std::wstring CheckState(const JigsawState& state) const override;
+  bool HoldsNoGame(const JigsawState& state) const override;
+  void CopyGameTo(JigsawState& state) const override;
+  void OnStateAdopted() override;
 
   tsr::Screen& m_screen;
   JigsawTileActionListener* m_listener = nullptr;
   tsr::RectT<float> m_targetArea;
   float m_bondDistance = 0.0f;
   std::vector<JigsawConfiguration> m_configurations;
-  tsr::RefCounterPtr<JigsawState> m_state;
   bool m_dragging = false;
   bool m_moved = false;
   tsr::PointT<float> m_dragStart{-1.0f, -1.0f};

@@ -38,7 +38,7 @@ PointF Centre(const tsr::RectT<float>& r) {
 MazePuzzleEngine::MazePuzzleEngine(const Location& location)
     : MazePuzzleEngine(MazeArea::FromLocation(location)) {}
 
-MazePuzzleEngine::MazePuzzleEngine(const MazeArea& area) : m_area(area), m_state(new MazeState) {}
+MazePuzzleEngine::MazePuzzleEngine(const MazeArea& area) : MinigameEngineT(c_Kind), m_area(area) {}
 
 void MazePuzzleEngine::LoadConfiguration(const tsr::SettingsNode& node) {
   const std::wstring source = node.GetExistingString(c_Xml_PlayerImageSource);
@@ -99,23 +99,20 @@ void MazePuzzleEngine::SetPlayer(const std::wstring& imageSource, const tsr::Ima
   StartNewGame();
 }
 
-void MazePuzzleEngine::SetGameState(MinigameState& state) {
-  MazeState& given = static_cast<MazeState&>(state);
-  if (&given != m_state.Get()) {
-    const PointF p = given.currentPosition;
-    if (!given.damage.empty()) {
-      WarnDiscardedState(c_Kind, given.damage);
-      given.currentPosition = m_state->currentPosition;
-      given.damage.clear();
-    } else if (p == PointF(-1.0f, -1.0f)) {
-      given.currentPosition = m_state->currentPosition;
-    } else if (!std::isfinite(p.x) || !std::isfinite(p.y) || p.x < 0 || p.y < 0 || p.x > c_MaxCoordinate ||
-               p.y > c_MaxCoordinate || !TestPlayerPosition(p, false)) {
-      WarnDiscardedState(c_Kind, L"the player cannot stand at the stored position");
-      given.currentPosition = m_state->currentPosition;
-    }
-  }
-  m_state = &given;
+bool MazePuzzleEngine::HoldsNoGame(const MazeState& state) const {
+  return state.currentPosition == PointF(-1.0f, -1.0f);
+}
+
+std::wstring MazePuzzleEngine::CheckState(const MazeState& state) const {
+  const PointF p = state.currentPosition;
+  if (!std::isfinite(p.x) || !std::isfinite(p.y) || p.x < 0 || p.y < 0 || p.x > c_MaxCoordinate ||
+      p.y > c_MaxCoordinate || !TestPlayerPosition(p, false))
+    return L"the player cannot stand at the stored position";
+  return std::wstring();
+}
+
+void MazePuzzleEngine::CopyGameTo(MazeState& state) const {
+  state.currentPosition = m_state->currentPosition;
 }
 
 void MazePuzzleEngine::StartNewGame() {

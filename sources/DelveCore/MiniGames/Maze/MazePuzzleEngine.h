@@ -2,7 +2,7 @@
 
 #include <DelveCore/MiniGames/Maze/MazeArea.h>
 #include <DelveCore/MiniGames/Maze/MazeState.h>
-#include <DelveCore/MiniGames/MinigameEngine.h>
+#include <DelveCore/MiniGames/MinigameEngineT.h>
 #include <DelveCore/MiniGames/PieceMask.h>
 
 #include <string>
@@ -16,7 +16,7 @@ namespace DelveCore {
 
 // A shaped player led through the free area of a maze from the start to the
 // finish rectangle.
-class MazePuzzleEngine : public MinigameEngine {
+class MazePuzzleEngine : public MinigameEngineT<MazeState> {
 public:
   explicit MazePuzzleEngine(const Location& location);
   explicit MazePuzzleEngine(const MazeArea& area);
@@ -28,10 +28,6 @@ public:
   // part from the picture; then a new game.
   void SetPlayer(const std::wstring& imageSource, const tsr::Image& bodyMask, PieceMask& clickMask);
 
-  MinigameState& GetGameState() const override { return *m_state; }
-  // An unset position takes this engine's; a stored one is kept when the
-  // body fits there, else replaced with a warning.
-  void SetGameState(MinigameState& state) override;
   void StartNewGame() override;
   void RestartGame() override;
   bool IsSolved() const override;
@@ -45,9 +41,14 @@ public:
   bool StartMove(const tsr::PointT<float>& p);
   bool MoveTo(const tsr::PointT<float>& p, bool absolute);
   bool TestPlayerPosition(const tsr::PointT<float>& p, bool singlePoint) const;
-  MazeState& GetState() const { return *m_state; }
 
 private:
+  // The position is unset.
+  bool HoldsNoGame(const MazeState& state) const override;
+  // The body must fit at the stored position.
+  std::wstring CheckState(const MazeState& state) const override;
+  void CopyGameTo(MazeState& state) const override;
+
   MazeArea m_area;
   std::wstring m_imageSource;
   tsr::RefCounterPtr<PieceMask> m_clickMask;
@@ -55,7 +56,6 @@ private:
   std::vector<tsr::PointT<int>> m_body;
   tsr::PointT<float> m_grabOffset;
   tsr::PointT<float> m_centre;
-  tsr::RefCounterPtr<MazeState> m_state;
 };
 
 } // namespace DelveCore

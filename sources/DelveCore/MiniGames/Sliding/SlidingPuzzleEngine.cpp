@@ -71,7 +71,7 @@ SlidingPuzzleConfiguration ReadLevel(const tsr::SettingsNode& level) {
 
 } // namespace
 
-SlidingPuzzleEngine::SlidingPuzzleEngine() : m_state(new SlidingState) {}
+SlidingPuzzleEngine::SlidingPuzzleEngine() : MinigameEngineT(c_Kind) {}
 
 void SlidingPuzzleEngine::LoadConfiguration(const tsr::SettingsNode& node) {
   tsr::RefCounterPtr<tsr::SettingsNode> levelsNode;
@@ -84,16 +84,14 @@ void SlidingPuzzleEngine::LoadConfiguration(const tsr::SettingsNode& node) {
   StartNewGame();
 }
 
-void SlidingPuzzleEngine::SetGameState(MinigameState& state) {
-  SlidingState& given = static_cast<SlidingState&>(state);
-  const bool fresh = given.selectedConfiguration == -1 && given.damage.empty() && given.gameField.empty();
-  if (&given != m_state.Get() && !KeepGivenState(c_Kind, given, fresh, [&] { return CheckState(given); })) {
-    given.selectedConfiguration = m_state->selectedConfiguration;
-    given.gameField = m_state->gameField;
-    given.fieldSize = m_state->fieldSize;
-    given.damage.clear();
-  }
-  m_state = &given;
+bool SlidingPuzzleEngine::HoldsNoGame(const SlidingState& state) const {
+  return state.selectedConfiguration == -1 && state.gameField.empty();
+}
+
+void SlidingPuzzleEngine::CopyGameTo(SlidingState& state) const {
+  state.selectedConfiguration = m_state->selectedConfiguration;
+  state.gameField = m_state->gameField;
+  state.fieldSize = m_state->fieldSize;
 }
 
 std::wstring SlidingPuzzleEngine::CheckState(const SlidingState& state) const {

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <DelveCore/MiniGames/MinigameEngine.h>
+#include <DelveCore/MiniGames/MinigameEngineT.h>
 #include <DelveCore/MiniGames/Sliding/SlidingPuzzleTile.h>
 #include <DelveCore/MiniGames/Sliding/SlidingState.h>
-
-#include <Tessera/Nucleus/RefCounter.h>
 
 #include <string>
 #include <vector>
@@ -20,16 +18,11 @@ enum e_SlideDirection : int {
 };
 
 // Tiles in a field with an empty cell; solved when every tile is home.
-class SlidingPuzzleEngine : public MinigameEngine {
+class SlidingPuzzleEngine : public MinigameEngineT<SlidingState> {
 public:
   SlidingPuzzleEngine();
 
   void LoadConfiguration(const tsr::SettingsNode& node) override;
-  MinigameState& GetGameState() const override { return *m_state; }
-  // Adopts the state when it holds an arrangement of its own level's tiles;
-  // otherwise fills it with this engine's game (and warns when it held a
-  // damaged one).
-  void SetGameState(MinigameState& state) override;
   void StartNewGame() override;
   void RestartGame() override;
   bool IsSolved() const override;
@@ -40,16 +33,16 @@ public:
   std::wstring GetTile(const tsr::PointT<int>& cell) const;
   e_SlideDirection Click(const tsr::PointT<int>& cell);
   int GetConfigurationCount() const { return static_cast<int>(m_levels.size()); }
-  SlidingState& GetState() const { return *m_state; }
   // The length of the last shuffle's path (moves from its start).
   int GetLastShuffleLength() const { return m_lastShuffleLength; }
 
 private:
   void Shuffle();
-  std::wstring CheckState(const SlidingState& state) const;
+  std::wstring CheckState(const SlidingState& state) const override;
+  bool HoldsNoGame(const SlidingState& state) const override;
+  void CopyGameTo(SlidingState& state) const override;
 
   std::vector<SlidingPuzzleConfiguration> m_levels;
-  tsr::RefCounterPtr<SlidingState> m_state;
   int m_lastShuffleLength = 0;
 };
 

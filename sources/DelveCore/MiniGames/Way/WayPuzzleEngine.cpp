@@ -222,7 +222,7 @@ WayPuzzleEngine::WayConfiguration ReadLevel(const tsr::SettingsNode& level, cons
 
 } // namespace
 
-WayPuzzleEngine::WayPuzzleEngine() : m_state(new WayState) {}
+WayPuzzleEngine::WayPuzzleEngine() : MinigameEngineT(c_Kind) {}
 
 void WayPuzzleEngine::LoadConfiguration(const tsr::SettingsNode& node) {
   const Point size = node.Get(c_Xml_FieldSize, Point(10, 9));
@@ -274,16 +274,20 @@ std::wstring WayPuzzleEngine::CheckState(const WayState& state) const {
 }
 
 void WayPuzzleEngine::SetGameState(MinigameState& state) {
-  WayState& given = static_cast<WayState&>(state);
-  const bool fresh = given.selectedConfiguration == -1 && given.damage.empty() && given.gameField.empty();
-  if (&given != m_state.Get() && !given.IsSolved() &&
-      !KeepGivenState(c_Kind, given, fresh, [&] { return CheckState(given); })) {
-    given.selectedConfiguration = m_state->selectedConfiguration;
-    given.gameFieldSize = m_state->gameFieldSize;
-    given.gameField = m_state->gameField;
-    given.damage.clear();
-  }
-  m_state = &given;
+  if (state.IsSolved())
+    m_state = &static_cast<WayState&>(state);
+  else
+    MinigameEngineT::SetGameState(state);
+}
+
+bool WayPuzzleEngine::HoldsNoGame(const WayState& state) const {
+  return state.selectedConfiguration == -1 && state.gameField.empty();
+}
+
+void WayPuzzleEngine::CopyGameTo(WayState& state) const {
+  state.selectedConfiguration = m_state->selectedConfiguration;
+  state.gameFieldSize = m_state->gameFieldSize;
+  state.gameField = m_state->gameField;
 }
 
 void WayPuzzleEngine::StartNewGame() {

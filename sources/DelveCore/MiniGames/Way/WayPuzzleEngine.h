@@ -1,10 +1,8 @@
 #pragma once
 
-#include <DelveCore/MiniGames/MinigameEngine.h>
+#include <DelveCore/MiniGames/MinigameEngineT.h>
 #include <DelveCore/MiniGames/Way/WayState.h>
 #include <DelveCore/MiniGames/Way/WayTile.h>
-
-#include <Tessera/Nucleus/RefCounter.h>
 
 #include <map>
 #include <string>
@@ -13,7 +11,7 @@
 namespace DelveCore {
 
 // Pipes on a grid, turned until water from the spring reaches every plant.
-class WayPuzzleEngine : public MinigameEngine {
+class WayPuzzleEngine : public MinigameEngineT<WayState> {
 public:
   struct WayConfiguration {
     tsr::PointT<int> springTopLeft;
@@ -27,9 +25,7 @@ public:
   WayPuzzleEngine();
 
   void LoadConfiguration(const tsr::SettingsNode& node) override;
-  MinigameState& GetGameState() const override { return *m_state; }
-  // Adopts the state when it holds a game of one of the levels; otherwise
-  // fills it with this engine's game (and warns when it held a damaged one).
+  // A solved state is played as it is.
   void SetGameState(MinigameState& state) override;
   void StartNewGame() override;
   void RestartGame() override;
@@ -57,18 +53,18 @@ public:
   void SelectConfiguration(int index);
   // Random turns; repeated while every plant stays watered.
   void Shuffle();
-  WayState& GetState() const { return *m_state; }
 
 private:
   const WayConfiguration* Selected() const;
   bool AllWatered() const;
   void ShuffleOnce();
   void UnwaterOnePlant();
-  std::wstring CheckState(const WayState& state) const;
+  std::wstring CheckState(const WayState& state) const override;
+  bool HoldsNoGame(const WayState& state) const override;
+  void CopyGameTo(WayState& state) const override;
 
   std::vector<WayConfiguration> m_configurations;
   tsr::PointT<int> m_fieldSize{10, 9};
-  tsr::RefCounterPtr<WayState> m_state;
 };
 
 } // namespace DelveCore
