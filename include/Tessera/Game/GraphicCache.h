@@ -18,7 +18,7 @@ class Sprite;
 // The game context's texture-sharing table: requests with the same key get
 // the same texture; a texture that only the cache still holds goes at the
 // next request. It also remembers the pixel size of every image it loaded.
-class GraphicCache : public LocaleEventSink {
+class GraphicCache final : public LocaleEventSink {
 public:
   struct TextureId {
     TextureId(int traits, const ResourceLocator& locator, unsigned int frames);

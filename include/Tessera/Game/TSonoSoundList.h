@@ -15,7 +15,7 @@ class TSonoSound;
 // Plays and stops the sound objects of one object list by name or predicate
 // and records what it started, so that it can stop them together. Objects
 // released from the list are stopped by name.
-class TSonoSoundList : public TObjectListEventSink {
+class TSonoSoundList final : public TObjectListEventSink {
 public:
   explicit TSonoSoundList(TObjectList& list);
   // Stops nothing.

@@ -63,8 +63,9 @@ TEST_F(JigsawTangramScreenTest, AFixFlaresTheEmittersOfItsPieces) {
   // The fixed group is the first; each of its pieces' emitters burns.
   for (const DelveCore::JigsawTile& tile : state->gameField[0].tiles) {
     for (const auto& emitter : Tangram().GetPieceEmitters()) {
-      if (emitter->GetObjectName() == tile.name)
+      if (emitter->GetObjectName() == tile.name) {
         EXPECT_TRUE(emitter->GetEmitter().IsAlive()) << tile.name;
+      }
     }
   }
   // A flare stops after its highlight time and leaves the list once dead;

@@ -505,8 +505,9 @@ TEST(KilnLayer, ValuesConstantOverLifeActAsEqualKeys) {
     ASSERT_EQ(20u * 4, constant.back().size()) << c.name;
     for (size_t step = 0; step < constant.size(); ++step)
       ASSERT_EQ(constant[step], keyed[step]) << c.name << " step " << step;
-    if (c.value != 0)
+    if (c.value != 0) {
       EXPECT_NE(constant, run(c.curve, c.overLife, c.base, kilnmake::Curve(0.0f))) << c.name;
+    }
   }
 }
 
