@@ -1,10 +1,11 @@
 #include <Mirewood/GhostDetector.h>
 
+#include <DelveCore/Location/RandomRange.h>
+
 #include <Tessera/Game/Objects/TImage.h>
 #include <Tessera/Game/Objects/TPanel.h>
 #include <Tessera/Game/Screen.h>
 #include <Tessera/Graphics/Sprite.h>
-#include <Tessera/Nucleus/GameRandom.h>
 
 #include <algorithm>
 #include <cmath>
@@ -70,7 +71,7 @@ void GhostDetector::CalcScene(float seconds) {
     needle.SetRotationAngle(m_minAngle);
     break;
   case e_GhostDetectorMode_GhostWorld:
-    needle.SetRotationAngle(m_maxAngle + static_cast<float>(tsr::GameRandom::Uniform()) * m_jitterAngle);
+    needle.SetRotationAngle(m_maxAngle + DelveCore::RandomUnit() * m_jitterAngle);
     break;
   case e_GhostDetectorMode_PortalNear:
     if (m_sleepRemaining > 0.0f) {
@@ -80,8 +81,7 @@ void GhostDetector::CalcScene(float seconds) {
     m_phase += (m_phase < 90.0f ? m_toMaxSpeed : m_toMinSpeed) * 90.0f * seconds;
     if (m_phase > 360.0f) {
       m_phase = 0.0f;
-      m_sleepRemaining =
-          m_minSleep + static_cast<float>(tsr::GameRandom::Uniform()) * (m_maxSleep - m_minSleep);
+      m_sleepRemaining = DelveCore::RandomBetween(m_minSleep, m_maxSleep);
     }
     needle.SetRotationAngle(m_centreAngle + m_swing * std::sin(-m_phase * c_Pi / 180.0f));
     break;

@@ -1,5 +1,7 @@
 #include <Mirewood/MWMenuScreen.h>
 
+#include <DelveCore/Location/RandomRange.h>
+
 #include <Tessera/Config/SettingsNode.h>
 #include <Tessera/Game/GameSound.h>
 #include <Tessera/Game/Objects/TButton.h>
@@ -13,7 +15,6 @@
 #include <Tessera/Graphics/Sprite.h>
 #include <Tessera/Graphics/Text.h>
 #include <Tessera/Nucleus/CharConv.h>
-#include <Tessera/Nucleus/GameRandom.h>
 #include <Tessera/Sound/SonoSoundEngine.h>
 #include <Tessera/Tools/AdsCenter.h>
 #include <Tessera/Tools/InfoMailCenter.h>
@@ -273,8 +274,7 @@ void MWMenuScreen::Blink(float dt) {
     }
   } else if (m_eyes->GetAnimation().IsAnimationOver()) {
     m_eyes->SetEnabled(false);
-    m_blinkCountdown =
-        m_blinkMin + static_cast<float>(tsr::GameRandom::Uniform()) * (m_blinkMax - m_blinkMin);
+    m_blinkCountdown = DelveCore::RandomBetween(m_blinkMin, m_blinkMax);
   }
 }
 

@@ -86,12 +86,8 @@ void GameCheatFlag::OnMouseButtonDown(tsr::MouseInput& /*input*/, const tsr::Mou
 }
 
 void GameCheatFlag::OnTouchesBegan(tsr::TouchInput& /*input*/, const tsr::TouchInfoList& touches) {
-  for (const tsr::TouchInfo& touch : touches) {
-    if (touch.GetTouchPhase() == tsr::e_TouchPhase_Began) {
-      Click(touch.GetHitTestInfo().GetMousePosition());
-      return;
-    }
-  }
+  if (const tsr::TouchInfo* began = tsr::FirstTouchInPhase(touches, tsr::e_TouchPhase_Began))
+    Click(began->GetHitTestInfo().GetMousePosition());
 }
 
 void GameCheatFlag::Click(const tsr::PointT<int>& point) {

@@ -3,6 +3,7 @@
 #include <DelveCore/Level/LevelStateCheck.h>
 
 #include <DelveCore/Location/Location.h>
+#include <DelveCore/Location/SettingsChildren.h>
 
 #include <Tessera/Config/SettingsNode.h>
 #include <Tessera/Config/XmlFactory.h>
@@ -167,14 +168,11 @@ void GameState::LoadGameStateImpl(tsr::PlayerDataStorage& storage, const std::ws
 
   m_minigames.clear();
   if (const tsr::RefCounterPtr<tsr::SettingsNode> minigames = Child(*document, L"Minigames")) {
-    tsr::RefCounterPtr<tsr::SettingsNodeEnumerator> children;
-    minigames->EnumChildren(children);
-    tsr::RefCounterPtr<tsr::SettingsNode> child;
-    while (children->Next(child)) {
+    ForEachChild(*minigames, [&](const tsr::SettingsNode& child) {
       tsr::RefCounterPtr<tsr::XmlNode> data;
-      if (child->GetMainDataNode(data))
-        m_minigames[child->GetName()] = data;
-    }
+      if (child.GetMainDataNode(data))
+        m_minigames[child.GetName()] = data;
+    });
   }
 
   const float level = document->Get<float>(L"HintTankWaterLevel", 1.0f);

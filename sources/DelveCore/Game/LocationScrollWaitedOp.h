@@ -1,29 +1,16 @@
 #pragma once
 
-#include <DelveCore/Game/GameWaitedOp.h>
-#include <DelveCore/LocationScreen/LocationScreenEventSink.h>
-
-#include <Tessera/Game/ScreenRefCounterPtr.h>
+#include <DelveCore/Game/LocationScreenWaitedOp.h>
 
 namespace DelveCore {
 
-class LocationScreen;
-
 // Over once the location screen's smooth scroll ends.
-class LocationScrollWaitedOp : public GameWaitedOp, public LocationScreenEventSink {
+class LocationScrollWaitedOp : public LocationScreenWaitedOp {
 public:
-  explicit LocationScrollWaitedOp(LocationScreen& screen);
-  ~LocationScrollWaitedOp() override;
-  LocationScrollWaitedOp(const LocationScrollWaitedOp&) = delete;
-  LocationScrollWaitedOp& operator=(const LocationScrollWaitedOp&) = delete;
+  using LocationScreenWaitedOp::LocationScreenWaitedOp;
 
   const wchar_t* GetWaitedOpId() const override { return L"location_scroll"; }
-  bool IsWaitedOpOver() override { return m_over; }
-  void OnLocationScreenScrollOver(LocationScreen& screen) override;
-
-private:
-  tsr::ScreenRefCounterPtr<LocationScreen> m_screen;
-  bool m_over = false;
+  void OnLocationScreenScrollOver(LocationScreen& /*screen*/) override { m_over = true; }
 };
 
 } // namespace DelveCore

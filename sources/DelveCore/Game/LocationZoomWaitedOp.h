@@ -1,28 +1,15 @@
 #pragma once
 
-#include <DelveCore/Game/GameWaitedOp.h>
-#include <DelveCore/LocationScreen/LocationScreenEventSink.h>
-
-#include <Tessera/Game/ScreenRefCounterPtr.h>
+#include <DelveCore/Game/LocationScreenWaitedOp.h>
 
 namespace DelveCore {
 
-class LocationScreen;
-
 // Over once the location screen's smooth zoom ends.
-class LocationZoomWaitedOp : public GameWaitedOp, public LocationScreenEventSink {
+class LocationZoomWaitedOp : public LocationScreenWaitedOp {
 public:
-  explicit LocationZoomWaitedOp(LocationScreen& screen);
-  ~LocationZoomWaitedOp() override;
-  LocationZoomWaitedOp(const LocationZoomWaitedOp&) = delete;
-  LocationZoomWaitedOp& operator=(const LocationZoomWaitedOp&) = delete;
+  using LocationScreenWaitedOp::LocationScreenWaitedOp;
 
-  bool IsWaitedOpOver() override { return m_over; }
-  void OnLocationScreenZoomOver(LocationScreen& screen) override;
-
-private:
-  tsr::ScreenRefCounterPtr<LocationScreen> m_screen;
-  bool m_over = false;
+  void OnLocationScreenZoomOver(LocationScreen& /*screen*/) override { m_over = true; }
 };
 
 } // namespace DelveCore

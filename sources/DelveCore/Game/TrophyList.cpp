@@ -1,6 +1,7 @@
 #include <DelveCore/Game/TrophyList.h>
 
 #include <DelveCore/Game/ItemNames.h>
+#include <DelveCore/Location/SettingsChildren.h>
 
 #include <Tessera/Config/SettingsNode.h>
 #include <Tessera/Config/SettingsResourceLoader.h>
@@ -19,11 +20,7 @@ const wchar_t* const c_HeraldTrophy = L"Herald";
 
 TrophyList::TrophyList() {
   const tsr::RefCounterPtr<tsr::SettingsNode> trophies = tsr::EasySettings(L"project/Trophies");
-  tsr::RefCounterPtr<tsr::SettingsNodeEnumerator> children;
-  trophies->EnumChildren(children);
-  tsr::RefCounterPtr<tsr::SettingsNode> child;
-  while (children->Next(child))
-    m_trophies.push_back(CreateTrophy(*child));
+  ForEachChild(*trophies, [&](const tsr::SettingsNode& child) { m_trophies.push_back(CreateTrophy(child)); });
   if (tsr::InfoMailCenter::Instance().IsInfoMailSent(L"NewsLetter"))
     CollectTrophy(c_SubscriberTrophy);
   tsr::GameSocialCenter::Instance().AddSink(*this);

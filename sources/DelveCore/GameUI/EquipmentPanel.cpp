@@ -4,6 +4,7 @@
 #include <DelveCore/Game/GameState.h>
 #include <DelveCore/Game/Inventory.h>
 #include <DelveCore/GameUI/GameUIPanels.h>
+#include <DelveCore/Location/SettingsChildren.h>
 #include <DelveCore/Location/TObjectBinding.h>
 
 #include <Tessera/Config/SettingsNode.h>
@@ -45,11 +46,7 @@ void EquipmentPanel::PrepareCells() {
   tsr::RefCounterPtr<tsr::SettingsNode> placeholders;
   if (!m_panel->GetObjectNode().GetChild(L"Placeholders", false, placeholders))
     return;
-  tsr::RefCounterPtr<tsr::SettingsNodeEnumerator> children;
-  placeholders->EnumChildren(children);
-  tsr::RefCounterPtr<tsr::SettingsNode> child;
-  while (children->Next(child))
-    m_freeCells.push_back(child);
+  ForEachChild(*placeholders, [&](tsr::SettingsNode& child) { m_freeCells.emplace_back(&child); });
 }
 
 bool EquipmentPanel::AddThumbnail(const std::wstring& name, ImagePair* out) {
@@ -146,12 +143,8 @@ void EquipmentPanel::OnMouseButtonDown(tsr::MouseInput& /*input*/, const tsr::Mo
 }
 
 void EquipmentPanel::OnTouchesBegan(tsr::TouchInput& /*input*/, const tsr::TouchInfoList& touches) {
-  for (const tsr::TouchInfo& touch : touches) {
-    if (touch.GetTouchPhase() == tsr::e_TouchPhase_Began) {
-      OnClick(touch.GetHitTestInfo().GetMousePosition());
-      return;
-    }
-  }
+  if (const tsr::TouchInfo* began = tsr::FirstTouchInPhase(touches, tsr::e_TouchPhase_Began))
+    OnClick(began->GetHitTestInfo().GetMousePosition());
 }
 
 void EquipmentPanel::OnClick(const tsr::PointT<int>& point) {

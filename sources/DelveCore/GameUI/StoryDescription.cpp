@@ -1,5 +1,7 @@
 #include <DelveCore/GameUI/StoryDescription.h>
 
+#include <DelveCore/Location/SettingsChildren.h>
+
 #include <Tessera/Config/SettingsResourceLoader.h>
 #include <Tessera/Data/TextResource.h>
 #include <Tessera/Data/TextResourceLoader.h>
@@ -22,21 +24,15 @@ StoryDescription::StoryDescription(const std::wstring& name, const StoryRemarkSt
     : m_name(std::make_shared<const std::wstring>(name)) {
   const tsr::RefCounterPtr<tsr::SettingsNode> story = tsr::EasySettings(L"project/StoryScript/" + name);
   tsr::RefCounterPtr<tsr::SettingsNode> group;
-  tsr::RefCounterPtr<tsr::SettingsNodeEnumerator> children;
-  tsr::RefCounterPtr<tsr::SettingsNode> child;
   if (story->GetChild(L"Remarks", false, group)) {
-    group->EnumChildren(children);
-    while (children->Next(child)) {
-      StoryRemarkStyle& style = styles.GetStyle(child->GetExistingString(L"Style"));
+    ForEachChild(*group, [&](const tsr::SettingsNode& child) {
+      StoryRemarkStyle& style = styles.GetStyle(child.GetExistingString(L"Style"));
       m_remarks.emplace_back(
-          new StoryRemark(m_name, child->GetName(), style, child->Get<float>(L"Duration", 0.0f)));
-    }
+          new StoryRemark(m_name, child.GetName(), style, child.Get<float>(L"Duration", 0.0f)));
+    });
   }
-  if (story->GetChild(L"Objects", false, group)) {
-    group->EnumChildren(children);
-    while (children->Next(child))
-      LoadObject(*child, screen);
-  }
+  if (story->GetChild(L"Objects", false, group))
+    ForEachChild(*group, [&](tsr::SettingsNode& child) { LoadObject(child, screen); });
   m_showCaption = story->Get<bool>(L"Properties/ShowCaption", true);
 }
 

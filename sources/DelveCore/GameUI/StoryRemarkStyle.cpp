@@ -1,5 +1,7 @@
 #include <DelveCore/GameUI/StoryRemarkStyle.h>
 
+#include <DelveCore/Location/SettingsChildren.h>
+
 #include <Tessera/Config/SettingsResourceLoader.h>
 #include <Tessera/Data/PlatformWildcard.h>
 #include <Tessera/Data/TextResource.h>
@@ -44,11 +46,8 @@ bool StoryRemarkStyle::CreateTextNode(tsr::RefCounterPtr<tsr::SettingsNode>& nod
 
 StoryRemarkStyleManager::StoryRemarkStyleManager() {
   const tsr::RefCounterPtr<tsr::SettingsNode> styles = tsr::EasySettings(L"project/StoryData/RemarkStyles");
-  tsr::RefCounterPtr<tsr::SettingsNodeEnumerator> children;
-  styles->EnumChildren(children);
-  tsr::RefCounterPtr<tsr::SettingsNode> child;
-  while (children->Next(child))
-    m_styles.emplace_back(new StoryRemarkStyle(*child));
+  ForEachChild(*styles,
+               [&](tsr::SettingsNode& child) { m_styles.emplace_back(new StoryRemarkStyle(child)); });
 }
 
 StoryRemarkStyle& StoryRemarkStyleManager::GetStyle(const std::wstring& name) const {

@@ -2,6 +2,7 @@
 
 #include <DelveCore/Level/DragDropHOTask.h>
 #include <DelveCore/Level/WordTaskHOTask.h>
+#include <DelveCore/Location/SettingsChildren.h>
 
 #include <Tessera/Config/SettingsNode.h>
 #include <Tessera/Config/XmlNode.h>
@@ -16,14 +17,11 @@ const wchar_t* const c_TypeNames[] = {L"wordlist", L"wordtask", L"picturelist", 
 } // namespace
 
 void LoadHOTaskTexts(const tsr::SettingsNode& node, HOTaskTexts& texts) {
-  tsr::RefCounterPtr<tsr::SettingsNodeEnumerator> children;
-  node.EnumChildren(children);
-  tsr::RefCounterPtr<tsr::SettingsNode> child;
-  while (children->Next(child)) {
+  ForEachChild(node, [&](const tsr::SettingsNode& child) {
     tsr::RefCounterPtr<tsr::XmlNode> data;
-    if (child->GetMainDataNode(data))
-      texts[child->GetName()] = data->GetString();
-  }
+    if (child.GetMainDataNode(data))
+      texts[child.GetName()] = data->GetString();
+  });
 }
 
 void SaveHOTaskTexts(const HOTaskTexts& texts, tsr::XmlNode& node) {
@@ -34,13 +32,10 @@ void SaveHOTaskTexts(const HOTaskTexts& texts, tsr::XmlNode& node) {
 std::vector<tsr::RefCounterPtr<tsr::SettingsNode>> GetPrefixedChildren(const tsr::SettingsNode& node,
                                                                        const std::wstring& prefix) {
   std::vector<tsr::RefCounterPtr<tsr::SettingsNode>> found;
-  tsr::RefCounterPtr<tsr::SettingsNodeEnumerator> children;
-  node.EnumChildren(children);
-  tsr::RefCounterPtr<tsr::SettingsNode> child;
-  while (children->Next(child)) {
-    if (child->GetName().rfind(prefix, 0) == 0)
-      found.push_back(child);
-  }
+  ForEachChild(node, [&](tsr::SettingsNode& child) {
+    if (child.GetName().rfind(prefix, 0) == 0)
+      found.emplace_back(&child);
+  });
   return found;
 }
 

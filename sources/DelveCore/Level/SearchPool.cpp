@@ -1,5 +1,7 @@
 #include <DelveCore/Level/SearchPool.h>
 
+#include <DelveCore/Location/SettingsChildren.h>
+
 #include <Tessera/Config/SettingsNode.h>
 #include <Tessera/Config/XmlNode.h>
 #include <Tessera/Nucleus/GameRandom.h>
@@ -84,16 +86,13 @@ void SearchPool::SelectSeachObjects(std::vector<SearchId>& selection, SearchPool
 }
 
 void SearchPool::Load(const tsr::SettingsNode& node) {
-  tsr::RefCounterPtr<tsr::SettingsNodeEnumerator> children;
-  node.EnumChildren(children);
-  tsr::RefCounterPtr<tsr::SettingsNode> child;
-  while (children->Next(child)) {
-    if (child->GetName() != L"SearchBlock")
-      continue;
+  ForEachChild(node, [&](const tsr::SettingsNode& child) {
+    if (child.GetName() != L"SearchBlock")
+      return;
     tsr::RefCounterPtr<SearchPoolBlock> block = new SearchPoolBlock;
-    block->Load(*child);
+    block->Load(child);
     m_blocks.push_back(block);
-  }
+  });
 }
 
 void SearchPool::Save(tsr::XmlNode& node) const {

@@ -3,10 +3,10 @@
 #include <DelveCore/Location/LocLayer.h>
 #include <DelveCore/Location/LocObject.h>
 #include <DelveCore/Location/LocPassage.h>
+#include <DelveCore/Location/RandomRange.h>
 
 #include <Tessera/Config/SettingsNode.h>
 #include <Tessera/Game/Objects/TParticleEmitter.h>
-#include <Tessera/Nucleus/GameRandom.h>
 
 #include <utility>
 
@@ -35,7 +35,7 @@ LocAdviceEffect::LocAdviceEffect(LocObject& object, tsr::TParticleEmitter& emitt
   float maxDelay = node.Get<float>(L"Properties/MaxStartDelay", minDelay);
   if (minDelay > maxDelay)
     std::swap(minDelay, maxDelay);
-  m_startDelay = minDelay + (maxDelay - minDelay) * static_cast<float>(tsr::GameRandom::Uniform());
+  m_startDelay = RandomBetween(minDelay, maxDelay);
   m_layer->GetEvents().AddSink(*this);
   emitter.GetEmitter()
       .Placement()

@@ -1,6 +1,7 @@
 #include <DelveCore/Location/LocAnimation.h>
 
 #include <DelveCore/Location/LocAnimationSprite.h>
+#include <DelveCore/Location/SettingsChildren.h>
 
 #include <Tessera/Config/SettingsNode.h>
 #include <Tessera/Config/XmlNode.h>
@@ -74,13 +75,10 @@ void LocAnimation::LoadSettings(const tsr::SettingsNode& node) {
   m_cases.front()->LoadSettings(node);
   tsr::RefCounterPtr<tsr::SettingsNode> cases;
   if (node.GetChild(L"AnimationCases", false, cases)) {
-    tsr::RefCounterPtr<tsr::SettingsNodeEnumerator> children;
-    cases->EnumChildren(children);
-    tsr::RefCounterPtr<tsr::SettingsNode> child;
-    while (children->Next(child)) {
-      if (child->GetName() == L"Case")
-        AddCase().LoadSettings(*child);
-    }
+    ForEachChild(*cases, [&](const tsr::SettingsNode& child) {
+      if (child.GetName() == L"Case")
+        AddCase().LoadSettings(child);
+    });
   }
 }
 
@@ -89,13 +87,17 @@ void LocAnimation::SaveSettings(tsr::XmlNode& node) const {
   if (!m_startConditionParameter.empty())
     node.SetString(L"StartConditionParam", m_startConditionParameter, false);
   node.Set(L"MultiStart", m_multiStart);
-  MainCase().SaveSettings(node);
+  SaveCases(node, &LocAnimationCase::SaveSettings);
+}
+
+void LocAnimation::SaveCases(tsr::XmlNode& node, void (LocAnimationCase::*save)(tsr::XmlNode&) const) const {
+  (MainCase().*save)(node);
   tsr::RefCounterPtr<tsr::XmlNode> cases;
   node.AddChild(L"AnimationCases", cases);
   for (std::size_t i = 1; i < m_cases.size(); ++i) {
     tsr::RefCounterPtr<tsr::XmlNode> child;
     cases->AddChild(L"Case", child);
-    m_cases[i]->SaveSettings(*child);
+    (m_cases[i].Get()->*save)(*child);
   }
 }
 
@@ -124,14 +126,7 @@ void LocAnimation::ResetGameState() {
 
 void LocAnimation::SaveGameState(tsr::XmlNode& node) const {
   LocObjectGameState::SaveGameState(node);
-  MainCase().SaveGameState(node);
-  tsr::RefCounterPtr<tsr::XmlNode> cases;
-  node.AddChild(L"AnimationCases", cases);
-  for (std::size_t i = 1; i < m_cases.size(); ++i) {
-    tsr::RefCounterPtr<tsr::XmlNode> child;
-    cases->AddChild(L"Case", child);
-    m_cases[i]->SaveGameState(*child);
-  }
+  SaveCases(node, &LocAnimationCase::SaveGameState);
 }
 
 void LocAnimation::LoadGameState(const tsr::SettingsNode& node) {
@@ -140,14 +135,11 @@ void LocAnimation::LoadGameState(const tsr::SettingsNode& node) {
   tsr::RefCounterPtr<tsr::SettingsNode> cases;
   if (!node.GetChild(L"AnimationCases", false, cases))
     return;
-  tsr::RefCounterPtr<tsr::SettingsNodeEnumerator> children;
-  cases->EnumChildren(children);
-  tsr::RefCounterPtr<tsr::SettingsNode> child;
   std::size_t k = 1;
-  while (k < m_cases.size() && children->Next(child)) {
-    if (child->GetName() == L"Case")
-      m_cases[k++]->LoadGameState(*child);
-  }
+  ForEachChild(*cases, [&](const tsr::SettingsNode& child) {
+    if (k < m_cases.size() && child.GetName() == L"Case")
+      m_cases[k++]->LoadGameState(child);
+  });
 }
 
 LocAnimationCase& LocAnimation::AddCase() {

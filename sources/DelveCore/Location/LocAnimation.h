@@ -97,6 +97,8 @@ public:
 
 private:
   void RebuildImage();
+  // The main case into the node itself, each other case into a "Case" child of "AnimationCases".
+  void SaveCases(tsr::XmlNode& node, void (LocAnimationCase::*save)(tsr::XmlNode&) const) const;
 
   tsr::RefCounterPtr<LocLayer> m_layer;
   Cases m_cases;

@@ -10,11 +10,8 @@
 
 namespace DelveCore {
 
-impl::LocDragFactoryHolder::LocDragFactoryHolder(LocWarningList* warnings)
-    : factory(new LocMultiPosMemberImplFactory(true, nullptr, warnings)) {}
-
 LocDrag::LocDrag(LocLayer& layer, LocWarningList* warnings)
-    : impl::LocDragFactoryHolder(warnings), LocMultiPosObject(layer, warnings, *factory),
+    : LocMultiPosFactoryHolder(true, nullptr, warnings), LocMultiPosObject(layer, warnings, *factory),
       m_activeSearch(*this) {
   if (warnings && GetFamily().empty())
     warnings->AddWarning(&layer, L"Drag-drop family is not specified.");

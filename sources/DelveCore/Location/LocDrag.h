@@ -1,24 +1,16 @@
 #pragma once
 
 #include <DelveCore/Location/LocActiveSearchImpl.h>
+#include <DelveCore/Location/LocMultiPosFactoryHolder.h>
 #include <DelveCore/Location/LocMultiPosObject.h>
 
-#include <memory>
 #include <string>
 
 namespace DelveCore {
 
-namespace impl {
-// Holds the member factory so that it outlives the object's positions.
-struct LocDragFactoryHolder {
-  explicit LocDragFactoryHolder(LocWarningList* warnings);
-  std::unique_ptr<LocMultiPosMemberImplFactory> factory;
-};
-} // namespace impl
-
 // An object the player carries to a drop target of its family. Its group
 // word gives the family (leading digits, else the whole word) and the member.
-class LocDrag : private impl::LocDragFactoryHolder,
+class LocDrag : private impl::LocMultiPosFactoryHolder<LocMultiPosMemberImplFactory>,
                 public LocMultiPosObject,
                 public LocLayerEventSink,
                 public LocObjectPointerInput {

@@ -140,16 +140,13 @@ LocDropMultiPosMemberFactory::LocDropMultiPosMemberFactory(LocWarningList* warni
 
 LocDropMultiPosMemberFactory::~LocDropMultiPosMemberFactory() = default;
 
-impl::LocDropFactoryHolder::LocDropFactoryHolder(LocWarningList* warnings)
-    : factory(new LocDropMultiPosMemberFactory(warnings)) {}
-
 void LocDropMultiPosMemberFactory::CreateMultiPosMember(LocLayer& layer, unsigned long index,
                                                         tsr::RefCounterPtr<LocMultiPosMember>& member) {
   member = new LocDropMultiPosMember(layer, index, m_warnings.Get());
 }
 
 LocDrop::LocDrop(LocLayer& layer, LocWarningList* warnings)
-    : impl::LocDropFactoryHolder(warnings), LocMultiPosObject(layer, warnings, *factory) {}
+    : LocMultiPosFactoryHolder(warnings), LocMultiPosObject(layer, warnings, *factory) {}
 
 LocDrop::~LocDrop() = default;
 

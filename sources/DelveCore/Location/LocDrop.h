@@ -1,9 +1,9 @@
 #pragma once
 
 #include <DelveCore/Location/LocCompositeImage.h>
+#include <DelveCore/Location/LocMultiPosFactoryHolder.h>
 #include <DelveCore/Location/LocMultiPosObject.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,16 +66,10 @@ private:
   tsr::RefCounterPtr<LocWarningList> m_warnings;
 };
 
-namespace impl {
-struct LocDropFactoryHolder {
-  explicit LocDropFactoryHolder(LocWarningList* warnings);
-  std::unique_ptr<LocDropMultiPosMemberFactory> factory;
-};
-} // namespace impl
-
 // The place where drag objects of one family are put. Its family is its
 // whole group word.
-class LocDrop : private impl::LocDropFactoryHolder, public LocMultiPosObject {
+class LocDrop : private impl::LocMultiPosFactoryHolder<LocDropMultiPosMemberFactory>,
+                public LocMultiPosObject {
 public:
   LocDrop(LocLayer& layer, LocWarningList* warnings);
   ~LocDrop() override;

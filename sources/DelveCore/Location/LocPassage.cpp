@@ -10,8 +10,6 @@
 #include <Tessera/Data/TextResource.h>
 #include <Tessera/Data/TextResourceLoader.h>
 #include <Tessera/Game/Objects/TParticleEmitter.h>
-#include <Tessera/Game/TObjectList.h>
-#include <Tessera/Nucleus/Exception.h>
 
 #include <algorithm>
 
@@ -239,13 +237,7 @@ void LocPassage::InitializeRendering(LocationInfoScreen& screen) {
   if (m_closedImage != m_openImage)
     m_closedImage->InitializeRendering(screen, pivot);
 
-  tsr::RefCounterPtr<tsr::TObjectList> extras;
-  screen.GetExtraObjects(e_ExtraObjectSet_Default, extras);
-  tsr::RefCounterPtr<tsr::TParticleEmitter> active;
-  if (!extras)
-    throw tsr::Exception(L"The location screen has no extra objects.");
-  extras->GetExistingObject(L"ActivePassage", active);
-  m_emitter = static_cast<tsr::TParticleEmitter*>(active->Clone());
+  m_emitter = screen.CloneExtraObject<tsr::TParticleEmitter>(L"ActivePassage");
 
   const LocImageMask* mask = m_openImage->GetMask();
   const tsr::RectT<float> reference = mask ? mask->GetPosition() : m_openImage->GetPosition();

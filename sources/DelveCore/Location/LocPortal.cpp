@@ -7,8 +7,6 @@
 #include <Tessera/Data/PlatformWildcard.h>
 #include <Tessera/Game/GameSound.h>
 #include <Tessera/Game/Objects/TParticleEmitter.h>
-#include <Tessera/Game/TObjectList.h>
-#include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Sound/SonoSoundEngine.h>
 
 namespace DelveCore {
@@ -71,13 +69,8 @@ void LocPortal::SetExisting(bool existing) {
 
 void LocPortal::InitializeRendering(LocationInfoScreen& screen) {
   LocObject::InitializeRendering(screen);
-  tsr::RefCounterPtr<tsr::TObjectList> extras;
-  screen.GetExtraObjects(e_ExtraObjectSet_Default, extras);
-  if (!extras)
-    throw tsr::Exception(L"The location screen has no extra objects.");
-  tsr::RefCounterPtr<tsr::TParticleEmitter> portal;
-  extras->GetExistingObject(L"GhostPortal_" + tsr::PlatformIdString(tsr::PlatformId()), portal);
-  m_emitter = static_cast<tsr::TParticleEmitter*>(portal->Clone());
+  m_emitter = screen.CloneExtraObject<tsr::TParticleEmitter>(L"GhostPortal_" +
+                                                             tsr::PlatformIdString(tsr::PlatformId()));
   tsr::ParticleEmitter& emitter = m_emitter->GetEmitter();
   emitter.Placement().SetPositionOrigin(tsr::RelPosOrigin()).SetPosition(GetCenter());
   emitter.SetEmitting(m_existing);

@@ -7,11 +7,8 @@
 
 namespace DelveCore {
 
-impl::LocSearchFactoryHolder::LocSearchFactoryHolder(LocWarningList* warnings)
-    : factory(new LocMultiPosMemberImplFactory(true, nullptr, warnings)) {}
-
 LocSearch::LocSearch(LocLayer& layer, LocWarningList* warnings)
-    : impl::LocSearchFactoryHolder(warnings), LocMultiPosObject(layer, warnings, *factory),
+    : LocMultiPosFactoryHolder(true, nullptr, warnings), LocMultiPosObject(layer, warnings, *factory),
       m_activeSearch(*this) {
   SetClickSite(true);
 }

@@ -1,23 +1,15 @@
 #pragma once
 
 #include <DelveCore/Location/LocActiveSearchImpl.h>
+#include <DelveCore/Location/LocMultiPosFactoryHolder.h>
 #include <DelveCore/Location/LocMultiPosObject.h>
 #include <DelveCore/Location/LocObjectWithText.h>
 
-#include <memory>
-
 namespace DelveCore {
 
-namespace impl {
-// Holds the member factory so that it outlives the object's positions.
-struct LocSearchFactoryHolder {
-  explicit LocSearchFactoryHolder(LocWarningList* warnings);
-  std::unique_ptr<LocMultiPosMemberImplFactory> factory;
-};
-} // namespace impl
-
 // A hidden object: found only while a task has activated it and no cover lies over it.
-class LocSearch : private impl::LocSearchFactoryHolder, public LocMultiPosObject {
+class LocSearch : private impl::LocMultiPosFactoryHolder<LocMultiPosMemberImplFactory>,
+                  public LocMultiPosObject {
 public:
   LocSearch(LocLayer& layer, LocWarningList* warnings);
   ~LocSearch() override;

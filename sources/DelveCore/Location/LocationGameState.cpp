@@ -5,6 +5,7 @@
 #include <DelveCore/Location/LocObjectOperation.h>
 #include <DelveCore/Location/Location.h>
 #include <DelveCore/Location/LocationParticles.h>
+#include <DelveCore/Location/SettingsChildren.h>
 
 #include <Tessera/Config/SettingsNode.h>
 #include <Tessera/Config/XmlFactory.h>
@@ -25,31 +26,25 @@ LevelStates ReadLevelStates(const tsr::SettingsNode& node) {
   tsr::RefCounterPtr<tsr::SettingsNode> levels;
   if (!node.GetChild(L"LevelStates", false, levels))
     return states;
-  tsr::RefCounterPtr<tsr::SettingsNodeEnumerator> children;
-  levels->EnumChildren(children);
-  tsr::RefCounterPtr<tsr::SettingsNode> child;
-  while (children->Next(child)) {
-    if (child->GetName() != L"Level")
-      continue;
+  ForEachChild(*levels, [&](const tsr::SettingsNode& child) {
+    if (child.GetName() != L"Level")
+      return;
     tsr::RefCounterPtr<LevelGameState> state = new LevelGameState;
-    state->Load(*child);
-    states[child->GetExistingString(L"LevelName")] = state;
-  }
+    state->Load(child);
+    states[child.GetExistingString(L"LevelName")] = state;
+  });
   return states;
 }
 
 // Saved states of objects the location no longer has are dropped.
 void WarnUnknownObjects(const tsr::SettingsNode& objects, const std::set<std::wstring>& known,
                         const std::wstring& location) {
-  tsr::RefCounterPtr<tsr::SettingsNodeEnumerator> children;
-  objects.EnumChildren(children);
-  tsr::RefCounterPtr<tsr::SettingsNode> child;
-  while (children->Next(child)) {
-    if (!known.count(child->GetName()))
+  ForEachChild(objects, [&](const tsr::SettingsNode& child) {
+    if (!known.count(child.GetName()))
       tsr::LogStream(tsr::e_LogRecord_Warning)
-          << L"Location '" << location << L"': saved state of unknown object '" << child->GetName()
+          << L"Location '" << location << L"': saved state of unknown object '" << child.GetName()
           << L"' dropped." << std::endl;
-  }
+  });
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 
 #include <Tessera/Game/TObjectList.h>
 
+#include <string>
+#include <vector>
+
 namespace tsr {
 class TObjectList;
 }
@@ -29,6 +32,11 @@ public:
       : ParallaxScreen(withParallax, context, progress, settings) {}
 
   virtual void GetExtraObjects(e_ExtraObjectSet set, tsr::RefCounterPtr<tsr::TObjectList>& objects) const = 0;
+  // The extra objects of the type whose names begin with the prefix, in list order.
+  template <class Object>
+  std::vector<tsr::RefCounterPtr<Object>> FindExtraObjects(const std::wstring& prefix) const;
+  // A copy of the named extra object; throws without extra objects or without that object.
+  template <class Object> tsr::RefCounterPtr<Object> CloneExtraObject(const std::wstring& name) const;
   virtual LocEffectList& Effects() = 0;
   // Each leaves effect null when it starts none.
   virtual void StartVanishEffect(LocObject& object, tsr::RefCounterPtr<LocEffect>& effect) = 0;
@@ -45,5 +53,32 @@ public:
 private:
   bool m_locationLoopRunning = false;
 };
+
+template <class Object>
+std::vector<tsr::RefCounterPtr<Object>>
+LocationInfoScreen::FindExtraObjects(const std::wstring& prefix) const {
+  std::vector<tsr::RefCounterPtr<Object>> found;
+  tsr::RefCounterPtr<tsr::TObjectList> extras;
+  GetExtraObjects(e_ExtraObjectSet_Default, extras);
+  if (!extras)
+    return found;
+  for (const tsr::RefCounterPtr<tsr::TObject>& object : extras->GetObjectVector()) {
+    auto* typed = dynamic_cast<Object*>(object.Get());
+    if (typed && object->GetObjectName().compare(0, prefix.size(), prefix) == 0)
+      found.emplace_back(typed);
+  }
+  return found;
+}
+
+template <class Object>
+tsr::RefCounterPtr<Object> LocationInfoScreen::CloneExtraObject(const std::wstring& name) const {
+  tsr::RefCounterPtr<tsr::TObjectList> extras;
+  GetExtraObjects(e_ExtraObjectSet_Default, extras);
+  if (!extras)
+    throw tsr::Exception(L"The location screen has no extra objects.");
+  tsr::RefCounterPtr<Object> pattern;
+  extras->GetExistingObject(name, pattern);
+  return static_cast<Object*>(pattern->Clone());
+}
 
 } // namespace DelveCore

@@ -2,6 +2,7 @@
 
 #include <DelveCore/Location/LocLayer.h>
 #include <DelveCore/Location/Location.h>
+#include <DelveCore/Location/SettingsChildren.h>
 
 #include <Tessera/Config/SettingsNode.h>
 #include <Tessera/Config/XmlNode.h>
@@ -35,16 +36,13 @@ LocationParticles::~LocationParticles() {
 
 void LocationParticles::LoadSettings(const tsr::SettingsNode& node) {
   Samples samples;
-  tsr::RefCounterPtr<tsr::SettingsNodeEnumerator> children;
-  node.EnumChildren(children);
-  tsr::RefCounterPtr<tsr::SettingsNode> child;
-  while (children->Next(child)) {
-    if (child->GetName() != L"ParticleSample")
-      continue;
+  ForEachChild(node, [&](const tsr::SettingsNode& child) {
+    if (child.GetName() != L"ParticleSample")
+      return;
     tsr::RefCounterPtr<LocParticleSample> sample = new LocParticleSample(m_location);
-    sample->LoadSettings(*child);
+    sample->LoadSettings(child);
     samples.push_back(sample);
-  }
+  });
   m_samples = samples;
 }
 
@@ -107,21 +105,25 @@ LocParticleEffect& LocationParticles::StartEffect(LocParticleSample& sample) {
   return *effect;
 }
 
+template <class Match> void LocationParticles::StartMatching(Match match) {
+  const Samples samples = m_samples;
+  for (const tsr::RefCounterPtr<LocParticleSample>& sample : samples) {
+    if (!match(*sample))
+      continue;
+    try {
+      StartEffect(*sample);
+    } catch (const tsr::Exception& e) {
+      LogStartFailure(sample->GetName(), e);
+    }
+  }
+}
+
 void LocationParticles::StartEffect(const std::wstring& name) {
   if (!m_screen) {
     m_pending.push_back(name);
     return;
   }
-  const Samples samples = m_samples;
-  for (const tsr::RefCounterPtr<LocParticleSample>& sample : samples) {
-    if (sample->GetName() != name)
-      continue;
-    try {
-      StartEffect(*sample);
-    } catch (const tsr::Exception& e) {
-      LogStartFailure(name, e);
-    }
-  }
+  StartMatching([&](const LocParticleSample& sample) { return sample.GetName() == name; });
 }
 
 void LocationParticles::StopEffect(const std::wstring& name) {
@@ -134,16 +136,7 @@ void LocationParticles::StopEffect(const std::wstring& name) {
 void LocationParticles::StartEffects(e_ParticleEffectStartCondition condition) {
   if (condition == e_ParticleEffectStartCondition_Auto)
     m_autoEffectsStarted = true;
-  const Samples samples = m_samples;
-  for (const tsr::RefCounterPtr<LocParticleSample>& sample : samples) {
-    if (sample->GetStartCondition() != condition)
-      continue;
-    try {
-      StartEffect(*sample);
-    } catch (const tsr::Exception& e) {
-      LogStartFailure(sample->GetName(), e);
-    }
-  }
+  StartMatching([=](const LocParticleSample& sample) { return sample.GetStartCondition() == condition; });
 }
 
 void LocationParticles::StartAllEffects() {

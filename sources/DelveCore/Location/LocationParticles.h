@@ -72,6 +72,8 @@ public:
 
 private:
   void StartPending();
+  // Starts every sample that matches; a failure is logged and the rest still start.
+  template <class Match> void StartMatching(Match match);
 
   Location& m_location;
   tsr::ScreenRefCounterPtr<LocationInfoScreen> m_screen;

@@ -1,5 +1,7 @@
 #include <DelveCore/Location/LocationTree.h>
 
+#include <DelveCore/Location/SettingsChildren.h>
+
 #include <Tessera/Config/SettingsNode.h>
 #include <Tessera/Config/XmlNode.h>
 #include <Tessera/Data/ResourceLoader.h>
@@ -21,18 +23,15 @@ std::wstring RequiredText(const tsr::SettingsNode& node, const wchar_t* key) {
 }
 
 void LoadEntries(const tsr::SettingsNode& node, LocationTree::Entries& entries) {
-  tsr::RefCounterPtr<tsr::SettingsNodeEnumerator> children;
-  node.EnumChildren(children);
-  tsr::RefCounterPtr<tsr::SettingsNode> child;
-  while (children->Next(child)) {
-    if (child->GetName() != L"Location")
-      continue;
+  ForEachChild(node, [&](const tsr::SettingsNode& child) {
+    if (child.GetName() != L"Location")
+      return;
     tsr::RefCounterPtr<LocationTreeEntry> entry = new LocationTreeEntry;
-    entry->name = RequiredText(*child, L"Name");
-    entry->source = RequiredText(*child, L"Source");
-    LoadEntries(*child, entry->children);
+    entry->name = RequiredText(child, L"Name");
+    entry->source = RequiredText(child, L"Source");
+    LoadEntries(child, entry->children);
     entries.push_back(entry);
-  }
+  });
 }
 
 void AddNames(const LocationTree::Entries& entries, std::vector<std::wstring>& names) {

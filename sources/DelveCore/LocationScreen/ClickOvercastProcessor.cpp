@@ -1,27 +1,19 @@
 #include <DelveCore/LocationScreen/ClickOvercastProcessor.h>
 
 #include <DelveCore/Location/LocationInfoScreen.h>
+#include <DelveCore/Location/RandomRange.h>
 
 #include <Tessera/Config/SettingsNode.h>
 #include <Tessera/Config/SettingsResourceLoader.h>
 #include <Tessera/Game/Objects/TSonoSound.h>
 #include <Tessera/Graphics/Rect.h>
 #include <Tessera/Nucleus/DebugLog.h>
-#include <Tessera/Nucleus/GameRandom.h>
 #include <Tessera/Window/Window.h>
 
 #include <algorithm>
 #include <cmath>
 
 namespace DelveCore {
-
-namespace {
-
-float Random() {
-  return static_cast<float>(tsr::GameRandom::Uniform());
-}
-
-} // namespace
 
 ClickOvercastProcessor::ClickOvercastProcessor(LocationInfoScreen& screen) : m_screen(screen) {
   m_screen.GetMouseInput().AddSink(*this);
@@ -100,13 +92,13 @@ void ClickOvercastProcessor::StartPause() {
   const tsr::PointT<int> pointer = m_screen.GetWindow().GetMouseInput().GetMousePosition();
   m_centre = tsr::PointT<float>(static_cast<float>(pointer.x), static_cast<float>(pointer.y));
 
-  const float pause = m_minPause + Random() * (m_maxPause - m_minPause);
+  const float pause = RandomBetween(m_minPause, m_maxPause);
   m_rotationSpeed = 900.0f / pause;
-  if (Random() > 0.5f)
+  if (RandomUnit() > 0.5f)
     m_rotationSpeed = -m_rotationSpeed;
-  m_spiralSpeed = m_spiralMinSpeed + Random() * (m_spiralMaxSpeed - m_spiralMinSpeed);
+  m_spiralSpeed = RandomBetween(m_spiralMinSpeed, m_spiralMaxSpeed);
   const float travelMin = std::max(m_spiralSpeed, m_travelMinSpeed);
-  const float travel = (travelMin + Random() * (m_travelMaxSpeed - travelMin)) * pause;
+  const float travel = RandomBetween(travelMin, m_travelMaxSpeed) * pause;
 
   // The centre drifts to a point about the travel length away that keeps
   // the spiral's final circle inside the window.
@@ -117,7 +109,7 @@ void ClickOvercastProcessor::StartPause() {
   const tsr::RectT<float> inner(std::max(m_centre.x - travel, margin), std::max(m_centre.y - travel, margin),
                                 std::min(m_centre.x + travel, width - margin),
                                 std::min(m_centre.y + travel, height - margin));
-  const float r = Random();
+  const float r = RandomUnit();
   tsr::PointT<float> target(width * 0.5f, height * 0.5f);
   if (inner.left <= inner.right && inner.top <= inner.bottom) {
     target.x = inner.left + r * (inner.right - inner.left);

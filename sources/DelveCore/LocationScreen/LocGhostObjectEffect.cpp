@@ -1,6 +1,7 @@
 #include <DelveCore/Location/LocGhostEffectAttribute.h>
 #include <DelveCore/Location/LocGraphic.h>
 #include <DelveCore/Location/LocObject.h>
+#include <DelveCore/Location/RandomRange.h>
 #include <DelveCore/LocationScreen/LocGhostEffectDefaultSettings.h>
 #include <DelveCore/LocationScreen/LocGhostObjectEffect.h>
 
@@ -8,14 +9,6 @@
 #include <Tessera/Nucleus/GameRandom.h>
 
 namespace DelveCore {
-
-namespace {
-
-float Between(float low, float high) {
-  return low + static_cast<float>(tsr::GameRandom::Uniform()) * (high - low);
-}
-
-} // namespace
 
 LocGhostColorEffect::LocGhostColorEffect(LocObject& object, const LocGhostEffectDefaultSettings& defaults)
     : m_object(&object), m_defaults(defaults) {
@@ -86,8 +79,8 @@ void LocGhostOscillateEffect::ResetParams() {
       image->SetRotationAngle(0.0f);
     return;
   }
-  m_span = Between(m_defaults.spanMin, m_defaults.spanMax);
-  m_speed = Between(m_defaults.speedMin, m_defaults.speedMax);
+  m_span = RandomBetween(m_defaults.spanMin, m_defaults.spanMax);
+  m_speed = RandomBetween(m_defaults.speedMin, m_defaults.speedMax);
 }
 
 void LocGhostOscillateEffect::CalcScene(float dt) {

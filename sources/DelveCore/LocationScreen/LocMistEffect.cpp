@@ -1,11 +1,11 @@
 #include <DelveCore/Location/Location.h>
 #include <DelveCore/Location/LocationInfoScreen.h>
+#include <DelveCore/Location/RandomRange.h>
 #include <DelveCore/LocationScreen/LocMistEffect.h>
 
 #include <Tessera/Config/SettingsNode.h>
 #include <Tessera/Config/SettingsResourceLoader.h>
 #include <Tessera/Game/Objects/TImage.h>
-#include <Tessera/Game/TObjectList.h>
 #include <Tessera/Graphics/Sprite.h>
 #include <Tessera/Graphics/SpriteAnimator.h>
 #include <Tessera/Nucleus/GameRandom.h>
@@ -15,28 +15,11 @@
 
 namespace DelveCore {
 
-namespace {
-
-float Random() {
-  return static_cast<float>(tsr::GameRandom::Uniform());
-}
-
-bool StartsWith(const std::wstring& text, const wchar_t* prefix) {
-  return text.compare(0, std::wcslen(prefix), prefix) == 0;
-}
-
-} // namespace
-
 LocMistEffect::LocMistEffect(Location& location) : m_screen(location.GetScreen()) {
   if (m_screen) {
-    tsr::RefCounterPtr<tsr::TObjectList> extras;
-    m_screen->GetExtraObjects(e_ExtraObjectSet_Default, extras);
-    if (extras) {
-      for (const tsr::RefCounterPtr<tsr::TObject>& object : extras->GetObjectVector()) {
-        auto* image = dynamic_cast<tsr::TImage*>(object.Get());
-        if (image && image->GetSprite() && StartsWith(object->GetObjectName(), L"Mist"))
-          m_templates.emplace_back(image);
-      }
+    for (const tsr::RefCounterPtr<tsr::TImage>& image : m_screen->FindExtraObjects<tsr::TImage>(L"Mist")) {
+      if (image->GetSprite())
+        m_templates.push_back(image);
     }
   }
   ReadSettings();
@@ -94,20 +77,20 @@ LocMistEffect::Cloud LocMistEffect::NewCloud(int level, bool initial) const {
   cloud.image->SetEnabled(true);
   tsr::Sprite& sprite = *cloud.image->GetSprite();
   sprite.Placement().SetPositionOrigin(tsr::RelPosOrigin());
-  const float scale = scaleMin + Random() * (scaleMax - scaleMin);
+  const float scale = RandomBetween(scaleMin, scaleMax);
   sprite.SetScaling(scale, scale);
-  sprite.SetAlpha(alphaMin + Random() * (alphaMax - alphaMin));
+  sprite.SetAlpha(RandomBetween(alphaMin, alphaMax));
   const float w = static_cast<float>(sprite.GetWidth()) * scale;
   const float h = static_cast<float>(sprite.GetHeight()) * scale;
   const float top = world.top - 0.5f * h;
-  const float y = top + Random() * ((world.bottom - 0.5f * h) - top);
-  float x = (world.left - w) + Random() * (world.right - (world.left - w));
+  const float y = RandomBetween(top, world.bottom - 0.5f * h);
+  float x = RandomBetween(world.left - w, world.right);
   if (!initial)
     x = m_wind > 0 ? world.left - w : world.right;
   sprite.Placement().SetPosition(tsr::PointT<float>(x, y));
   const tsr::RectT<float> front = m_screen->GetParallaxCoord().GetWorldRect(m_screen->GetFrontLevel());
   const float frontWidth = front.right - front.left;
-  const float speed = flySpeedMin + Random() * (flySpeedMax - flySpeedMin);
+  const float speed = RandomBetween(flySpeedMin, flySpeedMax);
   cloud.speed = frontWidth > 0 ? speed * (world.right - world.left) / frontWidth : speed;
   return cloud;
 }

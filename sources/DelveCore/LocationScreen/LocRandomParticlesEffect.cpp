@@ -1,21 +1,14 @@
 #include <DelveCore/Location/LocationInfoScreen.h>
+#include <DelveCore/Location/RandomRange.h>
 #include <DelveCore/LocationScreen/LocRandomParticlesEffect.h>
 
 #include <Tessera/Config/SettingsNode.h>
 #include <Tessera/Game/Objects/TParticleEmitter.h>
-#include <Tessera/Game/TObjectList.h>
-#include <Tessera/Nucleus/GameRandom.h>
 #include <Tessera/Particles/ParticleEmitter.h>
-
-#include <cstring>
 
 namespace DelveCore {
 
 namespace {
-
-float Random() {
-  return static_cast<float>(tsr::GameRandom::Uniform());
-}
 
 float Width(const tsr::RectT<float>& r) {
   return r.right - r.left;
@@ -36,20 +29,14 @@ private:
 
 LocRandomParticlesEffect::LocRandomParticlesEffect(LocationInfoScreen& screen)
     : m_screen(&screen), m_levels(static_cast<std::size_t>(screen.GetFrontLevel() + 1)) {
-  tsr::RefCounterPtr<tsr::TObjectList> extras;
-  screen.GetExtraObjects(e_ExtraObjectSet_Default, extras);
-  if (!extras)
-    return;
-  for (const tsr::RefCounterPtr<tsr::TObject>& object : extras->GetObjectVector()) {
-    auto* emitter = dynamic_cast<tsr::TParticleEmitter*>(object.Get());
-    if (!emitter || object->GetObjectName().compare(0, std::wcslen(L"GhostWorld"), L"GhostWorld") != 0)
-      continue;
+  for (const tsr::RefCounterPtr<tsr::TParticleEmitter>& emitter :
+       screen.FindExtraObjects<tsr::TParticleEmitter>(L"GhostWorld")) {
     emitter->SetEnabled(false);
     FactoryInfo factory;
     factory.pattern = emitter;
     factory.startPeriodMin = emitter->GetObjectNode().Get<float>(L"StartPeriodMin", factory.startPeriodMin);
     factory.startPeriodMax = emitter->GetObjectNode().Get<float>(L"StartPeriodMax", factory.startPeriodMax);
-    factory.period = factory.startPeriodMin + Random() * (factory.startPeriodMax - factory.startPeriodMin);
+    factory.period = RandomBetween(factory.startPeriodMin, factory.startPeriodMax);
     factory.elapsed = factory.startPeriodMin;
     m_factories.push_back(factory);
   }
@@ -78,7 +65,7 @@ void LocRandomParticlesEffect::CreateEmitter(FactoryInfo& factory) {
   float total = 0;
   for (int level = first; level <= front; ++level)
     total += Width(coord.GetWorldRect(level));
-  float q = Random() * total;
+  float q = RandomUnit() * total;
   int chosen = front;
   for (int level = first; level <= front; ++level) {
     q -= Width(coord.GetWorldRect(level));
@@ -92,14 +79,13 @@ void LocRandomParticlesEffect::CreateEmitter(FactoryInfo& factory) {
   factory.elapsed = 0;
   const float k =
       Width(world) > 0 ? static_cast<float>(candidates) * coord.GetStandardSize().x / Width(world) : 1.0f;
-  factory.period =
-      (factory.startPeriodMin + Random() * (factory.startPeriodMax - factory.startPeriodMin)) * k;
+  factory.period = RandomBetween(factory.startPeriodMin, factory.startPeriodMax) * k;
 
   const tsr::RefCounterPtr<tsr::TParticleEmitter> clone =
       static_cast<tsr::TParticleEmitter*>(factory.pattern->Clone());
   clone->SetEnabled(true);
-  const float y = world.top + Random() * (world.bottom - world.top);
-  const float x = world.left + Random() * Width(world);
+  const float y = RandomBetween(world.top, world.bottom);
+  const float x = RandomBetween(world.left, world.right);
   clone->GetEmitter()
       .Placement()
       .SetPositionOrigin(tsr::RelPosOrigin())

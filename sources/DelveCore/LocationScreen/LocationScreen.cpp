@@ -395,12 +395,8 @@ void LocationScreen::RenderLocation(e_RenderZOrder pass) {
     if (!effects && !layer.HasRenderSinks(pass, true) &&
         (pass != e_RenderZOrder_Layer || !layer.HasRenderSinks(e_RenderZOrder_LevelTop, true)))
       continue;
-    const tsr::WorldProjection* projection = &GetLevelProjection(level);
-    if (pass <= e_RenderZOrder_LocationTop)
-      for (const tsr::RefCounterPtr<LocationScreenPlugin>& plugin : m_plugins)
-        if (const tsr::WorldProjection* own = plugin->GetLevelProjection(*this, level))
-          projection = own;
-    const tsr::RefCounterPtr<tsr::WorldProjection> previous = renderer.SetWorldProjection(projection);
+    const tsr::RefCounterPtr<tsr::WorldProjection> previous =
+        renderer.SetWorldProjection(PassProjection(pass, level));
     layer.SignalRenderScene(pass, true);
     m_effects->Render(pass, level);
     if (pass == e_RenderZOrder_Layer) {
@@ -411,6 +407,15 @@ void LocationScreen::RenderLocation(e_RenderZOrder pass) {
   }
 }
 
+const tsr::WorldProjection* LocationScreen::PassProjection(e_RenderZOrder pass, int level) {
+  const tsr::WorldProjection* projection = &GetLevelProjection(level);
+  if (pass <= e_RenderZOrder_LocationTop)
+    for (const tsr::RefCounterPtr<LocationScreenPlugin>& plugin : m_plugins)
+      if (const tsr::WorldProjection* own = plugin->GetLevelProjection(*this, level))
+        projection = own;
+  return projection;
+}
+
 void LocationScreen::RenderRootLayer(e_RenderZOrder pass) {
   const bool shades = pass == e_RenderZOrder_LocationTop &&
                       std::any_of(std::begin(m_shades), std::end(m_shades),
@@ -418,13 +423,8 @@ void LocationScreen::RenderRootLayer(e_RenderZOrder pass) {
   if (!shades && !m_location->GetRootLayer().HasRenderSinks(pass, false))
     return;
   tsr::Renderer& renderer = GetRenderer();
-  const int front = GetFrontLevel();
-  const tsr::WorldProjection* projection = &GetLevelProjection(front);
-  if (pass <= e_RenderZOrder_LocationTop)
-    for (const tsr::RefCounterPtr<LocationScreenPlugin>& plugin : m_plugins)
-      if (const tsr::WorldProjection* own = plugin->GetLevelProjection(*this, front))
-        projection = own;
-  const tsr::RefCounterPtr<tsr::WorldProjection> previous = renderer.SetWorldProjection(projection);
+  const tsr::RefCounterPtr<tsr::WorldProjection> previous =
+      renderer.SetWorldProjection(PassProjection(pass, GetFrontLevel()));
   // A location without folders is its own level: RenderLocation signalled the root already.
   const Location::Folders& folders = m_location->GetParallaxFolders();
   LocLayer& root = m_location->GetRootLayer();

@@ -150,6 +150,8 @@ private:
   void ApplyMode(const std::wstring& mode, bool on, bool recreate);
   void RenderLocation(e_RenderZOrder pass);
   void RenderRootLayer(e_RenderZOrder pass);
+  // The level's projection in the pass; up to the location-top pass a plugin may give its own.
+  const tsr::WorldProjection* PassProjection(e_RenderZOrder pass, int level);
   void SendAudioEvent(const std::wstring& name, int flags);
   void CalcEnvironmentSound(float dt);
   bool IsPlayBlocked() const { return m_gameState && m_gameState->IsGamePlayBlocked(); }

@@ -81,11 +81,8 @@ void LocationScreen::FollowTouchWithFlashlight(const tsr::MouseHitTestInfo& info
 
 void LocationScreen::OnTouchesEnded(tsr::TouchInput& input, const tsr::TouchInfoList& touches) {
   LocationInfoScreen::OnTouchesEnded(input, touches);
-  for (const tsr::TouchInfo& touch : touches)
-    if (touch.GetTouchPhase() == tsr::e_TouchPhase_Ended) {
-      OnRelease(touch.GetHitTestInfo().GetMousePosition(), touch.GetHitTestInfo().GetZPosition());
-      return;
-    }
+  if (const tsr::TouchInfo* ended = tsr::FirstTouchInPhase(touches, tsr::e_TouchPhase_Ended))
+    OnRelease(ended->GetHitTestInfo().GetMousePosition(), ended->GetHitTestInfo().GetZPosition());
 }
 
 void LocationScreen::OnAccelerate(tsr::AccelerometerInput& /*input*/, const tsr::AccelerationData& data) {
