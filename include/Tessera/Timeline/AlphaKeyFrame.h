@@ -15,6 +15,7 @@ public:
   static void Write(CapableGraphic& graphic, const float& value);
 };
 
+extern template class TypedValueKeyFrameT<AlphaKeyFrame, float>;
 extern template class GraphicKeyFrameT<AlphaKeyFrame, float>;
 
 } // namespace tsr

@@ -16,6 +16,7 @@ public:
   static void Write(CapableGraphic& graphic, const PointT<float>& value);
 };
 
+extern template class TypedValueKeyFrameT<PositionKeyFrame, PointT<float>>;
 extern template class GraphicKeyFrameT<PositionKeyFrame, PointT<float>>;
 
 } // namespace tsr

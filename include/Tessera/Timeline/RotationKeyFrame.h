@@ -15,6 +15,7 @@ public:
   static void Write(CapableGraphic& graphic, const float& value);
 };
 
+extern template class TypedValueKeyFrameT<RotationKeyFrame, float>;
 extern template class GraphicKeyFrameT<RotationKeyFrame, float>;
 
 } // namespace tsr

@@ -16,6 +16,7 @@ public:
   static void Write(CapableGraphic& graphic, const PointT<float>& value);
 };
 
+extern template class TypedValueKeyFrameT<ScaleKeyFrame, PointT<float>>;
 extern template class GraphicKeyFrameT<ScaleKeyFrame, PointT<float>>;
 
 } // namespace tsr

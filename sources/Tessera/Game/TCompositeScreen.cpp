@@ -4,23 +4,12 @@ namespace tsr {
 
 TCompositeScreen::TCompositeScreen(GameContext& context, ProgressInfo progress,
                                    const TScreenSettings& settings)
-    : TScreen(context, progress, settings), m_screens(new ScreenList(*this)) {}
+    : ScreenListOwnerT({}, context, progress, settings) {}
 
 TCompositeScreen::TCompositeScreen(GameContext& context, ProgressInfo progress,
                                    const TScreenSettings& settings,
                                    const std::vector<ScreenRefCounterPtr<Screen>>& screens)
-    : TScreen(context, progress, settings), m_screens(new ScreenList(*this, screens)) {}
-
-TCompositeScreen::~TCompositeScreen() {
-  // The list refers to its owner: it lets go of its members first.
-  m_screens->Clear();
-  m_screens = nullptr;
-}
-
-void TCompositeScreen::SetActive(bool active) {
-  m_screens->SetActive(active);
-  TScreen::SetActive(active);
-}
+    : ScreenListOwnerT(screens, context, progress, settings) {}
 
 void TCompositeScreen::Recreate(ProgressInfo progress) {
   const RefCounterPtr<TCompositeScreen> replacement =
@@ -29,21 +18,8 @@ void TCompositeScreen::Recreate(ProgressInfo progress) {
 }
 
 void TCompositeScreen::CalcScene() {
-  m_screens->CalcScene();
+  GetScreens().CalcScene();
   TScreen::CalcScene();
-}
-
-void TCompositeScreen::RenderOffscreen() {
-  m_screens->RenderOffscreen();
-}
-
-void TCompositeScreen::RenderScene() {
-  m_screens->RenderScene();
-  TScreen::RenderScene();
-}
-
-void TCompositeScreen::OnCustomMessage(const std::wstring& message) {
-  m_screens->SendCustomMessage(message);
 }
 
 } // namespace tsr

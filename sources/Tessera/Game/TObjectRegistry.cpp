@@ -19,6 +19,7 @@
 #include <Tessera/Game/Objects/TText.h>
 #include <Tessera/Game/Objects/TTiledImage.h>
 #include <Tessera/Game/Objects/TVideo.h>
+#include <Tessera/Game/TObjectTypeFactory.h>
 #include <Tessera/Nucleus/CharConv.h>
 
 #include <algorithm>
@@ -50,24 +51,24 @@ TSR_DEFINE_SINGLETON_INSTANCE(TObjectRegistry)
 TObjectRegistry::TObjectRegistry() {
   // The built-in types, in the order of their lookup.
   RegisterFactory(new impl::TPanelFactory);
-  RegisterFactory(new impl::TScrollPanelFactory);
+  RegisterFactory(new impl::TObjectTypeFactoryT<TScrollPanel>(c_TObjectTypeTScrollPanel));
   RegisterFactory(new impl::TImageFactory);
-  RegisterFactory(new impl::TPackedImageFactory);
-  RegisterFactory(new impl::TTiledImageFactory);
-  RegisterFactory(new impl::TSpriteAniFactory);
-  RegisterFactory(new impl::TParticleEmitterFactory);
-  RegisterFactory(new impl::TTextFactory);
-  RegisterFactory(new impl::TFlyingTextFactory);
-  RegisterFactory(new impl::TMessageFactory);
-  RegisterFactory(new impl::TCursorFactory);
-  RegisterFactory(new impl::TSonoSoundFactory);
-  RegisterFactory(new impl::TSonoMusicFactory);
-  RegisterFactory(new impl::TButtonFactory);
-  RegisterFactory(new impl::TCheckBoxFactory);
-  RegisterFactory(new impl::TSliderFactory);
-  RegisterFactory(new impl::TEditFactory);
-  RegisterFactory(new impl::TVideoFactory);
-  RegisterFactory(new impl::TFlashFactory);
+  RegisterFactory(new impl::TObjectTypeFactoryT<TPackedImage>(c_TObjectTypeTPackedImage));
+  RegisterFactory(new impl::TObjectTypeFactoryT<TTiledImage>(c_TObjectTypeTTiledImage));
+  RegisterFactory(new impl::TObjectTypeFactoryT<TSpriteAni>(c_TObjectTypeTSpriteAni));
+  RegisterFactory(new impl::TObjectTypeFactoryT<TParticleEmitter>(c_TObjectTypeTParticleEmitter));
+  RegisterFactory(new impl::TObjectTypeFactoryT<TText>(c_TObjectTypeTText));
+  RegisterFactory(new impl::TObjectTypeFactoryT<TFlyingText>(c_TObjectTypeTFlyingText));
+  RegisterFactory(new impl::TObjectTypeFactoryT<TMessage>(c_TObjectTypeTMessage));
+  RegisterFactory(new impl::TObjectTypeFactoryT<TCursor>(c_TObjectTypeTCursor));
+  RegisterFactory(new impl::TObjectTypeFactoryT<TSonoSound>(c_TObjectTypeTSonoSound));
+  RegisterFactory(new impl::TObjectTypeFactoryT<TSonoMusic>(c_TObjectTypeTSonoMusic));
+  RegisterFactory(new impl::TObjectTypeFactoryT<TButton>(c_TObjectTypeTButton));
+  RegisterFactory(new impl::TObjectTypeFactoryT<TCheckBox>(c_TObjectTypeTCheckBox));
+  RegisterFactory(new impl::TObjectTypeFactoryT<TSlider>(c_TObjectTypeTSlider));
+  RegisterFactory(new impl::TObjectTypeFactoryT<TEdit>(c_TObjectTypeTEdit));
+  RegisterFactory(new impl::TObjectTypeFactoryT<TVideo>(c_TObjectTypeTVideo));
+  RegisterFactory(new impl::TObjectTypeFactoryT<TFlash>(c_TObjectTypeTFlash));
 }
 
 TObjectRegistry::~TObjectRegistry() {

@@ -1,5 +1,3 @@
-#include <Tessera/Config/SettingsNode.h>
-#include <Tessera/Config/XmlNode.h>
 #include <Tessera/Graphics/Graphic.h>
 #include <Tessera/Timeline/AlphaKeyFrame.h>
 #include <Tessera/Timeline/GraphicKeyFrame.h>
@@ -30,14 +28,6 @@ void GraphicKeyFrameT<Derived, T>::AnimateObject(float frame, const KeyFrame* pr
                                                  TimelineObject& object) const {
   if (CapableGraphic* graphic = GraphicOf(object))
     Derived::Write(*graphic, ValueKeyFrameT<T>::InterpolateValue(frame, prev, next));
-}
-
-template <class Derived, class T> void GraphicKeyFrameT<Derived, T>::SaveValue(XmlNode& node) const {
-  node.Set(Derived::c_XmlKey, this->m_value);
-}
-
-template <class Derived, class T> void GraphicKeyFrameT<Derived, T>::LoadValue(const SettingsNode& node) {
-  this->m_value = node.GetExisting<T>(Derived::c_XmlKey);
 }
 
 template class GraphicKeyFrameT<AlphaKeyFrame, float>;

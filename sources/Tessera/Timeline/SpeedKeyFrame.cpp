@@ -1,5 +1,3 @@
-#include <Tessera/Config/SettingsNode.h>
-#include <Tessera/Config/XmlNode.h>
 #include <Tessera/Timeline/SpeedKeyFrame.h>
 #include <Tessera/Timeline/TimelineSpeed.h>
 
@@ -15,14 +13,6 @@ void SpeedKeyFrame::AnimateObject(float frame, const KeyFrame* prev, const KeyFr
                                   TimelineObject& object) const {
   if (auto* speed = dynamic_cast<TimelineSpeed*>(&object))
     speed->SetSpeed(NeighborValue(frame, prev, next));
-}
-
-void SpeedKeyFrame::SaveValue(XmlNode& node) const {
-  node.Set(L"FrameTime", m_value);
-}
-
-void SpeedKeyFrame::LoadValue(const SettingsNode& node) {
-  m_value = node.GetExisting<float>(L"FrameTime");
 }
 
 void SpeedKeyFrame::CreateDefaultKeyFrames(TimelineObject& object,

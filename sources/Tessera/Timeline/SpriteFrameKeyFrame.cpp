@@ -1,5 +1,3 @@
-#include <Tessera/Config/SettingsNode.h>
-#include <Tessera/Config/XmlNode.h>
 #include <Tessera/Timeline/SpriteFrameKeyFrame.h>
 #include <Tessera/Timeline/TimelineSprite.h>
 
@@ -34,14 +32,6 @@ void SpriteFrameKeyFrame::AnimateObject(float frame, const KeyFrame* prev, const
     value = static_cast<float>((p ? p : n)->m_value);
   }
   sprite->SetSpriteFrame(value, rate);
-}
-
-void SpriteFrameKeyFrame::SaveValue(XmlNode& node) const {
-  node.Set(L"FrameIndex", m_value);
-}
-
-void SpriteFrameKeyFrame::LoadValue(const SettingsNode& node) {
-  m_value = node.GetExisting<int>(L"FrameIndex");
 }
 
 void SpriteFrameKeyFrame::CreateDefaultKeyFrames(TimelineObject& object,

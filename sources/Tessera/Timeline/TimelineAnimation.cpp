@@ -16,6 +16,14 @@ float FiniteOr(const SettingsNode& node, const wchar_t* key, float defaultValue)
   const float value = node.Get<float>(key, defaultValue);
   return std::isfinite(value) ? value : defaultValue;
 }
+
+// Gives each bound of a range where one is asked for.
+void CopyRange(float min, float max, float* minOut, float* maxOut) {
+  if (minOut)
+    *minOut = min;
+  if (maxOut)
+    *maxOut = max;
+}
 } // namespace
 
 TimelineAnimation::TimelineAnimation() : m_speed(new TimelineSpeed(1.0f)) {
@@ -62,10 +70,7 @@ void TimelineAnimation::SetWaitBeforeStart(float min, float max) {
 }
 
 void TimelineAnimation::GetWaitBeforeStart(float* min, float* max) const {
-  if (min)
-    *min = m_waitBeforeStartMin;
-  if (max)
-    *max = m_waitBeforeStartMax;
+  CopyRange(m_waitBeforeStartMin, m_waitBeforeStartMax, min, max);
 }
 
 void TimelineAnimation::SetWaitAfterPlay(float min, float max) {
@@ -74,10 +79,7 @@ void TimelineAnimation::SetWaitAfterPlay(float min, float max) {
 }
 
 void TimelineAnimation::GetWaitAfterPlay(float* min, float* max) const {
-  if (min)
-    *min = m_waitAfterPlayMin;
-  if (max)
-    *max = m_waitAfterPlayMax;
+  CopyRange(m_waitAfterPlayMin, m_waitAfterPlayMax, min, max);
 }
 
 void TimelineAnimation::SetFrameDisplayScale(float scale) {

@@ -4,6 +4,7 @@
 #include <Tessera/Game/CursorScreen.h>
 #include <Tessera/Game/Objects/TCursor.h>
 #include <Tessera/Game/ScreenRefCounterPtr.h>
+#include <Tessera/Game/TObjectTypeFactory.h>
 #include <Tessera/Graphics/Sprite.h>
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/RuntimeEnvironment.h>
@@ -53,7 +54,8 @@ protected:
   void TearDown() override {
     cursors = nullptr;
     tsr::TObjectRegistry::Instance().UnregisterFactory(L"TCursor");
-    tsr::TObjectRegistry::Instance().RegisterFactory(new tsr::impl::TCursorFactory);
+    tsr::TObjectRegistry::Instance().RegisterFactory(
+        new tsr::impl::TObjectTypeFactoryT<tsr::TCursor>(tsr::c_TObjectTypeTCursor));
     tsr::RuntimeEnvironment::Init(false, false);
     ObjectFixture::TearDown();
   }

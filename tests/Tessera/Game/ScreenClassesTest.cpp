@@ -1,6 +1,6 @@
 // Every screen class of the framework recreates itself as its own class:
-// the headers are walked for classes derived from Screen, directly or not,
-// and each must declare Recreate.
+// the headers are walked for classes derived from Screen, directly or not
+// (also through a template over a screen class), and each must declare Recreate.
 #include "Support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ struct ClassInfo {
 std::map<std::string, ClassInfo> ReadClasses(const std::filesystem::path& root) {
   std::map<std::string, ClassInfo> classes;
   const std::regex declaration(R"(\nclass (\w+)(?: final)? : ([^{]+)\{)");
-  const std::regex base(R"((?:public|protected|private) (?:virtual )?(?:tsr::)?(\w+))");
+  const std::regex base(R"((?:public|protected|private) (?:virtual )?(?:tsr::)?(\w+)(?:<(?:tsr::)?(\w+)>)?)");
   for (const char* folder : {"include/Tessera/Game", "sources/Tessera/Game"}) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
       if (entry.path().extension() != ".h")
@@ -38,7 +38,9 @@ std::map<std::string, ClassInfo> ReadClasses(const std::filesystem::path& root) 
         info.file = entry.path().string();
         const std::string bases = (*it)[2];
         for (std::sregex_iterator b(bases.begin(), bases.end(), base); b != end; ++b)
-          info.bases.insert((*b)[1]);
+          for (int group : {1, 2})
+            if ((*b)[group].matched)
+              info.bases.insert((*b)[group]);
         const std::size_t start = static_cast<std::size_t>(it->position() + it->length());
         info.body = text.substr(start, text.find("\n};", start) - start);
       }

@@ -4,7 +4,6 @@
 #include <Tessera/Game/Objects/TButtonEventSink.h>
 #include <Tessera/Game/Objects/TText.h>
 #include <Tessera/Game/TControl.h>
-#include <Tessera/Game/TObjectFactory.h>
 #include <Tessera/Game/TParentObjectLink.h>
 #include <Tessera/Graphics/BitmapFont.h>
 
@@ -83,14 +82,5 @@ private:
   RectPlacement m_captionPlacement[4];
   RefCounterPtr<BitmapFont> m_captionFont[4];
 };
-
-namespace impl {
-class TButtonFactory : public TObjectFactory {
-public:
-  std::wstring GetObjectTypeName() const override;
-  void CreateTObject(Screen& screen, SettingsNode& node, ProgressInfo progress,
-                     RefCounterPtr<TObject>& object) const override;
-};
-} // namespace impl
 
 } // namespace tsr

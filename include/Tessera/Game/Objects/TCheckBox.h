@@ -3,7 +3,6 @@
 #include <Tessera/Game/Objects/TButtonCore.h>
 #include <Tessera/Game/Objects/TCheckBoxEventSink.h>
 #include <Tessera/Game/TControl.h>
-#include <Tessera/Game/TObjectFactory.h>
 
 namespace tsr {
 
@@ -47,14 +46,5 @@ private:
   RefCounterPtr<impl::TButtonTheme> m_uncheckedTheme;
   RefCounterPtr<impl::TButtonCore> m_core;
 };
-
-namespace impl {
-class TCheckBoxFactory : public TObjectFactory {
-public:
-  std::wstring GetObjectTypeName() const override;
-  void CreateTObject(Screen& screen, SettingsNode& node, ProgressInfo progress,
-                     RefCounterPtr<TObject>& object) const override;
-};
-} // namespace impl
 
 } // namespace tsr

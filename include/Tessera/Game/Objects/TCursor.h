@@ -2,7 +2,6 @@
 
 #include <Tessera/Game/Objects/TParticleEmitter.h>
 #include <Tessera/Game/Objects/TSpriteAni.h>
-#include <Tessera/Game/TObjectFactory.h>
 #include <Tessera/Window/MouseInput.h>
 
 #include <map>
@@ -39,14 +38,5 @@ private:
   std::map<std::wstring, RefCounterPtr<TParticleEmitter>> m_objectClickEffects;
   std::vector<RefCounterPtr<TParticleEmitter>> m_runningEffects;
 };
-
-namespace impl {
-class TCursorFactory : public TObjectFactory {
-public:
-  std::wstring GetObjectTypeName() const override;
-  void CreateTObject(Screen& screen, SettingsNode& node, ProgressInfo progress,
-                     RefCounterPtr<TObject>& object) const override;
-};
-} // namespace impl
 
 } // namespace tsr

@@ -2,7 +2,6 @@
 
 #include <Tessera/Game/Objects/TEditEventSink.h>
 #include <Tessera/Game/TControl.h>
-#include <Tessera/Game/TObjectFactory.h>
 #include <Tessera/Graphics/Sprite.h>
 #include <Tessera/Graphics/Text.h>
 #include <Tessera/Nucleus/EventSource.h>
@@ -71,14 +70,5 @@ private:
   float m_width = 0;
   float m_height = 0;
 };
-
-namespace impl {
-class TEditFactory : public TObjectFactory {
-public:
-  std::wstring GetObjectTypeName() const override;
-  void CreateTObject(Screen& screen, SettingsNode& node, ProgressInfo progress,
-                     RefCounterPtr<TObject>& object) const override;
-};
-} // namespace impl
 
 } // namespace tsr

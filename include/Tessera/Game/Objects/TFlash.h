@@ -1,7 +1,6 @@
 #pragma once
 
 #include <Tessera/Game/TObject.h>
-#include <Tessera/Game/TObjectFactory.h>
 
 namespace tsr {
 
@@ -35,14 +34,5 @@ private:
   bool m_loop = false;
   bool m_firstFrame = true;
 };
-
-namespace impl {
-class TFlashFactory : public TObjectFactory {
-public:
-  std::wstring GetObjectTypeName() const override;
-  void CreateTObject(Screen& screen, SettingsNode& node, ProgressInfo progress,
-                     RefCounterPtr<TObject>& object) const override;
-};
-} // namespace impl
 
 } // namespace tsr

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <Tessera/Game/Objects/TText.h>
-#include <Tessera/Game/TObjectFactory.h>
 
 namespace tsr {
 
@@ -33,14 +32,5 @@ private:
   PointT<float> m_startPosition;
   float m_startAlpha;
 };
-
-namespace impl {
-class TFlyingTextFactory : public TObjectFactory {
-public:
-  std::wstring GetObjectTypeName() const override;
-  void CreateTObject(Screen& screen, SettingsNode& node, ProgressInfo progress,
-                     RefCounterPtr<TObject>& object) const override;
-};
-} // namespace impl
 
 } // namespace tsr

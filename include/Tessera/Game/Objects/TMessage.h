@@ -2,7 +2,6 @@
 
 #include <Tessera/Game/MessageDefinition.h>
 #include <Tessera/Game/TObject.h>
-#include <Tessera/Game/TObjectFactory.h>
 
 namespace tsr {
 
@@ -23,14 +22,5 @@ public:
 private:
   MessageDefinition m_definition;
 };
-
-namespace impl {
-class TMessageFactory : public TObjectFactory {
-public:
-  std::wstring GetObjectTypeName() const override;
-  void CreateTObject(Screen& screen, SettingsNode& node, ProgressInfo progress,
-                     RefCounterPtr<TObject>& object) const override;
-};
-} // namespace impl
 
 } // namespace tsr

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <Tessera/Game/Objects/TTiledImage.h>
-#include <Tessera/Game/TObjectFactory.h>
 #include <Tessera/Graphics/PackedSprite.h>
 
 namespace tsr {
@@ -30,14 +29,5 @@ private:
   RefCounterPtr<PackedSprite> m_packedSprite;
   RefCounterPtr<TTiledImage> m_fallback;
 };
-
-namespace impl {
-class TPackedImageFactory : public TObjectFactory {
-public:
-  std::wstring GetObjectTypeName() const override;
-  void CreateTObject(Screen& screen, SettingsNode& node, ProgressInfo progress,
-                     RefCounterPtr<TObject>& object) const override;
-};
-} // namespace impl
 
 } // namespace tsr

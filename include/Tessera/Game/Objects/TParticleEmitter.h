@@ -1,7 +1,6 @@
 #pragma once
 
 #include <Tessera/Game/TObject.h>
-#include <Tessera/Game/TObjectFactory.h>
 #include <Tessera/Graphics/AnimateTraveling.h>
 #include <Tessera/Particles/ParticleEmitter.h>
 #include <Tessera/Particles/ParticleEmitterEventSink.h>
@@ -78,14 +77,5 @@ private:
   RefCounterPtr<RendererClock> m_clock;
   RefCounterPtr<TSonoSound> m_sound;
 };
-
-namespace impl {
-class TParticleEmitterFactory : public TObjectFactory {
-public:
-  std::wstring GetObjectTypeName() const override;
-  void CreateTObject(Screen& screen, SettingsNode& node, ProgressInfo progress,
-                     RefCounterPtr<TObject>& object) const override;
-};
-} // namespace impl
 
 } // namespace tsr

@@ -49,13 +49,4 @@ private:
   RefCounterPtr<WorldProjection> m_projection;
 };
 
-namespace impl {
-class TScrollPanelFactory : public TObjectFactory {
-public:
-  std::wstring GetObjectTypeName() const override;
-  void CreateTObject(Screen& screen, SettingsNode& node, ProgressInfo progress,
-                     RefCounterPtr<TObject>& object) const override;
-};
-} // namespace impl
-
 } // namespace tsr

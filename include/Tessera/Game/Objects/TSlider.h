@@ -4,7 +4,6 @@
 #include <Tessera/Game/Objects/TControlMask.h>
 #include <Tessera/Game/Objects/TSliderEventSink.h>
 #include <Tessera/Game/TControl.h>
-#include <Tessera/Game/TObjectFactory.h>
 
 namespace tsr {
 
@@ -76,12 +75,6 @@ namespace impl {
 // "Width{os}" and "Height{os}", 0 each by default.
 void LoadSliderSize(const SettingsNode& node, float& width, float& height);
 
-class TSliderFactory : public TObjectFactory {
-public:
-  std::wstring GetObjectTypeName() const override;
-  void CreateTObject(Screen& screen, SettingsNode& node, ProgressInfo progress,
-                     RefCounterPtr<TObject>& object) const override;
-};
 } // namespace impl
 
 } // namespace tsr

@@ -19,13 +19,4 @@ protected:
   void OnScreenHide(Screen& screen) override;
 };
 
-namespace impl {
-class TSonoMusicFactory : public TObjectFactory {
-public:
-  std::wstring GetObjectTypeName() const override;
-  void CreateTObject(Screen& screen, SettingsNode& node, ProgressInfo progress,
-                     RefCounterPtr<TObject>& object) const override;
-};
-} // namespace impl
-
 } // namespace tsr

@@ -2,7 +2,6 @@
 
 #include <Tessera/Game/ScreenEventSink.h>
 #include <Tessera/Game/TObject.h>
-#include <Tessera/Game/TObjectFactory.h>
 #include <Tessera/Sound/SonoSoundPlayer.h>
 
 namespace tsr {
@@ -40,14 +39,5 @@ private:
   RefCounterPtr<SonoSoundPlayer> m_player;
   bool m_playing = false;
 };
-
-namespace impl {
-class TSonoSoundFactory : public TObjectFactory {
-public:
-  std::wstring GetObjectTypeName() const override;
-  void CreateTObject(Screen& screen, SettingsNode& node, ProgressInfo progress,
-                     RefCounterPtr<TObject>& object) const override;
-};
-} // namespace impl
 
 } // namespace tsr

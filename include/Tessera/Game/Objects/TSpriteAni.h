@@ -1,7 +1,6 @@
 #pragma once
 
 #include <Tessera/Game/Objects/TSpriteBase.h>
-#include <Tessera/Game/TObjectFactory.h>
 #include <Tessera/Graphics/SpriteAnimation.h>
 
 namespace tsr {
@@ -32,14 +31,5 @@ private:
   RefCounterPtr<SpriteAnimation> m_animation;
   RefCounterPtr<TSonoSound> m_sound;
 };
-
-namespace impl {
-class TSpriteAniFactory : public TObjectFactory {
-public:
-  std::wstring GetObjectTypeName() const override;
-  void CreateTObject(Screen& screen, SettingsNode& node, ProgressInfo progress,
-                     RefCounterPtr<TObject>& object) const override;
-};
-} // namespace impl
 
 } // namespace tsr

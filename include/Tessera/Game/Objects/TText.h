@@ -1,7 +1,6 @@
 #pragma once
 
 #include <Tessera/Game/TObject.h>
-#include <Tessera/Game/TObjectFactory.h>
 #include <Tessera/Graphics/FillRect.h>
 #include <Tessera/Graphics/Text.h>
 
@@ -43,14 +42,5 @@ private:
   RefCounterPtr<FillRect> m_background;
   bool m_detachedFromXml = false;
 };
-
-namespace impl {
-class TTextFactory : public TObjectFactory {
-public:
-  std::wstring GetObjectTypeName() const override;
-  void CreateTObject(Screen& screen, SettingsNode& node, ProgressInfo progress,
-                     RefCounterPtr<TObject>& object) const override;
-};
-} // namespace impl
 
 } // namespace tsr

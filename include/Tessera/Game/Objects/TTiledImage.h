@@ -1,7 +1,6 @@
 #pragma once
 
 #include <Tessera/Game/TObject.h>
-#include <Tessera/Game/TObjectFactory.h>
 #include <Tessera/Game/TParentObjectLink.h>
 #include <Tessera/Graphics/TiledSprite.h>
 
@@ -39,14 +38,5 @@ private:
   std::wstring m_source;
   RefCounterPtr<TiledSprite> m_sprite;
 };
-
-namespace impl {
-class TTiledImageFactory : public TObjectFactory {
-public:
-  std::wstring GetObjectTypeName() const override;
-  void CreateTObject(Screen& screen, SettingsNode& node, ProgressInfo progress,
-                     RefCounterPtr<TObject>& object) const override;
-};
-} // namespace impl
 
 } // namespace tsr

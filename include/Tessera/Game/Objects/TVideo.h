@@ -2,7 +2,6 @@
 
 #include <Tessera/Game/ScreenEventSink.h>
 #include <Tessera/Game/TObject.h>
-#include <Tessera/Game/TObjectFactory.h>
 #include <Tessera/Video/Video.h>
 
 namespace tsr {
@@ -36,14 +35,5 @@ private:
   bool m_keepAspectRatio = true;
   bool m_fitToScreen = false;
 };
-
-namespace impl {
-class TVideoFactory : public TObjectFactory {
-public:
-  std::wstring GetObjectTypeName() const override;
-  void CreateTObject(Screen& screen, SettingsNode& node, ProgressInfo progress,
-                     RefCounterPtr<TObject>& object) const override;
-};
-} // namespace impl
 
 } // namespace tsr

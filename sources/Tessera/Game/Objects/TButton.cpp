@@ -254,17 +254,4 @@ void TButton::OnButtonCoreLongPress(impl::TButtonCore& /*core*/) {
   EventSourceT<TButtonEventSink>::Signal(&TButtonEventSink::OnButtonLongPress, *this);
 }
 
-namespace impl {
-
-std::wstring TButtonFactory::GetObjectTypeName() const {
-  return c_TObjectTypeTButton;
-}
-
-void TButtonFactory::CreateTObject(Screen& screen, SettingsNode& node, ProgressInfo /*progress*/,
-                                   RefCounterPtr<TObject>& object) const {
-  object = new TButton(screen, node);
-}
-
-} // namespace impl
-
 } // namespace tsr

@@ -77,17 +77,4 @@ TObject* TCheckBox::Clone() const {
   return new TCheckBox(GetScreen(), GetObjectNode());
 }
 
-namespace impl {
-
-std::wstring TCheckBoxFactory::GetObjectTypeName() const {
-  return c_TObjectTypeTCheckBox;
-}
-
-void TCheckBoxFactory::CreateTObject(Screen& screen, SettingsNode& node, ProgressInfo /*progress*/,
-                                     RefCounterPtr<TObject>& object) const {
-  object = new TCheckBox(screen, node);
-}
-
-} // namespace impl
-
 } // namespace tsr

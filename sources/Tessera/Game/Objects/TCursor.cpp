@@ -79,17 +79,4 @@ void TCursor::Render() {
   m_spriteObject->Render();
 }
 
-namespace impl {
-
-std::wstring TCursorFactory::GetObjectTypeName() const {
-  return c_TObjectTypeTCursor;
-}
-
-void TCursorFactory::CreateTObject(Screen& screen, SettingsNode& node, ProgressInfo /*progress*/,
-                                   RefCounterPtr<TObject>& object) const {
-  object = new TCursor(screen, node);
-}
-
-} // namespace impl
-
 } // namespace tsr

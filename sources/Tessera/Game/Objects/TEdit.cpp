@@ -245,17 +245,4 @@ RefCounterPtr<Graphic> TEdit::GetGraphic() {
   return m_textGraphic.Get();
 }
 
-namespace impl {
-
-std::wstring TEditFactory::GetObjectTypeName() const {
-  return c_TObjectTypeTEdit;
-}
-
-void TEditFactory::CreateTObject(Screen& screen, SettingsNode& node, ProgressInfo /*progress*/,
-                                 RefCounterPtr<TObject>& object) const {
-  object = new TEdit(screen, node);
-}
-
-} // namespace impl
-
 } // namespace tsr

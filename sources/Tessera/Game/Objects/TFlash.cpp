@@ -108,17 +108,4 @@ void TFlash::AdjustSize() {
   m_player->SetMovieSize(size, m_keepAspectRatio, m_size);
 }
 
-namespace impl {
-
-std::wstring TFlashFactory::GetObjectTypeName() const {
-  return c_TObjectTypeTFlash;
-}
-
-void TFlashFactory::CreateTObject(Screen& screen, SettingsNode& node, ProgressInfo /*progress*/,
-                                  RefCounterPtr<TObject>& object) const {
-  object = new TFlash(screen, node);
-}
-
-} // namespace impl
-
 } // namespace tsr

@@ -67,17 +67,4 @@ RefCounterPtr<Graphic> TFlyingText::GetGraphic() {
   return m_text->GetGraphic();
 }
 
-namespace impl {
-
-std::wstring TFlyingTextFactory::GetObjectTypeName() const {
-  return c_TObjectTypeTFlyingText;
-}
-
-void TFlyingTextFactory::CreateTObject(Screen& screen, SettingsNode& node, ProgressInfo /*progress*/,
-                                       RefCounterPtr<TObject>& object) const {
-  object = new TFlyingText(screen, node);
-}
-
-} // namespace impl
-
 } // namespace tsr

@@ -18,17 +18,4 @@ TObject* TMessage::Clone() const {
   return new TMessage(GetScreen(), GetObjectNode());
 }
 
-namespace impl {
-
-std::wstring TMessageFactory::GetObjectTypeName() const {
-  return c_TObjectTypeTMessage;
-}
-
-void TMessageFactory::CreateTObject(Screen& screen, SettingsNode& node, ProgressInfo /*progress*/,
-                                    RefCounterPtr<TObject>& object) const {
-  object = new TMessage(screen, node);
-}
-
-} // namespace impl
-
 } // namespace tsr

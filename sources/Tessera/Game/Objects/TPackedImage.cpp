@@ -65,17 +65,4 @@ void TPackedImage::Render() {
   GetSprite()->Render();
 }
 
-namespace impl {
-
-std::wstring TPackedImageFactory::GetObjectTypeName() const {
-  return c_TObjectTypeTPackedImage;
-}
-
-void TPackedImageFactory::CreateTObject(Screen& screen, SettingsNode& node, ProgressInfo /*progress*/,
-                                        RefCounterPtr<TObject>& object) const {
-  object = new TPackedImage(screen, node);
-}
-
-} // namespace impl
-
 } // namespace tsr

@@ -219,17 +219,4 @@ void TParticleEmitter::CacheParticleEmitter(GameContext& context, SettingsNode& 
   out = new CachedParticleEmitter(context, node);
 }
 
-namespace impl {
-
-std::wstring TParticleEmitterFactory::GetObjectTypeName() const {
-  return c_TObjectTypeTParticleEmitter;
-}
-
-void TParticleEmitterFactory::CreateTObject(Screen& screen, SettingsNode& node, ProgressInfo /*progress*/,
-                                            RefCounterPtr<TObject>& object) const {
-  object = new TParticleEmitter(screen, node);
-}
-
-} // namespace impl
-
 } // namespace tsr

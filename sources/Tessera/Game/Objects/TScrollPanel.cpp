@@ -137,17 +137,4 @@ void TScrollPanel::OnScreenDeactivate(Screen& /*screen*/) {
   StartScroll();
 }
 
-namespace impl {
-
-std::wstring TScrollPanelFactory::GetObjectTypeName() const {
-  return c_TObjectTypeTScrollPanel;
-}
-
-void TScrollPanelFactory::CreateTObject(Screen& screen, SettingsNode& node, ProgressInfo /*progress*/,
-                                        RefCounterPtr<TObject>& object) const {
-  object = new TScrollPanel(screen, node);
-}
-
-} // namespace impl
-
 } // namespace tsr

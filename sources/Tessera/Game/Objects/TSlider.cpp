@@ -206,17 +206,4 @@ void TSlider::OnTouchesCancelled(TouchInput& /*input*/, const TouchInfoList& /*t
     m_knob->SetActiveState(e_TButtonState_Normal);
 }
 
-namespace impl {
-
-std::wstring TSliderFactory::GetObjectTypeName() const {
-  return c_TObjectTypeTSlider;
-}
-
-void TSliderFactory::CreateTObject(Screen& screen, SettingsNode& node, ProgressInfo /*progress*/,
-                                   RefCounterPtr<TObject>& object) const {
-  object = new TSlider(screen, node);
-}
-
-} // namespace impl
-
 } // namespace tsr

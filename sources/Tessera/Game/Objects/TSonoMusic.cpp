@@ -21,17 +21,4 @@ void TSonoMusic::OnScreenHide(Screen& /*screen*/) {
   GetScreen().GetSound().PopMusic();
 }
 
-namespace impl {
-
-std::wstring TSonoMusicFactory::GetObjectTypeName() const {
-  return c_TObjectTypeTSonoMusic;
-}
-
-void TSonoMusicFactory::CreateTObject(Screen& screen, SettingsNode& node, ProgressInfo /*progress*/,
-                                      RefCounterPtr<TObject>& object) const {
-  object = new TSonoMusic(screen, node);
-}
-
-} // namespace impl
-
 } // namespace tsr

@@ -64,17 +64,4 @@ void TSonoSound::OnScreenDeactivate(Screen& /*screen*/) {
   StopSound();
 }
 
-namespace impl {
-
-std::wstring TSonoSoundFactory::GetObjectTypeName() const {
-  return c_TObjectTypeTSonoSound;
-}
-
-void TSonoSoundFactory::CreateTObject(Screen& screen, SettingsNode& node, ProgressInfo /*progress*/,
-                                      RefCounterPtr<TObject>& object) const {
-  object = new TSonoSound(screen, node);
-}
-
-} // namespace impl
-
 } // namespace tsr

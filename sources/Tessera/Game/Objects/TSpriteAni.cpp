@@ -71,17 +71,4 @@ RefCounterPtr<Sprite> TSpriteAni::GetSprite() const {
   return &m_animation->GetSprite();
 }
 
-namespace impl {
-
-std::wstring TSpriteAniFactory::GetObjectTypeName() const {
-  return c_TObjectTypeTSpriteAni;
-}
-
-void TSpriteAniFactory::CreateTObject(Screen& screen, SettingsNode& node, ProgressInfo /*progress*/,
-                                      RefCounterPtr<TObject>& object) const {
-  object = new TSpriteAni(screen, node);
-}
-
-} // namespace impl
-
 } // namespace tsr

@@ -136,17 +136,4 @@ RefCounterPtr<Graphic> TText::GetGraphic() {
   return m_text.Get();
 }
 
-namespace impl {
-
-std::wstring TTextFactory::GetObjectTypeName() const {
-  return c_TObjectTypeTText;
-}
-
-void TTextFactory::CreateTObject(Screen& screen, SettingsNode& node, ProgressInfo /*progress*/,
-                                 RefCounterPtr<TObject>& object) const {
-  object = new TText(screen, node);
-}
-
-} // namespace impl
-
 } // namespace tsr

@@ -79,17 +79,4 @@ void TTiledImage::GetParentObjectRect(RectT<float>& rect) const {
   rect = m_sprite->GetPlacementRect(true);
 }
 
-namespace impl {
-
-std::wstring TTiledImageFactory::GetObjectTypeName() const {
-  return c_TObjectTypeTTiledImage;
-}
-
-void TTiledImageFactory::CreateTObject(Screen& screen, SettingsNode& node, ProgressInfo /*progress*/,
-                                       RefCounterPtr<TObject>& object) const {
-  object = new TTiledImage(screen, node);
-}
-
-} // namespace impl
-
 } // namespace tsr

@@ -115,17 +115,4 @@ void TVideo::OnScreenDeactivate(Screen& /*screen*/) {
   m_video->StopTimer();
 }
 
-namespace impl {
-
-std::wstring TVideoFactory::GetObjectTypeName() const {
-  return c_TObjectTypeTVideo;
-}
-
-void TVideoFactory::CreateTObject(Screen& screen, SettingsNode& node, ProgressInfo /*progress*/,
-                                  RefCounterPtr<TObject>& object) const {
-  object = new TVideo(screen, node);
-}
-
-} // namespace impl
-
 } // namespace tsr
