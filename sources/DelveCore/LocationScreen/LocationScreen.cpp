@@ -40,10 +40,18 @@ bool CheckedParallax(Location& location) {
 void LocationScreen::Create(tsr::GameContext& context, LocationScreenGameState* gameState, Location& location,
                             tsr::ProgressInfo progress, tsr::ScreenRefCounterPtr<LocationScreen>& out) {
   const tsr::ScreenRefCounterPtr<LocationScreen> screen = new LocationScreen(context, gameState, location);
-  out = screen;
   screen->AddPlugin(*new LocationModesPlugin(*screen));
-  location.InitializeRendering(*screen, progress);
-  screen->InitAfterLocationBinded();
+  try {
+    location.InitializeRendering(*screen, progress);
+    screen->InitAfterLocationBinded();
+  } catch (...) {
+    // The plugins and the bound objects hold the screen: a half-built one
+    // lets go of them, or it would keep itself, the location and the
+    // context alive.
+    screen->Dispose(false);
+    throw;
+  }
+  out = screen;
 }
 
 tsr::TScreenSettings LocationScreen::ScreenSettings() {

@@ -84,6 +84,23 @@ TEST(LocationScreenSetup, WithoutATooltipTheTooltipNeverShows) {
   screen->Dispose(false);
 }
 
+TEST(LocationScreenSetup, AScreenWhosePicturesFailLetsGoOfItsLocation) {
+  mwtest::TempDir temp;
+  loctest::ScreenFixture fixture(temp, true);
+  WriteSmallestTemplate(temp);
+  const RefCounterPtr<Location> location =
+      new Location(L"broken",
+                   *loctest::LayerTree(loctest::Level(loctest::Group(
+                       "Image", "lost", 0, false, "0, 10, 0, 10", "<Source>gfx/none.png</Source>"))),
+                   nullptr);
+  tsr::ScreenRefCounterPtr<LocationScreen> screen;
+  EXPECT_NE(L"", CreateError(fixture, *location, screen));
+  EXPECT_FALSE(screen);
+  // Nothing the half-built screen bound still holds the location (and with
+  // it the screen and the context).
+  EXPECT_EQ(1, location->GetRefCount());
+}
+
 class CountingScreen : public tsr::Screen {
 public:
   using Screen::Screen;
