@@ -193,8 +193,9 @@ TEST_F(EffectKindsTest, TheVanishSwellsShrinksAndHidesWithTheDefaults) {
     Frame(cup);
     EXPECT_GT(image.GetScaling().x, before);
     EXPECT_FLOAT_EQ(1.0f, image.GetAlpha());
-    if (image.GetScaling().x < 2.0f)
+    if (image.GetScaling().x < 2.0f) {
       EXPECT_NEAR(40.0f * c_Dt * static_cast<float>(frame + 1), image.GetRotationAngle(), 1e-3f);
+    }
   }
   swollenAt = frame;
   EXPECT_GE(swollenAt, 29);
