@@ -1,7 +1,7 @@
 
 #pragma once
 
-#include "Support/StoringPrimitiveRenderer.h"
+#include "StoringPrimitiveRenderer.h"
 
 #include <Tessera/Graphics/GraphicFactory.h>
 #include <Tessera/Graphics/PrimitiveRenderer.h>
