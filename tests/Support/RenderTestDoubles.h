@@ -1,6 +1,8 @@
 
 #pragma once
 
+#include "StoringPrimitiveRenderer.h"
+
 #include <Tessera/Graphics/GraphicFactory.h>
 #include <Tessera/Graphics/PrimitiveRenderer.h>
 #include <Tessera/Graphics/Renderer.h>
@@ -54,32 +56,17 @@ struct Draw {
 };
 
 // Records every draw into a shared list, or only counts the vertices drawn
-// when given a counter; announces draws like a real one. With a direct store
-// the batcher writes into it without locking, as it does with the GL store.
-class CountingPrimitiveRenderer : public PrimitiveRenderer {
+// when given a counter.
+class CountingPrimitiveRenderer : public StoringPrimitiveRenderer {
 public:
   CountingPrimitiveRenderer(Renderer& renderer, unsigned long count, unsigned long size, unsigned format,
                             std::vector<Draw>& draws, std::string tag, unsigned long* drawn = nullptr,
                             bool directStore = false)
-      : PrimitiveRenderer(renderer, count, size, format), m_store(count * size), m_draws(draws), m_tag(tag),
-        m_drawn(drawn) {
-    if (directStore)
-      m_directStore = m_store.data();
-  }
-  e_VertexColorFormat GetVertexColorFormat() const override { return e_VertexColorFormat_RGBA; }
-  void PrepareVertices(void*, unsigned long, e_VertexColorFormat) override {}
-  void* LockVertexBuffer(unsigned long first, unsigned long count, bool) override {
-    if (first + count > m_vertexCount)
-      return nullptr;
-    return m_store.data() + first * m_vertexSize;
-  }
-  void UnlockVertexBuffer() override {}
-  void RenderPrimitives(e_Primitive, unsigned long first, unsigned long count,
-                        const RenderingParams& p) override {
-    if (count == 0 || p.color.a == 0)
-      return;
-    PrimitiveRendererEvents::Instance().Signal(&PrimitiveRendererEventSink::OnBeforeRenderPrimitives,
-                                               static_cast<PrimitiveRenderer&>(*this));
+      : StoringPrimitiveRenderer(renderer, count, size, format, directStore), m_draws(draws), m_tag(tag),
+        m_drawn(drawn) {}
+
+protected:
+  void OnDraw(unsigned long first, unsigned long count, const RenderingParams& p) override {
     if (m_drawn) {
       *m_drawn += count;
       return;
@@ -87,14 +74,13 @@ public:
     Draw d{m_tag, first, count, p.texture0.Get(), p.frame0, p.modelView.angle, {}};
     for (unsigned long i = 0; i < count; ++i) {
       float x;
-      std::memcpy(&x, m_store.data() + (first + i) * m_vertexSize, sizeof(float));
+      std::memcpy(&x, Vertices(first + i), sizeof(float));
       d.positions.push_back(x);
     }
     m_draws.push_back(d);
   }
 
 private:
-  std::vector<unsigned char> m_store;
   std::vector<Draw>& m_draws;
   std::string m_tag;
   unsigned long* m_drawn;

@@ -2,8 +2,8 @@
 // The game over the demo data in a real window: a game screen with the
 // interface double, a runner with the level-script runtime, and a way to run
 // the runner with a step called every frame, bounded by frames.
+#include "DelveCore/Game/DemoStateFixture.h"
 #include "DelveCore/Game/GameScreenTestSupport.h"
-#include "Support/DemoScreensFixture.h"
 #include "Support/ScreenFrames.h"
 #include "Tessera/Game/ScreenTreeSupport.h"
 
@@ -43,16 +43,14 @@ public:
   std::vector<std::wstring> titles;
 };
 
-class GameDemoFixture : public demotest::DemoScreensFixture {
+class GameDemoFixture : public DemoStateFixture {
 protected:
-  GameDemoFixture() : DemoScreensFixture(true) {}
+  // The garden with its parallax levels is the one whose objects the task names.
+  GameDemoFixture() : DemoStateFixture(true, true) {}
   void SetUp() override {
-    DemoScreensFixture::SetUp();
+    DemoStateFixture::SetUp();
     if (HasFatalFailure())
       return;
-    // The garden with its parallax levels is the one whose objects the task names.
-    DelveCore::GameExtraSettingsObserver::Instance().SetParallaxEnabled(true);
-    state = new DelveCore::GameState(tsr::ProgressInfo::NoProgress());
     state->RestartGame();
     factory = new runnertest::UIFactoryDouble;
     screen = new DelveCore::GameScreen(*state, *manager, *factory, tsr::ProgressInfo::NoProgress());
@@ -64,9 +62,7 @@ protected:
     runner = nullptr;
     screen = nullptr;
     factory = nullptr;
-    ReleaseManager();
-    state = nullptr;
-    DemoScreensFixture::TearDown();
+    DemoStateFixture::TearDown();
   }
   // Runs the runner with the step called every frame, bounded by frames.
   int RunWith(std::function<void()> step, int frames = 1500) {
@@ -85,7 +81,6 @@ protected:
   }
 
   TrophyCloser trophies;
-  RefCounterPtr<DelveCore::GameState> state;
   RefCounterPtr<runnertest::UIFactoryDouble> factory;
   RefCounterPtr<DelveCore::GameScreen> screen;
   RefCounterPtr<DelveCore::GameRunner> runner;

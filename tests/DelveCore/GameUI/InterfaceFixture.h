@@ -1,7 +1,7 @@
 #pragma once
 // A real window over the demo data with a screen manager, a new game, and
 // the location screens a test makes; the interface screen is the test's own.
-#include "Support/DemoScreensFixture.h"
+#include "DelveCore/Game/DemoStateFixture.h"
 
 #include <DelveCore/Game/GameState.h>
 #include <DelveCore/Location/LocationManager.h>
@@ -13,13 +13,12 @@
 
 namespace gameuitest {
 
-class InterfaceFixture : public demotest::DemoScreensFixture {
+class InterfaceFixture : public gamedemo::DemoStateFixture {
 protected:
   void SetUp() override {
-    DemoScreensFixture::SetUp();
+    DemoStateFixture::SetUp();
     if (HasFatalFailure())
       return;
-    state = new DelveCore::GameState(tsr::ProgressInfo::NoProgress());
     state->RestartGame();
   }
   // After the test's own interface screen is disposed.
@@ -27,9 +26,7 @@ protected:
     for (const tsr::ScreenRefCounterPtr<DelveCore::LocationScreen>& made : locationScreens)
       made->Dispose(false);
     locationScreens.clear();
-    ReleaseManager();
-    state = nullptr;
-    DemoScreensFixture::TearDown();
+    DemoStateFixture::TearDown();
   }
   DelveCore::Location& Find(const wchar_t* name) const {
     return *state->GetLocationManager().FindLocation(name);
@@ -42,7 +39,6 @@ protected:
     return *made;
   }
 
-  tsr::RefCounterPtr<DelveCore::GameState> state;
   std::vector<tsr::ScreenRefCounterPtr<DelveCore::LocationScreen>> locationScreens;
 };
 

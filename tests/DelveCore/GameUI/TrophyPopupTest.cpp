@@ -1,7 +1,7 @@
 // The trophy popup over the demo data in a real window: its texts, the
 // achievement-service line, the "Facebook" button, the icon, rebuilding, and
 // the modal result of a click.
-#include "Support/DemoScreensFixture.h"
+#include "DelveCore/Game/DemoStateFixture.h"
 
 #include <DelveCore/Game/GameState.h>
 #include <DelveCore/Game/TrophyList.h>
@@ -16,20 +16,17 @@ namespace {
 
 using tsr::RefCounterPtr;
 
-class TrophyPopupTest : public demotest::DemoScreensFixture {
+class TrophyPopupTest : public gamedemo::DemoStateFixture {
 protected:
   void SetUp() override {
-    DemoScreensFixture::SetUp();
+    DemoStateFixture::SetUp();
     if (HasFatalFailure())
       return;
-    state = new DelveCore::GameState(tsr::ProgressInfo::NoProgress());
     popup = new DelveCore::TrophyPopup(*context, tsr::ProgressInfo::NoProgress());
   }
   void TearDown() override {
     popup = nullptr;
-    ReleaseManager();
-    state = nullptr;
-    DemoScreensFixture::TearDown();
+    DemoStateFixture::TearDown();
   }
   DelveCore::TrophyInfo& Trophy(const wchar_t* id) const {
     RefCounterPtr<DelveCore::TrophyInfo> trophy;
@@ -37,7 +34,6 @@ protected:
     return *trophy;
   }
 
-  RefCounterPtr<DelveCore::GameState> state;
   tsr::ScreenRefCounterPtr<DelveCore::TrophyPopup> popup;
 };
 

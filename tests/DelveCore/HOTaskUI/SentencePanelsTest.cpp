@@ -1,7 +1,6 @@
 // The word-task and drag-and-drop panels over real collectors: one sentence
 // at a time, its counts, the fades between sentences, sounds and clearing.
-#include "DelveCore/Level/HOTestSupport.h"
-#include "Tessera/Game/Objects/RecordingSoundSupport.h"
+#include "DelveCore/HOTaskUI/HOPanelsFixture.h"
 #include "Tessera/Sprites/FontFixture.h"
 
 #include <DelveCore/HOTaskUI/DragDropHOPanel.h>
@@ -39,13 +38,7 @@ std::string Panel(const std::string& kind, const std::string& sounds) {
          sounds + "</TSonoSound></" + kind + ">";
 }
 
-class Cleared : public DelveCore::HOPanelEventSink {
-public:
-  void OnHOPanelCleared(HOPanel&) override { ++count; }
-  int count = 0;
-};
-
-class SentencePanelsTest : public objtest::RecordingSoundFixture {
+class SentencePanelsTest : public hotest::HOPanelsFixture {
 protected:
   void SetUp() override {
     RecordingSoundFixture::SetUp();
@@ -63,22 +56,11 @@ protected:
     screen->SetActive(true);
   }
   void TearDown() override {
-    for (HOPanel* panel : {static_cast<HOPanel*>(words.Get()), static_cast<HOPanel*>(drops.Get())}) {
-      if (panel) {
-        panel->SetHOTask(nullptr);
-        panel->RemoveSink(cleared);
-      }
-    }
+    Release(words.Get());
+    Release(drops.Get());
     words = nullptr;
     drops = nullptr;
-    location = nullptr;
-    RecordingSoundFixture::TearDown();
-  }
-  template <class P> RefCounterPtr<P> Make() {
-    RefCounterPtr<P> panel = new P(*screen);
-    panel->GetTPanel().SetEnabled(true);
-    panel->AddSink(cleared);
-    return panel;
+    HOPanelsFixture::TearDown();
   }
   RefCounterPtr<DelveCore::HOCollector> Collect(const std::string& record, const std::string& text) {
     RefCounterPtr<DelveCore::HOTask> task;
@@ -98,8 +80,6 @@ protected:
   }
   static std::string Text(const tsr::TText& text) { return tsr::CharConv::WToA(text.GetText().GetText()); }
 
-  Cleared cleared;
-  RefCounterPtr<DelveCore::Location> location;
   RefCounterPtr<WordTaskHOPanel> words;
   RefCounterPtr<DragDropHOPanel> drops;
 };
@@ -116,7 +96,7 @@ const char* const c_CandleTexts =
 TEST_F(SentencePanelsTest, AWordTaskCountsDownAndOnlyTheLastFindFadesTheSentence) {
   location = hotest::MakeLocation(m_temp, {Search("c1", 1, "candle"), Search("c2", 2, "candle"),
                                            Search("c3", 3, "candle"), Search("key", 4, "key")});
-  words = Make<WordTaskHOPanel>();
+  words = Show<WordTaskHOPanel>();
   const RefCounterPtr<DelveCore::HOCollector> collector = Collect(c_Candles, c_CandleTexts);
   words->SetHOTask(collector.Get());
   EXPECT_EQ("Find 3 candles", Text(words->GetText()));
@@ -144,8 +124,8 @@ TEST_F(SentencePanelsTest, AWordTaskCountsDownAndOnlyTheLastFindFadesTheSentence
   EXPECT_EQ(1.0f, words->GetText().GetText().GetAlpha());
 
   Find(*location, "key");
-  EXPECT_EQ(0, cleared.count);
-  EXPECT_NEAR(30, Until(*words, [&] { return cleared.count == 1; }), 1);
+  EXPECT_EQ(0, cleared.cleared);
+  EXPECT_NEAR(30, Until(*words, [&] { return cleared.cleared == 1; }), 1);
   EXPECT_EQ("", Text(words->GetText()));
   EXPECT_EQ((EventList{"Sentence Done", "Task Done"}), Heard());
 }
@@ -154,10 +134,10 @@ TEST_F(SentencePanelsTest, AWordTaskWithEverySentenceDoneClearsAtOnce) {
   location = hotest::MakeLocation(m_temp, {Search("c1", 1, "candle"), Search("key", 4, "key")});
   Find(*location, "c1");
   Find(*location, "key");
-  words = Make<WordTaskHOPanel>();
+  words = Show<WordTaskHOPanel>();
   const RefCounterPtr<DelveCore::HOCollector> collector = Collect(c_Candles, c_CandleTexts);
   words->SetHOTask(collector.Get());
-  EXPECT_EQ(1, cleared.count) << "the interface would wait for ever otherwise";
+  EXPECT_EQ(1, cleared.cleared) << "the interface would wait for ever otherwise";
   EXPECT_EQ(-1, words->GetCurrentSubTask());
   EXPECT_EQ("", Text(words->GetText()));
   EXPECT_EQ(L"", words->GetScore());
@@ -177,7 +157,7 @@ TEST_F(SentencePanelsTest, ADragDropSentenceFadesOutAndTheNextInWithinTheFadeTim
   auto target = [&](const char* name) -> DelveCore::LocDrop& {
     return dynamic_cast<DelveCore::LocDrop&>(Object(*location, name));
   };
-  drops = Make<DragDropHOPanel>();
+  drops = Show<DragDropHOPanel>();
   const RefCounterPtr<DelveCore::HOCollector> collector = Collect(c_Shelves, c_ShelfTexts);
   drops->SetHOTask(collector.Get());
   EXPECT_EQ("Left shelf", Text(drops->GetText()));
@@ -195,7 +175,7 @@ TEST_F(SentencePanelsTest, ADragDropSentenceFadesOutAndTheNextInWithinTheFadeTim
   EXPECT_LT(drops->GetFadeVelocity(), 0.0f);
 
   // The right shelf was filled meanwhile: nothing is left after the fade-out.
-  EXPECT_NEAR(30, Until(*drops, [&] { return cleared.count == 1; }), 1);
+  EXPECT_NEAR(30, Until(*drops, [&] { return cleared.cleared == 1; }), 1);
   EXPECT_EQ(-1, drops->GetCurrentSubTask());
   EXPECT_EQ("", Text(drops->GetText()));
   EXPECT_EQ((EventList{"Task Done"}), Heard());
@@ -203,7 +183,7 @@ TEST_F(SentencePanelsTest, ADragDropSentenceFadesOutAndTheNextInWithinTheFadeTim
 
 TEST_F(SentencePanelsTest, TheNextDragDropSentenceFadesInAfterTheLastOneFadedOut) {
   location = hotest::MakeShelves();
-  drops = Make<DragDropHOPanel>();
+  drops = Show<DragDropHOPanel>();
   const RefCounterPtr<DelveCore::HOCollector> collector = Collect(c_Shelves, c_ShelfTexts);
   drops->SetHOTask(collector.Get());
   auto& shelf = dynamic_cast<DelveCore::LocDrop&>(Object(*location, "1"));
@@ -222,7 +202,7 @@ TEST_F(SentencePanelsTest, TheNextDragDropSentenceFadesInAfterTheLastOneFadedOut
   hotest::CollectorRecorder recorder;
   done->AddSink(recorder);
   drops->SetHOTask(done.Get());
-  EXPECT_EQ(1, cleared.count);
+  EXPECT_EQ(1, cleared.cleared);
   EXPECT_EQ(EventList{"solved"}, recorder.events);
   done->RemoveSink(recorder);
 }

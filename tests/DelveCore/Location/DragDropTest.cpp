@@ -1,7 +1,7 @@
 // Drag objects and drop targets in a location: families and members, what a
 // press picks up, what a drop fills, refuses or reports as wrong, and the
 // saved fill state.
-#include "DelveCore/Location/ObjectTestSupport.h"
+#include "DelveCore/Location/ScreenLocationTest.h"
 
 #include <DelveCore/Location/LocDrag.h>
 #include <DelveCore/Location/LocDrop.h>
@@ -76,34 +76,16 @@ public:
   bool handle = false;
 };
 
-class DragDropTest : public ::testing::Test {
+class DragDropTest : public loctest::ScreenLocationTest {
 protected:
   void SetUp() override {
     loctest::MakeLocation(temp, c_Scene, temp.File("data/GameData"));
     mwtest::WriteFile(temp.File("data/GameData/xml/locations/6_settings.xml"), c_Settings);
     tsr::ResourceLoader::Instance().ClearCache();
-    location = new Location(L"6", new DelveCore::LocVocabulary(L"", false));
-    location->GameState().ResetGameState();
-    location->InitializeRendering(*screens.screen, tsr::ProgressInfo::NoProgress());
-    location->AddSink(drops);
-    location->BeginLocationLoop();
+    Open(L"6");
+    Begin(drops);
   }
-  void TearDown() override {
-    location->EndLocationLoop();
-    location->RemoveSink(drops);
-    location->ResetRendering();
-    location = nullptr;
-  }
-  // The object of that kind and name; a drag object and a target may share a name.
-  template <class Kind> Kind& Object(const std::string& name) const {
-    std::vector<RefCounterPtr<LocObject>> objects;
-    location->GetObjects(objects);
-    for (const RefCounterPtr<LocObject>& object : objects) {
-      if (Name(object.Get()) == name && dynamic_cast<Kind*>(object.Get()))
-        return dynamic_cast<Kind&>(*object);
-    }
-    throw std::runtime_error("no object " + name);
-  }
+  void TearDown() override { Close(drops); }
   LocDrag& DragObject(const std::string& name) const { return Object<LocDrag>(name); }
   LocDrop& Target(const std::string& name) const { return Object<LocDrop>(name); }
   // What a press at the point picks up.
@@ -128,9 +110,6 @@ protected:
     return events;
   }
 
-  mwtest::TempDir temp;
-  loctest::ScreenFixture screens{temp};
-  RefCounterPtr<Location> location;
   Drops drops;
 };
 

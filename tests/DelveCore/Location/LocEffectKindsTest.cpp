@@ -1,6 +1,7 @@
 // The vanish, remove-cover and advice effects and the position and rect
 // bindings, over a three-level location on a manual screen.
 #include "DelveCore/Location/ObjectTestSupport.h"
+#include "Tessera/Game/Objects/KilnEffectSupport.h"
 
 #include <DelveCore/Location/FixedBinding.h>
 #include <DelveCore/Location/LocAdviceEffect.h>
@@ -53,19 +54,8 @@ int Particles(const tsr::TParticleEmitter& emitter) {
   return dynamic_cast<const tsr::KilnParticleEmitter&>(emitter.GetEmitter()).GetParticleCount();
 }
 
-// "Bang" bursts once and dies within a few frames; "Glow" emits for ever.
-const char* const c_Effects = R"(shape 1 dot
-  frame dot.png 8 8
-end
-emitter "Bang"
-  layer bang
-    shape 1
-    life 6
-    single_burst
-    burst_count 3
-  end
-end
-emitter "Glow"
+// "Puff" bursts once and dies within a few frames; "Glow" emits for ever.
+const std::string c_Effects = std::string(objtest::c_DotShape) + objtest::c_PuffEmitter + R"(emitter "Glow"
   layer glow
     shape 1
     life 10
@@ -104,15 +94,10 @@ protected:
     tsr::FrameworkSingletonFactory::DeleteAllObjects();
     tsr::ApplicationDataStorage::Instance().SetCustomLocation(temp.WPath() + L"/appdata");
     screens = std::make_unique<loctest::ScreenFixture>(temp);
-    const std::string tool = mwtest::BuiltPath("kilnmake");
-    ASSERT_TRUE(mwtest::FileExists(tool)) << "kilnmake not built";
-    mwtest::WriteFile(temp.File("dot.png"),
-                      mwtest::ReadFile(mwtest::SourceDir() + "/data/GameData/particles/sparkle.png"));
-    mwtest::WriteFile(temp.File("fx.txt"), c_Effects);
+    const std::string effect = objtest::MakeKilnEffect(c_Effects);
+    ASSERT_FALSE(effect.empty());
     std::filesystem::create_directories(temp.File("data/GameData/particles"));
-    ASSERT_EQ(0, mwtest::RunProgram({tool, temp.File("fx.txt"), temp.File("data/GameData/particles/fx.kiln")},
-                                    "", temp.File("err")))
-        << mwtest::ReadFile(temp.File("err"));
+    mwtest::WriteFile(temp.File("data/GameData/particles/fx.kiln"), effect);
     WriteProject("", "");
     const RefCounterPtr<const DelveCore::LocVocabulary> vocabulary = new DelveCore::LocVocabulary(L"", false);
     std::string folders;
@@ -193,8 +178,9 @@ TEST_F(EffectKindsTest, TheVanishSwellsShrinksAndHidesWithTheDefaults) {
     Frame(cup);
     EXPECT_GT(image.GetScaling().x, before);
     EXPECT_FLOAT_EQ(1.0f, image.GetAlpha());
-    if (image.GetScaling().x < 2.0f)
+    if (image.GetScaling().x < 2.0f) {
       EXPECT_NEAR(40.0f * c_Dt * static_cast<float>(frame + 1), image.GetRotationAngle(), 1e-3f);
+    }
   }
   swollenAt = frame;
   EXPECT_GE(swollenAt, 29);
@@ -287,7 +273,7 @@ TEST_F(EffectKindsTest, VanishSettingsThatCouldStallFallBack) {
 // the level's own conversion, following a scroll during the flight.
 TEST_F(EffectKindsTest, TheTrailHomesOnTheBindingAndArrivesOnce) {
   WriteProject("<InflateTime>0</InflateTime><DeflateTime>0</DeflateTime><TrailSpeed>3000</TrailSpeed>",
-               Emitter("SearchObjectVanishBang", "Bang") + Emitter("SearchObjectFoundTrail", "Glow"));
+               Emitter("SearchObjectVanishBang", "Puff") + Emitter("SearchObjectFoundTrail", "Glow"));
   LocObject& cup = Cup(2);
   const RefCounterPtr<Binding> binding = new Binding;
   cup.SetUIBinding(binding.Get());
@@ -334,7 +320,7 @@ TEST_F(EffectKindsTest, TheTrailHomesOnTheBindingAndArrivesOnce) {
 
 TEST_F(EffectKindsTest, ABangWithoutATrailArrivesWhenItDies) {
   WriteProject("<InflateTime>0</InflateTime><DeflateTime>0</DeflateTime>",
-               Emitter("SearchObjectVanishBang", "Bang"));
+               Emitter("SearchObjectVanishBang", "Puff"));
   Events events;
   RefCounterPtr<DelveCore::LocVanishEffect> effect = new DelveCore::LocVanishEffect(Cup(0), *location);
   effect->AddSink(events);
@@ -363,7 +349,7 @@ TEST_F(EffectKindsTest, RemoveCoverFadesOverOneSecond) {
 // when they are swapped; nothing is stepped during it.
 TEST_F(EffectKindsTest, TheAdviceWaitsItsStartDelay) {
   WriteProject("", Emitter("Exact", "Glow", "<Properties><MinStartDelay>2</MinStartDelay></Properties>") +
-                       Emitter("Swapped", "Bang",
+                       Emitter("Swapped", "Puff",
                                "<Properties><MinStartDelay>3</MinStartDelay><MaxStartDelay>1</MaxStartDelay>"
                                "</Properties>"));
   const auto make = [&](const std::wstring& name) {

@@ -2,6 +2,7 @@
 // Location objects without a location: a host over a root folder, a sink
 // that records object events, and a location screen that hands out effects
 // the test finishes by hand.
+#include "DelveCore/Location/ExtraObjectsScreen.h"
 #include "DelveCore/Location/LocationTestSupport.h"
 #include "Support/RenderTestDoubles.h"
 #include "Tessera/Window/WindowTestDoubles.h"
@@ -142,17 +143,9 @@ public:
 };
 
 // A screen without parallax over the fixture's "framework/ManualScreen" node.
-class ManualScreen : public DelveCore::LocationInfoScreen {
+class ManualScreen : public ExtraObjectsScreen {
 public:
-  explicit ManualScreen(tsr::GameContext& context)
-      : LocationInfoScreen(false, context, tsr::ProgressInfo::NoProgress(),
-                           tsr::TScreenSettings(tsr::XmlPath(L"framework/ManualScreen"),
-                                                tsr::e_TScreenType_Screen, nullptr)) {}
-  void Recreate(tsr::ProgressInfo) override {}
-  void CalcScene() override {}
-  void GetExtraObjects(DelveCore::e_ExtraObjectSet, RefCounterPtr<tsr::TObjectList>& objects) const override {
-    objects = extraObjects;
-  }
+  explicit ManualScreen(tsr::GameContext& context) : ExtraObjectsScreen(false, context) {}
   void EnableClickOvercast(bool enable) override { clickOvercast = enable; }
   bool IsClickOvercastEnabled() const override { return clickOvercast; }
   // levelConvs[i] when given; else one pixel is one unit and level i's world
@@ -164,7 +157,6 @@ public:
         level >= 0 && static_cast<size_t>(level) < levelOffsets.size() ? levelOffsets[level] : 0;
     return tsr::CoordConv(tsr::RectT<float>(offset, 0, offset + 800, 600), tsr::RectT<float>(0, 0, 800, 600));
   }
-  DelveCore::LocEffectList& Effects() override { return *effects; }
   void StartVanishEffect(DelveCore::LocObject&, RefCounterPtr<DelveCore::LocEffect>& effect) override {
     vanish.push_back(new ManualEffect);
     effect = vanish.back();
@@ -181,8 +173,6 @@ public:
   }
   // The screen's own conversion for levels the test gave none.
 
-  RefCounterPtr<DelveCore::LocEffectList> effects = new DelveCore::LocEffectList;
-  RefCounterPtr<tsr::TObjectList> extraObjects;
   std::vector<float> levelOffsets;
   std::vector<RefCounterPtr<ManualEffect>> vanish;
   std::vector<std::pair<DelveCore::e_AdviceType, RefCounterPtr<ManualEffect>>> advice;
@@ -195,8 +185,9 @@ public:
 // screen; no display needed.
 class ScreenFixture {
 public:
-  // texturing: pictures load as fake textures.
-  explicit ScreenFixture(const mwtest::TempDir& temp, bool texturing = false)
+  // texturing: pictures load as fake textures; a test's own window may stand for the plain one.
+  explicit ScreenFixture(const mwtest::TempDir& temp, bool texturing = false,
+                         rendertest::FakeWindow* ownWindow = nullptr)
       : monitor(new wintest::TestMonitor({tsr::VideoMode(800, 600, 32)}, tsr::VideoMode(800, 600, 32),
                                          tsr::RectT<int>(0, 0, 800, 600))),
         desktop(std::make_unique<wintest::TestDesktop>(*monitor)) {
@@ -205,7 +196,7 @@ public:
     mwtest::WriteFile(temp.File("data/GameData/xml/framework.xml"),
                       "<framework><TSonoMusic><MainMusic/></TSonoMusic><ManualScreen/></framework>");
     tsr::ResourceLoader::Instance().SetDataDirectory(temp.WPath() + L"/data");
-    window = new rendertest::FakeWindow;
+    window = ownWindow ? ownWindow : new rendertest::FakeWindow;
     renderer = texturing ? new rendertest::TexturingRenderer(*window) : new rendertest::FakeRenderer(*window);
     context = new tsr::GameContext(*renderer, nullptr);
     screen = new ManualScreen(*context);

@@ -1,6 +1,6 @@
 // The location's pointer input: hit order over the levels, what a press
 // picks up, what a release clicks, cursors and applied inventory items.
-#include "DelveCore/Location/ObjectTestSupport.h"
+#include "DelveCore/Location/ScreenLocationTest.h"
 
 #include <DelveCore/Location/LocBackground.h>
 #include <DelveCore/Location/LocImage.h>
@@ -82,7 +82,7 @@ private:
   bool m_takeable;
 };
 
-class PointerInputTest : public ::testing::Test {
+class PointerInputTest : public loctest::ScreenLocationTest {
 protected:
   void SetUp() override {
     loctest::MakeLocation(temp, c_Scene, temp.File("data/GameData"));
@@ -91,34 +91,19 @@ protected:
   void TearDown() override { Unbind(); }
   // A fresh location on the screen, in its loop.
   void Bind() {
-    location = new Location(L"5", new DelveCore::LocVocabulary(L"", false));
-    location->GameState().ResetGameState();
     screens.screen->levelOffsets = {0, 100};
-    location->InitializeRendering(*screens.screen, tsr::ProgressInfo(nullptr, "Location"));
+    Open(L"5", tsr::ProgressInfo(nullptr, "Location"));
     for (const char* name : {"cup", "coin", "ring"})
       Search(name).GetSelectedPosition().GetImage()->LoadIfDelayed();
-    location->AddSink(recorder);
-    location->BeginLocationLoop();
+    Begin(recorder);
   }
   void Unbind() {
-    location->EndLocationLoop();
-    location->RemoveSink(recorder);
-    location->ResetRendering();
-    location = nullptr;
+    Close(recorder);
     recorder.events.clear();
   }
   void Reset() {
     Unbind();
     Bind();
-  }
-  LocObject& Object(const std::string& name) {
-    std::vector<RefCounterPtr<LocObject>> objects;
-    location->GetObjects(objects);
-    for (const RefCounterPtr<LocObject>& object : objects) {
-      if (Name(object.Get()) == name)
-        return *object;
-    }
-    throw std::runtime_error("no object " + name);
   }
   LocSearch& Search(const std::string& name) { return static_cast<LocSearch&>(Object(name)); }
   std::string Hits(int x, int y, DelveCore::e_HitTestReason reason = DelveCore::e_HitTestReason_Pointer) {
@@ -138,9 +123,6 @@ protected:
     return new FakeKind(*loctest::LayerTree(layer), type, takeable);
   }
 
-  mwtest::TempDir temp;
-  loctest::ScreenFixture screens{temp};
-  RefCounterPtr<Location> location;
   Recorder recorder;
 };
 

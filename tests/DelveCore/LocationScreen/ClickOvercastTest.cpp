@@ -54,19 +54,10 @@ protected:
   void SetUp() override {
     tsr::FrameworkSingletonFactory::DeleteAllObjects();
     tsr::ApplicationDataStorage::Instance().SetCustomLocation(temp.WPath() + L"/appdata");
-    monitor = new wintest::TestMonitor({tsr::VideoMode(800, 600, 32)}, tsr::VideoMode(800, 600, 32),
-                                       tsr::RectT<int>(0, 0, 800, 600));
-    desktop = std::make_unique<wintest::TestDesktop>(*monitor);
-    tsr::Desktop::Replace(desktop.get());
-    std::filesystem::create_directories(temp.File("data/GameData/xml"));
-    mwtest::WriteFile(temp.File("data/GameData/xml/framework.xml"),
-                      "<framework><TSonoMusic><MainMusic/></TSonoMusic><ManualScreen/></framework>");
-    tsr::ResourceLoader::Instance().SetDataDirectory(temp.WPath() + L"/data");
-    WriteSettings("");
     window = new PointerWindow;
-    renderer = new rendertest::FakeRenderer(*window);
-    context = new tsr::GameContext(*renderer, nullptr);
-    screen = new loctest::ManualScreen(*context);
+    screens = std::make_unique<loctest::ScreenFixture>(temp, false, window.Get());
+    screen = screens->screen;
+    WriteSettings("");
     screen->SetActive(true);
     screen->GetClock().SetFrameTime(0); // the first frame is swallowed
     window->GetMouseInput().GetEventSource().AddSink(claim);
@@ -79,11 +70,8 @@ protected:
     window->GetMouseInput().GetEventSource().RemoveSink(claim);
     screen->GetMouseInput().RemoveSink(releases);
     screen = nullptr;
-    context = nullptr;
-    renderer = nullptr;
+    screens.reset();
     window = nullptr;
-    tsr::Desktop::Replace(nullptr);
-    tsr::ResourceLoader::Instance().SetDataDirectory(L"");
     tsr::FrameworkSingletonFactory::DeleteAllObjects();
   }
 
@@ -121,11 +109,8 @@ protected:
   }
 
   mwtest::TempDir temp;
-  RefCounterPtr<wintest::TestMonitor> monitor;
-  std::unique_ptr<wintest::TestDesktop> desktop;
   RefCounterPtr<PointerWindow> window;
-  RefCounterPtr<rendertest::FakeRenderer> renderer;
-  RefCounterPtr<tsr::GameContext> context;
+  std::unique_ptr<loctest::ScreenFixture> screens;
   RefCounterPtr<loctest::ManualScreen> screen;
   InterfaceClaim claim;
   ReleaseLog releases;

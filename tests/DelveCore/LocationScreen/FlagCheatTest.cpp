@@ -2,8 +2,8 @@
 // screen tests, which own the focus): clicks injected as SDL
 // events cycle an object's flag colour, the report lists the marks in
 // English, and saving writes new files under "Flags".
+#include "DelveCore/Game/DemoStateFixture.h"
 #include "DelveCore/LocationScreen/LocationScreenSupport.h"
-#include "Support/DemoScreensFixture.h"
 
 #include <DelveCore/Game/GameCheatFlag.h>
 #include <DelveCore/Game/GameExtraSettingsObserver.h>
@@ -48,14 +48,13 @@ public:
   int over = 0;
 };
 
-class GameCheatFlagTest : public demotest::DemoScreensFixture {
+class GameCheatFlagTest : public gamedemo::DemoStateFixture {
 protected:
+  GameCheatFlagTest() : DemoStateFixture(false, true) {}
   void SetUp() override {
-    DemoScreensFixture::SetUp();
+    DemoStateFixture::SetUp();
     if (HasFatalFailure())
       return;
-    DelveCore::GameExtraSettingsObserver::Instance().SetParallaxEnabled(true);
-    state = new DelveCore::GameState(tsr::ProgressInfo::NoProgress());
     state->SetCurrentLocation(L"garden");
     location = state->GetCurrentLocation();
     location->GameState().ResetGameState();
@@ -68,8 +67,7 @@ protected:
   void TearDown() override {
     cheat = nullptr;
     locscreentest::CloseLocationScreen(location, screen);
-    state = nullptr;
-    DemoScreensFixture::TearDown();
+    DemoStateFixture::TearDown();
   }
   void Frames(int count) {
     locscreentest::DrawFrames(*renderer, *screen, count, [] { wintest::Pump(); });
@@ -106,7 +104,6 @@ protected:
   static constexpr int c_CupX = 2120 - 1238;
   static constexpr int c_CupY = 490;
   FixedCalendar calendar;
-  RefCounterPtr<DelveCore::GameState> state;
   RefCounterPtr<DelveCore::Location> location;
   tsr::ScreenRefCounterPtr<DelveCore::LocationScreen> screen;
   RefCounterPtr<DelveCore::GameCheatFlag> cheat;

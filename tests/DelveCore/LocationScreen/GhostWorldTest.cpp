@@ -50,27 +50,15 @@ namespace {
 const float c_Dt = 1.0f / 60;
 
 // A location screen of one or three levels with the fixture's extra objects.
-class LevelsScreen : public DelveCore::LocationInfoScreen {
+class LevelsScreen : public loctest::ExtraObjectsScreen {
 public:
-  LevelsScreen(bool parallax, tsr::GameContext& context)
-      : LocationInfoScreen(parallax, context, tsr::ProgressInfo::NoProgress(),
-                           tsr::TScreenSettings(tsr::XmlPath(L"framework/ManualScreen"),
-                                                tsr::e_TScreenType_Screen, nullptr)) {}
-  void Recreate(tsr::ProgressInfo) override {}
-  void CalcScene() override {}
-  void GetExtraObjects(DelveCore::e_ExtraObjectSet, RefCounterPtr<tsr::TObjectList>& objects) const override {
-    objects = extraObjects;
-  }
-  DelveCore::LocEffectList& Effects() override { return *effects; }
+  using ExtraObjectsScreen::ExtraObjectsScreen;
   void StartVanishEffect(LocObject&, RefCounterPtr<DelveCore::LocEffect>&) override {}
   void StartAdviceEffect(LocObject&, DelveCore::e_AdviceType,
                          RefCounterPtr<DelveCore::LocStoppableEffect>&) override {}
   void StartRemoveCoverEffect(DelveCore::LocBackground&, RefCounterPtr<DelveCore::LocEffect>&) override {}
   void EnableClickOvercast(bool) override {}
   bool IsClickOvercastEnabled() const override { return false; }
-
-  RefCounterPtr<DelveCore::LocEffectList> effects = new DelveCore::LocEffectList;
-  RefCounterPtr<tsr::TObjectList> extraObjects;
 };
 
 // The screen as the modes see it: shade calls, the location and its context.

@@ -68,13 +68,22 @@ TEST(LocationScreenSetup, ATemplateWithoutEffectsIsRefusedAndLeavesNoListener) {
   location->RemoveSink(begins);
 }
 
-TEST(LocationScreenSetup, WithoutATooltipTheTooltipNeverShows) {
+// A screen of the smallest template over a location of one level.
+class SmallestLocationScreen : public ::testing::Test {
+protected:
+  void SetUp() override {
+    WriteSmallestTemplate(temp);
+    location = OneLevel();
+    ASSERT_EQ(L"", CreateError(fixture, *location, screen));
+  }
+
   mwtest::TempDir temp;
-  loctest::ScreenFixture fixture(temp, true);
-  WriteSmallestTemplate(temp);
-  const RefCounterPtr<Location> location = OneLevel();
+  loctest::ScreenFixture fixture{temp, true};
+  RefCounterPtr<Location> location;
   tsr::ScreenRefCounterPtr<LocationScreen> screen;
-  ASSERT_EQ(L"", CreateError(fixture, *location, screen));
+};
+
+TEST_F(SmallestLocationScreen, WithoutATooltipTheTooltipNeverShows) {
   EXPECT_FALSE(screen->IsWithParallax());
   screen->GetTooltip().ShowTooltip(L"Anything");
   EXPECT_FALSE(screen->GetTooltip().IsTooltipShown());
@@ -110,13 +119,7 @@ public:
   int calcs = 0, draws = 0;
 };
 
-TEST(LocationScreenSetup, ExtraScreensFollowTheLocationScreen) {
-  mwtest::TempDir temp;
-  loctest::ScreenFixture fixture(temp, true);
-  WriteSmallestTemplate(temp);
-  const RefCounterPtr<Location> location = OneLevel();
-  tsr::ScreenRefCounterPtr<LocationScreen> screen;
-  ASSERT_EQ(L"", CreateError(fixture, *location, screen));
+TEST_F(SmallestLocationScreen, ExtraScreensFollowTheLocationScreen) {
   const RefCounterPtr<CountingScreen> game = new CountingScreen(*fixture.context);
   const RefCounterPtr<CountingScreen> other = new CountingScreen(*fixture.context);
   screen->AddExtraScreen(L"minigame", *game, L"level");

@@ -8,6 +8,7 @@
 #include "Support/DemoWindowFixture.h"
 #include "Support/LocaleDoubles.h"
 #include "Support/ScreenFrames.h"
+#include "Support/SoundScreens.h"
 #include "Tessera/Game/ScreenTreeSupport.h"
 #include "Tessera/Sound/SoundTestSupport.h"
 
@@ -126,10 +127,7 @@ protected:
     mwtest::TwoLanguages persist;
     tsr::Locale::Instance().LoadLocale(persist);
     tsr::SonoLibrary::Replace(&library);
-    engine = new tsr::SonoSoundEngine(L"data", *window);
-    ASSERT_TRUE(engine->IsEnabled());
-    context = new tsr::GameContext(*renderer, engine);
-    manager = new tsr::ScreenManager(*context, nullptr);
+    ASSERT_NO_FATAL_FAILURE(mwtest::OpenSoundScreens(*window, *renderer, engine, context, manager));
     manager->GetScreenEvents().AddSink(shown);
     manager->GetManagerEvents().AddSink(limit);
     // A player is there: the menu asks for none.
@@ -145,11 +143,8 @@ protected:
     if (manager) {
       manager->GetManagerEvents().RemoveSink(limit);
       manager->GetScreenEvents().RemoveSink(shown);
-      manager->ReleaseScreens();
     }
-    manager = nullptr;
-    context = nullptr;
-    engine = nullptr;
+    mwtest::CloseSoundScreens(engine, context, manager);
     tsr::SonoLibrary::Replace(nullptr);
     DemoWindowFixture::TearDown();
   }

@@ -1,5 +1,6 @@
 // The menu's intro music gives way to the main music after its duration,
 // heard through the recording audio library on the fixed-step clock.
+#include "Support/SoundScreens.h"
 #include "Tessera/Game/GameTestSupport.h"
 
 #include <Mirewood/MainMusicSentry.h>
@@ -23,17 +24,10 @@ protected:
   void SetUp() override {
     ContextFixture::SetUp();
     context = nullptr;
-    engine = new tsr::SonoSoundEngine(L"data", *window);
-    ASSERT_TRUE(engine->IsEnabled());
-    context = new tsr::GameContext(*renderer, engine);
-    manager = new tsr::ScreenManager(*context, nullptr);
+    ASSERT_NO_FATAL_FAILURE(mwtest::OpenSoundScreens(*window, *renderer, engine, context, manager));
   }
   void TearDown() override {
-    if (manager)
-      manager->ReleaseScreens();
-    manager = nullptr;
-    context = nullptr;
-    engine = nullptr;
+    mwtest::CloseSoundScreens(engine, context, manager);
     ContextFixture::TearDown();
   }
   // The framework settings with the intro music's extra elements.

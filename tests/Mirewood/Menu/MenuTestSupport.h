@@ -4,6 +4,7 @@
 // engine that sends its events to the recording library.
 #include "Support/DemoWindowFixture.h"
 #include "Support/LocaleDoubles.h"
+#include "Support/SoundScreens.h"
 #include "Tessera/Sound/SoundTestSupport.h"
 
 #include <Tessera/Data/Locale.h>
@@ -30,19 +31,12 @@ protected:
     mwtest::TwoLanguages persist;
     tsr::Locale::Instance().LoadLocale(persist);
     tsr::SonoLibrary::Replace(&library);
-    engine = new tsr::SonoSoundEngine(L"data", *window);
-    ASSERT_TRUE(engine->IsEnabled());
-    context = new tsr::GameContext(*renderer, engine);
-    manager = new tsr::ScreenManager(*context, nullptr);
+    ASSERT_NO_FATAL_FAILURE(mwtest::OpenSoundScreens(*window, *renderer, engine, context, manager));
     // No message box over the menu under test.
     tsr::MenuScreen::c_ShowSoundMessage = false;
   }
   void TearDown() override {
-    if (manager)
-      manager->ReleaseScreens();
-    manager = nullptr;
-    context = nullptr;
-    engine = nullptr;
+    mwtest::CloseSoundScreens(engine, context, manager);
     tsr::SonoLibrary::Replace(nullptr);
     DemoWindowFixture::TearDown();
   }

@@ -32,10 +32,8 @@ class ControlHitIndexTest : public ControlFixture {
 protected:
   void SetUp() override {
     ControlFixture::SetUp();
-    Put("GameData/xml/project.xml", c_ProjectXml);
-    Put("GameData/gfx/plain_s.bmp", spritetest::WhiteBmp(40, 20));
-    tsr::ResourceLoader::Instance().ClearCache();
-    Build(L"project/Screens/Hits");
+    PutPictures("plain", {"_s"}, 40, 20);
+    BuildProject(c_ProjectXml, L"project/Screens/Hits");
     lower = Get<TButton>(L"Lower");
     upper = Get<TButton>(L"Upper");
     inside = Get<TButton>(L"Inside");

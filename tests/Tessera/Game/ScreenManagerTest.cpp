@@ -1,4 +1,4 @@
-#include "Tessera/Game/ScreenTreeSupport.h"
+#include "Tessera/Game/TreeManagerFixture.h"
 
 #include <Tessera/Game/CompositeScreen.h>
 #include <Tessera/Game/ScreenList.h>
@@ -18,31 +18,7 @@ using tsr::TransitionInfo;
 
 namespace {
 
-class ScreenManagerTest : public gametest::ContextFixture {
-protected:
-  void SetUp() override {
-    ContextFixture::SetUp();
-    manager = new ScreenManager(*context, nullptr);
-    manager->GetManagerEvents().AddSink(limit);
-  }
-  void TearDown() override {
-    manager->GetManagerEvents().RemoveSink(limit);
-    manager->ReleaseScreens();
-    manager = nullptr;
-    EXPECT_EQ(0, TreeScreen::alive) << "screens leaked";
-    ContextFixture::TearDown();
-  }
-  RefCounterPtr<TreeScreen> Make(const std::string& name) { return new TreeScreen(*context, log, name); }
-  void Frames(int count) {
-    for (int i = 0; i < count; ++i)
-      Frame(*renderer, *manager->GetRootScreen());
-  }
-  size_t PopupCount() const { return gametest::PopupCount(*manager); }
-
-  RefCounterPtr<ScreenManager> manager;
-  gametest::FrameLimit limit;
-  Log log;
-};
+using ScreenManagerTest = gametest::TreeManagerFixture<gametest::ContextFixture>;
 
 TEST_F(ScreenManagerTest, TheRootDrawsMainPopupsAndOverlaysByOpacity) {
   struct Case {

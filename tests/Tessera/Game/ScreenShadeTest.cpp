@@ -1,4 +1,4 @@
-#include "Tessera/Game/ScreenTreeSupport.h"
+#include "Tessera/Game/TreeManagerFixture.h"
 
 #include <Tessera/Data/ResourceLoader.h>
 #include <Tessera/Game/ScreenList.h>
@@ -16,21 +16,15 @@ using tsr::TransitionInfo;
 
 namespace {
 
-template <class Base> class ShadeFixture : public Base {
+template <class Base> class ShadeFixture : public gametest::TreeManagerFixture<Base> {
 protected:
   void SetUp() override {
-    Base::SetUp();
+    gametest::TreeManagerFixture<Base>::SetUp();
     PutShade("0.5");
-    manager = new ScreenManager(*this->context, nullptr);
-    manager->GetManagerEvents().AddSink(limit);
   }
   void TearDown() override {
     tsr::RuntimeEnvironment::Init(false, false);
-    manager->GetManagerEvents().RemoveSink(limit);
-    manager->ReleaseScreens();
-    manager = nullptr;
-    EXPECT_EQ(0, TreeScreen::alive) << "screens leaked";
-    Base::TearDown();
+    gametest::TreeManagerFixture<Base>::TearDown();
   }
   void PutShade(const std::string& transparency) {
     this->Put("GameData/xml/framework.xml",
@@ -39,28 +33,16 @@ protected:
                   "<RemoveDuration>0.1</RemoveDuration></PauseShade></framework>");
     tsr::ResourceLoader::Instance().ClearCache();
   }
-  RefCounterPtr<TreeScreen> Make(const std::string& name) {
-    return new TreeScreen(*this->context, log, name);
-  }
-  void Frames(int count) {
-    for (int i = 0; i < count; ++i)
-      Frame(this->context->GetRenderer(), *manager->GetRootScreen());
-  }
   // Draws the tree once more and reads the middle of the window.
   tsr::Color DrawAndRead() {
     tsr::Renderer& renderer = this->context->GetRenderer();
     renderer.Begin2DScene();
-    manager->GetRootScreen()->RenderScene();
+    this->manager->GetRootScreen()->RenderScene();
     renderer.End2DScene();
     const tsr::Color color = gametest::GLContextFixture::Pixel(400, 300);
     renderer.Display();
     return color;
   }
-  size_t PopupCount() const { return gametest::PopupCount(*manager); }
-
-  RefCounterPtr<ScreenManager> manager;
-  gametest::FrameLimit limit;
-  Log log;
 };
 
 using ScreenShadeTest = ShadeFixture<gametest::ContextFixture>;

@@ -5,6 +5,7 @@
 #include <Tessera/Graphics/BitmapFontImplManager.h>
 #include <Tessera/Graphics/Sprite.h>
 
+#include <cstring>
 #include <functional>
 
 using namespace tsr;
@@ -217,33 +218,21 @@ struct RecordedDraw {
 };
 
 // Keeps its vertices where a batcher may write them directly, and records draws.
-class RecordingPrimitiveRenderer : public PrimitiveRenderer {
+class RecordingPrimitiveRenderer : public rendertest::StoringPrimitiveRenderer {
 public:
   RecordingPrimitiveRenderer(Renderer& renderer, unsigned long count, unsigned long size, unsigned format,
                              std::vector<RecordedDraw>& draws)
-      : PrimitiveRenderer(renderer, count, size, format), m_store(count * size / sizeof(float)),
-        m_draws(draws) {
-    m_directStore = m_store.data();
-  }
-  e_VertexColorFormat GetVertexColorFormat() const override { return e_VertexColorFormat_RGBA; }
-  void PrepareVertices(void*, unsigned long, e_VertexColorFormat) override {}
-  void* LockVertexBuffer(unsigned long first, unsigned long count, bool) override {
-    return first + count > m_vertexCount ? nullptr : m_store.data() + first * m_vertexSize / sizeof(float);
-  }
-  void UnlockVertexBuffer() override {}
-  void RenderPrimitives(e_Primitive, unsigned long first, unsigned long count,
-                        const RenderingParams& p) override {
-    if (count == 0 || p.color.a == 0)
-      return;
-    PrimitiveRendererEvents::Instance().Signal(&PrimitiveRendererEventSink::OnBeforeRenderPrimitives,
-                                               static_cast<PrimitiveRenderer&>(*this));
-    const float* v = m_store.data() + first * m_vertexSize / sizeof(float);
-    m_draws.push_back({first, count, std::vector<float>(v, v + count * m_vertexSize / sizeof(float)),
-                       p.texture0.Get(), p.modelView.scaleOrigin, p.modelView.rotationOrigin});
+      : StoringPrimitiveRenderer(renderer, count, size, format, true), m_draws(draws) {}
+
+protected:
+  void OnDraw(unsigned long first, unsigned long count, const RenderingParams& p) override {
+    std::vector<float> vertices(count * m_vertexSize / sizeof(float));
+    std::memcpy(vertices.data(), Vertices(first), vertices.size() * sizeof(float));
+    m_draws.push_back(
+        {first, count, vertices, p.texture0.Get(), p.modelView.scaleOrigin, p.modelView.rotationOrigin});
   }
 
 private:
-  std::vector<float> m_store;
   std::vector<RecordedDraw>& m_draws;
 };
 

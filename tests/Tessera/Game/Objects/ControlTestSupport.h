@@ -8,6 +8,9 @@
 #include <Tessera/Game/TControlListEventSink.h>
 #include <Tessera/Nucleus/DebugLog.h>
 
+#include <initializer_list>
+#include <string>
+
 namespace objtest {
 
 // What a screen hears of its controls, in order.
@@ -56,6 +59,18 @@ protected:
   void Build(const std::wstring& path) {
     list = Load(path);
     list->GetControls().AddSink(listener);
+  }
+  // Builds the objects at path of these project settings.
+  void BuildProject(const std::string& projectXml, const std::wstring& path) {
+    Put("GameData/xml/project.xml", projectXml);
+    tsr::ResourceLoader::Instance().ClearCache();
+    Build(path);
+  }
+  // White pictures "gfx/<name><suffix>.bmp" of one size.
+  void PutPictures(const std::string& name, std::initializer_list<const char*> suffixes, int width,
+                   int height) {
+    for (const char* suffix : suffixes)
+      Put("GameData/gfx/" + name + suffix + ".bmp", spritetest::WhiteBmp(width, height));
   }
   // Draws, displays (the clocks tick) and calculates one frame.
   void Frame() {

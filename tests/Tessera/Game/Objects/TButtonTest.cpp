@@ -29,16 +29,12 @@ class TButtonTest : public ControlFixture {
 protected:
   void SetUp() override {
     ControlFixture::SetUp();
-    Put("GameData/xml/project.xml", c_ProjectXml);
-    Put("GameData/gfx/plain_s.bmp", spritetest::WhiteBmp(40, 20));
-    for (const char* suffix : {"_s", "_m", "_p", "_g"})
-      Put(std::string("GameData/gfx/full") + suffix + ".bmp", spritetest::WhiteBmp(40, 20));
-    for (const char* suffix : {"_s", "_d"})
-      Put(std::string("GameData/gfx/dark") + suffix + ".bmp", spritetest::WhiteBmp(40, 20));
+    PutPictures("plain", {"_s"}, 40, 20);
+    PutPictures("full", {"_s", "_m", "_p", "_g"}, 40, 20);
+    PutPictures("dark", {"_s", "_d"}, 40, 20);
     PutFont("Main", 8);
     PutFont("Wide", 12);
-    tsr::ResourceLoader::Instance().ClearCache();
-    Build(L"project/Screens/Buttons");
+    BuildProject(c_ProjectXml, L"project/Screens/Buttons");
     Frame();
   }
   // The picture the button shows now.

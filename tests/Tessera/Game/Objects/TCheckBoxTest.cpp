@@ -19,13 +19,9 @@ class TCheckBoxTest : public ControlFixture {
 protected:
   void SetUp() override {
     ControlFixture::SetUp();
-    Put("GameData/xml/project.xml", c_ProjectXml);
-    for (const char* look : {"_true", "_false"}) {
-      for (const char* suffix : {"_s", "_m", "_g"})
-        Put(std::string("GameData/gfx/box") + look + suffix + ".bmp", spritetest::WhiteBmp(30, 30));
-    }
-    tsr::ResourceLoader::Instance().ClearCache();
-    Build(L"project/Screens/Boxes");
+    for (const char* look : {"_true", "_false"})
+      PutPictures(std::string("box") + look, {"_s", "_m", "_g"}, 30, 30);
+    BuildProject(c_ProjectXml, L"project/Screens/Boxes");
     box = Get<TCheckBox>(L"Box");
     Frame();
     listener.log.clear();

@@ -1,4 +1,5 @@
 #include "Support/WhiteBmp.h"
+#include "Tessera/Game/Objects/MessageButtonNames.h"
 #include "Tessera/Game/Objects/ObjectTestSupport.h"
 
 #include <Tessera/Config/SettingsResourceLoader.h>
@@ -11,12 +12,6 @@ using tsr::MessageDefinition;
 using tsr::RefCounterPtr;
 
 namespace {
-
-const e_MessageButton OK = tsr::e_MessageButton_OK;
-const e_MessageButton Yes = tsr::e_MessageButton_Yes;
-const e_MessageButton No = tsr::e_MessageButton_No;
-const e_MessageButton Cancel = tsr::e_MessageButton_Cancel;
-using Buttons = std::vector<e_MessageButton>;
 
 const char* const c_FrameworkXml = R"(<framework>
   <Messages>
@@ -83,7 +78,7 @@ protected:
 TEST(MessageButtonsTest, ListsAndMasksGiveButtonsInOrder) {
   struct Case {
     unsigned mask;
-    Buttons buttons;
+    ButtonList buttons;
   } const masks[] = {{13, {OK, No, Cancel}}, {0, {}}, {15, {OK, Yes, No, Cancel}}, {6 | 32, {Yes, No}}};
   for (const Case& c : masks)
     EXPECT_EQ(c.buttons, tsr::MessageButtons(c.mask)) << c.mask;
@@ -98,7 +93,7 @@ TEST(MessageButtonsTest, ListsAndMasksGiveButtonsInOrder) {
 TEST_F(TMessageTest, ButtonListsAreTrimmedCaseBlindAndFallBackToOK) {
   struct Case {
     const char* list;
-    Buttons buttons;
+    ButtonList buttons;
   } const cases[] = {
       {"Yes, NO", {Yes, No}},
       {" cancel ,ok ", {Cancel, OK}},
@@ -112,7 +107,7 @@ TEST_F(TMessageTest, ButtonListsAreTrimmedCaseBlindAndFallBackToOK) {
     Put("GameData/xml/framework.xml",
         std::string("<framework><Box><Buttons>") + c.list + "</Buttons></Box></framework>");
     tsr::ResourceLoader::Instance().ClearCache();
-    Buttons buttons{Cancel};
+    ButtonList buttons{Cancel};
     MessageDefinition::GetMessageButtons(*Node(L"framework/Box"), buttons);
     EXPECT_EQ(c.buttons, buttons);
   }
@@ -123,7 +118,7 @@ TEST_F(TMessageTest, TextsComeFromTheirIdsOrFromTheKeysBelowTheNodePath) {
   EXPECT_TRUE(plain.Load(*Node(L"framework/Messages/ExistingPlayer"), nullptr));
   EXPECT_EQ(L"Name taken", plain.header);
   EXPECT_EQ(L"Choose another name", plain.text);
-  EXPECT_EQ(Buttons{OK}, plain.buttons);
+  EXPECT_EQ(ButtonList{OK}, plain.buttons);
   EXPECT_TRUE(plain.sound.empty());
   EXPECT_FALSE(plain.image);
 
@@ -131,7 +126,7 @@ TEST_F(TMessageTest, TextsComeFromTheirIdsOrFromTheKeysBelowTheNodePath) {
   const MessageDefinition explicitIds(*Node(L"framework/Messages/Explicit"), nullptr);
   EXPECT_EQ(L"Warning", explicitIds.header);
   EXPECT_EQ(L"Are you sure?", explicitIds.text);
-  EXPECT_EQ((Buttons{Yes, No}), explicitIds.buttons);
+  EXPECT_EQ((ButtonList{Yes, No}), explicitIds.buttons);
 
   // Ids that name nothing fall back to the default keys.
   MessageDefinition dangling;
@@ -150,14 +145,14 @@ TEST_F(TMessageTest, APathWithoutNodeTakesTheTextsAndTheButtonOK) {
   EXPECT_TRUE(loose.Load(tsr::XmlPath(L"framework/Messages/Loose"), screen.Get()));
   EXPECT_EQ(L"Loose header", loose.header);
   EXPECT_EQ(L"Loose text", loose.text);
-  EXPECT_EQ(Buttons{OK}, loose.buttons);
+  EXPECT_EQ(ButtonList{OK}, loose.buttons);
   EXPECT_TRUE(loose.sound.empty());
   EXPECT_FALSE(loose.image);
 
   // The path constructor: an empty list keeps the loaded buttons, a list wins.
-  EXPECT_EQ((Buttons{Yes, No}), MessageDefinition(L"framework/Messages/Explicit", {}, nullptr).buttons);
-  EXPECT_EQ(Buttons{Cancel}, MessageDefinition(L"framework/Messages/Explicit", {Cancel}, nullptr).buttons);
-  EXPECT_EQ((Buttons{OK, Cancel}),
+  EXPECT_EQ((ButtonList{Yes, No}), MessageDefinition(L"framework/Messages/Explicit", {}, nullptr).buttons);
+  EXPECT_EQ(ButtonList{Cancel}, MessageDefinition(L"framework/Messages/Explicit", {Cancel}, nullptr).buttons);
+  EXPECT_EQ((ButtonList{OK, Cancel}),
             MessageDefinition(L"framework/Messages/Loose", {OK, Cancel}, nullptr).buttons);
 }
 
@@ -171,7 +166,7 @@ TEST_F(TMessageTest, TheObjectListFindsDeclaredMessagesAndLoadsOthersByPath) {
   EXPECT_TRUE(list->GetMessage(L"Leave", leave));
   EXPECT_EQ(L"Leave?", leave.header);
   EXPECT_EQ(L"Leave the quiz", leave.text);
-  EXPECT_EQ((Buttons{Yes, No}), leave.buttons);
+  EXPECT_EQ((ButtonList{Yes, No}), leave.buttons);
   EXPECT_EQ("Bell Ring", leave.sound);
   ASSERT_TRUE(leave.image);
   EXPECT_EQ(L"pic_EN.bmp", ImageName(leave));
@@ -182,7 +177,7 @@ TEST_F(TMessageTest, TheObjectListFindsDeclaredMessagesAndLoadsOthersByPath) {
   MessageDefinition stay;
   EXPECT_TRUE(list->GetMessage(L"Stay", stay));
   EXPECT_EQ(L"Stay a while", stay.text);
-  EXPECT_EQ(Buttons{OK}, stay.buttons);
+  EXPECT_EQ(ButtonList{OK}, stay.buttons);
   MessageDefinition none;
   EXPECT_FALSE(list->GetMessage(L"Nothing", none));
   EXPECT_EQ(L"?Screens/Quiz/TMessage/Nothing/Message?", none.text);
@@ -200,7 +195,7 @@ TEST_F(TMessageTest, LastingLanguageChangesReloadTheTextsAndALocalisedImage) {
   EXPECT_EQ(L"Gehen?", german.header);
   EXPECT_EQ(L"Quiz verlassen", german.text);
   EXPECT_EQ(L"pic_DE.bmp", ImageName(german));
-  EXPECT_EQ((Buttons{Yes, No}), german.buttons);
+  EXPECT_EQ((ButtonList{Yes, No}), german.buttons);
   ChangeLanguage(L"EN", false);
 
   const RefCounterPtr<tsr::TObject> clone = object->Clone();

@@ -28,10 +28,8 @@ class TPanelTest : public ControlFixture {
 protected:
   void SetUp() override {
     ControlFixture::SetUp();
-    Put("GameData/xml/project.xml", c_ProjectXml);
-    Put("GameData/gfx/plain_s.bmp", spritetest::WhiteBmp(40, 20));
-    tsr::ResourceLoader::Instance().ClearCache();
-    Build(L"project/Screens/Panels");
+    PutPictures("plain", {"_s"}, 40, 20);
+    BuildProject(c_ProjectXml, L"project/Screens/Panels");
     area = Get<TPanel>(L"Area");
     shade = Get<TPanel>(L"Shade");
     inner = Get<TButton>(L"Inner");

@@ -28,10 +28,8 @@ class TScrollPanelTest : public ControlFixture {
 protected:
   void SetUp() override {
     ControlFixture::SetUp();
-    Put("GameData/xml/project.xml", c_ProjectXml);
-    Put("GameData/gfx/tall.bmp", spritetest::WhiteBmp(50, 100));
-    tsr::ResourceLoader::Instance().ClearCache();
-    Build(L"project/Screens/Rolls");
+    PutPictures("tall", {""}, 50, 100);
+    BuildProject(c_ProjectXml, L"project/Screens/Rolls");
     up = Get<TScrollPanel>(L"Up");
     Frame();
   }

@@ -25,11 +25,8 @@ class TSliderTest : public ControlFixture {
 protected:
   void SetUp() override {
     ControlFixture::SetUp();
-    Put("GameData/xml/project.xml", c_ProjectXml);
-    Put("GameData/gfx/knob_s.bmp", spritetest::WhiteBmp(40, 20));
-    Put("GameData/gfx/knob_g.bmp", spritetest::WhiteBmp(40, 20));
-    tsr::ResourceLoader::Instance().ClearCache();
-    Build(L"project/Screens/Sliders");
+    PutPictures("knob", {"_s", "_g"}, 40, 20);
+    BuildProject(c_ProjectXml, L"project/Screens/Sliders");
     volume = Get<TSlider>(L"Volume");
     volume->SetValue(0.25f);
     Frame();

@@ -1,5 +1,6 @@
 #include "Support/ScopedEnv.h"
 #include "Tessera/Game/Objects/ControlTestSupport.h"
+#include "Tessera/Game/Objects/MessageButtonNames.h"
 #include "Tessera/Game/Objects/RecordingSoundSupport.h"
 #include "Tessera/Game/ScreenTreeSupport.h"
 #include "Tessera/Game/Screens/ScreensTestSupport.h"
@@ -22,11 +23,6 @@ using tsr::MessageScreen;
 using tsr::RefCounterPtr;
 
 namespace {
-
-const e_MessageButton OK = tsr::e_MessageButton_OK;
-const e_MessageButton Yes = tsr::e_MessageButton_Yes;
-const e_MessageButton No = tsr::e_MessageButton_No;
-const e_MessageButton Cancel = tsr::e_MessageButton_Cancel;
 
 const char* const c_Box = R"(
   <SourceTop>gfx/top</SourceTop><SourceBottom>gfx/bottom</SourceBottom>
@@ -81,7 +77,7 @@ protected:
     return button;
   }
   // Shows the message on an active box with a running loop.
-  void Show(const std::vector<e_MessageButton>& buttons, bool inside = false, bool outside = true) {
+  void Show(const ButtonList& buttons, bool inside = false, bool outside = true) {
     box->SetMessage(MessageDefinition(L"", L"Hi", buttons), inside, outside);
     box->SetActive(true);
     box->InitScreenLoop(false);
@@ -118,7 +114,7 @@ protected:
 
 TEST_F(MessageScreenTest, ButtonsFormACentredRowInTheListedOrder) {
   struct Case {
-    std::vector<e_MessageButton> buttons;
+    ButtonList buttons;
     std::vector<std::pair<const wchar_t*, float>> xs;
     float height;
   } const cases[] = {
@@ -215,7 +211,7 @@ TEST_F(MessageScreenTest, MissingPartsOfTheLayoutFailTheConstruction) {
 TEST_F(MessageScreenTest, KeysTakeTheUsableButtons) {
   struct Case {
     const char* what;
-    std::vector<e_MessageButton> buttons;
+    ButtonList buttons;
     tsr::e_Key key;
     bool closed;
     tsr::e_ModalResult result;

@@ -2,6 +2,7 @@
 // Standard screens over the object fixture: a font, plain pictures, a
 // window whose full-screen switch can be refused, and a monitor with
 // several modes behind the context's window-mode controller.
+#include "Tessera/Game/ManagerFixtureOf.h"
 #include "Tessera/Game/Objects/ControlTestSupport.h"
 #include "Tessera/Game/Objects/ObjectTestSupport.h"
 #include "Tessera/Game/ScreenTreeSupport.h"
@@ -110,13 +111,7 @@ protected:
     manager = new tsr::ScreenManager(*context, nullptr);
     manager->GetManagerEvents().AddSink(script);
   }
-  void ReleaseManager() {
-    if (!manager)
-      return;
-    manager->GetManagerEvents().RemoveSink(script);
-    manager->ReleaseScreens();
-    manager = nullptr;
-  }
+  void ReleaseManager() { gametest::DropManager(manager, script); }
   std::string MainLog() {
     tsr::DebugLog::Instance().CloseStreams();
     const std::string file = m_temp.File("appdata/ProgramLog/Current/tsr1-debug.log");
@@ -136,26 +131,7 @@ protected:
   FrameScript script;
 };
 
-// A screen manager over the control fixture's (Base's) context, its loops
-// bounded by frames, released after the test.
-template <class Base, int Frames = 1000> class ManagerFixtureOf : public Base {
-protected:
-  void SetUp() override {
-    Base::SetUp();
-    manager = new tsr::ScreenManager(*this->context, nullptr);
-    manager->GetManagerEvents().AddSink(limit);
-  }
-  void TearDown() override {
-    manager->GetManagerEvents().RemoveSink(limit);
-    manager->ReleaseScreens();
-    manager = nullptr;
-    Base::TearDown();
-  }
-  tsr::StandardScreens& Screens() { return manager->GetStandardScreens(); }
-
-  tsr::RefCounterPtr<tsr::ScreenManager> manager;
-  gametest::FrameLimit limit{Frames};
-};
+using gametest::ManagerFixtureOf;
 
 class ManagerFixture : public ManagerFixtureOf<objtest::ControlFixture> {};
 
