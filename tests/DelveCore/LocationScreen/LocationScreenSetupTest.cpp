@@ -68,6 +68,23 @@ TEST(LocationScreenSetup, ATemplateWithoutEffectsIsRefusedAndLeavesNoListener) {
   location->RemoveSink(begins);
 }
 
+TEST(LocationScreenSetup, AScreenWhosePicturesFailLetsGoOfItsLocation) {
+  mwtest::TempDir temp;
+  loctest::ScreenFixture fixture(temp, true);
+  WriteSmallestTemplate(temp);
+  const RefCounterPtr<Location> location =
+      new Location(L"broken",
+                   *loctest::LayerTree(loctest::Level(loctest::Group(
+                       "Image", "lost", 0, false, "0, 10, 0, 10", "<Source>gfx/none.png</Source>"))),
+                   nullptr);
+  tsr::ScreenRefCounterPtr<LocationScreen> screen;
+  EXPECT_NE(L"", CreateError(fixture, *location, screen));
+  EXPECT_FALSE(screen);
+  // Nothing the half-built screen bound still holds the location (and with
+  // it the screen and the context).
+  EXPECT_EQ(1, location->GetRefCount());
+}
+
 // A screen of the smallest template over a location of one level.
 class SmallestLocationScreen : public ::testing::Test {
 protected:
@@ -91,23 +108,6 @@ TEST_F(SmallestLocationScreen, WithoutATooltipTheTooltipNeverShows) {
   EXPECT_EQ(0, screen->GetFrontLevel());
   EXPECT_EQ(tsr::RectT<float>(0, 0, 1024, 600), screen->GetWorldProjection().GetWorldRect());
   screen->Dispose(false);
-}
-
-TEST(LocationScreenSetup, AScreenWhosePicturesFailLetsGoOfItsLocation) {
-  mwtest::TempDir temp;
-  loctest::ScreenFixture fixture(temp, true);
-  WriteSmallestTemplate(temp);
-  const RefCounterPtr<Location> location =
-      new Location(L"broken",
-                   *loctest::LayerTree(loctest::Level(loctest::Group(
-                       "Image", "lost", 0, false, "0, 10, 0, 10", "<Source>gfx/none.png</Source>"))),
-                   nullptr);
-  tsr::ScreenRefCounterPtr<LocationScreen> screen;
-  EXPECT_NE(L"", CreateError(fixture, *location, screen));
-  EXPECT_FALSE(screen);
-  // Nothing the half-built screen bound still holds the location (and with
-  // it the screen and the context).
-  EXPECT_EQ(1, location->GetRefCount());
 }
 
 class CountingScreen : public tsr::Screen {
