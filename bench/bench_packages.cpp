@@ -1,8 +1,8 @@
 // Package records read through the resource loader, as the game reads them,
 // against what a program without the framework would do with the same bytes:
 // a plain read of a stored picture record, and a read followed by inflate of
-// a compressed text record. Both sides are paired and read into buffers made
-// once.
+// a compressed text record. The plain side is the fastest plain way: one
+// pread per record into a buffer sized once.
 #include "Paired.h"
 
 #include <Tessera/Data/DataPackageCompressor.h>
@@ -16,6 +16,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -123,23 +124,25 @@ double ThroughLoader(const tsr::DataResourceLoader& loader, const std::vector<st
   return Seconds(start);
 }
 
-double PlainRead(FILE* file, const std::vector<Range>& ranges, std::vector<uint8_t>& bytes) {
+bool ReadAt(int fd, const Range& range, std::vector<uint8_t>& bytes) {
+  return pread(fd, bytes.data(), range.size, range.offset) == static_cast<ssize_t>(range.size);
+}
+
+double PlainRead(int fd, const std::vector<Range>& ranges, std::vector<uint8_t>& bytes) {
   const auto start = Clock::now();
   for (const Range& range : ranges) {
-    std::fseek(file, range.offset, SEEK_SET);
-    if (std::fread(bytes.data(), 1, range.size, file) != range.size)
+    if (!ReadAt(fd, range, bytes))
       return -1;
     benchmark::DoNotOptimize(bytes.data());
   }
   return Seconds(start);
 }
 
-double PlainReadInflate(FILE* file, const std::vector<Range>& ranges, std::vector<uint8_t>& packed,
+double PlainReadInflate(int fd, const std::vector<Range>& ranges, std::vector<uint8_t>& packed,
                         std::vector<uint8_t>& bytes) {
   const auto start = Clock::now();
   for (const Range& range : ranges) {
-    std::fseek(file, range.offset, SEEK_SET);
-    if (std::fread(packed.data(), 1, range.size, file) != range.size)
+    if (!ReadAt(fd, range, packed))
       return -1;
     uLongf size = range.uncompressed;
     if (uncompress(bytes.data(), &size, packed.data(), range.size) != Z_OK)
@@ -162,20 +165,20 @@ void Paired(benchmark::State& state, const std::vector<std::wstring>& names, std
 
 void BM_PackageStoredRecordVsPlainRead(benchmark::State& state) {
   Fixture& f = Data();
-  FILE* file = std::fopen((f.folder + "/data.pak").c_str(), "rb");
+  const int fd = open((f.folder + "/data.pak").c_str(), O_RDONLY | O_CLOEXEC);
   std::vector<uint8_t> bytes(kImageSize);
-  Paired(state, f.images, kImageSize, [&] { return PlainRead(file, f.imageRanges, bytes); });
-  std::fclose(file);
+  Paired(state, f.images, kImageSize, [&] { return PlainRead(fd, f.imageRanges, bytes); });
+  close(fd);
 }
 BENCHMARK(BM_PackageStoredRecordVsPlainRead)->UseManualTime();
 
 void BM_PackageCompressedRecordVsReadInflate(benchmark::State& state) {
   Fixture& f = Data();
-  FILE* file = std::fopen((f.folder + "/texts.bin").c_str(), "rb");
+  const int fd = open((f.folder + "/texts.bin").c_str(), O_RDONLY | O_CLOEXEC);
   std::vector<uint8_t> packed(compressBound(kTextSize));
   std::vector<uint8_t> bytes(kTextSize);
-  Paired(state, f.texts, kTextSize, [&] { return PlainReadInflate(file, f.textRanges, packed, bytes); });
-  std::fclose(file);
+  Paired(state, f.texts, kTextSize, [&] { return PlainReadInflate(fd, f.textRanges, packed, bytes); });
+  close(fd);
 }
 BENCHMARK(BM_PackageCompressedRecordVsReadInflate)->UseManualTime();
 

@@ -1,13 +1,18 @@
-// Start-up of the game, from exec to the main menu's first settled frame on
-// the demo data, against a bare SDL + OpenGL program that opens the same
-// window and shows one frame. Both run as processes on the benchmark's
-// display. The game plays a returning player: a run before the timing has
-// chosen the language in its own settings folder, and the intro is skipped.
+// Start-up of the game against its floor: from exec to the main menu's first
+// frame on the demo data against a bare SDL + OpenGL program that opens a
+// window of the same size, decodes the menu's pictures with the same decoder,
+// uploads them and draws them once; and the menu's opening animation, frame
+// for frame, against the bare program drawing the same pictures as quads for
+// as many frames. Both run as processes on the benchmark's display. The game
+// plays a returning player: a run before the timing has chosen the language in
+// its own settings folder, and the intro is skipped.
 #include "Paired.h"
 #include "Support/ChildProcess.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +30,12 @@ bool RunProgram(const std::string& program, const std::vector<std::string>& extr
 double TimedRun(const std::string& program, const std::vector<std::string>& extraEnv) {
   const paired::Clock::time_point start = paired::Clock::now();
   return RunProgram(program, extraEnv) ? paired::Seconds(start) : -1.0;
+}
+
+double TimedRun(const std::vector<std::string>& argv) {
+  const paired::Clock::time_point start = paired::Clock::now();
+  return mwtest::RunProgram(argv, {"SDL_VIDEODRIVER=x11"}, c_TimeoutSeconds) == 0 ? paired::Seconds(start)
+                                                                                  : -1.0;
 }
 
 // A settings folder of its own, removed with everything in it.
@@ -48,28 +59,188 @@ private:
   std::string m_path;
 };
 
-void BM_StartupToMenuVsBareWindow(benchmark::State& state) {
-  if (!std::getenv("DISPLAY")) {
-    state.SkipWithError("DISPLAY is not set");
-    return;
+// The pictures the main menu draws, in the build's data folder.
+std::vector<std::string> MenuPictures() {
+  namespace fs = std::filesystem;
+  const fs::path gfx = fs::path(MW_GAME_PROGRAM).parent_path().parent_path() / "data" / "GameData" / "gfx";
+  std::vector<std::string> pictures;
+  const auto add = [&](const fs::path& folder, const std::string& prefix) {
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+      const std::string name = entry.path().filename().string();
+      if (entry.path().extension() == ".png" && name.compare(0, prefix.size(), prefix) == 0)
+        pictures.push_back(entry.path().string());
+    }
+  };
+  add(gfx / "title" / "menu", "");
+  add(gfx / "title", "ship");
+  add(gfx / "framework" / "controls", "button");
+  add(gfx / "project" / "fonts", "_");
+  std::sort(pictures.begin(), pictures.end());
+  return pictures;
+}
+
+// What a bounded run wrote to its report: frames drawn and the window's size.
+struct Report {
+  long frames = 0;
+  std::string window;
+  long textureBytes = 0;
+};
+
+bool ReadReport(const std::string& path, Report& report) {
+  std::ifstream in(path);
+  std::string key;
+  while (in >> key) {
+    if (key == "frames")
+      in >> report.frames;
+    else if (key == "window")
+      in >> report.window;
+    else if (key == "texture_bytes")
+      in >> report.textureBytes;
   }
-  const TempFolder settings;
-  if (settings.Path().empty()) {
-    state.SkipWithError("no settings folder");
-    return;
+  return report.frames > 0 && !report.window.empty();
+}
+
+// The returning player's game, with the intro skipped, stopping at the menu.
+// Prepared once for all the benchmarks of the program.
+class GameRuns {
+public:
+  // The shared runs, or null with the state's error set.
+  static GameRuns* Prepared(benchmark::State& state) {
+    static GameRuns runs;
+    static const std::string error = runs.Prepare();
+    if (!error.empty()) {
+      state.SkipWithError(error.c_str());
+      return nullptr;
+    }
+    return &runs;
   }
-  const std::vector<std::string> gameEnv = {"XDG_DATA_HOME=" + settings.Path(), "MW_DEMO_SKIP_INTRO=1",
-                                            "MW_DEMO_QUIT_AT_MENU=1", "SDL_VIDEODRIVER=x11"};
-  // The first start chooses the language.
-  if (!RunProgram(MW_GAME_PROGRAM, gameEnv)) {
-    state.SkipWithError("the game's first start failed");
-    return;
+
+  // Seconds from exec to the menu's first ("first") or settled ("1") frame.
+  double ToMenu(const std::string& stop) const { return TimedRun(MW_GAME_PROGRAM, Env(stop)); }
+
+  double Bare(long frames) const {
+    std::vector<std::string> argv = {MW_BARE_PROGRAM, "--size", m_first.window, "--frames",
+                                     std::to_string(frames)};
+    argv.insert(argv.end(), m_pictures.begin(), m_pictures.end());
+    return TimedRun(argv);
   }
+
+  long AnimationFrames() const { return std::max(1L, m_settled.frames - m_first.frames); }
+
+  // Peak resident KiB of a run to the settled menu and of the bare program
+  // drawing the menu's pictures once; the game's texture bytes at that frame.
+  bool Memory(long& gameKb, long& bareKb, long& textureBytes) const {
+    Report report;
+    std::vector<std::string> bare = {MW_BARE_PROGRAM, "--size", m_first.window};
+    bare.insert(bare.end(), m_pictures.begin(), m_pictures.end());
+    if (mwtest::RunProgram(std::vector<std::string>{MW_GAME_PROGRAM}, Env("1"), c_TimeoutSeconds, &gameKb) !=
+            0 ||
+        !ReadReport(ReportPath(), report) ||
+        mwtest::RunProgram(bare, {"SDL_VIDEODRIVER=x11"}, c_TimeoutSeconds, &bareKb) != 0)
+      return false;
+    textureBytes = report.textureBytes;
+    return true;
+  }
+
+private:
+  // What went wrong, or nothing.
+  std::string Prepare() {
+    if (!std::getenv("DISPLAY"))
+      return "DISPLAY is not set";
+    if (m_settings.Path().empty())
+      return "no settings folder";
+    // The first start chooses the language.
+    if (!RunProgram(MW_GAME_PROGRAM, Env("1")))
+      return "the game's first start failed";
+    if (!RunProgram(MW_GAME_PROGRAM, Env("first")) || !ReadReport(ReportPath(), m_first) ||
+        !RunProgram(MW_GAME_PROGRAM, Env("1")) || !ReadReport(ReportPath(), m_settled))
+      return "the game wrote no report of its run";
+    m_pictures = MenuPictures();
+    if (m_pictures.empty())
+      return "no menu pictures in the data folder";
+    return std::string();
+  }
+
+  std::string ReportPath() const { return m_settings.Path() + "/report.txt"; }
+  std::vector<std::string> Env(const std::string& stop) const {
+    return {"XDG_DATA_HOME=" + m_settings.Path(), "MW_DEMO_SKIP_INTRO=1", "MW_DEMO_QUIT_AT_MENU=" + stop,
+            "MW_DEMO_REPORT=" + ReportPath(), "SDL_VIDEODRIVER=x11"};
+  }
+
+  TempFolder m_settings;
+  Report m_first;
+  Report m_settled;
+  std::vector<std::string> m_pictures;
+};
+
+void BM_StartupToMenuVsBarePictures(benchmark::State& state) {
+  GameRuns* prepared = GameRuns::Prepared(state);
+  if (!prepared)
+    return;
+  const GameRuns& runs = *prepared;
   paired::Run(
-      state, [&] { return TimedRun(MW_GAME_PROGRAM, gameEnv); },
-      [&] { return TimedRun(MW_BARE_PROGRAM, {"SDL_VIDEODRIVER=x11"}); }, "game", "bare", "s", 1.0);
+      state, [&] { return runs.ToMenu("first"); }, [&] { return runs.Bare(1); }, "game", "bare", "s", 1.0);
+}
+
+// The animation's time is the settled run's less the first frame's run, on both
+// sides; the time to the settled menu is a counter of its own.
+void BM_MenuAnimationVsBareQuads(benchmark::State& state) {
+  GameRuns* prepared = GameRuns::Prepared(state);
+  if (!prepared)
+    return;
+  const GameRuns& runs = *prepared;
+  const long frames = runs.AnimationFrames();
+  double settled = 0;
+  long count = 0;
+  const bool ok = paired::Run(
+      state,
+      [&] {
+        const double first = runs.ToMenu("first");
+        const double last = runs.ToMenu("1");
+        if (first < 0 || last < 0)
+          return -1.0;
+        settled += last;
+        ++count;
+        return std::max(last - first, 1e-6);
+      },
+      [&] {
+        const double one = runs.Bare(1);
+        const double all = runs.Bare(frames + 1);
+        return one < 0 || all < 0 ? -1.0 : std::max(all - one, 1e-6);
+      },
+      "game", "bare", "ms_per_frame", 1e3, static_cast<double>(frames));
+  if (ok && count > 0) {
+    state.counters["settled_menu_s"] = settled / static_cast<double>(count);
+    state.counters["frames"] = static_cast<double>(frames);
+  }
+}
+
+// The game's peak resident memory at the settled menu less the bare
+// program's, against the decoded texture bytes the game holds there (its
+// sounds are streamed). Reported as a "ratio" of overhead to payload.
+void BM_MenuMemoryOverheadVsTextures(benchmark::State& state) {
+  GameRuns* prepared = GameRuns::Prepared(state);
+  if (!prepared)
+    return;
+  const GameRuns& runs = *prepared;
+  long gameKb = 0, bareKb = 0, textureBytes = 0;
+  for (auto _ : state) {
+    if (!runs.Memory(gameKb, bareKb, textureBytes) || textureBytes <= 0) {
+      state.SkipWithError("the memory runs failed");
+      return;
+    }
+    state.SetIterationTime(1);
+  }
+  const double overhead = static_cast<double>(gameKb - bareKb) * 1024.0;
+  state.counters["game_MB"] = gameKb / 1024.0;
+  state.counters["bare_MB"] = bareKb / 1024.0;
+  state.counters["textures_MB"] = textureBytes / 1048576.0;
+  state.counters["ratio"] = overhead / static_cast<double>(textureBytes);
 }
 
 } // namespace
 
-BENCHMARK(BM_StartupToMenuVsBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuMemoryOverheadVsTextures)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_StartupToMenuVsBarePictures)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuAnimationVsBareQuads)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -21,6 +21,10 @@ MWDemoOptions MWDemoOptions::FromEnvironment() {
     options.screenshotPath = shot;
   options.skipIntro = IsSet("MW_DEMO_SKIP_INTRO");
   options.quitAtMenu = IsSet("MW_DEMO_QUIT_AT_MENU");
+  options.quitAtFirstMenuFrame =
+      options.quitAtMenu && std::string(std::getenv("MW_DEMO_QUIT_AT_MENU")) == "first";
+  if (const char* report = std::getenv("MW_DEMO_REPORT"))
+    options.reportPath = report;
   return options;
 }
 

@@ -9,7 +9,10 @@ namespace Mirewood {
 // the last frame's back buffer to path as a binary PPM (P6);
 // MW_DEMO_SKIP_INTRO=1 closes the intro on its first frame as Escape does and
 // takes the shown language on a first start's language screen as OK does;
-// MW_DEMO_QUIT_AT_MENU=1 stops on the main menu's first settled frame.
+// MW_DEMO_QUIT_AT_MENU=1 stops on the main menu's first settled frame,
+// MW_DEMO_QUIT_AT_MENU=first on its first drawn frame; MW_DEMO_REPORT=path
+// writes the run's frame count, window size and texture bytes there when it
+// stops.
 // Any of them runs the game on the fixed clock.
 struct MWDemoOptions {
   // 0 runs until the window is closed.
@@ -17,6 +20,8 @@ struct MWDemoOptions {
   std::string screenshotPath;
   bool skipIntro = false;
   bool quitAtMenu = false;
+  bool quitAtFirstMenuFrame = false;
+  std::string reportPath;
 
   bool IsBounded() const { return maxFrames > 0 || skipIntro || quitAtMenu; }
 

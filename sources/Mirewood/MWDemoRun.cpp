@@ -10,6 +10,8 @@
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Window/Window.h>
 
+#include <fstream>
+
 namespace Mirewood {
 
 MWDemoRun::MWDemoRun(tsr::ScreenManager& manager, const MWDemoOptions& options)
@@ -37,7 +39,7 @@ bool MWDemoRun::SkipScreens(tsr::ScreenManager& manager) {
     if (auto* language = dynamic_cast<tsr::LanguageScreen*>(screen.Get()))
       language->OnOK();
   const auto* menu = dynamic_cast<const MWMenuScreen*>(screen.Get());
-  return m_options.quitAtMenu && menu && menu->IsSettled();
+  return m_options.quitAtMenu && menu && (m_options.quitAtFirstMenuFrame || menu->IsSettled());
 }
 
 void MWDemoRun::OnSuperCalcScene(tsr::ScreenManager& manager, float /*timeDelta*/) {
@@ -56,6 +58,14 @@ void MWDemoRun::OnSuperCalcScene(tsr::ScreenManager& manager, float /*timeDelta*
       tsr::LogStream(tsr::e_LogRecord_Error) << L"The screenshot could not be written.";
       m_screenshotFailed = true;
     }
+  }
+  if (!m_options.reportPath.empty()) {
+    const tsr::VideoMode mode = context.GetWindow().GetVideoMode();
+    std::ofstream report(m_options.reportPath, std::ios::trunc);
+    report << "frames " << m_frames << "\nwindow " << mode.GetWidth() << "x" << mode.GetHeight()
+           << "\ntexture_bytes " << context.GetRenderer().GetTakenTextureMemory() << "\n";
+    if (!report.flush())
+      tsr::LogStream(tsr::e_LogRecord_Error) << L"The demo run's report could not be written.";
   }
   // Logged while the run's own clock still stamps the log.
   tsr::LogStream(tsr::e_LogRecord_Info) << L"Demo run ends after " << m_frames << L" frames.";

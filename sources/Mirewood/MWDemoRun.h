@@ -16,8 +16,8 @@ namespace Mirewood {
 // A bounded automated run: the game's time on the fixed 1/60 s clock, the
 // intro and a first start's language screen passed as a player passes them,
 // and, after the options' number of frames or on the main menu's first
-// settled frame, the frame's back buffer written as a screenshot and the
-// game loop stopped.
+// settled (or first) frame, the frame's back buffer written as a screenshot,
+// the run reported and the game loop stopped.
 class MWDemoRun : public tsr::ScreenManagerEventSink {
 public:
   MWDemoRun(tsr::ScreenManager& manager, const MWDemoOptions& options);
@@ -30,7 +30,7 @@ public:
   void OnSuperCalcScene(tsr::ScreenManager& manager, float timeDelta) override;
 
 private:
-  // Passes the screens to skip; true on a settled main menu to stop at.
+  // Passes the screens to skip; true on the main menu frame to stop at.
   bool SkipScreens(tsr::ScreenManager& manager);
 
   tsr::ScreenManager& m_manager;
