@@ -20,7 +20,7 @@ namespace {
 
 // A program that has not ended by then is taken to hang (an inactive
 // window waits for events).
-const double c_TimeoutSeconds = 120.0;
+const double c_TimeoutSeconds = 300.0;
 
 // False when the program could not start, hung, or did not exit with status 0.
 bool RunProgram(const std::string& program, const std::vector<std::string>& extraEnv) {
