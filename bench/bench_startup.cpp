@@ -22,20 +22,23 @@ namespace {
 // window waits for events).
 const double c_TimeoutSeconds = 300.0;
 
+// The exit status of a run of the program with its arguments, or -1 when it
+// could not start or hung; maxRssKb receives its peak resident memory.
+int Run(const std::string& program, const std::vector<std::string>& extraEnv,
+        const std::vector<std::string>& args = {}, long* maxRssKb = nullptr) {
+  const pid_t pid = mwtest::StartProgram(program, extraEnv, args);
+  return pid ? mwtest::WaitProgram(pid, c_TimeoutSeconds, maxRssKb) : -1;
+}
+
 // False when the program could not start, hung, or did not exit with status 0.
 bool RunProgram(const std::string& program, const std::vector<std::string>& extraEnv) {
-  return mwtest::RunProgram(program, extraEnv, c_TimeoutSeconds) == 0;
+  return Run(program, extraEnv) == 0;
 }
 
-double TimedRun(const std::string& program, const std::vector<std::string>& extraEnv) {
+double TimedRun(const std::string& program, const std::vector<std::string>& extraEnv,
+                const std::vector<std::string>& args = {}) {
   const paired::Clock::time_point start = paired::Clock::now();
-  return RunProgram(program, extraEnv) ? paired::Seconds(start) : -1.0;
-}
-
-double TimedRun(const std::vector<std::string>& argv) {
-  const paired::Clock::time_point start = paired::Clock::now();
-  return mwtest::RunProgram(argv, {"SDL_VIDEODRIVER=x11"}, c_TimeoutSeconds) == 0 ? paired::Seconds(start)
-                                                                                  : -1.0;
+  return Run(program, extraEnv, args) == 0 ? paired::Seconds(start) : -1.0;
 }
 
 // A settings folder of its own, removed with everything in it.
@@ -120,10 +123,9 @@ public:
   double ToMenu(const std::string& stop) const { return TimedRun(MW_GAME_PROGRAM, Env(stop)); }
 
   double Bare(long frames) const {
-    std::vector<std::string> argv = {MW_BARE_PROGRAM, "--size", m_first.window, "--frames",
-                                     std::to_string(frames)};
-    argv.insert(argv.end(), m_pictures.begin(), m_pictures.end());
-    return TimedRun(argv);
+    std::vector<std::string> args = {"--size", m_first.window, "--frames", std::to_string(frames)};
+    args.insert(args.end(), m_pictures.begin(), m_pictures.end());
+    return TimedRun(MW_BARE_PROGRAM, {"SDL_VIDEODRIVER=x11"}, args);
   }
 
   long AnimationFrames() const { return std::max(1L, m_settled.frames - m_first.frames); }
@@ -132,12 +134,10 @@ public:
   // drawing the menu's pictures once; the game's texture bytes at that frame.
   bool Memory(long& gameKb, long& bareKb, long& textureBytes) const {
     Report report;
-    std::vector<std::string> bare = {MW_BARE_PROGRAM, "--size", m_first.window};
-    bare.insert(bare.end(), m_pictures.begin(), m_pictures.end());
-    if (mwtest::RunProgram(std::vector<std::string>{MW_GAME_PROGRAM}, Env("1"), c_TimeoutSeconds, &gameKb) !=
-            0 ||
-        !ReadReport(ReportPath(), report) ||
-        mwtest::RunProgram(bare, {"SDL_VIDEODRIVER=x11"}, c_TimeoutSeconds, &bareKb) != 0)
+    std::vector<std::string> args = {"--size", m_first.window};
+    args.insert(args.end(), m_pictures.begin(), m_pictures.end());
+    if (Run(MW_GAME_PROGRAM, Env("1"), {}, &gameKb) != 0 || !ReadReport(ReportPath(), report) ||
+        Run(MW_BARE_PROGRAM, {"SDL_VIDEODRIVER=x11"}, args, &bareKb) != 0)
       return false;
     textureBytes = report.textureBytes;
     return true;

@@ -4,6 +4,7 @@
 // extra environment entries; header-only, so the benchmarks use it too.
 #include <cerrno>
 #include <chrono>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <string>
@@ -16,11 +17,11 @@ extern char** environ;
 
 namespace mwtest {
 
-// Starts the program (argv[0], with its arguments) with extra environment
-// entries (they win over the inherited ones); 0 when it did not start.
-inline pid_t StartProgram(std::vector<std::string> args, const std::vector<std::string>& extraEnv) {
-  if (args.empty())
-    return 0;
+// Starts the program with extra environment entries (they win over the
+// inherited ones) and its arguments, its output and errors into the log file
+// when one is named; 0 when it did not start.
+inline pid_t StartProgram(const std::string& program, const std::vector<std::string>& extraEnv,
+                          const std::vector<std::string>& args = {}, const std::string& logFile = "") {
   std::vector<std::string> env(extraEnv);
   for (char** e = environ; *e; ++e)
     env.emplace_back(*e);
@@ -28,18 +29,22 @@ inline pid_t StartProgram(std::vector<std::string> args, const std::vector<std::
   for (std::string& e : env)
     envp.push_back(&e[0]);
   envp.push_back(nullptr);
+  std::vector<std::string> words{program};
+  words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
-  for (std::string& arg : args)
-    argv.push_back(&arg[0]);
+  for (std::string& word : words)
+    argv.push_back(&word[0]);
   argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!logFile.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  }
   pid_t pid = 0;
-  if (posix_spawn(&pid, args[0].c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
-    return 0;
-  return pid;
-}
-
-inline pid_t StartProgram(const std::string& program, const std::vector<std::string>& extraEnv) {
-  return StartProgram(std::vector<std::string>{program}, extraEnv);
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return spawned == 0 ? pid : 0;
 }
 
 // The exit status of the started program, or -1 when it did not end
@@ -65,15 +70,10 @@ inline int WaitProgram(pid_t pid, double timeoutSeconds = 60.0, long* maxRssKb =
   return -1;
 }
 
-inline int RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
-                      double timeoutSeconds = 60.0, long* maxRssKb = nullptr) {
-  const pid_t pid = StartProgram(args, extraEnv);
-  return pid ? WaitProgram(pid, timeoutSeconds, maxRssKb) : -1;
-}
-
 inline int RunProgram(const std::string& program, const std::vector<std::string>& extraEnv,
                       double timeoutSeconds = 60.0) {
-  return RunProgram(std::vector<std::string>{program}, extraEnv, timeoutSeconds);
+  const pid_t pid = StartProgram(program, extraEnv);
+  return pid ? WaitProgram(pid, timeoutSeconds) : -1;
 }
 
 } // namespace mwtest
