@@ -138,6 +138,7 @@ TEST_F(FontTest, MalformedDescriptionsAreInvalidAtTheirPosition) {
       {chars + widths + rects, -1},                                  // no offsets
       {chars + widths + rects + "OffsetList\n((0,0),(0,0))\n", -1},  // offsets without "Define"
       {"CharList\n( 'A' 'B' )\n" + widths + rects + offsets, 37},    // characters without "Define"
+      {"CharList\n( 'A' 'B' )\n", -1},                               // no "Define" at all
       {chars + "Define WidthList\n(3)\n" + rects + offsets, 48},     // a width short
       {chars + "Define WidthList\n(3,4,5)\n" + rects + offsets, 52}, // a width too many
       {chars + "Define WidthList\n3,4)\n" + rects + offsets, 46},    // no opening bracket
