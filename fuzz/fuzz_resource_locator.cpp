@@ -29,8 +29,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const std::wstring path = locator.GetFilePath();
       if (package.empty() || path.empty() || package + L"/" + path != text)
         std::abort();
-      if (text.find(L"..") != std::wstring::npos)
-        std::abort(); // a relative locator never climbs out
+      // A relative locator never climbs out: no path element is "." or "..".
+      for (std::size_t start = 0;;) {
+        const std::size_t slash = text.find(L'/', start);
+        const std::wstring element = text.substr(start, slash == std::wstring::npos ? slash : slash - start);
+        if (element == L"." || element == L"..")
+          std::abort();
+        if (slash == std::wstring::npos)
+          break;
+        start = slash + 1;
+      }
     }
     if (!(locator == tsr::ResourceLocator(locator.GetString())))
       std::abort();

@@ -30,15 +30,18 @@ void ErrorExit(j_common_ptr cinfo) {
 void OutputMessage(j_common_ptr) {}
 
 // A sequential Huffman-coded picture spends at least two bits on every block
-// of every component (a DC code and an end of block), so a file holds at
-// most half as many blocks as it has bits.
+// of every component (a DC code and an end of block), a progressive one at
+// least one (the DC code of its first DC scan), so a file holds at most half
+// as many blocks, or as many, as it has bits. Arithmetic coding has no such
+// bound and is not taken.
 bool HasBitsForBlocks(const jpeg_decompress_struct& cinfo, long fileSize) {
-  if (cinfo.progressive_mode || cinfo.arith_code)
-    return true;
+  if (cinfo.arith_code)
+    return false;
+  const double bitsPerBlock = cinfo.progressive_mode ? 1 : 2;
   double blocks = 0;
   for (int c = 0; c < cinfo.num_components; ++c)
     blocks += double(cinfo.comp_info[c].width_in_blocks) * cinfo.comp_info[c].height_in_blocks;
-  return blocks * 2 <= double(fileSize) * 8;
+  return blocks * bitsPerBlock <= double(fileSize) * 8;
 }
 
 struct CJpegSource {

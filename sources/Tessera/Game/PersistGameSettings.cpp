@@ -8,6 +8,7 @@
 #include <Tessera/Sound/Sound.h>
 #include <Tessera/Window/Desktop.h>
 
+#include <climits>
 #include <cwchar>
 #include <vector>
 
@@ -160,6 +161,9 @@ bool PersistGameSettings::GetVideoMode(VideoMode& mode) const {
     if (!ReadNumber(text, at, values[i]) || values[i] == 0)
       return false;
   }
+  // Sides an int cannot hold are no mode.
+  if (values[0] > static_cast<unsigned>(INT_MAX) || values[1] > static_cast<unsigned>(INT_MAX))
+    return false;
   mode = VideoMode(static_cast<int>(values[0]), static_cast<int>(values[1]), values[2]);
   return true;
 }

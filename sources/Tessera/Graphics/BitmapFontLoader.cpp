@@ -40,6 +40,8 @@ public:
         ReadListList(n, 4, values);
         for (std::size_t i = 0; i < n; ++i) {
           const int* v = &values[4 * i];
+          if (!FitsInt(v[0], v[2]) || !FitsInt(v[1], v[3]))
+            ThrowBadRect(chars[i].character, v);
           chars[i].rect = RectT<int>(v[0], v[1], v[0] + v[2], v[1] + v[3]);
         }
         mask |= 2;
@@ -56,6 +58,16 @@ public:
   }
 
 private:
+  static bool FitsInt(int start, int size) {
+    const long long end = static_cast<long long>(start) + size;
+    return end >= INT_MIN && end <= INT_MAX;
+  }
+  [[noreturn]] void ThrowBadRect(wchar_t character, const int* v) const {
+    throw Exception(L"Invalid bitmap font txt file: " + m_path + L". Rectangle of character " +
+                    std::to_wstring(static_cast<unsigned>(character)) + L" out of range: (" +
+                    std::to_wstring(v[0]) + L"," + std::to_wstring(v[1]) + L"," + std::to_wstring(v[2]) +
+                    L"," + std::to_wstring(v[3]) + L").");
+  }
   [[noreturn]] void Fail() const {
     BitmapFontLoader::ThrowInvalid(m_path, m_failed ? -1 : static_cast<long>(m_pos));
   }
@@ -70,6 +82,9 @@ private:
     const std::size_t start = m_pos;
     while (!AtEnd() && !std::iswspace(static_cast<wint_t>(m_text[m_pos])))
       ++m_pos;
+    // No token before the end: the stream has failed.
+    if (m_pos == start)
+      m_failed = true;
     return m_text.substr(start, m_pos - start);
   }
   bool NextDefine() {
@@ -81,20 +96,29 @@ private:
         return true;
     }
   }
-  // The next character that is not white space; 0 at the end.
+  // The next character that is not white space; 0 (and a failed stream) at the end.
   wchar_t NextNonBlank() {
     SkipBlanks();
-    return AtEnd() ? 0 : m_text[m_pos++];
+    if (AtEnd()) {
+      m_failed = true;
+      return 0;
+    }
+    return m_text[m_pos++];
   }
 
   // Chunks of quoted characters up to the closing ")".
   void ReadCharList(std::vector<BitmapChar>& chars) {
     for (;;) {
-      if (AtEnd())
+      if (m_failed)
         Fail();
       std::wstring chunk;
       int counter = 0;
-      while (!AtEnd()) {
+      for (;;) {
+        // Reading past the end fails the stream.
+        if (AtEnd()) {
+          m_failed = true;
+          break;
+        }
         const wchar_t c = m_text[m_pos++];
         chunk += c;
         if (counter != 0)
@@ -127,11 +151,12 @@ private:
     bool negative = false;
     if (p < m_text.size() && (m_text[p] == L'-' || m_text[p] == L'+'))
       negative = m_text[p++] == L'-';
+    const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
     long long v = 0;
     const std::size_t digits = p;
-    while (p < m_text.size() && m_text[p] >= L'0' && m_text[p] <= L'9' && v <= INT_MAX)
+    while (p < m_text.size() && m_text[p] >= L'0' && m_text[p] <= L'9' && v <= limit)
       v = v * 10 + (m_text[p++] - L'0');
-    if (p == digits || v > INT_MAX) {
+    if (p == digits || v > limit) {
       m_failed = true;
       return false;
     }
@@ -148,7 +173,7 @@ private:
       Fail();
     for (std::size_t count = 1;; ++count) {
       int value = 0;
-      if (!ReadInt(value) || count > n)
+      if (!ReadInt(value))
         Fail();
       values.push_back(value);
       const wchar_t c = NextNonBlank();

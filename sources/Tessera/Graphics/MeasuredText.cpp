@@ -6,6 +6,7 @@
 #include <Tessera/Nucleus/CharConv.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -64,8 +65,9 @@ void MeasuredText::MeasureWrapped(const std::wstring& text) {
   m_glyphs = m_drawer->ConvertString(text);
   const BitmapCharString& glyphs = m_glyphs;
   const float gap = m_drawer->GetCharOffsets().x;
-  // While every partial sum of advances is a whole number within 2^24, a float
-  // sum of any run is exact and equals the difference of integer prefix sums.
+  // Widths are the drawer's running sums. While every partial sum of advances
+  // and whole-number gaps is a whole number within 2^24, each float step is
+  // exact, so a run's width equals the difference of integer prefix sums.
   // Every entry is written below: no zeroing first.
   const std::unique_ptr<int64_t[]> prefix(new int64_t[glyphs.size() + 1]);
   int64_t sum = 0, magnitude = 0;
@@ -75,16 +77,21 @@ void MeasuredText::MeasureWrapped(const std::wstring& text) {
     magnitude += std::abs(static_cast<int64_t>(glyphs[i]->advance));
   }
   prefix[glyphs.size()] = sum;
-  const bool exactSums = magnitude <= (int64_t(1) << 24);
+  const bool wholeGap = std::fabs(gap) <= float(1 << 24) && std::floor(gap) == gap;
+  const int64_t intGap = wholeGap ? static_cast<int64_t>(gap) : 0;
+  const bool exactSums =
+      wholeGap && magnitude + std::abs(intGap) * static_cast<int64_t>(glyphs.size()) <= (int64_t(1) << 24);
   const auto measure = [&](std::size_t begin, std::size_t end) {
-    float width = 0;
-    if (exactSums) {
-      width = static_cast<float>(prefix[end] - prefix[begin]);
-    } else {
-      for (std::size_t i = begin; i < end; ++i)
-        width += static_cast<float>(glyphs[i]->advance);
+    if (end <= begin)
+      return 0.0f;
+    if (exactSums)
+      return static_cast<float>(prefix[end] - prefix[begin] + intGap * static_cast<int64_t>(end - begin - 1));
+    float width = static_cast<float>(glyphs[begin]->advance);
+    for (std::size_t i = begin + 1; i < end; ++i) {
+      width += gap;
+      width += static_cast<float>(glyphs[i]->advance);
     }
-    return end > begin ? width + gap * static_cast<float>(end - begin - 1) : 0.0f;
+    return width;
   };
   struct Run {
     std::size_t begin, end;

@@ -1,6 +1,7 @@
 #include <Tessera/Graphics/PackedImageRects.h>
 #include <Tessera/Nucleus/Exception.h>
 
+#include <climits>
 #include <sstream>
 
 namespace tsr {
@@ -24,6 +25,19 @@ void CheckCount(std::wistream& in, std::size_t textLength, unsigned count) {
   const std::size_t left = at < 0 ? 0 : textLength - static_cast<std::size_t>(at);
   if (count > left)
     ThrowInvalid();
+}
+
+// The sides of a rectangle must be ints, or drawing it overflows.
+void CheckRange(const PackedImageRect& rect) {
+  const RectT<int>& r = rect.source;
+  const long long width = static_cast<long long>(r.right) - r.left;
+  const long long height = static_cast<long long>(r.bottom) - r.top;
+  if (width < INT_MIN || width > INT_MAX || height < INT_MIN || height > INT_MAX) {
+    std::wostringstream text;
+    text << L"Invalid PackedImageRects string: rectangle (" << rect.x << L" " << rect.y << L" " << r.left
+         << L" " << r.right << L" " << r.top << L" " << r.bottom << L") out of range.";
+    throw Exception(text.str());
+  }
 }
 
 const std::vector<PackedImageRect> c_NoRects;
@@ -61,6 +75,7 @@ void PackedImageRects::SetRectsByString(const std::wstring& text) {
       }
       if (!in || c != L')')
         ThrowInvalid();
+      CheckRange(rect);
       AddRect(atlas, rect);
     }
     Expect(in, L')');

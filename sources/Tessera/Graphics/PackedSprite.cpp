@@ -66,7 +66,9 @@ PackedSprite::PackedSprite(Renderer& renderer, const PackedImageRects& rects, co
       RectT<float> t;
       data.texture->ConvertCoordinates(0, r.source, t);
       const float x = static_cast<float>(r.x), y = static_cast<float>(r.y);
-      const float right = x + r.source.GetWidth(), bottom = y + r.source.GetHeight();
+      // In floats: the sides of a rectangle added by hand may not fit an int.
+      const float right = x + (static_cast<float>(r.source.right) - static_cast<float>(r.source.left));
+      const float bottom = y + (static_cast<float>(r.source.bottom) - static_cast<float>(r.source.top));
       const std::size_t slot = r.flag ? front++ : --back;
       Vertex* v = &data.vertices[4 * slot];
       v[0] = {x, bottom, 0, t.left, t.bottom};

@@ -161,7 +161,8 @@ bool ReadJpegSegment(const std::wstring& name, JpegReader& in, uint8_t marker) {
 
 // Returns false where the decoder refuses the frame. Baseline and extended
 // sequential Huffman frames: every block costs at least a one-bit DC code and
-// a one-bit end of block.
+// a one-bit end of block; progressive frames at least the one-bit DC code of
+// their first DC scan.
 bool ReadJpegFrame(const std::wstring& name, JpegReader& in, uint8_t marker, uint32_t& height) {
   const uint32_t length = in.Word();
   if (length < 11 || in.Byte() != 8)
@@ -185,13 +186,12 @@ bool ReadJpegFrame(const std::wstring& name, JpegReader& in, uint8_t marker, uin
     maxH = std::max(maxH, factors[c][0]);
     maxV = std::max(maxV, factors[c][1]);
   }
-  if (marker == 0xC2)
-    return true;
+  const double bitsPerBlock = marker == 0xC2 ? 1 : 2;
   double blocks = 0;
   for (uint32_t c = 0; c < components; ++c)
     blocks += std::ceil(std::ceil(double(width) * factors[c][0] / maxH) / 8) *
               std::ceil(std::ceil(double(height) * factors[c][1] / maxV) / 8);
-  if (blocks * 2 > double(in.size) * 8)
+  if (blocks * bitsPerBlock > double(in.size) * 8)
     Refuse(name, L"JPEG data too short for its size");
   return true;
 }

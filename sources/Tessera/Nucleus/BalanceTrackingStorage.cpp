@@ -124,14 +124,14 @@ void BalanceTrackingStorage::AddRecord(const BalanceTrackingRecord& record) {
       ExceptionStream() << L"Error opening balance tracking file for writing." << L" Path: " << path
                         << ExceptionEnd;
   }
-  if (!m_stream->is_open()) {
+  if (m_stream->is_open()) {
+    *m_stream << FormatRow(m_prefix, record);
+    m_stream->flush();
+  } else {
     if (!m_droppedWarned)
       LogStream(e_LogRecord_Warning) << L"Balance tracking file is not open; records are dropped.";
     m_droppedWarned = true;
-    return;
   }
-  *m_stream << FormatRow(m_prefix, record);
-  m_stream->flush();
   LogStream(e_LogRecord_Info) << L"Add balance tracking record. Table: " << m_prefix + record.GetTableName();
 }
 

@@ -104,6 +104,66 @@ TEST(BitmapIODamaged, HugeDeclaredSizesAreRefused) {
   EXPECT_EQ(nullptr, image.m_pImage);
 }
 
+namespace {
+
+std::string Segment(unsigned char marker, const std::string& body) {
+  const size_t length = body.size() + 2;
+  return std::string{'\xFF', static_cast<char>(marker), static_cast<char>(length >> 8),
+                     static_cast<char>(length & 0xFF)} +
+         body;
+}
+
+// A grey JPEG of the given frame type whose one scan holds a few zero bytes.
+std::string FewBytesJpeg(unsigned char frame, int width, int height) {
+  const std::string app0("JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 14);
+  std::string dc("\0", 1);
+  dc += std::string("\x01", 1) + std::string(15, '\0') + std::string("\0", 1); // one 1-bit code
+  const std::string sof{8,
+                        static_cast<char>(height >> 8),
+                        static_cast<char>(height & 0xFF),
+                        static_cast<char>(width >> 8),
+                        static_cast<char>(width & 0xFF),
+                        1,
+                        1,
+                        0x11,
+                        0};
+  // Progressive: the first DC scan; otherwise the whole spectrum.
+  const std::string sos =
+      frame == 0xC2 ? std::string("\x01\x01\x00\x00\x00\x00", 6) : std::string("\x01\x01\x00\x00\x3F\x00", 6);
+  return std::string("\xFF\xD8", 2) + Segment(0xE0, app0) +
+         Segment(0xDB, std::string(1, '\0') + std::string(64, '\x01')) + Segment(0xC4, dc) +
+         Segment(frame, sof) + Segment(0xDA, sos) + std::string(32, '\0') + "\xFF\xD9";
+}
+
+} // namespace
+
+TEST(BitmapIODamaged, JpegCodingsWithoutBitsForTheirBlocksAreRefused) {
+  // 62500 blocks in about 200 bytes: a progressive scan needs a bit a block,
+  // and arithmetic coding is not taken at all.
+  const struct {
+    const char* what;
+    unsigned char frame;
+  } cases[] = {{"progressive", 0xC2}, {"arithmetic", 0xC9}, {"progressive arithmetic", 0xCA}};
+  for (const auto& c : cases) {
+    CBitmapIO image;
+    EXPECT_FALSE(LoadBytes(image, FewBytesJpeg(c.frame, 2000, 2000))) << c.what;
+    EXPECT_EQ(nullptr, image.m_pImage) << c.what;
+  }
+  // As many blocks as the scan has bits.
+  CBitmapIO small;
+  ASSERT_TRUE(LoadBytes(small, FewBytesJpeg(0xC2, 128, 128)));
+  EXPECT_EQ(128, small.m_Width);
+
+  // A real progressive picture of plain colour loads.
+  REQUIRE_CONVERT();
+  mwtest::TempDir dir;
+  ASSERT_TRUE(
+      Convert({"-size", "1024x768", "xc:gray", "-quality", "5", "-interlace", "JPEG", dir.File("p.jpg")}));
+  CBitmapIO progressive;
+  ASSERT_TRUE(LoadBytes(progressive, mwtest::ReadFile(dir.File("p.jpg"))));
+  EXPECT_EQ(768, progressive.m_Height);
+}
+
 TEST(BitmapIODamaged, ColourPngIsNoMask) {
   CBitmapIO source;
   Set(source, 2, 2, Pattern(2, 2));

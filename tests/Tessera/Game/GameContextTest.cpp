@@ -244,6 +244,13 @@ TEST_F(GameContextTest, StoredVideoModes) {
     EXPECT_EQ(c.expected, context->GetWindow().GetVideoMode()) << c.stored;
     EXPECT_FALSE(context->GetWindow().IsFullScreen());
   }
+  // Sides beyond what an int holds are no stored mode.
+  for (const wchar_t* stored : {L"4294967295x600x32", L"800x2147483648x32"}) {
+    StoreForActive(tsr::c_PD_VideoMode, stored);
+    tsr::VideoMode mode(1, 2, 3);
+    EXPECT_FALSE(PersistGameSettings().GetVideoMode(mode)) << stored;
+    EXPECT_EQ(tsr::VideoMode(1, 2, 3), mode) << stored;
+  }
 }
 
 TEST_F(GameContextTest, AnUnknownMonitorIsThePrimaryOne) {

@@ -42,10 +42,11 @@ std::string Deflate(const std::string& bytes) {
   return std::string(out->GetData().begin(), out->GetData().end());
 }
 
-// A baseline frame header of three components (luma sampled 2x2), padded
-// with a comment to the given file size.
-std::string Jpeg(uint16_t width, uint16_t height, std::size_t fileSize) {
-  std::string jpeg("\xFF\xD8\xFF\xC0", 4);
+// A frame header (baseline unless told) of three components (luma sampled
+// 2x2), padded with a comment to the given file size.
+std::string Jpeg(uint16_t width, uint16_t height, std::size_t fileSize, char frame = '\xC0') {
+  std::string jpeg("\xFF\xD8\xFF", 3);
+  jpeg += frame;
   PutBE(jpeg, 17, 2);
   jpeg += '\x08';
   PutBE(jpeg, height, 2);
@@ -120,6 +121,8 @@ TEST(EncodedImageCheckTest, RefusesSizesTheBytesCannotHold) {
        "PNG chunk longer than the file."},
       {Png(16000, 16000, 6, pixel), L"inflate.png", "PNG data too short for its size."},
       {Jpeg(4210, 14344, 123), L"blocks.jpg", "JPEG data too short for its size."},
+      // A progressive picture's first DC scan takes a bit a block.
+      {Jpeg(4210, 14344, 123, '\xC2'), L"progressive.jpg", "JPEG data too short for its size."},
       {JpegHuffmanTable(257), L"huffman.jpg", "JPEG Huffman table too large."},
       // A table segment shorter than its counts: they are read from what follows.
       {std::string("\xFF\xD8\xFF\xC4\x00\x04\x00\x00", 8) + std::string(16, '\x20') + "\xFF\xD9",
@@ -214,6 +217,10 @@ TEST(EncodedImageCheckTest, PicturesAtTheLimitStillLoad) {
       {"-size", "2048x1536", "xc:gray", "-quality", "5", "-sampling-factor", "2x2", dir.File("plain.jpg")}));
   auto jpg = imgtest::Decode(mwtest::ReadFile(dir.File("plain.jpg")), L"plain.jpg");
   EXPECT_EQ(jpg->GetWidth(), 2048);
+  ASSERT_TRUE(imgtest::RunConvert({"-size", "2048x1536", "xc:gray", "-quality", "5", "-sampling-factor",
+                                   "2x2", "-interlace", "JPEG", dir.File("progressive.jpg")}));
+  auto progressive = imgtest::Decode(mwtest::ReadFile(dir.File("progressive.jpg")), L"progressive.jpg");
+  EXPECT_EQ(progressive->GetHeight(), 1536);
 }
 
 } // namespace

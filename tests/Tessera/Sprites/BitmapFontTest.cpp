@@ -123,30 +123,77 @@ TEST_F(FontTest, FailuresNameTheFontAndCacheNothing) {
   EXPECT_EQ(0u, fonts->GetCache().GetCachedCount());
 }
 
-TEST_F(FontTest, MalformedDescriptionsAreInvalid) {
+TEST_F(FontTest, MalformedDescriptionsAreInvalidAtTheirPosition) {
   const std::string chars = "Define CharList\n( 'A' 'B' )\n";
   const std::string widths = "Define WidthList\n(3,4)\n";
   const std::string rects = "Define RectList\n((0,0,2,10),(2,0,2,10))\n";
   const std::string offsets = "Define OffsetList\n((0,0),(0,0))\n";
-  const std::string cases[] = {
-      widths + chars + rects + offsets,                                     // a list before the characters
-      chars + widths + rects,                                               // no offsets
-      chars + "Define WidthList\n(3)\n" + rects + offsets,                  // a width short
-      chars + widths + "Define RectList\n((0,0,2),(2,0,2,10))\n" + offsets, // three values
-      "Define CharList\n( 'A' 'B' ",                                        // the list never closes
-      "Define CharList\n( )\n" + widths + rects + offsets,                  // no characters
-      chars + "Define WidthList\n(3,x)\n" + rects + offsets,                // not a number
-      chars + widths + "Define RectList\n((0,0,300,10),(2,0,2,10))\n" + offsets, // wider than a page
+  // The position is in characters after the offending read, -1 once the
+  // reading ran past the end or a number could not be read.
+  const struct {
+    std::string description;
+    long position;
+  } cases[] = {
+      {widths + chars + rects + offsets, 16},                        // a list before the characters
+      {chars + widths + rects, -1},                                  // no offsets
+      {chars + widths + rects + "OffsetList\n((0,0),(0,0))\n", -1},  // offsets without "Define"
+      {"CharList\n( 'A' 'B' )\n" + widths + rects + offsets, 37},    // characters without "Define"
+      {"CharList\n( 'A' 'B' )\n", -1},                               // no "Define" at all
+      {chars + "Define WidthList\n(3)\n" + rects + offsets, 48},     // a width short
+      {chars + "Define WidthList\n(3,4,5)\n" + rects + offsets, 52}, // a width too many
+      {chars + "Define WidthList\n3,4)\n" + rects + offsets, 46},    // no opening bracket
+      {chars + "Define WidthList\n(3 4)\n" + rects + offsets, 49},   // no comma
+      {chars + widths + "Define RectList\n((0,0,2),(2,0,2,10))\n" + offsets, 75}, // three values
+      {chars + widths + "Define RectList\n((0,0,2,10))\n" + offsets, 79},         // a rectangle short
+      {chars + widths + rects + "Define OffsetList\n((0,0),(0,0]\n", 121},        // a wrong closing bracket
+      {chars + widths + rects + "Define OffsetList\n((0,0),(0,0)", -1},           // the text ends in a list
+      {"Define CharList\n( 'A' 'B' ", -1},                                        // the list never closes
+      {"Define CharList\n( )\n" + widths + rects + offsets, 19},                  // no characters
+      {chars + "Define WidthList\n(3,x)\n" + rects + offsets, -1},                // not a number
+      {chars + "Define WidthList\n(3,99999999999)\n" + rects + offsets, -1},      // too large a number
+      {chars + widths + "Define RectList\n((0,0,300,10),(2,0,2,10))\n" + offsets, -1}, // wider than a page
   };
   int n = 0;
-  for (const std::string& description : cases) {
+  for (const auto& c : cases) {
     const std::string name = "Bad" + std::to_string(n++);
-    AddFont(name, description, 400, 10);
-    EXPECT_EQ(0u, ErrorOf([&] {
-                    Font(name);
-                  }).find("Invalid bitmap font txt file: gfx/project/fonts/" + name + "."))
-        << description;
+    AddFont(name, c.description, 400, 10);
+    EXPECT_EQ("Invalid bitmap font txt file: gfx/project/fonts/" + name +
+                  ". Failed at position (wchar_t): " + std::to_string(c.position) + ".",
+              ErrorOf([&] { Font(name); }))
+        << c.description;
   }
+  EXPECT_EQ(0u, fonts->GetCache().GetCachedCount());
+}
+
+TEST_F(FontTest, RectanglesBeyondTheIntegerRangeAreRefused) {
+  const std::string head =
+      "Define CharList\n( 'A' 'B' )\nDefine WidthList\n(3,4)\nDefine OffsetList\n((0,0),(0,0))\n";
+  const struct {
+    const char* rects;
+    const char* error;
+  } cases[] = {
+      {"((0,0,2,10),(2000000000,0,2000000000,10))",
+       "character 66 out of range: (2000000000,0,2000000000,10)"},
+      {"((0,2147483647,2,1),(2,0,2,10))", "character 65 out of range: (0,2147483647,2,1)"},
+      {"((-2147483648,0,-1,10),(2,0,2,10))", "character 65 out of range: (-2147483648,0,-1,10)"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string name = "Far" + std::to_string(n++);
+    AddFont(name, head + "Define RectList\n" + c.rects + "\n", 400, 10);
+    EXPECT_EQ("Invalid bitmap font txt file: gfx/project/fonts/" + name + ". Rectangle of " + c.error + ".",
+              ErrorOf([&] { Font(name); }));
+  }
+  // The most negative number is read; a rectangle ending at the largest one loads.
+  AddFont("Edge", head + "Define RectList\n((-2147483648,0,2,10),(2147483645,0,2,10))\n", 400, 10);
+  LoadedFont font(*fonts, L"Edge");
+  EXPECT_EQ(-1, font->GetBitmapChar(L'B').page);
+}
+
+TEST_F(FontTest, SurplusRectanglesEndTheListEarly) {
+  const std::string chars = "Define CharList\n( 'A' 'B' )\n";
+  const std::string widths = "Define WidthList\n(3,4)\n";
+  const std::string offsets = "Define OffsetList\n((0,0),(0,0))\n";
   // Surplus rectangles after a comma end the list early; later sections may repeat.
   AddFont("Lenient",
           "header\n" + chars + widths + "Define RectList\n((0,0,2,10),(2,0,2,10),(9,9,9,9))\n" + offsets +

@@ -63,6 +63,29 @@ TEST(PackedImageRectsTest, MalformedTextsAreRefused) {
   EXPECT_EQ(0u, PackedImageRects(L"wide high").GetListCount());
 }
 
+TEST(PackedImageRectsTest, SidesBeyondTheIntegerRangeAreRefused) {
+  const struct {
+    const wchar_t* text;
+    const char* rect;
+  } cases[] = {
+      {L"10 10 1 (0 1 (0 0 -2000000000 2000000000 0 8))", "(0 0 -2000000000 2000000000 0 8)"},
+      {L"10 10 1 (0 1 (1 2 0 8 2147483647 -2 0))", "(1 2 0 8 2147483647 -2)"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(std::string("Invalid PackedImageRects string: rectangle ") + c.rect + " out of range.",
+              ErrorOf([&] { PackedImageRects rects(c.text); }));
+  EXPECT_EQ(1u, PackedImageRects(L"10 10 1 (0 1 (0 0 -1000000000 1000000000 0 8))").GetRects(0).size());
+}
+
+TEST(PackedSpriteTest, RectanglesAddedByHandWithWideSidesBuild) {
+  SpriteScene scene;
+  PackedImageRects rects(64, 64);
+  rects.AddRect(0, PackedImageRect(0, 0, RectT<int>(-2000000000, 0, 2000000000, 8), true));
+  FakeAtlasLoader atlases;
+  RefCounterPtr<PackedSprite> sprite = new PackedSprite(*scene.renderer, rects, atlases, 0);
+  EXPECT_EQ(4e9f, sprite->GetAtlasData().at(0).vertices[2].x);
+}
+
 TEST(PackedSpriteTest, UnflaggedRectanglesDrawLastInReverseOrder) {
   SpriteScene scene;
   FakeAtlasLoader loader;

@@ -74,6 +74,20 @@ TEST_F(TextTest, AlignmentMovesLinesWithinTheLayout) {
   EXPECT_FALSE(tooLong->DoesTextFits());
 }
 
+TEST_F(TextTest, WordsMeasureAsTheDrawerMeasuresThem) {
+  // At a gap of 0.1 the drawer's running sum over "bcde" ends a bit above what
+  // the sum of advances plus three gaps gives: "a bcde" no longer fits 60.3.
+  const PointT<float> offsets(0.1f, 0);
+  RefCounterPtr<BitmapFontDrawer> drawer;
+  font->CreateFontDrawer(offsets, drawer);
+  PointT<float> word;
+  drawer->MeasureString(L"bcde", word);
+  ASSERT_GT(10.0f + 10.0f + word.x, 60.3f);
+  RefCounterPtr<Text> text = new Text(*font, L"a bcde", PointT<float>(60.3f, 100), 0, offsets);
+  EXPECT_EQ((std::vector<std::size_t>{1, 4}), GlyphCounts(*text));
+  EXPECT_EQ(word.x, text->GetMeasuredText().GetLines().at(1).rect.GetWidth());
+}
+
 TEST_F(TextTest, TheCharacterLimitCountsOverTheLines) {
   RefCounterPtr<Text> text = Make(L"abc\ndefg", 100, 0);
   const auto drawnGlyphs = [&] { return QuadCount(DrawFrame(*scene.renderer, [&] { text->Render(); })); };

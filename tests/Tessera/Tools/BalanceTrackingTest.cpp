@@ -5,6 +5,7 @@
 #include <Tessera/Nucleus/BlobTrackingCounter.h>
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/DateTimeTrackingCounter.h>
+#include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/GuidTrackingCounter.h>
 #include <Tessera/Nucleus/Int64TrackingCounter.h>
@@ -127,6 +128,7 @@ TEST_F(BalanceTrackingTest, FailedOpenThrowsOnceThenDropsRows) {
   BalanceTrackingStorage& storage = BalanceTrackingStorage::Instance();
   std::filesystem::create_directories(m_temp.File("root"));
   mwtest::WriteFile(m_temp.File("root/BalanceTracking"), "a file in the way");
+  DebugLog::Instance().Enable(true);
   storage.Enable(true);
   try {
     storage.AddRecord(*LevelRecord());
@@ -136,7 +138,17 @@ TEST_F(BalanceTrackingTest, FailedOpenThrowsOnceThenDropsRows) {
               e.GetText());
   }
   EXPECT_NO_THROW(storage.AddRecord(*LevelRecord()));
+  EXPECT_NO_THROW(storage.AddRecord(*LevelRecord()));
   EXPECT_EQ("a file in the way", mwtest::ReadFile(m_temp.File("root/BalanceTracking")));
+  // The dropped records are still logged; the one that threw is not.
+  DebugLog::Instance().CloseStreams();
+  const std::string log = mwtest::ReadFile(
+      CharConv::WToU8(DebugLog::Instance().GetLogDirectory(e_LogGeneration_Current)) + "/tsr1-debug.log");
+  int added = 0;
+  for (std::size_t at = log.find("Add balance tracking record. Table: Level"); at != std::string::npos;
+       at = log.find("Add balance tracking record. Table: Level", at + 1))
+    ++added;
+  EXPECT_EQ(2, added);
 }
 
 TEST_F(BalanceTrackingTest, SentryAddsItsLifetime) {
