@@ -93,8 +93,8 @@ private:
   void Check(e_Operation operation, const std::wstring& path) const {
     for (const Fault& fault : m_faults) {
       if (fault.operation == operation && path.find(fault.pathPart) != std::wstring::npos)
-        throw tsr::Exception(L"Error on \"" + path + L"\". " + tsr::CharConv::AToW(std::strerror(fault.error)) +
-                             L".");
+        throw tsr::Exception(L"Error on \"" + path + L"\". " +
+                             tsr::CharConv::AToW(std::strerror(fault.error)) + L".");
     }
   }
 

@@ -25,7 +25,7 @@ void SetPlayerDocumentAside(const PlayerDataStorage& storage, const std::wstring
 // The document, or an empty root named after it when it is missing, empty
 // (the defaults), damaged (set aside) or cannot be read now (left alone).
 // The player is told of the last two; false for the last, with the reason.
-bool OpenPlayerDocument(const PlayerDataStorage& storage, const std::wstring& name, RefCounterPtr<XmlNode>& root,
-                        std::wstring& reason);
+bool OpenPlayerDocument(const PlayerDataStorage& storage, const std::wstring& name,
+                        RefCounterPtr<XmlNode>& root, std::wstring& reason);
 
 } // namespace tsr

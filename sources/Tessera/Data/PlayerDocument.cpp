@@ -47,8 +47,9 @@ void SetPlayerDocumentAside(const PlayerDataStorage& storage, const std::wstring
                                      << L"\": " << reason << std::endl;
       told += L"\n" + aside;
     } else {
-      LogStream(e_LogRecord_Warning) << L"Damaged document stays at \"" << path << L"\": " << c_MaxDamagedCopies
-                                     << L" damaged copies are kept already." << std::endl;
+      LogStream(e_LogRecord_Warning) << L"Damaged document stays at \"" << path << L"\": "
+                                     << c_MaxDamagedCopies << L" damaged copies are kept already."
+                                     << std::endl;
     }
   } catch (const Exception& e) {
     // A folder that cannot be changed keeps it where it is.
@@ -56,11 +57,12 @@ void SetPlayerDocumentAside(const PlayerDataStorage& storage, const std::wstring
                                    << std::endl;
     told += L"\n" + e.GetText();
   }
-  PlayerNotices::Instance().Tell(L"damaged " + path + reason, PlayerNotices::Compose(L"Errors/DocumentDamaged", told));
+  PlayerNotices::Instance().Tell(L"damaged " + path + reason,
+                                 PlayerNotices::Compose(L"Errors/DocumentDamaged", told));
 }
 
-bool OpenPlayerDocument(const PlayerDataStorage& storage, const std::wstring& name, RefCounterPtr<XmlNode>& root,
-                        std::wstring& reason) {
+bool OpenPlayerDocument(const PlayerDataStorage& storage, const std::wstring& name,
+                        RefCounterPtr<XmlNode>& root, std::wstring& reason) {
   std::string bytes;
   try {
     if (storage.IsExist(name))

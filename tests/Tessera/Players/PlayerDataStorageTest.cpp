@@ -4,8 +4,8 @@
 #include <Tessera/Config/XmlFactory.h>
 #include <Tessera/Data/PlayerDataReader.h>
 #include <Tessera/Data/PlayerDataWriter.h>
-#include <Tessera/Data/PlayerNotices.h>
 #include <Tessera/Data/PlayerManager.h>
+#include <Tessera/Data/PlayerNotices.h>
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/Guid.h>
