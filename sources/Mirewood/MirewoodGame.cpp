@@ -19,6 +19,7 @@
 #include <Tessera/Data/Locale.h>
 #include <Tessera/Data/Player.h>
 #include <Tessera/Data/PlayerManager.h>
+#include <Tessera/Data/PlayerNotices.h>
 #include <Tessera/Data/TextResourceLoader.h>
 #include <Tessera/Game/CustomTransitionRegistry.h>
 #include <Tessera/Game/DefaultMusicSentry.h>
@@ -196,6 +197,7 @@ int MirewoodGame::Language(bool force) {
 }
 
 int MirewoodGame::MainMenu() {
+  tsr::PlayerNotices::Instance().Show(*m_manager);
   m_manager->ShowMainScreen(*m_menu, true, 0.0);
   if (!m_manager->GetContext().IsGameLoopRunning())
     return e_State_Quit;
@@ -235,7 +237,9 @@ int MirewoodGame::PlayGame(MainMusicSentry& sentry) {
     while (result == e_State_Play && context.IsGameLoopRunning()) {
       if (m_runner->IsCacheLocationsNeeded())
         m_runner->CacheLocations(tsr::LoadingScreenProgress(*m_manager, true, ""));
-      switch (m_runner->Run()) {
+      const DelveCore::e_GameNavigate navigate = m_runner->Run();
+      tsr::PlayerNotices::Instance().Show(*m_manager);
+      switch (navigate) {
       case DelveCore::e_GameNavigate_Language:
         Language(true);
         break;
@@ -310,6 +314,7 @@ void MirewoodGame::LoadGameState() {
     tsr::LogStream(tsr::e_LogRecord_Error) << L"Game is restarted because of game state loading failed.";
     state.RestartGame();
   }
+  tsr::PlayerNotices::Instance().Show(*m_manager);
 }
 
 int MirewoodGame::Settings() {
@@ -320,10 +325,16 @@ int MirewoodGame::Settings() {
     return 0;
   const tsr::AdsPauseSentry adsPaused;
   indicator = nullptr;
-  DelveCore::GameExtraSettingsObserver& observer = DelveCore::GameExtraSettingsObserver::Instance();
-  observer.AttachToSettingsScreen(tsr::ScreenRefCounterPtr<tsr::TModalScreen>(settings.Get()));
-  m_manager->ShowPopupModal(*settings, true, 0.0);
-  observer.DetachFromSettingsScreen();
+  {
+    // Detached however the screen ends: it must not outlive the screen's check boxes.
+    struct Attached {
+      DelveCore::GameExtraSettingsObserver& observer;
+      ~Attached() { observer.DetachFromSettingsScreen(); }
+    } attached{DelveCore::GameExtraSettingsObserver::Instance()};
+    attached.observer.AttachToSettingsScreen(tsr::ScreenRefCounterPtr<tsr::TModalScreen>(settings.Get()));
+    m_manager->ShowPopupModal(*settings, true, 0.0);
+  }
+  tsr::PlayerNotices::Instance().Show(*m_manager);
   LogNavigation(L"Settings");
   m_state->OnSettingsChanged();
   const tsr::ModalResult result = settings->GetModalResult();

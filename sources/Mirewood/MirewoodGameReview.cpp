@@ -128,11 +128,7 @@ void MirewoodGame::CollectTrophy(const std::wstring& id) {
   if (!trophies || !trophies->CollectTrophy(id))
     return;
   // Outside play nothing else would save it before the game ends.
-  try {
-    state.SaveGameState();
-  } catch (const tsr::Exception& e) {
-    tsr::LogStream(tsr::e_LogRecord_Error) << L"The game could not be saved: " << e.GetText();
-  }
+  state.TrySaveGameState();
 }
 
 } // namespace Mirewood

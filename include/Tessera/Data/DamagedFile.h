@@ -9,4 +9,9 @@ namespace tsr {
 // with nothing moved, when all of the maxCopies names are taken.
 bool SetDamagedFileAside(const std::wstring& path, int maxCopies, std::wstring& aside);
 
+// The whole file, read piece by piece: a path that is no regular file fails
+// at its first read, before any size it reports is believed. Throws when the
+// file cannot be read, which tells an unreadable file from a damaged one.
+std::string ReadWholeFile(const std::wstring& path);
+
 } // namespace tsr

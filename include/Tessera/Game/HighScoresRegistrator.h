@@ -29,7 +29,9 @@ public:
   void GetHighScoresTable(RefCounterPtr<HighScoresTable>& table) const;
   // Records beyond the table size are not read; a record with a missing
   // score ends the load.
-  void LoadHighScoresTable(HighScoresTable& table) const;
+  // False when the stored table cannot be read now (the file is left alone
+  // and must not be saved over); a damaged one is set aside and reads empty.
+  bool LoadHighScoresTable(HighScoresTable& table) const;
   void SaveHighScoresTable(const HighScoresTable& table) const;
   void AddNewRecord(const ScoreRecord& record) const;
 

@@ -40,10 +40,16 @@ bool Equipment::AddItem(const std::wstring& name) {
   const tsr::RefCounterPtr<InventoryItem> item = FindItem(name);
   if (!item || !item->IsEquipment())
     return false;
+  EraseName(m_arrivingItems, name);
   m_items.push_back(name);
   LogItemSignal(L"OnEquipmentItemAdded", name);
   Signal(&EquipmentEventSink::OnEquipmentItemAdded, *this, *item);
   return true;
+}
+
+void Equipment::AddArrivingItem(const std::wstring& name) {
+  if (!IsItemInEqipment(name) && !ContainsName(m_arrivingItems, name))
+    m_arrivingItems.push_back(name);
 }
 
 int Equipment::RemoveItem(const std::wstring& name) {
@@ -109,6 +115,7 @@ void Equipment::AddPermanentItems() {
 
 void Equipment::ResetGameState() {
   m_items.clear();
+  m_arrivingItems.clear();
   m_activeItems.clear();
   m_blocks.clear();
   m_waitedEquipment.clear();
@@ -121,7 +128,9 @@ void Equipment::SaveGameState(tsr::XmlNode& node) const {
   std::vector<std::wstring> deactivateBlocks;
   for (const auto& block : m_blocks)
     (block.first != e_EquipmentBlock_Activate ? deactivateBlocks : activateBlocks).push_back(block.second);
-  node.SetString(L"EquipmentItems", JoinNames(m_items), false);
+  std::vector<std::wstring> held = m_items;
+  held.insert(held.end(), m_arrivingItems.begin(), m_arrivingItems.end());
+  node.SetString(L"EquipmentItems", JoinNames(held), false);
   node.SetString(L"ActiveEquipmentItems", JoinNames(m_activeItems), false);
   node.SetString(L"ActivateBlocks", JoinNames(activateBlocks), false);
   node.SetString(L"DeactivateBlocks", JoinNames(deactivateBlocks), false);

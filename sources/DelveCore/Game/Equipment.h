@@ -38,6 +38,9 @@ public:
 
   // Only defined equipment items not yet held; the item starts switched off.
   bool AddItem(const std::wstring& name);
+  // An item made by a combination that the interface has yet to show: it is
+  // saved as held from now on, and AddItem later makes it held here too.
+  void AddArrivingItem(const std::wstring& name);
   // The former index, -1 when not held.
   int RemoveItem(const std::wstring& name);
   // Whether the state changed: false when it does not apply or a listener vetoed.
@@ -62,6 +65,7 @@ private:
   const InventoryComposer& m_composer;
   std::vector<std::wstring> m_items;
   std::vector<std::wstring> m_activeItems;
+  std::vector<std::wstring> m_arrivingItems;
   std::wstring m_waitedEquipment;
   std::set<std::pair<e_EquipmentBlock, std::wstring>> m_blocks;
 };

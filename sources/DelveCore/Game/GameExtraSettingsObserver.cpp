@@ -2,6 +2,7 @@
 
 #include <Tessera/Data/PlayerDataReader.h>
 #include <Tessera/Data/PlayerDataWriter.h>
+#include <Tessera/Data/PlayerNotices.h>
 #include <Tessera/Game/Objects/TCheckBox.h>
 #include <Tessera/Game/TModalScreen.h>
 #include <Tessera/Game/TObjectList.h>
@@ -51,11 +52,14 @@ void GameExtraSettingsObserver::LoadModeSettings(tsr::Player& player) {
   m_parallaxEnabled = reader.Xml().Get<bool>(c_ParallaxEnabled, GetDefaultParallaxEnabled());
 }
 
+// A failed write is told to the player; the options stay in effect in memory.
 void GameExtraSettingsObserver::SaveModeSettings(tsr::Player& player) const {
-  tsr::PlayerDataWriter writer(player.DataStorage(), c_Document);
-  writer.Xml().Set(c_ExpertMode, m_expertMode);
-  writer.Xml().Set(c_ParallaxEnabled, m_parallaxEnabled);
-  writer.Save();
+  tsr::PlayerNotices::Instance().Attempt(L"Errors/SettingsSave", [&] {
+    tsr::PlayerDataWriter writer(player.DataStorage(), c_Document);
+    writer.Xml().Set(c_ExpertMode, m_expertMode);
+    writer.Xml().Set(c_ParallaxEnabled, m_parallaxEnabled);
+    writer.Save();
+  });
 }
 
 void GameExtraSettingsObserver::SaveToActivePlayer() const {
@@ -100,9 +104,11 @@ void GameExtraSettingsObserver::OnQuitScreenLoop(tsr::Screen& /*screen*/) {
       m_expertMode = m_expertBox->IsChecked();
     if (m_parallaxBox)
       m_parallaxEnabled = m_parallaxBox->IsChecked();
-    SaveToActivePlayer();
   }
+  const bool confirmed = m_screen->GetModalResult() != tsr::mr_Cancel;
   DetachFromSettingsScreen();
+  if (confirmed)
+    SaveToActivePlayer();
 }
 
 void GameExtraSettingsObserver::OnPlayerManagerReloaded(tsr::PlayerManager& manager) {

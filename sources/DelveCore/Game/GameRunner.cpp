@@ -12,6 +12,7 @@
 
 #include <Tessera/Config/SettingsNode.h>
 #include <Tessera/Config/SettingsResourceLoader.h>
+#include <Tessera/Data/PlayerNotices.h>
 #include <Tessera/Game/GameContext.h>
 #include <Tessera/Game/GameSound.h>
 #include <Tessera/Game/ScreenManager.h>
@@ -205,17 +206,16 @@ void GameRunner::OnWindowSuspendedChanged(tsr::Window& window) {
 
 void GameRunner::Save() {
   // A failed save loses nothing already saved: play goes on.
-  try {
-    m_state->SaveGameState();
-  } catch (const tsr::Exception& e) {
-    tsr::LogStream(tsr::e_LogRecord_Error) << L"The game could not be saved: " << e.GetText() << std::endl;
-  }
+  m_state->TrySaveGameState();
 }
 
 void GameRunner::SaveWithIndicator() {
-  const tsr::RefCounterPtr<tsr::WaitProgressIndicator> indicator =
-      new tsr::WaitProgressIndicator(m_manager->GetContext());
-  Save();
+  {
+    const tsr::RefCounterPtr<tsr::WaitProgressIndicator> indicator =
+        new tsr::WaitProgressIndicator(m_manager->GetContext());
+    Save();
+  }
+  tsr::PlayerNotices::Instance().Show(*m_manager);
 }
 
 bool GameRunner::IsGamePlayBlocked() const {

@@ -310,14 +310,21 @@ void GameScript::RestoreSoundVolume(GameRunner& /*runner*/) {
   }
 }
 
+void ScriptFunction::EndScriptOnNavigation(lua_State* L) {
+  GameRunner& runner = GetRunner(L);
+  if (!runner.GetScreenManager().GetContext().IsGameLoopRunning() ||
+      runner.GetGameScreen().GetQuitReason() >= e_GameNavigate_GotoLocation)
+    EndScriptFunction(L);
+}
+
 void ScriptFunction::RunWaitOp(lua_State* L, bool checkpoint, const std::wstring& id) {
   GameRunner& runner = GetRunner(L);
   const tsr::ScreenRefCounterPtr<GameScreen> screen = &runner.GetGameScreen();
   tsr::ScreenManager& manager = runner.GetScreenManager();
+  EndScriptOnNavigation(L);
   while (screen->IsOpWaited(id) || runner.GetGameState().IsGamePlayBlocked()) {
     manager.ShowMainScreen(*screen, true, 0.0);
-    if (!manager.GetContext().IsGameLoopRunning() || screen->GetQuitReason() >= e_GameNavigate_GotoLocation)
-      EndScriptFunction(L);
+    EndScriptOnNavigation(L);
   }
   if (checkpoint)
     GameScript::CheckpointFunction(L);

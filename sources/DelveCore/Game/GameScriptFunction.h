@@ -35,6 +35,11 @@ public:
   static void SetGlobals(lua_State* L, GameRunner& runner, GameScript& script);
   static GameRunner& GetRunner(lua_State* L);
   static GameScript& GetScript(lua_State* L);
+  // Ends the script when the game loop is over or a navigation was asked for
+  // (a location, the main menu, game over): every wait checks it before it
+  // runs the loop of play, so that a request made between two waits is not
+  // lost, and again after it.
+  static void EndScriptOnNavigation(lua_State* L);
   // Runs the loop of play while an operation with the id (empty: any) is
   // waited for or play is blocked; ends the script when the loop ends for
   // navigation. Counts a checkpoint afterwards when asked.

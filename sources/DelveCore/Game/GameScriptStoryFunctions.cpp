@@ -116,6 +116,7 @@ void ScriptFunctionStoryWait::StoryWait(lua_State* L, bool waitForOps) {
   const tsr::ScreenRefCounterPtr<GameScreen> screen = &runner.GetGameScreen();
   tsr::ScreenManager& manager = runner.GetScreenManager();
   const tsr::RendererClock& clock = manager.GetContext().GetRenderer().GetMainClock();
+  EndScriptOnNavigation(L);
   for (;;) {
     if (!story.IsStoryRunning() || story.IsStoryForwarded())
       return;
@@ -126,8 +127,7 @@ void ScriptFunctionStoryWait::StoryWait(lua_State* L, bool waitForOps) {
       StoryEndWatch watch(manager, *screen, story);
       manager.ShowMainScreen(*screen, true, time > 0.0 ? time : 0.0);
     }
-    if (!manager.GetContext().IsGameLoopRunning() || screen->GetQuitReason() >= e_GameNavigate_GotoLocation)
-      EndScriptFunction(L);
+    EndScriptOnNavigation(L);
     if (time > 0.0) {
       time -= clock.GetTime() - start;
       if (time <= 0.0)

@@ -104,10 +104,10 @@ int ScriptFunctionWaitForever::WaitForever(lua_State* L) {
   GameRunner& runner = GetRunner(L);
   const tsr::ScreenRefCounterPtr<GameScreen> screen = &runner.GetGameScreen();
   tsr::ScreenManager& manager = runner.GetScreenManager();
-  do {
+  for (;;) {
+    EndScriptOnNavigation(L);
     manager.ShowMainScreen(*screen, true, 0.0);
-  } while (manager.GetContext().IsGameLoopRunning() && screen->GetQuitReason() < e_GameNavigate_GotoLocation);
-  return EndScriptFunction(L);
+  }
 }
 
 int ScriptFunctionWaitState::WaitState(lua_State* L) {
@@ -148,11 +148,11 @@ int ScriptFunctionWaitTime::WaitTime(lua_State* L) {
   const tsr::ScreenRefCounterPtr<GameScreen> screen = &runner.GetGameScreen();
   tsr::ScreenManager& manager = runner.GetScreenManager();
   const tsr::RendererClock& clock = manager.GetContext().GetRenderer().GetMainClock();
+  EndScriptOnNavigation(L);
   while (remaining > 0.0) {
     const float start = clock.GetTime();
     manager.ShowMainScreen(*screen, true, remaining);
-    if (!manager.GetContext().IsGameLoopRunning() || screen->GetQuitReason() >= e_GameNavigate_GotoLocation)
-      EndScriptFunction(L);
+    EndScriptOnNavigation(L);
     remaining -= clock.GetTime() - start;
   }
   if (checkpoint)

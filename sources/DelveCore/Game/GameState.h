@@ -35,6 +35,8 @@ class GameState : public tsr::RefCounter,
 public:
   // Saved games, newest first.
   static const wchar_t* const c_Documents[3];
+  // The new saved game, whole on disk before the rotation.
+  static const wchar_t* const c_Staged;
 
   explicit GameState(tsr::ProgressInfo progress);
   GameState(tsr::ProgressInfo progress, const GameStatePartsFactory& parts);
@@ -93,10 +95,15 @@ public:
   void SetDebugLevel(const tsr::RefCounterPtr<LevelScript>& level);
   bool IsDebugMode() const { return !m_debugLevel.IsNull(); }
 
-  // Writes "delve" through the rotation; nothing in debug mode or while saving is off.
+  // Writes "delve" through the rotation; nothing in debug mode or while saving
+  // is off. A failure leaves the saved games as they were.
   void SaveGameState();
-  // The newest saved game that reads; a damaged one is set aside as ".bad"
-  // and the next older one is tried; without any the game restarts.
+  // SaveGameState; a failure is logged and told to the player. False then.
+  bool TrySaveGameState();
+  // The newest saved game that reads. A damaged one is set aside as ".bad",
+  // one that cannot be read now is left alone, and the next older one is
+  // tried; the player is told. Without any the game restarts, and when one
+  // could not be read it is not saved over until a saved game loads.
   void LoadGameState();
   // Throws for a document that does not read; the state is then partly loaded.
   void LoadGameStateImpl(tsr::PlayerDataStorage& storage, const std::wstring& name);
@@ -111,7 +118,8 @@ private:
   void Construct(tsr::ProgressInfo progress, const GameStatePartsFactory& parts);
   void DropCurrentLocation();
   void WriteDocument(tsr::XmlNode& root) const;
-  void SetDamagedDocumentAside(tsr::PlayerDataStorage& storage, const std::wstring& name) const;
+  // Throws for a document that does not parse or validate: it is damaged.
+  void LoadDocument(tsr::PlayerDataStorage& storage, const std::wstring& name, const std::string& bytes);
   void DropUnknownLevels();
 
   std::unique_ptr<LocationManager> m_locations;

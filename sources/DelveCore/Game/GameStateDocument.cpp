@@ -8,9 +8,10 @@
 #include <Tessera/Config/SettingsNode.h>
 #include <Tessera/Config/XmlFactory.h>
 #include <Tessera/Config/XmlNode.h>
-#include <Tessera/Data/DamagedFile.h>
 #include <Tessera/Data/PlayerDataStorage.h>
+#include <Tessera/Data/PlayerDocument.h>
 #include <Tessera/Data/PlayerManager.h>
+#include <Tessera/Data/PlayerNotices.h>
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/FileSystem.h>
@@ -24,11 +25,11 @@
 namespace DelveCore {
 
 const wchar_t* const GameState::c_Documents[3] = {L"delve", L"atquit", L"auto"};
+const wchar_t* const GameState::c_Staged = L"delve-new";
 
 namespace {
 
 const wchar_t* const c_Root = L"GameState";
-const int c_MaxDamagedCopies = 100;
 
 tsr::RefCounterPtr<tsr::SettingsNode> Child(const tsr::SettingsNode& node, const wchar_t* name) {
   tsr::RefCounterPtr<tsr::SettingsNode> child;
@@ -84,23 +85,33 @@ void GameState::SaveGameState() {
   tsr::XmlFactory::CreateNewRoot(c_Root, root);
   WriteDocument(*root);
   tsr::PlayerDataStorage& storage = tsr::ActivePlayerDataStorage();
+  // The new document is whole on disk before any older one moves, so that a
+  // failed write changes nothing.
+  storage.Save(*root, c_Staged);
   FreeGameState(storage, 0);
-  storage.Save(*root, c_Documents[0]);
+  storage.Rename(c_Staged, c_Documents[0]);
   m_saveDue = false;
   m_saveTime = m_gameTime;
   tsr::LogStream(tsr::e_LogRecord_Info) << L"END GameState::SaveGameState" << std::endl;
   std::cout << "Game state saved: " << m_saveTime << std::endl;
 }
 
+bool GameState::TrySaveGameState() {
+  return tsr::PlayerNotices::Instance().Attempt(L"Errors/GameStateSave", [this] { SaveGameState(); });
+}
+
+// Each older document moves over the next one in a single rename, so that a
+// failure on the way leaves every generation readable.
 void GameState::FreeGameState(tsr::PlayerDataStorage& storage, int index) const {
   if (index < 0 || index > 2 || !storage.IsExist(c_Documents[index]))
     return;
-  if (index + 1 <= 2) {
-    FreeGameState(storage, index + 1);
-    storage.Rename(c_Documents[index], c_Documents[index + 1]);
-  }
-  if (storage.IsExist(c_Documents[index]))
+  if (index == 2) {
     storage.Remove(c_Documents[index]);
+    return;
+  }
+  if (index + 1 < 2)
+    FreeGameState(storage, index + 1);
+  storage.Rename(c_Documents[index], c_Documents[index + 1]);
 }
 
 bool GameState::WasGamePlayed() const {
@@ -114,37 +125,56 @@ bool GameState::WasGamePlayed() const {
 
 void GameState::LoadGameState() {
   tsr::PlayerDataStorage& storage = tsr::ActivePlayerDataStorage();
+  tsr::PlayerNotices& notices = tsr::PlayerNotices::Instance();
+  bool unreadable = false;
+  bool damaged = false;
   for (const wchar_t* name : c_Documents) {
     if (!storage.IsExist(name))
       continue;
+    const std::wstring path = storage.GetDataFilePath(name);
+    std::string bytes;
     try {
-      LoadGameStateImpl(storage, name);
+      bytes = tsr::ReadPlayerDocument(storage, name);
+    } catch (const tsr::Exception& error) {
+      // Out of reach for now, not damaged: it stays for the next run.
+      Warn(L"Saved game '" + std::wstring(name) + L"' cannot be read: " + error.GetText());
+      notices.Tell(L"unread " + path + error.GetText(),
+                   tsr::PlayerNotices::Compose(L"Errors/DocumentRead", error.GetText()));
+      unreadable = true;
+      continue;
+    }
+    try {
+      LoadDocument(storage, name, bytes);
       m_savingOff = false;
       return;
     } catch (const tsr::Exception& error) {
       Warn(L"Saved game '" + std::wstring(name) + L"' does not load: " + error.GetText());
-      SetDamagedDocumentAside(storage, name);
+      tsr::SetPlayerDocumentAside(storage, name, error.GetText());
+      damaged = true;
     }
   }
   RestartGame();
-}
-
-void GameState::SetDamagedDocumentAside(tsr::PlayerDataStorage& storage, const std::wstring& name) const {
-  const std::wstring path = storage.GetDataFilePath(name);
-  std::wstring aside;
-  if (!tsr::SetDamagedFileAside(path, c_MaxDamagedCopies, aside)) {
-    Warn(L"Damaged saved game stays at \"" + path + L"\": " + std::to_wstring(c_MaxDamagedCopies) +
-         L" damaged copies are kept already.");
-    return;
+  if (unreadable) {
+    // A new game saved now would push the unread ones out of the rotation.
+    m_savingOff = true;
+    notices.Tell(L"anew " + storage.GetDataDirectory(),
+                 tsr::PlayerNotices::Compose(L"Errors/GameStateUnreadable", std::wstring()));
+  } else if (damaged) {
+    notices.Tell(L"anew " + storage.GetDataDirectory(),
+                 tsr::PlayerNotices::Compose(L"Errors/GameStateLoad", std::wstring()));
   }
-  Warn(L"Damaged saved game was moved to \"" + aside + L"\".");
 }
 
 void GameState::LoadGameStateImpl(tsr::PlayerDataStorage& storage, const std::wstring& name) {
+  LoadDocument(storage, name, tsr::ReadPlayerDocument(storage, name));
+}
+
+void GameState::LoadDocument(tsr::PlayerDataStorage& storage, const std::wstring& name,
+                             const std::string& bytes) {
   tsr::LogStream(tsr::e_LogRecord_Info) << L"BEGIN GameState::LoadGameStateImpl." << std::endl;
   DropCurrentLocation();
   tsr::RefCounterPtr<tsr::XmlNode> root;
-  storage.Load(name, root);
+  tsr::ParsePlayerDocument(storage, bytes, name, root);
   if (root->GetName() != c_Root)
     throw tsr::Exception(L"Saved game '" + name + L"' has no \"GameState\" root.");
   const tsr::RefCounterPtr<tsr::SettingsNode> document =
@@ -240,6 +270,7 @@ void GameState::RestartGame() {
 
 void GameState::ClearGame() {
   RestartGame();
+  m_savingOff = false;
   tsr::PlayerDataStorage& storage = tsr::ActivePlayerDataStorage();
   for (const wchar_t* name : c_Documents) {
     if (storage.IsExist(name))

@@ -12,6 +12,9 @@ void NewEquipmentEffect::AddEquipment(InventoryItem& item) {
   if (m_item)
     Deliver();
   m_item = &item;
+  // The game state holds it at once; the effect only shows it.
+  if (Inventory* inventory = m_screen.GetGameState().GetInventory())
+    inventory->GetEquipment().AddArrivingItem(item.GetName());
 }
 
 void NewEquipmentEffect::CalcScene() {

@@ -1,5 +1,6 @@
 #include <Tessera/Data/DamagedFile.h>
 #include <Tessera/Nucleus/FileSystem.h>
+#include <Tessera/Nucleus/Stream.h>
 
 namespace tsr {
 
@@ -12,6 +13,19 @@ bool SetDamagedFileAside(const std::wstring& path, int maxCopies, std::wstring& 
     return false;
   fileSystem.Move(path, aside);
   return true;
+}
+
+std::string ReadWholeFile(const std::wstring& path) {
+  RefCounterPtr<InputRandomAccessStream> file;
+  FileSystem::Instance().OpenInputFileStream(path, file);
+  std::string bytes;
+  char piece[1 << 14];
+  uint32_t count = 0;
+  do {
+    file->Read(piece, sizeof(piece), count);
+    bytes.append(piece, count);
+  } while (count > 0);
+  return bytes;
 }
 
 } // namespace tsr

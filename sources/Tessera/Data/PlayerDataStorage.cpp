@@ -4,6 +4,7 @@
 
 #include <Tessera/Config/XmlFactory.h>
 #include <Tessera/Data/Player.h>
+#include <Tessera/Data/PlayerDocument.h>
 #include <Tessera/Data/PlayerManager.h>
 #include <Tessera/Nucleus/FileSystem.h>
 #include <Tessera/Nucleus/Guid.h>
@@ -43,17 +44,7 @@ void PlayerDataStorage::RemoveAll() {
 }
 
 void PlayerDataStorage::Load(const std::wstring& name, RefCounterPtr<XmlNode>& root) const {
-  RefCounterPtr<InputRandomAccessStream> file;
-  FileSystem::Instance().OpenInputFileStream(GetDataFilePath(name), file);
-  uint32_t size = 0;
-  if (impl::CompressedDataHeader::Read(*file, size)) {
-    RefCounterPtr<InputStream> xml;
-    ZlibStreamFactory::CreateInputStream(file.Get(), size, xml);
-    XmlFactory::LoadFromStream(*xml, root);
-    return;
-  }
-  file->SetPosition(0, e_RandomAccessOrigin_Begin);
-  XmlFactory::LoadFromStream(*file, root);
+  ParsePlayerDocument(*this, ReadPlayerDocument(*this, name), name, root);
 }
 
 void PlayerDataStorage::Save(const XmlNode& root, const std::wstring& name) {

@@ -1,19 +1,21 @@
 #include <Tessera/Data/PlayerDataWriter.h>
 
-#include <Tessera/Config/XmlFactory.h>
 #include <Tessera/Data/PlayerDataStorage.h>
+#include <Tessera/Data/PlayerDocument.h>
+#include <Tessera/Nucleus/Exception.h>
 
 namespace tsr {
 
 PlayerDataWriter::PlayerDataWriter(PlayerDataStorage& storage, const std::wstring& name)
     : m_storage(storage), m_name(name) {
-  if (m_storage.IsExist(m_name))
-    m_storage.Load(m_name, m_root);
-  else
-    XmlFactory::CreateNewRoot(m_name, m_root);
+  m_unread = !OpenPlayerDocument(m_storage, m_name, m_root, m_reason);
 }
 
 void PlayerDataWriter::Save() {
+  // What could not be read is never written over.
+  if (m_unread)
+    ExceptionStream() << L"The document \"" << m_storage.GetDataFilePath(m_name)
+                      << L"\" is not written: it could not be read. " << m_reason << ExceptionEnd;
   m_storage.Save(*m_root, m_name);
 }
 

@@ -28,21 +28,6 @@ std::wstring GuidText(const Guid& id) {
   return GuidFactory::Instance().CreateGuidString(id);
 }
 
-// The whole file, read piece by piece: a path that is no regular file fails
-// at its first read, before any size it reports is believed.
-std::string ReadWholeFile(const std::wstring& path) {
-  RefCounterPtr<InputRandomAccessStream> file;
-  FileSystem::Instance().OpenInputFileStream(path, file);
-  std::string bytes;
-  char piece[1 << 14];
-  uint32_t count = 0;
-  do {
-    file->Read(piece, sizeof(piece), count);
-    bytes.append(piece, count);
-  } while (count > 0);
-  return bytes;
-}
-
 } // namespace
 
 std::wstring PlayerManager::GetDataDirectory() {

@@ -1,4 +1,5 @@
 #include <Tessera/Config/SettingsNode.h>
+#include <Tessera/Data/PlayerNotices.h>
 #include <Tessera/Data/ResourceLoader.h>
 #include <Tessera/Data/TextResource.h>
 #include <Tessera/Data/TextResourceLoader.h>
@@ -214,8 +215,10 @@ void GameContext::OnLanguageChange(Locale& /*locale*/, bool temporary) {
 
 void GameContext::OnActivePlayerChanged(PlayerManager& manager, RefCounterPtr<Player> previous) {
   if (previous) {
-    impl::PersistGameSettings saved(*previous);
-    saved.Save(*this, false);
+    PlayerNotices::Instance().Attempt(L"Errors/SettingsSave", [&] {
+      impl::PersistGameSettings saved(*previous);
+      saved.Save(*this, false);
+    });
   }
   const RefCounterPtr<Player> active = manager.GetActivePlayer();
   if (active && !active->IsDefault()) {
@@ -227,8 +230,10 @@ void GameContext::OnActivePlayerChanged(PlayerManager& manager, RefCounterPtr<Pl
 void GameContext::OnPlayerCreated(PlayerManager& /*manager*/, RefCounterPtr<Player> created) {
   if (!created || created->IsDefault())
     return;
-  impl::PersistGameSettings saved(*created);
-  saved.Save(*this, true);
+  PlayerNotices::Instance().Attempt(L"Errors/SettingsSave", [&] {
+    impl::PersistGameSettings saved(*created);
+    saved.Save(*this, true);
+  });
 }
 
 } // namespace tsr

@@ -1,6 +1,7 @@
 #include <Tessera/Config/SettingsResourceLoader.h>
 #include <Tessera/Config/XmlFactory.h>
 #include <Tessera/Data/PlayerDataStorage.h>
+#include <Tessera/Data/PlayerDocument.h>
 #include <Tessera/Data/PlayerManager.h>
 #include <Tessera/Data/ResourceLoader.h>
 #include <Tessera/Game/HighScoresRegistrator.h>
@@ -56,30 +57,27 @@ void HighScoresRegistrator::GetHighScoresTable(RefCounterPtr<HighScoresTable>& t
   LoadHighScoresTable(*table);
 }
 
-void HighScoresRegistrator::LoadHighScoresTable(HighScoresTable& table) const {
+bool HighScoresRegistrator::LoadHighScoresTable(HighScoresTable& table) const {
   RefCounterPtr<XmlNode> root;
+  std::wstring reason;
   try {
-    PlayerDataStorage& storage = DefaultPlayerDataStorage();
-    if (!storage.IsExist(c_PD_HighScores))
-      return;
-    storage.Load(c_PD_HighScores, root);
+    if (!OpenPlayerDocument(DefaultPlayerDataStorage(), c_PD_HighScores, root, reason))
+      return false;
   } catch (const Exception&) {
-    return;
+    return false;
   }
-  if (!root)
-    return;
   for (unsigned n = 1; n <= m_size; ++n) {
     bool missing = false;
     const std::wstring name =
         root->GetString(XmlPath(RecordPath(n) + L"/" + c_PD_Player), std::wstring(), &missing);
     if (missing)
-      return;
+      return true;
     ScoreRecord record(name, {});
     for (unsigned k = 1; k <= m_types.size(); ++k) {
       const std::wstring text = root->GetString(
           XmlPath(RecordPath(n) + L"/" + c_PD_Score + std::to_wstring(k)), std::wstring(), &missing);
       if (missing)
-        return;
+        return true;
       long long value = 0;
       if (!FromXml(text, value))
         value = 0;
@@ -87,6 +85,7 @@ void HighScoresRegistrator::LoadHighScoresTable(HighScoresTable& table) const {
     }
     table.AddRecord(record);
   }
+  return true;
 }
 
 void HighScoresRegistrator::SaveHighScoresTable(const HighScoresTable& table) const {
@@ -108,7 +107,12 @@ void HighScoresRegistrator::SaveHighScoresTable(const HighScoresTable& table) co
 
 void HighScoresRegistrator::AddNewRecord(const ScoreRecord& record) const {
   RefCounterPtr<HighScoresTable> table;
-  GetHighScoresTable(table);
+  table = new HighScoresTable(m_types, m_size);
+  // A table that cannot be read now is never written over.
+  if (!LoadHighScoresTable(*table)) {
+    LogStream(e_LogRecord_Error) << L"The high score is not kept: the table could not be read.";
+    return;
+  }
   table->AddRecord(record);
   SaveHighScoresTable(*table);
 }

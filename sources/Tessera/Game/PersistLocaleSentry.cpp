@@ -1,5 +1,6 @@
 #include <Tessera/Data/PlayerDataReader.h>
 #include <Tessera/Data/PlayerDataWriter.h>
+#include <Tessera/Data/PlayerNotices.h>
 #include <Tessera/Game/PersistGameSettings.h>
 #include <Tessera/Game/PersistLocaleSentry.h>
 #include <Tessera/Nucleus/CharConv.h>
@@ -16,10 +17,13 @@ PersistLocaleSentry::~PersistLocaleSentry() {
   PlayerManager::Instance().RemoveSink(*this);
 }
 
+// A failed write is told to the player; the language stays chosen for this run.
 void PersistLocaleSentry::SetUserLanguage(Player& player, const std::string& languageId) {
-  PlayerDataWriter writer(player.DataStorage(), c_PD_Framework);
-  writer.Xml().SetString(c_PD_UserLanguage, CharConv::AToW(languageId), false);
-  writer.Save();
+  PlayerNotices::Instance().Attempt(L"Errors/SettingsSave", [&] {
+    PlayerDataWriter writer(player.DataStorage(), c_PD_Framework);
+    writer.Xml().SetString(c_PD_UserLanguage, CharConv::AToW(languageId), false);
+    writer.Save();
+  });
 }
 
 bool PersistLocaleSentry::GetUserLanguage(const Player& player, std::string& languageId) {

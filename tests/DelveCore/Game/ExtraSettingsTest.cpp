@@ -1,13 +1,19 @@
 #include "Tessera/Game/Objects/ObjectTestSupport.h"
 
+#include "Support/FaultyFileSystem.h"
 #include "Support/WhiteBmp.h"
 
 #include <DelveCore/Game/GameExtraSettingsObserver.h>
 
 #include <Tessera/Data/PlayerDataReader.h>
 #include <Tessera/Data/PlayerManager.h>
+#include <Tessera/Data/PlayerNotices.h>
 #include <Tessera/Game/Objects/TCheckBox.h>
 #include <Tessera/Game/TModalScreen.h>
+#include <Tessera/Nucleus/CharConv.h>
+
+#include <cerrno>
+#include <filesystem>
 
 using DelveCore::GameExtraSettingsObserver;
 using tsr::RefCounterPtr;
@@ -119,6 +125,56 @@ TEST_F(ExtraSettingsTest, TheSettingsScreenShowsAndStoresTheOptions) {
   RunScreen(L"project/Screens/ExpertOnly", false, false, tsr::mr_OK);
   EXPECT_FALSE(observer.GetExpertMode());
   EXPECT_TRUE(observer.IsParallaxEnabled());
+}
+
+// A write of the options that fails is told to the player; the options stay
+// in effect and the screen is let go all the same.
+TEST_F(ExtraSettingsTest, AFailedWriteKeepsTheOptionsInMemory) {
+  GameExtraSettingsObserver& observer = GameExtraSettingsObserver::Instance();
+  tsr::Player& player = *tsr::PlayerManager::Instance().GetActivePlayer();
+  mwtest::FaultyFileSystem disk;
+  disk.Fail(mwtest::FaultyFileSystem::e_Write, "framework.dat", ENOSPC);
+  RunScreen(L"project/Screens/Settings", true, true, tsr::mr_OK);
+  EXPECT_TRUE(observer.GetExpertMode());
+  EXPECT_TRUE(observer.IsParallaxEnabled());
+  observer.SetExpertMode(false);
+  EXPECT_FALSE(observer.GetExpertMode());
+  EXPECT_FALSE(player.DataStorage().IsExist(L"framework"));
+  const std::vector<std::wstring> told = tsr::PlayerNotices::Instance().Take();
+  ASSERT_EQ(1u, told.size()) << "once for the one cause";
+  EXPECT_NE(std::wstring::npos, told[0].find(L"No space left on device"));
+}
+
+// A damaged or empty document gives the defaults (a damaged one is set
+// aside); one that cannot be read gives them too but is never written over.
+TEST_F(ExtraSettingsTest, AnUnusableDocumentGivesTheDefaults) {
+  struct Case {
+    const char* what;
+    std::string content;
+    int error;
+    bool setAside;
+  };
+  for (const Case& c :
+       {Case{"damaged", "<framework><ExpertMode>tr", 0, true}, Case{"empty", "", 0, false},
+        Case{"unreadable", "<framework><ExpertMode>true</ExpertMode></framework>", EIO, false}}) {
+    tsr::Player& player = *tsr::PlayerManager::Instance().GetActivePlayer();
+    const std::string path = tsr::CharConv::WToU8(player.DataStorage().GetDataFilePath(L"framework"));
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::filesystem::remove(path + ".bad");
+    mwtest::WriteFile(path, c.content);
+    mwtest::FaultyFileSystem disk;
+    if (c.error)
+      disk.Fail(mwtest::FaultyFileSystem::e_Read, "framework.dat", c.error);
+    GameExtraSettingsObserver& observer = GameExtraSettingsObserver::Instance();
+    observer.LoadModeSettings(player);
+    EXPECT_FALSE(observer.GetExpertMode()) << c.what;
+    observer.SetParallaxEnabled(true);
+    EXPECT_EQ(c.setAside, mwtest::FileExists(path + ".bad")) << c.what;
+    if (c.error)
+      EXPECT_EQ(c.content, mwtest::ReadFile(path)) << c.what;
+    else
+      EXPECT_TRUE(Stored(player, L"ParallaxEnabled")) << c.what;
+  }
 }
 
 } // namespace

@@ -230,6 +230,27 @@ TEST_F(GameScriptTest, LeavingCutsTheChunkShortAndKeepsTheCheckpointReached) {
   }
 }
 
+// A navigation asked for between two waits is not lost: the next wait ends
+// the chunk at once, whatever it waits for, and the level is not finished.
+TEST_F(GameScriptTest, TheWaitAfterANavigationRequestEndsTheChunk) {
+  struct Case {
+    const char* chunk;
+    int result;
+  };
+  for (const Case& c :
+       {Case{"GotoLocation('hall') WaitState('never')", 2}, Case{"GotoLocation('hall') WaitForever()", 2},
+        Case{"GotoLocation('hall') WaitTime(2)", 2}, Case{"GotoLocation('hall') WaitOp()", 2},
+        Case{"GameOver() WaitTime(2)", 13}, Case{"GameOver() WaitForever(false)", 13},
+        Case{"GotoMainMenu() WaitState('never')", 13}, Case{"GotoMainMenu() WaitTime(2)", 13}}) {
+    MakeGame(std::string(c.chunk) + " SetStateFlag('after')");
+    int frames = 0;
+    EXPECT_EQ(c.result, Play([&](int frame) { frames = frame; }, 300)) << c.chunk;
+    EXPECT_LE(frames, 2) << c.chunk;
+    EXPECT_FALSE(Flag(L"after")) << c.chunk;
+    EXPECT_NE(-1, Checkpoint()) << c.chunk << ": the level is not finished";
+  }
+}
+
 // An operation that ends during the wait does not shorten it.
 TEST_F(GameScriptTest, AWaitForTimeRunsItsFullTime) {
   MakeGame("WaitTime(1) WaitForever(false)");

@@ -1,10 +1,14 @@
 #include "DelveCore/Game/GameStateTestSupport.h"
+#include "Support/FaultyFileSystem.h"
 
 #include <DelveCore/Location/LocationGameState.h>
 
 #include <Tessera/Config/XmlFactory.h>
 #include <Tessera/Data/PlayerDataStorage.h>
+#include <Tessera/Data/PlayerNotices.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
@@ -14,6 +18,7 @@
 #include <unistd.h>
 
 using DelveCore::GameState;
+using mwtest::FaultyFileSystem;
 using statetest::LocationDesc;
 using tsr::RefCounterPtr;
 
@@ -56,6 +61,26 @@ protected:
     const std::string path = SavedGamePath(name);
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     mwtest::WriteFile(path, "<GameState>" + elements + "</GameState>");
+  }
+
+  // Three generations saved at game times 1, 2 and 3.
+  void SaveThree() {
+    for (int save = 0; save < 3; ++save) {
+      state->AddGameTime(1);
+      state->SaveGameState();
+    }
+  }
+  std::vector<std::string> Contents() const {
+    std::vector<std::string> contents;
+    for (const wchar_t* name : GameState::c_Documents)
+      contents.push_back(mwtest::ReadFile(SavedGamePath(name)));
+    return contents;
+  }
+  static std::string Notices() {
+    std::string all;
+    for (const std::wstring& text : tsr::PlayerNotices::Instance().Take())
+      all += tsr::CharConv::WToU8(text) + "|";
+    return all;
   }
 
   RefCounterPtr<GameState> state;
@@ -238,7 +263,7 @@ TEST_F(SavedGameTest, DamagedDocumentsAreSetAsideAndTheNextOlderLoads) {
     state->SaveGameState();
     EXPECT_EQ(c.damage(original), mwtest::ReadFile(delve + ".bad")) << c.what;
   }
-  EXPECT_TRUE(mwtest::Contains(ReadLog(), "Damaged saved game was moved to"));
+  EXPECT_TRUE(mwtest::Contains(ReadLog(), "was moved to"));
 }
 
 TEST_F(SavedGameTest, WithEveryDocumentDamagedTheGameRestartsAndKeepsThem) {
@@ -261,6 +286,109 @@ TEST_F(SavedGameTest, WithEveryDocumentDamagedTheGameRestartsAndKeepsThem) {
   state->LoadGameState();
   EXPECT_EQ("garbage", mwtest::ReadFile(SavedGamePath(L"delve") + ".1.bad"));
   EXPECT_EQ("<GameState><Flags", mwtest::ReadFile(SavedGamePath(L"delve") + ".bad"));
+}
+
+// Only a document read whole that does not parse is damaged. One that cannot
+// be read now stays where it is: the next older one serves this run, and the
+// next run reads it again. The player is told either way.
+TEST_F(SavedGameTest, ReadErrorsLeaveTheDocumentAndDamageSetsItAside) {
+  const struct {
+    const char* what;
+    int error; // 0: the file is cut short
+    const char* told;
+  } cases[] = {
+      {"no permission", EACCES, "Permission denied"},
+      {"input/output error", EIO, "Input/output error"},
+      {"truncated", 0, "delve.dat.bad"},
+  };
+  for (const auto& c : cases) {
+    state->ClearGame();
+    std::filesystem::remove(SavedGamePath(L"delve") + ".bad");
+    SaveThree();
+    const std::string delve = mwtest::ReadFile(SavedGamePath(L"delve"));
+    FaultyFileSystem disk;
+    if (c.error)
+      disk.Fail(FaultyFileSystem::e_Read, "delve.dat", c.error);
+    else
+      mwtest::WriteFile(SavedGamePath(L"delve"), delve.substr(0, delve.size() - 5));
+    state->LoadGameState();
+    EXPECT_EQ(2.0, state->GetGameTime()) << c.what;
+    EXPECT_TRUE(mwtest::Contains(Notices(), c.told)) << c.what;
+    EXPECT_EQ(c.error != 0, Exists(L"delve")) << c.what;
+    EXPECT_EQ(c.error == 0, mwtest::FileExists(SavedGamePath(L"delve") + ".bad")) << c.what;
+    disk.Clear();
+    state->LoadGameState();
+    EXPECT_EQ(c.error ? 3.0 : 2.0, state->GetGameTime()) << c.what;
+  }
+}
+
+// With nothing readable the game starts anew in memory but saves nothing
+// until a saved game loads: the unread ones are never pushed out.
+TEST_F(SavedGameTest, WithNoSavedGameReadableNothingIsSavedOverThem) {
+  SaveThree();
+  const std::vector<std::string> before = Contents();
+  FaultyFileSystem disk;
+  disk.Fail(FaultyFileSystem::e_Read, ".dat", EIO);
+  state->LoadGameState();
+  EXPECT_EQ(0.0, state->GetGameTime());
+  state->AddGameTime(5);
+  state->SaveGameState();
+  EXPECT_EQ(before, Contents());
+  EXPECT_TRUE(mwtest::Contains(Notices(), "Errors/GameStateUnreadable"));
+  disk.Clear();
+  state->LoadGameState();
+  EXPECT_EQ(3.0, state->GetGameTime());
+}
+
+// A folder that refuses the move keeps the damaged "delve" where it is, and
+// the older "atquit" still loads; the player learns why.
+TEST_F(SavedGameTest, ADamagedDocumentThatCannotMoveStillLetsTheOlderOneLoad) {
+  SaveThree();
+  mwtest::WriteFile(SavedGamePath(L"delve"), "<GameState><Flags");
+  FaultyFileSystem disk;
+  disk.Fail(FaultyFileSystem::e_Move, "delve.dat", EROFS);
+  state->LoadGameState();
+  EXPECT_EQ(2.0, state->GetGameTime());
+  EXPECT_TRUE(Exists(L"delve"));
+  const std::string told = Notices();
+  EXPECT_TRUE(mwtest::Contains(told, "Read-only file system")) << told;
+  EXPECT_FALSE(mwtest::Contains(told, "Errors/GameStateLoad")) << told;
+}
+
+// A save that fails at the write or in the rotation leaves every generation
+// as it was, and each still loads; the player is told once per cause.
+TEST_F(SavedGameTest, AFailedSaveChangesNoGeneration) {
+  const struct {
+    const char* what;
+    FaultyFileSystem::e_Operation operation;
+    const char* path;
+  } cases[] = {
+      {"the disk is full", FaultyFileSystem::e_Write, "delve-new.dat"},
+      {"the rotation fails", FaultyFileSystem::e_Move, "atquit.dat"},
+  };
+  for (const auto& c : cases) {
+    state->ClearGame();
+    SaveThree();
+    const std::vector<std::string> before = Contents();
+    FaultyFileSystem disk;
+    disk.Fail(c.operation, c.path, ENOSPC);
+    state->AddGameTime(1);
+    EXPECT_FALSE(state->TrySaveGameState()) << c.what;
+    EXPECT_FALSE(state->TrySaveGameState()) << c.what;
+    EXPECT_EQ(before, Contents()) << c.what;
+    const std::string told = Notices();
+    EXPECT_TRUE(mwtest::Contains(told, "No space left on device")) << c.what;
+    EXPECT_EQ(1, std::count(told.begin(), told.end(), '|')) << c.what << told;
+    for (const wchar_t* name : GameState::c_Documents) {
+      RefCounterPtr<tsr::XmlNode> root;
+      tsr::ActivePlayerDataStorage().Load(name, root);
+    }
+    disk.Clear();
+    EXPECT_TRUE(state->TrySaveGameState()) << c.what;
+    EXPECT_EQ(4.0, SavedTime(L"delve")) << c.what;
+    EXPECT_EQ(3.0, SavedTime(L"atquit")) << c.what;
+    EXPECT_EQ(2.0, SavedTime(L"auto")) << c.what;
+  }
 }
 
 TEST_F(SavedGameTest, DebugModeSavesNothingAndClearingItReloads) {

@@ -21,6 +21,7 @@
 #include <DelveCore/Location/LocationManager.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
 
+#include <Tessera/Config/XmlFactory.h>
 #include <Tessera/Game/Objects/TButton.h>
 #include <Tessera/Game/Objects/TText.h>
 #include <Tessera/Game/ScreenManager.h>
@@ -88,6 +89,18 @@ using gameuitest::TaskDouble;
 class GameUIScreenTest : public gameuitest::InterfaceScreenFixture<TestUI> {
 protected:
   void MakeUI() override { ui = new TestUI(*state, *manager, loop, factory); }
+  // How often the saved equipment names the flashlight.
+  int SavedFlashlights() const {
+    tsr::RefCounterPtr<tsr::XmlNode> root;
+    tsr::XmlFactory::CreateNewRoot(L"Equipment", root);
+    state->GetInventory()->GetEquipment().SaveGameState(*root);
+    const std::wstring names = L"," + root->GetString(L"EquipmentItems", std::wstring()) + L",";
+    int count = 0;
+    for (std::size_t at = names.find(L",flashlight,"); at != std::wstring::npos;
+         at = names.find(L",flashlight,", at + 1))
+      ++count;
+    return count;
+  }
   std::wstring Caption() const { return ui->GetParallaxButton()->GetCaption()->GetText().GetText(); }
 
   LoopDouble loop;
@@ -198,9 +211,12 @@ TEST_F(GameUIScreenTest, CombiningWaitsUntilTheTaskIsSolved) {
   EXPECT_FALSE(inventory.GetEquipment().IsItemInEqipment(L"flashlight"));
   RunFrames(2);
   EXPECT_FALSE(inventory.GetEquipment().IsItemInEqipment(L"flashlight"));
+  // A save in the meantime keeps the new item: the sources are gone already.
+  EXPECT_EQ(1, SavedFlashlights());
   ui->moving = false;
   RunFrames(1);
   EXPECT_TRUE(inventory.GetEquipment().IsItemInEqipment(L"flashlight"));
+  EXPECT_EQ(1, SavedFlashlights());
 }
 
 class ScoreDouble : public DelveCore::ScoreCalculator {

@@ -46,7 +46,9 @@ TEST_F(CompositeImageTest, MembersShareThePlacementAndTheMainAnswers) {
     EXPECT_TRUE(composite->IsVisible());
     composite->SetVisible(false);
     EXPECT_FALSE(b->IsVisible());
-    // Resting puts the placement and tint back, keeping alpha and scaling.
+    // Resting puts the placement, tint and full alpha back, keeping the
+    // scaling: a cover faded out below zero is seen again where it is hit.
+    composite->SetAlpha(-0.017f);
     composite->SetScaling(2, 2);
     composite->SetColor(tsr::Color::Red(), tsr::e_EnvColorMode_Add);
     composite->ResetState();
@@ -54,7 +56,8 @@ TEST_F(CompositeImageTest, MembersShareThePlacementAndTheMainAnswers) {
     EXPECT_EQ(tsr::Color::White(), a->GetColor());
     EXPECT_EQ(DelveCore::e_RenderZOrder_Layer, a->GetRenderZOrder());
     EXPECT_EQ(PointT<float>(2, 2), b->GetScaling());
-    EXPECT_EQ(0.5f, main->GetAlpha());
+    EXPECT_EQ(1.0f, main->GetAlpha());
+    EXPECT_EQ(1.0f, b->GetAlpha());
   }
   // Destroyed, it gives every member its own placement back.
   main->Placement().SetTranslation(1, 1);

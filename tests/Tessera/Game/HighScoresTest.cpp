@@ -1,3 +1,4 @@
+#include "Support/FaultyFileSystem.h"
 #include "Tessera/Game/GameTestSupport.h"
 
 #include <Tessera/Data/PlayerDataStorage.h>
@@ -6,6 +7,7 @@
 #include <Tessera/Game/HighScoresTable.h>
 #include <Tessera/Nucleus/CharConv.h>
 
+#include <cerrno>
 #include <climits>
 #include <filesystem>
 
@@ -192,6 +194,34 @@ TEST_F(HighScoresStoreTest, DamagedOrShortDocumentsLoadWhatIsValid) {
     config.GetHighScoresTable(loaded);
     EXPECT_EQ(c.names, Names(*loaded));
   }
+}
+
+// A table that cannot be read now reads empty and is never written over; a
+// damaged one is set aside, so a new record starts a fresh table.
+TEST_F(HighScoresStoreTest, AnUnreadableTableIsLeftAlone) {
+  Config("<TableSize>3</TableSize><Type>points</Type>");
+  const HighScoresRegistrator config(L"project/Scores");
+  const std::string file =
+      tsr::CharConv::WToU8(tsr::DefaultPlayerDataStorage().GetDataFilePath(tsr::c_PD_HighScores));
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+  const std::string kept = "<HighScores><Record1><Player>a</Player><Score1>5</Score1></Record1></HighScores>";
+  mwtest::WriteFile(file, kept);
+  {
+    mwtest::FaultyFileSystem disk;
+    disk.Fail(mwtest::FaultyFileSystem::e_Read, "HighScores", EIO);
+    RefCounterPtr<HighScoresTable> loaded;
+    config.GetHighScoresTable(loaded);
+    EXPECT_EQ(0u, loaded->GetRecordCount());
+    config.AddNewRecord(ScoreRecord(L"new", {1}));
+  }
+  EXPECT_EQ(kept, mwtest::ReadFile(file));
+
+  mwtest::WriteFile(file, "<HighScores><Rec");
+  config.AddNewRecord(ScoreRecord(L"new", {1}));
+  EXPECT_EQ("<HighScores><Rec", mwtest::ReadFile(file + ".bad"));
+  RefCounterPtr<HighScoresTable> loaded;
+  config.GetHighScoresTable(loaded);
+  EXPECT_EQ(std::vector<std::wstring>{L"new:1"}, Names(*loaded));
 }
 
 } // namespace

@@ -1,14 +1,17 @@
 #include "PlayersFixture.h"
+#include "Support/FaultyFileSystem.h"
 
 #include <Tessera/Config/XmlFactory.h>
 #include <Tessera/Data/PlayerDataReader.h>
 #include <Tessera/Data/PlayerDataWriter.h>
 #include <Tessera/Data/PlayerManager.h>
+#include <Tessera/Data/PlayerNotices.h>
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/Guid.h>
 #include <Tessera/Nucleus/MemoryOutputStream.h>
 
+#include <cerrno>
 #include <zlib.h>
 
 using namespace tsr;
@@ -122,7 +125,7 @@ TEST_F(PlayerDataStorageTest, RenameRemoveAndRemoveAll) {
   EXPECT_FALSE(mwtest::FileExists(Folder()));
 }
 
-TEST_F(PlayerDataStorageTest, BadFilesFailAndStayUntouched) {
+TEST_F(PlayerDataStorageTest, BadFilesFailToLoadAndAWriterSetsThemAside) {
   std::filesystem::create_directories(Folder());
   mwtest::WriteFile(Path(L"doc"), "<a/>");
   RefCounterPtr<XmlNode> root;
@@ -152,9 +155,46 @@ TEST_F(PlayerDataStorageTest, BadFilesFailAndStayUntouched) {
     } catch (const Exception& e) {
       EXPECT_EQ(0u, e.GetText().find(c.message)) << c.name << ": " << CharConv::WToU8(e.GetText());
     }
-    // A writer refuses to start over a document it cannot read.
-    EXPECT_THROW(PlayerDataWriter(*m_storage, L"doc"), Exception) << c.name;
     EXPECT_EQ(c.bytes, mwtest::ReadFile(Path(L"doc"))) << c.name;
+    // A writer sets the damaged document aside and starts afresh.
+    std::filesystem::remove(Path(L"doc") + ".bad");
+    PlayerDataWriter writer(*m_storage, L"doc");
+    EXPECT_EQ(L"doc", writer.Xml().GetName()) << c.name;
+    EXPECT_EQ(nullptr, writer.Xml().GetFirstChild().Get()) << c.name;
+    EXPECT_EQ(c.bytes, mwtest::ReadFile(Path(L"doc") + ".bad")) << c.name;
+    EXPECT_FALSE(mwtest::FileExists(Path(L"doc"))) << c.name;
+  }
+}
+
+// Only a document read whole that does not parse is damaged and set aside;
+// one out of reach is left alone, reads as the defaults and is never written
+// over. Either way the player is told, once.
+TEST_F(PlayerDataStorageTest, ReadErrorsAreNoDamage) {
+  const struct {
+    const char* what;
+    int error; // 0: the file is cut short
+  } cases[] = {{"no permission", EACCES}, {"input/output error", EIO}, {"truncated", 0}};
+  const std::string whole = "<doc><Value>1</Value></doc>";
+  std::filesystem::create_directories(Folder());
+  for (const auto& c : cases) {
+    std::filesystem::remove(Path(L"doc") + ".bad");
+    const std::string content = c.error ? whole : whole.substr(0, 15);
+    mwtest::WriteFile(Path(L"doc"), content);
+    mwtest::FaultyFileSystem disk;
+    if (c.error)
+      disk.Fail(mwtest::FaultyFileSystem::e_Read, "doc.dat", c.error);
+    const PlayerDataReader reader(*m_storage, L"doc");
+    EXPECT_EQ(0, reader.Xml().Get<int>(L"Value", 0)) << c.what;
+    PlayerDataWriter writer(*m_storage, L"doc");
+    writer.Xml().Set(L"Value", 2);
+    if (c.error) {
+      EXPECT_THROW(writer.Save(), Exception) << c.what;
+      EXPECT_EQ(content, mwtest::ReadFile(Path(L"doc"))) << c.what;
+    } else {
+      writer.Save();
+      EXPECT_EQ(content, mwtest::ReadFile(Path(L"doc") + ".bad")) << c.what;
+    }
+    EXPECT_EQ(1u, PlayerNotices::Instance().Take().size()) << c.what;
   }
 }
 

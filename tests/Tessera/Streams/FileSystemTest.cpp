@@ -232,15 +232,17 @@ TEST_F(FileSystemTest, RemoveFileAndMove) {
   fs.Move(W("a"), W("b"));
   EXPECT_EQ(mwtest::ReadFile(dir.File("b")), "A");
   EXPECT_FALSE(fs.IsExist(W("a")));
-  EXPECT_EQ(ErrorOf([&] { fs.Move(W("b"), W("nowhere/c")); }),
-            L"Error moving file or directory from \"" + W("b") + L"\" to \"" + W("nowhere/c") + L"\".");
+  EXPECT_EQ(ErrorOf([&] { fs.Move(W("b"), W("nowhere/c")); }), L"Error moving file or directory from \"" +
+                                                                   W("b") + L"\" to \"" + W("nowhere/c") +
+                                                                   L"\". No such file or directory.");
   EXPECT_TRUE(fs.IsExist(W("b")));
 
   fs.RemoveFile(W("b"));
   EXPECT_FALSE(fs.IsExist(W("b")));
   fs.RemoveFile(W("b")); // missing: no error
   fs.CreateDirectory(W("d"));
-  EXPECT_EQ(ErrorOf([&] { fs.RemoveFile(W("d")); }), L"Error removing file \"" + W("d") + L"\".");
+  EXPECT_EQ(ErrorOf([&] { fs.RemoveFile(W("d")); }),
+            L"Error removing file \"" + W("d") + L"\". Is a directory.");
   mwtest::WriteFile(dir.File("d/x"), "");
   EXPECT_EQ(ErrorOf([&] { fs.RemoveDirectory(W("d/x")); }),
             L"Error enumerating directory \"" + W("d/x") + L"\".");

@@ -303,7 +303,8 @@ void FileSystemLinux::RemoveFile(const std::wstring& path) {
   if (!LinkStatus(file, status))
     return;
   if (unlink(file.c_str()) != 0 && errno != ENOENT)
-    ExceptionStream() << L"Error removing file \"" << path << L"\"." << ExceptionEnd;
+    ExceptionStream() << L"Error removing file \"" << path << L"\". " << ErrorText(errno) << L"."
+                      << ExceptionEnd;
 }
 
 void FileSystemLinux::CreateDirectory(const std::wstring& path) {
@@ -344,7 +345,8 @@ void FileSystemLinux::RemoveDirectory(const std::wstring& path) {
   }
   enumerator = nullptr;
   if (rmdir(folder.c_str()) != 0)
-    ExceptionStream() << L"Error removing directory \"" << path << L"\"." << ExceptionEnd;
+    ExceptionStream() << L"Error removing directory \"" << path << L"\". " << ErrorText(errno) << L"."
+                      << ExceptionEnd;
 }
 
 void FileSystemLinux::EnumDirectory(const std::wstring& path,
@@ -354,8 +356,8 @@ void FileSystemLinux::EnumDirectory(const std::wstring& path,
 
 void FileSystemLinux::Move(const std::wstring& from, const std::wstring& to) {
   if (std::rename(CharConv::WToU8(from).c_str(), CharConv::WToU8(to).c_str()) != 0)
-    ExceptionStream() << L"Error moving file or directory from \"" << from << L"\" to \"" << to << L"\"."
-                      << ExceptionEnd;
+    ExceptionStream() << L"Error moving file or directory from \"" << from << L"\" to \"" << to << L"\". "
+                      << ErrorText(errno) << L"." << ExceptionEnd;
 }
 
 // Copies a symbolic link as a link: the same link text at the target.

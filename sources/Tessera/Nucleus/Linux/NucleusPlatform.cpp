@@ -3,10 +3,21 @@
 #include "Nucleus/Linux/GuidFactoryLinux.h"
 #include "Nucleus/Linux/SystemInfoLinux.h"
 
+#include <Tessera/Nucleus/FileSystemReplacement.h>
+
 namespace tsr {
 
+namespace {
+FileSystem* g_fileSystemReplacement = nullptr;
+}
+
 FileSystem& FileSystem::Instance() {
+  if (g_fileSystemReplacement)
+    return *g_fileSystemReplacement;
   return impl::FileSystemLinux::Instance();
+}
+void ReplaceFileSystem(FileSystem* replacement) {
+  g_fileSystemReplacement = replacement;
 }
 GuidFactory& GuidFactory::Instance() {
   return impl::GuidFactoryLinux::Instance();

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <Tessera/Config/XmlNode.h>
+
+#include <string>
+
+namespace tsr {
+
+class PlayerDataStorage;
+
+// A per-player document is read in two steps, so that a file out of reach
+// (no permission, an I/O error) is told from a damaged one: only a document
+// read whole that does not parse is damaged.
+
+// The document's bytes, read whole; throws when the file cannot be read.
+std::string ReadPlayerDocument(const PlayerDataStorage& storage, const std::wstring& name);
+// Either form of the document from its bytes; throws when they are no whole
+// document.
+void ParsePlayerDocument(const PlayerDataStorage& storage, const std::string& bytes, const std::wstring& name,
+                         RefCounterPtr<XmlNode>& root);
+// Moves a damaged document to "<name>.dat.bad" (earlier ones are kept), logs
+// it and tells the player; a move that fails leaves it where it is.
+void SetPlayerDocumentAside(const PlayerDataStorage& storage, const std::wstring& name,
+                            const std::wstring& reason);
+// The document, or an empty root named after it when it is missing, empty
+// (the defaults), damaged (set aside) or cannot be read now (left alone).
+// The player is told of the last two; false for the last, with the reason.
+bool OpenPlayerDocument(const PlayerDataStorage& storage, const std::wstring& name,
+                        RefCounterPtr<XmlNode>& root, std::wstring& reason);
+
+} // namespace tsr
