@@ -2,6 +2,7 @@
 
 #include <DelveCore/Game/GameScreen.h>
 #include <DelveCore/Game/GameScript.h>
+#include <DelveCore/Game/GameScriptMinigameOp.h>
 #include <DelveCore/Game/GameState.h>
 #include <DelveCore/Game/RemarkOracle.h>
 #include <DelveCore/GameUI/GameUIScreen.h>
@@ -206,6 +207,7 @@ void GameRunner::OnWindowSuspendedChanged(tsr::Window& window) {
 void GameRunner::Save() {
   // A failed save loses nothing already saved: play goes on.
   try {
+    GameScriptMinigameOp::WriteRunningStates(*this);
     m_state->SaveGameState();
   } catch (const tsr::Exception& e) {
     tsr::LogStream(tsr::e_LogRecord_Error) << L"The game could not be saved: " << e.GetText() << std::endl;

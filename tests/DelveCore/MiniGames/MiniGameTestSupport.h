@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 namespace minitest {
 
 using tsr::RefCounterPtr;
@@ -34,6 +36,13 @@ inline std::vector<std::wstring> ChildNames(const tsr::XmlNode& node) {
   for (RefCounterPtr<tsr::XmlNode> child = node.GetFirstChild(); child; child = child->GetNextSibling())
     names.push_back(child->GetName());
   return names;
+}
+
+// Loads a saved state that lacks a key the kind requires: no exception, the
+// state is damaged and its kind's data stays as it was.
+inline void ExpectDamagedLoad(DelveCore::MinigameState& state, const std::string& xml) {
+  EXPECT_NO_THROW(state.Load(*loctest::ParseXml(xml))) << xml;
+  EXPECT_FALSE(state.damage.empty()) << xml;
 }
 
 // Saves the state and loads the result into target.

@@ -334,6 +334,20 @@ TEST_F(MWGameUIScreenTest, TutorialArrowTargets) {
   }
   BindTask();
   EXPECT_TRUE(ui->LocateUIObject(L"task_panel", binding));
+
+  // The slots of the inventory and equipment panels, by item.
+  state->GetInventory()->AddItem(L"rope");
+  state->GetInventory()->GetEquipment().AddItem(L"spiritgoggles");
+  for (const wchar_t* slot : {L"inventory/rope", L"equipment/spiritgoggles"}) {
+    binding = nullptr;
+    EXPECT_TRUE(ui->LocateUIObject(slot, binding)) << slot;
+    EXPECT_TRUE(binding) << slot;
+  }
+  for (const wchar_t* none : {L"inventory/battery", L"equipment/rope", L"inventory/", L"inventory"}) {
+    binding = nullptr;
+    EXPECT_FALSE(ui->LocateUIObject(none, binding)) << none;
+    EXPECT_FALSE(binding) << none;
+  }
 }
 
 TEST_F(MWGameUIScreenTest, GhostDetectorNeedleModes) {
