@@ -52,7 +52,7 @@ inline void RoundTrip(const DelveCore::MinigameState& state, DelveCore::Minigame
 
 // The demo files every puzzle screen reads.
 inline std::vector<std::string> PuzzleData() {
-  return {"xml/project.xml", "xml/minigames.xml", "gfx/minigames"};
+  return {"xml/project.xml", "xml/text_project.xml", "xml/minigames.xml", "gfx/minigames"};
 }
 
 // The demo files of a puzzle that also shows the framework's buttons.

@@ -14,10 +14,12 @@
 #include <Mirewood/MWGameUIScreen.h>
 #include <Mirewood/TaskBoard.h>
 
+#include <DelveCore/Game/Equipment.h>
 #include <DelveCore/Game/GameCheat.h>
 #include <DelveCore/Game/GameNavigate.h>
 #include <DelveCore/Game/GameScreenLoopController.h>
 #include <DelveCore/Game/GameState.h>
+#include <DelveCore/Game/Inventory.h>
 #include <DelveCore/GameUI/ShowGameBoardWaitedOp.h>
 #include <DelveCore/HOTaskUI/HOPanel.h>
 #include <DelveCore/Level/HOCollector.h>
