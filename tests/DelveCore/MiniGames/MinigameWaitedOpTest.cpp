@@ -45,6 +45,7 @@ protected:
     manager = new tsr::ScreenManager(*context, nullptr);
     statistics = new mwtest::RecordingStatistics;
     tsr::ApplicationStatistics::SetLogger(statistics);
+    statistics->calls.clear();
     host = std::make_unique<minitest::StandInHost>(*manager, [](tsr::ScreenManager& m) {
       return new DelveCore::CollapsePuzzleScreen(m, L"project/Screens/MiniGames/CollapsePuzzle",
                                                  tsr::ProgressInfo::NoProgress());
