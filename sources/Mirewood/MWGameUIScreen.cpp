@@ -370,7 +370,13 @@ bool MWGameUIScreen::LocateUIObject(const std::wstring& name,
     binding = new RectBindingHintTank(*m_hintTank);
     return true;
   }
-  // Item slots of the panels join here once the panels give slot bindings.
+  const std::wstring prefix = name.substr(0, 10);
+  if (prefix == L"equipment/" || prefix == L"inventory/") {
+    const std::wstring item = name.substr(10);
+    binding = prefix == L"equipment/" ? GetEquipmentPanel().GetSlotBinding(item)
+                                      : GetInventoryPanel().GetSlotBinding(item);
+    return binding.Get() != nullptr;
+  }
   if (name == L"task_panel") {
     if (!GetCurrentTaskPanel())
       return false;

@@ -16,8 +16,10 @@
 #include <DelveCore/GameUI/PopupTrailTransition.h>
 #include <DelveCore/GameUI/Remark.h>
 
+#include <Tessera/Data/DamagedFile.h>
 #include <Tessera/Data/Locale.h>
 #include <Tessera/Data/Player.h>
+#include <Tessera/Data/PlayerDataStorage.h>
 #include <Tessera/Data/PlayerManager.h>
 #include <Tessera/Data/PlayerNotices.h>
 #include <Tessera/Data/TextResourceLoader.h>
@@ -49,6 +51,8 @@ namespace Mirewood {
 namespace {
 
 const wchar_t* const c_MenuNavigate = L"Menu navigate";
+// Damaged saved games kept aside at most.
+const int c_MaxDamagedSaves = 100;
 const wchar_t* const c_IntroNode = L"framework/Screens/Intro";
 const wchar_t* const c_CreditsNode = L"framework/Screens/Credits";
 const wchar_t* const c_InstructionsNode = L"framework/Screens/Instructions";
@@ -57,6 +61,20 @@ const unsigned c_InstructionsStyle = 15;
 
 void LogNavigation(const wchar_t* parameter) {
   tsr::ApplicationStatistics::LogEvent(c_MenuNavigate, std::vector<std::wstring>{parameter}, false);
+}
+
+// The newest saved game is set aside as a damaged one: the next load takes
+// the one before it.
+void SetNewestSaveAside() {
+  tsr::PlayerDataStorage& storage = tsr::ActivePlayerDataStorage();
+  for (const wchar_t* name : DelveCore::GameState::c_Documents) {
+    if (!storage.IsExist(name))
+      continue;
+    std::wstring aside;
+    if (!tsr::SetDamagedFileAside(storage.GetDataFilePath(name), c_MaxDamagedSaves, aside))
+      storage.Remove(name);
+    return;
+  }
 }
 
 std::wstring FrameworkText(const std::wstring& id) {
@@ -268,12 +286,20 @@ int MirewoodGame::PlayGame(MainMusicSentry& sentry) {
     }
   } catch (const tsr::Exception& e) {
     // The player goes on from the last saved game: restarting would save
-    // a fresh game over the progress.
+    // a fresh game over the progress. A failure that comes back from that
+    // save would come back at every "Play": then the save before it is taken.
     m_manager->ShowErrorMessage(e.GetText());
     m_gameScreen->ClearWaitedOps();
+    if (++m_failedPlays > 1) {
+      tsr::LogStream(tsr::e_LogRecord_Error)
+          << L"Play failed again from the same saved game; the one before it is loaded." << std::endl;
+      SetNewestSaveAside();
+      m_failedPlays = 0;
+    }
     LoadGameState();
-    result = e_State_MainMenu;
+    return e_State_MainMenu;
   }
+  m_failedPlays = 0;
   return result;
 }
 

@@ -102,6 +102,8 @@ private:
   // The runner's game state, there from loading on.
   tsr::RefCounterPtr<DelveCore::GameState> m_state;
   bool m_mailSubscribed = false;
+  // Plays that ended in a failure, one after the other.
+  int m_failedPlays = 0;
 };
 
 } // namespace Mirewood

@@ -2,6 +2,7 @@
 
 #include <DelveCore/Game/GameScreen.h>
 #include <DelveCore/Game/GameScript.h>
+#include <DelveCore/Game/GameScriptMinigameOp.h>
 #include <DelveCore/Game/GameState.h>
 #include <DelveCore/Game/RemarkOracle.h>
 #include <DelveCore/GameUI/GameUIScreen.h>
@@ -206,6 +207,12 @@ void GameRunner::OnWindowSuspendedChanged(tsr::Window& window) {
 
 void GameRunner::Save() {
   // A failed save loses nothing already saved: play goes on.
+  try {
+    GameScriptMinigameOp::WriteRunningStates(*this);
+  } catch (const tsr::Exception& e) {
+    tsr::LogStream(tsr::e_LogRecord_Error) << L"A running puzzle's state could not be written: " << e.GetText()
+                                           << std::endl;
+  }
   m_state->TrySaveGameState();
 }
 

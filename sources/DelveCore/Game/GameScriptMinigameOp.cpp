@@ -12,6 +12,9 @@
 #include <Tessera/Config/XmlNode.h>
 #include <Tessera/Game/ScreenManager.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace DelveCore {
 
 namespace {
@@ -29,6 +32,12 @@ private:
   GameScreen& m_screen;
 };
 
+// The puzzles waited for now, of every runner.
+std::vector<GameScriptMinigameOp*>& Running() {
+  static std::vector<GameScriptMinigameOp*> running;
+  return running;
+}
+
 } // namespace
 
 GameScriptMinigameOp::GameScriptMinigameOp(GameRunner& runner, const std::wstring& id, MinigameLoader& loader)
@@ -40,10 +49,20 @@ GameScriptMinigameOp::GameScriptMinigameOp(GameRunner& runner, const std::wstrin
     SetScoreCalculator(nullptr);
     throw;
   }
+  Running().push_back(this);
 }
 
 GameScriptMinigameOp::~GameScriptMinigameOp() {
+  std::vector<GameScriptMinigameOp*>& running = Running();
+  running.erase(std::remove(running.begin(), running.end(), this), running.end());
   m_op = nullptr;
+}
+
+void GameScriptMinigameOp::WriteRunningStates(const GameRunner& runner) {
+  for (GameScriptMinigameOp* op : Running()) {
+    if (&op->m_runner == &runner)
+      op->m_op->WriteState();
+  }
 }
 
 bool GameScriptMinigameOp::GetMinigameState(const std::wstring& id,
@@ -62,6 +81,10 @@ void GameScriptMinigameOp::SetMinigameState(const std::wstring& id, tsr::XmlNode
 
 void GameScriptMinigameOp::SetStateFlag(const std::wstring& name, bool value) {
   m_runner.GetGameState().SetStateFlag(name, value);
+}
+
+void GameScriptMinigameOp::SetNextLevelHint(const std::wstring& id) {
+  m_runner.GetGameState().SetNextLevelHint(id);
 }
 
 Location* GameScriptMinigameOp::GetCurrentLocation() const {
@@ -84,7 +107,7 @@ void GameScriptMinigameOp::CreateGameScreen(MinigameLoader& loader,
 
 void GameScriptMinigameOp::AddExtraScreen(const std::wstring& name, tsr::Screen& screen) {
   if (LocationScreen* location = m_runner.GetCurrentLocationScreen())
-    location->AddExtraScreen(name, screen, std::wstring());
+    location->AddExtraScreen(name, screen, L"minigame");
 }
 
 void GameScriptMinigameOp::RemoveExtraScreen(const std::wstring& name, tsr::Screen& screen) {

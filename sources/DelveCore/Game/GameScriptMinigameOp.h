@@ -26,11 +26,15 @@ public:
   GameScriptMinigameOp& operator=(const GameScriptMinigameOp&) = delete;
 
   bool IsWaitedOpOver() override { return m_op->IsWaitedOpOver(); }
+  // Each puzzle the runner's scripts run writes its state into the game
+  // state; called before every save.
+  static void WriteRunningStates(const GameRunner& runner);
 
 private:
   bool GetMinigameState(const std::wstring& id, tsr::RefCounterPtr<tsr::XmlNode>& node) const override;
   void SetMinigameState(const std::wstring& id, tsr::XmlNode& node) override;
   void SetStateFlag(const std::wstring& name, bool value) override;
+  void SetNextLevelHint(const std::wstring& id) override;
   Location* GetCurrentLocation() const override;
   tsr::ScreenManager& GetScreenManager() const override;
   InstructionsShower& GetRemark() const override { return *m_remark; }

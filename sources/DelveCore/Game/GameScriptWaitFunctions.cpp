@@ -199,9 +199,11 @@ int ScriptFunctionSolveMinigame::SolveMinigame(lua_State* L) {
       const tsr::RefCounterPtr<GameWaitedOp> op = new GameScriptMinigameOp(runner, kind, *loader);
       runner.GetGameScreen().AddWaitedOp(*op);
     } catch (const tsr::Exception& e) {
+      // The level goes on past a puzzle it cannot show, as past a skipped one.
       tsr::LogStream(tsr::e_LogRecord_Error)
-          << L"The puzzle '" << kind << L"' could not be built: " << e.GetText() << std::endl;
-      throw tsr::Exception(L"The puzzle '" + kind + L"' could not be built: " + e.GetText());
+          << L"The puzzle '" << kind << L"' could not be built and counts as skipped: " << e.GetText()
+          << std::endl;
+      runner.GetGameState().SetStateFlag(kind + L"_WasSkipped", true);
     }
   } else {
     tsr::LogStream(tsr::e_LogRecord_Warning) << L"There is no puzzle kind '" << kind << L"'." << std::endl;

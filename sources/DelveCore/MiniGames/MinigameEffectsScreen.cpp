@@ -7,6 +7,7 @@
 #include <Tessera/Config/SettingsResourceLoader.h>
 #include <Tessera/Game/Objects/TButton.h>
 #include <Tessera/Game/Objects/TImage.h>
+#include <Tessera/Game/Objects/TMessage.h>
 #include <Tessera/Game/Objects/TParticleEmitter.h>
 #include <Tessera/Game/Objects/TSonoSound.h>
 #include <Tessera/Game/Objects/TSpriteAni.h>
@@ -43,6 +44,7 @@ MinigameEffectsScreen::MinigameEffectsScreen(Location* location, InstructionsSho
   objects.GetExistingObject(L"SkipFilled", m_skipFilled);
   objects.GetObject(L"Skip1", m_skip1);
   objects.GetObject(L"Skip2", m_skip2);
+  objects.GetObject(L"ConfirmSkip", m_confirmSkip);
   objects.GetObject(c_GameSolved, m_solvedEmitter);
   objects.GetObject(c_GameSolved, m_solvedAnimation);
   objects.GetObject(c_GameSolved, m_solvedSound);
@@ -139,7 +141,9 @@ void MinigameEffectsScreen::CalcScene() {
   } else {
     CountDown(dt);
   }
-  if (!m_done && m_game->IsSolved()) {
+  // A skip ends the puzzle at once; play ends once the screen has shown its
+  // ending.
+  if (!m_done && (m_skipped || m_game->IsSolved())) {
     m_done = true;
     if (!m_skipped) {
       if (m_solvedEmitter)
@@ -157,7 +161,9 @@ void MinigameEffectsScreen::CalcScene() {
 }
 
 bool MinigameEffectsScreen::IsSolvedWithEffects() const {
-  if (!m_game->GetGameState().IsSolved())
+  // The state turns solved before the screen's closing show (and during a
+  // hint): only the screen's word counts.
+  if (!m_done)
     return false;
   const bool animationShown = !m_solvedAnimation || m_solvedAnimation->GetSprite()->GetAlpha() >= 1.0f;
   const bool emitterDone = !m_solvedEmitter || !m_solvedEmitter->GetEmitter().IsAlive();
@@ -169,7 +175,9 @@ bool MinigameEffectsScreen::IsSolvedWithEffects() const {
 void MinigameEffectsScreen::OnButtonClick(tsr::TButton& button) {
   const std::wstring& name = button.GetObjectName();
   if (name == L"Skip") {
-    // No confirmation question: the message object type is not there yet.
+    if (m_confirmSkip && m_manager->ShowMessage(m_confirmSkip->GetMessageDefinition(), 0.0, tsr::mr_Cancel,
+                                                true) != tsr::mr_Yes)
+      return;
     m_game->SetSolved();
     m_skipped = true;
   } else if (name == L"Undo") {

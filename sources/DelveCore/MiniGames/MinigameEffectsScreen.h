@@ -9,6 +9,7 @@
 namespace tsr {
 class TButton;
 class TImage;
+class TMessage;
 class TParticleEmitter;
 class TSonoSound;
 class TSpriteAni;
@@ -27,6 +28,8 @@ public:
                         MinigameScreen& game);
   ~MinigameEffectsScreen() override;
 
+  // Over once the puzzle screen reports its ending shown (or the puzzle was
+  // skipped) and the wrapper's solved effects are done.
   bool IsSolvedWithEffects() const;
   bool IsSkipped() const { return m_skipped; }
   float GetSkipProgress() const;
@@ -55,6 +58,7 @@ private:
   tsr::ScreenRefCounterPtr<MinigameScreen> m_game;
   tsr::RefCounterPtr<tsr::TButton> m_skip, m_undo;
   tsr::RefCounterPtr<tsr::TImage> m_skipEmpty, m_skipFilled;
+  tsr::RefCounterPtr<tsr::TMessage> m_confirmSkip;
   bool m_done = false;
   bool m_skipped = false;
   float m_timeAfterSkip = 3.0f;

@@ -28,6 +28,8 @@ public:
   virtual bool GetMinigameState(const std::wstring& id, tsr::RefCounterPtr<tsr::XmlNode>& node) const = 0;
   virtual void SetMinigameState(const std::wstring& id, tsr::XmlNode& node) = 0;
   virtual void SetStateFlag(const std::wstring& name, bool value) = 0;
+  // The remark the game gives as the hint for what to do next.
+  virtual void SetNextLevelHint(const std::wstring& id) = 0;
   // Null when the location has no layers to draw the wrapper with.
   virtual Location* GetCurrentLocation() const = 0;
   virtual tsr::ScreenManager& GetScreenManager() const = 0;

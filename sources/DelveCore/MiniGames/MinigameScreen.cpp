@@ -23,6 +23,10 @@ MinigameState& MinigameScreen::GetGameState() {
   return GetEngine().GetGameState();
 }
 
+void MinigameScreen::WriteGameState(tsr::XmlNode& node) {
+  GetGameState().Save(node);
+}
+
 void MinigameScreen::SetInstructionsShower(InstructionsShower& shower) {
   m_shower = &shower;
 }

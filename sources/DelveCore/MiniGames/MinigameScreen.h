@@ -9,7 +9,8 @@
 
 namespace tsr {
 class ScreenManager;
-}
+class XmlNode;
+} // namespace tsr
 
 namespace DelveCore {
 
@@ -28,6 +29,8 @@ public:
   virtual void SetSolved() = 0;
   virtual MinigameState& GetGameState();
   virtual void SetGameState(MinigameState& state) = 0;
+  // The state the player made, as stored: a hint's moves are not the player's.
+  virtual void WriteGameState(tsr::XmlNode& node);
   virtual void GetInstructionsId(std::wstring& id) const = 0;
   virtual MinigameEngine& GetEngine() = 0;
   virtual std::wstring GetGameName() const = 0;

@@ -1,6 +1,7 @@
 #include <DelveCore/MiniGames/MinigameState.h>
 
 #include <Tessera/Config/XmlNode.h>
+#include <Tessera/Nucleus/Exception.h>
 
 #include <cmath>
 
@@ -24,8 +25,13 @@ void MinigameState::Load(const tsr::XmlNode& node) {
   float progress = node.Get(c_Xml_SkipProgress, 0.0f);
   if (!std::isfinite(progress))
     progress = 0.0f;
-  if (!solved)
-    LoadImpl(node);
+  if (!solved) {
+    try {
+      LoadImpl(node);
+    } catch (const tsr::Exception& e) {
+      damage = e.GetText();
+    }
+  }
   m_solved = solved;
   m_skipProgress = progress;
 }

@@ -23,11 +23,13 @@ public:
   void SetSkipProgress(float progress) { m_skipProgress = progress; }
 
   // Why the kind's loaded keys cannot be used; empty when they can. Set by
-  // the kind's LoadImpl; an engine given a damaged state plays its own game.
+  // the kind's LoadImpl, or by Load when LoadImpl throws (a missing key); an
+  // engine given a damaged state plays its own game.
   std::wstring damage;
 
   void Save(tsr::XmlNode& node) const;
-  // A kind's LoadImpl that throws leaves this state as it was.
+  // A kind's LoadImpl that throws leaves the kind's data as it was and the
+  // state damaged: a saved puzzle never keeps a game from loading.
   void Load(const tsr::XmlNode& node);
 
 protected:

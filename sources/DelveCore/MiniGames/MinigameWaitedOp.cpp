@@ -21,6 +21,9 @@ MinigameWaitedOp::MinigameWaitedOp(MinigameHost& host, const std::wstring& id, M
   m_host.SetScoreCalculator(&game->GetEngine());
   m_running = new MinigameEffectsScreen(m_host.GetCurrentLocation(), m_host.GetRemark(),
                                         m_host.GetScreenManager(), *game.Get());
+  std::wstring hint;
+  game->GetInstructionsId(hint);
+  m_host.SetNextLevelHint(hint);
   m_host.AddExtraScreen(L"minigame", *m_running.Get());
 }
 
@@ -47,14 +50,16 @@ void MinigameWaitedOp::QuitMinigame() {
     return;
   if (m_running->IsSkipped())
     m_host.SetStateFlag(m_id + L"_WasSkipped", true);
-  m_running = nullptr;
   WriteState();
+  m_running = nullptr;
 }
 
 void MinigameWaitedOp::WriteState() {
+  if (!m_running.Get())
+    return;
   tsr::RefCounterPtr<tsr::XmlNode> root;
   tsr::XmlFactory::CreateNewRoot(m_id, root);
-  m_loader->SaveGameState(*root);
+  m_running->GetGameScreen().WriteGameState(*root);
   m_host.SetMinigameState(m_id, *root);
 }
 

@@ -11,7 +11,8 @@
 namespace DelveCore {
 
 // Keeps a script waiting while a mini-game is played in the location, and
-// stores the mini-game's state in the game state when it ends or is left.
+// stores the mini-game's state in the game state when it ends or is left,
+// and before every save.
 class MinigameWaitedOp : public tsr::RefCounter {
 public:
   MinigameWaitedOp(MinigameHost& host, const std::wstring& id, MinigameLoader& loader);
@@ -19,7 +20,8 @@ public:
 
   bool IsWaitedOpOver();
   void QuitMinigame();
-  // Writes the running puzzle's state into the game state (before a save).
+  // Writes the running puzzle's state, as the player made it, into the game
+  // state; nothing once the puzzle is over.
   void WriteState();
   MinigameEffectsScreen* GetRunningPuzzle() const { return m_running.Get(); }
 

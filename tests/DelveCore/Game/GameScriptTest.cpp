@@ -343,13 +343,22 @@ TEST_F(GameScriptTest, ErrorsLeaveRunWithTheirText) {
         Case{"WaitOp() WaitOneOp()", L"bad argument #1 to 'WaitOneOp'"},
         Case{"WaitOp() CancelWaitedOp({})", L"bad argument #1 to 'CancelWaitedOp'"},
         Case{"WaitOp() TutorArrow('north')", L"bad argument #2 to 'TutorArrow'"},
-        Case{"WaitOp() SolveMinigame('Collapse')", L"The puzzle 'Collapse' could not be built"},
         Case{"WaitOp() error('by the script')", L"by the script"},
         Case{"\x1bLua\x51", L"A level script must be source text, not a precompiled chunk."}}) {
     const std::wstring error = ErrorOf(c.chunk);
     EXPECT_NE(std::wstring::npos, error.find(c.text)) << c.chunk << ": " << tsr::CharConv::WToA(error);
     EXPECT_EQ(c.chunk[0] == 'W' ? 1 : 0, Checkpoint()) << c.chunk;
   }
+}
+
+// A puzzle that cannot be built (here: no puzzle data at all) is logged and
+// counted as skipped; the level goes on past it instead of failing at every load.
+TEST_F(GameScriptTest, APuzzleThatCannotBeBuiltCountsAsSkipped) {
+  MakeGame("WaitOp() SolveMinigame('Collapse') SetStateFlag('after')");
+  EXPECT_EQ(13, Play(QuitAt(5)));
+  EXPECT_TRUE(Flag(L"after"));
+  EXPECT_TRUE(Flag(L"Collapse_WasSkipped"));
+  EXPECT_EQ(-1, Checkpoint());
 }
 
 // Booleans, texts and numbers as the scripts pass them.

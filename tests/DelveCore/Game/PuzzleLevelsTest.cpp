@@ -1,25 +1,32 @@
 // Every puzzle of the demo played from its level script by the real runner
 // with injected SDL input: the things its level asks for first picked up by
 // a click each, a first move, a leave to the cellar and a return
-// that brings back the same board, then the solution; the game state then
-// holds the puzzle solved and the script has enabled the next level.
+// that brings back the same board, then the solution; the puzzle shows its
+// ending before it goes, the game state then holds the puzzle solved and the
+// script has enabled the next level. A Collapse hint in the game neither
+// ends nor stores the puzzle.
 #include "DelveCore/Game/GameDemoFixture.h"
 #include "DelveCore/Game/PuzzleSolvers.h"
 #include "DelveCore/MiniGames/MiniGameTestSupport.h"
+#include "Support/RecordingStatistics.h"
 #include "Tessera/Window/SdlTestSupport.h"
 
 #include <DelveCore/Game/GameNavigate.h>
+#include <DelveCore/Game/GameScriptMinigameOp.h>
 #include <DelveCore/Level/HOCollector.h>
 #include <DelveCore/Level/LevelScript.h>
 #include <DelveCore/Location/LevelGameState.h>
+#include <DelveCore/Location/LocLayer.h>
 #include <DelveCore/Location/LocationGameState.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
+#include <DelveCore/MiniGames/Collapse/CollapsePuzzleScreen.h>
 #include <DelveCore/MiniGames/MinigameEffectsScreen.h>
 
 #include <Tessera/Config/XmlNode.h>
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/GameRandom.h>
+#include <Tessera/Tools/ApplicationStatistics.h>
 
 #include <gtest/gtest.h>
 
@@ -46,14 +53,17 @@ std::wstring Dump(const tsr::XmlNode& node) {
 }
 
 // The saved board without the skip bar, which fills on while the puzzle shows.
-std::wstring Board(const DelveCore::MinigameState& state) {
-  const RefCounterPtr<tsr::XmlNode> saved = minitest::Saved(state);
+std::wstring Board(const tsr::XmlNode& saved) {
   std::wstring text;
-  for (RefCounterPtr<tsr::XmlNode> child = saved->GetFirstChild(); child; child = child->GetNextSibling()) {
+  for (RefCounterPtr<tsr::XmlNode> child = saved.GetFirstChild(); child; child = child->GetNextSibling()) {
     if (child->GetName() != L"SkipProgress")
       text += Dump(*child);
   }
   return text;
+}
+
+std::wstring Board(const DelveCore::MinigameState& state) {
+  return Board(*minitest::Saved(state));
 }
 
 struct PuzzleLevel {
@@ -61,6 +71,7 @@ struct PuzzleLevel {
   const wchar_t* kind;     // the puzzle's keyword and stored identifier
   const wchar_t* location; // where it is played
   std::shared_ptr<Solver> solver;
+  int closingFrames = 0; // at least: frames of the ending after the winning move
 };
 
 std::ostream& operator<<(std::ostream& out, const PuzzleLevel& level) {
@@ -69,6 +80,15 @@ std::ostream& operator<<(std::ostream& out, const PuzzleLevel& level) {
 
 class PuzzleLevelsTest : public gamedemo::GameDemoFixture, public testing::WithParamInterface<PuzzleLevel> {
 protected:
+  void SetUp() override {
+    GameDemoFixture::SetUp();
+    statistics = new mwtest::RecordingStatistics;
+    tsr::ApplicationStatistics::SetLogger(statistics);
+  }
+  void TearDown() override {
+    tsr::ApplicationStatistics::SetLogger(nullptr);
+    GameDemoFixture::TearDown();
+  }
   DelveCore::MinigameScreen* Puzzle() const {
     DelveCore::LocationScreen* location = runner->GetCurrentLocationScreen();
     auto* wrapper =
@@ -77,10 +97,38 @@ protected:
     return wrapper ? &wrapper->GetGameScreen() : nullptr;
   }
   void Press(const Action& action) { m_queue.Press(windowId, action); }
+  void PushKeys(std::vector<SDL_Event> batch) { m_queue.Push(std::move(batch)); }
   bool SendQueued() { return m_queue.SendNext(); }
+  // Until the puzzle shows, the things its level asks for are found by a click each.
+  void FindWhatTheLevelAsksFor() {
+    const RefCounterPtr<DelveCore::HOCollector> task = factory->made ? factory->made->task : nullptr;
+    DelveCore::HOCollector::Objects objects;
+    if (task && ++m_searchFrames % 20 == 0)
+      task->GetAllObjectsForSearchHelp(objects);
+    if (objects.empty())
+      return;
+    tsr::RectT<float> r;
+    DelveCore::Location& location = *state->GetCurrentLocation();
+    ASSERT_TRUE(DelveCore::RectBindingLocObject(location, *objects.front()).GetRectBinding(r));
+    Press(Point(static_cast<int>((r.left + r.right) / 2), static_cast<int>((r.top + r.bottom) / 2)));
+  }
+  // What a save would store for the puzzle now.
+  std::wstring StoredNow(const wchar_t* kind) {
+    DelveCore::GameScriptMinigameOp::WriteRunningStates(*runner);
+    RefCounterPtr<const tsr::XmlNode> stored;
+    if (!state->GetMinigameState(kind, stored))
+      return L"(nothing)";
+    return Board(*stored);
+  }
+  bool Logged(const std::wstring& call) const {
+    return std::find(statistics->calls.begin(), statistics->calls.end(), call) != statistics->calls.end();
+  }
+
+  RefCounterPtr<mwtest::RecordingStatistics> statistics;
 
 private:
   ActionQueue m_queue;
+  int m_searchFrames = 0;
 };
 
 TEST_P(PuzzleLevelsTest, PlayedFromItsScriptLeftMidwayResumedAndSolved) {
@@ -100,7 +148,9 @@ TEST_P(PuzzleLevelsTest, PlayedFromItsScriptLeftMidwayResumedAndSolved) {
   int clicks = 0;
   // The checkpoint the puzzle is played at: a search before it may have passed some.
   int puzzleCheckpoint = 0;
-  int searchFrames = 0;
+  // Frames drawn with the puzzle solved but its ending still playing.
+  int closingFrames = 0;
+  std::wstring gameName;
   int result = -1;
   try {
     result = RunWith(
@@ -122,19 +172,12 @@ TEST_P(PuzzleLevelsTest, PlayedFromItsScriptLeftMidwayResumedAndSolved) {
           const bool shown = puzzle && state->GetCurrentLocationName() == level.location;
           // A few quiet frames before each input: the board is drawn and still.
           idle = shown && !level.solver->IsBusy(*puzzle) ? idle + 1 : 0;
-          // The things the level asks for before its puzzle are found by a click each.
-          if (phase == Starting && !shown) {
-            const RefCounterPtr<DelveCore::HOCollector> task = factory->made ? factory->made->task : nullptr;
-            DelveCore::HOCollector::Objects objects;
-            if (task && ++searchFrames % 20 == 0)
-              task->GetAllObjectsForSearchHelp(objects);
-            if (!objects.empty()) {
-              tsr::RectT<float> r;
-              DelveCore::Location& location = *state->GetCurrentLocation();
-              ASSERT_TRUE(DelveCore::RectBindingLocObject(location, *objects.front()).GetRectBinding(r));
-              Press(
-                  Point(static_cast<int>((r.left + r.right) / 2), static_cast<int>((r.top + r.bottom) / 2)));
-            }
+          if (phase == Starting && !shown)
+            FindWhatTheLevelAsksFor();
+          if (phase == Solving && shown) {
+            gameName = puzzle->GetGameName();
+            if (puzzle->GetGameState().IsSolved() && !puzzle->IsSolved())
+              ++closingFrames;
           }
           switch (phase) {
           case Starting:
@@ -204,23 +247,111 @@ TEST_P(PuzzleLevelsTest, PlayedFromItsScriptLeftMidwayResumedAndSolved) {
   RefCounterPtr<const tsr::XmlNode> stored;
   ASSERT_TRUE(state->GetMinigameState(level.kind, stored));
   EXPECT_EQ(L"true", stored->GetString(L"Solved", L""));
+  // The puzzle went only once its screen had shown the ending through.
+  EXPECT_TRUE(Logged(L"Minigame solved [" + gameName + L"]")) << closingFrames << " closing frames drawn";
+  EXPECT_GE(closingFrames, level.closingFrames);
+}
+
+// One Ctrl+H and no other input: the hint plays the solution on the board
+// and takes it back; the puzzle stays, a save during the hint stores the
+// board from before it, and the level does not go on. The puzzle is drawn
+// and calculated with the location's "minigame" layer.
+TEST_F(PuzzleLevelsTest, ACollapseHintInTheGameNeitherEndsNorStoresThePuzzle) {
+  tsr::GameRandom::Seed(11);
+  ASSERT_TRUE(runner->RunGoToLevelCheat(L"WORKSHOP_1"));
+  enum Phase { Starting, Hinting, After, Done } phase = Starting;
+  int idle = 0;
+  int hintFrames = 0;
+  int afterFrames = 0;
+  int changedSaves = 0;
+  int checkpoint = -2;
+  bool onTheLayer = false;
+  bool wentAway = false;
+  std::wstring before;
+  RefCounterPtr<DelveCore::LocLayer> layer;
+  const auto checkpointNow = [&] {
+    return state->GetCurrentLocation()->GameState().LevelState().GetScriptCheckpoint();
+  };
+  const int result = RunWith(
+      [&] {
+        if (SendQueued())
+          return;
+        auto* puzzle = dynamic_cast<DelveCore::CollapsePuzzleScreen*>(Puzzle());
+        if (phase != Starting && phase != Done && !puzzle) {
+          wentAway = true;
+          phase = Done;
+          screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
+          return;
+        }
+        switch (phase) {
+        case Starting:
+          if (!puzzle) {
+            FindWhatTheLevelAsksFor();
+            return;
+          }
+          if (++idle < 10 || puzzle->IsAnimating())
+            return;
+          layer = state->GetCurrentLocation()->GetRootLayer().GetChild(L"minigame");
+          ASSERT_TRUE(layer);
+          onTheLayer = layer->HasRenderSinks(DelveCore::e_RenderZOrder_LayerOver, false);
+          before = StoredNow(L"Collapse");
+          checkpoint = checkpointNow();
+          PushKeys({wintest::KeyEvent(windowId, true, SDL_SCANCODE_LCTRL, KMOD_LCTRL),
+                    wintest::KeyEvent(windowId, true, SDL_SCANCODE_H, KMOD_LCTRL)});
+          PushKeys({wintest::KeyEvent(windowId, false, SDL_SCANCODE_H, KMOD_LCTRL),
+                    wintest::KeyEvent(windowId, false, SDL_SCANCODE_LCTRL, 0)});
+          phase = Hinting;
+          return;
+        case Hinting:
+          if (puzzle->IsPlayingHint()) {
+            ++hintFrames;
+            if (StoredNow(L"Collapse") != before)
+              ++changedSaves;
+          } else if (hintFrames > 0) {
+            phase = After;
+          }
+          return;
+        case After:
+          if (++afterFrames < 60)
+            return;
+          phase = Done;
+          screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
+          return;
+        case Done:
+          return;
+        }
+      },
+      6000);
+  EXPECT_EQ(13, result);
+  EXPECT_EQ(Done, phase);
+  EXPECT_TRUE(onTheLayer) << "the puzzle is drawn on another layer than \"minigame\"";
+  EXPECT_GT(hintFrames, 0) << "Ctrl+H started no hint";
+  EXPECT_FALSE(wentAway) << "the hint ended the puzzle";
+  EXPECT_EQ(0, changedSaves) << "a save during the hint stored the hint's moves";
+  EXPECT_EQ(checkpoint, checkpointNow()) << "the level went on";
+  EXPECT_FALSE(state->GetStateFlag(L"Collapse_WasSkipped"));
+  RefCounterPtr<const tsr::XmlNode> stored;
+  ASSERT_TRUE(state->GetMinigameState(L"Collapse", stored));
+  EXPECT_EQ(before, Board(*stored)) << "leaving after the hint stores the board as it was";
+  EXPECT_EQ(L"instructions/CollapsePuzzle", state->GetNextLevelHint());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Demo, PuzzleLevelsTest,
     testing::Values(
-        PuzzleLevel{L"workshop_1", L"Collapse", L"workshop", std::make_shared<CollapseSolver>()},
-        PuzzleLevel{L"workshop_2", L"Calculate", L"workshop", std::make_shared<CalculateSolver>()},
+        PuzzleLevel{L"workshop_1", L"Collapse", L"workshop", std::make_shared<CollapseSolver>(), 1},
+        PuzzleLevel{L"workshop_2", L"Calculate", L"workshop", std::make_shared<CalculateSolver>(), 1},
         PuzzleLevel{L"workshop_3", L"Maze", L"workshop", std::make_shared<MazeSolver>()},
-        PuzzleLevel{L"workshop_4", L"SlidingPuzzle", L"workshop", std::make_shared<SlidingSolver>()},
-        PuzzleLevel{L"workshop_5", L"Difference", L"workshop", std::make_shared<DifferenceSolver>()},
+        PuzzleLevel{L"workshop_4", L"SlidingPuzzle", L"workshop", std::make_shared<SlidingSolver>(), 1},
+        PuzzleLevel{L"workshop_5", L"Difference", L"workshop", std::make_shared<DifferenceSolver>(), 1},
         PuzzleLevel{L"workshop_6", L"DynJigsaw", L"workshop", std::make_shared<DynJigsawSolver>()},
-        PuzzleLevel{L"workshop_7", L"InfluenceActivator", L"workshop", std::make_shared<ActivatorSolver>()},
-        PuzzleLevel{L"tower_1", L"Pivot", L"tower", std::make_shared<PivotSolver>()},
+        PuzzleLevel{L"workshop_7", L"InfluenceActivator", L"workshop", std::make_shared<ActivatorSolver>(),
+                    1},
+        PuzzleLevel{L"tower_1", L"Pivot", L"tower", std::make_shared<PivotSolver>(), 1},
         PuzzleLevel{L"tower_2", L"Jigsaw", L"tower", std::make_shared<JigsawSolver>()},
-        PuzzleLevel{L"tower_3", L"JigsawTangram", L"tower", std::make_shared<JigsawSolver>()},
+        PuzzleLevel{L"tower_3", L"JigsawTangram", L"tower", std::make_shared<JigsawSolver>(), 1},
         PuzzleLevel{L"tower_4", L"Interlocked", L"tower", std::make_shared<InterlockedSolver>()},
-        PuzzleLevel{L"tower_5", L"Way", L"tower", std::make_shared<WaySolver>()}),
+        PuzzleLevel{L"tower_5", L"Way", L"tower", std::make_shared<WaySolver>(), 1}),
     [](const testing::TestParamInfo<PuzzleLevel>& info) { return Narrow(info.param.kind); });
 
 } // namespace

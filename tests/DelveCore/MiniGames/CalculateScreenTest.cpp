@@ -7,6 +7,7 @@
 #include <Tessera/Config/SettingsResourceLoader.h>
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Nucleus/GameRandom.h>
+#include <Tessera/Window/TouchInput.h>
 
 #include <gtest/gtest.h>
 
@@ -27,14 +28,16 @@ protected:
                                               tsr::ProgressInfo::NoProgress()),
          new DelveCore::CalculateState);
   }
-  // A release on the upper (+1) or lower (-1) half of a drum's hole.
-  void Turn(int drum, int direction) {
+  // The window point on the upper (+1) or lower (-1) half of a drum's hole.
+  Point HolePoint(int drum, int direction) const {
     const tsr::RectT<float> hole = puzzle->GetDrumHoles()[static_cast<size_t>(drum)];
     const float y = direction > 0 ? hole.top + 5 : hole.bottom - 5;
-    const tsr::PointT<float> window_ =
+    const tsr::PointT<float> at =
         puzzle->GetCoordConv().WorldToWindowFloat(tsr::PointT<float>((hole.left + hole.right) / 2, y));
-    minitest::LeftClick(*window, Point(static_cast<int>(window_.x), static_cast<int>(window_.y)));
+    return Point(static_cast<int>(at.x), static_cast<int>(at.y));
   }
+  // A release there.
+  void Turn(int drum, int direction) { minitest::LeftClick(*window, HolePoint(drum, direction)); }
   void WaitForTheDrum() {
     for (int i = 0; i < 120 && puzzle->GetRotatingDrum() >= 0; ++i)
       Frame();
@@ -56,6 +59,41 @@ TEST_F(CalculateScreenTest, HalvesTurnBothWaysAndClicksDuringATurnAreIgnored) {
   EXPECT_EQ(0, engine.GetDrumPosition(0));
   // The disks of drum 1 stand at its position's angle.
   EXPECT_NEAR(0.0f, std::fmod(puzzle->GetDiskAngle(engine.GetDrumConnections(0).front()), 360.0f), 0.01f);
+}
+
+// A touch that ends on a hole turns the drum as a release of the button does.
+TEST_F(CalculateScreenTest, ATouchEndingOnAHoleTurnsTheDrum) {
+  DelveCore::CalculatePuzzleEngine& engine = puzzle->GetCalculateEngine();
+  const int position = engine.GetDrumPosition(1);
+  window->GetTouchInput().FireTouchesEnded(
+      tsr::TouchInfoList{tsr::TouchInfo(HolePoint(1, 1), tsr::e_TouchPhase_Ended)});
+  EXPECT_EQ(1, puzzle->GetRotatingDrum());
+  EXPECT_EQ((position + 1) % engine.GetPositionCount(), engine.GetDrumPosition(1));
+}
+
+// The disks turn by the step of the level being played, not of the level
+// the screen first drew: a saved game of another level keeps its angles.
+TEST_F(CalculateScreenTest, ASavedGameOfAnotherLevelTurnsItsDisksByThatLevelsStep) {
+  const std::string file = m_temp.Path() + "/data/GameData/xml/minigames.xml";
+  std::string xml = mwtest::ReadFile(file);
+  xml.replace(xml.find("<DrumPositionsCount>6</DrumPositionsCount>"), 42,
+              "<DrumPositionsCount>4</DrumPositionsCount>");
+  xml.replace(xml.find("2, 4, 1"), 7, "2, 3, 1");
+  mwtest::WriteFile(file, xml);
+  tsr::ResourceLoader::Instance().ClearCache();
+  Show(new DelveCore::CalculatePuzzleScreen(*manager, L"project/Screens/MiniGames/CalculatePuzzle",
+                                            tsr::ProgressInfo::NoProgress()),
+       new DelveCore::CalculateState);
+  const int other = 1 - state->selectedConfiguration;
+  RefCounterPtr<DelveCore::CalculateState> saved = new DelveCore::CalculateState;
+  saved->Load(*loctest::ParseXml("<S><Solved>false</Solved><SelectedConfiguration>" + std::to_string(other) +
+                                 "</SelectedConfiguration><DrumPositions>1,1,1</DrumPositions></S>"));
+  puzzle->SetGameState(*saved);
+  state = saved;
+  ASSERT_EQ(other, puzzle->GetCalculateEngine().GetState().selectedConfiguration);
+  const float step = other == 0 ? 90.0f : 60.0f;
+  const int disk = puzzle->GetCalculateEngine().GetDrumConnections(0).front();
+  EXPECT_NEAR(-step, puzzle->GetDiskAngle(disk), 0.01f);
 }
 
 TEST_F(CalculateScreenTest, SolvedByClicksOnlyAfterTheTurnAndThePause) {

@@ -9,6 +9,7 @@
 
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Nucleus/GameRandom.h>
+#include <Tessera/Window/TouchInput.h>
 
 #include <gtest/gtest.h>
 
@@ -79,16 +80,25 @@ protected:
   RefCounterPtr<DelveCore::MinigameEffectsScreen> wrapper;
 };
 
-TEST_F(CollapseScreenTest, SolvedByClicksTheStoredStateHoldsSolved) {
+// The state is solved with the last click; the screen, whose word ends the
+// puzzle, only once the last blocks have shrunk away.
+TEST_F(CollapseScreenTest, SolvedByClicksTheScreenReportsSolvedOnceTheLastBlocksVanish) {
   EXPECT_EQ(&puzzle->GetGameState(), state.Get());
   EXPECT_FALSE(puzzle->IsSolved());
   DelveCore::CollapsePuzzleEngine::Points path;
   ASSERT_TRUE(puzzle->GetCollapseEngine().GetHelp(path));
   for (const Point& cell : path) {
     ClickCell(cell);
-    Settle();
+    if (&cell != &path.back())
+      Settle();
   }
+  ASSERT_TRUE(state->IsSolved());
+  int shrinking = 0;
+  for (; shrinking < 600 && !puzzle->IsSolved(); ++shrinking)
+    Frame();
+  EXPECT_GT(shrinking, 5);
   EXPECT_TRUE(puzzle->IsSolved());
+  EXPECT_FALSE(puzzle->IsAnimating());
   const RefCounterPtr<tsr::XmlNode> saved = minitest::Saved(*state);
   EXPECT_EQ(L"true", saved->GetString(L"Solved", L""));
   EXPECT_EQ((std::vector<std::wstring>{L"SkipProgress", L"Solved"}), minitest::ChildNames(*saved));
@@ -153,6 +163,7 @@ TEST_F(CollapseScreenTest, InstructionsShowAfterTheirDelayAndSkippingSolves) {
 }
 
 TEST_F(CollapseScreenTest, SkipIsEnabledAfterItsCountdownAndSkippingEndsThePuzzle) {
+  minitest::DropSkipQuestion(m_temp.Path());
   Wrap();
   EXPECT_TRUE(wrapper->GetUndoButton().IsEnabled());
   WrapperFrames(62);
@@ -194,7 +205,7 @@ TEST_F(CollapseScreenTest, ASkipWithASolvedAnimationEndsAfterTheTimeAfterSkip) {
       "<TSpriteAni><GameSolved><Source>gfx/minigames/skip_filled</Source><Frames>1</Frames></GameSolved>"
       "</TSpriteAni>");
   mwtest::WriteFile(file, xml);
-  tsr::ResourceLoader::Instance().ClearCache();
+  minitest::DropSkipQuestion(m_temp.Path());
   state->SetSkipProgress(1.0f);
   Wrap();
   WrapperFrames(1);
@@ -205,6 +216,62 @@ TEST_F(CollapseScreenTest, ASkipWithASolvedAnimationEndsAfterTheTimeAfterSkip) {
   EXPECT_FALSE(wrapper->IsSolvedWithEffects());
   WrapperFrames(15);
   EXPECT_TRUE(wrapper->IsSolvedWithEffects());
+}
+
+// A board without a way to clear it: the hint says so with the demo's message.
+TEST_F(CollapseScreenTest, AHintOnAStuckBoardShowsTheNoMoreMovesMessage) {
+  minitest::CopyDemoData(m_temp.Path(), {"xml/text_project.xml"});
+  tsr::ResourceLoader::Instance().SetLanguageId(L"EN");
+  Show(new DelveCore::CollapsePuzzleScreen(*manager, L"project/Screens/MiniGames/CollapsePuzzle",
+                                           tsr::ProgressInfo::NoProgress()),
+       new DelveCore::CollapseState);
+  const std::string empty = "empty, empty, empty, empty, empty, empty";
+  RefCounterPtr<DelveCore::CollapseState> stuck = new DelveCore::CollapseState;
+  stuck->Load(*loctest::ParseXml(
+      "<S><Solved>false</Solved><LevelIndex>0</LevelIndex><GameFieldSize>6, 4"
+      "</GameFieldSize><GameField><Row1>red, green, empty, empty, empty, empty</Row1>"
+      "<Row2>" +
+      empty + "</Row2><Row3>" + empty + "</Row3><Row4>" + empty + "</Row4></GameField></S>"));
+  puzzle->SetGameState(*stuck);
+  state = stuck;
+  ASSERT_FALSE(puzzle->GetCollapseEngine().HasMoreMoves());
+  puzzle->Help();
+  EXPECT_FALSE(puzzle->IsPlayingHint());
+  EXPECT_EQ(1, minitest::CountLogged(m_temp, "Message box \"No more moves\": No blocks can be removed"));
+}
+
+// With an effect sample, each removed block sparks; the puzzle reports
+// solved only once the sparks are gone. Touches play.
+TEST_F(CollapseScreenTest, RemovedBlocksSparkAndTouchesPlay) {
+  Put("GameData/particles/collapse.kiln", minitest::BurstAndGlowEffect());
+  const std::string file = m_temp.Path() + "/data/GameData/xml/project.xml";
+  std::string xml = mwtest::ReadFile(file);
+  xml.replace(xml.find("</CollapsePuzzle>"), 0,
+              "<EmitterSamples><CollapseEffect><Source>particles/collapse.kiln</Source>"
+              "<EmitterName>Burst</EmitterName></CollapseEffect></EmitterSamples>");
+  mwtest::WriteFile(file, xml);
+  tsr::ResourceLoader::Instance().ClearCache();
+  Show(new DelveCore::CollapsePuzzleScreen(*manager, L"project/Screens/MiniGames/CollapsePuzzle",
+                                           tsr::ProgressInfo::NoProgress()),
+       new DelveCore::CollapseState);
+  DelveCore::CollapsePuzzleEngine::Points path;
+  ASSERT_TRUE(puzzle->GetCollapseEngine().GetHelp(path));
+  Point at;
+  ASSERT_TRUE(puzzle->GetCellWindowPoint(path[0], at));
+  window->GetTouchInput().FireTouchesBegan(tsr::TouchInfoList{tsr::TouchInfo(at, tsr::e_TouchPhase_Began)});
+  EXPECT_TRUE(puzzle->IsAnimating()) << "the touch did not play";
+  EXPECT_GE(puzzle->GetEffectCount(), 2u);
+  Settle();
+  for (size_t i = 1; i < path.size(); ++i) {
+    ClickCell(path[i]);
+    Settle();
+  }
+  ASSERT_TRUE(state->IsSolved());
+  int frames = 0;
+  for (; frames < 600 && !puzzle->IsSolved(); ++frames)
+    Frame();
+  EXPECT_TRUE(puzzle->IsSolved());
+  EXPECT_EQ(0u, puzzle->GetEffectCount());
 }
 
 // Every demo level can be cleared.

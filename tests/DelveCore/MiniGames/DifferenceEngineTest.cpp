@@ -248,11 +248,11 @@ TEST_F(DifferenceEngineTest, AStoredGameIsAdoptedAndAFreshOneGetsTheEnginesLevel
   EXPECT_EQ(3u, fresh->leftPaneStatus.size() + fresh->rightPaneStatus.size());
   EXPECT_EQ(0u, Discarded());
 
-  // Every stored key is required.
+  // Every stored key is required: a missing one damages the state.
   for (const char* missing : {"<LeftPane>0</LeftPane><RightPane>1,2</RightPane>",
                               "<SelectedConfiguration>0</SelectedConfiguration><RightPane>1,2</RightPane>",
                               "<SelectedConfiguration>0</SelectedConfiguration><LeftPane>1,2</LeftPane>"})
-    EXPECT_THROW(stored->Load(*loctest::ParseXml(head + missing + "</S>")), tsr::Exception) << missing;
+    minitest::ExpectDamagedLoad(*stored, head + missing + "</S>");
 }
 
 TEST_F(DifferenceEngineTest, ATamperedStateGivesANewGameAndAWarning) {

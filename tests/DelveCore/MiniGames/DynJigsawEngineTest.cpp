@@ -436,11 +436,11 @@ TEST_F(DynJigsawEngineTest, StoredGroupsComeBackExactlyAndTamperedOnesGiveANewSt
     ExpectFairStrip(*engine, xml);
   }
   EXPECT_EQ(static_cast<int>(tampered.size()), Count(Log(), "puzzle state discarded"));
-  // A tile without one of its keys is the loader's error.
+  // A tile without one of its keys damages the state.
   RefCounterPtr<DynJigsawState> missing = new DynJigsawState;
   std::string noRotation = StateXml({first});
   noRotation.erase(noRotation.find("<Rotation>"), std::string("<Rotation>-12.3456789</Rotation>").size());
-  EXPECT_THROW(missing->Load(*loctest::ParseXml(noRotation)), tsr::Exception);
+  minitest::ExpectDamagedLoad(*missing, noRotation);
 }
 
 } // namespace

@@ -243,14 +243,14 @@ TEST_F(InfluenceActivatorTamperTest, TamperedStatesGiveANewLockAndAWarning) {
     ++warnings;
   EXPECT_EQ(std::size(states), warnings) << log;
 
-  // Missing required lists are an error, and the state stays as it was.
+  // Missing required lists damage the state, whose lock stays as it was.
   RefCounterPtr<InfluenceActivatorState> state = new InfluenceActivatorState;
   state->Load(*loctest::ParseXml(head + "<PistonsCount>1</PistonsCount><ActivatorConnections>"
                                         "<Activator0>0</Activator0></ActivatorConnections></S>"));
   for (const std::string& xml : {head + "<PistonsCount>2</PistonsCount></S>",
                                  head + "<PistonsCount>2</PistonsCount><ActivatorConnections><Activator0>0"
                                         "</Activator0></ActivatorConnections></S>"}) {
-    EXPECT_THROW(state->Load(*loctest::ParseXml(xml)), tsr::Exception) << xml;
+    minitest::ExpectDamagedLoad(*state, xml);
     EXPECT_EQ(1, state->GetPistonCount());
   }
 }

@@ -461,18 +461,27 @@ TEST_F(InfluenceActivatorPlayTest, SolvedByInputStoredAsSolvedAfterALeaveAndARet
   EXPECT_TRUE(op->IsWaitedOpOver());
 }
 
-TEST_F(InfluenceActivatorPlayTest, ATamperedStoredLockGivesANewOneAndAWarning) {
-  host->stored[L"InfluenceActivator"] = loctest::ParseXml(
-      "<InfluenceActivator><Solved>false</Solved><PistonsCount>6</PistonsCount><ActivatorConnections>"
-      "<Activator0>0</Activator0><Activator1>1</Activator1><Activator2>2</Activator2><Activator3>3"
-      "</Activator3><Activator4>4</Activator4><Activator5>5,9</Activator5></ActivatorConnections>"
-      "<ActivatorsStates>true,true,true,true,true,true</ActivatorsStates></InfluenceActivator>");
-  Start();
-  ASSERT_TRUE(puzzle);
-  EXPECT_TRUE(state->CheckLock().empty());
-  EXPECT_FALSE(puzzle->GetActivatorEngine().IsActivatorInserted(0));
-  EXPECT_EQ(state->connections[5][0], 5);
-  EXPECT_NE(std::string::npos, minitest::LogText(m_temp).find("InfluenceActivator puzzle state discarded"));
+// A tampered lock, or one missing a key, gives a new lock; the activators the
+// player had inserted (their keys have left the inventory) stay in.
+TEST_F(InfluenceActivatorPlayTest, ATamperedStoredLockGivesANewOneThatKeepsTheInsertedKeys) {
+  const std::string states = "<ActivatorsStates>true,false,true,true,true,true</ActivatorsStates>";
+  for (const std::string& connections :
+       {std::string("<ActivatorConnections><Activator0>0</Activator0><Activator1>1</Activator1><Activator2>2"
+                    "</Activator2><Activator3>3</Activator3><Activator4>4</Activator4><Activator5>5,9"
+                    "</Activator5></ActivatorConnections>"),
+        std::string()}) {
+    op = nullptr; // stores the last case's game first
+    host->stored[L"InfluenceActivator"] =
+        loctest::ParseXml("<InfluenceActivator><Solved>false</Solved><PistonsCount>6</PistonsCount>" +
+                          connections + states + "</InfluenceActivator>");
+    Start();
+    ASSERT_TRUE(puzzle);
+    EXPECT_TRUE(state->CheckLock().empty());
+    for (int key = 0; key < 6; ++key)
+      EXPECT_EQ(key != 1, puzzle->GetActivatorEngine().IsActivatorInserted(key)) << key;
+    EXPECT_EQ(state->connections[5][0], 5);
+  }
+  EXPECT_EQ(2, minitest::CountLogged(m_temp, "InfluenceActivator puzzle state discarded"));
 }
 
 } // namespace

@@ -349,11 +349,10 @@ TEST_F(JigsawEngineTest, SavedGamesResumeUnlessTheyDoNotFitTheirLevel) {
   EXPECT_EQ(static_cast<int>(std::size(tamperedStates)),
             minitest::CountLogged(m_temp, "puzzle state discarded"));
 
-  // A state without its game field is not a jigsaw state at all.
+  // A state without its game field is damaged.
   RefCounterPtr<JigsawState> broken = new JigsawState;
-  EXPECT_THROW(broken->Load(*loctest::ParseXml("<S><SelectedConfiguration>0</SelectedConfiguration>"
-                                               "<GoupsCount>1</GoupsCount></S>")),
-               tsr::Exception);
+  minitest::ExpectDamagedLoad(*broken, "<S><SelectedConfiguration>0</SelectedConfiguration>"
+                                       "<GoupsCount>1</GoupsCount></S>");
 }
 
 TEST_F(JigsawEngineTest, SkipAssemblesThePicture) {

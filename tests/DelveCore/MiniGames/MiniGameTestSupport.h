@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 namespace minitest {
 
 using tsr::RefCounterPtr;
@@ -36,6 +38,13 @@ inline std::vector<std::wstring> ChildNames(const tsr::XmlNode& node) {
   return names;
 }
 
+// Loads a saved state that lacks a key the kind requires: no exception, the
+// state is damaged and its kind's data stays as it was.
+inline void ExpectDamagedLoad(DelveCore::MinigameState& state, const std::string& xml) {
+  EXPECT_NO_THROW(state.Load(*loctest::ParseXml(xml))) << xml;
+  EXPECT_FALSE(state.damage.empty()) << xml;
+}
+
 // Saves the state and loads the result into target.
 inline void RoundTrip(const DelveCore::MinigameState& state, DelveCore::MinigameState& target) {
   target.Load(*Saved(state));
@@ -43,7 +52,7 @@ inline void RoundTrip(const DelveCore::MinigameState& state, DelveCore::Minigame
 
 // The demo files every puzzle screen reads.
 inline std::vector<std::string> PuzzleData() {
-  return {"xml/project.xml", "xml/minigames.xml", "gfx/minigames"};
+  return {"xml/project.xml", "xml/text_project.xml", "xml/minigames.xml", "gfx/minigames"};
 }
 
 // The demo files of a puzzle that also shows the framework's buttons.

@@ -37,12 +37,14 @@ public:
   }
   void SetMinigameState(const std::wstring& id, tsr::XmlNode& node) override { stored[id] = &node; }
   void SetStateFlag(const std::wstring& name, bool value) override { flags[name] = value; }
+  void SetNextLevelHint(const std::wstring& id) override { nextLevelHint = id; }
   tsr::ScreenManager& GetScreenManager() const override { return m_manager; }
   DelveCore::InstructionsShower& GetRemark() const override { return *m_remark; }
   void SetScoreCalculator(DelveCore::ScoreCalculator* calculator) override { score = calculator; }
 
   std::map<std::wstring, tsr::RefCounterPtr<tsr::XmlNode>> stored;
   std::map<std::wstring, bool> flags;
+  std::wstring nextLevelHint;
   DelveCore::ScoreCalculator* score = nullptr;
   int screensMade = 0;
 

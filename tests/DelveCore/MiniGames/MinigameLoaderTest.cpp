@@ -56,9 +56,9 @@ TEST(MinigameLoaderTest, LoadersLoadAndSaveTheirState) {
   loader->SaveGameState(*saved);
   EXPECT_EQ(L"3, 4", saved->GetString(L"CurrentPosition", L""));
   EXPECT_EQ(L"0.5", saved->GetString(L"SkipProgress", L""));
-  // A missing kind key passes the state's exception on.
-  EXPECT_THROW(loader->LoadGameState(*loctest::ParseXml("<Maze><Solved>false</Solved></Maze>")),
-               tsr::Exception);
+  // A missing kind key damages the state: the screen will start a new game.
+  EXPECT_NO_THROW(loader->LoadGameState(*loctest::ParseXml("<Maze><Solved>false</Solved></Maze>")));
+  EXPECT_FALSE(loader->GetMinigameState().damage.empty());
 }
 
 } // namespace

@@ -54,7 +54,7 @@ TEST(MinigameStateTest, SolvedStatesKeepOnlyTheCommonKeys) {
   EXPECT_FLOAT_EQ(0.25f, loaded.GetSkipProgress());
 }
 
-TEST(MinigameStateTest, MissingCommonKeysGiveDefaultsAndAFailedKindLoadChangesNothing) {
+TEST(MinigameStateTest, MissingCommonKeysGiveDefaultsAndAMissingKindKeyIsDamage) {
   ValueState state;
   state.Load(*loctest::ParseXml("<Puzzle><Value>4</Value></Puzzle>"));
   EXPECT_FALSE(state.IsSolved());
@@ -62,9 +62,8 @@ TEST(MinigameStateTest, MissingCommonKeysGiveDefaultsAndAFailedKindLoadChangesNo
   EXPECT_EQ(4, state.value);
 
   state.SetSkipProgress(0.5f);
-  EXPECT_THROW(state.Load(*loctest::ParseXml("<Puzzle><SkipProgress>0.9</SkipProgress></Puzzle>")),
-               tsr::Exception);
-  EXPECT_FLOAT_EQ(0.5f, state.GetSkipProgress());
+  minitest::ExpectDamagedLoad(state, "<Puzzle><SkipProgress>0.9</SkipProgress></Puzzle>");
+  EXPECT_FLOAT_EQ(0.9f, state.GetSkipProgress());
   EXPECT_EQ(4, state.value);
 
   state.Load(*loctest::ParseXml("<Puzzle><SkipProgress>nan</SkipProgress><Value>1</Value></Puzzle>"));

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <set>
 
 namespace {
@@ -155,7 +157,7 @@ TEST(PivotEngineTest, StoredStateRoundTripsAndIsAdoptedAsItIs) {
 
 class PivotTamperedStateTest : public loctest::DataFolderTest {};
 
-TEST_F(PivotTamperedStateTest, DamagedOrMisfittingStatesGiveANewGameAndAWarning) {
+TEST_F(PivotTamperedStateTest, DamagedOrMisfittingStatesGiveANewGameThatKeepsTheInsertedKeys) {
   const std::pair<std::string, std::string> cases[] = {
       {"true,true,true", "1,2,3,1"},       // lengths differ
       {"true,true,true,true", "1,x,3,1"},  // not a number
@@ -173,7 +175,12 @@ TEST_F(PivotTamperedStateTest, DamagedOrMisfittingStatesGiveANewGameAndAWarning)
     engine->SetGameState(*state);
     EXPECT_EQ(&engine->GetGameState(), state.Get());
     EXPECT_EQ(4u, state->diskPositions.size()) << c.second;
-    EXPECT_EQ(std::vector<bool>(4, false), state->keyStates) << c.second;
+    // The keys stored as inserted stay in: they have left the inventory.
+    std::vector<bool> kept(4, false);
+    const size_t inserted = static_cast<size_t>(std::count(c.first.begin(), c.first.end(), ',')) + 1;
+    for (size_t i = 0; i < inserted && i < kept.size(); ++i)
+      kept[i] = true;
+    EXPECT_EQ(kept, state->keyStates) << c.second;
     for (int p : state->diskPositions)
       EXPECT_TRUE(p == 1 || p == 2) << c.second;
     EXPECT_FALSE(engine->IsSolved());

@@ -482,19 +482,31 @@ TEST_F(PivotScreenTest, SolvedByInputStoredAsSolvedAfterALeaveAndAReturn) {
   EXPECT_EQ(2, host->screensMade);
 }
 
-TEST_F(PivotScreenTest, ATamperedStoredStateGivesANewGameAndAWarning) {
+// The keys a discarded game had inserted have left the inventory: they stay
+// in, so the new game can be solved without the skip.
+TEST_F(PivotScreenTest, ATamperedStoredStateGivesANewGameThatKeepsTheInsertedKeys) {
   host = std::make_unique<minitest::StandInHost>(*manager, [this](tsr::ScreenManager& m) {
     return new PivotPuzzleScreen(*location, *gameState, m, c_Path, tsr::ProgressInfo::NoProgress());
   });
-  host->stored[L"TowerPivot"] =
-      loctest::ParseXml("<TowerPivot><Solved>false</Solved><KeyStates>true,true,true"
-                        "</KeyStates><DiskPositions>1,9,0</DiskPositions></TowerPivot>");
-  Start();
-  ASSERT_TRUE(puzzle);
-  EXPECT_EQ(std::vector<bool>(3, false), state->keyStates);
-  for (int p : state->diskPositions)
-    EXPECT_TRUE(p == 1 || p == 2) << p;
-  EXPECT_NE(std::string::npos, minitest::LogText(m_temp).find("Pivot puzzle state discarded"));
+  const struct {
+    const char* keys;
+    const char* positions;
+    std::vector<bool> kept;
+  } cases[] = {{"true,true,true", "1,9,0", {true, true, true}},
+               {"true,false,true", "1,x,0", {true, false, true}}};
+  for (const auto& c : cases) {
+    op = nullptr; // stores the last case's game first
+    host->stored[L"TowerPivot"] =
+        loctest::ParseXml(std::string("<TowerPivot><Solved>false</Solved><KeyStates>") + c.keys +
+                          "</KeyStates><DiskPositions>" + c.positions + "</DiskPositions></TowerPivot>");
+    Start();
+    ASSERT_TRUE(puzzle);
+    EXPECT_EQ(c.kept, state->keyStates) << c.keys;
+    for (int p : state->diskPositions)
+      EXPECT_TRUE(p == 1 || p == 2) << p;
+    EXPECT_FALSE(state->IsSolved());
+  }
+  EXPECT_EQ(2, minitest::CountLogged(m_temp, "Pivot puzzle state discarded"));
 }
 
 } // namespace

@@ -105,6 +105,19 @@ protected:
   tsr::RefCounterPtr<State> state;
 };
 
+// Takes the skip question out of the copied demo data: a skip goes through
+// at once, as when the player answers "Yes".
+inline void DropSkipQuestion(const std::string& root) {
+  const std::string file = root + "/data/GameData/xml/project.xml";
+  std::string xml = mwtest::ReadFile(file);
+  const size_t at = xml.find("<ConfirmSkip>");
+  const size_t end = xml.find("</ConfirmSkip>");
+  ASSERT_NE(std::string::npos, at);
+  xml.erase(at, end + std::string("</ConfirmSkip>").size() - at);
+  mwtest::WriteFile(file, xml);
+  tsr::ResourceLoader::Instance().ClearCache();
+}
+
 // A layer of a location's layer tree.
 inline std::string LayerGroup(const std::string& type, const std::string& name, const std::string& inner) {
   return "<Group><Type>" + type + "</Type><Name>" + name + "</Name>" + inner + "</Group>";

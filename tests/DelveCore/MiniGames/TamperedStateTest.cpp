@@ -106,6 +106,9 @@ TEST_F(TamperedStateTest, Calculate) {
       "<S><SelectedConfiguration>0</SelectedConfiguration><DrumPositions>0,x</DrumPositions></S>",
       "<S><SelectedConfiguration>0</SelectedConfiguration><DrumPositions>" + Repeat("0,", 5000) +
           "</DrumPositions></S>",
+      // A key missing altogether is damage too.
+      "<S><SelectedConfiguration>0</SelectedConfiguration></S>",
+      "<S><DrumPositions>0,0</DrumPositions></S>",
   };
   ExpectReplaced<DelveCore::CalculatePuzzleEngine, DelveCore::CalculateState>(
       states, [&](DelveCore::CalculatePuzzleEngine& e) { e.LoadConfiguration(*Config(config)); },

@@ -203,10 +203,9 @@ TEST_F(WayStateTest, SavedGameResumesTamperedOnesAreReplacedWithAWarning) {
   }
   // A row with fewer values than the width names the row.
   tsr::RefCounterPtr<WayState> shortRow = new WayState;
-  EXPECT_THROW(shortRow->Load(*loctest::ParseXml(state("0", size, "0,1,0", "0,0,0,0"))), tsr::Exception);
-  EXPECT_THROW(shortRow->Load(*loctest::ParseXml(head + "<SelectedConfiguration>0</SelectedConfiguration>" +
-                                                 size + "</S>")),
-               tsr::Exception);
+  minitest::ExpectDamagedLoad(*shortRow, state("0", size, "0,1,0", "0,0,0,0"));
+  minitest::ExpectDamagedLoad(*shortRow,
+                              head + "<SelectedConfiguration>0</SelectedConfiguration>" + size + "</S>");
   const std::string log = Log();
   size_t warnings = 0;
   for (size_t at = log.find("Saved Way puzzle state discarded"); at != std::string::npos;

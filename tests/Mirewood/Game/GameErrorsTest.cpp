@@ -34,17 +34,21 @@ protected:
     });
     titletest::AddKey(script, game.windowId, SDL_SCANCODE_RETURN);
   }
+  // Once the steps before have run: whether the game state holds the flag.
+  static void AddReadFlag(DrivenGame& game, Script& script, const wchar_t* flag, bool& value) {
+    script.Do([&game, flag, &value] { value = game.GetGameRunner()->GetGameState().GetStateFlag(flag); });
+  }
 };
 
 const wchar_t* const c_LuaError = L"[string \"garden_1\"]:2: attempt to call global 'RunHOTsk' (a nil value)";
 
-// The level scripts, failing as a broken script does when armed.
+// The level scripts, failing as a broken script does while failures are armed.
 class FailingScript : public DelveCore::GameScriptRuntime {
 public:
-  explicit FailingScript(bool& armed) : m_armed(armed) {}
+  explicit FailingScript(int& armed) : m_armed(armed) {}
   DelveCore::e_GameNavigate Run(DelveCore::GameRunner& runner) override {
-    if (m_armed) {
-      m_armed = false;
+    if (m_armed > 0) {
+      --m_armed;
       throw tsr::Exception(c_LuaError);
     }
     return m_script.Run(runner);
@@ -54,14 +58,14 @@ public:
   }
 
 private:
-  bool& m_armed;
+  int& m_armed;
   DelveCore::GameScript m_script;
 };
 
 TEST_F(GameErrorsTest, AFailedLevelShowsItsMessageAndTheLastSavedGameGoesOn) {
   Script script;
   DrivenGame game(script);
-  bool armed = false;
+  int armed = 0;
   game.makeRuntime = [&armed] { return std::make_unique<FailingScript>(armed); };
   AddStart(game, script, true);
   // The first player, with the offered name.
@@ -73,26 +77,65 @@ TEST_F(GameErrorsTest, AFailedLevelShowsItsMessageAndTheLastSavedGameGoesOn) {
   script.Add(MenuSettled(game));
   script.Do([&] {
     game.GetGameRunner()->GetGameState().SetStateFlag(L"unsaved", true);
-    armed = true;
+    armed = 1;
   });
   ClickMenu(game, script, L"Play");
   bool saved = false, unsaved = true;
   script.Add(MenuSettled(game));
-  script.Do([&] {
-    const DelveCore::GameState& state = game.GetGameRunner()->GetGameState();
-    saved = state.GetStateFlag(L"saved");
-    unsaved = state.GetStateFlag(L"unsaved");
-  });
+  AddReadFlag(game, script, L"saved", saved);
+  AddReadFlag(game, script, L"unsaved", unsaved);
   ClickMenu(game, script, L"Exit");
 
   EXPECT_EQ(tsr::e_FunctionExitResult_None, Run(game));
   EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
-  EXPECT_FALSE(armed) << "play ran into the failure";
+  EXPECT_EQ(0, armed) << "play ran into the failure";
   EXPECT_TRUE(saved);
   EXPECT_FALSE(unsaved) << "the last saved game was loaded again";
   const std::string log = MainLog();
   EXPECT_NE(std::string::npos, log.find(tsr::CharConv::WToU8(c_LuaError) + "\n")) << "the message was shown";
   EXPECT_EQ(std::string::npos, log.find("(Error) The game could not be saved"));
+}
+
+// A failure that comes back from the same saved game does not come back at
+// every "Play": the second one in a row sets that save aside and the one
+// before it is played.
+TEST_F(GameErrorsTest, AFailureThatComesBackFromTheSameSaveFallsBackToTheSaveBefore) {
+  Script script;
+  DrivenGame game(script);
+  int armed = 0;
+  game.makeRuntime = [&armed] { return std::make_unique<FailingScript>(armed); };
+  AddStart(game, script, true);
+  AddFirstPlayer(game, script);
+  for (const wchar_t* flag : {L"older", L"newer"}) {
+    if (std::wstring(flag) == L"newer")
+      ClickMenu(game, script, L"Play");
+    script.Add(Playing(game));
+    script.Do([&game, flag] { game.GetGameRunner()->GetGameState().SetStateFlag(flag, true); });
+    AddLeavePlay(game, script);
+    script.Add(MenuSettled(game));
+  }
+  script.Do([&] { armed = 2; });
+  bool newer = true, older = false, played = false;
+  for (int play = 0; play < 2; ++play) {
+    ClickMenu(game, script, L"Play");
+    script.Add(MenuSettled(game));
+  }
+  AddReadFlag(game, script, L"newer", newer);
+  AddReadFlag(game, script, L"older", older);
+  ClickMenu(game, script, L"Play");
+  script.Add(Playing(game));
+  script.Do([&] { played = true; });
+  AddLeavePlay(game, script);
+  script.Add(MenuSettled(game));
+  ClickMenu(game, script, L"Exit");
+
+  EXPECT_EQ(tsr::e_FunctionExitResult_None, Run(game));
+  EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
+  EXPECT_EQ(0, armed);
+  EXPECT_TRUE(older);
+  EXPECT_FALSE(newer) << "the save that failed twice is set aside";
+  EXPECT_TRUE(played) << "the third Play plays";
+  EXPECT_NE(std::string::npos, MainLog().find("Play failed again from the same saved game"));
 }
 
 // The demo data as links, with one picture of the garden damaged.

@@ -14,10 +14,12 @@
 #include <Mirewood/MWGameUIScreen.h>
 #include <Mirewood/TaskBoard.h>
 
+#include <DelveCore/Game/Equipment.h>
 #include <DelveCore/Game/GameCheat.h>
 #include <DelveCore/Game/GameNavigate.h>
 #include <DelveCore/Game/GameScreenLoopController.h>
 #include <DelveCore/Game/GameState.h>
+#include <DelveCore/Game/Inventory.h>
 #include <DelveCore/GameUI/ShowGameBoardWaitedOp.h>
 #include <DelveCore/HOTaskUI/HOPanel.h>
 #include <DelveCore/Level/HOCollector.h>
@@ -334,6 +336,20 @@ TEST_F(MWGameUIScreenTest, TutorialArrowTargets) {
   }
   BindTask();
   EXPECT_TRUE(ui->LocateUIObject(L"task_panel", binding));
+
+  // The slots of the inventory and equipment panels, by item.
+  state->GetInventory()->AddItem(L"rope");
+  state->GetInventory()->GetEquipment().AddItem(L"spiritgoggles");
+  for (const wchar_t* slot : {L"inventory/rope", L"equipment/spiritgoggles"}) {
+    binding = nullptr;
+    EXPECT_TRUE(ui->LocateUIObject(slot, binding)) << slot;
+    EXPECT_TRUE(binding) << slot;
+  }
+  for (const wchar_t* none : {L"inventory/battery", L"equipment/rope", L"inventory/", L"inventory"}) {
+    binding = nullptr;
+    EXPECT_FALSE(ui->LocateUIObject(none, binding)) << none;
+    EXPECT_FALSE(binding) << none;
+  }
 }
 
 TEST_F(MWGameUIScreenTest, GhostDetectorNeedleModes) {

@@ -7,6 +7,7 @@
 #include <Tessera/Graphics/Renderer.h>
 #include <Tessera/Graphics/Sprite.h>
 #include <Tessera/Nucleus/Exception.h>
+#include <Tessera/Window/TouchInput.h>
 
 #include <cmath>
 
@@ -42,7 +43,6 @@ CalculatePuzzleScreen::CalculatePuzzleScreen(tsr::ScreenManager& manager, const 
     properties->ThrowInvalidChildException(L"DrumCellHeight");
   m_cellTopOffset = properties->Get(L"DrumCellTopOffset", m_cellHeight);
   m_solvedPause = properties->Get(L"CalculateSolvedPause", 2.0f);
-  m_degreesPerPosition = 360.0f / static_cast<float>(m_engine.GetPositionCount());
   m_solvedPauseLeft = m_solvedPause;
 
   const tsr::TObjectList& objects = GetObjects();
@@ -66,6 +66,8 @@ void CalculatePuzzleScreen::LoadImages() {
   m_diskHoles.clear();
   m_disks.clear();
   m_rotatingDrum = -1;
+  // Each level, and so each saved game, has its own position count.
+  m_degreesPerPosition = 360.0f / static_cast<float>(m_engine.GetPositionCount());
   tsr::RefCounterPtr<tsr::SettingsNode> drumNode;
   GetObjectNode().GetExistingChild(L"DrumSample", true, drumNode);
   m_drumSample = new tsr::TImage(*this, *drumNode, std::wstring());
@@ -135,9 +137,19 @@ void CalculatePuzzleScreen::Play(tsr::TSonoSound* sound) {
 
 void CalculatePuzzleScreen::OnMouseButtonUp(tsr::MouseInput& /*input*/,
                                             const tsr::MouseInputButtonEvent& event) {
-  if (event.GetButton() != tsr::e_MouseButton_Left || m_rotatingDrum >= 0)
+  if (event.GetButton() == tsr::e_MouseButton_Left)
+    ClickAt(event.GetHitTestInfo().GetMousePosition());
+}
+
+void CalculatePuzzleScreen::OnTouchesEnded(tsr::TouchInput& /*input*/, const tsr::TouchInfoList& touches) {
+  if (const tsr::TouchInfo* touch = tsr::FirstTouchInPhase(touches, tsr::e_TouchPhase_Ended))
+    ClickAt(touch->GetHitTestInfo().GetMousePosition());
+}
+
+void CalculatePuzzleScreen::ClickAt(const tsr::PointT<int>& windowPoint) {
+  if (m_rotatingDrum >= 0)
     return;
-  const PointF p = GetCoordConv().WindowToWorld(event.GetHitTestInfo().GetMousePosition());
+  const PointF p = GetCoordConv().WindowToWorld(windowPoint);
   for (std::size_t i = 0; i < m_drumHoles.size(); ++i) {
     const tsr::RectT<float>& hole = m_drumHoles[i];
     if (!(hole.left <= p.x && p.x < hole.right && hole.top <= p.y && p.y < hole.bottom))

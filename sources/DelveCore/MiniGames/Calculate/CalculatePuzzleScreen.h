@@ -37,11 +37,13 @@ public:
 
 protected:
   void OnMouseButtonUp(tsr::MouseInput& input, const tsr::MouseInputButtonEvent& event) override;
+  void OnTouchesEnded(tsr::TouchInput& input, const tsr::TouchInfoList& touches) override;
 
 private:
   using Image = tsr::RefCounterPtr<tsr::TImage>;
 
   void LoadImages();
+  void ClickAt(const tsr::PointT<int>& windowPoint);
   void CreateDrumImages(tsr::TImage& drumSample, const tsr::TObjectList& symbols);
   void CreateDiskImages(const tsr::TObjectList& disks);
   void SetDrumScroll(int drum, float scroll);

@@ -1,14 +1,19 @@
 #include <DelveCore/MiniGames/Collapse/CollapsePuzzleScreen.h>
 
 #include <Tessera/Config/SettingsResourceLoader.h>
+#include <Tessera/Config/XmlFactory.h>
+#include <Tessera/Config/XmlNode.h>
 #include <Tessera/Game/Objects/TButton.h>
 #include <Tessera/Game/Objects/TImage.h>
+#include <Tessera/Game/Objects/TMessage.h>
 #include <Tessera/Game/Objects/TPanel.h>
+#include <Tessera/Game/Objects/TParticleEmitter.h>
 #include <Tessera/Game/Objects/TSonoSound.h>
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Graphics/Sprite.h>
 #include <Tessera/Graphics/SpriteAnimator.h>
-#include <Tessera/Nucleus/DebugLog.h>
+#include <Tessera/Particles/ParticleEmitter.h>
+#include <Tessera/Window/TouchInput.h>
 
 #include <algorithm>
 #include <cmath>
@@ -48,6 +53,7 @@ CollapsePuzzleScreen::CollapsePuzzleScreen(tsr::ScreenManager& manager, const st
   m_engine.LoadConfiguration(*tsr::EasySettings(L"minigames/CollapsePuzzle"));
   const tsr::TObjectList& objects = GetObjects();
   Lookup(objects, L"Board", m_board);
+  Lookup(objects, L"NoMoreMoves", m_noMoreMoves);
   Lookup(objects, L"MouseOver", m_mouseOver);
   Lookup(objects, L"BlocksDissolve", m_dissolve);
   Lookup(objects, L"BlocksFall", m_fall);
@@ -62,6 +68,9 @@ CollapsePuzzleScreen::CollapsePuzzleScreen(tsr::ScreenManager& manager, const st
   m_moveSpeed = properties->Get(L"BlockMoveSpeed", 10.0f) * m_cellWidth;
   m_hintTime = properties->Get(L"HintHilightTime", 1.0f);
   InitGameField();
+  tsr::RefCounterPtr<tsr::SettingsNode> effect;
+  if (GetObjectNode().GetChild(L"EmitterSamples/CollapseEffect", true, effect))
+    m_emitterSample = new tsr::TParticleEmitter(*this, *effect);
 }
 
 CollapsePuzzleScreen::~CollapsePuzzleScreen() {
@@ -104,6 +113,7 @@ void CollapsePuzzleScreen::ClearGameField() {
   m_hintSteps.clear();
   m_animating = false;
   m_hintPlaying = false;
+  m_beforeHint = nullptr;
 }
 
 // The cell images live in the screen's list, right after the board panel,
@@ -224,8 +234,10 @@ void CollapsePuzzleScreen::ClickCell(const Point& cell) {
   CollapsePuzzleEngine::Points group;
   if (m_engine.HitTest(cell, group)) {
     for (const Point& p : group) {
-      if (Image& image = CellImage(p))
+      if (Image& image = CellImage(p)) {
         m_disappearing.push_back(image);
+        StartEmitter(*image);
+      }
     }
   }
   if (m_engine.Click(cell)) {
@@ -259,6 +271,7 @@ void CollapsePuzzleScreen::AnimateDisappear(float dt) {
     tsr::Sprite& sprite = *(*it)->GetSprite();
     tsr::AnimateScaling(sprite, m_disappearSpeed, m_disappearSpeed, dt);
     if (sprite.GetScaledRect(true).GetWidth() < m_disappearMinSize) {
+      StopEmitter(**it);
       (*it)->SetEnabled(false);
       GetObjects().ReleaseObject(it->Get());
       it = m_disappearing.erase(it);
@@ -321,10 +334,32 @@ void CollapsePuzzleScreen::Animate(float dt) {
   }
 }
 
+void CollapsePuzzleScreen::StartEmitter(const tsr::TImage& image) {
+  if (!m_emitterSample)
+    return;
+  Emitter emitter = static_cast<tsr::TParticleEmitter*>(m_emitterSample->Clone());
+  emitter->GetEmitter()
+      .Placement()
+      .SetPositionOrigin(tsr::RelPosOrigin())
+      .SetPosition(RectCentre(ScaledRect(image)));
+  emitter->GetEmitter().SetEmitting(true);
+  m_emitters.push_back(emitter);
+}
+
+void CollapsePuzzleScreen::StopEmitter(const tsr::TImage& image) {
+  const PointF centre = RectCentre(ScaledRect(image));
+  for (const Emitter& emitter : m_emitters) {
+    const PointF at = emitter->GetEmitter().Placement().GetPosition(false);
+    if (std::fabs(at.x - centre.x) < 1e-5f && std::fabs(at.y - centre.y) < 1e-5f) {
+      emitter->GetEmitter().SetEmitting(false);
+      return;
+    }
+  }
+}
+
 void CollapsePuzzleScreen::NoMoreMoves() {
-  // The message screen is not there yet: the board stays, undo and restart
-  // remain.
-  tsr::LogStream(tsr::e_LogRecord_Info) << L"Collapse puzzle: no more moves." << std::endl;
+  // The board stays: undo and restart remain.
+  GetScreenManager().ShowMessage(m_noMoreMoves->GetMessageDefinition(), 0.0, tsr::mr_Cancel, true);
 }
 
 void CollapsePuzzleScreen::Help() {
@@ -334,6 +369,11 @@ void CollapsePuzzleScreen::Help() {
     return;
   }
   HilightCells(c_NoCell);
+  tsr::RefCounterPtr<tsr::XmlNode> saved;
+  tsr::XmlFactory::CreateNewRoot(L"Collapse", saved);
+  m_engine.GetGameState().Save(*saved);
+  m_beforeHint = new CollapseState;
+  m_beforeHint->Load(*saved);
   m_hintSteps = path;
   m_hintStepCount = static_cast<int>(path.size());
   m_hintPlaying = true;
@@ -346,7 +386,6 @@ void CollapsePuzzleScreen::PlayHint(float dt) {
       m_engine.Undo();
     InitGameField();
     HilightUnderMouse();
-    m_hintPlaying = false;
     return;
   }
   if (m_hintTimer <= 0) {
@@ -385,8 +424,18 @@ void CollapsePuzzleScreen::StopSounds() {
 }
 
 bool CollapsePuzzleScreen::IsSolved() const {
-  // Not while a hint demonstrates its clicks or rewinds them.
-  return !m_hintPlaying && m_engine.GetGameState().IsSolved();
+  // Not while a hint demonstrates its clicks, nor before the last blocks
+  // and their effects are gone.
+  return !m_hintPlaying && !m_animating && m_emitters.empty() && m_engine.GetGameState().IsSolved();
+}
+
+void CollapsePuzzleScreen::WriteGameState(tsr::XmlNode& node) {
+  if (!m_hintPlaying || !m_beforeHint) {
+    MinigameScreen::WriteGameState(node);
+    return;
+  }
+  m_beforeHint->SetSkipProgress(GetGameState().GetSkipProgress());
+  m_beforeHint->Save(node);
 }
 
 void CollapsePuzzleScreen::SetSolved() {
@@ -412,6 +461,16 @@ void CollapsePuzzleScreen::CalcScene() {
     Animate(dt);
   else if (m_hintPlaying)
     PlayHint(dt);
+  for (auto it = m_emitters.begin(); it != m_emitters.end();) {
+    (*it)->CalcScene();
+    it = (*it)->GetEmitter().IsAlive() ? it + 1 : m_emitters.erase(it);
+  }
+}
+
+void CollapsePuzzleScreen::RenderScene() {
+  MinigameScreen::RenderScene();
+  for (const Emitter& emitter : m_emitters)
+    emitter->Render();
 }
 
 void CollapsePuzzleScreen::OnKeyDown(tsr::KeyboardInput& input, tsr::e_Key key) {
@@ -432,6 +491,16 @@ void CollapsePuzzleScreen::OnMouseButtonDown(tsr::MouseInput& /*input*/,
 
 void CollapsePuzzleScreen::OnMouseMove(tsr::MouseInput& /*input*/, const tsr::MouseHitTestInfo& info) {
   OnMove(info.GetMousePosition());
+}
+
+void CollapsePuzzleScreen::OnTouchesBegan(tsr::TouchInput& /*input*/, const tsr::TouchInfoList& touches) {
+  if (const tsr::TouchInfo* touch = tsr::FirstTouchInPhase(touches, tsr::e_TouchPhase_Began))
+    OnClick(touch->GetHitTestInfo().GetMousePosition());
+}
+
+void CollapsePuzzleScreen::OnTouchesMoved(tsr::TouchInput& /*input*/, const tsr::TouchInfoList& touches) {
+  if (const tsr::TouchInfo* touch = tsr::FirstTouchInPhase(touches, tsr::e_TouchPhase_Moved))
+    OnMove(touch->GetHitTestInfo().GetMousePosition());
 }
 
 void CollapsePuzzleScreen::OnButtonClick(tsr::TButton& button) {

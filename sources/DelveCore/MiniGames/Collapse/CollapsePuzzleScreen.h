@@ -10,8 +10,11 @@
 
 namespace tsr {
 class TImage;
+class TMessage;
 class TPanel;
+class TParticleEmitter;
 class TSonoSound;
+class XmlNode;
 } // namespace tsr
 
 namespace DelveCore {
@@ -23,9 +26,11 @@ public:
   CollapsePuzzleScreen(tsr::ScreenManager& manager, const std::wstring& path, tsr::ProgressInfo progress);
   ~CollapsePuzzleScreen() override;
 
+  // Once the last blocks have vanished; never while a hint plays.
   bool IsSolved() const override;
   void SetSolved() override;
   void SetGameState(MinigameState& state) override;
+  void WriteGameState(tsr::XmlNode& node) override;
   void GetInstructionsId(std::wstring& id) const override { id = L"instructions/CollapsePuzzle"; }
   MinigameEngine& GetEngine() override { return m_engine; }
   std::wstring GetGameName() const override { return L"Collapse"; }
@@ -33,10 +38,13 @@ public:
   void UndoStep() override { Undo(); }
   void Recreate(tsr::ProgressInfo progress) override;
   void CalcScene() override;
+  void RenderScene() override;
 
   CollapsePuzzleEngine& GetCollapseEngine() { return m_engine; }
   bool IsAnimating() const { return m_animating; }
   bool IsPlayingHint() const { return m_hintPlaying; }
+  // The particle effects of removed blocks still alive.
+  std::size_t GetEffectCount() const { return m_emitters.size(); }
   // The window point at the centre of a cell's image; false without one.
   bool GetCellWindowPoint(const tsr::PointT<int>& cell, tsr::PointT<int>& point) const;
   void Help();
@@ -48,9 +56,12 @@ protected:
   void OnMouseButtonDown(tsr::MouseInput& input, const tsr::MouseInputButtonEvent& event) override;
   void OnMouseMove(tsr::MouseInput& input, const tsr::MouseHitTestInfo& info) override;
   void OnButtonClick(tsr::TButton& button) override;
+  void OnTouchesBegan(tsr::TouchInput& input, const tsr::TouchInfoList& touches) override;
+  void OnTouchesMoved(tsr::TouchInput& input, const tsr::TouchInfoList& touches) override;
 
 private:
   using Image = tsr::RefCounterPtr<tsr::TImage>;
+  using Emitter = tsr::RefCounterPtr<tsr::TParticleEmitter>;
 
   void CreateCellSamples();
   void InitGameField();
@@ -68,12 +79,16 @@ private:
   void AnimateMove(float dt);
   void PlayHint(float dt);
   void StopSounds();
+  void StartEmitter(const tsr::TImage& image);
+  void StopEmitter(const tsr::TImage& image);
   void NoMoreMoves();
   Image& CellImage(const tsr::PointT<int>& cell);
 
   std::wstring m_path;
   CollapsePuzzleEngine m_engine;
+  tsr::RefCounterPtr<tsr::TMessage> m_noMoreMoves;
   tsr::RefCounterPtr<tsr::TSonoSound> m_mouseOver, m_dissolve, m_fall, m_merge, m_undo;
+  Emitter m_emitterSample;
   tsr::RefCounterPtr<tsr::TPanel> m_board;
   tsr::RefCounterPtr<tsr::TObjectList> m_sampleList;
   std::vector<std::vector<Image>> m_cells;
@@ -89,11 +104,14 @@ private:
   bool m_animating = false;
   std::vector<Image> m_hilighted;
   std::vector<Image> m_disappearing;
+  std::vector<Emitter> m_emitters;
   CollapsePuzzleEngine::Moves m_moves;
   CollapsePuzzleEngine::Points m_hintSteps;
   int m_hintStepCount = 0;
   bool m_hintPlaying = false;
   float m_hintTimer = 0.0f;
+  // The board and history as the hint found them: what a save or a leave keeps.
+  tsr::RefCounterPtr<CollapseState> m_beforeHint;
   tsr::PointT<int> m_hovered{-1, -1};
 };
 

@@ -90,7 +90,11 @@ std::wstring InfluenceActivatorPuzzleEngine::CheckState(const InfluenceActivator
 }
 
 void InfluenceActivatorPuzzleEngine::CopyGameTo(InfluenceActivatorState& state) const {
+  const std::vector<bool> kept = state.insertedWhenSaved;
   CopyLock(*m_state, state);
+  for (std::size_t i = 0; i < kept.size() && i < state.inserted.size(); ++i)
+    state.inserted[i] = state.inserted[i] || kept[i];
+  state.insertedWhenSaved.clear();
 }
 
 void InfluenceActivatorPuzzleEngine::StartNewGame() {

@@ -89,6 +89,11 @@ void InfluenceActivatorState::LoadSettings(const tsr::SettingsNode& node) {
 }
 
 void InfluenceActivatorState::LoadImpl(const tsr::XmlNode& node) {
+  insertedWhenSaved.clear();
+  for (const std::wstring& token : Tokens(node.GetString(c_Xml_ActivatorsStates, std::wstring()))) {
+    bool in = false;
+    insertedWhenSaved.push_back(FromXml(token, in) && in);
+  }
   ReadState(node, *this);
   // A game saved unsolved never holds an open lock.
   if (damage.empty() && IsSolvedImpl()) {

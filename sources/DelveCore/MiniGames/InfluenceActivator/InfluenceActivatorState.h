@@ -27,6 +27,9 @@ public:
   std::vector<std::vector<int>> connections;
   std::vector<e_PistonState> pistons;
   std::vector<bool> inserted;
+  // The activators a loaded game had inserted, read even when the rest is
+  // damaged: their keys have left the inventory, so a new game keeps them in.
+  std::vector<bool> insertedWhenSaved;
 
   // Throws when "ActivatorConnections" or an activator's list is missing or
   // empty; keys that do not convert or do not fit leave a damage note.

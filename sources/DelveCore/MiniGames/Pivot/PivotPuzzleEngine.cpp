@@ -41,10 +41,12 @@ void PivotPuzzleEngine::LoadConfiguration(const tsr::SettingsNode& node) {
 void PivotPuzzleEngine::SetGameState(MinigameState& state) {
   PivotState& given = static_cast<PivotState&>(state);
   m_state = &given;
+  const std::vector<bool> inserted = given.keyStates;
   if (!given.damage.empty()) {
     WarnDiscardedState(c_Kind, given.damage);
     given.damage.clear();
     InitState();
+    KeepInsertedKeys(inserted);
     return;
   }
   const bool fresh = given.diskPositions.empty() && given.keyStates.empty();
@@ -60,6 +62,12 @@ void PivotPuzzleEngine::SetGameState(MinigameState& state) {
   if (!fresh)
     WarnDiscardedState(c_Kind, problem);
   InitState();
+  KeepInsertedKeys(inserted);
+}
+
+void PivotPuzzleEngine::KeepInsertedKeys(const std::vector<bool>& inserted) {
+  for (std::size_t i = 0; i < inserted.size() && i < m_state->keyStates.size(); ++i)
+    m_state->keyStates[i] = inserted[i];
 }
 
 void PivotPuzzleEngine::InitState() {

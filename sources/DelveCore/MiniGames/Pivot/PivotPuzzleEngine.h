@@ -46,6 +46,8 @@ public:
 
 private:
   void InitState();
+  // Keys a discarded saved game had inserted stay in: they left the inventory.
+  void KeepInsertedKeys(const std::vector<bool>& inserted);
 
   int m_positionsCount = 4;
   int m_diskCount = 4;

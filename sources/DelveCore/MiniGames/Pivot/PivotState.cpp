@@ -27,10 +27,10 @@ void PivotState::LoadImpl(const tsr::XmlNode& node) {
     FromXml(key, in);
     states.push_back(in);
   }
-  if (!problem.empty()) {
+  // A damaged state keeps its key flags: the inserted keys have left the
+  // inventory and stay inserted in the new game.
+  if (!problem.empty())
     positions.clear();
-    states.clear();
-  }
   diskPositions = std::move(positions);
   keyStates = std::move(states);
   damage = problem;
@@ -38,7 +38,6 @@ void PivotState::LoadImpl(const tsr::XmlNode& node) {
   if (damage.empty() && IsSolvedImpl()) {
     damage = L"an unsolved game holds the solved mechanism";
     diskPositions.clear();
-    keyStates.clear();
   }
 }
 
