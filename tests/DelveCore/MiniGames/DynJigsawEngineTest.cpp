@@ -186,7 +186,7 @@ void ExpectFairStrip(const DynJigsawPuzzleEngine& engine, const std::string& con
     EXPECT_GT(group[0].rotation, -90.0f) << context;
     const PointF centre = TileCentre(engine, group[0]);
     // The black rectangle of the demo mask, tested at rounded points.
-    EXPECT_TRUE(centre.x >= 95.5f && centre.x < 928.5f && centre.y >= 95.5f && centre.y < 440.5f)
+    EXPECT_TRUE(centre.x >= 249.5f && centre.x < 760.5f && centre.y >= 89.5f && centre.y < 380.5f)
         << context << " centre " << centre.x << ", " << centre.y;
   }
 }
