@@ -214,8 +214,14 @@ public:
       if (engine.GetDrumPosition(d) == probe->drumPositions[static_cast<size_t>(d)])
         continue;
       const tsr::RectT<float> hole = screen.GetDrumHoles()[static_cast<size_t>(d)];
-      // The drums are drawn through their holes, not with the screen's images.
-      const tsr::CoordConv drawn = DrawnMap(*screen.GetSymbolStrips(d).front()->GetSprite());
+      // The drums are drawn through their holes, not with the screen's
+      // images: the map of the strip copy that showed.
+      tsr::SpriteDrawing drawing;
+      bool shown = false;
+      for (tsr::TImage* strip : screen.GetSymbolStrips(d))
+        shown = shown || tsr::SpriteDrawLog::Find(*strip->GetSprite(), drawing);
+      EXPECT_TRUE(shown) << "drum " << d << " was never drawn";
+      const tsr::CoordConv drawn = drawing.map;
       clicks.push_back(ToWindow(drawn, PointF((hole.left + hole.right) / 2, hole.top + 5)));
       break;
     }

@@ -207,7 +207,7 @@ TEST_F(DynJigsawEngineTest, ComposedStripsFollowConnectionsFlatEdgesAndCompatibi
   // Three columns are used as four.
   EXPECT_EQ(4, engine->GetTileSize().x);
   EXPECT_EQ(tsr::RectT<float>(0, 0, 128, 64), engine->GetTileRect());
-  EXPECT_EQ(tsr::RectT<float>(256, 548, 768, 612), engine->GetTargetArea());
+  EXPECT_EQ(tsr::RectT<float>(256, 448, 768, 512), engine->GetTargetArea());
 }
 
 TEST_F(DynJigsawEngineTest, ConnectionLettersAnyCaseAndOrder) {

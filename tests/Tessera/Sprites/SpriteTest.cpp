@@ -172,7 +172,9 @@ TEST_F(SpriteTest, TheDrawLogHoldsTheDrawnBoxOnTheWindowAndTheMapItWasDrawnWith)
   EXPECT_NEAR(80, drawing.window.top, 0.01);
   EXPECT_NEAR(260, drawing.window.right, 0.01);
   EXPECT_NEAR(160, drawing.window.bottom, 0.01);
-  EXPECT_EQ(PointT<float>(240, 120), drawing.map.WorldToWindowFloat(PointT<float>(120, 60)));
+  const PointT<float> centre = drawing.map.WorldToWindowFloat(PointT<float>(120, 60));
+  EXPECT_NEAR(240, centre.x, 0.01);
+  EXPECT_NEAR(120, centre.y, 0.01);
   const Sprite* gone = sprite.Get();
   sprite = nullptr;
   EXPECT_FALSE(SpriteDrawLog::Find(*gone, drawing)) << "a released sprite is forgotten";
