@@ -197,6 +197,9 @@ void MinigameEffectsScreen::RenderScene() {
     tsr::TCompositeScreen::RenderScene();
     return;
   }
+  // Drawn in the location's pass, the puzzle draws and hit-tests with the
+  // projection of that pass.
+  m_game->TakeDrawingProjection();
   std::vector<tsr::ScreenRefCounterPtr<tsr::Screen>> children;
   GetScreens().GetScreenVector(children);
   for (const auto& child : children)

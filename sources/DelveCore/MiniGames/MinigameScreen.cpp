@@ -3,7 +3,11 @@
 #include <DelveCore/MiniGames/MinigameEngine.h>
 #include <DelveCore/MiniGames/MinigameState.h>
 
+#include <DelveCore/LocationScreen/ParallaxCoord.h>
+
 #include <Tessera/Game/ScreenManager.h>
+#include <Tessera/Graphics/Renderer.h>
+#include <Tessera/Graphics/TextureRenderTarget.h>
 
 namespace DelveCore {
 
@@ -11,7 +15,25 @@ MinigameScreen::MinigameScreen(tsr::ScreenManager& manager, tsr::ProgressInfo pr
                                const tsr::TScreenSettings& settings)
     : tsr::TScreen(manager.GetContext(), progress, settings), m_manager(&manager),
       m_projection(new tsr::WorldProjection(manager.GetContext().GetWorldProjection())) {
+  // A puzzle is drawn inside the location: until its first drawing it maps
+  // the window as a location without parallax does.
+  const tsr::PointT<float> size = ParallaxCoord().GetStandardSize();
+  tsr::WorldView& view = m_projection->GetWorldView();
+  view.SetWorldRect(tsr::RectT<float>(0.0f, 0.0f, size.x, size.y));
+  view.SetViewWholeWorld();
   m_projection->GetViewport().SetRatioMode(tsr::e_ViewportRatio_Cut);
+  SetWorldProjection(m_projection.Get());
+}
+
+void MinigameScreen::TakeDrawingProjection() {
+  tsr::Renderer& renderer = GetRenderer();
+  // A snapshot into a texture maps its own target, not the window.
+  if (dynamic_cast<tsr::TextureRenderTarget*>(renderer.GetRenderTarget()))
+    return;
+  tsr::WorldProjection& drawing = renderer.GetWorldProjection();
+  if (&drawing == m_projection.Get())
+    return;
+  m_projection = &drawing;
   SetWorldProjection(m_projection.Get());
 }
 

@@ -17,8 +17,8 @@ namespace DelveCore {
 class MinigameEngine;
 class MinigameState;
 
-// The base of every puzzle screen: a data-driven screen with a private
-// projection, its kind's engine and state, and the delayed instruction remark.
+// The base of every puzzle screen: a data-driven screen with the projection
+// it is drawn with, its kind's engine and state, and the delayed instruction remark.
 class MinigameScreen : public tsr::TScreen {
 public:
   MinigameScreen(tsr::ScreenManager& manager, tsr::ProgressInfo progress,
@@ -43,7 +43,11 @@ public:
   InstructionsShower* GetInstructionsShower() const { return m_shower.Get(); }
   void HideInstructions();
   float GetInstructionsDelay() const { return m_instructionsDelay; }
+  // The projection the screen draws and takes input with.
   tsr::WorldProjection& GetOwnProjection() const { return *m_projection; }
+  // Called as the screen is about to be drawn in a pass of the location:
+  // the pass's projection becomes the screen's own, for drawing and input.
+  void TakeDrawingProjection();
 
   void CalcScene() override;
 

@@ -17,6 +17,9 @@
 #include <DelveCore/Level/LevelScript.h>
 #include <DelveCore/Location/LevelGameState.h>
 #include <DelveCore/Location/LocLayer.h>
+#include <DelveCore/Location/LocObject.h>
+#include <DelveCore/Location/LocObjectGameState.h>
+#include <DelveCore/Location/LocObjectSettings.h>
 #include <DelveCore/Location/LocationGameState.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
 #include <DelveCore/MiniGames/Collapse/CollapsePuzzleScreen.h>
@@ -31,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -64,6 +68,37 @@ std::wstring Board(const tsr::XmlNode& saved) {
 
 std::wstring Board(const DelveCore::MinigameState& state) {
   return Board(*minitest::Saved(state));
+}
+
+// The location parts of the puzzles that have them, by script name: each
+// shows only while its own level shows it.
+std::set<std::wstring> Parts(const std::wstring& kind) {
+  if (kind == L"Maze")
+    return {L"back", L"maze_start", L"maze_finish"};
+  if (kind == L"InfluenceActivator")
+    return {L"keyhole_blue",  L"keyhole_yellow", L"keyhole_red",
+            L"keyhole_green", L"keyhole_white",  L"keyhole_orange"};
+  if (kind == L"Pivot")
+    return {L"pivot_superback", L"pivot_back"};
+  return {};
+}
+
+// The puzzle parts that the location shows.
+std::set<std::wstring> PartsShown(DelveCore::Location& location) {
+  std::set<std::wstring> all;
+  for (const wchar_t* kind : {L"Maze", L"InfluenceActivator", L"Pivot"}) {
+    const std::set<std::wstring> parts = Parts(kind);
+    all.insert(parts.begin(), parts.end());
+  }
+  std::vector<RefCounterPtr<DelveCore::LocObject>> objects;
+  location.GetObjects(objects);
+  std::set<std::wstring> shown;
+  for (const RefCounterPtr<DelveCore::LocObject>& object : objects) {
+    const std::wstring name = object->Settings().GetScriptName();
+    if (all.count(name) && object->State().IsExisting())
+      shown.insert(name);
+  }
+  return shown;
 }
 
 struct PuzzleLevel {
@@ -129,6 +164,8 @@ protected:
 private:
   ActionQueue m_queue;
   int m_searchFrames = 0;
+  // The solvers aim at where the renderer drew.
+  DrawLogOn m_drawLog;
 };
 
 TEST_P(PuzzleLevelsTest, PlayedFromItsScriptLeftMidwayResumedAndSolved) {
@@ -191,6 +228,8 @@ TEST_P(PuzzleLevelsTest, PlayedFromItsScriptLeftMidwayResumedAndSolved) {
               return;
             }
             ASSERT_FALSE(puzzle->IsSolved()) << "a puzzle never starts solved";
+            EXPECT_EQ(Parts(level.kind), PartsShown(*state->GetCurrentLocation()))
+                << "the puzzle is drawn over no other puzzle's parts";
             puzzleCheckpoint = state->GetCurrentLocation()->GameState().LevelState().GetScriptCheckpoint();
             if (!level.solver->ApplyItem(*puzzle, *state->GetCurrentLocation(), *state)) {
               const std::vector<Action> first = level.solver->Clicks(*puzzle, *state->GetCurrentLocation());
@@ -238,6 +277,12 @@ TEST_P(PuzzleLevelsTest, PlayedFromItsScriptLeftMidwayResumedAndSolved) {
     ADD_FAILURE() << Narrow(e.GetText());
   }
   EXPECT_EQ(13, result);
+  // The lock stays open in the workshop; the maze and the mechanism go.
+  if (level.kind != std::wstring(L"InfluenceActivator") && state->GetCurrentLocation()) {
+    const std::set<std::wstring> shown = PartsShown(*state->GetCurrentLocation());
+    for (const std::wstring& part : Parts(level.kind))
+      EXPECT_FALSE(shown.count(part)) << Narrow(part) << " stays after its puzzle";
+  }
   EXPECT_EQ(Done, phase) << "stopped in phase " << phase << " after " << frames << " frames";
   EXPECT_FALSE(left.empty());
   EXPECT_EQ(left, resumed) << "the return brings back the board that was left";

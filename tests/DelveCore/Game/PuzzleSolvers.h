@@ -32,6 +32,7 @@
 #include <Tessera/Config/SettingsResourceLoader.h>
 #include <Tessera/Game/Objects/TImage.h>
 #include <Tessera/Graphics/Sprite.h>
+#include <Tessera/Graphics/SpriteDrawLog.h>
 #include <Tessera/Nucleus/CharConv.h>
 
 #include <SDL.h>
@@ -50,14 +51,59 @@ using tsr::RefCounterPtr;
 using Point = tsr::PointT<int>;
 using PointF = tsr::PointT<float>;
 
-inline Point ToWindow(const tsr::TScreen& screen, const PointF& world) {
-  const PointF at = screen.GetCoordConv().WorldToWindowFloat(world);
+// Solvers aim at what the renderer drew, never at where a puzzle's own input
+// conversion says its pieces are: a puzzle whose hit areas lie off its
+// drawing misses their presses. The test switches the sprite draw log on.
+
+// The log is on for the life of this.
+struct DrawLogOn {
+  DrawLogOn() { tsr::SpriteDrawLog::SetEnabled(true); }
+  ~DrawLogOn() { tsr::SpriteDrawLog::SetEnabled(false); }
+  DrawLogOn(const DrawLogOn&) = delete;
+  DrawLogOn& operator=(const DrawLogOn&) = delete;
+};
+
+// The map from world to window that the sprite was last drawn with.
+inline tsr::CoordConv DrawnMap(const tsr::Sprite& sprite) {
+  tsr::SpriteDrawing drawing;
+  if (!tsr::SpriteDrawLog::Find(sprite, drawing))
+    ADD_FAILURE() << "a sprite the solver aims at was never drawn";
+  return drawing.map;
+}
+
+// The map the screen's own images were last drawn with.
+inline tsr::CoordConv DrawnMap(const tsr::TScreen& screen) {
+  tsr::SpriteDrawing drawing;
+  for (const RefCounterPtr<tsr::TObject>& object : screen.GetObjects().GetObjectVector()) {
+    const auto* image = dynamic_cast<const tsr::TImage*>(object.Get());
+    if (image && image->GetSprite() && tsr::SpriteDrawLog::Find(*image->GetSprite(), drawing))
+      return drawing.map;
+  }
+  ADD_FAILURE() << "no image of the puzzle was drawn";
+  return drawing.map;
+}
+
+inline Point ToWindow(const tsr::CoordConv& drawn, const PointF& world) {
+  const PointF at = drawn.WorldToWindowFloat(world);
   return Point(static_cast<int>(at.x), static_cast<int>(at.y));
 }
 
-inline Point Centre(const tsr::TScreen& screen, const tsr::TImage& image) {
-  const tsr::RectT<float> r = image.GetSprite()->GetScaledRect(true);
-  return ToWindow(screen, PointF((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+inline Point ToWindow(const tsr::TScreen& screen, const PointF& world) {
+  return ToWindow(DrawnMap(screen), world);
+}
+
+// Where the screen's world point behind one of its window points is drawn.
+inline Point Redrawn(const tsr::TScreen& screen, const Point& window) {
+  return ToWindow(screen, screen.GetCoordConv().WindowToWorld(window));
+}
+
+// The middle of the image's drawn box on the window.
+inline Point Centre(const tsr::TImage& image) {
+  tsr::SpriteDrawing drawing;
+  if (!tsr::SpriteDrawLog::Find(*image.GetSprite(), drawing))
+    ADD_FAILURE() << "an image the solver aims at was never drawn";
+  const tsr::RectT<float>& r = drawing.window;
+  return Point(static_cast<int>((r.left + r.right) / 2), static_cast<int>((r.top + r.bottom) / 2));
 }
 
 // Applies the inventory item at the window point, as a drop from the
@@ -141,7 +187,7 @@ public:
     for (const Point& cell : path) {
       Point at;
       EXPECT_TRUE(screen.GetCellWindowPoint(cell, at));
-      clicks.push_back(at);
+      clicks.push_back(Redrawn(screen, at));
     }
     return clicks;
   }
@@ -168,7 +214,15 @@ public:
       if (engine.GetDrumPosition(d) == probe->drumPositions[static_cast<size_t>(d)])
         continue;
       const tsr::RectT<float> hole = screen.GetDrumHoles()[static_cast<size_t>(d)];
-      clicks.push_back(ToWindow(screen, PointF((hole.left + hole.right) / 2, hole.top + 5)));
+      // The drums are drawn through their holes, not with the screen's
+      // images: the map of the strip copy that showed.
+      tsr::SpriteDrawing drawing;
+      bool shown = false;
+      for (tsr::TImage* strip : screen.GetSymbolStrips(d))
+        shown = shown || tsr::SpriteDrawLog::Find(*strip->GetSprite(), drawing);
+      EXPECT_TRUE(shown) << "drum " << d << " was never drawn";
+      const tsr::CoordConv drawn = drawing.map;
+      clicks.push_back(ToWindow(drawn, PointF((hole.left + hole.right) / 2, hole.top + 5)));
       break;
     }
     return clicks;
@@ -228,7 +282,7 @@ public:
     }
     std::vector<Action> clicks;
     for (const Point& cell : minitest::SlidingClicks(start, goal, columns))
-      clicks.push_back(screen.GetCellWindowPoint(cell));
+      clicks.push_back(Redrawn(screen, screen.GetCellWindowPoint(cell)));
     return clicks;
   }
 };
@@ -326,7 +380,7 @@ public:
         continue;
       for (int a = 0; a < n; ++a) {
         if (subset & (1u << a))
-          clicks.push_back(Centre(screen, screen.GetActivatorImage(a)));
+          clicks.push_back(Centre(screen.GetActivatorImage(a)));
       }
     }
     return clicks;
@@ -351,8 +405,7 @@ public:
     DelveCore::PivotPuzzleEngine& engine = screen.GetPivotEngine();
     for (int d = 0; d < engine.GetDiskCount(); ++d) {
       if (!engine.IsKeyActive(d)) {
-        ApplyAt(location, state, engine.GetKeyItems()[static_cast<size_t>(d)],
-                Centre(screen, screen.GetHolder(d)));
+        ApplyAt(location, state, engine.GetKeyItems()[static_cast<size_t>(d)], Centre(screen.GetHolder(d)));
         return true;
       }
     }
@@ -364,7 +417,7 @@ public:
     std::vector<Action> clicks;
     for (int d = 0; d < engine.GetDiskCount(); ++d) {
       for (int p = engine.GetDiskPosition(d); p != 0; p = (p + 1) % engine.GetDiskPositionsCount())
-        clicks.push_back(Centre(screen, screen.GetHolder(d)));
+        clicks.push_back(Centre(screen.GetHolder(d)));
     }
     return clicks;
   }
@@ -384,6 +437,7 @@ public:
     const DelveCore::DynJigsawPuzzleEngine& engine = Engine(puzzle);
     const auto& groups = engine.GetState().groups;
     std::vector<Action> drags;
+    const tsr::CoordConv drawn = DrawnMap(engine);
     // One slot a tile.
     size_t slots = 0;
     for (const auto& group : groups)
@@ -396,10 +450,21 @@ public:
           continue;
         const PointF from = PointOn(engine, static_cast<int>(g));
         const PointF to = place + engine.GetRelativePos(from, first);
-        drags.emplace_back(ToWindow(puzzle, from), ToWindow(puzzle, to));
+        drags.emplace_back(ToWindow(drawn, from), ToWindow(drawn, to));
       }
     }
     return drags;
+  }
+
+  // The map the tiles were drawn with: that of an element sample a tile drew.
+  static tsr::CoordConv DrawnMap(const DelveCore::DynJigsawPuzzleEngine& engine) {
+    tsr::SpriteDrawing drawing;
+    for (const auto& sample : engine.GetElementSamples()) {
+      if (tsr::SpriteDrawLog::Find(*sample.second.image->GetSprite(), drawing))
+        return drawing.map;
+    }
+    ADD_FAILURE() << "no tile was drawn";
+    return drawing.map;
   }
 
 private:
@@ -438,36 +503,51 @@ public:
     for (int i = static_cast<int>(field.size()) - 1; i >= 0 && actions.empty(); --i) {
       const DelveCore::JigsawTileGroup& group = field[static_cast<size_t>(i)];
       Point at;
-      if (engine.IsAtHome(group) || !PointOn(screen, engine, i, at))
+      tsr::CoordConv drawn = screen.GetCoordConv();
+      if (engine.IsAtHome(group) || !PointOn(screen, engine, i, at, drawn))
         continue;
       if (group.turn != 0) {
         actions.emplace_back(at, SDL_BUTTON_RIGHT);
       } else {
-        const PointF on = screen.GetCoordConv().WindowToWorld(at);
-        actions.emplace_back(at, ToWindow(screen, PointF(on.x + group.destination.x - group.rect.left,
-                                                         on.y + group.destination.y - group.rect.top)));
+        const PointF on = drawn.WindowToWorld(at);
+        actions.emplace_back(at, ToWindow(drawn, PointF(on.x + group.destination.x - group.rect.left,
+                                                        on.y + group.destination.y - group.rect.top)));
       }
     }
     return actions;
   }
 
-  // A window point that the puzzle's hit test gives to the group, well
-  // inside its visible part: the middle of a triangle's box lies on its
-  // edge, other pieces may cover the group, and a turned piece may lie
-  // partly off the screen.
-  static bool PointOn(const DelveCore::JigsawPuzzleScreen& screen,
-                      const DelveCore::JigsawPuzzleEngine& engine, int index, Point& at) {
-    const tsr::RectT<float> r = engine.GetRotatedRect(index);
-    tsr::RectT<float> shown;
-    screen.GetScreenRect(shown);
-    const Point a = ToWindow(screen, PointF(std::max(r.left, shown.left), std::max(r.top, shown.top)));
-    const Point b =
-        ToWindow(screen, PointF(std::min(r.right, shown.right), std::min(r.bottom, shown.bottom)));
+  // A window point on the group as drawn, well inside its visible part: the
+  // middle of a triangle's box lies on its edge, other pieces may cover the
+  // group, and a turned piece may lie partly off the window. Also gives the
+  // map the group was drawn with.
+  static bool PointOn(DelveCore::JigsawPuzzleScreen& screen, const DelveCore::JigsawPuzzleEngine& engine,
+                      int index, Point& at, tsr::CoordConv& drawn) {
+    const auto& group = dynamic_cast<const DelveCore::JigsawState&>(screen.GetGameState())
+                            .gameField[static_cast<size_t>(index)];
+    tsr::RectT<float> box;
+    bool seen = false;
+    for (const DelveCore::JigsawTile& tile : group.tiles) {
+      tsr::SpriteDrawing drawing;
+      if (!tile.image || !tsr::SpriteDrawLog::Find(*tile.image->GetSprite(), drawing))
+        continue;
+      const tsr::RectT<float>& r = drawing.window;
+      box = seen ? tsr::RectT<float>(std::min(box.left, r.left), std::min(box.top, r.top),
+                                     std::max(box.right, r.right), std::max(box.bottom, r.bottom))
+                 : r;
+      drawn = drawing.map;
+      seen = true;
+    }
+    if (!seen)
+      return false;
+    const tsr::PointT<int> window = screen.GetWindow().GetVideoMode();
     std::vector<Point> hits;
-    for (int y = a.y; y < b.y; ++y) {
-      for (int x = a.x; x < b.x; ++x) {
+    for (int y = std::max(0, static_cast<int>(box.top)); y < std::min(window.y, static_cast<int>(box.bottom));
+         ++y) {
+      for (int x = std::max(0, static_cast<int>(box.left));
+           x < std::min(window.x, static_cast<int>(box.right)); ++x) {
         int hit = -1;
-        if (engine.HitTest(screen.GetCoordConv().WindowToWorld(Point(x, y)), hit) && hit == index)
+        if (engine.HitTest(drawn.WindowToWorld(Point(x, y)), hit) && hit == index)
           hits.emplace_back(x, y);
       }
     }
@@ -511,7 +591,9 @@ public:
         continue;
       const tsr::RectT<float> r = engine.GetPieceRect(pull.first);
       const PointF from((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-      drags.emplace_back(ToWindow(puzzle, from), ToWindow(puzzle, from + pull.second));
+      const tsr::CoordConv drawn =
+          DrawnMap(*engine.GetPieces()[static_cast<size_t>(pull.first)].image->GetSprite());
+      drags.emplace_back(ToWindow(drawn, from), ToWindow(drawn, from + pull.second));
     }
     return drags;
   }

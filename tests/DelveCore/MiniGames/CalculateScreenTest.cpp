@@ -3,9 +3,13 @@
 #include "DelveCore/MiniGames/PuzzleScreenSupport.h"
 
 #include <DelveCore/MiniGames/Calculate/CalculatePuzzleScreen.h>
+#include <DelveCore/MiniGames/PieceMask.h>
 
+#include <Tessera/Config/SettingsNode.h>
 #include <Tessera/Config/SettingsResourceLoader.h>
+#include <Tessera/Game/Objects/TImage.h>
 #include <Tessera/Game/ScreenManager.h>
+#include <Tessera/Graphics/Sprite.h>
 #include <Tessera/Nucleus/GameRandom.h>
 #include <Tessera/Window/TouchInput.h>
 
@@ -129,6 +133,31 @@ TEST_F(CalculateScreenTest, SolvedByClicksOnlyAfterTheTurnAndThePause) {
     Frame();
   EXPECT_TRUE(puzzle->IsSolved());
   EXPECT_EQ(L"true", minitest::Saved(*state)->GetString(L"Solved", L""));
+}
+
+TEST_F(CalculateScreenTest, EveryDrumShowsASymbolInItsHoleAndEveryDiskLiesWholeInItsHole) {
+  const std::vector<tsr::RectT<float>>& holes = puzzle->GetDrumHoles();
+  for (size_t d = 0; d < holes.size(); ++d) {
+    const DelveCore::PieceMask symbols(L"gfx/minigames/symbol_" + std::to_wstring(d + 1), L"");
+    const tsr::PointT<float> middle((holes[d].left + holes[d].right) / 2,
+                                    (holes[d].top + holes[d].bottom) / 2);
+    bool shown = false;
+    for (tsr::TImage* strip : puzzle->GetSymbolStrips(static_cast<int>(d))) {
+      const tsr::RectT<float> r = strip->GetSprite()->GetPlacementRect(true);
+      shown = shown ||
+              symbols.HitTest(Point(static_cast<int>(middle.x - r.left), static_cast<int>(middle.y - r.top)));
+    }
+    EXPECT_TRUE(shown) << "drum " << d << " shows no symbol in the middle of its hole";
+  }
+  const DelveCore::CalculatePuzzleEngine& engine = puzzle->GetCalculateEngine();
+  for (int k = 0; k < engine.GetDiskCount(); ++k) {
+    const tsr::RectT<float> r = puzzle->GetDisk(k).GetSprite()->GetPlacementRect(true);
+    const tsr::RectT<float> hole =
+        tsr::EasySettings(L"project/Screens/MiniGames/CalculatePuzzle")
+            ->GetExisting<tsr::RectT<float>>(L"DiskHoles/Disk" + std::to_wstring(k + 1));
+    EXPECT_TRUE(r.left >= hole.left && r.right <= hole.right && r.top >= hole.top && r.bottom <= hole.bottom)
+        << "disk " << k << " at " << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+  }
 }
 
 } // namespace

@@ -186,7 +186,7 @@ void ExpectFairStrip(const DynJigsawPuzzleEngine& engine, const std::string& con
     EXPECT_GT(group[0].rotation, -90.0f) << context;
     const PointF centre = TileCentre(engine, group[0]);
     // The black rectangle of the demo mask, tested at rounded points.
-    EXPECT_TRUE(centre.x >= 95.5f && centre.x < 928.5f && centre.y >= 95.5f && centre.y < 440.5f)
+    EXPECT_TRUE(centre.x >= 249.5f && centre.x < 760.5f && centre.y >= 89.5f && centre.y < 380.5f)
         << context << " centre " << centre.x << ", " << centre.y;
   }
 }
@@ -207,7 +207,7 @@ TEST_F(DynJigsawEngineTest, ComposedStripsFollowConnectionsFlatEdgesAndCompatibi
   // Three columns are used as four.
   EXPECT_EQ(4, engine->GetTileSize().x);
   EXPECT_EQ(tsr::RectT<float>(0, 0, 128, 64), engine->GetTileRect());
-  EXPECT_EQ(tsr::RectT<float>(256, 548, 768, 612), engine->GetTargetArea());
+  EXPECT_EQ(tsr::RectT<float>(256, 448, 768, 512), engine->GetTargetArea());
 }
 
 TEST_F(DynJigsawEngineTest, ConnectionLettersAnyCaseAndOrder) {

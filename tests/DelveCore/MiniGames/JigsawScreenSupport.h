@@ -7,12 +7,14 @@
 
 #include <DelveCore/MiniGames/Jigsaw/JigsawPuzzleScreen.h>
 
+#include <Tessera/Game/Objects/TImage.h>
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Graphics/Sprite.h>
 #include <Tessera/Nucleus/GameRandom.h>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <tuple>
 
@@ -24,6 +26,22 @@ using PointF = tsr::PointT<float>;
 
 // Per group: tile names, top-left and turn.
 using Layout = std::vector<std::tuple<std::vector<std::wstring>, float, float, int>>;
+
+// Whether one of the screen's own images outlines the target area, where
+// the pieces go: it covers the area exactly.
+inline bool OutlinesTarget(DelveCore::JigsawPuzzleScreen& screen) {
+  const tsr::RectT<float> target = screen.GetJigsawEngine().GetTargetArea();
+  for (const tsr::RefCounterPtr<tsr::TObject>& object : screen.GetObjects().GetObjectVector()) {
+    const auto* image = dynamic_cast<const tsr::TImage*>(object.Get());
+    if (!image || !image->IsEnabled())
+      continue;
+    const tsr::RectT<float> r = image->GetSprite()->GetPlacementRect(true);
+    if (std::abs(r.left - target.left) < 0.5f && std::abs(r.top - target.top) < 0.5f &&
+        std::abs(r.right - target.right) < 0.5f && std::abs(r.bottom - target.bottom) < 0.5f)
+      return true;
+  }
+  return false;
+}
 
 inline Layout Snapshot(const DelveCore::JigsawState& state) {
   Layout layout;

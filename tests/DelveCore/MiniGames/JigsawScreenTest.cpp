@@ -37,6 +37,10 @@ TEST_F(JigsawScreenTest, SolvedByMouseStoredAsSolvedWithTheTileSounds) {
     EXPECT_NE(heard.end(), std::find(heard.begin(), heard.end(), sound)) << sound;
 }
 
+TEST_F(JigsawScreenTest, TheTargetAreaIsOutlined) {
+  EXPECT_TRUE(jigsawtest::OutlinesTarget(*puzzle));
+}
+
 TEST_F(JigsawScreenTest, ALeftGameResumesUnchanged) {
   // Two moves, then the screen goes and the stored state comes back.
   for (int i = 0; i < 2; ++i) {

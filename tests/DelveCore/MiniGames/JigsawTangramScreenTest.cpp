@@ -52,6 +52,11 @@ protected:
   RefCounterPtr<DelveCore::Location> location;
 };
 
+TEST_F(JigsawTangramScreenTest, TheTargetAreaIsOutlined) {
+  OpenIn("");
+  EXPECT_TRUE(jigsawtest::OutlinesTarget(Tangram()));
+}
+
 TEST_F(JigsawTangramScreenTest, AFixFlaresTheEmittersOfItsPieces) {
   OpenIn(loctest::Group("Folder", "background"));
   ASSERT_EQ(5u, Tangram().GetPieceEmitters().size());

@@ -53,7 +53,7 @@ protected:
   // The demo's top-right corner moved, which tilts the field.
   void TiltField(const std::string& topRight) {
     std::string xml = mwtest::ReadFile(m_temp.Path() + "/data/GameData/xml/project.xml");
-    const std::string from = "<Position>center+96,center-80</Position>";
+    const std::string from = "<Position>center+192,center-160</Position>";
     ASSERT_NE(std::string::npos, xml.find(from));
     xml.replace(xml.find(from), from.size(), "<Position>" + topRight + "</Position>");
     Put("GameData/xml/project.xml", xml);
@@ -121,8 +121,8 @@ protected:
 TEST_F(WayScreenTest, SolvedByClicksOnlyOnceTheLastFadeEnds) {
   Open();
   EXPECT_EQ(0.0f, puzzle->GetFieldAngle());
-  EXPECT_EQ(PointF(32, 0), puzzle->GetColumnStep());
-  EXPECT_EQ(PointF(0, 32), puzzle->GetRowStep());
+  EXPECT_EQ(PointF(64, 0), puzzle->GetColumnStep());
+  EXPECT_EQ(PointF(0, 64), puzzle->GetRowStep());
   ASSERT_FALSE(puzzle->IsSolved());
   ASSERT_FALSE(state->IsSolved());
   // Plants, the spring and empty cells turn nothing and sound nothing.
@@ -206,7 +206,7 @@ TEST_F(WayScreenTest, ASkipShowsTheDesignFullyWetWithThePlantEmittersOff) {
 
 TEST_F(WayScreenTest, ATiltedFieldHitTestsEachTileToItsCell) {
   // 30 degrees up to the right.
-  TiltField("center-13,center-128");
+  TiltField("center-26,center-256");
   Open();
   EXPECT_GT(puzzle->GetFieldAngle(), 29.0f);
   EXPECT_LT(puzzle->GetFieldAngle(), 31.0f);

@@ -13,6 +13,8 @@
 #include <DelveCore/Location/LocLayer.h>
 #include <DelveCore/Location/LocLayerEventSink.h>
 #include <DelveCore/Location/LocObject.h>
+#include <DelveCore/Location/LocObjectGameState.h>
+#include <DelveCore/Location/LocObjectSettings.h>
 #include <DelveCore/Location/LocPassage.h>
 #include <DelveCore/Location/LocWarningList.h>
 #include <DelveCore/Location/Location.h>
@@ -22,8 +24,11 @@
 #include <DelveCore/MiniGames/Maze/MazePuzzleScreen.h>
 #include <DelveCore/MiniGames/MinigameLoaders.h>
 #include <DelveCore/MiniGames/MinigameWaitedOp.h>
+#include <DelveCore/MiniGames/Pivot/PivotPuzzleScreen.h>
 
+#include <Tessera/Game/Objects/TImage.h>
 #include <Tessera/Game/ScreenManager.h>
+#include <Tessera/Graphics/Sprite.h>
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/GameRandom.h>
@@ -139,6 +144,15 @@ protected:
     }
     return count;
   }
+  // Shows the puzzle's parts, as its level does.
+  void ShowParts(const std::set<std::wstring>& names) {
+    std::vector<RefCounterPtr<DelveCore::LocObject>> objects;
+    location->GetObjects(objects);
+    for (const RefCounterPtr<DelveCore::LocObject>& object : objects) {
+      if (names.count(object->Settings().GetScriptName()))
+        object->State().SetExisting(true);
+    }
+  }
   template <class Screen> Screen& Puzzle() {
     return dynamic_cast<Screen&>(op->GetRunningPuzzle()->GetGameScreen());
   }
@@ -240,6 +254,7 @@ TEST_F(WorkshopTowerTest, EveryPuzzleLevelStartsItsKindInItsLocationAndDrawsIt) 
 
 TEST_F(WorkshopTowerTest, TheWorkshopMazeBlocksTheStraightWayAndIsWalkedToTheFinish) {
   Enter(L"workshop");
+  ShowParts({L"back", L"maze_start", L"maze_finish"});
   const DelveCore::MazeArea area = DelveCore::MazeArea::FromLocation(*location);
   ASSERT_TRUE(area.mask) << "the \"back\" background has a hit mask";
   ASSERT_GT(area.start.GetWidth(), 0);
@@ -283,6 +298,8 @@ TEST_F(WorkshopTowerTest, TheWorkshopMazeBlocksTheStraightWayAndIsWalkedToTheFin
 
 TEST_F(WorkshopTowerTest, TheLockKeysLieInTheWorkshopAndEnterAtTheirKeyholes) {
   Enter(L"workshop");
+  ShowParts({L"keyhole_blue", L"keyhole_yellow", L"keyhole_red", L"keyhole_green", L"keyhole_white",
+             L"keyhole_orange"});
   Start(L"InfluenceActivator");
   ASSERT_FALSE(HasFatalFailure());
   DelveCore::InfluenceActivatorPuzzleEngine& engine =
@@ -319,6 +336,41 @@ TEST_F(WorkshopTowerTest, TheLockKeysLieInTheWorkshopAndEnterAtTheirKeyholes) {
     EXPECT_TRUE(engine.IsActivatorInserted(i));
     EXPECT_FALSE(state->GetInventory()->IsItemInInventory(item));
     Frame();
+  }
+}
+
+TEST_F(WorkshopTowerTest, ThePivotStripsScrollOnlyBehindTheMechanismPlate) {
+  Enter(L"tower");
+  ShowParts({L"pivot_superback", L"pivot_back"});
+  Start(L"Pivot");
+  ASSERT_FALSE(HasFatalFailure());
+  DelveCore::PivotPuzzleScreen& pivot = Puzzle<DelveCore::PivotPuzzleScreen>();
+  const DelveCore::PivotPuzzleEngine& engine = pivot.GetPivotEngine();
+  std::vector<RefCounterPtr<DelveCore::LocObject>> objects;
+  location->GetObjects(objects);
+  tsr::RectT<float> plate;
+  for (const RefCounterPtr<DelveCore::LocObject>& object : objects) {
+    if (object->Settings().GetScriptName() == L"pivot_back")
+      plate = object->Design().GetPosition();
+  }
+  ASSERT_GT(plate.GetWidth(), 0);
+  // Every position each strip and its continuation scroll to.
+  for (int d = 0; d < engine.GetDiskCount(); ++d) {
+    for (tsr::TImage* strip : {&pivot.GetDisk(d), &pivot.GetDiskClone(d)}) {
+      tsr::RectPlacement& placement = strip->GetSprite()->Placement();
+      const PointF kept = placement.GetTranslation();
+      const float width = strip->GetSprite()->GetPlacementRect(true).GetWidth();
+      for (int p = 0; p < engine.GetDiskPositionsCount(); ++p) {
+        placement.SetTranslation(
+            -width * static_cast<float>(p) / static_cast<float>(engine.GetDiskPositionsCount()), kept.y);
+        const tsr::RectT<float> r = strip->GetSprite()->GetPlacementRect(true);
+        EXPECT_TRUE(r.left >= plate.left && r.right <= plate.right && r.top >= plate.top &&
+                    r.bottom <= plate.bottom)
+            << "disk " << d << " at " << p << ": " << r.left << ".." << r.right << " outside the plate "
+            << plate.left << ".." << plate.right;
+      }
+      placement.SetTranslation(kept);
+    }
   }
 }
 

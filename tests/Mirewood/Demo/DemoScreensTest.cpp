@@ -31,7 +31,10 @@
 #include <DelveCore/Location/Location.h>
 #include <DelveCore/Location/LocationManager.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
+#include <DelveCore/MiniGames/DynJigsaw/DynJigsawPuzzleScreen.h>
+#include <DelveCore/MiniGames/Jigsaw/JigsawPuzzleScreen.h>
 #include <DelveCore/MiniGames/MinigameEffectsScreen.h>
+#include <DelveCore/MiniGames/MinigameEngine.h>
 #include <DelveCore/MiniGames/MinigameScreen.h>
 
 #include <Tessera/Config/SettingsNode.h>
@@ -39,6 +42,7 @@
 #include <Tessera/Data/Locale.h>
 #include <Tessera/Data/PlayerManager.h>
 #include <Tessera/Data/XmlResourceLoader.h>
+#include <Tessera/Game/Objects/TImage.h>
 #include <Tessera/Game/ScreenEventSink.h>
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Game/ScreenManagerEventSink.h>
@@ -49,8 +53,12 @@
 #include <Tessera/Game/Screens/MenuScreen.h>
 #include <Tessera/Game/Screens/SlideShowScreen.h>
 #include <Tessera/Game/StandardScreens.h>
+#include <Tessera/Game/TControl.h>
 #include <Tessera/Game/TModalScreen.h>
 #include <Tessera/Game/TScreen.h>
+#include <Tessera/Graphics/Graphic.h>
+#include <Tessera/Graphics/Sprite.h>
+#include <Tessera/Graphics/SpriteDrawLog.h>
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/GameRandom.h>
@@ -62,6 +70,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -119,6 +128,21 @@ using mwtest::EachFrame;
 
 class DemoScreensTest : public demotest::DemoWindowFixture {
 protected:
+  // A new game with the title's interface, its screen and its runner.
+  struct InGame {
+    explicit InGame(tsr::ScreenManager& manager)
+        : state(new DelveCore::GameState(tsr::ProgressInfo::NoProgress())),
+          factory(new Mirewood::MWGameUIFactory) {
+      state->RestartGame();
+      screen = new DelveCore::GameScreen(*state, manager, *factory, tsr::ProgressInfo::NoProgress());
+      runner = new DelveCore::GameRunner(manager, *screen);
+    }
+    RefCounterPtr<DelveCore::GameState> state;
+    RefCounterPtr<DelveCore::GameUIFactory> factory;
+    RefCounterPtr<DelveCore::GameScreen> screen;
+    RefCounterPtr<DelveCore::GameRunner> runner;
+  };
+
   void SetUp() override {
     DemoWindowFixture::SetUp();
     if (HasFatalFailure())
@@ -304,12 +328,10 @@ TEST_F(DemoScreensTest, EveryMenuAndPopupDrawsWithNothingMissing) {
 // task panels and stories, and each puzzle, shows with nothing missing.
 TEST_F(DemoScreensTest, EveryLevelShowsItsLocationInterfaceAndPuzzleWithNothingMissing) {
   DelveCore::GameExtraSettingsObserver::Instance().SetParallaxEnabled(true);
-  const RefCounterPtr<DelveCore::GameState> state = new DelveCore::GameState(tsr::ProgressInfo::NoProgress());
-  state->RestartGame();
-  const RefCounterPtr<DelveCore::GameUIFactory> factory = new Mirewood::MWGameUIFactory;
-  const RefCounterPtr<DelveCore::GameScreen> screen =
-      new DelveCore::GameScreen(*state, *manager, *factory, tsr::ProgressInfo::NoProgress());
-  const RefCounterPtr<DelveCore::GameRunner> runner = new DelveCore::GameRunner(*manager, *screen);
+  const InGame game(*manager);
+  const RefCounterPtr<DelveCore::GameState>& state = game.state;
+  const RefCounterPtr<DelveCore::GameScreen>& screen = game.screen;
+  const RefCounterPtr<DelveCore::GameRunner>& runner = game.runner;
   EXPECT_EQ(std::vector<std::string>(), Problems()) << "the game's screens are built";
 
   std::vector<std::wstring> levels;
@@ -367,6 +389,104 @@ TEST_F(DemoScreensTest, EveryLevelShowsItsLocationInterfaceAndPuzzleWithNothingM
       notShown.push_back(node);
   }
   EXPECT_EQ(std::vector<std::string>(), notShown);
+}
+
+// The pieces of the drag puzzles start clear of the interface's controls
+// and the puzzle wrapper's buttons, whatever the shuffle: a piece under a
+// button would give the button a press meant for the piece.
+TEST_F(DemoScreensTest, DragPuzzlePiecesStartClearOfEveryButton) {
+  tsr::SpriteDrawLog::SetEnabled(true);
+  const InGame game(*manager);
+  const RefCounterPtr<DelveCore::GameState>& state = game.state;
+  const RefCounterPtr<DelveCore::GameScreen>& screen = game.screen;
+  const RefCounterPtr<DelveCore::GameRunner>& runner = game.runner;
+  using Box = tsr::RectT<float>;
+  // The window boxes of a screen's enabled controls.
+  const auto controls = [](const tsr::TScreen& owner, std::vector<Box>& boxes) {
+    for (const RefCounterPtr<tsr::TObject>& object : owner.GetObjects().GetObjectVector()) {
+      const RefCounterPtr<tsr::Graphic> graphic =
+          dynamic_cast<tsr::TControl*>(object.Get()) && object->IsEnabled() ? object->GetGraphic() : nullptr;
+      if (graphic)
+        boxes.push_back(owner.GetCoordConv().WorldToWindowFloat(graphic->GetPlacementRect(true)));
+    }
+  };
+
+  const auto drawn = [](const tsr::Sprite& sprite, std::vector<Box>& boxes) {
+    tsr::SpriteDrawing drawing;
+    if (tsr::SpriteDrawLog::Find(sprite, drawing))
+      boxes.push_back(drawing.window);
+  };
+  const struct {
+    const wchar_t* level;
+    const char* kind;
+  } puzzles[] = {{L"tower_2", "Jigsaw"}, {L"tower_3", "JigsawTangram"}, {L"workshop_6", "DynJigsaw"}};
+  const int c_Shuffles = 12;
+  for (const auto& puzzle : puzzles) {
+    SCOPED_TRACE(puzzle.kind);
+    int frames = 0;
+    int shuffles = 0;
+    EachFrame step([&] {
+      DelveCore::LocationScreen* location = runner->GetCurrentLocationScreen();
+      auto* wrapper =
+          location ? dynamic_cast<DelveCore::MinigameEffectsScreen*>(location->GetExtraScreen(L"minigame"))
+                   : nullptr;
+      // The layout shuffled last was drawn in the frame before.
+      if (!wrapper || ++frames % 2 != 0)
+        return;
+      std::vector<Box> pieces;
+      if (auto* jigsaw = dynamic_cast<DelveCore::JigsawPuzzleScreen*>(&wrapper->GetGameScreen())) {
+        for (const DelveCore::JigsawTileGroup& group : jigsaw->GetJigsawEngine().GetState().GameField()) {
+          for (const DelveCore::JigsawTile& tile : group.tiles)
+            drawn(*tile.image->GetSprite(), pieces);
+        }
+      } else if (auto* dyn = dynamic_cast<DelveCore::DynJigsawPuzzleScreen*>(&wrapper->GetGameScreen())) {
+        // The tiles share their element sprites: each tile's turned box, mapped as they were drawn.
+        const DelveCore::DynJigsawPuzzleEngine& engine = dyn->GetDynJigsawEngine();
+        tsr::SpriteDrawing map;
+        bool found = false;
+        for (const auto& sample : engine.GetElementSamples())
+          found = found || tsr::SpriteDrawLog::Find(*sample.second.image->GetSprite(), map);
+        ASSERT_TRUE(found) << "no tile was drawn";
+        for (const DelveCore::DynJigsawGroup& group : engine.GetState().groups) {
+          for (const DelveCore::DynJigsawTile& tile : group) {
+            const Box r = engine.GetTileRect(tile);
+            const float radius = std::hypot(r.GetWidth(), r.GetHeight()) / 2;
+            const tsr::PointT<float> c((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            pieces.push_back(
+                map.map.WorldToWindowFloat(Box(c.x - radius, c.y - radius, c.x + radius, c.y + radius)));
+          }
+        }
+      }
+      ASSERT_FALSE(pieces.empty());
+      std::vector<Box> buttons;
+      controls(screen->GetGameUI(), buttons);
+      controls(*wrapper, buttons);
+      for (const Box& piece : pieces) {
+        for (const Box& button : buttons) {
+          const bool apart = piece.right <= button.left || button.right <= piece.left ||
+                             piece.bottom <= button.top || button.bottom <= piece.top;
+          EXPECT_TRUE(apart) << "a piece at " << piece.left << "," << piece.top << " " << piece.right << ","
+                             << piece.bottom << " lies under the control at " << button.left << ","
+                             << button.top << " " << button.right << "," << button.bottom << " (shuffle "
+                             << shuffles << ")";
+        }
+      }
+      if (++shuffles < c_Shuffles)
+        wrapper->GetGameScreen().GetEngine().RestartGame();
+      else
+        screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
+    });
+    manager->GetManagerEvents().AddSink(step);
+    try {
+      ASSERT_TRUE(runner->RunGoToLevelCheat(tsr::CharConv::ToUpper(std::wstring(puzzle.level))));
+      EXPECT_EQ(DelveCore::e_GameNavigate_MainMenu, runner->Run());
+    } catch (const tsr::Exception& e) {
+      ADD_FAILURE() << Narrow(e.GetText());
+    }
+    manager->GetManagerEvents().RemoveSink(step);
+    EXPECT_EQ(c_Shuffles, shuffles);
+  }
+  tsr::SpriteDrawLog::SetEnabled(false);
 }
 
 // Every particle effect the settings name loads, and holds the emitter the

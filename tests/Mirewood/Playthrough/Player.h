@@ -93,6 +93,8 @@ private:
   bool ObjectPoint(const std::string& name, puzzlesolvers::Point& at, bool scroll) const;
 
   titletest::DrivenGame& m_game;
+  // The solvers aim at where the renderer drew.
+  puzzlesolvers::DrawLogOn m_drawLog;
   Hooks m_hooks;
   std::vector<StepLine> m_steps;
   size_t m_next = 0;

@@ -1,6 +1,8 @@
 #include "SpriteTestDoubles.h"
 
 #include <Tessera/Graphics/Sprite.h>
+#include <Tessera/Graphics/SpriteDrawLog.h>
+#include <Tessera/Graphics/WorldProjection.h>
 
 #include <gtest/gtest.h>
 
@@ -147,3 +149,34 @@ TEST_F(SpriteTest, CrossFadeDrawsBothTexturesAndLetsTheSecondGo) {
 }
 
 } // namespace
+
+TEST_F(SpriteTest, TheDrawLogHoldsTheDrawnBoxOnTheWindowAndTheMapItWasDrawnWith) {
+  RefCounterPtr<Sprite> sprite = Make(40, 20, 1);
+  sprite->Placement().SetPosition(PointT<float>(100, 50));
+  sprite->SetRotationCenter(0.5f, 0.5f);
+  sprite->SetRotationAngle(90);
+  // A world of half the window's size: every world unit is drawn as two pixels.
+  const RefCounterPtr<WorldProjection> half = new WorldProjection(RectT<float>(0, 0, 400, 300));
+  SpriteDrawing drawing;
+  DrawFrame([&] { sprite->Render(); });
+  EXPECT_FALSE(SpriteDrawLog::Find(*sprite, drawing)) << "off until switched on";
+  SpriteDrawLog::SetEnabled(true);
+  DrawFrame([&] {
+    const RefCounterPtr<WorldProjection> previous = scene.renderer->SetWorldProjection(half.Get());
+    sprite->Render();
+    scene.renderer->SetWorldProjection(previous.Get());
+  });
+  ASSERT_TRUE(SpriteDrawLog::Find(*sprite, drawing));
+  // Turned about its centre (120, 60): 20 wide and 40 high in the world.
+  EXPECT_NEAR(220, drawing.window.left, 0.01);
+  EXPECT_NEAR(80, drawing.window.top, 0.01);
+  EXPECT_NEAR(260, drawing.window.right, 0.01);
+  EXPECT_NEAR(160, drawing.window.bottom, 0.01);
+  const PointT<float> centre = drawing.map.WorldToWindowFloat(PointT<float>(120, 60));
+  EXPECT_NEAR(240, centre.x, 0.01);
+  EXPECT_NEAR(120, centre.y, 0.01);
+  const Sprite* gone = sprite.Get();
+  sprite = nullptr;
+  EXPECT_FALSE(SpriteDrawLog::Find(*gone, drawing)) << "a released sprite is forgotten";
+  SpriteDrawLog::SetEnabled(false);
+}

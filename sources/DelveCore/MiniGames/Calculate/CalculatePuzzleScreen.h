@@ -34,6 +34,12 @@ public:
   int GetRotatingDrum() const { return m_rotatingDrum; }
   const std::vector<tsr::RectT<float>>& GetDrumHoles() const { return m_drumHoles; }
   float GetDiskAngle(int disk) const;
+  // The drum's symbol strip and its continuation above it.
+  std::vector<tsr::TImage*> GetSymbolStrips(int drum) const {
+    return {m_symbols[static_cast<std::size_t>(drum)].Get(),
+            m_symbols2[static_cast<std::size_t>(drum)].Get()};
+  }
+  tsr::TImage& GetDisk(int disk) const { return *m_disks[static_cast<std::size_t>(disk)]; }
 
 protected:
   void OnMouseButtonUp(tsr::MouseInput& input, const tsr::MouseInputButtonEvent& event) override;

@@ -1,7 +1,6 @@
 #include <DelveCore/MiniGames/Maze/MazePuzzleScreen.h>
 
 #include <DelveCore/Location/Location.h>
-#include <DelveCore/LocationScreen/ParallaxCoord.h>
 
 #include <Tessera/Config/SettingsResourceLoader.h>
 #include <Tessera/Game/Objects/TImage.h>
@@ -17,12 +16,6 @@ MazePuzzleScreen::MazePuzzleScreen(Location& location, tsr::ScreenManager& manag
                                    tsr::ProgressInfo progress)
     : MazePuzzleScreen(MazeArea::FromLocation(location), manager, path, progress) {
   m_location = &location;
-  // The maze is drawn by the location and clicked in its coordinates: map the
-  // window as the location screen does, not as the interface does.
-  const tsr::PointT<float> size = ParallaxCoord().GetStandardSize();
-  tsr::WorldView& view = GetOwnProjection().GetWorldView();
-  view.SetWorldRect(tsr::RectT<float>(0.0f, 0.0f, size.x, size.y));
-  view.SetViewWholeWorld();
 }
 
 MazePuzzleScreen::MazePuzzleScreen(const MazeArea& area, tsr::ScreenManager& manager,
