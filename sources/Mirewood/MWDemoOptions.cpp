@@ -21,6 +21,8 @@ MWDemoOptions MWDemoOptions::FromEnvironment() {
     options.screenshotPath = shot;
   options.skipIntro = IsSet("MW_DEMO_SKIP_INTRO");
   options.quitAtMenu = IsSet("MW_DEMO_QUIT_AT_MENU");
+  if (const char* dump = std::getenv("MW_STATE_DUMP"))
+    options.stateDumpPath = dump;
   return options;
 }
 

@@ -10,13 +10,16 @@ namespace Mirewood {
 // MW_DEMO_SKIP_INTRO=1 closes the intro on its first frame as Escape does and
 // takes the shown language on a first start's language screen as OK does;
 // MW_DEMO_QUIT_AT_MENU=1 stops on the main menu's first settled frame.
-// Any of them runs the game on the fixed clock.
+// Any of them runs the game on the fixed clock. MW_STATE_DUMP=path names the
+// state dump (MWStateDump) that a game started with the "debug" option
+// writes; it leaves the clock alone.
 struct MWDemoOptions {
   // 0 runs until the window is closed.
   long maxFrames = 0;
   std::string screenshotPath;
   bool skipIntro = false;
   bool quitAtMenu = false;
+  std::string stateDumpPath;
 
   bool IsBounded() const { return maxFrames > 0 || skipIntro || quitAtMenu; }
 

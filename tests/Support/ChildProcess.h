@@ -4,6 +4,7 @@
 // extra environment entries; header-only, so the benchmarks use it too.
 #include <cerrno>
 #include <chrono>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <string>
@@ -16,8 +17,10 @@ extern char** environ;
 namespace mwtest {
 
 // Starts the program with extra environment entries (they win over the
-// inherited ones); 0 when it did not start.
-inline pid_t StartProgram(const std::string& program, const std::vector<std::string>& extraEnv) {
+// inherited ones) and its arguments, its output and errors into the log file
+// when one is named; 0 when it did not start.
+inline pid_t StartProgram(const std::string& program, const std::vector<std::string>& extraEnv,
+                          const std::vector<std::string>& args = {}, const std::string& logFile = "") {
   std::vector<std::string> env(extraEnv);
   for (char** e = environ; *e; ++e)
     env.emplace_back(*e);
@@ -25,12 +28,22 @@ inline pid_t StartProgram(const std::string& program, const std::vector<std::str
   for (std::string& e : env)
     envp.push_back(&e[0]);
   envp.push_back(nullptr);
-  std::string arg0 = program;
-  char* argv[] = {&arg0[0], nullptr};
+  std::vector<std::string> words{program};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words)
+    argv.push_back(&word[0]);
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!logFile.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  }
   pid_t pid = 0;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
-    return 0;
-  return pid;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return spawned == 0 ? pid : 0;
 }
 
 // The exit status of the started program, or -1 when it did not end
