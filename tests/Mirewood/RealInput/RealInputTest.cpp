@@ -325,6 +325,9 @@ protected:
           loose = &piece;
       ASSERT_NE(nullptr, loose) << "no loose piece in an unsolved jigsaw";
       const Point grip = Centre(loose->drawn);
+      const Point window = dump.Window();
+      ASSERT_TRUE(grip.x > 0 && grip.y > 0 && grip.x < window.x && grip.y < window.y)
+          << "piece " << loose->index << " is drawn at " << grip.x << "," << grip.y << ", off the window";
       const Dump::Piece moved = *loose;
       const auto changed = [&](const Dump& d) {
         bool gone = true;
