@@ -2,10 +2,12 @@
 // data/tests/playthrough.steps, in the title's real game on the fixed-step
 // clock: the run is ended by closing the window after a step the seed
 // picks, started again, and goes on from the save to the end.
-// MW_PLAYTHROUGH_SEED=all plays every cut in turn, each in a run of this
-// program of its own, and names the lines after which the resumed game fails.
+// MW_PLAYTHROUGH_SEED=all plays every cut, each in a run of this program of
+// its own, several at a time (MW_PLAYTHROUGH_JOBS), and names the lines after
+// which the resumed game fails.
 #include "Mirewood/Playthrough/Player.h"
 #include "Mirewood/Playthrough/SoundRecorder.h"
+#include "Support/ChildProcess.h"
 #include "Support/TestSupport.h"
 
 #include <DelveCore/Game/GameExtraSettingsObserver.h>
@@ -22,10 +24,14 @@
 #include <Mirewood/MWScreenshot.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -216,8 +222,15 @@ protected:
     EXPECT_TRUE(player.IsDone()) << "stopped at line " << (player.Current() ? player.Current()->line : 0);
     return player.IsDone() && !HasFailure();
   }
-  // Plays each cut in a child process of this program; the lines of the
-  // steps after which the resumed game failed.
+  // Children that play cuts at the same time: MW_PLAYTHROUGH_JOBS, else one a core.
+  static size_t Jobs() {
+    const char* jobs = std::getenv("MW_PLAYTHROUGH_JOBS");
+    const long wanted = jobs ? std::atol(jobs) : static_cast<long>(std::thread::hardware_concurrency());
+    return static_cast<size_t>(std::max(1L, wanted));
+  }
+  // Plays each cut in a child process of this program, several at a time,
+  // each on a display of its own (a window of its own keeps the focus); the
+  // lines of the steps after which the resumed game failed.
   std::vector<int> PlayEveryCut(const std::vector<StepLine>& steps, const std::vector<size_t>& cuts) {
     char self[4096];
     const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
@@ -228,18 +241,55 @@ protected:
     const std::string program(self, static_cast<size_t>(length));
     const ::testing::TestInfo& test = *::testing::UnitTest::GetInstance()->current_test_info();
     const std::string filter = std::string("--gtest_filter=") + test.test_suite_name() + "." + test.name();
+    struct Child {
+      size_t cut;
+      pid_t pid;
+      std::unique_ptr<mwtest::PrivateDisplay> display;
+      std::chrono::steady_clock::time_point start;
+    };
+    const auto logOf = [&](size_t cut) {
+      return Failures() + "/cut-line-" + std::to_string(steps[cuts[cut]].line);
+    };
     std::vector<int> failed;
-    for (size_t i = 0; i < cuts.size(); ++i) {
-      const int line = steps[cuts[i]].line;
-      const std::string log = Failures() + "/cut-line-" + std::to_string(line);
-      setenv("MW_PLAYTHROUGH_SEED", std::to_string(i).c_str(), 1);
-      const int status = mwtest::RunProgram({program, filter}, log + ".log", log + ".err");
+    const auto finish = [&](size_t cut, int status) {
+      const int line = steps[cuts[cut]].line;
       if (status != 0)
         failed.push_back(line);
       std::cout << "cut after line " << line << ": "
-                << (status == 0 ? "passed" : "FAILED, see " + log + ".log") << std::endl;
+                << (status == 0 ? "passed" : "FAILED, see " + logOf(cut) + ".log") << std::endl;
+    };
+    std::vector<Child> running;
+    size_t next = 0;
+    while (next < cuts.size() || !running.empty()) {
+      while (running.size() < Jobs() && next < cuts.size()) {
+        const size_t cut = next++;
+        auto display = std::make_unique<mwtest::PrivateDisplay>();
+        const pid_t pid =
+            display->Name().empty()
+                ? 0
+                : mwtest::StartProgram(
+                      program, {"MW_PLAYTHROUGH_SEED=" + std::to_string(cut), "DISPLAY=" + display->Name()},
+                      {filter}, logOf(cut) + ".log");
+        if (pid == 0)
+          finish(cut, -1);
+        else
+          running.push_back({cut, pid, std::move(display), std::chrono::steady_clock::now()});
+      }
+      usleep(200 * 1000);
+      for (auto child = running.begin(); child != running.end();) {
+        int status = 0;
+        const bool late = std::chrono::steady_clock::now() - child->start > std::chrono::minutes(20);
+        if (late)
+          kill(child->pid, SIGKILL);
+        if (waitpid(child->pid, &status, late ? 0 : WNOHANG) != child->pid) {
+          ++child;
+          continue;
+        }
+        finish(child->cut, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        child = running.erase(child);
+      }
     }
-    setenv("MW_PLAYTHROUGH_SEED", "all", 1);
+    std::sort(failed.begin(), failed.end());
     return failed;
   }
 };
