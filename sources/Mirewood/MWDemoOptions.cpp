@@ -25,6 +25,8 @@ MWDemoOptions MWDemoOptions::FromEnvironment() {
       options.quitAtMenu && std::string(std::getenv("MW_DEMO_QUIT_AT_MENU")) == "first";
   if (const char* report = std::getenv("MW_DEMO_REPORT"))
     options.reportPath = report;
+  if (const char* dump = std::getenv("MW_STATE_DUMP"))
+    options.stateDumpPath = dump;
   return options;
 }
 

@@ -13,7 +13,9 @@ namespace Mirewood {
 // MW_DEMO_QUIT_AT_MENU=first on its first drawn frame; MW_DEMO_REPORT=path
 // writes the run's frame count, window size and texture bytes there when it
 // stops.
-// Any of them runs the game on the fixed clock.
+// Any of them runs the game on the fixed clock. MW_STATE_DUMP=path names the
+// state dump (MWStateDump) that a game started with the "debug" option
+// writes; it leaves the clock alone.
 struct MWDemoOptions {
   // 0 runs until the window is closed.
   long maxFrames = 0;
@@ -22,6 +24,7 @@ struct MWDemoOptions {
   bool quitAtMenu = false;
   bool quitAtFirstMenuFrame = false;
   std::string reportPath;
+  std::string stateDumpPath;
 
   bool IsBounded() const { return maxFrames > 0 || skipIntro || quitAtMenu; }
 

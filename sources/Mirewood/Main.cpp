@@ -4,7 +4,9 @@
 // frames on a fixed 1/60 s clock; MW_DEMO_SCREENSHOT=path writes the last
 // frame's back buffer to path as a binary PPM (P6); MW_DEMO_SKIP_INTRO=1
 // skips the intro (and takes the shown language on a first start);
-// MW_DEMO_QUIT_AT_MENU=1 stops on the main menu's first settled frame.
+// MW_DEMO_QUIT_AT_MENU=1 stops on the main menu's first settled frame;
+// MW_STATE_DUMP=path, with the "debug" option, keeps a dump of where things
+// are drawn in path.
 #include "MWEntryPoint.h"
 #include "MirewoodGame.h"
 

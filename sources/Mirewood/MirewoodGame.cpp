@@ -4,6 +4,7 @@
 #include "MWDemoRun.h"
 #include "MWGameUIFactory.h"
 #include "MWMenuScreen.h"
+#include "MWStateDump.h"
 #include "MainMusicSentry.h"
 
 #include <DelveCore/Game/GameExtraSettingsObserver.h>
@@ -40,6 +41,7 @@
 #include <Tessera/Nucleus/CrashMonitor.h>
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/Exception.h>
+#include <Tessera/Nucleus/RuntimeEnvironment.h>
 #include <Tessera/Tools/AdsCenter.h>
 #include <Tessera/Tools/ApplicationStatistics.h>
 #include <Tessera/Tools/Mail.h>
@@ -109,6 +111,9 @@ tsr::e_FunctionExitResult MirewoodGame::RunGame(tsr::ScreenManager& manager) {
   std::unique_ptr<MWDemoRun> demo;
   if (options.IsBounded())
     demo = std::make_unique<MWDemoRun>(manager, options);
+  std::unique_ptr<MWStateDump> dump;
+  if (tsr::RuntimeEnvironment::IsDebugMode() && !options.stateDumpPath.empty())
+    dump = std::make_unique<MWStateDump>(*this, manager, options.stateDumpPath);
   tsr::GameContext& context = manager.GetContext();
   if (tsr::CrashMonitor::Instance().WasPreviousRunCrashed())
     tsr::ShowCrashHandlingScreen(manager);

@@ -1,3 +1,4 @@
+#include <Tessera/Graphics/DrawnSprites.h>
 #include <Tessera/Graphics/PackedSprite.h>
 #include <Tessera/Graphics/Renderer.h>
 #include <Tessera/Graphics/Texture.h>
@@ -120,6 +121,10 @@ void PackedSprite::Render() {
   const PointT<float> topLeft =
       impl::PlaceModelView(Placement(), width, height, m_rotationCenter, m_params.modelView);
   const bool cull = m_params.modelView.IsUnity();
+  if (DrawnSprites::IsEnabled())
+    DrawnSprites::Record(dynamic_cast<const void*>(this), m_renderer,
+                         RectT<float>(topLeft.x, topLeft.y, topLeft.x + width, topLeft.y + height),
+                         m_params.modelView);
   for (AtlasData& atlas : m_atlases) {
     std::size_t kept = 0;
     for (std::size_t q = 0; q + 3 < atlas.vertices.size(); q += 4) {

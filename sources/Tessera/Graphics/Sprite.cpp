@@ -1,3 +1,4 @@
+#include <Tessera/Graphics/DrawnSprites.h>
 #include <Tessera/Graphics/PrimitiveBatcher.h>
 #include <Tessera/Graphics/PrimitiveRenderer.h>
 #include <Tessera/Graphics/Renderer.h>
@@ -228,15 +229,18 @@ void Sprite::Render() {
 void Sprite::RenderInWorld(const RectT<float>& visibleWorld) {
   UpdateZPosition(m_renderer);
   const PointT<float> scale = GetScaling();
+  RectT<float> q;
   if (GetRotationAngle() == 0 && std::fabs(scale.x) == 1 && std::fabs(scale.y) == 1) {
-    RectT<float> q;
-    if (PrepareUnscaled(visibleWorld, q))
-      DrawQuad(q);
-    return;
+    if (!PrepareUnscaled(visibleWorld, q))
+      return;
+  } else {
+    if (GetRotationAngle() == 0 && !impl::OverlapsWithArea(GetScaledRect(true), visibleWorld))
+      return;
+    q = PrepareForDrawing();
   }
-  if (GetRotationAngle() == 0 && !impl::OverlapsWithArea(GetScaledRect(true), visibleWorld))
-    return;
-  DrawQuad(PrepareForDrawing());
+  if (DrawnSprites::IsEnabled())
+    DrawnSprites::Record(dynamic_cast<const void*>(this), m_renderer, q, m_params.modelView);
+  DrawQuad(q);
 }
 
 inline bool Sprite::PrepareUnscaled(const RectT<float>& visibleWorld, RectT<float>& q) {

@@ -1,3 +1,4 @@
+#include <Tessera/Graphics/DrawnSprites.h>
 #include <Tessera/Graphics/GraphicFactory.h>
 #include <Tessera/Graphics/Renderer.h>
 #include <Tessera/Graphics/Sprite.h>
@@ -145,6 +146,7 @@ bool TiledSprite::GetOpaqueMask(RefCounterPtr<ImageMask>& mask) const {
 }
 
 void TiledSprite::Render() {
+  const DrawnSprites::Owner owner(DrawnSprites::IsEnabled() ? dynamic_cast<const void*>(this) : nullptr);
   const PointT<float> topLeft =
       Placement().GetTopLeft(static_cast<float>(m_width), static_cast<float>(m_height), true);
   const bool scrolled = m_scrollX != 0 || m_scrollY != 0;

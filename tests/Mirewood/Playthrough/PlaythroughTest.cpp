@@ -2,10 +2,13 @@
 // data/tests/playthrough.steps, in the title's real game on the fixed-step
 // clock: the run is ended by closing the window after a step the seed
 // picks, started again, and goes on from the save to the end.
-// MW_PLAYTHROUGH_SEED=all plays every cut in turn, each in a run of this
-// program of its own, and names the lines after which the resumed game fails.
+// MW_PLAYTHROUGH_SEED=all plays every cut, each in a run of this program of
+// its own, several at a time (MW_PLAYTHROUGH_JOBS), and names the lines after
+// which the resumed game fails; MW_PLAYTHROUGH_SEED=chains does the same with
+// one chain of cuts a run (MW_PLAYTHROUGH_CUTS=i,j,... names a run's cuts).
 #include "Mirewood/Playthrough/Player.h"
 #include "Mirewood/Playthrough/SoundRecorder.h"
+#include "Support/ChildProcess.h"
 #include "Support/TestSupport.h"
 
 #include <DelveCore/Game/GameExtraSettingsObserver.h>
@@ -22,10 +25,16 @@
 #include <Mirewood/MWScreenshot.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -158,9 +167,36 @@ protected:
     const char* source = std::getenv("MW_SOURCE_DIR");
     return source ? source : ".";
   }
+  // "all": every cut in a child run of its own; "chains": every cut, in one
+  // chain of cuts a child run.
   static bool AllCuts() {
     const char* seed = std::getenv("MW_PLAYTHROUGH_SEED");
-    return seed && std::string(seed) == "all";
+    return seed && (std::string(seed) == "all" || std::string(seed) == "chains");
+  }
+  static bool Chains() {
+    const char* seed = std::getenv("MW_PLAYTHROUGH_SEED");
+    return seed && std::string(seed) == "chains";
+  }
+  // The cuts a child run plays, by their index (MW_PLAYTHROUGH_CUTS=i,j,...);
+  // else the one the seed picks.
+  std::vector<size_t> ChainCuts(size_t count) const {
+    std::vector<size_t> chain;
+    if (const char* list = std::getenv("MW_PLAYTHROUGH_CUTS")) {
+      std::istringstream in(list);
+      for (std::string index; std::getline(in, index, ',');)
+        chain.push_back(std::strtoul(index.c_str(), nullptr, 10) % count);
+    }
+    if (chain.empty())
+      chain.push_back(Seed() % count);
+    return chain;
+  }
+  // The failures of the running test so far.
+  static int FailedParts() {
+    const ::testing::TestResult& result = *::testing::UnitTest::GetInstance()->current_test_info()->result();
+    int failed = 0;
+    for (int i = 0; i < result.total_part_count(); ++i)
+      failed += result.GetTestPartResult(i).failed() ? 1 : 0;
+    return failed;
   }
   unsigned Seed() const {
     const char* seed = std::getenv("MW_PLAYTHROUGH_SEED");
@@ -173,6 +209,7 @@ protected:
   }
   // One start of the game playing the steps, then the way out; false when a step failed.
   bool Play(const std::vector<StepLine>& steps, bool closeWindow, int& frames) {
+    const int failedBefore = FailedParts();
     tsr::GameRandom::Seed(Seed());
     Script script(c_RunBound - frames);
     DrivenGame game(script);
@@ -214,9 +251,67 @@ protected:
     frames += player.Frames();
     EXPECT_EQ(tsr::e_FunctionExitResult_None, result);
     EXPECT_TRUE(player.IsDone()) << "stopped at line " << (player.Current() ? player.Current()->line : 0);
-    return player.IsDone() && !HasFailure();
+    return player.IsDone() && FailedParts() == failedBefore;
   }
-  // Plays each cut in a child process of this program; the lines of the
+  // Plays the steps with the window closed after each cut of the chain and
+  // the game resumed from its save, to the end. A cut whose resumed run
+  // fails is named; the chain goes on from the same cut reached by a new game.
+  void PlayChain(const std::vector<StepLine>& steps, const std::vector<size_t>& cuts,
+                 const std::vector<size_t>& chain) {
+    bool fresh = true;
+    size_t from = 0;
+    int total = 0;
+    for (size_t k = 0; k <= chain.size(); ++k) {
+      const bool last = k == chain.size();
+      const size_t to = last ? steps.size() - 1 : cuts[chain[k]];
+      if (!fresh && to <= from)
+        continue;
+      std::vector<StepLine> run;
+      if (fresh) {
+        run.assign(steps.begin(), steps.begin() + static_cast<long>(to) + 1);
+      } else {
+        // The game goes on from the save: it holds what the step before the close left.
+        StepLine resume = steps[0];
+        resume.expectations = steps[from].expectations;
+        run.push_back(resume);
+        run.insert(run.end(), steps.begin() + static_cast<long>(from) + 1,
+                   steps.begin() + static_cast<long>(to) + 1);
+      }
+      int frames = 0;
+      const bool played = Play(run, !last, frames);
+      total += frames;
+      if (!fresh)
+        std::cout << "cut after line " << steps[from].line << ": " << (played ? "passed" : "FAILED")
+                  << std::endl;
+      else if (!played)
+        std::cout << "a new game failed before line " << steps[to].line << std::endl;
+      Fresh();
+      if (played) {
+        fresh = false;
+        from = to;
+        continue;
+      }
+      // A failed run leaves nothing to resume: a new game is played to the
+      // cut the failed run was to reach.
+      std::error_code ec;
+      std::filesystem::remove_all(AppData(), ec);
+      if (!fresh && !last)
+        --k;
+      fresh = true;
+    }
+    RecordProperty("frames", total);
+    std::cout << "played in " << total << " frames" << std::endl;
+  }
+  // Children that play cuts at the same time: MW_PLAYTHROUGH_JOBS, else one a core.
+  static size_t Jobs() {
+    const char* jobs = std::getenv("MW_PLAYTHROUGH_JOBS");
+    const long wanted = jobs ? std::atol(jobs) : static_cast<long>(std::thread::hardware_concurrency());
+    return static_cast<size_t>(std::max(1L, wanted));
+  }
+  // Plays the cuts in child processes of this program, several at a time,
+  // each on a display of its own (a window of its own keeps the focus): a
+  // cut a child, or with "chains" one chain of cuts a child (a cut every
+  // Jobs()th, so each chain plays the whole demo once). The lines of the
   // steps after which the resumed game failed.
   std::vector<int> PlayEveryCut(const std::vector<StepLine>& steps, const std::vector<size_t>& cuts) {
     char self[4096];
@@ -228,18 +323,68 @@ protected:
     const std::string program(self, static_cast<size_t>(length));
     const ::testing::TestInfo& test = *::testing::UnitTest::GetInstance()->current_test_info();
     const std::string filter = std::string("--gtest_filter=") + test.test_suite_name() + "." + test.name();
+    std::vector<std::vector<size_t>> chains(Chains() ? std::min(Jobs(), cuts.size()) : cuts.size());
+    for (size_t i = 0; i < cuts.size(); ++i)
+      chains[i % chains.size()].push_back(i);
+    struct Child {
+      size_t chain;
+      pid_t pid;
+      std::unique_ptr<mwtest::PrivateDisplay> display;
+      std::chrono::steady_clock::time_point start;
+    };
+    const auto logOf = [&](size_t chain) {
+      return Failures() + "/cut-line-" + std::to_string(steps[cuts[chains[chain].front()]].line) + ".log";
+    };
     std::vector<int> failed;
-    for (size_t i = 0; i < cuts.size(); ++i) {
-      const int line = steps[cuts[i]].line;
-      const std::string log = Failures() + "/cut-line-" + std::to_string(line);
-      setenv("MW_PLAYTHROUGH_SEED", std::to_string(i).c_str(), 1);
-      const int status = mwtest::RunProgram({program, filter}, log + ".log", log + ".err");
-      if (status != 0)
-        failed.push_back(line);
-      std::cout << "cut after line " << line << ": "
-                << (status == 0 ? "passed" : "FAILED, see " + log + ".log") << std::endl;
+    // A cut fails unless its child says it passed.
+    const auto finish = [&](size_t chain) {
+      const std::string log = mwtest::ReadFile(logOf(chain));
+      for (size_t cut : chains[chain]) {
+        const int line = steps[cuts[cut]].line;
+        const bool passed =
+            log.find("cut after line " + std::to_string(line) + ": passed\n") != std::string::npos;
+        if (!passed)
+          failed.push_back(line);
+        std::cout << "cut after line " << line << ": " << (passed ? "passed" : "FAILED, see " + logOf(chain))
+                  << std::endl;
+      }
+    };
+    std::vector<Child> running;
+    size_t next = 0;
+    while (next < chains.size() || !running.empty()) {
+      while (running.size() < Jobs() && next < chains.size()) {
+        const size_t chain = next++;
+        std::string list;
+        for (size_t cut : chains[chain])
+          list += (list.empty() ? "" : ",") + std::to_string(cut);
+        auto display = std::make_unique<mwtest::PrivateDisplay>();
+        const pid_t pid =
+            display->Name().empty()
+                ? 0
+                : mwtest::StartProgram(program,
+                                       {"MW_PLAYTHROUGH_SEED=" + std::to_string(chains[chain].front()),
+                                        "MW_PLAYTHROUGH_CUTS=" + list, "DISPLAY=" + display->Name()},
+                                       {filter}, logOf(chain));
+        if (pid == 0)
+          finish(chain);
+        else
+          running.push_back({chain, pid, std::move(display), std::chrono::steady_clock::now()});
+      }
+      usleep(200 * 1000);
+      for (auto child = running.begin(); child != running.end();) {
+        int status = 0;
+        const bool late = std::chrono::steady_clock::now() - child->start > std::chrono::minutes(30);
+        if (late)
+          kill(child->pid, SIGKILL);
+        if (waitpid(child->pid, &status, late ? 0 : WNOHANG) != child->pid) {
+          ++child;
+          continue;
+        }
+        finish(child->chain);
+        child = running.erase(child);
+      }
     }
-    setenv("MW_PLAYTHROUGH_SEED", "all", 1);
+    std::sort(failed.begin(), failed.end());
     return failed;
   }
 };
@@ -267,19 +412,7 @@ TEST_F(PlaythroughTest, TheDemoPlaysToItsEndAcrossARestartAtAStepPickedByTheSeed
                                 << " cuts fail, after the steps at lines" << lines;
     return;
   }
-  const size_t cut = cuts[Seed() % cuts.size()];
-  int frames = 0;
-  const std::vector<StepLine> before(steps.begin(), steps.begin() + static_cast<long>(cut) + 1);
-  ASSERT_TRUE(Play(before, true, frames)) << "first run, to line " << steps[cut].line;
-  // The game goes on from the save: it holds what the step before the close left.
-  StepLine resume = steps[0];
-  resume.expectations = steps[cut].expectations;
-  std::vector<StepLine> after{resume};
-  after.insert(after.end(), steps.begin() + static_cast<long>(cut) + 1, steps.end());
-  Fresh();
-  ASSERT_TRUE(Play(after, false, frames)) << "second run, from line " << steps[cut].line;
-  RecordProperty("frames", frames);
-  std::cout << "played in " << frames << " frames, restarted after line " << steps[cut].line << std::endl;
+  PlayChain(steps, cuts, ChainCuts(cuts.size()));
 }
 
 } // namespace

@@ -1,0 +1,210 @@
+#include "MWStateDump.h"
+#include "MirewoodGame.h"
+
+#include <DelveCore/Game/GameRunner.h>
+#include <DelveCore/Game/GameScreen.h>
+#include <DelveCore/GameUI/GameUIScreen.h>
+#include <DelveCore/Level/HOCollector.h>
+#include <DelveCore/Location/LocCompositeImage.h>
+#include <DelveCore/Location/LocImage.h>
+#include <DelveCore/Location/LocObject.h>
+#include <DelveCore/Location/Location.h>
+#include <DelveCore/LocationScreen/LocationScreen.h>
+#include <DelveCore/MiniGames/Jigsaw/JigsawPuzzleScreen.h>
+#include <DelveCore/MiniGames/Jigsaw/JigsawState.h>
+#include <DelveCore/MiniGames/MinigameEffectsScreen.h>
+
+#include <Tessera/Game/GameContext.h>
+#include <Tessera/Game/Objects/TButton.h>
+#include <Tessera/Game/ScreenManager.h>
+#include <Tessera/Game/TObjectList.h>
+#include <Tessera/Game/TScreen.h>
+#include <Tessera/Graphics/Sprite.h>
+#include <Tessera/Nucleus/CharConv.h>
+#include <Tessera/Window/Window.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <typeinfo>
+
+namespace Mirewood {
+
+namespace {
+
+using Drawn = std::vector<tsr::DrawnSprites::Entry>;
+
+std::string Name(const std::wstring& text) {
+  std::string name = tsr::CharConv::WToU8(text);
+  std::replace(name.begin(), name.end(), ' ', '_');
+  return name.empty() ? "-" : name;
+}
+
+std::string TypeName(const void* object, const std::type_info& type) {
+  return object ? Name(tsr::impl::TypeDisplayName(type)) : "-";
+}
+
+std::ostream& operator<<(std::ostream& out, const tsr::RectT<float>& r) {
+  return out << std::lround(r.left) << ' ' << std::lround(r.top) << ' ' << std::lround(r.right) << ' '
+             << std::lround(r.bottom);
+}
+
+// The union of the last drawn rectangles of the sprites; false when none was drawn.
+bool DrawnRect(const Drawn& drawn, const std::vector<const void*>& graphics, tsr::RectT<float>& rect,
+               tsr::PointT<float>* scale = nullptr) {
+  bool found = false;
+  for (const void* graphic : graphics) {
+    const auto last =
+        std::find_if(drawn.rbegin(), drawn.rend(),
+                     [graphic](const tsr::DrawnSprites::Entry& e) { return e.graphic == graphic; });
+    if (last == drawn.rend())
+      continue;
+    const tsr::RectT<float>& r = last->window;
+    rect = found ? tsr::RectT<float>(std::min(rect.left, r.left), std::min(rect.top, r.top),
+                                     std::max(rect.right, r.right), std::max(rect.bottom, r.bottom))
+                 : r;
+    if (scale)
+      *scale = last->scale;
+    found = true;
+  }
+  return found;
+}
+
+void DescribeButtons(std::ostream& out, const std::string& screen, const tsr::TScreen& owner,
+                     const tsr::TObjectList& list) {
+  for (const tsr::RefCounterPtr<tsr::TObject>& object : list.GetObjectVector()) {
+    if (auto* button = dynamic_cast<tsr::TButton*>(object.Get())) {
+      const tsr::RectT<float> r = owner.GetCoordConv().WorldToWindowFloat(button->GetPlacementRect(true));
+      out << "button " << screen << ' ' << Name(button->GetObjectName()) << ' '
+          << (button->IsGrayed() ? 1 : 0) << ' ' << r << '\n';
+    }
+    if (auto* panel = dynamic_cast<const tsr::impl::TObjectContainer*>(object.Get()))
+      DescribeButtons(out, screen, owner, panel->GetContainedObjects());
+  }
+}
+
+// The sprites that draw a location graphic, through composites.
+void CollectSprites(const DelveCore::LocGraphic* graphic, std::vector<const void*>& sprites) {
+  if (auto* image = dynamic_cast<const DelveCore::LocImage*>(graphic)) {
+    for (const auto& sprite : image->GetSprites())
+      sprites.push_back(dynamic_cast<const void*>(sprite.Get()));
+  } else if (auto* composite = dynamic_cast<const DelveCore::LocCompositeImage*>(graphic)) {
+    for (const auto& member : composite->GetMembers())
+      CollectSprites(member.Get(), sprites);
+  }
+}
+
+void DescribeSearch(std::ostream& out, const DelveCore::GameScreen& game, const Drawn& drawn) {
+  DelveCore::HOCollector* task = game.GetGameUI().GetHOTask();
+  if (!task || task->IsHOTaskSolved())
+    return;
+  DelveCore::HOCollector::Objects objects;
+  task->GetAllObjectsForSearchHelp(objects);
+  out << "search " << objects.size() << '\n';
+  for (const tsr::RefCounterPtr<DelveCore::LocObject>& object : objects) {
+    std::vector<const void*> sprites;
+    CollectSprites(object->GetImage(), sprites);
+    tsr::RectT<float> r;
+    if (DrawnRect(drawn, sprites, r))
+      out << "find " << Name(object->Design().GetReferenceName(false)) << ' ' << r << '\n';
+  }
+}
+
+void DescribeJigsaw(std::ostream& out, DelveCore::JigsawPuzzleScreen& puzzle, const Drawn& drawn) {
+  const DelveCore::JigsawPuzzleEngine& engine = puzzle.GetJigsawEngine();
+  const auto& field = dynamic_cast<const DelveCore::JigsawState&>(puzzle.GetGameState()).gameField;
+  for (size_t i = 0; i < field.size(); ++i) {
+    const DelveCore::JigsawTileGroup& group = field[i];
+    // The group's first tile: a point well inside it takes a press meant for the group.
+    const DelveCore::JigsawTile* first = group.tiles.empty() ? nullptr : &group.tiles.front();
+    tsr::RectT<float> r;
+    tsr::PointT<float> scale(1, 1);
+    if (!first || !first->image ||
+        !DrawnRect(drawn, {dynamic_cast<const void*>(first->image->GetSprite().Get())}, r, &scale))
+      continue;
+    // The move that brings the unturned group to its place, in window pixels.
+    const float dx = (group.destination.x - group.rect.left) * scale.x;
+    const float dy = (group.destination.y - group.rect.top) * scale.y;
+    out << "piece " << i << ' ' << group.turn << ' ' << (engine.IsAtHome(group) ? 1 : 0) << ' ' << r << ' '
+        << std::lround(dx) << ' ' << std::lround(dy) << '\n';
+  }
+}
+
+} // namespace
+
+MWStateDump::MWStateDump(MirewoodGame& game, tsr::ScreenManager& manager, const std::string& path)
+    : m_game(game), m_manager(manager), m_path(path) {
+  tsr::DrawnSprites::Enable(true);
+  manager.GetContext().GetRenderer().AddSink(*this);
+  manager.GetScreenEvents().AddSink(*this);
+}
+
+MWStateDump::~MWStateDump() {
+  m_manager.GetScreenEvents().RemoveSink(*this);
+  m_manager.GetContext().GetRenderer().RemoveSink(*this);
+  tsr::DrawnSprites::Enable(false);
+}
+
+void MWStateDump::OnBeforeDisplay(tsr::Renderer& /*renderer*/) {
+  const Drawn drawn = tsr::DrawnSprites::Take();
+  if (m_frame++ % c_Period == 0)
+    Write(Describe(drawn));
+}
+
+void MWStateDump::OnScreenShow(tsr::Screen& screen) {
+  if (std::find(m_shown.begin(), m_shown.end(), &screen) == m_shown.end())
+    m_shown.push_back(&screen);
+}
+
+void MWStateDump::OnScreenHide(tsr::Screen& screen) {
+  m_shown.erase(std::remove(m_shown.begin(), m_shown.end(), &screen), m_shown.end());
+}
+
+void MWStateDump::OnScreenRecreate(tsr::Screen& screen, tsr::Screen* replacement) {
+  std::replace(m_shown.begin(), m_shown.end(), &screen, replacement);
+  m_shown.erase(std::remove(m_shown.begin(), m_shown.end(), nullptr), m_shown.end());
+}
+
+std::string MWStateDump::Describe(const Drawn& drawn) const {
+  std::ostringstream out;
+  const tsr::VideoMode mode = m_manager.GetContext().GetWindow().GetVideoMode();
+  out << "frame " << m_frame << "\nwindow " << mode.GetWidth() << ' ' << mode.GetHeight() << '\n';
+  DelveCore::GameScreen* game = nullptr;
+  for (tsr::Screen* screen : m_shown) {
+    const std::string type = TypeName(screen, typeid(*screen));
+    out << "screen " << type << '\n';
+    if (auto* owner = dynamic_cast<tsr::TScreen*>(screen))
+      DescribeButtons(out, type, *owner, owner->GetObjects());
+    if (screen == m_game.GetGameScreen())
+      game = m_game.GetGameScreen();
+  }
+  DelveCore::GameRunner* runner = m_game.GetGameRunner();
+  DelveCore::LocationScreen* location = game && runner ? runner->GetCurrentLocationScreen() : nullptr;
+  if (!location)
+    return out.str();
+  out << "location " << Name(location->GetLocation().GetName()) << '\n';
+  DescribeSearch(out, *game, drawn);
+  auto* wrapper = dynamic_cast<DelveCore::MinigameEffectsScreen*>(location->GetExtraScreen(L"minigame"));
+  if (!wrapper || !wrapper->IsActive())
+    return out.str();
+  DelveCore::MinigameScreen& puzzle = wrapper->GetGameScreen();
+  out << "puzzle " << TypeName(&puzzle, typeid(puzzle)) << ' ' << (puzzle.IsSolved() ? 1 : 0) << '\n';
+  if (auto* jigsaw = dynamic_cast<DelveCore::JigsawPuzzleScreen*>(&puzzle))
+    DescribeJigsaw(out, *jigsaw, drawn);
+  return out.str();
+}
+
+void MWStateDump::Write(const std::string& text) const {
+  const std::string temporary = m_path + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::trunc);
+    out << text;
+    if (!out)
+      return;
+  }
+  std::rename(temporary.c_str(), m_path.c_str());
+}
+
+} // namespace Mirewood

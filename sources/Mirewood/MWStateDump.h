@@ -1,0 +1,62 @@
+#pragma once
+
+#include <Tessera/Game/ScreenEventSink.h>
+#include <Tessera/Graphics/DrawnSprites.h>
+#include <Tessera/Graphics/Renderer.h>
+
+#include <string>
+#include <vector>
+
+namespace tsr {
+class ScreenManager;
+} // namespace tsr
+
+namespace Mirewood {
+
+class MirewoodGame;
+
+// In debug mode, a text file that tells a test driving the game through the
+// window system where things are drawn, in window pixels as the renderer
+// placed them: the shown screens and their buttons, the objects the running
+// search still wants, and the pieces of a jigsaw puzzle with the way to
+// their places. Rewritten whole (by a rename) every few frames. A line a fact,
+// rectangles as left top right bottom:
+//   frame N / window WIDTH HEIGHT
+//   screen CLASS                               each shown screen
+//   button CLASS NAME GRAYED RECT              the buttons of those screens
+//   location NAME                              in play
+//   search N                                   the objects a search wants
+//   find NAME RECT                             one of them, where drawn
+//   puzzle CLASS SOLVED                        the puzzle shown in play
+//   piece INDEX TURN HOME RECT DX DY           a jigsaw group: its first tile,
+//                                              and the move to its place
+//                                              (unturned), in pixels
+class MWStateDump : public tsr::RendererEventSink, public tsr::ScreenEventSink {
+public:
+  // Frames between two writes.
+  static const int c_Period = 6;
+
+  MWStateDump(MirewoodGame& game, tsr::ScreenManager& manager, const std::string& path);
+  ~MWStateDump();
+  MWStateDump(const MWStateDump&) = delete;
+  MWStateDump& operator=(const MWStateDump&) = delete;
+
+  void OnBeforeDisplay(tsr::Renderer& renderer) override;
+  void OnScreenShow(tsr::Screen& screen) override;
+  void OnScreenHide(tsr::Screen& screen) override;
+  void OnScreenRecreate(tsr::Screen& screen, tsr::Screen* replacement) override;
+
+  // The dump of this frame, given what was drawn in it.
+  std::string Describe(const std::vector<tsr::DrawnSprites::Entry>& drawn) const;
+
+private:
+  void Write(const std::string& text) const;
+
+  MirewoodGame& m_game;
+  tsr::ScreenManager& m_manager;
+  std::string m_path;
+  std::vector<tsr::Screen*> m_shown;
+  long m_frame = 0;
+};
+
+} // namespace Mirewood

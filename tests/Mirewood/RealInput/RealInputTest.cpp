@@ -1,0 +1,423 @@
+// The game as a person plays it: the real program, in a display of its own,
+// driven only through the X server's input (xdotool over XTest) from its first
+// start to Exit. Where to press is read from the state dump the game keeps
+// when started with "-debug" (MWStateDump): where buttons, wanted objects and
+// puzzle pieces are drawn, in window pixels. A hit area that lies off its
+// drawing fails the test. On a failure the screenshots of each stage, the
+// game's log and its last dump are kept in <build>/real-input-failures.
+#include "Support/ChildProcess.h"
+#include "Support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <signal.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// left, top, right, bottom in window pixels.
+using Rect = std::array<int, 4>;
+
+struct Point {
+  int x;
+  int y;
+};
+
+Point Centre(const Rect& r) {
+  return {(r[0] + r[2]) / 2, (r[1] + r[3]) / 2};
+}
+
+// One state dump of the game, a line a list of words.
+struct Dump {
+  std::vector<std::vector<std::string>> lines;
+
+  static Dump Parse(const std::string& text) {
+    Dump dump;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream words(line);
+      std::vector<std::string> split;
+      for (std::string word; words >> word;)
+        split.push_back(word);
+      if (!split.empty())
+        dump.lines.push_back(split);
+    }
+    return dump;
+  }
+  long Frame() const {
+    for (const auto& l : lines)
+      if (l[0] == "frame" && l.size() == 2)
+        return std::atol(l[1].c_str());
+    return -1;
+  }
+  Point Window() const {
+    for (const auto& l : lines)
+      if (l[0] == "window" && l.size() == 3)
+        return {std::atoi(l[1].c_str()), std::atoi(l[2].c_str())};
+    return {0, 0};
+  }
+  // A shown screen whose class name ends with the name.
+  bool Shows(const std::string& screen) const {
+    for (const auto& l : lines)
+      if (l[0] == "screen" && l.size() == 2 && EndsWith(l[1], screen))
+        return true;
+    return false;
+  }
+  // The named button of a shown screen whose class name ends with screen.
+  bool Button(const std::string& screen, const std::string& name, Rect& r, bool enabledOnly = true) const {
+    for (const auto& l : lines) {
+      if (l[0] != "button" || l.size() != 8 || !EndsWith(l[1], screen) || l[2] != name)
+        continue;
+      if (enabledOnly && l[3] != "0")
+        continue;
+      r = Words(l, 4);
+      return true;
+    }
+    return false;
+  }
+  std::string Location() const {
+    for (const auto& l : lines)
+      if (l[0] == "location" && l.size() == 2)
+        return l[1];
+    return std::string();
+  }
+  // The objects the running search wants, where they are drawn.
+  std::map<std::string, Rect> Wanted() const {
+    std::map<std::string, Rect> wanted;
+    for (const auto& l : lines)
+      if (l[0] == "find" && l.size() == 6)
+        wanted[l[1]] = Words(l, 2);
+    return wanted;
+  }
+  // The shown puzzle's class name and whether it is solved; false without one.
+  bool Puzzle(std::string& kind, bool& solved) const {
+    for (const auto& l : lines) {
+      if (l[0] == "puzzle" && l.size() == 3) {
+        kind = l[1];
+        solved = l[2] == "1";
+        return true;
+      }
+    }
+    return false;
+  }
+  struct Piece {
+    int index;
+    int turn;
+    bool home;
+    Rect drawn;
+    Point toHome;
+  };
+  std::vector<Piece> Pieces() const {
+    std::vector<Piece> pieces;
+    for (const auto& l : lines) {
+      if (l[0] != "piece" || l.size() != 10)
+        continue;
+      pieces.push_back({std::atoi(l[1].c_str()),
+                        std::atoi(l[2].c_str()),
+                        l[3] == "1",
+                        Words(l, 4),
+                        {std::atoi(l[8].c_str()), std::atoi(l[9].c_str())}});
+    }
+    return pieces;
+  }
+
+private:
+  static bool EndsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  }
+  static Rect Words(const std::vector<std::string>& l, size_t first) {
+    return {std::atoi(l[first].c_str()), std::atoi(l[first + 1].c_str()), std::atoi(l[first + 2].c_str()),
+            std::atoi(l[first + 3].c_str())};
+  }
+};
+
+class RealInputTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (mwtest::RunProgram({"xdotool", "version"}) != 0 || mwtest::RunProgram({"import", "-version"}) != 0)
+      GTEST_SKIP() << "xdotool or ImageMagick's import is missing (scripts/install-deps installs them)";
+    ASSERT_FALSE(m_display.Name().empty()) << "Xvfb did not start";
+    const char* binary = std::getenv("MW_BINARY_DIR");
+    m_kept = std::string(binary ? binary : ".") + "/real-input-failures";
+    std::error_code ec;
+    std::filesystem::remove_all(m_kept, ec);
+    std::filesystem::create_directories(m_kept);
+    const char* display = std::getenv("DISPLAY");
+    m_oldDisplay = display ? display : "";
+    setenv("DISPLAY", m_display.Name().c_str(), 1);
+    m_dumpPath = m_temp.File("state.txt");
+    m_pid = mwtest::StartProgram(std::string(binary ? binary : ".") + "/bin/Mirewood",
+                                 {"XDG_DATA_HOME=" + m_temp.File("xdg"), "DISPLAY=" + m_display.Name(),
+                                  "SDL_VIDEODRIVER=x11", "MW_STATE_DUMP=" + m_dumpPath},
+                                 {"-debug"});
+    ASSERT_NE(0, m_pid) << "the game did not start";
+  }
+
+  void TearDown() override {
+    if (m_pid > 0) {
+      if (HasFailure())
+        Shot("failed");
+      kill(m_pid, SIGTERM);
+      mwtest::WaitProgram(m_pid, 30.0);
+    }
+    std::error_code ec;
+    if (HasFailure()) {
+      std::filesystem::copy(m_temp.File("xdg"), m_kept + "/xdg", std::filesystem::copy_options::recursive,
+                            ec);
+      std::filesystem::copy(m_dumpPath, m_kept + "/state.txt", ec);
+      std::cout << "screenshots, log and state dump kept in " << m_kept << std::endl;
+    } else if (!m_kept.empty()) {
+      std::filesystem::remove_all(m_kept, ec);
+    }
+    if (m_oldDisplay.empty())
+      unsetenv("DISPLAY");
+    else
+      setenv("DISPLAY", m_oldDisplay.c_str(), 1);
+  }
+
+  // xdotool with these words; false when it failed.
+  bool X(std::vector<std::string> words) {
+    words.insert(words.begin(), "xdotool");
+    return mwtest::RunProgram(words, m_temp.File("xdotool.out")) == 0;
+  }
+  // The game's window, once it shows.
+  bool FindWindow() {
+    for (int i = 0; i < 600 && m_window.empty(); ++i) {
+      if (X({"search", "--onlyvisible", "--pid", std::to_string(m_pid)})) {
+        std::istringstream out(mwtest::ReadFile(m_temp.File("xdotool.out")));
+        out >> m_window;
+      }
+      if (m_window.empty())
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return !m_window.empty();
+  }
+  void MoveTo(const Point& p) {
+    EXPECT_TRUE(
+        X({"mousemove", "--window", m_window, std::to_string(p.x), std::to_string(p.y), "sleep", "0.1"}));
+  }
+  void Click(const Point& p, int button = 1) {
+    MoveTo(p);
+    EXPECT_TRUE(X({"click", std::to_string(button)}));
+  }
+  // Pressed, moved in steps and released, as a hand drags.
+  void Drag(const Point& from, const Point& to) {
+    MoveTo(from);
+    std::vector<std::string> words = {"mousedown", "1", "sleep", "0.1"};
+    const int steps = 8;
+    for (int i = 1; i <= steps; ++i) {
+      words.insert(words.end(),
+                   {"mousemove", "--window", m_window, std::to_string(from.x + (to.x - from.x) * i / steps),
+                    std::to_string(from.y + (to.y - from.y) * i / steps), "sleep", "0.05"});
+    }
+    words.insert(words.end(), {"sleep", "0.1", "mouseup", "1"});
+    EXPECT_TRUE(X(words));
+  }
+  void Key(const std::string& key) { EXPECT_TRUE(X({"key", "--delay", "80", key})); }
+  void Type(const std::string& text) { EXPECT_TRUE(X({"type", "--delay", "80", text})); }
+  // The whole display as the stage leaves it, kept when the test fails.
+  void Shot(const std::string& stage) {
+    char name[16];
+    std::snprintf(name, sizeof(name), "%02d-", ++m_shots);
+    mwtest::RunProgram({"import", "-window", "root", m_kept + "/" + name + stage + ".png"});
+  }
+
+  // The newest dump.
+  Dump Read() const { return Dump::Parse(mwtest::ReadFile(m_dumpPath)); }
+  bool Running() {
+    if (m_pid <= 0)
+      return false;
+    int status = 0;
+    if (waitpid(m_pid, &status, WNOHANG) != m_pid)
+      return true;
+    m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    m_pid = 0;
+    return false;
+  }
+  // Until the newest dump, written after the call, meets the condition.
+  bool Until(const std::function<bool(const Dump&)>& condition, double seconds) {
+    const long after = Read().Frame();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline && Running()) {
+      const Dump dump = Read();
+      if (dump.Frame() > after && condition(dump))
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  // Clicks the enabled button once it shows.
+  bool ClickButton(const std::string& screen, const std::string& name, double seconds = 60) {
+    Rect r{};
+    if (!Until([&](const Dump& d) { return d.Button(screen, name, r); }, seconds))
+      return false;
+    Click(Centre(r));
+    return true;
+  }
+
+  // Finds two of the garden's wanted objects by clicks where they are drawn.
+  void FindTwoObjects() {
+    std::map<std::string, Rect> wanted;
+    Point window{};
+    ASSERT_TRUE(Until(
+        [&](const Dump& d) {
+          wanted = d.Wanted();
+          window = d.Window();
+          return wanted.size() >= 2;
+        },
+        60))
+        << "the garden's search shows no two wanted objects";
+    Shot("garden");
+    int found = 0;
+    for (int attempt = 0; attempt < 12 && found < 2; ++attempt) {
+      wanted = Read().Wanted();
+      std::string name;
+      Rect at{};
+      for (const auto& [object, r] : wanted) {
+        const Point c = Centre(r);
+        if (c.x > 0 && c.y > 0 && c.x < window.x && c.y < window.y) {
+          name = object;
+          at = r;
+          break;
+        }
+      }
+      ASSERT_FALSE(name.empty()) << "no wanted object is drawn inside the window";
+      Click(Centre(at));
+      if (Until([&](const Dump& d) { return d.Wanted().count(name) == 0; }, 4)) {
+        ++found;
+        Shot("found-" + name);
+      }
+    }
+    EXPECT_EQ(2, found) << "a click where a wanted object is drawn did not find it";
+  }
+
+  // Solves the jigsaw by drags of each piece to its place; turned pieces are
+  // first turned upright by right clicks on them.
+  void SolveJigsaw() {
+    int rightClicks = 0;
+    int drags = 0;
+    std::string kind;
+    bool solved = false;
+    // Solved, or play has gone on to what follows.
+    const auto over = [&](const Dump& d) {
+      return !d.Puzzle(kind, solved) || solved || kind != "DelveCore::JigsawPuzzleScreen";
+    };
+    for (int action = 0; action < 80; ++action) {
+      const Dump dump = Read();
+      if (over(dump))
+        break;
+      const std::vector<Dump::Piece> pieces = dump.Pieces();
+      const Dump::Piece* loose = nullptr;
+      // The topmost loose piece: drawn last.
+      for (const Dump::Piece& piece : pieces)
+        if (!piece.home)
+          loose = &piece;
+      ASSERT_NE(nullptr, loose) << "no loose piece in an unsolved jigsaw";
+      const Point grip = Centre(loose->drawn);
+      const Point window = dump.Window();
+      ASSERT_TRUE(grip.x > 0 && grip.y > 0 && grip.x < window.x && grip.y < window.y)
+          << "piece " << loose->index << " is drawn at " << grip.x << "," << grip.y << ", off the window";
+      const Dump::Piece moved = *loose;
+      const auto changed = [&](const Dump& d) {
+        bool gone = true;
+        for (const Dump::Piece& piece : d.Pieces())
+          gone = gone && !(piece.drawn == moved.drawn && piece.turn == moved.turn && !piece.home);
+        return gone || over(d);
+      };
+      if (moved.turn != 0) {
+        MoveTo(grip);
+        Click(grip, 3);
+        ++rightClicks;
+      } else {
+        Drag(grip, {grip.x + moved.toHome.x, grip.y + moved.toHome.y});
+        ++drags;
+      }
+      ASSERT_TRUE(Until(changed, 5)) << (moved.turn != 0 ? "a right click on" : "a drag of")
+                                     << " the piece drawn at " << grip.x << "," << grip.y
+                                     << " did not move or turn it";
+    }
+    EXPECT_TRUE(over(Read()) || Until(over, 10))
+        << "the jigsaw is not solved after " << drags << " drags and " << rightClicks << " right clicks";
+    EXPECT_GT(rightClicks, 0) << "no piece lay turned: the right click was not tried";
+  }
+
+  mwtest::TempDir m_temp;
+  const mwtest::PrivateDisplay m_display;
+  std::string m_oldDisplay;
+  std::string m_kept;
+  std::string m_dumpPath;
+  std::string m_window;
+  pid_t m_pid = 0;
+  int m_status = -1;
+  int m_shots = 0;
+};
+
+TEST_F(RealInputTest, APersonPlaysFromTheFirstStartThroughTheGardenAndAJigsawToExit) {
+  ASSERT_TRUE(FindWindow()) << "the game's window never showed";
+  // The first start: the intro, skipped with Escape, and the language.
+  ASSERT_TRUE(
+      Until([](const Dump& d) { return d.Shows("SlideShowScreen") || d.Shows("LanguageScreen"); }, 120))
+      << "neither the intro nor the language question showed";
+  Shot("intro");
+  if (Read().Shows("SlideShowScreen"))
+    Key("Escape");
+  ASSERT_TRUE(ClickButton("LanguageScreen", "OK")) << "the language question showed no OK";
+  Shot("language");
+  // A new player: "Play", the name typed, confirmed.
+  ASSERT_TRUE(ClickButton("MWMenuScreen", "Play", 120)) << "the main menu never settled";
+  ASSERT_TRUE(Until([](const Dump& d) { return d.Shows("NewPlayerScreen"); }, 30)) << "no name was asked for";
+  Type("Ann");
+  Shot("name");
+  ASSERT_TRUE(ClickButton("NewPlayerScreen", "OK"));
+  ASSERT_TRUE(Until([](const Dump& d) { return !d.Location().empty(); }, 120)) << "play never started";
+  Shot("play");
+  FindTwoObjects();
+  ASSERT_FALSE(HasFatalFailure());
+
+  // The pause menu: Escape opens it, its "Cancel" closes it.
+  Key("Escape");
+  ASSERT_TRUE(Until([](const Dump& d) { return d.Shows("PauseMenuScreen"); }, 10))
+      << "Escape showed no pause menu";
+  Shot("pause");
+  ASSERT_TRUE(ClickButton("PauseMenuScreen", "Cancel"));
+  ASSERT_TRUE(Until([](const Dump& d) { return !d.Shows("PauseMenuScreen"); }, 10))
+      << "the pause menu stayed";
+
+  // The cheat console of a debug run takes play to the tower's jigsaw.
+  EXPECT_TRUE(X({"keydown", "ctrl", "keydown", "n", "keydown", "m", "sleep", "0.2", "keyup", "m", "keyup",
+                 "n", "keyup", "ctrl"}));
+  ASSERT_TRUE(Until([](const Dump& d) { return d.Shows("TextInputPopup"); }, 10)) << "no cheat console";
+  Type("gototower_2");
+  Key("Return");
+  std::string kind;
+  bool solved = false;
+  ASSERT_TRUE(Until([&](const Dump& d) { return d.Puzzle(kind, solved) && !d.Pieces().empty(); }, 120))
+      << "the tower's jigsaw never showed";
+  ASSERT_EQ("DelveCore::JigsawPuzzleScreen", kind);
+  Shot("jigsaw");
+  SolveJigsaw();
+  ASSERT_FALSE(HasFatalFailure());
+  Shot("solved");
+
+  // Exit: by the pause menu to the main menu, then "Exit".
+  Key("Escape");
+  ASSERT_TRUE(ClickButton("PauseMenuScreen", "MainMenu", 30)) << "no pause menu to leave play by";
+  ASSERT_TRUE(ClickButton("MWMenuScreen", "Exit", 60)) << "the main menu did not come back";
+  for (int i = 0; i < 600 && Running(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(Running()) << "the game did not end after Exit";
+  EXPECT_EQ(0, m_status);
+}
+
+} // namespace
