@@ -6,6 +6,7 @@
 #include <DelveCore/GameUI/DragDetectShift.h>
 #include <DelveCore/GameUI/GameUIPanels.h>
 #include <DelveCore/GameUI/GameUIScreen.h>
+#include <DelveCore/GameUI/InventoryTooltip.h>
 #include <DelveCore/Location/Location.h>
 #include <DelveCore/Location/TObjectBinding.h>
 #include <DelveCore/LocationScreen/LocationTooltip.h>
@@ -840,14 +841,7 @@ void InventoryPanel::ShowTooltip(const tsr::PointT<int>& point) {
         continue;
       const tsr::RefCounterPtr<InventoryItem> item = m_inventory->FindItem(m_names[i]);
       bool found = false;
-      std::wstring text;
-      try {
-        if (item)
-          text = tsr::ResourceText(item->GetTextId(true), &found);
-      } catch (const tsr::Exception&) {
-        // Without a tooltip texts section the item has no tooltip.
-        found = false;
-      }
+      const std::wstring text = item ? InventoryTooltipText(*item, &found) : std::wstring();
       if (found) {
         m_tooltip->ShowTooltip(text);
         return;

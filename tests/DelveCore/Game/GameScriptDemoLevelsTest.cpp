@@ -188,44 +188,33 @@ TEST_F(DemoLevelsTest, TheGhostSearchLeadsBackIntoTheCellarTowardsTheWorkshop) {
             state->GetLocationManager().FindLocation(L"workshop")->GameState().GetCurrentLevel());
 }
 
-// The tower's last puzzle solved: the closing story plays to its end, the
-// demo counts as finished, and play goes back to the main menu with the game
-// saved. Continued, the finished level tells its story no more.
-TEST_F(DemoLevelsTest, TheLastPuzzleEndsTheDemoWithTheClosingStoryAndTheMainMenu) {
+// The tower's last puzzle solved: the closing story plays to its end, and
+// then the game is over: play goes back to the main menu with no saved game
+// left, so that the next "Play" starts the demo anew from the garden rather
+// than in a tower with nothing left to do.
+TEST_F(DemoLevelsTest, TheLastPuzzleEndsTheGameWithTheClosingStorySoThatPlayStartsAnew) {
   Start(L"tower", L"tower_5");
   Level(L"tower").SetScriptCheckpoint(1); // past the puzzle's wait
+  state->SaveGameState();
+  ASSERT_TRUE(tsr::ActivePlayerDataStorage().IsExist(L"delve"));
   std::wstring story;
-  bool finishedDuringStory = false;
+  bool overDuringStory = false;
   EXPECT_EQ(13, RunWith([&] {
               // The interface double leaves the story to the test, as the interface calculates it.
               DelveCore::Story& played = factory->made->GetStory();
               played.CalcScene(static_cast<float>(tsr::FixedStepClock::c_FrameStep));
               if (played.IsStoryRunning()) {
                 story = played.GetDescription()->GetName();
-                finishedDuringStory = finishedDuringStory || state->GetStateFlag(L"demo_finished");
+                overDuringStory = overDuringStory || !state->GetStateFlag(L"puzzles_solved");
               }
             }));
   EXPECT_EQ(L"demo_end", story);
-  EXPECT_FALSE(finishedDuringStory) << "finished once the story is over";
+  EXPECT_FALSE(overDuringStory) << "over once the story is over";
   const std::vector<std::string>& calls = factory->made->calls;
-  const auto finishes = std::count(calls.begin(), calls.end(), "finish story");
-  EXPECT_GE(finishes, 1);
-  EXPECT_TRUE(state->GetStateFlag(L"puzzles_solved"));
-  EXPECT_TRUE(state->GetStateFlag(L"demo_finished"));
-  EXPECT_EQ(-1, Level(L"tower").GetScriptCheckpoint());
-  RefCounterPtr<tsr::XmlNode> saved;
-  tsr::ActivePlayerDataStorage().Load(L"delve", saved);
-  ASSERT_TRUE(saved) << "the game is kept, not cleared as on game over";
-  EXPECT_NE(std::wstring::npos, saved->GetString(L"StateFlags", L"").find(L"demo_finished"));
-
-  int frame = 0;
-  EXPECT_EQ(13, RunWith([&] {
-              EXPECT_FALSE(factory->made->GetStory().IsStoryRunning());
-              if (++frame == 30)
-                screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
-            }));
-  EXPECT_EQ(30, frame) << "free play in the tower until the player leaves";
-  EXPECT_EQ(finishes, std::count(calls.begin(), calls.end(), "finish story"));
+  EXPECT_GE(std::count(calls.begin(), calls.end(), "finish story"), 1);
+  EXPECT_FALSE(tsr::ActivePlayerDataStorage().IsExist(L"delve")) << "no saved game is left";
+  EXPECT_FALSE(state->GetStateFlag(L"puzzles_solved"));
+  EXPECT_EQ(L"garden", state->GetCurrentLocationName());
 }
 
 // A game saved while a found key flew to the inventory holds the key found

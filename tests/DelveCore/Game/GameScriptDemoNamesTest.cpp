@@ -10,6 +10,8 @@
 #include <DelveCore/Game/GameScriptCustomActionRegistry.h>
 #include <DelveCore/Game/Inventory.h>
 #include <DelveCore/Game/InventoryComposer.h>
+#include <DelveCore/Game/InventoryItem.h>
+#include <DelveCore/GameUI/InventoryTooltip.h>
 #include <DelveCore/Level/HOTask.h>
 #include <DelveCore/Level/LevelManager.h>
 #include <DelveCore/Level/LevelScript.h>
@@ -26,15 +28,21 @@
 #include <Tessera/Config/SettingsResourceLoader.h>
 #include <Tessera/Config/XmlFactory.h>
 #include <Tessera/Config/XmlNode.h>
+#include <Tessera/Data/DataResourceLoader.h>
 #include <Tessera/Data/PlayerManager.h>
 #include <Tessera/Data/ResourceLoader.h>
 #include <Tessera/Data/XmlResourceLoader.h>
 #include <Tessera/Game/Objects/TText.h>
+#include <Tessera/Graphics/BitmapFontManager.h>
+#include <Tessera/Graphics/Text.h>
 #include <Tessera/Nucleus/MemoryOutputStream.h>
+#include <Tessera/Nucleus/Stream.h>
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -363,6 +371,279 @@ TEST_F(DemoScriptNamesTest, EveryTextIdTheScreensNameIsThereInBothLanguages) {
   EXPECT_EQ(std::vector<std::string>(), missing);
 }
 
+// What a text of both languages looks like laid out in a box of the given
+// font and width: too wide when a line (a word, unwrapped) overflows it.
+struct Layout {
+  float width = 0.0f;
+  int lines = 0;
+};
+
+// The buttons, the puzzles' instructions and the resources of the demo: every
+// button on the plain button picture shows a caption that is there in both
+// languages and fits the button; every instruction a puzzle asks for is there
+// in both languages and fits the remark bubble; every picture, mask and
+// effect file the settings name is in the data folder. Each finding names the
+// id or the resource and where it was asked for.
+class DemoDataCheckTest : public DemoScriptNamesTest {
+protected:
+  // The text of a table id in one language; empty when missing.
+  std::wstring TextOf(const std::wstring& id, const wchar_t* language) {
+    const size_t slash = id.find(L'/');
+    if (slash == std::wstring::npos)
+      return std::wstring();
+    const std::wstring table = L"xml/text_" + id.substr(0, slash);
+    if (!tables.count(table))
+      tables[table] = TextDocument(table.c_str());
+    return tables[table] ? tables[table]->GetString(id.substr(slash + 1) + L"/" + language, L"")
+                         : std::wstring();
+  }
+  Layout Measure(const std::wstring& font, const std::wstring& text, float width, bool wrap) const {
+    RefCounterPtr<tsr::BitmapFont> bitmap;
+    screen->GetFontManager().GetFont(font, bitmap);
+    const tsr::Text laid(*bitmap, text, tsr::PointT<float>(width, -1.0f),
+                         tsr::e_TextStyle_CenterH | (wrap ? 0u : tsr::e_TextStyle_SingleLine),
+                         tsr::PointT<float>(0.0f, 0.0f));
+    return Layout{laid.GetMeasuredWidth(), laid.GetMeasuredLines()};
+  }
+  // Findings about a text id shown in a box: missing in a language, or too
+  // wide for the box, or more lines than it may have.
+  void CheckText(const std::wstring& id, const std::wstring& place, const std::wstring& font, float width,
+                 int maxLines, std::vector<std::string>& findings) {
+    for (const wchar_t* language : {L"EN", L"DE"}) {
+      const std::wstring text = TextOf(id, language);
+      const std::string where = runnertest::Narrow(id + L" (" + place + L") " + language);
+      if (text.empty()) {
+        findings.push_back(where + ": missing");
+        continue;
+      }
+      const Layout layout = Measure(font, text, width, maxLines > 1);
+      if (layout.width > width || layout.lines > maxLines)
+        findings.push_back(where + ": " + std::to_string(static_cast<int>(layout.width)) + " wide, " +
+                           std::to_string(layout.lines) + " lines in " +
+                           std::to_string(static_cast<int>(width)));
+    }
+  }
+  // A key of the node, or of the list's template when the node has none.
+  static std::wstring Key(const tsr::XmlNode& node, const tsr::XmlNode* model, const std::wstring& key) {
+    const std::wstring own = node.GetString(key, L"");
+    return own.empty() && model ? model->GetString(key, L"") : own;
+  }
+  static RefCounterPtr<tsr::XmlNode> Child(const tsr::XmlNode& node, const wchar_t* name) {
+    for (RefCounterPtr<tsr::XmlNode> child = node.GetFirstChild(); child; child = child->GetNextSibling())
+      if (child->GetName() == name)
+        return child;
+    return nullptr;
+  }
+  // Calls `visit` for every node of the game's settings documents with its path.
+  static void Walk(const std::function<void(const tsr::XmlNode&, const std::wstring&)>& visit) {
+    std::function<void(const tsr::XmlNode&, const std::wstring&)> walk = [&](const tsr::XmlNode& node,
+                                                                             const std::wstring& path) {
+      visit(node, path);
+      for (RefCounterPtr<tsr::XmlNode> child = node.GetFirstChild(); child; child = child->GetNextSibling())
+        walk(*child, path + L"/" + child->GetName());
+    };
+    for (const wchar_t* document : {L"framework", L"project", L"minigames", L"inventory"}) {
+      const RefCounterPtr<tsr::XmlNode> root = TextDocument((std::wstring(L"xml/") + document).c_str());
+      EXPECT_TRUE(root) << runnertest::Narrow(document);
+      if (root)
+        walk(*root, document);
+    }
+  }
+  std::vector<std::string> ButtonFindings() {
+    std::vector<std::string> findings;
+    Walk([&](const tsr::XmlNode& list, const std::wstring& path) {
+      if (list.GetName() != L"TButton" || !list.GetFirstChild() ||
+          list.GetFirstChild()->GetFirstChild() == nullptr)
+        return;
+      const RefCounterPtr<tsr::XmlNode> model = Child(list, L"TButton");
+      for (RefCounterPtr<tsr::XmlNode> button = list.GetFirstChild(); button;
+           button = button->GetNextSibling()) {
+        if (button->GetName() == L"TButton")
+          continue;
+        const std::wstring place = path + L"/" + button->GetName();
+        // The plain button picture has no words of its own.
+        if (Key(*button, model.Get(), L"Source") != L"gfx/framework/controls/button")
+          continue;
+        const RefCounterPtr<tsr::XmlNode> caption = Child(*button, L"Caption");
+        if (!caption) {
+          findings.push_back(runnertest::Narrow(place) + ": no caption");
+          continue;
+        }
+        const RefCounterPtr<tsr::XmlNode> look = model ? Child(*model, L"Caption") : nullptr;
+        const std::wstring font = Key(*caption, look.Get(), L"Source");
+        const std::wstring width = Key(*caption, look.Get(), L"Width");
+        const float room = width.empty() ? 120.0f : std::stof(width);
+        // A caption's own text stands for itself in every language.
+        const std::wstring literal = caption->GetString(L"Text", L"");
+        if (!literal.empty()) {
+          if (Measure(font, literal, room, false).width > room)
+            findings.push_back(runnertest::Narrow(place) + ": too wide");
+          continue;
+        }
+        CheckText(tsr::TText::GetTextId(*tsr::EasySettings(place + L"/Caption")), place, font, room, 1,
+                  findings);
+      }
+    });
+    return findings;
+  }
+  // Every instruction id the puzzles' code asks for ("instructions/..."),
+  // with the file asking for it.
+  static std::map<std::wstring, std::string> InstructionIds() {
+    const char* source = std::getenv("MW_SOURCE_DIR");
+    EXPECT_NE(nullptr, source);
+    const std::string root = std::string(source ? source : "") + "/sources/DelveCore/MiniGames/";
+    const std::regex literal(R"re(L"(instructions/[A-Za-z/]+)")re");
+    std::map<std::wstring, std::string> ids;
+    for (const char* kind : {"Calculate", "Collapse", "Difference", "DynJigsaw", "InfluenceActivator",
+                             "Interlocked", "Jigsaw", "Maze", "Pivot", "Sliding", "Way"}) {
+      for (const auto& file : std::filesystem::directory_iterator(root + kind)) {
+        const std::string code = mwtest::ReadFile(file.path().string());
+        for (std::sregex_iterator it(code.begin(), code.end(), literal), end; it != end; ++it)
+          ids.emplace(tsr::CharConv::U8ToW((*it)[1]),
+                      std::string(kind) + "/" + file.path().filename().string());
+      }
+    }
+    return ids;
+  }
+  std::vector<std::string> InstructionFindings() {
+    const RefCounterPtr<tsr::SettingsNode> bubble =
+        tsr::EasySettings(L"project/Screens/GameUI/RemarkUI/TText/Message");
+    const std::wstring font = bubble->GetString(L"Source", L"");
+    const float width = bubble->Get(L"Width", 0.0f);
+    std::vector<std::string> findings;
+    for (const auto& asked : InstructionIds())
+      CheckText(L"project/Remarks/" + asked.first, tsr::CharConv::U8ToW(asked.second), font, width, 4,
+                findings);
+    return findings;
+  }
+  // Whether the data folder has the resource, as the loader finds it.
+  static bool Present(const std::wstring& name) {
+    RefCounterPtr<tsr::InputStream> stream;
+    return tsr::ResourceLoader::Instance().Data().OpenDataStream(tsr::ResourceLocator(name), stream);
+  }
+  // Whether the data folder has a picture set of the name: its looks or states
+  // ("button_s", "checkbox_true_m") or a slide series ("intro1").
+  static bool PresentSet(const std::wstring& name) {
+    const char* binary = std::getenv("MW_BINARY_DIR");
+    const std::filesystem::path path =
+        std::filesystem::path(binary ? binary : "") / "data" / "GameData" / tsr::CharConv::WToU8(name);
+    std::error_code error;
+    for (const auto& file : std::filesystem::directory_iterator(path.parent_path(), error)) {
+      const std::string found = file.path().filename().string();
+      const std::string base = path.filename().string();
+      if (found.compare(0, base.size(), base) == 0 && found.size() > base.size() &&
+          (found[base.size()] == '_' || std::isdigit(static_cast<unsigned char>(found[base.size()]))))
+        return true;
+    }
+    return false;
+  }
+  static std::vector<std::string> ResourceFindings() {
+    std::vector<std::string> findings;
+    Walk([&](const tsr::XmlNode& node, const std::wstring& path) {
+      const std::wstring key = node.GetName();
+      const bool named = key == L"Source" || key == L"Mask" || key == L"SlideSource" ||
+                         (key.size() > 6 && key.compare(key.size() - 6, 6, L"Source") == 0);
+      const std::wstring value = node.GetFirstChild() ? std::wstring() : node.GetString();
+      if (!named || value.find(L'/') == std::wstring::npos || value.compare(0, 5, L"rect:") == 0)
+        return;
+      for (const wchar_t* language : {L"EN", L"DE"}) {
+        std::wstring name = value;
+        const size_t wildcard = name.find(L"{lng}");
+        if (wildcard != std::wstring::npos)
+          name.replace(wildcard, 5, language);
+        if (!Present(name) && !PresentSet(name))
+          findings.push_back(runnertest::Narrow(name + L" (" + path + L")"));
+        if (wildcard == std::wstring::npos)
+          break;
+      }
+    });
+    return findings;
+  }
+
+  std::map<std::wstring, RefCounterPtr<tsr::XmlNode>> tables;
+};
+
+TEST_F(DemoDataCheckTest, EveryButtonOnThePlainPictureShowsACaptionThatFits) {
+  EXPECT_EQ(std::vector<std::string>(), ButtonFindings());
+  // The check itself: a missing id, a missing language and an overflow are found.
+  std::vector<std::string> findings;
+  CheckText(L"project/Nowhere", L"here", L"Text", 120.0f, 1, findings);
+  CheckText(L"framework/Menu/Play", L"here", L"Text", 4.0f, 1, findings);
+  ASSERT_EQ(4u, findings.size());
+  EXPECT_EQ("project/Nowhere (here) EN: missing", findings[0]);
+  EXPECT_NE(std::string::npos, findings[2].find("framework/Menu/Play (here) EN: ")) << findings[2];
+}
+
+TEST_F(DemoDataCheckTest, EveryInstructionAPuzzleAsksForIsThereAndFitsTheBubble) {
+  const std::map<std::wstring, std::string> ids = InstructionIds();
+  EXPECT_GE(ids.size(), 14u) << "every kind, the pivot's and the interlocked frame's two";
+  EXPECT_EQ(1u, ids.count(L"instructions/JigsawTangramPuzzle"));
+  EXPECT_EQ(std::vector<std::string>(), InstructionFindings());
+}
+
+TEST_F(DemoDataCheckTest, EveryResourceTheSettingsNameIsThere) {
+  EXPECT_TRUE(PresentSet(L"gfx/framework/controls/button"));
+  EXPECT_TRUE(PresentSet(L"gfx/framework/slides/intro"));
+  EXPECT_FALSE(Present(L"gfx/framework/controls/knob_x")) << "the check itself";
+  EXPECT_FALSE(PresentSet(L"gfx/framework/controls/knob_x")) << "the check itself";
+  EXPECT_EQ(std::vector<std::string>(), ResourceFindings());
+}
+
+// Every item shows its tooltip as the inventory strip looks it up, in both
+// languages.
+TEST_F(DemoDataCheckTest, EveryItemHasTheTooltipTheStripShows) {
+  DelveCore::InventoryComposer::Items items;
+  state->GetInventory()->GetComposer().GetItems(items);
+  ASSERT_GE(items.size(), 15u);
+  std::vector<std::string> missing;
+  const std::wstring before = tsr::ResourceLoader::Instance().GetLanguageId();
+  for (const char* language : {"EN", "DE"}) {
+    tsr::ResourceLoader::Instance().SetLanguageId(tsr::CharConv::U8ToW(language));
+    for (const auto& item : items) {
+      bool found = false;
+      if (DelveCore::InventoryTooltipText(*item, &found).empty() || !found)
+        missing.push_back(runnertest::Narrow(item->GetTextId(true)) + " " + language);
+    }
+  }
+  tsr::ResourceLoader::Instance().SetLanguageId(before);
+  EXPECT_EQ(std::vector<std::string>(), missing);
+}
+
+// The hint tank's water moves with its level: the back of the surface goes
+// down by the span of the water (an empty tank) and must still end inside the
+// water's picture, and so inside the tank's frame.
+TEST_F(DemoDataCheckTest, TheHintWaterStaysInsideItsTankAtEveryLevel) {
+  const char* binary = std::getenv("MW_BINARY_DIR");
+  ASSERT_NE(nullptr, binary);
+  const std::wstring tank = L"project/Screens/GameUI/TPanel/HintTank/";
+  // Top and height of an image of the tank: its "top+N" and its picture's size.
+  const auto box = [&](const wchar_t* kind, const wchar_t* name) {
+    const RefCounterPtr<tsr::SettingsNode> node = tsr::EasySettings(tank + kind + L"/" + name);
+    const std::wstring position = node->GetString(L"Position", L"");
+    const size_t top = position.find(L"top+");
+    const std::string png = mwtest::ReadFile(std::string(binary) + "/data/GameData/" +
+                                             tsr::CharConv::WToU8(node->GetString(L"Source", L"")) +
+                                             (kind == std::wstring(L"TButton") ? "_s.png" : ".png"));
+    EXPECT_GE(png.size(), 24u) << runnertest::Narrow(name);
+    const auto byte = [&](size_t i) { return i < png.size() ? static_cast<unsigned char>(png[i]) : 0u; };
+    const float height = static_cast<float>((byte(20) << 24) | (byte(21) << 16) | (byte(22) << 8) | byte(23));
+    return std::make_pair(top == std::wstring::npos ? 0.0f : std::stof(position.substr(top + 4)), height);
+  };
+  const RefCounterPtr<tsr::SettingsNode> properties = tsr::EasySettings(tank + L"Properties");
+  const float extra = properties->Get(L"HintWaterFrontTopExtra", 4.0f) +
+                      properties->Get(L"HintWaterFrontBottomExtra", 3.0f) +
+                      properties->Get(L"HintWaterMinHeight", 4.0f);
+  const auto frame = box(L"TButton", L"HintTankFront");
+  const auto water = box(L"TImage", L"HintWaterFront");
+  const auto back = box(L"TImage", L"HintWaterBack");
+  const float span = water.second - extra;
+  EXPECT_GE(water.first, frame.first);
+  EXPECT_LE(water.first + water.second, frame.first + frame.second) << "the water in the frame";
+  EXPECT_LE(back.first + span + back.second, water.first + water.second)
+      << "the surface's back at an empty tank: top " << back.first << ", span " << span << ", height "
+      << back.second;
+}
+
 // Every search names objects that are there in every form of its location:
 // the garden with parallax and its twin without.
 TEST_F(DemoScriptNamesTest, EverySearchFindsItsObjectsInEachFormOfItsLocation) {
@@ -499,7 +780,7 @@ TEST_F(DemoScriptNamesTest, EveryFlagAScriptReadsIsSetByAScript) {
     }
   }
   EXPECT_GE(reads.size(), 3u);
-  EXPECT_EQ(1u, sets.count("demo_finished")) << "the closing story's flag";
+  EXPECT_EQ(1u, sets.count("puzzles_solved")) << "the last puzzle's flag";
   std::vector<std::string> never;
   for (const auto& flag : reads) {
     if (!sets.count(flag.first))

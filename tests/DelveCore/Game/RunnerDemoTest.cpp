@@ -9,9 +9,11 @@
 #include "Tessera/Game/ScreenTreeSupport.h"
 #include "Tessera/Window/SdlTestSupport.h"
 
+#include <DelveCore/Game/Equipment.h>
 #include <DelveCore/Game/GameExtraSettingsObserver.h>
 #include <DelveCore/Game/GameRunner.h>
 #include <DelveCore/GameUI/FadeShieldScreen.h>
+#include <DelveCore/GameUI/InventoryPanel.h>
 #include <DelveCore/Level/HOCollector.h>
 #include <DelveCore/Level/LevelScript.h>
 #include <DelveCore/Location/LocPortal.h>
@@ -136,7 +138,11 @@ TEST_F(RunnerDemoTest, TheCellarPortalTogglesTheGhostWorld) {
 
 namespace {
 
-TEST_F(RunnerDemoTest, TheCellarNightLevelWantsTheFlashlight) {
+// At night the search waits for the light: the torch and the battery are
+// given with a word on what to do, and only once they are combined (no items
+// combine while a search runs) does the flashlight switch on and the search
+// by its light begin.
+TEST_F(RunnerDemoTest, TheCellarNightLevelGivesTheLightBeforeItsSearch) {
   state->SetCurrentLocation(L"cellar");
   DelveCore::Location& cellar = *state->GetCurrentLocation();
   // As the level that sends the player down would enable it.
@@ -147,20 +153,35 @@ TEST_F(RunnerDemoTest, TheCellarNightLevelWantsTheFlashlight) {
   const std::wstring& script = level->GetLuaScript();
   ASSERT_NE(std::wstring::npos, script.find(L"SetNight(true)"));
   EXPECT_LT(script.find(L"SetNight(true)"), script.find(L"RunHOTask()")) << "night comes before the task";
-  // What the level's script does before its task.
-  cellar.GameState().SetNight(true);
   int frame = 0;
+  bool taskBeforeLight = false;
+  bool combined = false;
   int subTasks = 0;
   RunWith([&] {
-    if (++frame == 2 && factory->made->task)
+    ++frame;
+    if (frame < 120) {
+      taskBeforeLight = taskBeforeLight || factory->made->task;
+    } else if (frame == 120) {
+      // As a drop on the strip combines; the new tool's flight, which the
+      // interface double does not run, ends in the equipment.
+      combined = factory->made->GetInventoryPanel().CombineItems(L"torch", L"battery") == 1;
+      state->GetEquipment()->AddItem(L"flashlight");
+    } else if (frame == 240 && factory->made->task) {
       subTasks = factory->made->task->GetSubTaskCount();
-    if (frame == 11 * 60)
+    } else if (frame == 13 * 60) {
       screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
+    }
   });
-  EXPECT_EQ(3, subTasks) << "the moth shows at night";
+  EXPECT_FALSE(taskBeforeLight) << "no search in the dark";
   const std::vector<std::string>& remarks = factory->made->remarks;
-  EXPECT_EQ(1, std::count(remarks.begin(), remarks.end(), "common/FlashlightNeeded/TooDark 0 0"))
-      << "one reminder in eleven seconds";
+  EXPECT_EQ(1, std::count_if(remarks.begin(), remarks.end(),
+                             [](const std::string& r) { return r.rfind("cellar/MakeLight ", 0) == 0; }))
+      << "the player is told";
+  EXPECT_TRUE(combined);
+  EXPECT_TRUE(state->GetEquipment()->IsItemActive(L"flashlight")) << "switched on as it is made";
+  EXPECT_EQ(3, subTasks) << "the search starts by its light; the moth shows at night";
+  EXPECT_EQ(0, std::count(remarks.begin(), remarks.end(), "common/FlashlightNeeded/TooDark 0 0"))
+      << "no reminder with the light on";
 }
 
 } // namespace

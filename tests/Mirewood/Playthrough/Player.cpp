@@ -245,7 +245,9 @@ void Player::Expand(const StepLine& step) {
   } else if (step.verb == "move") {
     Drag([this, object = a[0]](Point& at) { return ObjectPoint(object, at, false); }, a[1]);
   } else if (step.verb == "combine") {
-    Then([this, item = Wide(a[0]), onto = Wide(a[1])] {
+    // Both places as drawn in the last frame: the board may still slide in.
+    auto last = std::make_shared<std::pair<tsr::RectT<float>, tsr::RectT<float>>>();
+    Then([this, item = Wide(a[0]), onto = Wide(a[1]), last] {
       if (!InPlay())
         return false;
       DelveCore::InventoryPanel& panel = m_game.GetGameScreen()->GetGameUI().GetInventoryPanel();
@@ -254,6 +256,11 @@ void Player::Expand(const StepLine& step) {
       tsr::RectT<float> f, t;
       if (!from || !to || !OpenInventory() || !panel.IsItemsAnimationOver() || !from->GetRectBinding(f) ||
           !to->GetRectBinding(t))
+        return false;
+      const bool still = f == last->first && t == last->second;
+      *last = std::make_pair(f, t);
+      const tsr::RectT<float> shown = m_game.GetGameScreen()->GetGameUI().GetWorldProjection().GetWorldRect();
+      if (!still || f.bottom > shown.bottom || t.bottom > shown.bottom)
         return false;
       m_queue.Press(m_game.windowId, Action(Middle(f), Middle(t)));
       return true;
@@ -362,8 +369,12 @@ void Player::ThenSave(const StepLine& step) {
     tsr::PlayerDataStorage& storage = tsr::ActivePlayerDataStorage();
     if (storage.IsExist(L"delve"))
       storage.Load(L"delve", saved);
+    // A game that is over leaves no saved game.
+    const bool over = std::any_of(step.expectations.begin(), step.expectations.end(),
+                                  [](const Expectation& e) { return e.what == "no-game"; });
     if (!saved) {
-      ADD_FAILURE() << "line " << step.line << ": no saved game after \"" << step.text << "\"";
+      if (!over)
+        ADD_FAILURE() << "line " << step.line << ": no saved game after \"" << step.text << "\"";
       return true;
     }
     for (const std::string& failure : CheckSaved(*saved, step.expectations))

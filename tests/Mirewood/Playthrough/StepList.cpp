@@ -22,7 +22,7 @@ const std::map<std::string, size_t> c_Verbs = {
     {"wait-world", 1}, {"hint", 0},      {"wait-hint", 0},  {"wait-item", 1},     {"option", 2}};
 const std::map<std::string, size_t> c_Expectations = {
     {"flag", 1},    {"no-flag", 1},  {"location", 1}, {"level", 2},    {"checkpoint", 3}, {"item", 1},
-    {"no-item", 1}, {"minigame", 2}, {"trophy", 1},   {"hinttank", 1}, {"hint-used", 2}};
+    {"no-item", 1}, {"minigame", 2}, {"trophy", 1},   {"hinttank", 1}, {"hint-used", 2},  {"no-game", 0}};
 
 std::runtime_error Error(int line, const std::string& what) {
   return std::runtime_error("line " + std::to_string(line) + ": " + what);
@@ -190,6 +190,8 @@ std::vector<std::string> CheckSaved(const tsr::XmlNode& root, const std::vector<
     } else if (e.what == "hinttank") {
       found = TankWord(Text(&root, "HintTankWaterLevel"));
       ok = found == a;
+    } else if (e.what == "no-game") {
+      found = "a game";
     } else if (e.what == "minigame") {
       const RefCounterPtr<tsr::XmlNode> game = minigames ? Child(*minigames, a) : nullptr;
       found = game ? "Solved=" + Text(game.Get(), "Solved") : "no entry";

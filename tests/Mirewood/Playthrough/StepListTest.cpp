@@ -128,6 +128,7 @@ TEST(StepListTest, SavedGameChecksReportWhatIsMissing) {
       {"expect hint-used garden garden_1", false},
       {"expect hinttank full", true},
       {"expect hinttank empty", false},
+      {"expect no-game", false},
   };
   for (const auto& c : cases) {
     const auto steps = ParseSteps(std::string("start Ann\n") + c.line + "\n", 100);

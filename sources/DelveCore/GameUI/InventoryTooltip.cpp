@@ -1,0 +1,19 @@
+#include <DelveCore/GameUI/InventoryTooltip.h>
+
+#include <DelveCore/Game/InventoryItem.h>
+
+#include <Tessera/Data/TextResource.h>
+#include <Tessera/Data/TextResourceLoader.h>
+
+namespace DelveCore {
+
+std::wstring InventoryTooltipText(const InventoryItem& item, bool* found) {
+  // The ids are keys of the project table, not names of tables of their own.
+  bool present = false;
+  std::wstring text = tsr::TextResourceLoader::Current().Project().GetText(item.GetTextId(true), &present);
+  if (found)
+    *found = present;
+  return present ? text : std::wstring();
+}
+
+} // namespace DelveCore
