@@ -140,10 +140,6 @@ LayerDesc ParseLayer(int line, const std::string& text) {
           Fail(line, "unknown flag: " + flag);
       },
       [&](const std::string& key) {
-        if (key == "label") {
-          layer.label = ReadQuoted(line, text, pos);
-          return;
-        }
         if (key == "script") {
           layer.scriptName = ReadQuoted(line, text, pos);
           if (layer.scriptName.empty())
@@ -190,9 +186,11 @@ LayerDesc ParseLayer(int line, const std::string& text) {
             Fail(line, "ghost-colour is RRGGBBAA: " + value);
           layer.ghostColour = value;
         } else if (key == "shape") {
-          if (value != "rect" && value != "ellipse")
-            Fail(line, "shape is rect or ellipse: " + value);
-          layer.shape = value == "rect" ? Shape::Rect : Shape::Ellipse;
+          if (value.empty() ||
+              value.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") != std::string::npos)
+            Fail(line, "shape is rect, ellipse or the name of a shape in the shape table: " + value);
+          layer.shape = value == "rect" ? Shape::Rect : value == "ellipse" ? Shape::Ellipse : Shape::Named;
+          layer.shapeName = value;
         } else
           Fail(line, "unknown key: " + key);
       });

@@ -6,7 +6,7 @@
 
 namespace locmake {
 
-enum class Shape { Rect, Ellipse };
+enum class Shape { Rect, Ellipse, Named };
 
 // A rectangle in location coordinates, right and bottom outside.
 struct RectDesc {
@@ -24,9 +24,10 @@ struct LayerDesc {
   bool hasColour = false;
   uint8_t r = 0, g = 0, b = 0, a = 255;
   Shape shape = Shape::Rect;
+  // The shape table's name for a named shape.
+  std::string shapeName;
   // Parts cut out of the picture (transparent) or mask (no hit), inside rect.
   std::vector<RectDesc> holes;
-  std::string label;
   // Designer settings of the object made from the layer.
   std::string scriptName;
   bool absent = false;

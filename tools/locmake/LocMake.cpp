@@ -1,15 +1,20 @@
-// locmake DESCRIPTION DATAFOLDER FONT
+// locmake DESCRIPTION DATAFOLDER [SHAPES]
+// locmake --pictures LIST DATAFOLDER SHAPES
 //
 // Writes a location's layer tree and pictures from a text description:
 // DATAFOLDER/xml/locations/<N>.xml, and for every coloured layer a PNG
-// picture (its shape in its colour with its label) in
-// DATAFOLDER/gfx/locations/<N>/, masks as 8-bit grey pictures (black = hit).
+// picture (its shape in its colour) in DATAFOLDER/gfx/locations/<N>/, masks
+// as 8-bit grey pictures (black = hit). A picture is transparent outside its
+// shape, so an object without a mask is hit where its shape is drawn.
 //
 // Description: "location <N> \"<name>\"", then one layer a line, indented by
 // two spaces a level below its parent (the location being level 0):
 //   <Type> "<name>" [id=<n>] [rect=<left>,<top>,<right>,<bottom>]
-//          [colour=RRGGBB[AA]] [shape=rect|ellipse] [label="<text>"] [multi]
+//          [colour=RRGGBB[AA]] [shape=rect|ellipse|<name>] [multi]
 //          [hole=<left>,<top>,<right>,<bottom> ...]
+// A shape other than rect and ellipse comes from the shape table SHAPES (its
+// format is in ShapeTable.h), stretched over the rect, with smoothed edges
+// and a darker rim; a mask of it hits where it covers half a pixel or more.
 // Holes (any number, inside rect) are cut out of a coloured picture
 // (transparent) or a mask (white, no hit).
 // Lines starting with # are comments.
@@ -38,11 +43,18 @@
 // name, which the location tree DATAFOLDER/xml/locations.xml lists: every run
 // adds its name at the end when it is not there yet; the first name is the
 // start location.
+//
+// With --pictures, LIST names pictures of shapes (inventory icons, picture
+// list thumbnails), one step a line: "<path> <shape> <RRGGBB[AA]> <size>
+// [<left>,<top>,<right>,<bottom>]" writes DATAFOLDER/<path>.png, size x size
+// pixels, the shape stretched over the given box (the whole picture unless
+// told); further lines with the same path draw over it.
 #include "../common/XmlEscape.h"
 #include "LocDescription.h"
+#include "Picture.h"
+#include "ShapePaint.h"
+#include "ShapeTable.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
 #include <png.h>
 
 #include <algorithm>
@@ -58,23 +70,25 @@
 namespace {
 
 using locmake::LayerDesc;
+using locmake::Picture;
 using locmake::Shape;
+using locmake::ShapeTable;
 
-struct Picture {
-  int width = 0;
-  int height = 0;
-  int channels = 4;
-  std::vector<uint8_t> pixels;
-};
-
-// Shape pixel (x, y) of the layer's picture, outside every hole.
-bool InShape(const LayerDesc& layer, int x, int y, int width, int height) {
+// Pixel (x, y) of the layer's picture lies in one of its holes.
+bool InHole(const LayerDesc& layer, int x, int y) {
   for (const locmake::RectDesc& hole : layer.holes) {
     const int lx = layer.left + x;
     const int ly = layer.top + y;
     if (lx >= hole.left && lx < hole.right && ly >= hole.top && ly < hole.bottom)
-      return false;
+      return true;
   }
+  return false;
+}
+
+// Pixel (x, y) of a rect or ellipse layer's picture, outside every hole.
+bool InShape(const LayerDesc& layer, int x, int y, int width, int height) {
+  if (InHole(layer, x, y))
+    return false;
   if (layer.shape == Shape::Rect)
     return true;
   const double dx = (x + 0.5 - width / 2.0) / (width / 2.0);
@@ -82,71 +96,50 @@ bool InShape(const LayerDesc& layer, int x, int y, int width, int height) {
   return dx * dx + dy * dy <= 1.0;
 }
 
-// The label in black, centred, at a size fitting the picture.
-void DrawLabel(FT_Face face, const std::string& label, Picture& picture) {
-  if (label.empty() || !face)
-    return;
-  const int size = std::max(8, std::min(picture.height / 3, 48));
-  FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size));
-  int width = 0;
-  for (unsigned char c : label) {
-    if (FT_Load_Char(face, c, FT_LOAD_DEFAULT) == 0)
-      width += static_cast<int>(face->glyph->advance.x >> 6);
-  }
-  int penX = (picture.width - width) / 2;
-  const int baseline = (picture.height + size * 2 / 3) / 2;
-  for (unsigned char c : label) {
-    if (FT_Load_Char(face, c, FT_LOAD_RENDER) != 0)
-      continue;
-    const FT_GlyphSlot slot = face->glyph;
-    for (unsigned row = 0; row < slot->bitmap.rows; ++row) {
-      for (unsigned col = 0; col < slot->bitmap.width; ++col) {
-        const int x = penX + slot->bitmap_left + static_cast<int>(col);
-        const int y = baseline - slot->bitmap_top + static_cast<int>(row);
-        if (x < 0 || y < 0 || x >= picture.width || y >= picture.height)
-          continue;
-        const uint8_t coverage = slot->bitmap.buffer[row * static_cast<unsigned>(slot->bitmap.pitch) + col];
-        uint8_t* p = &picture.pixels[(static_cast<std::size_t>(y) * picture.width + x) * 4];
-        if (p[3] == 0)
-          continue;
-        for (int k = 0; k < 3; ++k)
-          p[k] = static_cast<uint8_t>(p[k] * (255 - coverage) / 255);
-      }
-    }
-    penX += static_cast<int>(slot->advance.x >> 6);
-  }
+// The shape a named layer draws, or nullptr for rect and ellipse.
+const locmake::ShapeDef* NamedShape(const LayerDesc& layer, const ShapeTable& shapes) {
+  if (layer.shape != Shape::Named)
+    return nullptr;
+  const locmake::ShapeDef* shape = shapes.Find(layer.shapeName);
+  if (!shape)
+    throw std::runtime_error("line " + std::to_string(layer.line) + ": no shape \"" + layer.shapeName +
+                             "\" in the shape table");
+  return shape;
 }
 
-Picture ShapePicture(const LayerDesc& layer, FT_Face face) {
-  Picture picture;
-  picture.width = layer.right - layer.left;
-  picture.height = layer.bottom - layer.top;
-  picture.pixels.assign(static_cast<std::size_t>(picture.width) * picture.height * 4, 0);
+Picture ShapePicture(const LayerDesc& layer, const ShapeTable& shapes) {
+  Picture picture(layer.right - layer.left, layer.bottom - layer.top, 4, 0);
+  const locmake::Colour colour{layer.r, layer.g, layer.b, layer.a};
+  if (const locmake::ShapeDef* shape = NamedShape(layer, shapes))
+    locmake::PaintShape(*shape, colour, locmake::Box{0, 0, picture.width, picture.height}, picture);
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
-      if (!InShape(layer, x, y, picture.width, picture.height))
-        continue;
-      uint8_t* p = &picture.pixels[(static_cast<std::size_t>(y) * picture.width + x) * 4];
-      p[0] = layer.r;
-      p[1] = layer.g;
-      p[2] = layer.b;
-      p[3] = layer.a;
+      uint8_t* p = picture.At(x, y);
+      if (InHole(layer, x, y)) {
+        p[3] = 0;
+      } else if (layer.shape != Shape::Named && InShape(layer, x, y, picture.width, picture.height)) {
+        p[0] = colour.r;
+        p[1] = colour.g;
+        p[2] = colour.b;
+        p[3] = colour.a;
+      }
     }
   }
-  DrawLabel(face, layer.label, picture);
   return picture;
 }
 
-Picture MaskPicture(const LayerDesc& layer) {
-  Picture picture;
-  picture.width = layer.right - layer.left;
-  picture.height = layer.bottom - layer.top;
-  picture.channels = 1;
-  picture.pixels.assign(static_cast<std::size_t>(picture.width) * picture.height, 255);
+Picture MaskPicture(const LayerDesc& layer, const ShapeTable& shapes) {
+  Picture picture(layer.right - layer.left, layer.bottom - layer.top, 1, 255);
+  const locmake::ShapeDef* shape = NamedShape(layer, shapes);
+  const std::vector<float> coverage =
+      shape ? locmake::ShapeCoverage(*shape, picture.width, picture.height) : std::vector<float>();
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
-      if (InShape(layer, x, y, picture.width, picture.height))
-        picture.pixels[static_cast<std::size_t>(y) * picture.width + x] = 0;
+      const bool hit =
+          shape ? coverage[static_cast<std::size_t>(y) * picture.width + x] >= 0.5f && !InHole(layer, x, y)
+                : InShape(layer, x, y, picture.width, picture.height);
+      if (hit)
+        *picture.At(x, y) = 0;
     }
   }
   return picture;
@@ -300,8 +293,8 @@ std::string TextsXml(const std::string& path, int number,
 
 class Writer {
 public:
-  Writer(int number, std::string dataDir, FT_Face face)
-      : m_number(number), m_dataDir(std::move(dataDir)), m_face(face) {}
+  Writer(int number, std::string dataDir, const ShapeTable& shapes)
+      : m_number(number), m_dataDir(std::move(dataDir)), m_shapes(shapes) {}
 
   void Layer(const LayerDesc& layer, const std::string& fullName, int depth, std::ostringstream& xml) {
     const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
@@ -319,7 +312,7 @@ public:
     if ((mask || layer.hasColour) && layer.right > layer.left && layer.bottom > layer.top) {
       const std::string name = FileName(fullName) + ".png";
       const std::string source = "gfx/locations/" + std::to_string(m_number) + "/" + name;
-      WritePng(m_dataDir + "/" + source, mask ? MaskPicture(layer) : ShapePicture(layer, m_face));
+      WritePng(m_dataDir + "/" + source, mask ? MaskPicture(layer, m_shapes) : ShapePicture(layer, m_shapes));
       xml << indent << "  <Source>" << XmlEscape(source) << "</Source>\n";
     }
     for (const LayerDesc& child : layer.children)
@@ -330,7 +323,7 @@ public:
 private:
   int m_number;
   std::string m_dataDir;
-  FT_Face m_face;
+  const ShapeTable& m_shapes;
 };
 
 // The names in the tree document, in order.
@@ -365,61 +358,121 @@ void AddToTree(const std::string& dataDir, const std::string& name) {
   WriteText(path, xml.str());
 }
 
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    throw std::runtime_error("cannot read " + path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Throws for a layer of the tree whose shape the table lacks.
+void CheckShapes(const LayerDesc& layer, const ShapeTable& shapes) {
+  NamedShape(layer, shapes);
+  for (const LayerDesc& child : layer.children)
+    CheckShapes(child, shapes);
+}
+
+void MakeLocation(const std::string& descriptionPath, const std::string& dataDir, const ShapeTable& shapes) {
+  const locmake::LocationDesc location = locmake::ParseDescription(ReadFile(descriptionPath));
+  CheckShapes(location.root, shapes);
+  const std::vector<locmake::ObjectDesc> objects = locmake::DescribeObjects(location);
+  std::vector<std::pair<std::string, const LayerDesc*>> texts;
+  const std::string settings = SettingsXml(location, objects, texts);
+  const std::string textsPath = dataDir + "/xml/text_objects.xml";
+  const std::string textsXml = texts.empty() ? std::string() : TextsXml(textsPath, location.number, texts);
+
+  const std::string number = std::to_string(location.number);
+  std::filesystem::create_directories(dataDir + "/xml/locations");
+  std::filesystem::create_directories(dataDir + "/gfx/locations/" + number);
+
+  std::ostringstream xml;
+  xml << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Location>\n";
+  Writer(location.number, dataDir, shapes).Layer(location.root, std::string(), 1, xml);
+  xml << "</Location>\n";
+  WriteText(dataDir + "/xml/locations/" + number + ".xml", xml.str());
+  WriteText(dataDir + "/xml/locations/" + number + "_settings.xml", settings);
+  const std::string& name = location.root.name;
+  if (name.empty() || name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos)
+    throw std::runtime_error("the location name \"" + name + "\" cannot name a file");
+  if (name != number) {
+    WriteText(dataDir + "/xml/locations/" + name + ".xml", xml.str());
+    WriteText(dataDir + "/xml/locations/" + name + "_settings.xml", settings);
+  }
+  AddToTree(dataDir, name);
+  if (!texts.empty())
+    WriteText(textsPath, textsXml);
+}
+
+// The pictures of the list, each drawn in full before it is written.
+void MakePictures(const std::string& listPath, const std::string& dataDir, const ShapeTable& shapes) {
+  std::istringstream lines(ReadFile(listPath));
+  std::vector<std::pair<std::string, Picture>> pictures;
+  std::string raw;
+  for (int line = 1; std::getline(lines, raw); ++line) {
+    const std::string where = listPath + " line " + std::to_string(line) + ": ";
+    if (raw.find_first_not_of(" \r") == std::string::npos || raw[raw.find_first_not_of(' ')] == '#')
+      continue;
+    std::istringstream words(raw);
+    std::string path, shapeName, colourText, box;
+    int size = 0;
+    words >> path >> shapeName >> colourText >> size >> box;
+    std::string rest;
+    locmake::Box place{0, 0, size, size};
+    int right = 0, bottom = 0;
+    char tail = 0;
+    const bool boxOk = box.empty() || (std::sscanf(box.c_str(), "%d,%d,%d,%d%c", &place.left, &place.top,
+                                                   &right, &bottom, &tail) == 4 &&
+                                       right > place.left && bottom > place.top);
+    const bool colourOk = (colourText.size() == 6 || colourText.size() == 8) &&
+                          colourText.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+    if (path.empty() || path.find("..") != std::string::npos || path.front() == '/' || size <= 0 ||
+        size > 1024 || !boxOk || !colourOk || (words >> rest))
+      throw std::runtime_error(where + "<path> <shape> <RRGGBB[AA]> <size> [<left>,<top>,<right>,<bottom>]");
+    if (!box.empty())
+      place = locmake::Box{place.left, place.top, right - place.left, bottom - place.top};
+    const unsigned long v = std::stoul(colourText.size() == 6 ? colourText + "ff" : colourText, nullptr, 16);
+    const locmake::Colour colour{static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
+                                 static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+    const locmake::ShapeDef* shape = shapes.Find(shapeName);
+    if (!shape)
+      throw std::runtime_error(where + "no shape \"" + shapeName + "\" in the shape table");
+    auto picture =
+        std::find_if(pictures.begin(), pictures.end(), [&](const auto& p) { return p.first == path; });
+    if (picture == pictures.end())
+      picture = pictures.insert(pictures.end(), {path, Picture(size, size, 4, 0)});
+    else if (picture->second.width != size)
+      throw std::runtime_error(where + "the picture " + path + " was begun at another size");
+    locmake::PaintShape(*shape, colour, place, picture->second);
+  }
+  for (const auto& [path, picture] : pictures) {
+    const std::filesystem::path file = std::filesystem::path(dataDir) / (path + ".png");
+    std::filesystem::create_directories(file.parent_path());
+    WritePng(file.string(), picture);
+  }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: locmake DESCRIPTION DATAFOLDER FONT\n");
+  const bool pictures = argc == 5 && std::string(argv[1]) == "--pictures";
+  if (!pictures && (argc < 3 || argc > 4 || argv[1][0] == '-')) {
+    std::fprintf(stderr, "usage: locmake DESCRIPTION DATAFOLDER [SHAPES]\n"
+                         "       locmake --pictures LIST DATAFOLDER SHAPES\n");
     return 2;
   }
-  FT_Library library = nullptr;
-  FT_Face face = nullptr;
+  const int first = pictures ? 2 : 1;
   try {
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in)
-      throw std::runtime_error(std::string("cannot read ") + argv[1]);
-    std::ostringstream text;
-    text << in.rdbuf();
-    const locmake::LocationDesc location = locmake::ParseDescription(text.str());
-    const std::vector<locmake::ObjectDesc> objects = locmake::DescribeObjects(location);
-    const std::string dataDir = argv[2];
-    std::vector<std::pair<std::string, const LayerDesc*>> texts;
-    const std::string settings = SettingsXml(location, objects, texts);
-    const std::string textsPath = dataDir + "/xml/text_objects.xml";
-    const std::string textsXml = texts.empty() ? std::string() : TextsXml(textsPath, location.number, texts);
-
-    if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, argv[3], 0, &face) != 0)
-      throw std::runtime_error(std::string("cannot open the font ") + argv[3]);
-    const std::string number = std::to_string(location.number);
-    std::filesystem::create_directories(dataDir + "/xml/locations");
-    std::filesystem::create_directories(dataDir + "/gfx/locations/" + number);
-
-    std::ostringstream xml;
-    xml << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Location>\n";
-    Writer(location.number, dataDir, face).Layer(location.root, std::string(), 1, xml);
-    xml << "</Location>\n";
-    WriteText(dataDir + "/xml/locations/" + number + ".xml", xml.str());
-    WriteText(dataDir + "/xml/locations/" + number + "_settings.xml", settings);
-    const std::string& name = location.root.name;
-    if (name.empty() || name.find_first_of("/\\") != std::string::npos ||
-        name.find("..") != std::string::npos)
-      throw std::runtime_error("the location name \"" + name + "\" cannot name a file");
-    if (name != number) {
-      WriteText(dataDir + "/xml/locations/" + name + ".xml", xml.str());
-      WriteText(dataDir + "/xml/locations/" + name + "_settings.xml", settings);
-    }
-    AddToTree(dataDir, name);
-    if (!texts.empty())
-      WriteText(textsPath, textsXml);
+    const ShapeTable shapes =
+        argc > first + 2 ? ShapeTable::Parse(ReadFile(argv[first + 2])) : ShapeTable::Parse(std::string());
+    if (pictures)
+      MakePictures(argv[first], argv[first + 1], shapes);
+    else
+      MakeLocation(argv[first], argv[first + 1], shapes);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "locmake: %s: %s\n", argv[1], e.what());
-    if (face)
-      FT_Done_Face(face);
-    if (library)
-      FT_Done_FreeType(library);
+    std::fprintf(stderr, "locmake: %s: %s\n", argv[first], e.what());
     return 1;
   }
-  FT_Done_Face(face);
-  FT_Done_FreeType(library);
   return 0;
 }

@@ -72,10 +72,12 @@ TEST_F(DemoLevelsTest, TheGardenWellAnswersAnyItemWithItsOwnRemark) {
   RunWith([&] {
     if (++frame == 3) {
       DelveCore::LocObject& well = Object(L"garden", L"well");
+      // Onto its stones: the well is hit where it is drawn, not in its box's corners.
       const tsr::RectT<float> r = well.Design().GetPosition();
-      const tsr::PointT<int> point = runner->GetCurrentLocationScreen()
-                                         ->GetLevelCoordConv(well.Design().GetParallaxLevel())
-                                         .WorldToWindow(tsr::PointT<float>(r.left + 10, r.top + 10));
+      const tsr::PointT<int> point =
+          runner->GetCurrentLocationScreen()
+              ->GetLevelCoordConv(well.Design().GetParallaxLevel())
+              .WorldToWindow(tsr::PointT<float>((r.left + r.right) / 2, r.bottom - 20));
       result = state->GetCurrentLocation()->ApplyInventory(point, point, L"rope");
     }
     SolveTaskAt(4, frame);

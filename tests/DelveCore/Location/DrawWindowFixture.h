@@ -49,8 +49,9 @@ protected:
   }
   // The data folder holds the location locmake makes of the description and
   // the framework settings.
-  void UseLocation(const std::string& description, const std::string& frameworkXml) {
-    MakeLocation(temp, description, temp.File("data/GameData"));
+  void UseLocation(const std::string& description, const std::string& frameworkXml,
+                   const std::string& shapes = std::string()) {
+    MakeLocation(temp, description, temp.File("data/GameData"), shapes);
     mwtest::WriteFile(temp.File("data/GameData/xml/framework.xml"), frameworkXml);
     tsr::ResourceLoader::Instance().SetDataDirectory(temp.WPath() + L"/data");
   }

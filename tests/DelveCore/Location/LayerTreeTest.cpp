@@ -417,8 +417,8 @@ TEST(Locmake, RefusesBrokenDescriptionsNamingTheLine) {
     const std::string file = temp.File("bad.loc");
     mwtest::WriteFile(file, c.text);
     const std::string errors = temp.File("err.txt");
-    EXPECT_EQ(1, mwtest::RunProgram({mwtest::BuiltPath("locmake"), file, temp.File("data"), loctest::c_Font},
-                                    std::string(), errors))
+    EXPECT_EQ(
+        1, mwtest::RunProgram({mwtest::BuiltPath("locmake"), file, temp.File("data")}, std::string(), errors))
         << c.text;
     EXPECT_NE(std::string::npos, mwtest::ReadFile(errors).find(c.error)) << mwtest::ReadFile(errors);
     EXPECT_FALSE(mwtest::FileExists(temp.File("data/xml")));

@@ -39,6 +39,16 @@ const char* const c_Scene = R"(location 3 "scene"
     SearchObject "ball" id=2 rect=100,100,160,160 colour=ff0000
       Mask "mask" rect=100,100,160,160 shape=ellipse
     SearchObject "late" id=3 rect=300,50,340,90 colour=00ff00
+    SearchObject "ring" id=4 rect=200,100,260,160 colour=ff0000 shape=ring
+    SearchObject "wedge" id=5 rect=200,200,260,260 colour=00ff00
+      Mask "mask" rect=200,200,260,260 shape=wedge
+)";
+
+const char* const c_Shapes = R"(shape ring
+  ellipse 0,0,100,100
+  cut ellipse 30,30,70,70
+shape wedge
+  polygon 0,0 100,0 0,100
 )";
 
 class TestScreen : public tsr::Screen {
@@ -74,7 +84,7 @@ class LocImageTest : public loctest::DrawWindowFixture {
 protected:
   void Open() override {
     tsr::DebugLog::Instance().Enable(true);
-    UseLocation(c_Scene, "<framework><TSonoMusic><MainMusic/></TSonoMusic></framework>");
+    UseLocation(c_Scene, "<framework><TSonoMusic><MainMusic/></TSonoMusic></framework>", c_Shapes);
     root = loctest::LoadLayerFile(temp.File("data/GameData/xml/locations/3.xml"));
     OpenWindow(L"Location");
     screen = new TestScreen(*context);
@@ -195,6 +205,30 @@ TEST_F(LocImageTest, TheMasksBlackPixelsAreTheHitArea) {
   EXPECT_FALSE(Show(Layer(L"level/back"), 0).HitTest(PointT<float>(50, 50)));
 }
 
+// A picture of a named shape is drawn and hit only where its shape is: the
+// ring's hole and its box's corners show what lies behind and miss. A mask of
+// a named shape hits where that shape is, wherever the picture is drawn.
+TEST_F(LocImageTest, AShapedPictureOrMaskIsHitWhereItsShapeIsNotAllOverItsBox) {
+  Show(Layer(L"level/back"), 0);
+  LocImage& ring = Show(Layer(L"level/ring"), DelveCore::LocImageStyleHitMask);
+  LocImage& wedge = Show(Layer(L"level/wedge"), DelveCore::LocImageStyleHitMask);
+  Frame();
+  EXPECT_EQ(c_Red, At(206, 130));
+  EXPECT_EQ(c_Blue, At(230, 130)) << "the hole";
+  EXPECT_EQ(c_Blue, At(201, 101)) << "a corner";
+  ASSERT_TRUE(ring.GetMask());
+  EXPECT_FALSE(ring.GetMask()->IsLoadedFromImage());
+  EXPECT_TRUE(ring.HitTest(PointT<float>(206, 130)));
+  EXPECT_FALSE(ring.HitTest(PointT<float>(230, 130)));
+  EXPECT_FALSE(ring.HitTest(PointT<float>(201, 101)));
+
+  EXPECT_EQ(c_Green, At(250, 250));
+  ASSERT_TRUE(wedge.GetMask());
+  EXPECT_TRUE(wedge.GetMask()->IsLoadedFromImage());
+  EXPECT_TRUE(wedge.HitTest(PointT<float>(205, 205)));
+  EXPECT_FALSE(wedge.HitTest(PointT<float>(250, 250)));
+}
+
 TEST_F(LocImageTest, TheTouchAreaWidensTheHitTest) {
   // Column 0 of row 30 is the ellipse's leftmost black pixel.
   Put("xml/project.xml",
@@ -234,7 +268,8 @@ TEST_F(LocImageTest, ADelayedImageLoadsWhenFirstShown) {
 TEST_F(LocImageTest, AFilterSkipsALayerWithItsSubtree) {
   RejectLayer filter(Layer(L"level/ball"));
   LocImage& level = Show(Layer(L"level"), 0, &filter);
-  EXPECT_EQ(2u, level.GetSprites().size());
+  // The background, "late", "ring" and "wedge" (its mask draws nothing).
+  EXPECT_EQ(4u, level.GetSprites().size());
   Frame();
   EXPECT_EQ(c_Blue, At(130, 130));
   EXPECT_EQ(c_Green, At(320, 70));

@@ -17,12 +17,11 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace loctest {
 
 using tsr::RefCounterPtr;
-
-inline const char* const c_Font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 inline RefCounterPtr<tsr::XmlNode> ParseXml(const std::string& text) {
   RefCounterPtr<tsr::InputStream> stream =
@@ -47,15 +46,19 @@ inline RefCounterPtr<DelveCore::LocLayer> LayerTree(const std::string& xml) {
   return LayerTree(ParseXml(xml));
 }
 
-// Runs locmake on the description; its output goes to dataDir (a GameData folder).
+// Runs locmake on the description, with the shape table when one is given;
+// its output goes to dataDir (a GameData folder).
 inline void MakeLocation(const mwtest::TempDir& temp, const std::string& description,
-                         const std::string& dataDir) {
+                         const std::string& dataDir, const std::string& shapes = std::string()) {
   const std::string file = temp.File("location.loc");
   mwtest::WriteFile(file, description);
+  std::vector<std::string> command{mwtest::BuiltPath("locmake"), file, dataDir};
+  if (!shapes.empty()) {
+    command.push_back(temp.File("shapes.txt"));
+    mwtest::WriteFile(command.back(), shapes);
+  }
   const std::string errors = temp.File("locmake.err");
-  ASSERT_EQ(0,
-            mwtest::RunProgram({mwtest::BuiltPath("locmake"), file, dataDir, c_Font}, std::string(), errors))
-      << mwtest::ReadFile(errors);
+  ASSERT_EQ(0, mwtest::RunProgram(command, std::string(), errors)) << mwtest::ReadFile(errors);
 }
 
 inline RefCounterPtr<DelveCore::LocLayer> LoadLayerFile(const std::string& path) {

@@ -186,9 +186,8 @@ std::string RunLocmake(const mwtest::TempDir& temp, const std::string& descripti
   const std::string file = temp.File("location.loc");
   mwtest::WriteFile(file, description);
   const std::string errors = temp.File("locmake.err");
-  const int status =
-      mwtest::RunProgram({mwtest::BuiltPath("locmake"), file, temp.File("data/GameData"), loctest::c_Font},
-                         std::string(), errors);
+  const int status = mwtest::RunProgram({mwtest::BuiltPath("locmake"), file, temp.File("data/GameData")},
+                                        std::string(), errors);
   return status == 0 ? std::string() : mwtest::ReadFile(errors) + " ";
 }
 
