@@ -65,6 +65,8 @@ struct MessageDefinition {
   std::vector<e_MessageButton> buttons;
   RefCounterPtr<Sprite> image;
   std::string sound;
+  // A question that destroys something: Return answers No, not Yes.
+  bool destructive = false;
 };
 
 } // namespace tsr

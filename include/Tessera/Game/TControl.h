@@ -9,6 +9,10 @@
 
 namespace tsr {
 
+namespace impl {
+struct ScreenLife;
+} // namespace impl
+
 // An object that takes input: the screen's mouse events while it is
 // interactive, every touch event, and the keys while it holds the screen's
 // keyboard focus.
@@ -32,6 +36,9 @@ public:
   // which it claims no point in hit tests; cleared when it may have moved.
   void SetHitArea(const RectT<float>& worldArea, int frame);
   void ClearHitArea();
+  // False once the screen is gone: a control someone still holds then
+  // leaves the screen alone.
+  bool ScreenAlive() const;
 
 protected:
   void OnKeyDown(KeyboardInput& /*input*/, e_Key /*key*/) override {}
@@ -61,6 +68,7 @@ private:
   MouseInputEventRelay m_mouseRelay;
   TouchInputEventRelay m_touchRelay;
   std::size_t m_hitSlot = 0;
+  RefCounterPtr<impl::ScreenLife> m_screenLife;
 };
 
 } // namespace tsr

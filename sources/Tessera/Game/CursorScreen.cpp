@@ -70,6 +70,11 @@ void CursorScreen::LoadScreen() {
                                    << c_CursorsPath << L"). The system cursor is used.";
   }
   m_reloadPending = true;
+  if (m_cursors) {
+    for (const RefCounterPtr<TObject>& object : m_cursors->GetObjectVector())
+      if (auto* cursor = dynamic_cast<TCursor*>(object.Get()))
+        cursor->SetCurrent(false);
+  }
   if (!m_cursors || m_cursors->GetObjectVector().empty())
     m_systemCursor = true;
   else
@@ -107,8 +112,10 @@ void CursorScreen::ShowCursor(bool show) {
 }
 
 void CursorScreen::PostponeReloadCursor() {
-  if (m_currentCursor)
+  if (m_currentCursor) {
     SetCursorTexturePriority(*m_currentCursor, 0);
+    m_currentCursor->SetCurrent(false);
+  }
   m_currentCursor = nullptr;
   m_reloadPending = true;
 }
@@ -118,8 +125,10 @@ RefCounterPtr<TCursor> CursorScreen::GetCustomCursor() {
     return m_currentCursor;
   m_reloadPending = false;
   m_currentCursor = nullptr;
-  if (!m_wantedName.empty() && FindCursor(m_wantedName, m_currentCursor))
+  if (!m_wantedName.empty() && FindCursor(m_wantedName, m_currentCursor)) {
     SetCursorTexturePriority(*m_currentCursor, 0x7FFF);
+    m_currentCursor->SetCurrent(true);
+  }
   UpdateSystemCursor();
   return m_currentCursor;
 }

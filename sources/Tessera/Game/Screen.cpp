@@ -1,4 +1,6 @@
 #include <Tessera/Game/Screen.h>
+
+#include "Game/ScreenLife.h"
 #include <Tessera/Game/ScreenTransition.h>
 #include <Tessera/Graphics/Renderer.h>
 #include <Tessera/Window/Window.h>
@@ -21,6 +23,7 @@ Screen::Screen(GameContext& context)
 }
 
 Screen::~Screen() {
+  impl::EndScreenLife(*this);
   Window& window = m_context->GetWindow();
   ReleaseEventsTrap();
   window.GetKeyboardInput().GetEventSource().RemoveSink(m_keyboardRelay);

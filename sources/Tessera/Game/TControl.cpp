@@ -3,9 +3,12 @@
 #include <Tessera/Game/Screen.h>
 #include <Tessera/Game/TControlListEventRelay.h>
 
+#include "Game/ScreenLife.h"
+
 namespace tsr {
 
-TControl::TControl(Screen& screen, SettingsNode& node) : TObject(screen, node), m_mouseRelay(this) {
+TControl::TControl(Screen& screen, SettingsNode& node)
+    : TObject(screen, node), m_mouseRelay(this), m_screenLife(impl::GetScreenLife(screen)) {
   m_keyboardRelay.AddSink(*this);
   m_mouseRelay.AddSink(*this);
   m_touchRelay.AddSink(*this);
@@ -17,6 +20,8 @@ TControl::~TControl() {
   m_keyboardRelay.RemoveSink(*this);
   m_mouseRelay.RemoveSink(*this);
   m_touchRelay.RemoveSink(*this);
+  if (!ScreenAlive())
+    return;
   GetScreen().GetControlHitIndex().Remove(m_hitSlot);
   GetScreen().GetTouchInput().RemoveSink(m_touchRelay);
   if (HasKeyboardFocus())
@@ -40,19 +45,31 @@ bool TControl::IsMouseInteractive() const {
   return !tutor.IsDisabledByTutor(GetObjectName(), panel);
 }
 
+bool TControl::ScreenAlive() const {
+  return m_screenLife->alive;
+}
+
 void TControl::SetHitArea(const RectT<float>& worldArea, int frame) {
+  if (!ScreenAlive())
+    return;
   GetScreen().GetControlHitIndex().SetArea(m_hitSlot, worldArea, frame);
 }
 
 void TControl::ClearHitArea() {
+  if (!ScreenAlive())
+    return;
   GetScreen().GetControlHitIndex().ClearArea(m_hitSlot);
 }
 
 void TControl::SetKeyboardFocus() {
+  if (!ScreenAlive())
+    return;
   GetScreen().GetKeyboardFocus().SetFocus(&m_keyboardRelay);
 }
 
 bool TControl::HasKeyboardFocus() const {
+  if (!ScreenAlive())
+    return false;
   return GetScreen().GetKeyboardFocus().GetFocus() == &m_keyboardRelay;
 }
 

@@ -27,11 +27,19 @@ TScreen::TScreen(GameContext& context, ProgressInfo progress, const TScreenSetti
   m_height = m_node->Get(c_Xml_TScreenHeight, -1.0f);
   LoadRectPlacement(*m_node, m_placement);
   m_placement.SetPositionCensor(m_censor.get());
-  m_objects = TObjectList::Create(*this, *m_node, progress);
-  for (const e_Transition which : {e_Transition_Open, e_Transition_Close}) {
-    TransitionInfo info(e_TransitionEffect_Default, 0.0f);
-    info.Load(*m_node, which);
-    SetTransition(which, info);
+  try {
+    m_objects = TObjectList::Create(*this, *m_node, progress);
+    for (const e_Transition which : {e_Transition_Open, e_Transition_Close}) {
+      TransitionInfo info(e_TransitionEffect_Default, 0.0f);
+      info.Load(*m_node, which);
+      SetTransition(which, info);
+    }
+  } catch (...) {
+    // Objects may have asked for the screen rectangle: the projection must
+    // not keep calling a screen that was never finished.
+    WatchProjection(nullptr);
+    m_placement.SetPositionCensor(nullptr);
+    throw;
   }
   m_objects->GetControls().AddSink(*this);
   GetWindow().AddSink(m_windowWatcher);

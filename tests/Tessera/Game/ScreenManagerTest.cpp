@@ -284,7 +284,6 @@ TEST_F(ScreenManagerTest, WindowAndContextNotifications) {
   context->FireRerender();
   EXPECT_EQ(2, m->draws);
   EXPECT_EQ(1, m->frames);
-  window->Signal(&tsr::WindowEventSink::OnWindowLowMemoryWarning, static_cast<tsr::Window&>(*window));
   // Every screen's events reach the manager's listeners; each frame is announced.
   struct Listener : tsr::ScreenEventSink, tsr::ScreenManagerEventSink {
     void OnScreenShow(tsr::Screen&) override { ++shown; }

@@ -282,4 +282,27 @@ TEST_F(TScreenTest, AMissingScreenOrBrokenObjectThrows) {
   EXPECT_THROW(Make(L"project/Nowhere"), tsr::Exception);
 }
 
+// An object that asks for the screen rectangle while the screen is built.
+class AskingItem : public TestItem {
+public:
+  AskingItem(tsr::Screen& screen, tsr::SettingsNode& node, Log& log) : TestItem(screen, node, log) {
+    tsr::RectT<float> rect;
+    screen.GetScreenRect(rect);
+  }
+};
+
+// A screen whose later object fails is gone for good: a change of the
+// projection it looked at while being built reaches nothing.
+TEST_F(TScreenTest, AFailedScreenLeavesNoRegistrationBehind) {
+  tsr::TObjectRegistry::Instance().RegisterFactory(new TestFactory<AskingItem>(L"TTestAsk", log));
+  Put("GameData/xml/project.xml",
+      "<project><Half><TTestAsk><Fit/></TTestAsk><TImage><NoSource/></TImage></Half></project>");
+  tsr::ResourceLoader::Instance().ClearCache();
+  const RefCounterPtr<tsr::WorldProjection> own = new tsr::WorldProjection(tsr::RectT<float>(0, 0, 800, 600));
+  context->SetWorldProjection(*own);
+  EXPECT_THROW(Make(L"project/Half"), tsr::Exception);
+  own->GetWorldView().SetWorldRect(tsr::RectT<float>(0, 0, 400, 300));
+  tsr::TObjectRegistry::Instance().UnregisterFactory(L"TTestAsk");
+}
+
 } // namespace

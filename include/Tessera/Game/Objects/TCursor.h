@@ -25,8 +25,12 @@ public:
   void Render() override;
   RefCounterPtr<Graphic> GetGraphic() override { return nullptr; }
 
-  // Every press, whichever cursor is current.
+  // Starts a click effect while the cursor is the one shown.
   void OnMouseButtonDown(MouseInput& input, const MouseInputButtonEvent& event) override;
+  // A cursor is current on its own; the cursor screen marks the one it shows.
+  // One that stops being current drops its running effects.
+  void SetCurrent(bool current);
+  bool IsCurrent() const { return m_current; }
 
   RefCounterPtr<Sprite> GetSprite() const { return m_spriteObject->GetSprite(); }
   SpriteAnimation& GetAnimation() const { return m_spriteObject->GetAnimation(); }
@@ -37,6 +41,7 @@ private:
   RefCounterPtr<TParticleEmitter> m_clickEffect;
   std::map<std::wstring, RefCounterPtr<TParticleEmitter>> m_objectClickEffects;
   std::vector<RefCounterPtr<TParticleEmitter>> m_runningEffects;
+  bool m_current = true;
 };
 
 } // namespace tsr

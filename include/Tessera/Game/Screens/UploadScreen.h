@@ -50,7 +50,10 @@ public:
   void AnimateProgress(float seconds);
 
 protected:
+  // A new showing starts on the Wait page; a reactivation (after a message
+  // box) keeps the page shown.
   void OnActivate() override;
+  void OnInitScreenLoop(bool continued) override;
   void OnKeyDown(KeyboardInput& input, e_Key key) override;
   void OnButtonClick(TButton& button) override;
   void HandleOutsideMouseClick(const MouseInputButtonEvent& event) override;

@@ -23,7 +23,8 @@ TButtonCore::TButtonCore(Screen& screen, RefCounter& owner, EventSourceT<MouseIn
 }
 
 TButtonCore::~TButtonCore() {
-  m_screen.GetEvents().RemoveSink(*this);
+  if (!m_control || m_control->ScreenAlive())
+    m_screen.GetEvents().RemoveSink(*this);
   m_mouseSource.RemoveSink(*this);
   m_touchSource.RemoveSink(*this);
 }

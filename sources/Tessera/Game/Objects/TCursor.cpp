@@ -51,11 +51,17 @@ void TCursor::OnMouseButtonDown(MouseInput& /*input*/, const MouseInputButtonEve
     if (found != m_objectClickEffects.end() && found->second)
       prototype = found->second.Get();
   }
-  if (!prototype)
+  if (!prototype || !m_current)
     return;
   const RefCounterPtr<TParticleEmitter> effect = static_cast<TParticleEmitter*>(prototype->Clone());
   effect->GetEmitter().Placement().SetPositionOrigin(RelPosOrigin(e_RelPos_Absolute, e_RelPos_Absolute));
   m_runningEffects.push_back(effect);
+}
+
+void TCursor::SetCurrent(bool current) {
+  m_current = current;
+  if (!current)
+    m_runningEffects.clear();
 }
 
 void TCursor::CalcScene() {

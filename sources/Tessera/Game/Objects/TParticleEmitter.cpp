@@ -53,15 +53,16 @@ TParticleEmitter::TParticleEmitter(Screen& screen, SettingsNode& node)
         node.Get<bool>(c_Xml_AlwaysActive, false) ? &screen.GetRenderer().GetMainClock() : &screen.GetClock();
     CreateParticleEmitter(node, m_emitter, m_randomPos);
     CreateTravel(node, *m_emitter, m_travel);
+    RefCounterPtr<SettingsNode> soundNode;
+    if (node.GetChild(L"Sound", true, soundNode))
+      m_sound = new TSonoSound(e_SonoEventType_SoundEffect, screen, *soundNode);
   } catch (...) {
+    m_travel = nullptr;
     m_emitter = nullptr;
     impl::ParticleEffectCache::ReleaseInstance(screen.GetRenderer(), m_cache);
     m_cache = nullptr;
     throw;
   }
-  RefCounterPtr<SettingsNode> soundNode;
-  if (node.GetChild(L"Sound", true, soundNode))
-    m_sound = new TSonoSound(e_SonoEventType_SoundEffect, screen, *soundNode);
   m_emitter->Placement().SetPositionCensor(AsPositionCensor());
   m_emitter->Placement().SetMaintainIntegerPosition(false);
   m_emitter->AddSink(*this);

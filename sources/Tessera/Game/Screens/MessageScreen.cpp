@@ -268,6 +268,8 @@ void MessageScreen::OnKeyDown(KeyboardInput& /*input*/, e_Key key) {
   } else if (key == e_Key_VirtualReturn) {
     if (IsButtonUsable(e_MessageButton_OK))
       QuitScreenLoop(ModalResult(mr_OK));
+    else if (m_definition.destructive && IsButtonUsable(e_MessageButton_No))
+      QuitScreenLoop(ModalResult(mr_No));
     else if (IsButtonUsable(e_MessageButton_Yes))
       QuitScreenLoop(ModalResult(mr_Yes));
   }

@@ -218,8 +218,13 @@ void ResolutionDropdown::OnCheckBoxChange(TCheckBox& box) {
 void ResolutionDropdown::ReleaseAt(const PointT<int>& windowPoint) {
   const PointT<float> world = GetCoordConv().WindowToWorld(windowPoint);
   for (const RefCounterPtr<TObject>& row : m_rowBoxes) {
-    const RectT<float> rect = static_cast<TCheckBox*>(row.Get())->GetPlacementRect(true);
+    const TCheckBox& box = *static_cast<TCheckBox*>(row.Get());
+    const RectT<float> rect = box.GetPlacementRect(true);
     if (world.x >= rect.left && world.x < rect.right && world.y >= rect.top && world.y < rect.bottom)
+      return;
+    // The box's hit mask may reach past its picture (over the whole row):
+    // the box takes that click too.
+    if (box.GetCore().HitTest(windowPoint))
       return;
   }
   QuitScreenLoop(ModalResult(mr_Cancel));

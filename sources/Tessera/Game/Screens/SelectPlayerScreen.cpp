@@ -199,6 +199,8 @@ void SelectPlayerScreen::GetDeleteMessage(MessageDefinition& definition) {
   if (std::find(definition.buttons.begin(), definition.buttons.end(), e_MessageButton_Yes) ==
       definition.buttons.end())
     definition.buttons = {e_MessageButton_Yes, e_MessageButton_No};
+  // Return keeps the player.
+  definition.destructive = true;
 }
 
 e_ModalResult SelectPlayerScreen::AskToDelete(const MessageDefinition& definition) {

@@ -62,7 +62,14 @@ UploadScreen::e_Page UploadScreen::GetPage() const {
 
 void UploadScreen::OnActivate() {
   TScreen::OnActivate();
-  ShowWait();
+  if (GetPage() == e_Page_None)
+    ShowWait();
+}
+
+void UploadScreen::OnInitScreenLoop(bool continued) {
+  TModalScreen::OnInitScreenLoop(continued);
+  if (!continued)
+    ShowWait();
 }
 
 void UploadScreen::ShowWait() {

@@ -4,6 +4,7 @@
 #include "Tessera/Game/Objects/RecordingSoundSupport.h"
 #include "Tessera/Sprites/FontFixture.h"
 
+#include <Tessera/Game/CursorScreen.h>
 #include <Tessera/Game/Objects/TCursor.h>
 #include <Tessera/Game/Objects/TParticleEmitter.h>
 #include <Tessera/Game/Objects/TSpriteAni.h>
@@ -155,6 +156,39 @@ TEST_F(EffectSoundsTest, PressesStartTheCursorsClickEffects) {
   Frame(*plain);
   press(nullptr);
   EXPECT_EQ(2u, plain->GetRunningEffects().size());
+}
+
+// Only the cursor shown starts click effects: the others, never calculated,
+// would pile them up.
+TEST_F(EffectSoundsTest, OnlyTheShownCursorStartsClickEffects) {
+  Put("GameData/xml/framework.xml",
+      "<framework><TCursor><TCursor><Source>gfx/cursor.bmp</Source><ClickParticleEffect>"
+      "<Source>particles/fx.kiln</Source><EmitterName>Puff</EmitterName></ClickParticleEffect></TCursor>"
+      "<CursorStd/><CursorAni/></TCursor></framework>");
+  tsr::ResourceLoader::Instance().ClearCache();
+  const RefCounterPtr<tsr::impl::CursorScreen> cursors = new tsr::impl::CursorScreen(*context);
+  const auto clicks = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      window->GetMouseInput().FireMouseButtonDown(tsr::e_MouseButton_Left);
+      window->GetMouseInput().FireMouseButtonUp(tsr::e_MouseButton_Left);
+    }
+  };
+  cursors->CalcScene(); // the first cursor is shown
+  const RefCounterPtr<tsr::TCursor> standard = cursors->GetCursor();
+  ASSERT_TRUE(standard);
+  clicks(3);
+  EXPECT_EQ(3u, standard->GetRunningEffects().size());
+  // Another cursor shown: the old one's effects go, the new one starts
+  // with none of the earlier presses.
+  context->GetCursorManager().SetCursor(tsr::e_Cursor_Animated);
+  cursors->CalcScene();
+  const RefCounterPtr<tsr::TCursor> animated = cursors->GetCursor();
+  ASSERT_TRUE(animated);
+  ASSERT_NE(standard.Get(), animated.Get());
+  EXPECT_TRUE(animated->GetRunningEffects().empty());
+  clicks(2);
+  EXPECT_TRUE(standard->GetRunningEffects().empty());
+  EXPECT_EQ(2u, animated->GetRunningEffects().size());
 }
 
 } // namespace

@@ -284,3 +284,21 @@ TEST_F(TButtonTest, TouchesPressAndClickLikeTheLeftButton) {
 }
 
 } // namespace
+
+namespace {
+
+// A button someone still holds after its screen went leaves the screen
+// alone: moving it, asking for the focus and letting it go touch nothing.
+TEST_F(TButtonTest, AButtonHeldPastItsScreenLeavesTheScreenAlone) {
+  const RefCounterPtr<TButton> held = Get<TButton>(L"Full");
+  list->GetControls().RemoveSink(listener);
+  list = nullptr;
+  screen = nullptr;
+  ASSERT_EQ(1, held->GetRefCount()) << "the screen went before the button";
+  held->Placement().SetTranslation(5, 5);
+  held->SetHitArea(tsr::RectT<float>(0, 0, 10, 10), 1);
+  held->SetKeyboardFocus();
+  EXPECT_FALSE(held->HasKeyboardFocus());
+}
+
+} // namespace

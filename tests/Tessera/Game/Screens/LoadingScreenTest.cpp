@@ -115,11 +115,15 @@ TEST_F(LoadingScreenTest, WithoutABackgroundColourItClearsToBlack) {
   EXPECT_EQ(tsr::Color::Black(), Make()->GetBackgroundColor());
   PutLoading(LoadingNode("", "<BackgroundColor>102030FF</BackgroundColor>"));
   EXPECT_EQ(tsr::Color(0x10, 0x20, 0x30, 0xFF), Make()->GetBackgroundColor());
-  // A screen without bars still works.
+  // A screen without bars still keeps, shows and draws its progress.
   PutLoading("<Loading/>");
   const RefCounterPtr<LoadingScreen> bare = Make();
+  EXPECT_TRUE(bare->GetObjects().GetObjectVector().empty());
+  const int before = rerenders.count;
   bare->SetProgress(0.5f);
   bare->CalcScene();
+  EXPECT_EQ(0.5f, bare->GetProgress());
+  EXPECT_EQ(before + 1, rerenders.count) << "the new progress was drawn";
 }
 
 TEST_F(LoadingScreenTest, TheIndicatorShowsThePopupAndClosesItWithTheLastProgress) {
@@ -175,6 +179,18 @@ TEST_F(LoadingScreenTest, AStoppedGameLoopEndsTheLoadQuietly) {
   }
   EXPECT_EQ(3, steps) << "at the next frame after the request";
   context->RestartGameLoop();
+}
+
+// A low-memory warning drops the cached standard screens: the next request
+// builds the screen afresh.
+TEST_F(LoadingScreenTest, ALowMemoryWarningDropsTheCachedScreens) {
+  tsr::ScreenRefCounterPtr<LoadingScreen> first, again, fresh;
+  ASSERT_TRUE(Screens().GetScreen(tsr::e_StandardScreenType_Loading, first));
+  ASSERT_TRUE(Screens().GetScreen(tsr::e_StandardScreenType_Loading, again));
+  EXPECT_EQ(first.Get(), again.Get()) << "cached";
+  window->Signal(&tsr::WindowEventSink::OnWindowLowMemoryWarning, static_cast<tsr::Window&>(*window));
+  ASSERT_TRUE(Screens().GetScreen(tsr::e_StandardScreenType_Loading, fresh));
+  EXPECT_NE(first.Get(), fresh.Get());
 }
 
 // The clipped bar as drawn by OpenGL.

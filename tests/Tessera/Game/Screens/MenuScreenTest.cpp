@@ -104,7 +104,9 @@ TEST_F(MenuScreenTest, EscapeAndExitEndTheMenuUnlessQuittingIsPrevented) {
     else
       Click(L"Exit");
     EXPECT_EQ(c.closed, !menu->IsScreenLoopRunning());
-    EXPECT_TRUE(menu->GetModalResult() == tsr::mr_Cancel);
+    // A result only where the menu ended: a running one keeps the loop's reset value.
+    if (c.closed)
+      EXPECT_TRUE(menu->GetModalResult() == tsr::mr_Cancel);
   }
   context->SetPreventQuitFlag(false);
   menu->SetActive(false);

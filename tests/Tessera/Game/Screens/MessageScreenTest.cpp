@@ -77,8 +77,10 @@ protected:
     return button;
   }
   // Shows the message on an active box with a running loop.
-  void Show(const ButtonList& buttons, bool inside = false, bool outside = true) {
-    box->SetMessage(MessageDefinition(L"", L"Hi", buttons), inside, outside);
+  void Show(const ButtonList& buttons, bool inside = false, bool outside = true, bool destructive = false) {
+    MessageDefinition definition(L"", L"Hi", buttons);
+    definition.destructive = destructive;
+    box->SetMessage(definition, inside, outside);
     box->SetActive(true);
     box->InitScreenLoop(false);
   }
@@ -216,6 +218,7 @@ TEST_F(MessageScreenTest, KeysTakeTheUsableButtons) {
     bool closed;
     tsr::e_ModalResult result;
     const wchar_t* grayed;
+    bool destructive = false;
   } const cases[] = {
       {"Escape on Yes/No/Cancel", {Yes, No, Cancel}, tsr::e_Key_Escape, true, tsr::mr_Cancel, nullptr},
       {"Escape on Yes/No", {Yes, No}, tsr::e_Key_Escape, true, tsr::mr_No, nullptr},
@@ -224,6 +227,8 @@ TEST_F(MessageScreenTest, KeysTakeTheUsableButtons) {
       {"Escape with everything grayed", {Cancel}, tsr::e_Key_Escape, false, tsr::mr_Cancel, L"Cancel"},
       {"Return on OK/Cancel", {OK, Cancel}, tsr::e_Key_Return, true, tsr::mr_OK, nullptr},
       {"Return on Yes/No", {Yes, No}, tsr::e_Key_Return, true, tsr::mr_Yes, nullptr},
+      {"Return on a destructive Yes/No", {Yes, No}, tsr::e_Key_Return, true, tsr::mr_No, nullptr, true},
+      {"Return on a destructive Yes", {Yes}, tsr::e_Key_Return, true, tsr::mr_Yes, nullptr, true},
       {"Return on Yes/OK", {Yes, OK}, tsr::e_Key_Return, true, tsr::mr_OK, nullptr},
       {"numpad Return on OK", {OK}, tsr::e_Key_NumpadReturn, true, tsr::mr_OK, nullptr},
       {"Return on Cancel", {Cancel}, tsr::e_Key_Return, false, tsr::mr_Cancel, nullptr},
@@ -231,7 +236,7 @@ TEST_F(MessageScreenTest, KeysTakeTheUsableButtons) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Show(c.buttons);
+    Show(c.buttons, false, true, c.destructive);
     if (c.grayed)
       Button(c.grayed)->SetGrayed(true);
     window->GetKeyboardInput().FireKeyDown(c.key, false);

@@ -319,6 +319,7 @@ TEST_F(PlayerScreensTest, DeletingAsksWithTheNameAndOnlyYesDeletes) {
   EXPECT_EQ(L"Delete P3 for good", asked.text);
   EXPECT_EQ((std::vector<tsr::e_MessageButton>{tsr::e_MessageButton_Yes, tsr::e_MessageButton_No}),
             asked.buttons);
+  EXPECT_TRUE(asked.destructive) << "Return keeps the player";
   EXPECT_EQ(3u, PlayerNames().size());
 
   select->answer = tsr::mr_Yes;

@@ -139,6 +139,11 @@ TEST_F(UploadScreenTest, TheServerMustAnswerExactlySuccess) {
   EXPECT_EQ(L"Fail: Server error: success\n", Answer(200, "success\n"));
   EXPECT_EQ(L"Fail: Server error: ", Answer(200, ""));
   EXPECT_EQ(L"Fail: Server send invalid response. Code: 500. URL: " + url + L".", Answer(500, "SUCCESS"));
+  // A message box over the screen (a deactivation and a reactivation)
+  // leaves the Fail page up.
+  upload->SetActive(false);
+  upload->SetActive(true);
+  EXPECT_EQ(UploadScreen::e_Page_Fail, upload->GetPage());
   // Empty manual settings gray both fallbacks.
   EXPECT_TRUE(Find<tsr::TButton>(*upload, L"UseWeb")->IsGrayed());
   EXPECT_TRUE(Find<tsr::TButton>(*upload, L"SendMail")->IsGrayed());
