@@ -88,7 +88,7 @@ std::ostream& operator<<(std::ostream& out, const Rgb& c) {
   return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
 }
 const Rgb c_Sky{0x9c, 0xc8, 0xee}, c_Hedge{0x3f, 0x7f, 0x3a}, c_Grass{0x5a, 0xa0, 0x40},
-    c_Cup{0xf0, 0xf0, 0xf0};
+    c_Cup{0xc0, 0xc0, 0xc0};
 
 class LocationScreenTest : public demotest::DemoWindowFixture {
 protected:
@@ -517,7 +517,7 @@ TEST_F(LocationScreenTest, ASnapshotHoldsEveryLevelInTheFrontWorld) {
 // The ghost world, search help and the flashlight move in the demo cellar.
 namespace {
 
-const Rgb c_Walls{0x4a, 0x3a, 0x30};
+const Rgb c_Walls{0x37, 0x2b, 0x24};
 
 std::vector<RefCounterPtr<DelveCore::LocObject>> AllObjects(const Location& location) {
   std::vector<RefCounterPtr<DelveCore::LocObject>> objects;

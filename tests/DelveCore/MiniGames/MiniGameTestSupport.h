@@ -10,6 +10,7 @@
 #include <Tessera/Data/ResourceLoader.h>
 #include <Tessera/Nucleus/DebugLog.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -50,9 +51,11 @@ inline void RoundTrip(const DelveCore::MinigameState& state, DelveCore::Minigame
   target.Load(*Saved(state));
 }
 
-// The demo files every puzzle screen reads.
+// The demo files every puzzle screen reads (the fonts its buttons' captions
+// use are made by the build).
 inline std::vector<std::string> PuzzleData() {
-  return {"xml/project.xml", "xml/text_project.xml", "xml/minigames.xml", "gfx/minigames"};
+  return {"xml/project.xml", "xml/text_project.xml", "xml/minigames.xml", "gfx/minigames",
+          "gfx/project/fonts"};
 }
 
 // The demo files of a puzzle that also shows the framework's buttons.
@@ -63,13 +66,16 @@ inline std::vector<std::string> PuzzleDataWithControls() {
 }
 
 // Copies the demo data's files or folders (relative to GameData) into the
-// data folder, over what is there, and drops the cached resources.
+// data folder, over what is there, and drops the cached resources. What the
+// build makes comes from the build's data folder.
 inline void CopyDemoFiles(const std::string& data, const std::vector<std::string>& files) {
   const std::filesystem::path source = mwtest::SourceDir() + "/data/GameData";
+  const char* binary = std::getenv("MW_BINARY_DIR");
+  const std::filesystem::path built = std::string(binary ? binary : ".") + "/data/GameData";
   for (const std::string& file : files) {
     const std::filesystem::path target = data + "/GameData/" + file;
     std::filesystem::create_directories(target.parent_path());
-    std::filesystem::copy(source / file, target,
+    std::filesystem::copy(std::filesystem::exists(source / file) ? source / file : built / file, target,
                           std::filesystem::copy_options::recursive |
                               std::filesystem::copy_options::overwrite_existing);
   }

@@ -31,6 +31,7 @@ protected:
                                 std::filesystem::copy_options::overwrite_existing);
     }
     PutFont("Caption", 16);
+    PutFont("Button", 12);
     PutFont("Text", 10);
     tsr::ResourceLoader::Instance().ClearCache();
   }

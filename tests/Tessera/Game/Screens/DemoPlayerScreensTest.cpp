@@ -39,6 +39,7 @@ protected:
     }
     PutFont("Text", 8);
     PutFont("Caption", 8);
+    PutFont("Button", 8);
     tsr::ResourceLoader::Instance().ClearCache();
     tsr::ResourceLoader::Instance().SetLanguageId(L"EN");
   }

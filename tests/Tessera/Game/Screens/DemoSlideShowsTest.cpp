@@ -31,6 +31,8 @@ protected:
                                 std::filesystem::copy_options::overwrite_existing);
     }
     PutFont("Text", 8);
+    PutFont("Caption", 8);
+    PutFont("Button", 8);
     tsrvideo::VideoSpec spec;
     spec.width = 64;
     spec.height = 36;
@@ -75,7 +77,7 @@ TEST_F(DemoSlideShowsTest, IntroCreditsAndInstructionsBuild) {
   }
   const auto instructions =
       Run(new tsr::InstructionsScreen(*context, tsr::XmlPath(L"framework/Screens/Instructions")));
-  EXPECT_EQ(3, instructions->GetSlideCount());
+  EXPECT_EQ(4, instructions->GetSlideCount());
   for (const wchar_t* name : {L"Menu", L"Back", L"Forward", L"Play"}) {
     RefCounterPtr<tsr::TButton> button;
     ASSERT_TRUE(instructions->GetObjects().GetObject(name, button)) << tsr::CharConv::WToA(name);
