@@ -210,8 +210,8 @@ void GameRunner::Save() {
   try {
     GameScriptMinigameOp::WriteRunningStates(*this);
   } catch (const tsr::Exception& e) {
-    tsr::LogStream(tsr::e_LogRecord_Error) << L"A running puzzle's state could not be written: " << e.GetText()
-                                           << std::endl;
+    tsr::LogStream(tsr::e_LogRecord_Error)
+        << L"A running puzzle's state could not be written: " << e.GetText() << std::endl;
   }
   m_state->TrySaveGameState();
 }
