@@ -145,8 +145,9 @@ private:
 class RealInputTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (mwtest::RunProgram({"xdotool", "version"}) != 0 || mwtest::RunProgram({"import", "-version"}) != 0)
-      GTEST_SKIP() << "xdotool or ImageMagick's import is missing (scripts/install-deps installs them)";
+    ASSERT_TRUE(mwtest::RunProgram({"xdotool", "version"}) == 0 &&
+                mwtest::RunProgram({"import", "-version"}) == 0)
+        << "xdotool or ImageMagick's import is missing (scripts/install-deps installs them)";
     ASSERT_FALSE(m_display.Name().empty()) << "Xvfb did not start";
     const char* binary = std::getenv("MW_BINARY_DIR");
     m_kept = std::string(binary ? binary : ".") + "/real-input-failures";
