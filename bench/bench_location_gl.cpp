@@ -7,6 +7,7 @@
 // textures, blending, colour and matrices, recorded by wrapping the two GL
 // entry points below. Both sides end with the swap and a glFinish, so that
 // the rasterizer's work counts on both.
+#include "GardenBench.h"
 #include "Paired.h"
 
 #include <DelveCore/Location/LocationManager.h>
@@ -270,11 +271,6 @@ double DifferingShare(const std::vector<uint8_t>& a, const std::vector<uint8_t>&
   return static_cast<double>(differing) / static_cast<double>(a.size() / 4);
 }
 
-// The data folder the build assembles beside the programs' folder.
-std::filesystem::path DataFolder() {
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "data";
-}
-
 void BM_GardenGLFrameVsBareGL(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) {
     state.SkipWithError("DISPLAY is not set");
@@ -284,18 +280,13 @@ void BM_GardenGLFrameVsBareGL(benchmark::State& state) {
     state.SkipWithError("the GL entry points were not found");
     return;
   }
-  const std::filesystem::path temp = std::filesystem::temp_directory_path() / "mw_bench_location_gl";
-  ApplicationDataStorage::Instance().SetCustomLocation(temp.wstring() + L"/appdata");
-  ResourceLoader::Instance().SetDataDirectory(DataFolder().wstring());
-  ResourceLoader::Instance().SetLanguageId(L"EN");
+  gardenbench::DemoData data("mw_bench_location_gl");
   {
     RefCounterPtr<Window> window;
     RefCounterPtr<Renderer> renderer;
     std::unique_ptr<FixedStepClock> clock;
     RefCounterPtr<GameContext> context;
-    std::unique_ptr<DelveCore::LocationManager> locations;
-    RefCounterPtr<DelveCore::Location> garden;
-    ScreenRefCounterPtr<DelveCore::LocationScreen> screen;
+    std::string error = "no OpenGL renderer";
     try {
       Desktop::Instance().CreateNewWindow(nullptr, VideoMode(1024, 600, 32), false, false, L"Garden", window);
       RendererFactory::Instance().CreateRenderer(*window, {e_RendererTrait_UseOpenGL}, renderer);
@@ -304,18 +295,16 @@ void BM_GardenGLFrameVsBareGL(benchmark::State& state) {
         clock = std::make_unique<FixedStepClock>();
         clock->Attach(*renderer);
         context = new GameContext(*renderer, nullptr);
-        locations = std::make_unique<DelveCore::LocationManager>(ProgressInfo::NoProgress());
-        garden = locations->FindLocation(L"garden");
-      }
-      if (garden) {
-        garden->GameState().ResetGameState();
-        DelveCore::LocationScreen::Create(*context, nullptr, *garden, ProgressInfo::NoProgress(), screen);
-        garden->BeginLocationLoop();
       }
     } catch (const Exception& e) {
-      state.SkipWithError(CharConv::WToA(e.GetText()).c_str());
-      screen = nullptr;
+      error = CharConv::WToA(e.GetText());
     }
+    std::unique_ptr<gardenbench::Garden> garden;
+    if (context) {
+      garden = std::make_unique<gardenbench::Garden>(*context);
+      error = garden->error;
+    }
+    DelveCore::LocationScreen* screen = garden ? garden->screen.Get() : nullptr;
     SDL_Window* sdlWindow = window ? static_cast<SDL_Window*>(window->GetHandle()) : nullptr;
     const auto frame = [&] {
       const auto start = paired::Clock::now();
@@ -335,8 +324,7 @@ void BM_GardenGLFrameVsBareGL(benchmark::State& state) {
       return paired::Seconds(start);
     };
     if (!screen || !sdlWindow) {
-      if (!state.error_occurred())
-        state.SkipWithError("the garden did not load");
+      state.SkipWithError(error.empty() ? "the window has no handle" : error.c_str());
     } else {
       // The first frames upload the textures; the one after is recorded.
       for (int i = 0; i < 3; ++i)
@@ -360,14 +348,7 @@ void BM_GardenGLFrameVsBareGL(benchmark::State& state) {
       }
     }
     g_recording = Recording();
-    if (garden && garden->IsInLoop())
-      garden->EndLocationLoop();
-    if (screen)
-      screen->Dispose(false);
   }
-  ResourceLoader::Instance().SetDataDirectory(L"");
-  FrameworkSingletonFactory::DeleteAllObjects();
-  std::filesystem::remove_all(temp);
 }
 BENCHMARK(BM_GardenGLFrameVsBareGL)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

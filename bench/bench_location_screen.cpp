@@ -3,6 +3,7 @@
 // counts its vertices, next to drawing the same sprites straight into the
 // batcher with one projection a level, paired.
 #include "../tests/Tessera/Window/WindowTestDoubles.h"
+#include "GardenBench.h"
 #include "ObjectBenchSupport.h"
 #include "Paired.h"
 
@@ -34,11 +35,6 @@ using namespace tsr;
 using namespace rendertest;
 
 namespace {
-
-// The data folder the build assembles beside the programs' folder.
-std::filesystem::path DataFolder() {
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "data";
-}
 
 // Textures from whole pictures and from their tiles.
 class TileRenderer : public benchsupport::TexturingRenderer {
@@ -105,10 +101,7 @@ double RenderStraight(DelveCore::LocationScreen& screen,
 }
 
 void BM_GardenFrameVsStraightSprites(benchmark::State& state) {
-  const std::filesystem::path temp = std::filesystem::temp_directory_path() / "mw_bench_location_screen";
-  ApplicationDataStorage::Instance().SetCustomLocation(temp.wstring() + L"/appdata");
-  ResourceLoader::Instance().SetDataDirectory(DataFolder().wstring());
-  ResourceLoader::Instance().SetLanguageId(L"EN");
+  gardenbench::DemoData data("mw_bench_location_screen");
   RefCounterPtr<wintest::TestMonitor> monitor = new wintest::TestMonitor(
       {VideoMode(1024, 600, 32)}, VideoMode(1024, 600, 32), RectT<int>(0, 0, 1024, 600));
   wintest::TestDesktop desktop(*monitor);
@@ -122,21 +115,8 @@ void BM_GardenFrameVsStraightSprites(benchmark::State& state) {
     renderer->keepDraws = false;
     renderer->directStores = true;
     RefCounterPtr<GameContext> context = new GameContext(*renderer, nullptr);
-    std::unique_ptr<DelveCore::LocationManager> locations;
-    RefCounterPtr<DelveCore::Location> garden;
-    ScreenRefCounterPtr<DelveCore::LocationScreen> screen;
-    try {
-      locations = std::make_unique<DelveCore::LocationManager>(ProgressInfo::NoProgress());
-      garden = locations->FindLocation(L"garden");
-      if (garden) {
-        garden->GameState().ResetGameState();
-        DelveCore::LocationScreen::Create(*context, nullptr, *garden, ProgressInfo::NoProgress(), screen);
-        garden->BeginLocationLoop();
-      }
-    } catch (const Exception& e) {
-      state.SkipWithError(CharConv::WToA(e.GetText()).c_str());
-      screen = nullptr;
-    }
+    gardenbench::Garden garden(*context);
+    DelveCore::LocationScreen* screen = garden.screen.Get();
     const auto frame = [&] {
       const auto start = paired::Clock::now();
       screen->CalcScene();
@@ -152,12 +132,11 @@ void BM_GardenFrameVsStraightSprites(benchmark::State& state) {
       return renderer->drawnVertices - before;
     };
     if (!screen) {
-      if (!state.error_occurred())
-        state.SkipWithError("the garden did not load");
+      state.SkipWithError(garden.error.c_str());
     } else {
       frame();
       const unsigned long frameVertices = vertices(frame);
-      const auto levels = SpritesByLevel(*garden);
+      const auto levels = SpritesByLevel(*garden.location);
       const unsigned long straightVertices = vertices([&] { return RenderStraight(*screen, levels); });
       if (frameVertices < 12 || straightVertices != frameVertices) {
         state.SkipWithError(("the garden drew " + std::to_string(frameVertices) + " vertices, its sprites " +
@@ -176,15 +155,8 @@ void BM_GardenFrameVsStraightSprites(benchmark::State& state) {
         state.counters["quads"] = static_cast<double>(frameVertices / 4);
       }
     }
-    if (garden && garden->IsInLoop())
-      garden->EndLocationLoop();
-    if (screen)
-      screen->Dispose(false);
   }
-  ResourceLoader::Instance().SetDataDirectory(L"");
   Desktop::Replace(nullptr);
-  FrameworkSingletonFactory::DeleteAllObjects();
-  std::filesystem::remove_all(temp);
 }
 BENCHMARK(BM_GardenFrameVsStraightSprites)->UseManualTime();
 

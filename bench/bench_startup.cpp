@@ -3,7 +3,9 @@
 // window of the same size, decodes the menu's pictures with the same decoder,
 // uploads them and draws them once; and the menu's opening animation, frame
 // for frame, against the bare program drawing the same pictures as quads for
-// as many frames. Both run as processes on the benchmark's display. The game
+// as many frames; and the game's peak memory at the settled menu and after a
+// new player's first 300 frames of play, over the textures it holds then.
+// Both run as processes on the benchmark's display. The game
 // plays a returning player: a run before the timing has chosen the language in
 // its own settings folder, and the intro is skipped.
 #include "Paired.h"
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -134,13 +137,37 @@ public:
   // drawing the menu's pictures once; the game's texture bytes at that frame.
   bool Memory(long& gameKb, long& bareKb, long& textureBytes) const {
     Report report;
-    std::vector<std::string> args = {"--size", m_first.window};
-    args.insert(args.end(), m_pictures.begin(), m_pictures.end());
     if (Run(MW_GAME_PROGRAM, Env("1"), {}, &gameKb) != 0 || !ReadReport(ReportPath(), report) ||
-        Run(MW_BARE_PROGRAM, {"SDL_VIDEODRIVER=x11"}, args, &bareKb) != 0)
+        !BareMemory(bareKb))
       return false;
     textureBytes = report.textureBytes;
     return true;
+  }
+
+  // Peak resident KiB of a new player's run through the settled menu and
+  // Play to the given frame of play, in a settings folder of its own, and
+  // the texture bytes the game holds at that frame.
+  bool PlayMemory(long playFrames, long& gameKb, long& textureBytes) const {
+    TempFolder settings;
+    const std::string reportPath = settings.Path() + "/report.txt";
+    Report report;
+    if (settings.Path().empty() ||
+        Run(MW_GAME_PROGRAM,
+            {"XDG_DATA_HOME=" + settings.Path(), "MW_DEMO_SKIP_INTRO=1",
+             "MW_DEMO_PLAY_FRAMES=" + std::to_string(playFrames), "MW_DEMO_REPORT=" + reportPath,
+             "SDL_VIDEODRIVER=x11"},
+            {}, &gameKb) != 0 ||
+        !ReadReport(reportPath, report))
+      return false;
+    textureBytes = report.textureBytes;
+    return true;
+  }
+
+  // Peak resident KiB of the bare program drawing the menu's pictures once.
+  bool BareMemory(long& bareKb) const {
+    std::vector<std::string> args = {"--size", m_first.window};
+    args.insert(args.end(), m_pictures.begin(), m_pictures.end());
+    return Run(MW_BARE_PROGRAM, {"SDL_VIDEODRIVER=x11"}, args, &bareKb) == 0;
   }
 
 private:
@@ -216,17 +243,13 @@ void BM_MenuAnimationVsBareQuads(benchmark::State& state) {
   }
 }
 
-// The game's peak resident memory at the settled menu less the bare
-// program's, against the decoded texture bytes the game holds there (its
-// sounds are streamed). Reported as a "ratio" of overhead to payload.
-void BM_MenuMemoryOverheadVsTextures(benchmark::State& state) {
-  GameRuns* prepared = GameRuns::Prepared(state);
-  if (!prepared)
-    return;
-  const GameRuns& runs = *prepared;
+// Memory overhead as a "ratio" of the game's peak resident memory less the
+// bare program's (the menu's pictures drawn once) to the decoded texture
+// bytes the game holds at the frame it stops on (its sounds are streamed).
+void ReportMemoryOverhead(benchmark::State& state, const std::function<bool(long&, long&, long&)>& measure) {
   long gameKb = 0, bareKb = 0, textureBytes = 0;
   for (auto _ : state) {
-    if (!runs.Memory(gameKb, bareKb, textureBytes) || textureBytes <= 0) {
+    if (!measure(gameKb, bareKb, textureBytes) || textureBytes <= 0) {
       state.SkipWithError("the memory runs failed");
       return;
     }
@@ -239,8 +262,25 @@ void BM_MenuMemoryOverheadVsTextures(benchmark::State& state) {
   state.counters["ratio"] = overhead / static_cast<double>(textureBytes);
 }
 
+// At the settled menu.
+void BM_MenuMemoryOverheadVsTextures(benchmark::State& state) {
+  if (const GameRuns* runs = GameRuns::Prepared(state))
+    ReportMemoryOverhead(state, [runs](long& gameKb, long& bareKb, long& textureBytes) {
+      return runs->Memory(gameKb, bareKb, textureBytes);
+    });
+}
+
+// After a new player's first 300 frames in the garden.
+void BM_GardenMemoryOverheadVsTextures(benchmark::State& state) {
+  if (const GameRuns* runs = GameRuns::Prepared(state))
+    ReportMemoryOverhead(state, [runs](long& gameKb, long& bareKb, long& textureBytes) {
+      return runs->PlayMemory(300, gameKb, textureBytes) && runs->BareMemory(bareKb);
+    });
+}
+
 } // namespace
 
 BENCHMARK(BM_MenuMemoryOverheadVsTextures)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_GardenMemoryOverheadVsTextures)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_StartupToMenuVsBarePictures)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MenuAnimationVsBareQuads)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -23,6 +23,8 @@ MWDemoOptions MWDemoOptions::FromEnvironment() {
   options.quitAtMenu = IsSet("MW_DEMO_QUIT_AT_MENU");
   options.quitAtFirstMenuFrame =
       options.quitAtMenu && std::string(std::getenv("MW_DEMO_QUIT_AT_MENU")) == "first";
+  if (const char* play = std::getenv("MW_DEMO_PLAY_FRAMES"))
+    options.playFrames = std::atol(play);
   if (const char* report = std::getenv("MW_DEMO_REPORT"))
     options.reportPath = report;
   if (const char* dump = std::getenv("MW_STATE_DUMP"))

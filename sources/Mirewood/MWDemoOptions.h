@@ -12,7 +12,9 @@ namespace Mirewood {
 // MW_DEMO_QUIT_AT_MENU=1 stops on the main menu's first settled frame,
 // MW_DEMO_QUIT_AT_MENU=first on its first drawn frame; MW_DEMO_REPORT=path
 // writes the run's frame count, window size and texture bytes there when it
-// stops.
+// stops. MW_DEMO_PLAY_FRAMES=N presses Play on the settled main menu (taking
+// the offered name when a first player is asked for) and stops after N
+// frames of play.
 // Any of them runs the game on the fixed clock. MW_STATE_DUMP=path names the
 // state dump (MWStateDump) that a game started with the "debug" option
 // writes; it leaves the clock alone.
@@ -23,10 +25,11 @@ struct MWDemoOptions {
   bool skipIntro = false;
   bool quitAtMenu = false;
   bool quitAtFirstMenuFrame = false;
+  long playFrames = 0;
   std::string reportPath;
   std::string stateDumpPath;
 
-  bool IsBounded() const { return maxFrames > 0 || skipIntro || quitAtMenu; }
+  bool IsBounded() const { return maxFrames > 0 || skipIntro || quitAtMenu || playFrames > 0; }
 
   static MWDemoOptions FromEnvironment();
 };

@@ -2,9 +2,12 @@
 #include "MWMenuScreen.h"
 #include "MWScreenshot.h"
 
+#include <DelveCore/Game/GameScreen.h>
+
 #include <Tessera/Game/GameContext.h>
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Game/Screens/LanguageScreen.h>
+#include <Tessera/Game/Screens/NewPlayerScreen.h>
 #include <Tessera/Game/Screens/SlideShowScreen.h>
 #include <Tessera/Game/Tools/FixedStepClock.h>
 #include <Tessera/Nucleus/DebugLog.h>
@@ -38,17 +41,30 @@ bool MWDemoRun::SkipScreens(tsr::ScreenManager& manager) {
   if (m_options.skipIntro)
     if (auto* language = dynamic_cast<tsr::LanguageScreen*>(screen.Get()))
       language->OnOK();
-  const auto* menu = dynamic_cast<const MWMenuScreen*>(screen.Get());
+  auto* menu = dynamic_cast<MWMenuScreen*>(screen.Get());
+  if (m_options.playFrames > 0) {
+    if (menu && menu->IsSettled() && !m_playPressed) {
+      m_playPressed = true;
+      menu->QuitScreenLoop(tsr::ModalResult(std::wstring(L"Play")));
+    }
+    tsr::ScreenRefCounterPtr<tsr::NewPlayerScreen> newPlayer;
+    if (manager.GetStandardScreens().GetScreen(tsr::e_StandardScreenType_NewPlayer, newPlayer) &&
+        newPlayer->IsActive())
+      newPlayer->OnOK();
+    if (dynamic_cast<DelveCore::GameScreen*>(screen.Get()))
+      return ++m_playFrames >= m_options.playFrames;
+    return false;
+  }
   return m_options.quitAtMenu && menu && (m_options.quitAtFirstMenuFrame || menu->IsSettled());
 }
 
 void MWDemoRun::OnSuperCalcScene(tsr::ScreenManager& manager, float /*timeDelta*/) {
   tsr::GameContext& context = manager.GetContext();
   ++m_frames;
-  const bool atMenu = SkipScreens(manager);
+  const bool stop = SkipScreens(manager);
   if (!context.IsGameLoopRunning())
     return;
-  if (!atMenu && (m_options.maxFrames <= 0 || m_frames < m_options.maxFrames))
+  if (!stop && (m_options.maxFrames <= 0 || m_frames < m_options.maxFrames))
     return;
   // This frame is drawn and not yet shown.
   if (!m_options.screenshotPath.empty()) {

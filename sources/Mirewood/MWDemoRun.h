@@ -16,8 +16,9 @@ namespace Mirewood {
 // A bounded automated run: the game's time on the fixed 1/60 s clock, the
 // intro and a first start's language screen passed as a player passes them,
 // and, after the options' number of frames or on the main menu's first
-// settled (or first) frame, the frame's back buffer written as a screenshot,
-// the run reported and the game loop stopped.
+// settled (or first) frame or after the options' number of frames of play,
+// the frame's back buffer written as a screenshot, the run reported and the
+// game loop stopped.
 class MWDemoRun : public tsr::ScreenManagerEventSink {
 public:
   MWDemoRun(tsr::ScreenManager& manager, const MWDemoOptions& options);
@@ -30,7 +31,8 @@ public:
   void OnSuperCalcScene(tsr::ScreenManager& manager, float timeDelta) override;
 
 private:
-  // Passes the screens to skip; true on the main menu frame to stop at.
+  // Passes the screens to skip and presses Play when asked to; true on the
+  // main menu frame or the frame of play to stop at.
   bool SkipScreens(tsr::ScreenManager& manager);
 
   tsr::ScreenManager& m_manager;
@@ -39,6 +41,8 @@ private:
   long m_frames = 0;
   bool m_screenshotFailed = false;
   bool m_introSkipped = false;
+  bool m_playPressed = false;
+  long m_playFrames = 0;
 };
 
 } // namespace Mirewood

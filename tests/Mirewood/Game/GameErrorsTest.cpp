@@ -22,24 +22,6 @@ namespace {
 using titletest::DrivenGame;
 using titletest::Script;
 
-class GameErrorsTest : public titletest::TitleGameFixture {
-protected:
-  // Play from the menu asks for the first player: the offered name is taken.
-  static void AddFirstPlayer(DrivenGame& game, Script& script) {
-    ClickMenu(game, script, L"Play");
-    script.Add([&game] {
-      tsr::ScreenRefCounterPtr<tsr::NewPlayerScreen> popup;
-      return game.screens->GetStandardScreens().GetScreen(tsr::e_StandardScreenType_NewPlayer, popup) &&
-             popup->IsActive();
-    });
-    titletest::AddKey(script, game.windowId, SDL_SCANCODE_RETURN);
-  }
-  // Once the steps before have run: whether the game state holds the flag.
-  static void AddReadFlag(DrivenGame& game, Script& script, const wchar_t* flag, bool& value) {
-    script.Do([&game, flag, &value] { value = game.GetGameRunner()->GetGameState().GetStateFlag(flag); });
-  }
-};
-
 const wchar_t* const c_LuaError = L"[string \"garden_1\"]:2: attempt to call global 'RunHOTsk' (a nil value)";
 
 // The level scripts, failing as a broken script does while failures are armed.
@@ -62,14 +44,37 @@ private:
   DelveCore::GameScript m_script;
 };
 
+class GameErrorsTest : public titletest::TitleGameFixture {
+protected:
+  // Play from the menu asks for the first player: the offered name is taken.
+  static void AddFirstPlayer(DrivenGame& game, Script& script) {
+    ClickMenu(game, script, L"Play");
+    script.Add([&game] {
+      tsr::ScreenRefCounterPtr<tsr::NewPlayerScreen> popup;
+      return game.screens->GetStandardScreens().GetScreen(tsr::e_StandardScreenType_NewPlayer, popup) &&
+             popup->IsActive();
+    });
+    titletest::AddKey(script, game.windowId, SDL_SCANCODE_RETURN);
+  }
+  // A first start whose level scripts fail while `armed` counts, and the
+  // first player with the offered name.
+  void StartWithFailingScripts(DrivenGame& game, Script& script) {
+    game.makeRuntime = [this] { return std::make_unique<FailingScript>(armed); };
+    AddStart(game, script, true);
+    AddFirstPlayer(game, script);
+  }
+  // Once the steps before have run: whether the game state holds the flag.
+  static void AddReadFlag(DrivenGame& game, Script& script, const wchar_t* flag, bool& value) {
+    script.Do([&game, flag, &value] { value = game.GetGameRunner()->GetGameState().GetStateFlag(flag); });
+  }
+
+  int armed = 0;
+};
+
 TEST_F(GameErrorsTest, AFailedLevelShowsItsMessageAndTheLastSavedGameGoesOn) {
   Script script;
   DrivenGame game(script);
-  int armed = 0;
-  game.makeRuntime = [&armed] { return std::make_unique<FailingScript>(armed); };
-  AddStart(game, script, true);
-  // The first player, with the offered name.
-  AddFirstPlayer(game, script);
+  StartWithFailingScripts(game, script);
   script.Add(Playing(game));
   script.Do([&] { game.GetGameRunner()->GetGameState().SetStateFlag(L"saved", true); });
   // Leaving play saves the game.
@@ -102,10 +107,7 @@ TEST_F(GameErrorsTest, AFailedLevelShowsItsMessageAndTheLastSavedGameGoesOn) {
 TEST_F(GameErrorsTest, AFailureThatComesBackFromTheSameSaveFallsBackToTheSaveBefore) {
   Script script;
   DrivenGame game(script);
-  int armed = 0;
-  game.makeRuntime = [&armed] { return std::make_unique<FailingScript>(armed); };
-  AddStart(game, script, true);
-  AddFirstPlayer(game, script);
+  StartWithFailingScripts(game, script);
   for (const wchar_t* flag : {L"older", L"newer"}) {
     if (std::wstring(flag) == L"newer")
       ClickMenu(game, script, L"Play");
