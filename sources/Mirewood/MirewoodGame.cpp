@@ -209,6 +209,9 @@ int MirewoodGame::Intro() {
 }
 
 int MirewoodGame::Language(bool force) {
+  // A stop request (SIGTERM, closing the window) builds no screen more.
+  if (!m_manager->GetContext().IsGameLoopRunning())
+    return 0;
   tsr::RefCounterPtr<tsr::WaitProgressIndicator> indicator =
       new tsr::WaitProgressIndicator(m_manager->GetContext());
   tsr::ScreenRefCounterPtr<tsr::LanguageScreen> language;

@@ -43,23 +43,37 @@ GameUIScreen::GameUIScreen(GameState& state, tsr::ScreenManager& manager,
       m_remark(new Remark(manager, factory, *this, *this, progress.GetSubProgress(0.7f, 0.78f, "RemarkUI"))),
       m_story(new Story(manager, factory, *this, progress.GetSubProgress(0.78f, 0.93f, "Story"))),
       m_newEquipmentEffect(*this, *m_inventoryPanel) {
-  m_taskPanels.emplace_back(new WordListHOPanel(*this));
-  m_taskPanels.emplace_back(new PictureListHOPanel(*this));
-  m_taskPanels.emplace_back(new WordTaskHOPanel(*this));
-  m_taskPanels.emplace_back(new DragDropHOPanel(*this));
-  m_state->GetLocationEvents().AddSink(*this);
-  const tsr::RefCounterPtr<UIBinding> inventory = GetInventoryBinding();
-  const tsr::RefCounterPtr<UIBinding> equipment = GetEquipmentBinding();
-  for (const tsr::RefCounterPtr<HOPanel>& panel : m_taskPanels)
-    panel->SetUIBinding(this, inventory.Get(), equipment.Get());
-  m_inventoryPanel->SetCombineController(this);
-  if (GetObjects().GetObject(L"Parallax", m_parallaxButton))
-    m_parallaxButton->SetAlpha(0.0f);
-  else
-    m_parallaxButton = nullptr;
+  try {
+    m_taskPanels.emplace_back(new WordListHOPanel(*this));
+    m_taskPanels.emplace_back(new PictureListHOPanel(*this));
+    m_taskPanels.emplace_back(new WordTaskHOPanel(*this));
+    m_taskPanels.emplace_back(new DragDropHOPanel(*this));
+    m_state->GetLocationEvents().AddSink(*this);
+    const tsr::RefCounterPtr<UIBinding> inventory = GetInventoryBinding();
+    const tsr::RefCounterPtr<UIBinding> equipment = GetEquipmentBinding();
+    for (const tsr::RefCounterPtr<HOPanel>& panel : m_taskPanels)
+      panel->SetUIBinding(this, inventory.Get(), equipment.Get());
+    m_inventoryPanel->SetCombineController(this);
+    if (GetObjects().GetObject(L"Parallax", m_parallaxButton))
+      m_parallaxButton->SetAlpha(0.0f);
+    else
+      m_parallaxButton = nullptr;
+  } catch (...) {
+    Unregister();
+    throw;
+  }
 }
 
 GameUIScreen::~GameUIScreen() {
+  Unregister();
+}
+
+void GameUIScreen::Unregister() {
+  // Run for a screen whose construction failed too: the bindings may hold
+  // the only counts of it, and letting go of them must not delete it (the
+  // failed new-expression frees it). Past a normal last release this count
+  // is ignored.
+  AddRef();
   m_remark->ReleaseScreen();
   m_state->GetLocationEvents().RemoveSink(*this);
   if (m_currentPanel)

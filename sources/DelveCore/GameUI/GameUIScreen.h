@@ -127,6 +127,8 @@ protected:
 
 private:
   bool HasParallaxBuddy() const;
+  // Lets go of everything the constructor registered.
+  void Unregister();
 
   tsr::RefCounterPtr<GameState> m_state;
   tsr::RefCounterPtr<tsr::ScreenManager> m_manager;

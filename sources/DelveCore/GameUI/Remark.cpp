@@ -132,7 +132,8 @@ void Remark::Dispose() {
 }
 
 void Remark::CalcScene(float seconds) {
-  if (m_closePending)
+  // A bubble the screen manager dropped on its own ends the remark too.
+  if (m_closePending || (!m_shownId.empty() && !m_ui->IsShown()))
     CloseRemark();
   if (m_ui->IsShown())
     m_elapsed += seconds;

@@ -84,7 +84,8 @@ void ScreenManager::ReleaseScreens() {
 }
 
 void ScreenManager::ShowMainScreen(Screen& screen, bool run, double timeout) {
-  if (!m_runner)
+  // Once the game loop has stopped nothing more is shown.
+  if (!m_runner || !m_context->IsGameLoopRunning())
     return;
   const ScreenRefCounterPtr<Screen> held = &screen;
   ScreenRefCounterPtr<Screen> working;
@@ -155,6 +156,10 @@ void ScreenManager::ShowPopupModal(Screen& screen, bool shade, double timeout) {
   ShowPopup(screen, id);
   if (m_runner)
     m_runner->Run(&screen, timeout);
+  // A popup ended by its time limit never quit its loop: quitting now ends
+  // its shade with it.
+  if (screen.IsScreenLoopRunning())
+    screen.QuitScreenLoop();
   ClosePopup(id);
   ActivateScreens();
 }
@@ -190,7 +195,12 @@ bool ScreenManager::WaitTransitionsExitCondition::IsModalLoopExitConditionMet() 
 
 bool ScreenManager::WaitTransitionsExitCondition::IsPositiveScreen(const Screen* screen) const {
   const auto* sequence = dynamic_cast<const impl::TransitionSequence*>(screen);
-  return sequence && !sequence->IsTransitionOver();
+  if (!sequence || sequence->IsTransitionOver())
+    return false;
+  // A shade's fade out waits for its modal popup to end: while the popup
+  // runs, waiting for the shade would never end.
+  const auto* shade = dynamic_cast<const impl::ScreenShade*>(sequence->FindScreen(ShadePredicate()));
+  return !shade || !shade->IsPopupRunning();
 }
 
 bool ScreenManager::IsTransitionOver() const {
@@ -319,13 +329,14 @@ void ScreenManager::SetScreenShade(Screen& modal) {
   ScreenRefCounterPtr<Screen> covered;
   if (!m_mainSequence->GetWorkingScreen(covered))
     return;
-  const RefCounterPtr<Screen> shade = new impl::ScreenShade(*m_context, *covered);
+  const RefCounterPtr<impl::ScreenShade> shade = new impl::ScreenShade(*m_context, *covered);
   const RefCounterPtr<impl::TransitionSequence> sequence =
       new impl::TransitionSequence(*m_context, nullptr, nullptr, nullptr);
   sequence->OpenScreen(*shade, &shade->GetTransition(e_Transition_Open),
                        new impl::ModalScreenTransitionTrigger(modal, true));
-  sequence->CloseScreen(&shade->GetTransition(e_Transition_Close),
-                        new impl::ModalScreenTransitionTrigger(modal, false));
+  const RefCounterPtr<impl::TransitionTrigger> end = new impl::ModalScreenTransitionTrigger(modal, false);
+  sequence->CloseScreen(&shade->GetTransition(e_Transition_Close), end);
+  shade->SetEndTrigger(end);
   m_popups->GetScreens().AddScreen(*sequence);
 }
 

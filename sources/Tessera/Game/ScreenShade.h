@@ -4,6 +4,7 @@
 
 #include <Tessera/Game/Screen.h>
 #include <Tessera/Game/ScreenRefCounterPtr.h>
+#include <Tessera/Game/TransitionTrigger.h>
 
 #include <memory>
 
@@ -25,6 +26,10 @@ public:
   float GetOpacity() const { return m_opacity; }
   float GetCurrentOpacity() const { return m_currentOpacity; }
   bool IsHandedOver() const { return m_handedOver; }
+  // The trigger of its fade out: until it starts, the shade belongs to a
+  // modal popup that is still running.
+  void SetEndTrigger(RefCounterPtr<TransitionTrigger> trigger) { m_end = trigger; }
+  bool IsPopupRunning() const { return m_end && !m_end->IsTransitionStarted(); }
 
 private:
   void OnScreenTransitionStarted(Screen& screen, RefCounterPtr<ScreenTransition> transition) override;
@@ -38,6 +43,7 @@ private:
   RenderingParams m_params;
   float m_currentOpacity = 0.0f;
   bool m_handedOver = false;
+  RefCounterPtr<TransitionTrigger> m_end;
 };
 
 } // namespace impl

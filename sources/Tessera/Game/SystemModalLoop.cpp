@@ -1,7 +1,16 @@
 #include <Tessera/Game/SystemModalLoop.h>
+#include <Tessera/Game/Tools/FixedStepClock.h>
 #include <Tessera/Nucleus/SystemInfo.h>
 
 namespace tsr {
+
+namespace {
+// A bounded run on the fixed-step clock never waits for events: none may
+// ever come (a window without the focus on a virtual display).
+bool MayWait(bool allowWait) {
+  return allowWait && !dynamic_cast<FixedStepClock*>(&SystemInfo::Instance());
+}
+} // namespace
 
 SystemModalLoop::SystemModalLoop(Screen& root)
     : m_root(&root), m_messageLoop(false), m_window(&root.GetWindow()) {
@@ -24,7 +33,7 @@ void SystemModalLoop::RunModalLoop(ModalLoopExitCondition& condition, bool limit
 
 void SystemModalLoop::GameCycle(bool allowWait) {
   RenderScene();
-  m_messageLoop.ProcessMessages(allowWait);
+  m_messageLoop.ProcessMessages(MayWait(allowWait));
   CalcScene(allowWait);
   if (!m_root->GetWindow().IsSuspended())
     m_root->GetRenderer().Display();

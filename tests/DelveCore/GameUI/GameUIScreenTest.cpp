@@ -398,4 +398,19 @@ TEST_F(GameUIScreenTest, TheDemoPanelsLayOutFourSlotsAndFourCells) {
   EXPECT_TRUE(cells.GetCells().begin()->second.second->IsEnabled());
 }
 
+// A screen built over the interface screen that fails in its own
+// constructor: the base lets go of its bindings, which hold counts of it,
+// without deleting the half-built screen a second time (ASan).
+class FailingUI : public TestUI {
+public:
+  FailingUI(DelveCore::GameState& state, tsr::ScreenManager& manager, LoopDouble& loop, NoFactory& factory)
+      : TestUI(state, manager, loop, factory) {
+    tsr::ExceptionStream() << L"failed after the interface screen" << tsr::ExceptionEnd;
+  }
+};
+
+TEST_F(GameUIScreenTest, AFailedScreenOverTheInterfaceLetsGoOfEverything) {
+  EXPECT_THROW(new FailingUI(*state, *manager, loop, factory), tsr::Exception);
+}
+
 } // namespace

@@ -105,6 +105,24 @@ TEST_F(GameFlowTest, AFirstStartPlaysTheGardenAndTheNextPlayContinuesTheSameGame
 
 namespace {
 
+// A stop request during the intro (SIGTERM reaches the game as SDL_QUIT)
+// ends the game without building or showing the language screen.
+TEST_F(GameFlowTest, AStopDuringTheIntroShowsNothingMore) {
+  Script script;
+  DrivenGame game(script);
+  script.Add(MainScreenOf<tsr::SlideShowScreen>(game));
+  script.Do([] {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  });
+  EXPECT_EQ(tsr::e_FunctionExitResult_None, Run(game));
+  EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
+  EXPECT_TRUE(game.shown.Saw("SlideShowScreen"));
+  EXPECT_FALSE(game.shown.Saw("LanguageScreen"));
+  EXPECT_FALSE(game.shown.Saw("MWMenuScreen"));
+}
+
 TEST_F(GameFlowTest, ALaterStartAsksNoLanguageAndEscapeOrClosingTheWindowEndTheGame) {
   // A first start, left by Escape in the settled menu.
   {
@@ -161,8 +179,9 @@ TEST_F(GameFlowTest, TheMenusOptionsSwitchTheGardenToItsParallaxForm) {
            options->IsActive();
   });
   script.Wait(30);
-  bool checkedAtOpening = true;
+  bool checkedAtOpening = true, settled = false;
   script.Do([&] {
+    settled = game.screens->IsTransitionOver();
     tsr::RefCounterPtr<tsr::TCheckBox> box;
     if (tsr::GetObjectDeep(options->GetObjects(), L"ParallaxScroll", box))
       checkedAtOpening = box->IsChecked();
@@ -183,6 +202,7 @@ TEST_F(GameFlowTest, TheMenusOptionsSwitchTheGardenToItsParallaxForm) {
   EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
   EXPECT_EQ(L"garden-nop", shownFirst) << "parallax is off for a new player";
   EXPECT_FALSE(checkedAtOpening);
+  EXPECT_TRUE(settled) << "the open settings popup and its shade had settled";
   EXPECT_EQ(L"garden", shownAfter);
   EXPECT_EQ(L"garden", named) << "the saved game names the garden in both forms";
 }

@@ -7,6 +7,9 @@
 #include <Mirewood/MWGameUIFactory.h>
 #include <Mirewood/MWRemarkUI.h>
 
+#include <DelveCore/Game/GameWaitedOp.h>
+#include <DelveCore/GameUI/Remark.h>
+#include <DelveCore/GameUI/UIObjectLocator.h>
 #include <DelveCore/Location/TObjectBinding.h>
 
 #include <Tessera/Data/ResourceLoader.h>
@@ -274,6 +277,39 @@ TEST_F(MWRemarkUITest, TheTitleFactoryMakesThisRenderer) {
   EXPECT_NE(nullptr, dynamic_cast<Mirewood::MWRemarkUI*>(made.Get()));
   if (made)
     made->Dispose();
+}
+
+// A bubble that the screen manager drops on its own (a new main screen
+// closes every popup) ends the remark at its next frame: its wait is over.
+TEST_F(MWRemarkUITest, ABubbleTheManagerDropsEndsTheRemark) {
+  struct NoLocator : DelveCore::UIObjectLocator {
+    bool LocateUIObject(const std::wstring&, RefCounterPtr<DelveCore::RectBinding>&) const override {
+      return false;
+    }
+  } locator;
+  const RefCounterPtr<Mirewood::MWGameUIFactory> factory = new Mirewood::MWGameUIFactory;
+  const RefCounterPtr<DelveCore::Remark> remark =
+      new DelveCore::Remark(*manager, *factory, *host, locator, tsr::ProgressInfo::NoProgress());
+  const auto frame = [&] {
+    remark->CalcScene(1.0f / 60);
+    RunFrames(1);
+  };
+  const RefCounterPtr<DelveCore::GameWaitedOp> wait =
+      remark->ShowRemark(L"Words", false, DelveCore::e_RemarkPriority_Medium);
+  ASSERT_TRUE(wait);
+  frame();
+  frame();
+  ASSERT_TRUE(remark->IsRemarkShown());
+  EXPECT_FALSE(wait->IsWaitedOpOver());
+  // Another main screen drops every popup, the bubble among them.
+  const RefCounterPtr<HostScreen> other = new HostScreen(*context);
+  manager->ShowMainScreen(*other, false, 0.0);
+  for (int i = 0; i < 60 && !wait->IsWaitedOpOver(); ++i)
+    frame();
+  EXPECT_TRUE(wait->IsWaitedOpOver()) << "the dropped bubble signalled its close";
+  EXPECT_FALSE(remark->IsRemarkShown());
+  remark->Dispose();
+  remark->ReleaseScreen();
 }
 
 } // namespace

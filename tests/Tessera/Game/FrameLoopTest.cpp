@@ -147,6 +147,7 @@ protected:
 };
 
 TEST_F(WaitingLoopTest, AnInactiveWindowBlocksUntilReactivated) {
+  clock.reset(); // the fixed-step clock never lets the loop block
   int displaysAtDeactivation = -1, displaysAtActivation = -1;
   dispatcher.onUserEvent = [&](int) {
     displaysAtActivation = renderer->displays;
@@ -167,6 +168,7 @@ TEST_F(WaitingLoopTest, AnInactiveWindowBlocksUntilReactivated) {
 }
 
 TEST_F(WaitingLoopTest, ACloseRequestUnblocksAndEndsEveryLoop) {
+  clock.reset();
   const RefCounterPtr<LoopScreen> popup = new LoopScreen(*context);
   int displaysAtDeactivation = -1, displaysAtClose = -1;
   dispatcher.onUserEvent = [&](int) {
@@ -190,6 +192,36 @@ TEST_F(WaitingLoopTest, ACloseRequestUnblocksAndEndsEveryLoop) {
   EXPECT_FALSE(context->IsGameLoopRunning());
   EXPECT_EQ(displaysAtDeactivation + 1, displaysAtClose);
   EXPECT_LE(root->frames, 8);
+}
+
+// A bounded run (fixed-step clock) whose window loses the focus keeps
+// running: no event may ever come. A late event wakes a loop that blocked.
+TEST_F(WaitingLoopTest, OnTheFixedStepClockAnInactiveWindowNeverBlocks) {
+  ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_TIMER));
+  bool woken = false;
+  dispatcher.onUserEvent = [&](int) {
+    woken = true;
+    loopWindow->SetActive(true);
+  };
+  const auto wake = [](Uint32, void*) -> Uint32 {
+    SDL_Event event{};
+    event.type = SDL_USEREVENT;
+    SDL_PushEvent(&event);
+    return 0;
+  };
+  SDL_TimerID timer = 0;
+  root->onCalc = [&](int frame) {
+    if (frame == 3) {
+      loopWindow->SetActive(false);
+      timer = SDL_AddTimer(5000, wake, nullptr);
+    }
+    if (frame == 10)
+      root->QuitScreenLoop();
+  };
+  runner->Run(0.0);
+  SDL_RemoveTimer(timer);
+  EXPECT_EQ(10, root->frames);
+  EXPECT_FALSE(woken) << "the loop waited for an event";
 }
 
 } // namespace

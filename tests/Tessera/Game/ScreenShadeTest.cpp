@@ -128,6 +128,35 @@ TEST_F(ScreenShadeTest, TheShadeFollowsARecreatedCoveredScreen) {
   manager->WaitTransitionsEnd();
 }
 
+// However a shaded modal popup ends, its shade goes with it; and while it
+// is up its shade's pending fade out counts as no running transition.
+TEST_F(ScreenShadeTest, TheShadeGoesWithItsPopupHoweverItEnds) {
+  const RefCounterPtr<TreeScreen> m = Make("m"), p = Make("p");
+  manager->ShowMainScreen(*m, false, 0.0);
+  Frame(*renderer, *manager->GetRootScreen());
+  bool settled = false, waited = false, stuck = false;
+  p->onCalc = [&](int frame) {
+    if (frame == 20 && !waited) {
+      settled = manager->IsTransitionOver();
+      waited = true;
+      manager->WaitTransitionsEnd();
+    }
+    // A wait that never ends is cut short.
+    if (frame == 600 && !stuck) {
+      stuck = true;
+      context->QuitGameLoop();
+    }
+  };
+  manager->ShowPopupModal(*p, true, 1.0); // ends by its time limit
+  EXPECT_TRUE(settled) << "the popup and its shade had settled";
+  EXPECT_TRUE(waited);
+  EXPECT_FALSE(stuck) << "the wait under the shaded popup never ended";
+  EXPECT_FALSE(p->IsScreenLoopRunning());
+  Frames(30);
+  EXPECT_EQ(0u, PopupCount()) << "the shade faded out with its popup";
+  EXPECT_FALSE(manager->IsScreenShadePresent());
+}
+
 // Frames are driven by hand here: a real window on a shared display may
 // lose the focus, which would make the frame loop wait for events.
 TEST_F(ScreenShadePixelTest, TheShadeDarkensByItsTransparency) {
