@@ -20,6 +20,7 @@
 #include <Tessera/Game/TObjectList.h>
 #include <Tessera/Game/TScreen.h>
 #include <Tessera/Graphics/Sprite.h>
+#include <Tessera/Graphics/SpriteDrawLog.h>
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Window/Window.h>
 
@@ -33,8 +34,6 @@
 namespace Mirewood {
 
 namespace {
-
-using Drawn = std::vector<tsr::DrawnSprites::Entry>;
 
 std::string Name(const std::wstring& text) {
   std::string name = tsr::CharConv::WToU8(text);
@@ -51,22 +50,21 @@ std::ostream& operator<<(std::ostream& out, const tsr::RectT<float>& r) {
              << std::lround(r.bottom);
 }
 
-// The union of the last drawn rectangles of the sprites; false when none was drawn.
-bool DrawnRect(const Drawn& drawn, const std::vector<const void*>& graphics, tsr::RectT<float>& rect,
+// The union of the rectangles the sprites were last drawn at in this frame;
+// false when none was drawn.
+bool DrawnRect(const std::vector<const void*>& graphics, tsr::RectT<float>& rect,
                tsr::PointT<float>* scale = nullptr) {
   bool found = false;
   for (const void* graphic : graphics) {
-    const auto last =
-        std::find_if(drawn.rbegin(), drawn.rend(),
-                     [graphic](const tsr::DrawnSprites::Entry& e) { return e.graphic == graphic; });
-    if (last == drawn.rend())
+    tsr::SpriteDrawing last;
+    if (!tsr::SpriteDrawLog::Find(graphic, last))
       continue;
-    const tsr::RectT<float>& r = last->window;
+    const tsr::RectT<float>& r = last.window;
     rect = found ? tsr::RectT<float>(std::min(rect.left, r.left), std::min(rect.top, r.top),
                                      std::max(rect.right, r.right), std::max(rect.bottom, r.bottom))
                  : r;
     if (scale)
-      *scale = last->scale;
+      *scale = last.GetScale();
     found = true;
   }
   return found;
@@ -96,7 +94,7 @@ void CollectSprites(const DelveCore::LocGraphic* graphic, std::vector<const void
   }
 }
 
-void DescribeSearch(std::ostream& out, const DelveCore::GameScreen& game, const Drawn& drawn) {
+void DescribeSearch(std::ostream& out, const DelveCore::GameScreen& game) {
   DelveCore::HOCollector* task = game.GetGameUI().GetHOTask();
   if (!task || task->IsHOTaskSolved())
     return;
@@ -107,12 +105,12 @@ void DescribeSearch(std::ostream& out, const DelveCore::GameScreen& game, const 
     std::vector<const void*> sprites;
     CollectSprites(object->GetImage(), sprites);
     tsr::RectT<float> r;
-    if (DrawnRect(drawn, sprites, r))
+    if (DrawnRect(sprites, r))
       out << "find " << Name(object->Design().GetReferenceName(false)) << ' ' << r << '\n';
   }
 }
 
-void DescribeJigsaw(std::ostream& out, DelveCore::JigsawPuzzleScreen& puzzle, const Drawn& drawn) {
+void DescribeJigsaw(std::ostream& out, DelveCore::JigsawPuzzleScreen& puzzle) {
   const DelveCore::JigsawPuzzleEngine& engine = puzzle.GetJigsawEngine();
   const auto& field = dynamic_cast<const DelveCore::JigsawState&>(puzzle.GetGameState()).gameField;
   for (size_t i = 0; i < field.size(); ++i) {
@@ -122,7 +120,7 @@ void DescribeJigsaw(std::ostream& out, DelveCore::JigsawPuzzleScreen& puzzle, co
     tsr::RectT<float> r;
     tsr::PointT<float> scale(1, 1);
     if (!first || !first->image ||
-        !DrawnRect(drawn, {dynamic_cast<const void*>(first->image->GetSprite().Get())}, r, &scale))
+        !DrawnRect({dynamic_cast<const void*>(first->image->GetSprite().Get())}, r, &scale))
       continue;
     // The move that brings the unturned group to its place, in window pixels.
     const float dx = (group.destination.x - group.rect.left) * scale.x;
@@ -136,7 +134,7 @@ void DescribeJigsaw(std::ostream& out, DelveCore::JigsawPuzzleScreen& puzzle, co
 
 MWStateDump::MWStateDump(MirewoodGame& game, tsr::ScreenManager& manager, const std::string& path)
     : m_game(game), m_manager(manager), m_path(path) {
-  tsr::DrawnSprites::Enable(true);
+  tsr::SpriteDrawLog::SetEnabled(true);
   manager.GetContext().GetRenderer().AddSink(*this);
   manager.GetScreenEvents().AddSink(*this);
 }
@@ -144,13 +142,14 @@ MWStateDump::MWStateDump(MirewoodGame& game, tsr::ScreenManager& manager, const 
 MWStateDump::~MWStateDump() {
   m_manager.GetScreenEvents().RemoveSink(*this);
   m_manager.GetContext().GetRenderer().RemoveSink(*this);
-  tsr::DrawnSprites::Enable(false);
+  tsr::SpriteDrawLog::SetEnabled(false);
 }
 
 void MWStateDump::OnBeforeDisplay(tsr::Renderer& /*renderer*/) {
-  const Drawn drawn = tsr::DrawnSprites::Take();
   if (m_frame++ % c_Period == 0)
-    Write(Describe(drawn));
+    Write(Describe());
+  // The next frame's dump holds only what that frame draws.
+  tsr::SpriteDrawLog::Clear();
 }
 
 void MWStateDump::OnScreenShow(tsr::Screen& screen) {
@@ -167,7 +166,7 @@ void MWStateDump::OnScreenRecreate(tsr::Screen& screen, tsr::Screen* replacement
   m_shown.erase(std::remove(m_shown.begin(), m_shown.end(), nullptr), m_shown.end());
 }
 
-std::string MWStateDump::Describe(const Drawn& drawn) const {
+std::string MWStateDump::Describe() const {
   std::ostringstream out;
   const tsr::VideoMode mode = m_manager.GetContext().GetWindow().GetVideoMode();
   out << "frame " << m_frame << "\nwindow " << mode.GetWidth() << ' ' << mode.GetHeight() << '\n';
@@ -185,14 +184,14 @@ std::string MWStateDump::Describe(const Drawn& drawn) const {
   if (!location)
     return out.str();
   out << "location " << Name(location->GetLocation().GetName()) << '\n';
-  DescribeSearch(out, *game, drawn);
+  DescribeSearch(out, *game);
   auto* wrapper = dynamic_cast<DelveCore::MinigameEffectsScreen*>(location->GetExtraScreen(L"minigame"));
   if (!wrapper || !wrapper->IsActive())
     return out.str();
   DelveCore::MinigameScreen& puzzle = wrapper->GetGameScreen();
   out << "puzzle " << TypeName(&puzzle, typeid(puzzle)) << ' ' << (puzzle.IsSolved() ? 1 : 0) << '\n';
   if (auto* jigsaw = dynamic_cast<DelveCore::JigsawPuzzleScreen*>(&puzzle))
-    DescribeJigsaw(out, *jigsaw, drawn);
+    DescribeJigsaw(out, *jigsaw);
   return out.str();
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <Tessera/Game/ScreenEventSink.h>
-#include <Tessera/Graphics/DrawnSprites.h>
 #include <Tessera/Graphics/Renderer.h>
 
 #include <string>
@@ -46,8 +45,8 @@ public:
   void OnScreenHide(tsr::Screen& screen) override;
   void OnScreenRecreate(tsr::Screen& screen, tsr::Screen* replacement) override;
 
-  // The dump of this frame, given what was drawn in it.
-  std::string Describe(const std::vector<tsr::DrawnSprites::Entry>& drawn) const;
+  // The dump of this frame, from what the sprite draw log holds of it.
+  std::string Describe() const;
 
 private:
   void Write(const std::string& text) const;

@@ -6,6 +6,7 @@
 #include <DelveCore/GameUI/GameUIScreen.h>
 #include <DelveCore/GameUI/Remark.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
+#include <DelveCore/MiniGames/Interlocked/TutorRemark.h>
 #include <DelveCore/MiniGames/MinigameLoader.h>
 #include <DelveCore/MiniGames/MinigameScreen.h>
 
@@ -19,17 +20,43 @@ namespace DelveCore {
 
 namespace {
 
-// The puzzle's instructions as remarks of the interface.
-class InterfaceInstructions : public InstructionsShower {
+// The puzzle's instructions as remarks of the interface, with its tutorial
+// arrow and the news of a closed remark.
+class InterfaceInstructions : public InstructionsShower, public TutorRemark, private RemarkEventSink {
 public:
   explicit InterfaceInstructions(GameScreen& screen) : m_screen(screen) {}
+  ~InterfaceInstructions() override {
+    if (m_listened)
+      m_listened->RemoveSink(*this);
+  }
   void ShowRemark(const std::wstring& id) override {
     m_screen.GetGameUI().GetRemark().ShowRemark(id, false, e_RemarkPriority_Low);
   }
   void CloseRemark() override { m_screen.GetGameUI().GetRemark().CloseRemark(); }
+  void ShowTutorArrow(const std::wstring& objectName, int direction) override {
+    m_screen.GetGameUI().GetRemark().ShowTutorArrow(static_cast<e_HintArrowDir>(direction), objectName);
+  }
+  void AddRemarkSink(TutorRemarkEventSink& sink) override {
+    if (!m_listened) {
+      m_listened = &m_screen.GetGameUI().GetRemark();
+      m_listened->AddSink(*this);
+    }
+    m_sinks.push_back(&sink);
+  }
+  void RemoveRemarkSink(TutorRemarkEventSink& sink) override {
+    m_sinks.erase(std::remove(m_sinks.begin(), m_sinks.end(), &sink), m_sinks.end());
+  }
 
 private:
+  void OnRemarkClosed(Remark& /*remark*/) override {
+    const std::vector<TutorRemarkEventSink*> sinks = m_sinks;
+    for (TutorRemarkEventSink* sink : sinks)
+      sink->OnRemarkClosed();
+  }
+
   GameScreen& m_screen;
+  tsr::RefCounterPtr<Remark> m_listened;
+  std::vector<TutorRemarkEventSink*> m_sinks;
 };
 
 // The puzzles waited for now, of every runner.

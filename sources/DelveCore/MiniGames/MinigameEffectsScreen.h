@@ -1,6 +1,7 @@
 #pragma once
 
 #include <DelveCore/Location/LocLayerEventSink.h>
+#include <DelveCore/Location/RectBinding.h>
 #include <DelveCore/MiniGames/MinigameScreen.h>
 
 #include <Tessera/Game/ScreenRefCounterPtr.h>
@@ -21,7 +22,7 @@ class Location;
 
 // Wraps a running puzzle: the skip button after its countdown, undo, the
 // solved effects and the statistics events.
-class MinigameEffectsScreen : public tsr::TCompositeScreen, private LocLayerEventSink {
+class MinigameEffectsScreen : public tsr::TCompositeScreen, public RectBinding, private LocLayerEventSink {
 public:
   // Without a location the wrapper draws its own objects over the puzzle.
   MinigameEffectsScreen(Location* location, InstructionsShower& remark, tsr::ScreenManager& manager,
@@ -35,7 +36,7 @@ public:
   float GetSkipProgress() const;
   void SetSkipProgress(float progress);
   // The window rectangle of "Skip", 0.7 of its width.
-  bool GetRectBinding(tsr::RectT<float>& rect) const;
+  bool GetRectBinding(tsr::RectT<float>& rect) const override;
   MinigameScreen& GetGameScreen() const { return *m_game; }
   tsr::TButton& GetSkipButton() const { return *m_skip; }
   tsr::TButton& GetUndoButton() const { return *m_undo; }

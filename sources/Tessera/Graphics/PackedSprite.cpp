@@ -1,6 +1,6 @@
-#include <Tessera/Graphics/DrawnSprites.h>
 #include <Tessera/Graphics/PackedSprite.h>
 #include <Tessera/Graphics/Renderer.h>
+#include <Tessera/Graphics/SpriteDrawLog.h>
 #include <Tessera/Graphics/Texture.h>
 
 #include "SpriteDrawing.h"
@@ -82,7 +82,9 @@ PackedSprite::PackedSprite(Renderer& renderer, const PackedImageRects& rects, co
   }
 }
 
-PackedSprite::~PackedSprite() = default;
+PackedSprite::~PackedSprite() {
+  SpriteDrawLog::Forget(this);
+}
 
 RectT<float> PackedSprite::GetPlacementRect(bool censored) const {
   return Placement().GetRect(static_cast<float>(m_width), static_cast<float>(m_height), censored);
@@ -121,10 +123,10 @@ void PackedSprite::Render() {
   const PointT<float> topLeft =
       impl::PlaceModelView(Placement(), width, height, m_rotationCenter, m_params.modelView);
   const bool cull = m_params.modelView.IsUnity();
-  if (DrawnSprites::IsEnabled())
-    DrawnSprites::Record(dynamic_cast<const void*>(this), m_renderer,
-                         RectT<float>(topLeft.x, topLeft.y, topLeft.x + width, topLeft.y + height),
-                         m_params.modelView);
+  if (SpriteDrawLog::IsEnabled())
+    SpriteDrawLog::Record(dynamic_cast<const void*>(this), m_renderer,
+                          RectT<float>(topLeft.x, topLeft.y, topLeft.x + width, topLeft.y + height),
+                          m_params.modelView);
   for (AtlasData& atlas : m_atlases) {
     std::size_t kept = 0;
     for (std::size_t q = 0; q + 3 < atlas.vertices.size(); q += 4) {

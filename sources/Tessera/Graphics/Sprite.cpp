@@ -1,4 +1,3 @@
-#include <Tessera/Graphics/DrawnSprites.h>
 #include <Tessera/Graphics/PrimitiveBatcher.h>
 #include <Tessera/Graphics/PrimitiveRenderer.h>
 #include <Tessera/Graphics/Renderer.h>
@@ -25,39 +24,6 @@ struct BlendVertex {
   float s0, t0, s1, t1;
 };
 
-// The box on the window of a quad drawn with the model view, as the
-// primitive renderer transforms it, in the renderer's current projection.
-void RecordDrawing(const Sprite& sprite, const Renderer& renderer, const ModelView& mv,
-                   const RectT<float>& q) {
-  SpriteDrawing drawing;
-  RectT<float> world, window;
-  if (dynamic_cast<TextureRenderTarget*>(renderer.GetRenderTarget()) ||
-      !renderer.GetMapRects(&world, &window))
-    return;
-  drawing.map = CoordConv(world, window);
-  const double a = -mv.angle * 3.14159265358979323846 / 180.0;
-  const float c = static_cast<float>(std::cos(a)), s = static_cast<float>(std::sin(a));
-  bool first = true;
-  for (const PointT<float>& v : {PointT<float>(q.left, q.top), PointT<float>(q.right, q.top),
-                                 PointT<float>(q.right, q.bottom), PointT<float>(q.left, q.bottom)}) {
-    PointT<float> p = v;
-    if (!mv.IsUnity()) {
-      const float x =
-          mv.scaleOrigin.x - mv.rotationOrigin.x + mv.scale.x * (v.x + mv.translation.x - mv.scaleOrigin.x);
-      const float y =
-          mv.scaleOrigin.y - mv.rotationOrigin.y + mv.scale.y * (v.y + mv.translation.y - mv.scaleOrigin.y);
-      p = PointT<float>(mv.rotationOrigin.x + c * x - s * y, mv.rotationOrigin.y + s * x + c * y);
-    }
-    const PointT<float> w = drawing.map.WorldToWindowFloat(p);
-    if (first)
-      drawing.window = RectT<float>(w.x, w.y, w.x, w.y);
-    first = false;
-    drawing.window = RectT<float>(std::min(drawing.window.left, w.x), std::min(drawing.window.top, w.y),
-                                  std::max(drawing.window.right, w.x), std::max(drawing.window.bottom, w.y));
-  }
-  SpriteDrawLog::Record(sprite, drawing);
-}
-
 } // namespace
 
 e_ProgressBarDirection StringToProgressBarDirection(const std::wstring& word) {
@@ -79,7 +45,7 @@ Sprite::Sprite(Renderer& renderer, Texture& texture) : m_renderer(renderer) {
 }
 
 Sprite::~Sprite() {
-  SpriteDrawLog::Forget(*this);
+  SpriteDrawLog::Forget(this);
   impl::SpriteRendererCache::ReleaseRenderers(m_renderer);
 }
 
@@ -238,8 +204,8 @@ void Sprite::RenderInWorld(const RectT<float>& visibleWorld) {
       return;
     q = PrepareForDrawing();
   }
-  if (DrawnSprites::IsEnabled())
-    DrawnSprites::Record(dynamic_cast<const void*>(this), m_renderer, q, m_params.modelView);
+  if (SpriteDrawLog::IsEnabled())
+    SpriteDrawLog::Record(dynamic_cast<const void*>(this), m_renderer, q, m_params.modelView);
   DrawQuad(q);
 }
 
@@ -336,8 +302,6 @@ inline void Sprite::WriteQuad(const RectT<float>& q, const RectT<float>& t, void
 }
 
 inline void Sprite::DrawQuad(const RectT<float>& q) {
-  if (SpriteDrawLog::IsEnabled())
-    RecordDrawing(*this, m_renderer, m_params.modelView, q);
   // Straight into the open batch when the quad joins it, else through a copy.
   if (void* place = m_batcher->ReserveVertices(e_Primitive_Quads, 4, m_params)) {
     WriteQuad(q, m_textureRect, place);

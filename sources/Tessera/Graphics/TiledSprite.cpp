@@ -1,7 +1,7 @@
-#include <Tessera/Graphics/DrawnSprites.h>
 #include <Tessera/Graphics/GraphicFactory.h>
 #include <Tessera/Graphics/Renderer.h>
 #include <Tessera/Graphics/Sprite.h>
+#include <Tessera/Graphics/SpriteDrawLog.h>
 #include <Tessera/Graphics/TiledSprite.h>
 #include <Tessera/Graphics/TiledSpriteOpaqueMask.h>
 #include <Tessera/Imaging/Image.h>
@@ -64,7 +64,9 @@ TiledSprite::TiledSprite(Renderer& renderer, Image& image, int traits, int small
     : TiledSprite(renderer, impl::ImageTilesLoaderFromImage(renderer, image), traits, smallestTileSize,
                   tileSize) {}
 
-TiledSprite::~TiledSprite() = default;
+TiledSprite::~TiledSprite() {
+  SpriteDrawLog::Forget(this);
+}
 
 void TiledSprite::CreateTiles(const ImageTilesLoader& loader,
                               std::vector<RefCounterPtr<Sprite>>& tiles) const {
@@ -146,7 +148,7 @@ bool TiledSprite::GetOpaqueMask(RefCounterPtr<ImageMask>& mask) const {
 }
 
 void TiledSprite::Render() {
-  const DrawnSprites::Owner owner(DrawnSprites::IsEnabled() ? dynamic_cast<const void*>(this) : nullptr);
+  const SpriteDrawLog::Owner owner(SpriteDrawLog::IsEnabled() ? dynamic_cast<const void*>(this) : nullptr);
   const PointT<float> topLeft =
       Placement().GetTopLeft(static_cast<float>(m_width), static_cast<float>(m_height), true);
   const bool scrolled = m_scrollX != 0 || m_scrollY != 0;

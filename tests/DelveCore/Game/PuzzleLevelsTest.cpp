@@ -3,12 +3,14 @@
 // a click each, a first move, a leave to the cellar and a return
 // that brings back the same board, then the solution; the puzzle shows its
 // ending before it goes, the game state then holds the puzzle solved and the
-// script has enabled the next level. A Collapse hint in the game neither
-// ends nor stores the puzzle.
+// script has enabled the next level. Every kind, also those whose own
+// screen has no closing show, fades the wrapper's solved glow in first. A
+// Collapse hint in the game neither ends nor stores the puzzle.
 #include "DelveCore/Game/GameDemoFixture.h"
 #include "DelveCore/Game/PuzzleSolvers.h"
 #include "DelveCore/MiniGames/MiniGameTestSupport.h"
 #include "Support/RecordingStatistics.h"
+#include "Support/ScopedEnv.h"
 #include "Tessera/Window/SdlTestSupport.h"
 
 #include <DelveCore/Game/GameNavigate.h>
@@ -26,6 +28,12 @@
 #include <DelveCore/MiniGames/MinigameEffectsScreen.h>
 
 #include <Tessera/Config/XmlNode.h>
+#include <Tessera/Game/Objects/TButton.h>
+#include <Tessera/Game/Objects/TSpriteAni.h>
+#include <Tessera/Game/ScreenEventSink.h>
+#include <Tessera/Game/ScreenManager.h>
+#include <Tessera/Game/Screens/MessageScreen.h>
+#include <Tessera/Graphics/Sprite.h>
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/GameRandom.h>
@@ -124,12 +132,26 @@ protected:
     tsr::ApplicationStatistics::SetLogger(nullptr);
     GameDemoFixture::TearDown();
   }
-  DelveCore::MinigameScreen* Puzzle() const {
+  DelveCore::MinigameEffectsScreen* Wrapper() const {
     DelveCore::LocationScreen* location = runner->GetCurrentLocationScreen();
-    auto* wrapper =
-        location ? dynamic_cast<DelveCore::MinigameEffectsScreen*>(location->GetExtraScreen(L"minigame"))
-                 : nullptr;
+    return location ? dynamic_cast<DelveCore::MinigameEffectsScreen*>(location->GetExtraScreen(L"minigame"))
+                    : nullptr;
+  }
+  DelveCore::MinigameScreen* Puzzle() const {
+    DelveCore::MinigameEffectsScreen* wrapper = Wrapper();
     return wrapper ? &wrapper->GetGameScreen() : nullptr;
+  }
+  // Whether the wrapper's solved glow was drawn since the last call.
+  bool SolvedGlowDrawn() const {
+    DelveCore::MinigameEffectsScreen* wrapper = Wrapper();
+    RefCounterPtr<tsr::TSpriteAni> glow;
+    if (!wrapper || !wrapper->GetObjects().GetObject(L"GameSolved", glow) || !glow)
+      return false;
+    tsr::SpriteDrawing drawing;
+    const bool drawn = glow->IsEnabled() && glow->GetSprite()->GetAlpha() > 0 &&
+                       tsr::SpriteDrawLog::Find(*glow->GetSprite(), drawing);
+    tsr::SpriteDrawLog::Forget(dynamic_cast<const void*>(glow->GetSprite().Get()));
+    return drawn;
   }
   void Press(const Action& action) { m_queue.Press(windowId, action); }
   void PushKeys(std::vector<SDL_Event> batch) { m_queue.Push(std::move(batch)); }
@@ -155,6 +177,15 @@ protected:
       return L"(nothing)";
     return Board(*stored);
   }
+  int CheckpointNow() const {
+    return state->GetCurrentLocation()->GameState().LevelState().GetScriptCheckpoint();
+  }
+  // The script went past the puzzle's checkpoint of the level, or on to another level.
+  bool LevelWentOn(const std::wstring& level, int checkpoint) const {
+    const RefCounterPtr<DelveCore::LevelScript> current = state->GetCurrentLevel();
+    return !current || current->GetLevelName() != level || CheckpointNow() != checkpoint;
+  }
+  void QuitToMenu() { screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L""); }
   bool Logged(const std::wstring& call) const {
     return std::find(statistics->calls.begin(), statistics->calls.end(), call) != statistics->calls.end();
   }
@@ -187,6 +218,8 @@ TEST_P(PuzzleLevelsTest, PlayedFromItsScriptLeftMidwayResumedAndSolved) {
   int puzzleCheckpoint = 0;
   // Frames drawn with the puzzle solved but its ending still playing.
   int closingFrames = 0;
+  // Frames in which the wrapper's solved glow was drawn over the puzzle.
+  int glowFrames = 0;
   std::wstring gameName;
   int result = -1;
   try {
@@ -197,13 +230,10 @@ TEST_P(PuzzleLevelsTest, PlayedFromItsScriptLeftMidwayResumedAndSolved) {
             return;
           // Solved, the script goes on past the puzzle's checkpoint: it enables
           // the next level, or it goes on to what follows the puzzle.
-          const RefCounterPtr<DelveCore::LevelScript> current = state->GetCurrentLevel();
           if (phase == Solving && state->GetCurrentLocationName() == level.location &&
-              (!current || current->GetLevelName() != level.name ||
-               state->GetCurrentLocation()->GameState().LevelState().GetScriptCheckpoint() !=
-                   puzzleCheckpoint)) {
+              LevelWentOn(level.name, puzzleCheckpoint)) {
             phase = Done;
-            screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
+            QuitToMenu();
           }
           DelveCore::MinigameScreen* puzzle = phase == Done ? nullptr : Puzzle();
           const bool shown = puzzle && state->GetCurrentLocationName() == level.location;
@@ -215,6 +245,8 @@ TEST_P(PuzzleLevelsTest, PlayedFromItsScriptLeftMidwayResumedAndSolved) {
             gameName = puzzle->GetGameName();
             if (puzzle->GetGameState().IsSolved() && !puzzle->IsSolved())
               ++closingFrames;
+            if (SolvedGlowDrawn())
+              ++glowFrames;
           }
           switch (phase) {
           case Starting:
@@ -295,6 +327,8 @@ TEST_P(PuzzleLevelsTest, PlayedFromItsScriptLeftMidwayResumedAndSolved) {
   // The puzzle went only once its screen had shown the ending through.
   EXPECT_TRUE(Logged(L"Minigame solved [" + gameName + L"]")) << closingFrames << " closing frames drawn";
   EXPECT_GE(closingFrames, level.closingFrames);
+  // Then every kind's wrapper faded its solved glow in over the puzzle.
+  EXPECT_GE(glowFrames, 20) << "the closing glow was drawn in " << glowFrames << " frames";
 }
 
 // One Ctrl+H and no other input: the hint plays the solution on the board
@@ -314,9 +348,6 @@ TEST_F(PuzzleLevelsTest, ACollapseHintInTheGameNeitherEndsNorStoresThePuzzle) {
   bool wentAway = false;
   std::wstring before;
   RefCounterPtr<DelveCore::LocLayer> layer;
-  const auto checkpointNow = [&] {
-    return state->GetCurrentLocation()->GameState().LevelState().GetScriptCheckpoint();
-  };
   const int result = RunWith(
       [&] {
         if (SendQueued())
@@ -325,7 +356,7 @@ TEST_F(PuzzleLevelsTest, ACollapseHintInTheGameNeitherEndsNorStoresThePuzzle) {
         if (phase != Starting && phase != Done && !puzzle) {
           wentAway = true;
           phase = Done;
-          screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
+          QuitToMenu();
           return;
         }
         switch (phase) {
@@ -340,7 +371,7 @@ TEST_F(PuzzleLevelsTest, ACollapseHintInTheGameNeitherEndsNorStoresThePuzzle) {
           ASSERT_TRUE(layer);
           onTheLayer = layer->HasRenderSinks(DelveCore::e_RenderZOrder_LayerOver, false);
           before = StoredNow(L"Collapse");
-          checkpoint = checkpointNow();
+          checkpoint = CheckpointNow();
           PushKeys({wintest::KeyEvent(windowId, true, SDL_SCANCODE_LCTRL, KMOD_LCTRL),
                     wintest::KeyEvent(windowId, true, SDL_SCANCODE_H, KMOD_LCTRL)});
           PushKeys({wintest::KeyEvent(windowId, false, SDL_SCANCODE_H, KMOD_LCTRL),
@@ -360,7 +391,7 @@ TEST_F(PuzzleLevelsTest, ACollapseHintInTheGameNeitherEndsNorStoresThePuzzle) {
           if (++afterFrames < 60)
             return;
           phase = Done;
-          screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
+          QuitToMenu();
           return;
         case Done:
           return;
@@ -373,12 +404,124 @@ TEST_F(PuzzleLevelsTest, ACollapseHintInTheGameNeitherEndsNorStoresThePuzzle) {
   EXPECT_GT(hintFrames, 0) << "Ctrl+H started no hint";
   EXPECT_FALSE(wentAway) << "the hint ended the puzzle";
   EXPECT_EQ(0, changedSaves) << "a save during the hint stored the hint's moves";
-  EXPECT_EQ(checkpoint, checkpointNow()) << "the level went on";
+  EXPECT_EQ(checkpoint, CheckpointNow()) << "the level went on";
   EXPECT_FALSE(state->GetStateFlag(L"Collapse_WasSkipped"));
   RefCounterPtr<const tsr::XmlNode> stored;
   ASSERT_TRUE(state->GetMinigameState(L"Collapse", stored));
   EXPECT_EQ(before, Board(*stored)) << "leaving after the hint stores the board as it was";
   EXPECT_EQ(L"instructions/CollapsePuzzle", state->GetNextLevelHint());
+}
+
+// The message box the wrapper asks "Skip?" with, while it is open.
+class OpenMessage : public tsr::ScreenEventSink {
+public:
+  void OnInitScreenLoop(tsr::Screen& screen, bool) override {
+    if (auto* message = dynamic_cast<tsr::MessageScreen*>(&screen))
+      open = message;
+  }
+  void OnQuitScreenLoop(tsr::Screen& screen) override {
+    if (&screen == open.Get())
+      open = nullptr;
+  }
+  tsr::ScreenRefCounterPtr<tsr::MessageScreen> open;
+};
+
+// The middle of a control on the window, as the screen maps it.
+Point Middle(const tsr::TScreen& screen, const tsr::TButton& button) {
+  const tsr::RectT<float> r = screen.GetCoordConv().WorldToWindowFloat(button.GetPlacementRect(true));
+  return Point(static_cast<int>((r.left + r.right) / 2), static_cast<int>((r.top + r.bottom) / 2));
+}
+
+// Once the skip gauge has filled, a click on "Skip" asks the demo's
+// question: "No" keeps the puzzle as it was, "Yes" then ends it stored
+// solved and skipped, and the level goes on.
+TEST_F(PuzzleLevelsTest, TheSkipQuestionAnsweredNoKeepsThePuzzleAndYesSkipsIt) {
+  const mwtest::ScopedEnv boxes("MW_NO_MESSAGE_BOX", nullptr);
+  OpenMessage message;
+  manager->GetScreenEvents().AddSink(message);
+  tsr::GameRandom::Seed(11);
+  ASSERT_TRUE(runner->RunGoToLevelCheat(L"WORKSHOP_1"));
+  enum Phase { Starting, Ready, Asked, AfterNo, AfterYes, Done } phase = Starting;
+  const wchar_t* answer = L"No";
+  int idle = 0;
+  int asked = 0;
+  int afterNo = 0;
+  int checkpoint = -2;
+  std::wstring before, afterNoBoard;
+  bool skippedAfterNo = false, keptAfterNo = true;
+  const int result = RunWith(
+      [&] {
+        if (SendQueued())
+          return;
+        DelveCore::MinigameEffectsScreen* wrapper = Wrapper();
+        switch (phase) {
+        case Starting:
+          if (!wrapper) {
+            FindWhatTheLevelAsksFor();
+            return;
+          }
+          if (++idle < 10)
+            return;
+          before = Board(wrapper->GetGameScreen().GetGameState());
+          checkpoint = CheckpointNow();
+          phase = Ready;
+          return;
+        case Ready:
+          if (!wrapper->GetSkipButton().IsEnabled())
+            return;
+          Press(Middle(*wrapper, wrapper->GetSkipButton()));
+          asked = 0;
+          phase = Asked;
+          return;
+        case Asked: {
+          if (!message.open || ++asked < 10)
+            return;
+          for (const RefCounterPtr<tsr::TButton>& button : message.open->GetButtons()) {
+            if (button->GetObjectName() == answer)
+              Press(Middle(*message.open, *button));
+          }
+          phase = answer == std::wstring(L"No") ? AfterNo : AfterYes;
+          return;
+        }
+        case AfterNo:
+          if (message.open || ++afterNo < 60)
+            return;
+          keptAfterNo = wrapper && !wrapper->IsSkipped();
+          if (!keptAfterNo) {
+            phase = Done;
+            QuitToMenu();
+            return;
+          }
+          skippedAfterNo = state->GetStateFlag(L"Collapse_WasSkipped");
+          afterNoBoard = Board(wrapper->GetGameScreen().GetGameState());
+          answer = L"Yes";
+          phase = Ready;
+          return;
+        case AfterYes:
+          // The next level may show its own puzzle at once.
+          if (!LevelWentOn(L"workshop_1", checkpoint))
+            return;
+          phase = Done;
+          QuitToMenu();
+          return;
+        case Done:
+          return;
+        }
+      },
+      6000);
+  manager->GetScreenEvents().RemoveSink(message);
+  EXPECT_EQ(13, result);
+  EXPECT_EQ(Done, phase) << "stopped in phase " << phase;
+  EXPECT_TRUE(keptAfterNo) << "\"No\" ended the puzzle";
+  EXPECT_FALSE(skippedAfterNo);
+  EXPECT_EQ(before, afterNoBoard) << "\"No\" changed the board";
+  EXPECT_TRUE(Logged(L"Minigame skipped [Collapse]"));
+  EXPECT_FALSE(Logged(L"Minigame solved [Collapse]"));
+  EXPECT_TRUE(state->GetStateFlag(L"Collapse_WasSkipped"));
+  RefCounterPtr<const tsr::XmlNode> stored;
+  ASSERT_TRUE(state->GetMinigameState(L"Collapse", stored));
+  EXPECT_EQ(L"true", stored->GetString(L"Solved", L""));
+  EXPECT_TRUE(LevelWentOn(L"workshop_1", checkpoint)) << "the level did not go on past the puzzle";
 }
 
 INSTANTIATE_TEST_SUITE_P(

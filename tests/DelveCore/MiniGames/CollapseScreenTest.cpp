@@ -164,6 +164,7 @@ TEST_F(CollapseScreenTest, InstructionsShowAfterTheirDelayAndSkippingSolves) {
 
 TEST_F(CollapseScreenTest, SkipIsEnabledAfterItsCountdownAndSkippingEndsThePuzzle) {
   minitest::DropSkipQuestion(m_temp.Path());
+  minitest::DropSolvedGlow(m_temp.Path());
   Wrap();
   EXPECT_TRUE(wrapper->GetUndoButton().IsEnabled());
   WrapperFrames(62);
@@ -196,15 +197,8 @@ TEST_F(CollapseScreenTest, AStoredProgressAboveOneActsAsOne) {
   EXPECT_FLOAT_EQ(1.0f, state->GetSkipProgress());
 }
 
-// With a solved animation in the data, a skip waits the time after a skip.
+// With the demo's solved glow, a skip waits the time after a skip.
 TEST_F(CollapseScreenTest, ASkipWithASolvedAnimationEndsAfterTheTimeAfterSkip) {
-  const std::string file = m_temp.Path() + "/data/GameData/xml/project.xml";
-  std::string xml = mwtest::ReadFile(file);
-  xml.replace(
-      xml.find("</MinigameEffects>"), 0,
-      "<TSpriteAni><GameSolved><Source>gfx/minigames/skip_filled</Source><Frames>1</Frames></GameSolved>"
-      "</TSpriteAni>");
-  mwtest::WriteFile(file, xml);
   minitest::DropSkipQuestion(m_temp.Path());
   state->SetSkipProgress(1.0f);
   Wrap();
@@ -240,17 +234,9 @@ TEST_F(CollapseScreenTest, AHintOnAStuckBoardShowsTheNoMoreMovesMessage) {
   EXPECT_EQ(1, minitest::CountLogged(m_temp, "Message box \"No more moves\": No blocks can be removed"));
 }
 
-// With an effect sample, each removed block sparks; the puzzle reports
+// With the demo's effect, each removed block sparks; the puzzle reports
 // solved only once the sparks are gone. Touches play.
 TEST_F(CollapseScreenTest, RemovedBlocksSparkAndTouchesPlay) {
-  Put("GameData/particles/collapse.kiln", minitest::BurstAndGlowEffect());
-  const std::string file = m_temp.Path() + "/data/GameData/xml/project.xml";
-  std::string xml = mwtest::ReadFile(file);
-  xml.replace(xml.find("</CollapsePuzzle>"), 0,
-              "<EmitterSamples><CollapseEffect><Source>particles/collapse.kiln</Source>"
-              "<EmitterName>Burst</EmitterName></CollapseEffect></EmitterSamples>");
-  mwtest::WriteFile(file, xml);
-  tsr::ResourceLoader::Instance().ClearCache();
   Show(new DelveCore::CollapsePuzzleScreen(*manager, L"project/Screens/MiniGames/CollapsePuzzle",
                                            tsr::ProgressInfo::NoProgress()),
        new DelveCore::CollapseState);

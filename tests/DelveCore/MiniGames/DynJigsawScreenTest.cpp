@@ -292,8 +292,9 @@ TEST_F(DynJigsawScreenTest, LeftMidwayItResumesUnchangedATamperedOneStartsAfresh
   for (int slot = 0; slot < 4; ++slot)
     drop(slot);
   op->GetRunningPuzzle()->SetActive(true);
-  for (int i = 0; i < 10 && op->GetRunningPuzzle(); ++i) {
-    op->GetRunningPuzzle()->CalcScene();
+  // Over once the demo's solved glow has faded in (40 frames).
+  for (int i = 0; i < 100 && op->GetRunningPuzzle(); ++i) {
+    minitest::RunFrame(*renderer, *op->GetRunningPuzzle());
     op->IsWaitedOpOver();
   }
   EXPECT_TRUE(op->IsWaitedOpOver());

@@ -169,7 +169,12 @@ TEST_F(MinigameWaitedOpTest, ASkipSetsTheFlagAndStoresTheSolvedPuzzle) {
   const tsr::RectT<float> r = skip.GetPlacementRect(true);
   minitest::LeftClick(
       *window, Point(static_cast<int>((r.left + r.right) / 2), static_cast<int>((r.top + r.bottom) / 2)));
-  Frames(2);
+  // The demo's solved glow is not shown for a skip: the operation ends
+  // after the time after a skip (3 s).
+  int frames = 0;
+  for (; frames < 400 && !op->IsWaitedOpOver(); ++frames)
+    Frames(1);
+  EXPECT_NEAR(180, frames, 10);
   EXPECT_TRUE(op->IsWaitedOpOver());
   EXPECT_FALSE(op->GetRunningPuzzle());
   EXPECT_FALSE(host->extra) << "the finished puzzle stays on the location";

@@ -105,17 +105,28 @@ protected:
   tsr::RefCounterPtr<State> state;
 };
 
+// Takes the first element of that name out of the copied demo project.
+inline void DropFromProject(const std::string& root, const std::string& name) {
+  const std::string file = root + "/data/GameData/xml/project.xml";
+  std::string xml = mwtest::ReadFile(file);
+  const size_t at = xml.find("<" + name + ">");
+  const size_t end = xml.find("</" + name + ">");
+  ASSERT_NE(std::string::npos, at) << name;
+  xml.erase(at, end + name.size() + 3 - at);
+  mwtest::WriteFile(file, xml);
+  tsr::ResourceLoader::Instance().ClearCache();
+}
+
 // Takes the skip question out of the copied demo data: a skip goes through
 // at once, as when the player answers "Yes".
 inline void DropSkipQuestion(const std::string& root) {
-  const std::string file = root + "/data/GameData/xml/project.xml";
-  std::string xml = mwtest::ReadFile(file);
-  const size_t at = xml.find("<ConfirmSkip>");
-  const size_t end = xml.find("</ConfirmSkip>");
-  ASSERT_NE(std::string::npos, at);
-  xml.erase(at, end + std::string("</ConfirmSkip>").size() - at);
-  mwtest::WriteFile(file, xml);
-  tsr::ResourceLoader::Instance().ClearCache();
+  DropFromProject(root, "ConfirmSkip");
+}
+
+// Takes the wrapper's solved glow out of the copied demo data: a skipped
+// puzzle ends at once.
+inline void DropSolvedGlow(const std::string& root) {
+  DropFromProject(root, "GameSolved");
 }
 
 // A layer of a location's layer tree.

@@ -15,6 +15,7 @@
 #include <Mirewood/MWCreditsScreen.h>
 #include <Mirewood/MWGameUIFactory.h>
 #include <Mirewood/MWMenuScreen.h>
+#include <Mirewood/MWRemarkUI.h>
 #include <Mirewood/PauseMenuScreen.h>
 #include <Mirewood/ReviewScreen.h>
 #include <Mirewood/TextInputPopup.h>
@@ -25,6 +26,7 @@
 #include <DelveCore/Game/GameScreen.h>
 #include <DelveCore/Game/GameState.h>
 #include <DelveCore/GameUI/GameUIScreen.h>
+#include <DelveCore/GameUI/Remark.h>
 #include <DelveCore/GameUI/TrophyPopup.h>
 #include <DelveCore/Level/LevelManager.h>
 #include <DelveCore/Level/LevelScript.h>
@@ -487,6 +489,56 @@ TEST_F(DemoScreensTest, DragPuzzlePiecesStartClearOfEveryButton) {
     EXPECT_EQ(c_Shuffles, shuffles);
   }
   tsr::SpriteDrawLog::SetEnabled(false);
+}
+
+// The interlocked frame's first showing points the tutorial arrow at the
+// puzzle's "Skip": the interface finds "minigame_skip" as the wrapper, and
+// the arrow follows the left part of the button.
+TEST_F(DemoScreensTest, TheInterlockedTutorialArrowPointsAtSkip) {
+  const InGame game(*manager);
+  const RefCounterPtr<DelveCore::GameScreen>& screen = game.screen;
+  const RefCounterPtr<DelveCore::GameRunner>& runner = game.runner;
+  auto* remarks = dynamic_cast<Mirewood::MWRemarkUI*>(&screen->GetGameUI().GetRemark().GetRemarkUI());
+  ASSERT_TRUE(remarks);
+  const DelveCore::MinigameEffectsScreen* shown = nullptr;
+  bool located = false;
+  tsr::RectT<float> skip, arrow, button;
+  int frames = 0;
+  EachFrame step([&] {
+    DelveCore::LocationScreen* location = runner->GetCurrentLocationScreen();
+    auto* wrapper =
+        location ? dynamic_cast<DelveCore::MinigameEffectsScreen*>(location->GetExtraScreen(L"minigame"))
+                 : nullptr;
+    if (wrapper && !shown) {
+      shown = wrapper;
+      RefCounterPtr<DelveCore::RectBinding> binding;
+      located = screen->GetGameUI().LocateUIObject(L"minigame_skip", binding) && binding.Get() == wrapper;
+    }
+    if (wrapper && !remarks->GetArrows().empty()) {
+      ASSERT_TRUE(remarks->GetArrows().front().binding->GetRectBinding(arrow));
+      ASSERT_TRUE(wrapper->GetRectBinding(skip));
+      button = wrapper->GetCoordConv().WorldToWindowFloat(
+          wrapper->GetSkipButton().GetGraphic()->GetPlacementRect(true));
+      screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
+    } else if (++frames == 600) {
+      screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
+    }
+  });
+  manager->GetManagerEvents().AddSink(step);
+  try {
+    ASSERT_TRUE(runner->RunGoToLevelCheat(L"TOWER_4"));
+    EXPECT_EQ(DelveCore::e_GameNavigate_MainMenu, runner->Run());
+  } catch (const tsr::Exception& e) {
+    ADD_FAILURE() << Narrow(e.GetText());
+  }
+  manager->GetManagerEvents().RemoveSink(step);
+  ASSERT_TRUE(shown) << "the puzzle never showed";
+  EXPECT_TRUE(located) << "\"minigame_skip\" is not the puzzle's wrapper";
+  ASSERT_LT(frames, 600) << "no tutorial arrow within 600 frames";
+  EXPECT_EQ(skip, arrow);
+  EXPECT_FLOAT_EQ(button.left, arrow.left);
+  EXPECT_NEAR(0.7f * button.GetWidth(), arrow.GetWidth(), 0.01f);
+  EXPECT_GT(arrow.GetWidth(), 0.0f);
 }
 
 // Every particle effect the settings name loads, and holds the emitter the

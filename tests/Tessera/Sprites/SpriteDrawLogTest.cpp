@@ -1,7 +1,7 @@
 #include "SpriteTestDoubles.h"
 
-#include <Tessera/Graphics/DrawnSprites.h>
 #include <Tessera/Graphics/Sprite.h>
+#include <Tessera/Graphics/SpriteDrawLog.h>
 #include <Tessera/Graphics/WorldProjection.h>
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@ namespace {
 
 // A 32x16 sprite at (100, 50) in a 512x384 world shown on a 1024x768
 // window: where its drawn quad lands, in window pixels, turned and scaled.
-TEST(DrawnSpritesTest, ADrawnSpriteIsRecordedWhereTheProjectionAndItsTransformPutIt) {
+TEST(SpriteDrawLogTest, ADrawnSpriteIsRecordedWhereTheProjectionAndItsTransformPutIt) {
   SpriteScene scene;
   scene.window->SetVideoMode(VideoMode(1024, 768, 32), false);
   const RefCounterPtr<WorldProjection> projection = new WorldProjection(RectT<float>(0, 0, 512, 384));
@@ -30,25 +30,27 @@ TEST(DrawnSpritesTest, ADrawnSpriteIsRecordedWhereTheProjectionAndItsTransformPu
                // Turned a quarter about its centre (116, 58): 16 wide, 32 high.
                {90, 1, {216, 84, 248, 148}},
                {0, 2, {200, 100, 328, 164}}};
-  DrawnSprites::Enable(true);
+  SpriteDrawLog::SetEnabled(true);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.angle);
     sprite->SetRotationAngle(c.angle);
     sprite->SetScaling(c.scale, c.scale);
     DrawFrame(*scene.renderer, [&] { sprite->Render(); });
-    const std::vector<DrawnSprites::Entry> drawn = DrawnSprites::Take();
-    ASSERT_EQ(1u, drawn.size());
-    EXPECT_EQ(sprite.Get(), drawn[0].graphic);
-    EXPECT_NEAR(c.window.left, drawn[0].window.left, 0.01);
-    EXPECT_NEAR(c.window.top, drawn[0].window.top, 0.01);
-    EXPECT_NEAR(c.window.right, drawn[0].window.right, 0.01);
-    EXPECT_NEAR(c.window.bottom, drawn[0].window.bottom, 0.01);
-    EXPECT_FLOAT_EQ(2.0f, drawn[0].scale.x);
+    SpriteDrawing drawn;
+    ASSERT_TRUE(SpriteDrawLog::Find(dynamic_cast<const void*>(sprite.Get()), drawn));
+    EXPECT_NEAR(c.window.left, drawn.window.left, 0.01);
+    EXPECT_NEAR(c.window.top, drawn.window.top, 0.01);
+    EXPECT_NEAR(c.window.right, drawn.window.right, 0.01);
+    EXPECT_NEAR(c.window.bottom, drawn.window.bottom, 0.01);
+    EXPECT_FLOAT_EQ(2.0f, drawn.GetScale().x);
+    SpriteDrawLog::Clear();
+    EXPECT_FALSE(SpriteDrawLog::Find(*sprite, drawn)) << "cleared, nothing is kept";
   }
   // Off, nothing is kept.
-  DrawnSprites::Enable(false);
+  SpriteDrawLog::SetEnabled(false);
   DrawFrame(*scene.renderer, [&] { sprite->Render(); });
-  EXPECT_TRUE(DrawnSprites::Take().empty());
+  SpriteDrawing drawn;
+  EXPECT_FALSE(SpriteDrawLog::Find(*sprite, drawn));
 }
 
 } // namespace
