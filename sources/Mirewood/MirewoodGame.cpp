@@ -46,6 +46,7 @@
 #include <Tessera/Tools/ApplicationStatistics.h>
 #include <Tessera/Tools/Mail.h>
 
+#include <initializer_list>
 #include <vector>
 
 namespace Mirewood {
@@ -69,7 +70,10 @@ void LogNavigation(const wchar_t* parameter) {
 // the one before it.
 void SetNewestSaveAside() {
   tsr::PlayerDataStorage& storage = tsr::ActivePlayerDataStorage();
-  for (const wchar_t* name : DelveCore::GameState::c_Documents) {
+  using DelveCore::GameState;
+  // A save stopped after its write left the newest game staged.
+  for (const wchar_t* name : {GameState::c_Staged, GameState::c_Documents[0], GameState::c_Documents[1],
+                              GameState::c_Documents[2]}) {
     if (!storage.IsExist(name))
       continue;
     std::wstring aside;

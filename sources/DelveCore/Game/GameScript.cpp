@@ -23,6 +23,7 @@
 
 #include <lua.hpp>
 
+#include <limits>
 #include <set>
 
 namespace DelveCore {
@@ -142,6 +143,8 @@ e_GameNavigate GameScript::Run(GameRunner& runner) {
         screen->EndScreenLoop();
         throw;
       }
+    } else {
+      ReplayEndedChunk(runner, level->GetLuaScript());
     }
     screen->EndScreenLoop();
     const e_GameNavigate reason = screen->GetQuitReason();
@@ -156,6 +159,26 @@ e_GameNavigate GameScript::Run(GameRunner& runner) {
       return RunNavigationLoop(runner);
     return reason;
   }
+}
+
+void GameScript::ReplayEndedChunk(GameRunner& runner, const std::wstring& text) {
+  // Searching past every checkpoint sends only what the script replays on
+  // each visit (its music), so that a visit after a load plays what the
+  // script left playing; the level stays ended.
+  const tsr::RefCounterPtr<tsr::LuaMachine> machine = CreateMachine(text);
+  lua_State* L = machine->GetState();
+  ScriptFunction::SetGlobals(L, runner, *this);
+  m_checkpoint = std::numeric_limits<int>::max();
+  m_checkpointCounter = 0;
+  RegisterFunctionsCheckpointSearch(L);
+  std::wstring error;
+  {
+    RunningState running(m_lua, L);
+    if (!machine->Execute(0, &error))
+      tsr::LogStream(tsr::e_LogRecord_Warning) << L"Replaying the ended level script: " << error << std::endl;
+  }
+  m_checkpoint = -1;
+  m_checkpointCounter = -1;
 }
 
 bool GameScript::RunChunk(GameRunner& runner, const std::wstring& text) {

@@ -49,6 +49,8 @@ private:
   // Runs the level chunk once and stores the checkpoint reached; true when it
   // ran to its end, false when it was cut short.
   bool RunChunk(GameRunner& runner, const std::wstring& text);
+  // Runs an ended level's chunk in search mode for the events it replays on every visit.
+  void ReplayEndedChunk(GameRunner& runner, const std::wstring& text);
 
   std::vector<tsr::RefCounterPtr<ScriptFunction>> m_functions;
   int m_checkpoint = 0;

@@ -31,6 +31,11 @@ namespace {
 
 const wchar_t* const c_Root = L"GameState";
 
+// Newest first: a save stopped after its document was written (in or after
+// the rotation) left the newest game in the staged document.
+const wchar_t* const c_Loadable[] = {GameState::c_Staged, GameState::c_Documents[0],
+                                     GameState::c_Documents[1], GameState::c_Documents[2]};
+
 tsr::RefCounterPtr<tsr::SettingsNode> Child(const tsr::SettingsNode& node, const wchar_t* name) {
   tsr::RefCounterPtr<tsr::SettingsNode> child;
   if (!node.GetChild(name, false, child))
@@ -116,7 +121,7 @@ void GameState::FreeGameState(tsr::PlayerDataStorage& storage, int index) const 
 
 bool GameState::WasGamePlayed() const {
   const tsr::PlayerDataStorage& storage = tsr::ActivePlayerDataStorage();
-  for (const wchar_t* name : c_Documents) {
+  for (const wchar_t* name : c_Loadable) {
     if (storage.IsExist(name))
       return true;
   }
@@ -128,7 +133,7 @@ void GameState::LoadGameState() {
   tsr::PlayerNotices& notices = tsr::PlayerNotices::Instance();
   bool unreadable = false;
   bool damaged = false;
-  for (const wchar_t* name : c_Documents) {
+  for (const wchar_t* name : c_Loadable) {
     if (!storage.IsExist(name))
       continue;
     const std::wstring path = storage.GetDataFilePath(name);
@@ -272,7 +277,7 @@ void GameState::ClearGame() {
   RestartGame();
   m_savingOff = false;
   tsr::PlayerDataStorage& storage = tsr::ActivePlayerDataStorage();
-  for (const wchar_t* name : c_Documents) {
+  for (const wchar_t* name : c_Loadable) {
     if (storage.IsExist(name))
       storage.Remove(name);
   }

@@ -197,12 +197,14 @@ void InventoryPanel::InitImageList() {
       if (!m_inventory->FindItem(name))
         continue;
       const std::wstring group = GroupOf(name);
+      // After the last of its group, as an arriving item goes: the strip
+      // after a load is the strip the player left.
       auto at = ordered.end();
       if (!group.empty()) {
-        at = std::find_if(ordered.begin(), ordered.end(),
-                          [&](const std::wstring& other) { return GroupOf(other) == group; });
-        if (at != ordered.end())
-          ++at;
+        const auto last = std::find_if(ordered.rbegin(), ordered.rend(),
+                                       [&](const std::wstring& other) { return GroupOf(other) == group; });
+        if (last != ordered.rend())
+          at = last.base();
       }
       ordered.insert(at, name);
     }

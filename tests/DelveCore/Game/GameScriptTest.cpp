@@ -198,12 +198,29 @@ TEST_F(GameScriptTest, AChunkIsReplayedUpToItsCheckpointAndGoesOnLive) {
   EXPECT_LE(ended, 3) << "the wait of 100 seconds was passed";
 }
 
-TEST_F(GameScriptTest, AFinishedLevelRunsNoChunk) {
-  MakeGame(R"(SetStateFlag("ran"))");
+// A finished level's chunk does nothing live on a later visit, but sends again
+// the events it replays on every visit (its music): after a load, what the
+// level left playing plays again.
+TEST_F(GameScriptTest, AFinishedLevelOnlyReplaysItsRepeatedEvents) {
+  MakeGame(R"(
+    SonoEvent("Theme", true)
+    SonoEvent("Quiet")
+    SetStateFlag("ran")
+    WaitOp()
+    WaitState("never")
+    SonoEvent("Later Theme", true)
+    EndScript()
+  )");
   SetCheckpoint(-1);
+  const size_t heard = library.Names().size();
   EXPECT_EQ(13, Play(QuitAt(3)));
   EXPECT_FALSE(Flag(L"ran"));
   EXPECT_EQ(-1, Checkpoint());
+  std::vector<std::string> sent;
+  for (const std::string& event : Events(heard))
+    if (event.find("Theme") != std::string::npos || event == "Quiet")
+      sent.push_back(event);
+  EXPECT_EQ((std::vector<std::string>{"Theme", "Later Theme"}), sent);
 }
 
 // A visit left for another location ends the chunk with "scriptbreak"; the

@@ -391,6 +391,53 @@ TEST_F(SavedGameTest, AFailedSaveChangesNoGeneration) {
   }
 }
 
+// A save stopped after its new document was written (in the rotation or at
+// the last rename, as by a kill there) leaves the newest game staged: the
+// next start loads it, the next save finishes the rotation, and clearing the
+// game removes it too.
+TEST_F(SavedGameTest, ASaveStoppedAfterItsWriteIsTheOneLoaded) {
+  const struct {
+    const char* what;
+    const char* path;
+    std::vector<std::string> left;
+  } cases[] = {
+      {"at the rotation's first move", "atquit.dat", {"delve", "atquit", "auto"}},
+      {"at its second move", "delve.dat", {"delve", "auto"}},
+      {"at the last rename", "delve-new.dat", {"atquit", "auto"}},
+  };
+  for (const auto& c : cases) {
+    state->ClearGame();
+    SaveThree();
+    FaultyFileSystem disk;
+    disk.Fail(FaultyFileSystem::e_Move, c.path, EIO);
+    state->AddGameTime(1);
+    EXPECT_FALSE(state->TrySaveGameState()) << c.what;
+    Notices();
+    disk.Clear();
+    ASSERT_EQ(c.left, Existing()) << c.what;
+    ASSERT_TRUE(Exists(GameState::c_Staged)) << c.what;
+    state->RestartGame();
+    state->LoadGameState();
+    EXPECT_EQ(4.0, state->GetGameTime()) << c.what;
+    EXPECT_TRUE(state->WasGamePlayed()) << c.what;
+    state->AddGameTime(1);
+    state->SaveGameState();
+    EXPECT_FALSE(Exists(GameState::c_Staged)) << c.what;
+    EXPECT_EQ(5.0, SavedTime(L"delve")) << c.what;
+    EXPECT_EQ(3u, Existing().size()) << c.what;
+  }
+  state->AddGameTime(1);
+  state->SaveGameState();
+  FaultyFileSystem disk;
+  disk.Fail(FaultyFileSystem::e_Move, "delve-new.dat", EIO);
+  state->AddGameTime(1);
+  EXPECT_FALSE(state->TrySaveGameState());
+  disk.Clear();
+  state->ClearGame();
+  EXPECT_FALSE(Exists(GameState::c_Staged));
+  EXPECT_FALSE(state->WasGamePlayed());
+}
+
 TEST_F(SavedGameTest, DebugModeSavesNothingAndClearingItReloads) {
   state->AddGameTime(3);
   state->SaveGameState();
@@ -468,8 +515,11 @@ TEST_F(SavedGameTest, KilledWhileSavingTheNewestOrPreviousGameLoads) {
     ASSERT_EQ(child, waitpid(child, &status, 0));
     ASSERT_TRUE(WIFSIGNALED(status)) << run;
     EXPECT_EQ(byLimit ? SIGXFSZ : SIGKILL, WTERMSIG(status)) << run;
-    const bool newest = Exists(L"delve");
-    const double expected = SavedTime(newest ? L"delve" : L"atquit");
+    // The newest whole document: staged when the kill came after its write.
+    const wchar_t* newest = Exists(GameState::c_Staged) ? GameState::c_Staged
+                            : Exists(L"delve")          ? L"delve"
+                                                        : L"atquit";
+    const double expected = SavedTime(newest);
     state->LoadGameState();
     EXPECT_GE(state->GetGameTime(), start) << run;
     EXPECT_EQ(expected, state->GetGameTime()) << run;

@@ -74,6 +74,16 @@ TEST_F(InventoryPanelTest, LaysOutFourSlotsAndAtLeastOne) {
   EXPECT_NEAR(Window(118 + 2 * 72 + 32, 440).x, Strip().GetPositionBinding().x, 1.0f);
 }
 
+// An item of a group arrives after the last of its group; the strip filled
+// anew (after a load) keeps that order.
+TEST_F(InventoryPanelTest, AStripFilledAnewKeepsTheOrderItemsArrivedIn) {
+  Hold(L"keya", {L"coin", L"keyb", L"keyc"});
+  const std::vector<std::wstring> arrived = {L"keya", L"keyb", L"keyc", L"coin"};
+  EXPECT_EQ(arrived, Strip().GetNames());
+  Strip().OnInventoryReset(Items());
+  EXPECT_EQ(arrived, Strip().GetNames());
+}
+
 TEST_F(InventoryPanelTest, SixItemsScrollWithTheButtonsAndTheEndsGrey) {
   const size_t heard = library.Names().size();
   Hold(L"rope", {L"hook", L"torch", L"battery", L"lens", L"frame"});

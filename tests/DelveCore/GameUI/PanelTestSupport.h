@@ -101,7 +101,7 @@ inline std::string EquipmentPanelXml(const std::string& properties) {
 // Items: rope + hook give grapple (its own sound), torch + battery give the
 // flashlight and lens + frame the goggles (equipment); rope + battery fail
 // with a text; coin, key and lamp stand alone; "plain" has no thumbnail;
-// "wide" is twice as wide as a slot.
+// "wide" is twice as wide as a slot; keya, keyb and keyc are of one group.
 inline std::string InventoryXml() {
   const auto item = [](const std::string& name, const std::string& more) {
     return "<InventoryItem><Name>" + name + "</Name><ThumbnailSource>gfx/" +
@@ -120,6 +120,8 @@ inline std::string InventoryXml() {
   items += item("goggles", made("lens", "frame") + "<Equipment>true</Equipment>");
   for (const char* name : {"divingset", "armor", "hammer"})
     items += item(name, "<Equipment>true</Equipment><Custom>true</Custom>");
+  for (const char* name : {"keya", "keyb", "keyc"})
+    items += item(name, "<Group>keys</Group><Custom>true</Custom>");
   items += "<InventoryItem><Name>plain</Name><Custom>true</Custom></InventoryItem>";
   return "<inventory><InventoryItems>" + items +
          "</InventoryItems><FailInfo><Combination><Source1>rope</Source1><Source2>battery</Source2>"

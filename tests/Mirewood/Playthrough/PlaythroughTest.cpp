@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sched.h>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
@@ -270,10 +271,14 @@ protected:
       if (fresh) {
         run.assign(steps.begin(), steps.begin() + static_cast<long>(to) + 1);
       } else {
-        // The game goes on from the save: it holds what the step before the close left.
-        StepLine resume = steps[0];
-        resume.expectations = steps[from].expectations;
-        run.push_back(resume);
+        // The game goes on from the save: it holds what the step before the
+        // close left. A step that starts play itself (after the game was
+        // over) is that start.
+        if (steps[from + 1].verb != "start") {
+          StepLine resume = steps[0];
+          resume.expectations = steps[from].expectations;
+          run.push_back(resume);
+        }
         run.insert(run.end(), steps.begin() + static_cast<long>(from) + 1,
                    steps.begin() + static_cast<long>(to) + 1);
       }
@@ -302,10 +307,16 @@ protected:
     RecordProperty("frames", total);
     std::cout << "played in " << total << " frames" << std::endl;
   }
-  // Children that play cuts at the same time: MW_PLAYTHROUGH_JOBS, else one a core.
+  // Children that play cuts at the same time: MW_PLAYTHROUGH_JOBS, else one
+  // a core this process may run on (taskset limits them).
   static size_t Jobs() {
     const char* jobs = std::getenv("MW_PLAYTHROUGH_JOBS");
-    const long wanted = jobs ? std::atol(jobs) : static_cast<long>(std::thread::hardware_concurrency());
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    const long usable = sched_getaffinity(0, sizeof(cores), &cores) == 0
+                            ? static_cast<long>(CPU_COUNT(&cores))
+                            : static_cast<long>(std::thread::hardware_concurrency());
+    const long wanted = jobs ? std::atol(jobs) : usable;
     return static_cast<size_t>(std::max(1L, wanted));
   }
   // Plays the cuts in child processes of this program, several at a time,
