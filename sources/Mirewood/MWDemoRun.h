@@ -18,7 +18,7 @@ namespace Mirewood {
 // and, after the options' number of frames or on the main menu's first
 // settled (or first) frame, the frame's back buffer written as a screenshot,
 // the run reported and the game loop stopped.
-class MWDemoRun : public tsr::ScreenManagerEventSink {
+class MWDemoRun final : public tsr::ScreenManagerEventSink {
 public:
   MWDemoRun(tsr::ScreenManager& manager, const MWDemoOptions& options);
   ~MWDemoRun();
