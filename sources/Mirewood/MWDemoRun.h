@@ -19,7 +19,7 @@ namespace Mirewood {
 // settled (or first) frame or after the options' number of frames of play,
 // the frame's back buffer written as a screenshot, the run reported and the
 // game loop stopped.
-class MWDemoRun : public tsr::ScreenManagerEventSink {
+class MWDemoRun final : public tsr::ScreenManagerEventSink {
 public:
   MWDemoRun(tsr::ScreenManager& manager, const MWDemoOptions& options);
   ~MWDemoRun();

@@ -30,7 +30,7 @@ class MirewoodGame;
 //   piece INDEX TURN HOME RECT DX DY           a jigsaw group: its first tile,
 //                                              and the move to its place
 //                                              (unturned), in pixels
-class MWStateDump : public tsr::RendererEventSink, public tsr::ScreenEventSink {
+class MWStateDump final : public tsr::RendererEventSink, public tsr::ScreenEventSink {
 public:
   // Frames between two writes.
   static const int c_Period = 6;

@@ -70,7 +70,7 @@ protected:
 
 private:
   // Resolves the placement's origins against the base screen rectangle.
-  class ScreenPositionCensor : public PositionCensor {
+  class ScreenPositionCensor final : public PositionCensor {
   public:
     explicit ScreenPositionCensor(const TScreen& screen) : m_screen(screen) {}
     void AdjustPosition(e_RelPos horizontal, e_RelPos vertical, PointT<float>& position) const override;

@@ -17,7 +17,9 @@ class Inventory;
 // named after happen. Lives while one run's chunk executes; the calls are
 // unprotected, so an error in a callback unwinds to the chunk's protected
 // call and ends the run like any script error.
-class GameScriptCallbacks : public LocationEventSink, public InventoryEventSink, public EquipmentEventSink {
+class GameScriptCallbacks final : public LocationEventSink,
+                                  public InventoryEventSink,
+                                  public EquipmentEventSink {
 public:
   GameScriptCallbacks(lua_State* L, GameState& state);
   ~GameScriptCallbacks();

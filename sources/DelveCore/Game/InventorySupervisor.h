@@ -19,10 +19,10 @@ class RemarkOracle;
 // objects go to the inventory, useless switches are refused with a remark,
 // the flashlight and spirit-goggles modes follow their items, and reminders
 // come every few seconds where those items are needed.
-class InventorySupervisor : public GameStateEventSink,
-                            public LocationEventSink,
-                            public EquipmentEventSink,
-                            public LocLayerEventSink {
+class InventorySupervisor final : public GameStateEventSink,
+                                  public LocationEventSink,
+                                  public EquipmentEventSink,
+                                  public LocLayerEventSink {
 public:
   InventorySupervisor(GameState& state, RemarkOracle& oracle);
   ~InventorySupervisor();

@@ -40,7 +40,8 @@ public:
   // Appends the definitions of exactly the kind T, in definition order.
   template <class T> void GetTrophiesByType(Trophies& trophies) const {
     for (const tsr::RefCounterPtr<TrophyInfo>& trophy : m_trophies) {
-      if (typeid(*trophy) == typeid(T))
+      const TrophyInfo& info = *trophy;
+      if (typeid(info) == typeid(T))
         trophies.push_back(trophy);
     }
   }

@@ -17,7 +17,7 @@ class HOCollector;
 
 // Awards the trophies earned by how the player plays: a task without a hint,
 // a fast task, finds in quick succession, play during a time of day.
-class TrophyPresenter : public HOCollectorEventSink, public LocationEventSink {
+class TrophyPresenter final : public HOCollectorEventSink, public LocationEventSink {
 public:
   explicit TrophyPresenter(GameScreen& screen, const CalendarClock& clock = CalendarClock::System());
   ~TrophyPresenter();

@@ -22,7 +22,7 @@ class Location;
 
 // The particle samples of a location, the effects running from them, and the
 // names that wait for a screen to start.
-class LocationParticles : public LocLayerEventSink {
+class LocationParticles final : public LocLayerEventSink {
 public:
   using Samples = std::vector<tsr::RefCounterPtr<LocParticleSample>>;
   using Effects = std::vector<tsr::RefCounterPtr<LocParticleEffect>>;

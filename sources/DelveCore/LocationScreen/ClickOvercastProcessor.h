@@ -18,7 +18,7 @@ class LocationInfoScreen;
 // The penalty for clicking wildly: too many releases within a time frame
 // take the mouse away from the location screen for a random pause, during
 // which the pointer spirals off and a sound plays.
-class ClickOvercastProcessor : public tsr::MouseInputEventSink {
+class ClickOvercastProcessor final : public tsr::MouseInputEventSink {
 public:
   // Listens to the screen's mouse after the screen itself; reads "project/ClickOvercast".
   explicit ClickOvercastProcessor(LocationInfoScreen& screen);

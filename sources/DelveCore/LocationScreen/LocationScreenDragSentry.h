@@ -13,9 +13,9 @@ class LocationScreen;
 // Runs one drag of a drag object: the object follows the pointer and is
 // dropped on the location at the release. An object clicked without moving
 // is carried until the next click; a right click or Escape puts it back.
-class LocationScreenDragSentry : public tsr::MouseInputEventSink,
-                                 public tsr::TouchInputEventSink,
-                                 public tsr::KeyboardInputEventSink {
+class LocationScreenDragSentry final : public tsr::MouseInputEventSink,
+                                       public tsr::TouchInputEventSink,
+                                       public tsr::KeyboardInputEventSink {
 public:
   // Starts the drag at the window point.
   LocationScreenDragSentry(LocationScreen& screen, const tsr::PointT<int>& point, LocDrag& drag);

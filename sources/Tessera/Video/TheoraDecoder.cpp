@@ -90,8 +90,11 @@ bool TheoraDecoder::ProcessHeaderPacket(ogg_packet* packet) {
 }
 
 bool TheoraDecoder::IsSupportedFormat() const {
+  // The decoder allocates its reference frames at the coded size, however
+  // short the stream: frames larger than any screen are refused.
+  constexpr ogg_uint32_t c_MaxCodedSide = 4096;
   return m_info.pixelformat == OC_PF_420 && m_info.frame_width > 0 && m_info.frame_height > 0 &&
-         m_info.frame_width <= 16384 && m_info.frame_height <= 16384 &&
+         m_info.width <= c_MaxCodedSide && m_info.height <= c_MaxCodedSide &&
          m_info.offset_x + m_info.frame_width <= m_info.width &&
          m_info.offset_y + m_info.frame_height <= m_info.height && m_info.fps_numerator > 0 &&
          m_info.fps_denominator > 0;

@@ -56,7 +56,8 @@ TEST_F(TrophyListTest, DefinitionsTakeTheirKindFromTheirKeys) {
     RefCounterPtr<TrophyInfo> info;
     ASSERT_TRUE(list->GetTrophyInfo(c.id, info)) << invtest::Narrow(c.id);
     EXPECT_EQ(c.id, info->GetId());
-    EXPECT_TRUE(typeid(*info) == c.kind) << invtest::Narrow(c.id);
+    const TrophyInfo& trophy = *info;
+    EXPECT_TRUE(typeid(trophy) == c.kind) << invtest::Narrow(c.id);
   }
   RefCounterPtr<TrophyInfo> info;
   EXPECT_FALSE(list->GetTrophyInfo(L"Missing", info));

@@ -65,7 +65,7 @@ inline std::string Level(const std::string& layers) {
 }
 
 // The objects of a layer tree as a location holds them.
-class TestHost : public DelveCore::LocObjectHost {
+class TestHost final : public DelveCore::LocObjectHost {
 public:
   TestHost(const std::string& xml, std::wstring name = L"garden")
       : TestHost(LayerTree(xml), std::move(name)) {}

@@ -245,7 +245,8 @@ TEST_F(DynJigsawScreenTest, LeftMidwayItResumesUnchangedATamperedOneStartsAfresh
   auto start = [&]() {
     RefCounterPtr<DelveCore::MinigameLoader> loader;
     ASSERT_TRUE(DelveCore::ScriptFunctionMinigame::CreateLoader(L"DynJigsaw", loader));
-    EXPECT_EQ(typeid(DelveCore::DynJigsawPuzzleLoader), typeid(*loader));
+    const auto& madeLoader = *loader;
+    EXPECT_EQ(typeid(DelveCore::DynJigsawPuzzleLoader), typeid(madeLoader));
     op = new DelveCore::MinigameWaitedOp(host, L"DynJigsaw", *loader);
   };
   auto engine = [&]() -> DynJigsawPuzzleEngine& {

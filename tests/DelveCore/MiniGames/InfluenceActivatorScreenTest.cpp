@@ -277,7 +277,8 @@ TEST_F(InfluenceActivatorScreenTest, ASkipOpensTheLockAndTakesTheKeys) {
 TEST_F(InfluenceActivatorScreenTest, TheLoaderBuildsTheScreenOverItsState) {
   RefCounterPtr<DelveCore::MinigameLoader> loader;
   ASSERT_TRUE(DelveCore::ScriptFunctionMinigame::CreateLoader(L"InfluenceActivator", loader));
-  EXPECT_EQ(typeid(DelveCore::InfluenceActivatorPuzzleLoader), typeid(*loader));
+  const auto& madeLoader = *loader;
+  EXPECT_EQ(typeid(DelveCore::InfluenceActivatorPuzzleLoader), typeid(madeLoader));
   tsr::ScreenRefCounterPtr<DelveCore::MinigameScreen> screen;
   loader->CreateGameScreen(*location, *gameState, *manager, tsr::ProgressInfo::NoProgress(), screen);
   ASSERT_TRUE(screen.Get());
@@ -371,7 +372,7 @@ TEST_F(InfluenceActivatorScreenTest, InsertAndMoveEffectsEndWithTheirCause) {
 
 // The game runner's part over the workshop and its game state; the wrapper
 // gets no location.
-class WorkshopHost : public minitest::LocationHost {
+class WorkshopHost final : public minitest::LocationHost {
 public:
   using LocationHost::LocationHost;
   DelveCore::Location* GetCurrentLocation() const override { return nullptr; }

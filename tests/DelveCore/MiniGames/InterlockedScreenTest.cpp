@@ -268,7 +268,8 @@ protected:
   void Start() {
     RefCounterPtr<DelveCore::MinigameLoader> loader;
     ASSERT_TRUE(DelveCore::ScriptFunctionMinigame::CreateLoader(L"Interlocked", loader));
-    EXPECT_EQ(typeid(DelveCore::InterlockedPuzzleLoader), typeid(*loader));
+    const auto& madeLoader = *loader;
+    EXPECT_EQ(typeid(DelveCore::InterlockedPuzzleLoader), typeid(madeLoader));
     op = new DelveCore::MinigameWaitedOp(*host, L"Interlocked", *loader);
     if (DelveCore::MinigameEffectsScreen* wrapper = op->GetRunningPuzzle()) {
       wrapper->SetActive(true);

@@ -55,7 +55,7 @@ private:
   tsr::RefCounterPtr<NoRemark> m_remark;
 };
 
-class StandInHost : public StoringHost {
+class StandInHost final : public StoringHost {
 public:
   // Makes the kind's screen; the host hands it the loader's state.
   using MakeScreen = std::function<DelveCore::MinigameScreen*(tsr::ScreenManager&)>;
@@ -95,6 +95,8 @@ public:
   LocationHost(tsr::ScreenManager& manager, DelveCore::Location& location, DelveCore::GameState& state,
                DelveCore::LocationScreen* screen = nullptr)
       : StoringHost(manager), m_location(location), m_state(state), m_screen(screen) {}
+  // Tests own hosts of derived classes through this one.
+  virtual ~LocationHost() = default;
   DelveCore::Location* GetCurrentLocation() const override { return &m_location; }
   void CreateGameScreen(DelveCore::MinigameLoader& loader,
                         tsr::ScreenRefCounterPtr<DelveCore::MinigameScreen>& out) override {

@@ -437,7 +437,8 @@ TEST_F(PivotScreenTest, DisksAreDrawnWithTheSuperbackLayerAndKeysWithTheBackLaye
 TEST_F(PivotScreenTest, TheLoaderBuildsTheScreenOverItsState) {
   RefCounterPtr<DelveCore::MinigameLoader> loader;
   ASSERT_TRUE(DelveCore::ScriptFunctionMinigame::CreateLoader(L"Pivot", loader));
-  EXPECT_EQ(typeid(DelveCore::PivotPuzzleLoader), typeid(*loader));
+  const auto& madeLoader = *loader;
+  EXPECT_EQ(typeid(DelveCore::PivotPuzzleLoader), typeid(madeLoader));
   tsr::ScreenRefCounterPtr<DelveCore::MinigameScreen> screen;
   loader->CreateGameScreen(*location, *gameState, *manager, tsr::ProgressInfo::NoProgress(), screen);
   ASSERT_TRUE(screen.Get());

@@ -399,7 +399,6 @@ TEST_F(DemoScreensTest, EveryLevelShowsItsLocationInterfaceAndPuzzleWithNothingM
 TEST_F(DemoScreensTest, DragPuzzlePiecesStartClearOfEveryButton) {
   tsr::SpriteDrawLog::SetEnabled(true);
   const InGame game(*manager);
-  const RefCounterPtr<DelveCore::GameState>& state = game.state;
   const RefCounterPtr<DelveCore::GameScreen>& screen = game.screen;
   const RefCounterPtr<DelveCore::GameRunner>& runner = game.runner;
   using Box = tsr::RectT<float>;

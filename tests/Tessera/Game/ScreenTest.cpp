@@ -35,6 +35,7 @@ public:
   void OnScreenShow(Screen&) override { Add("show"); }
   void OnScreenHide(Screen&) override { Add("hide"); }
   void OnInitScreenLoop(Screen&, bool) override { Add("init"); }
+  using Screen::OnQuitScreenLoop;
   void OnQuitScreenLoop(Screen&) override { Add("quit"); }
   void OnScreenTransitionStarted(Screen&, RefCounterPtr<ScreenTransition>) override { Add("started"); }
   void OnScreenTransitionOver(Screen&, RefCounterPtr<ScreenTransition>) override { Add("over"); }

@@ -76,6 +76,7 @@ public:
     if (&screen == this)
       Add(t->IsOpenTransition() ? "open over" : "close over");
   }
+  using tsr::Screen::OnQuitScreenLoop;
   void OnQuitScreenLoop(tsr::Screen& screen) override {
     if (&screen == this)
       Add("quit");

@@ -241,7 +241,9 @@ TEST_F(TScreenTest, TransitionsAndRecreation) {
     s->Recreate(tsr::ProgressInfo::NoProgress());
     s->GetEvents().RemoveSink(catcher);
     ASSERT_TRUE(catcher.made);
-    EXPECT_EQ(typeid(*s), typeid(*catcher.made)) << "recreated as its own class";
+    const tsr::Screen& original = *s;
+    const tsr::Screen& made = *catcher.made;
+    EXPECT_EQ(typeid(original), typeid(made)) << "recreated as its own class";
     tsr::RectT<float> rect;
     catcher.made->GetScreenRect(rect);
     EXPECT_FLOAT_EQ(100, rect.right - rect.left);

@@ -250,8 +250,9 @@ TEST_F(TransitionTest, CustomEffectsAreFoundByTheirExactName) {
     RefCounterPtr<ScreenTransition> made;
     c.info.CreateTransition(*a, true, previous, made);
     ASSERT_TRUE(made);
-    EXPECT_EQ(c.custom, typeid(*made) == typeid(tsr::ScreenTransitionFade));
-    EXPECT_EQ(!c.custom, typeid(*made) == typeid(ScreenTransition));
+    const ScreenTransition& transition = *made;
+    EXPECT_EQ(c.custom, typeid(transition) == typeid(tsr::ScreenTransitionFade));
+    EXPECT_EQ(!c.custom, typeid(transition) == typeid(ScreenTransition));
   }
   EXPECT_EQ(1, empty->calls);
   EXPECT_EQ(1, trail->calls) << "the first of a name wins";

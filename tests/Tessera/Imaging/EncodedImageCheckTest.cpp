@@ -155,6 +155,18 @@ TEST(EncodedImageCheckTest, RefusesSizesTheBytesCannotHold) {
        "PNM data too short for its size."},
       // Run-length data has no bound; the decoder does not take it and allocates nothing.
       {Bmp(16133, 11523, 8, 1, 26), L"rle.png", "unknown image type."},
+      // Formats the decoder does not take whatever the name: a header alone
+      // would otherwise allocate the whole picture.
+      {std::string("GIF89a\x70\x17\x70\x17\0\0\0;", 14), L"gif.png", "unknown image type."},
+      {std::string("8BPS\0\x01", 6) + std::string(6, '\0') +
+           std::string("\0\x03\0\0\x17\x70\0\0\x17\x70", 10) + std::string("\0\x08\0\x03", 4) +
+           std::string(14, '\0'),
+       L"psd.png", "unknown image type."},
+      {"#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 6000 +X 6000\n" + std::string(8, '\x10'), L"hdr.jpg",
+       "unknown image type."},
+      {std::string("\x53\x80\xF6\x34", 4) + std::string(84, '\0') + "PICT\x17\x70\x17\x70" +
+           std::string(8, '\0') + std::string("\0\x08\0\xE0", 4) + std::string(3, '\x10'),
+       L"pic.png", "unknown image type."},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Reason(c.bytes, c.name), c.reason) << c.reason;

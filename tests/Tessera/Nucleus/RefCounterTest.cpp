@@ -29,7 +29,8 @@ TEST(RefCounter, LastReleaseDeletesAndSelfAssignmentKeepsTheObject) {
   RefCounterPtr<Tracked> p(new Tracked(&deaths));
   EXPECT_EQ(p->GetRefCount(), 1);
   p = p.Get(); // same pointer: nothing happens even though it is the last reference
-  p = p;
+  RefCounterPtr<Tracked>& same = p;
+  p = same;
   EXPECT_EQ(deaths, 0);
   EXPECT_EQ(p->GetRefCount(), 1);
   {

@@ -49,8 +49,7 @@ TEST_F(DebugLogTest, RecordLayoutTagsAndFooter) {
   ASSERT_EQ(8u, lines.size()) << text;
   EXPECT_EQ("", lines[0]);
   const char* expected[] = {
-      "(Info) Gr\xc3\xbc\xc3\x9f"
-      "e 42 0.250000",
+      "(Info) Gr\303\274\303\237e 42 0.250000",
       "(Exception) narrow",
       "(Warning) w",
       "(Error) e",

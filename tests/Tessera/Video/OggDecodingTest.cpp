@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 using namespace tsr;
 using namespace tsr::impl;
@@ -164,6 +166,41 @@ TEST(OggDecodingTest, SoundFillsOneSecondBuffers) {
   } conversions[] = {{1.0f, 32767}, {-1.0f, -32767}, {1.5f, 32767}, {-2.0f, -32768}, {0.0f, 0}};
   for (const auto& c : conversions)
     EXPECT_EQ(c.out, VorbisDecoder::ToSample(c.in)) << c.in;
+}
+
+// The coded frame of the first page's identification header widened to the
+// given number of 16-pixel macroblocks, the page's checksum renewed.
+std::vector<uint8_t> WidenCodedFrame(std::vector<uint8_t> bytes, uint16_t macroblocks) {
+  const uint8_t c_id[] = {0x80, 't', 'h', 'e', 'o', 'r', 'a'};
+  const auto at = std::search(bytes.begin(), bytes.end(), std::begin(c_id), std::end(c_id));
+  EXPECT_NE(bytes.end(), at);
+  if (at == bytes.end())
+    return bytes;
+  at[10] = static_cast<uint8_t>(macroblocks >> 8);
+  at[11] = static_cast<uint8_t>(macroblocks & 0xFF);
+  ogg_page page;
+  page.header = bytes.data();
+  page.header_len = 27 + bytes[26];
+  page.body = bytes.data() + page.header_len;
+  page.body_len = 0;
+  for (int i = 0; i < bytes[26]; ++i)
+    page.body_len += bytes[27 + i];
+  ogg_page_checksum_set(&page);
+  return bytes;
+}
+
+TEST(OggDecodingTest, CodedFramesLargerThanAnyScreenAreRefused) {
+  tsrvideo::VideoSpec spec;
+  spec.seconds = 0.25;
+  const std::vector<uint8_t> bytes = tsrvideo::WriteVideo(spec);
+  // The decoder's reference frames take the coded size, whatever the picture.
+  for (uint16_t macroblocks : {uint16_t(4), uint16_t(256), uint16_t(257), uint16_t(0xFFFF)}) {
+    std::vector<uint8_t> wide = WidenCodedFrame(bytes, macroblocks);
+    RefCounterPtr<MemoryInputStream> stream =
+        new MemoryInputStream(wide.data(), static_cast<uint32_t>(wide.size()), L"wide.ogv");
+    OggDemuxer demuxer;
+    EXPECT_EQ(macroblocks <= 256, demuxer.Load(*stream)) << macroblocks;
+  }
 }
 
 TEST(OggDecodingTest, StreamsOfEitherKindOrNoneLoad) {

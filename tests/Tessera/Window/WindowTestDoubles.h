@@ -78,7 +78,7 @@ public:
 };
 
 // One test monitor; windows are test windows, or made by another desktop.
-class TestDesktop : public tsr::Desktop {
+class TestDesktop final : public tsr::Desktop {
 public:
   explicit TestDesktop(TestMonitor& monitor, tsr::Desktop* windowMaker = nullptr)
       : m_monitor(&monitor), m_windowMaker(windowMaker) {}

@@ -17,7 +17,6 @@ namespace SyncUtil {
 
 namespace {
 const uint32_t kResourceName = Hash("ResourceName");
-constexpr double kFramesPerSecond = 44100.0;
 
 const cPropertySet* Defaults() {
   return cLoomSoundSystem::mpInstance ? &cLoomSoundSystem::mpInstance->Defaults() : nullptr;

@@ -21,7 +21,8 @@ public:
 
 private:
   cIWaveSource* mpSource;
-  const Loom::cIWaveFormatHolder* mpSourceFormat;
+  // Kept with the reader; the copy below is what Read uses.
+  [[maybe_unused]] const Loom::cIWaveFormatHolder* mpSourceFormat;
   Loom::tWaveFormat mSourceFormat;
   Loom::cAutoBuffer mFloatBuffer;
   uint32_t mPreparedLength = 0;

@@ -11,7 +11,7 @@ namespace tsr {
 // A time base for bounded frame-loop runs: while it lives it replaces the
 // system's, the time advances only by a fixed step before every displayed
 // frame of the attached renderer, by Advance, and by what Sleep asks for.
-class FixedStepClock : public SystemInfo, private RendererEventSink {
+class FixedStepClock final : public SystemInfo, private RendererEventSink {
 public:
   static constexpr double c_FrameStep = 1.0 / 60.0;
 

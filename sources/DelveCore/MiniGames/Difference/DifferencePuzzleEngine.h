@@ -24,7 +24,7 @@ bool LessImageSize(const tsr::RefCounterPtr<tsr::TImage>& a, const tsr::RefCount
 
 // Two panes of one picture and the differences between them: the pieces,
 // each drawn over one pane and found by a click on its hit area in either.
-class DifferencePuzzleEngine : public MinigameEngineT<DifferenceState> {
+class DifferencePuzzleEngine final : public MinigameEngineT<DifferenceState> {
 public:
   struct PieceSample {
     // Top-left inside its pane.

@@ -32,7 +32,7 @@ struct DynJigsawElementSample {
 // A strip of tiles composed from element samples, scattered over an area and
 // assembled by dragging into the row of slots; dropped groups bond with their
 // compatible neighbours while the puzzle can still be finished.
-class DynJigsawPuzzleEngine : public MinigameEngine, public PointerDragInput {
+class DynJigsawPuzzleEngine final : public MinigameEngine, public PointerDragInput {
 public:
   using PointF = tsr::PointT<float>;
   using RectF = tsr::RectT<float>;

@@ -5,8 +5,10 @@
 #include <Tessera/Config/XmlNode.h>
 #include <Tessera/Nucleus/StringUtility.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iomanip>
+#include <iterator>
 #include <locale>
 #include <sstream>
 
@@ -49,11 +51,13 @@ bool ReadTile(const tsr::XmlNode& node, DynJigsawTile& tile) {
       return false;
     tile.columns.push_back(std::move(names));
   }
-  const bool read = ReadSavedValue(node, c_Xml_PreferredPosition, tile.preferredPosition) &
-                    ReadSavedValue(node, c_Xml_InitialPosition, tile.initialPosition) &
-                    ReadSavedValue(node, c_Xml_Position, tile.position) &
-                    ReadSavedValue(node, c_Xml_InitialRotation, tile.initialRotation) &
-                    ReadSavedValue(node, c_Xml_Rotation, tile.rotation);
+  // Every value is read, whether or not one before it failed.
+  const bool reads[] = {ReadSavedValue(node, c_Xml_PreferredPosition, tile.preferredPosition),
+                        ReadSavedValue(node, c_Xml_InitialPosition, tile.initialPosition),
+                        ReadSavedValue(node, c_Xml_Position, tile.position),
+                        ReadSavedValue(node, c_Xml_InitialRotation, tile.initialRotation),
+                        ReadSavedValue(node, c_Xml_Rotation, tile.rotation)};
+  const bool read = std::all_of(std::begin(reads), std::end(reads), [](bool ok) { return ok; });
   const float values[] = {
       tile.preferredPosition.x, tile.preferredPosition.y, tile.initialPosition.x, tile.initialPosition.y,
       tile.position.x,          tile.position.y,          tile.initialRotation,   tile.rotation};

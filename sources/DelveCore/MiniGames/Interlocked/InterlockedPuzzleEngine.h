@@ -18,7 +18,7 @@ namespace DelveCore {
 // and one pulled far enough with a free way to the field's edge slides out
 // and fades. Solved when every piece is freed. Listens to the screen's mouse
 // and touch input itself.
-class InterlockedPuzzleEngine : public MinigameEngineT<InterlockedState>, public PointerDragInput {
+class InterlockedPuzzleEngine final : public MinigameEngineT<InterlockedState>, public PointerDragInput {
 public:
   explicit InterlockedPuzzleEngine(tsr::Screen& screen);
   ~InterlockedPuzzleEngine();

@@ -20,7 +20,7 @@ tsr::PointT<float> Transform(const tsr::PointT<float>& centre, const tsr::PointT
 // Tiles scattered at random turns, dragged, turned and bonded into groups;
 // solved when one unturned group lies in its place. Listens to the screen's
 // mouse and touch input itself.
-class JigsawPuzzleEngine : public MinigameEngineT<JigsawState>, public PointerDragInput {
+class JigsawPuzzleEngine final : public MinigameEngineT<JigsawState>, public PointerDragInput {
 public:
   // Placement attempts per tile before it is put in the middle.
   static constexpr int c_MaxPlacementTries = 10000;

@@ -16,7 +16,7 @@ namespace DelveCore {
 
 // A shaped player led through the free area of a maze from the start to the
 // finish rectangle.
-class MazePuzzleEngine : public MinigameEngineT<MazeState> {
+class MazePuzzleEngine final : public MinigameEngineT<MazeState> {
 public:
   explicit MazePuzzleEngine(const Location& location);
   explicit MazePuzzleEngine(const MazeArea& area);

@@ -12,7 +12,7 @@ namespace DelveCore {
 
 // Disks turned by keys: once every key is in, each turn of a key moves its
 // disk by one position; solved when every disk stands at 0.
-class PivotPuzzleEngine : public MinigameEngine {
+class PivotPuzzleEngine final : public MinigameEngine {
 public:
   PivotPuzzleEngine();
 

@@ -239,7 +239,7 @@ void WayPuzzleScreen::InitGameField() {
     m_fieldObjects.push_back(spring.Get());
   }
   std::vector<tsr::RefCounterPtr<tsr::TObject>> queued;
-  auto emitterAt = [&queued](const Emitter& sample, const tsr::TImage& image) {
+  auto emitterAt = [](const Emitter& sample, const tsr::TImage& image) {
     Emitter emitter;
     if (!sample)
       return emitter;

@@ -105,8 +105,9 @@ TEST_F(MenuScreenTest, EscapeAndExitEndTheMenuUnlessQuittingIsPrevented) {
       Click(L"Exit");
     EXPECT_EQ(c.closed, !menu->IsScreenLoopRunning());
     // A result only where the menu ended: a running one keeps the loop's reset value.
-    if (c.closed)
+    if (c.closed) {
       EXPECT_TRUE(menu->GetModalResult() == tsr::mr_Cancel);
+    }
   }
   context->SetPreventQuitFlag(false);
   menu->SetActive(false);
