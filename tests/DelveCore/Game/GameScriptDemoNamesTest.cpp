@@ -626,10 +626,13 @@ TEST_F(DemoDataCheckTest, EveryItemShowsItsPicture) {
   EXPECT_EQ(std::vector<std::string>(), missing);
 }
 
-// The difference pictures as a 4:3 window (800 x 600) shows them: inside it,
-// in the holes of their frame, clear of the workshop's keys (its middle 800
-// columns show, from 112 on); the Calculate drums' numbers a player is asked
-// for are named by the instruction, the same in every level.
+// The difference puzzle as a 4:3 window (800 x 600) shows it: the panes,
+// where its pieces are drawn and clicked, lie in the location's world, whose
+// middle 800 columns show (from 112 on), while its pictures and their frame
+// are placed in window pixels: each picture must stand on its pane, in a hole
+// of the frame, inside the window and clear of the workshop's keys. The
+// Calculate drums' numbers a player is asked for are named by the
+// instruction, the same in every level.
 TEST_F(DemoDataCheckTest, ThePuzzlesShowAndSayWhatAPersonNeeds) {
   const char* binary = std::getenv("MW_BINARY_DIR");
   const char* source = std::getenv("MW_SOURCE_DIR");
@@ -671,8 +674,9 @@ TEST_F(DemoDataCheckTest, ThePuzzlesShowAndSayWhatAPersonNeeds) {
   int panes = 0;
   for (const RefCounterPtr<tsr::XmlNode>& level : levels(L"DifferencePuzzle")) {
     for (const wchar_t* side : {L"Left", L"Right"}) {
-      const std::vector<int> pane = numbers(level->GetString(std::wstring(side) + L"Pane", L""));
-      ASSERT_EQ(4u, pane.size());
+      const std::vector<int> world = numbers(level->GetString(std::wstring(side) + L"Pane", L""));
+      ASSERT_EQ(4u, world.size());
+      const std::vector<int> pane = {world[0] - 112, world[1] - 112, world[2], world[3]};
       ++panes;
       const std::string name = runnertest::Narrow(level->GetName() + L" " + side);
       EXPECT_TRUE(pane[0] >= 0 && pane[1] <= 800 && pane[2] >= 0 && pane[3] <= 600)
