@@ -630,7 +630,8 @@ TEST_F(DemoDataCheckTest, EveryItemShowsItsPicture) {
 // where its pieces are drawn and clicked, lie in the location's world, whose
 // middle 800 columns show (from 112 on), while its pictures and their frame
 // are placed in window pixels: each picture must stand on its pane, in a hole
-// of the frame, inside the window and clear of the workshop's keys. The
+// of the frame, inside the window and clear of the workshop's keys, whose
+// keyholes have their colours. The
 // Calculate drums' numbers a player is asked for are named by the
 // instruction, the same in every level.
 TEST_F(DemoDataCheckTest, ThePuzzlesShowAndSayWhatAPersonNeeds) {
@@ -659,6 +660,15 @@ TEST_F(DemoDataCheckTest, ThePuzzlesShowAndSayWhatAPersonNeeds) {
     keys.push_back(
         {std::stoi((*it)[1]) - 112, std::stoi((*it)[2]), std::stoi((*it)[3]) - 112, std::stoi((*it)[4])});
   EXPECT_EQ(6u, keys.size());
+  // Each keyhole of the lock shows which key it takes: the key's colour.
+  std::map<std::string, std::string> colours;
+  const std::regex coloured(R"re("key ?(?:hole_)?([a-z]+)".* colour=([0-9a-f]+))re");
+  for (std::sregex_iterator it(workshop.begin(), workshop.end(), coloured), end; it != end; ++it)
+    colours[(*it)[1]] += (colours[(*it)[1]].empty() ? "" : " ") + std::string((*it)[2]);
+  EXPECT_EQ(6u, colours.size());
+  for (const auto& [key, found] : colours)
+    EXPECT_EQ(found.substr(0, 6) + " " + found.substr(0, 6), found)
+        << "the " << key << " key and its keyhole";
   const RefCounterPtr<tsr::XmlNode> puzzles = TextDocument(L"xml/minigames");
   ASSERT_TRUE(puzzles);
   // The levels of a kind.
