@@ -29,17 +29,20 @@
 #include <Tessera/Config/XmlFactory.h>
 #include <Tessera/Config/XmlNode.h>
 #include <Tessera/Data/DataResourceLoader.h>
+#include <Tessera/Data/ImageResourceLoader.h>
 #include <Tessera/Data/PlayerManager.h>
 #include <Tessera/Data/ResourceLoader.h>
 #include <Tessera/Data/XmlResourceLoader.h>
 #include <Tessera/Game/Objects/TText.h>
 #include <Tessera/Graphics/BitmapFontManager.h>
 #include <Tessera/Graphics/Text.h>
+#include <Tessera/Imaging/Image.h>
 #include <Tessera/Nucleus/MemoryOutputStream.h>
 #include <Tessera/Nucleus/Stream.h>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -607,6 +610,124 @@ TEST_F(DemoDataCheckTest, EveryItemHasTheTooltipTheStripShows) {
   }
   tsr::ResourceLoader::Instance().SetLanguageId(before);
   EXPECT_EQ(std::vector<std::string>(), missing);
+}
+
+// Every item's picture is there, those of the things a location gives too
+// (a missing one shows as a crossed box in the strip).
+TEST_F(DemoDataCheckTest, EveryItemShowsItsPicture) {
+  DelveCore::InventoryComposer::Items items;
+  state->GetInventory()->GetComposer().GetItems(items);
+  std::vector<std::string> missing;
+  for (const auto& item : items) {
+    const std::wstring picture = item->GetThumbnailImageSource(true);
+    if (!Present(picture + L".png") && !PresentSet(picture))
+      missing.push_back(runnertest::Narrow(item->GetName() + L": " + picture));
+  }
+  EXPECT_EQ(std::vector<std::string>(), missing);
+}
+
+// The difference puzzle as a 4:3 window (800 x 600) shows it: the panes,
+// where its pieces are drawn and clicked, lie in the location's world, whose
+// middle 800 columns show (from 112 on), while its pictures and their frame
+// are placed in window pixels: each picture must stand on its pane, in a hole
+// of the frame, inside the window and clear of the workshop's keys, whose
+// keyholes have their colours. The
+// Calculate drums' numbers a player is asked for are named by the
+// instruction, the same in every level.
+TEST_F(DemoDataCheckTest, ThePuzzlesShowAndSayWhatAPersonNeeds) {
+  const char* binary = std::getenv("MW_BINARY_DIR");
+  const char* source = std::getenv("MW_SOURCE_DIR");
+  ASSERT_TRUE(binary && source);
+  const auto numbers = [](const std::wstring& text) {
+    std::vector<int> values;
+    std::wstringstream in(text);
+    for (std::wstring word; std::getline(in, word, L',');)
+      values.push_back(std::stoi(word));
+    return values;
+  };
+  RefCounterPtr<tsr::Image> frame;
+  ASSERT_TRUE(tsr::ResourceLoader::Instance().Image().LoadImageEx(
+      tsr::ResourceLocator(L"gfx/minigames/difference_frame.png"), frame));
+  ASSERT_EQ(tsr::e_PixelType_RGBA8, frame->GetPixelType());
+  const auto alpha = [&](int x, int y) {
+    return static_cast<int>(frame->GetPixels(tsr::PointT<int>(x, y))[3]);
+  };
+  // The keys lying about the workshop, in window pixels.
+  std::vector<std::array<int, 4>> keys;
+  const std::string workshop = mwtest::ReadFile(std::string(source) + "/data/locations/workshop.loc");
+  const std::regex key(R"re(Inventory "key [a-z]+".* rect=(\d+),(\d+),(\d+),(\d+))re");
+  for (std::sregex_iterator it(workshop.begin(), workshop.end(), key), end; it != end; ++it)
+    keys.push_back(
+        {std::stoi((*it)[1]) - 112, std::stoi((*it)[2]), std::stoi((*it)[3]) - 112, std::stoi((*it)[4])});
+  EXPECT_EQ(6u, keys.size());
+  // Each keyhole of the lock shows which key it takes: the key's colour.
+  std::map<std::string, std::string> colours;
+  const std::regex coloured(R"re("key ?(?:hole_)?([a-z]+)".* colour=([0-9a-f]+))re");
+  for (std::sregex_iterator it(workshop.begin(), workshop.end(), coloured), end; it != end; ++it)
+    colours[(*it)[1]] += (colours[(*it)[1]].empty() ? "" : " ") + std::string((*it)[2]);
+  EXPECT_EQ(6u, colours.size());
+  for (const auto& [key, found] : colours)
+    EXPECT_EQ(found.substr(0, 6) + " " + found.substr(0, 6), found)
+        << "the " << key << " key and its keyhole";
+  const RefCounterPtr<tsr::XmlNode> puzzles = TextDocument(L"xml/minigames");
+  ASSERT_TRUE(puzzles);
+  // The levels of a kind.
+  const auto levels = [&](const wchar_t* kind) {
+    std::vector<RefCounterPtr<tsr::XmlNode>> found;
+    const RefCounterPtr<tsr::XmlNode> node = Child(*puzzles, kind);
+    const RefCounterPtr<tsr::XmlNode> list = node ? Child(*node, L"Levels") : nullptr;
+    for (RefCounterPtr<tsr::XmlNode> level = list ? list->GetFirstChild() : nullptr; level;
+         level = level->GetNextSibling())
+      found.push_back(level);
+    return found;
+  };
+  int panes = 0;
+  for (const RefCounterPtr<tsr::XmlNode>& level : levels(L"DifferencePuzzle")) {
+    for (const wchar_t* side : {L"Left", L"Right"}) {
+      const std::vector<int> world = numbers(level->GetString(std::wstring(side) + L"Pane", L""));
+      ASSERT_EQ(4u, world.size());
+      const std::vector<int> pane = {world[0] - 112, world[1] - 112, world[2], world[3]};
+      ++panes;
+      const std::string name = runnertest::Narrow(level->GetName() + L" " + side);
+      EXPECT_TRUE(pane[0] >= 0 && pane[1] <= 800 && pane[2] >= 0 && pane[3] <= 600)
+          << name << " off the window";
+      const std::vector<int> picture =
+          numbers(tsr::EasySettings(L"project/Screens/MiniGames/DifferencePuzzle/TImage/" +
+                                    std::wstring(side) + L"Picture")
+                      ->GetString(L"Position", L""));
+      EXPECT_EQ((std::vector<int>{pane[0], pane[2]}), picture) << name << ": the picture off its pane";
+      EXPECT_EQ(0, alpha((pane[0] + pane[1]) / 2, (pane[2] + pane[3]) / 2))
+          << name << ": its frame covers it";
+      EXPECT_EQ(255, alpha(pane[0] - 20, pane[2] - 20)) << name << ": its frame has no edge";
+      for (const auto& k : keys)
+        EXPECT_FALSE(k[0] < pane[1] && pane[0] < k[2] && k[1] < pane[3] && pane[2] < k[3])
+            << name << " covers a key at " << k[0] << "," << k[1];
+    }
+  }
+  EXPECT_GE(panes, 2);
+
+  const std::wstring instruction = L"project/Remarks/instructions/CalculatePuzzle";
+  const std::vector<RefCounterPtr<tsr::XmlNode>> calculate = levels(L"CalculatePuzzle");
+  EXPECT_FALSE(calculate.empty());
+  for (const RefCounterPtr<tsr::XmlNode>& level : calculate) {
+    // A drum at position p shows the number p + 1.
+    std::vector<std::wstring> shown;
+    for (int position : numbers(level->GetString(L"WinningPositions", L"")))
+      shown.push_back(std::to_wstring(position + 1));
+    for (const wchar_t* language : {L"EN", L"DE"}) {
+      const std::wstring text = TextOf(instruction, language);
+      size_t at = 0;
+      for (const std::wstring& number : shown) {
+        at = text.find(number, at);
+        EXPECT_NE(std::wstring::npos, at)
+            << runnertest::Narrow(level->GetName() + L" " + language + L": " + text) << " does not name "
+            << runnertest::Narrow(number);
+        if (at == std::wstring::npos)
+          break;
+        at += number.size();
+      }
+    }
+  }
 }
 
 // The hint tank's water moves with its level: the back of the surface goes
