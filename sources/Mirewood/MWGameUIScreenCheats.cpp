@@ -18,6 +18,7 @@
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/DebugLog.h>
+#include <Tessera/Nucleus/StringUtility.h>
 
 #include <algorithm>
 
@@ -88,7 +89,9 @@ void MWGameUIScreen::RunCheatCommand(const std::wstring& command) {
     RunGameCheat(new DelveCore::GameCheatDebug(GetLoopController(), state, *this, command.substr(6)));
   } else if (IsGotoCommand(command)) {
     ShowGameBoard(DelveCore::e_GameBoard_None);
-    GetLoopController().QuitScreenLoop(DelveCore::e_GameNavigate_GotoLevel, command.substr(4));
+    // "goto workshop_6" names the level without the blanks around it.
+    GetLoopController().QuitScreenLoop(DelveCore::e_GameNavigate_GotoLevel,
+                                       tsr::StringUtilityT<wchar_t>::Trim(command.substr(4), L" "));
   }
 }
 

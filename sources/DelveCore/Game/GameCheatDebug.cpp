@@ -8,6 +8,7 @@
 #include <DelveCore/Level/HOTask.h>
 #include <DelveCore/Level/LevelScript.h>
 #include <DelveCore/Level/SearchPool.h>
+#include <DelveCore/Location/LocObjectOperation.h>
 #include <DelveCore/Location/LocPassage.h>
 #include <DelveCore/Location/Location.h>
 #include <DelveCore/Location/LocationManager.h>
@@ -56,17 +57,16 @@ void GameCheatDebug::DebugLocation(const std::wstring& name) {
 
 tsr::RefCounterPtr<LevelScript> GameCheatDebug::CreateCheatLevel(Location& location) {
   const tsr::RefCounterPtr<SearchPoolBlock> block = new SearchPoolBlock;
-  std::vector<tsr::RefCounterPtr<LocObject>> objects;
-  location.GetObjects(objects);
-  for (const tsr::RefCounterPtr<LocObject>& object : objects) {
-    const e_LocObjectType type = object->GetType();
+  // Every object, those in nested folders too.
+  ForEachLocObject(location, [&block](LocObject& object) {
+    const e_LocObjectType type = object.GetType();
     if (type == e_LocObjectType_Search || type == e_LocObjectType_Inventory)
-      block->Objects().push_back(SearchId::FromString(FormatExtractId(object->Design().GetExtractId())));
-    if (auto* passage = dynamic_cast<LocPassage*>(object.Get())) {
+      block->Objects().push_back(SearchId::FromString(FormatExtractId(object.Design().GetExtractId())));
+    if (auto* passage = dynamic_cast<LocPassage*>(&object)) {
       passage->SetHidden(false);
       passage->SetPassageOpen(true, true);
     }
-  }
+  });
   block->SetRandomSubSet(false, static_cast<int>(block->Objects().size()));
   SearchPool pool;
   pool.Blocks().push_back(block);

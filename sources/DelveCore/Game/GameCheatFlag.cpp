@@ -125,7 +125,7 @@ std::string GameCheatFlag::CreateReport() const {
   std::wstring purple, yellow, red;
   for (const auto& entry : m_flags) {
     const LocObject& object = *entry.first;
-    std::wstring line = object.Design().GetReferenceName(false);
+    std::wstring line = object.Settings().GetScriptName();
     if (object.QueryObjectText()) {
       const LocVocabulary* vocabulary = m_location->GetVocabulary();
       line +=

@@ -43,7 +43,6 @@ PassageGraph::PassageGraph(const LocationManager& locations) {
     }
   }
   m_first.resize(m_nodes.size());
-  m_visitedMaster.resize(m_nodes.size());
   m_queue.reserve(m_nodes.size());
 }
 
@@ -74,13 +73,11 @@ bool PassageGraph::FindPathToLocation(const Location& from, const std::wstring& 
   // Breadth first: the queue holds the locations in the order of their
   // distance, and within one distance in the order of their first passage,
   // so the first arrival is a shortest way with the earliest first passage.
-  // A location is skipped when it is itself a master already reached; each
-  // location enters the queue once, which bounds the search.
-  std::fill(m_visitedMaster.begin(), m_visitedMaster.end(), 0);
+  // Visits are marked per location, not per master: twins have passages of
+  // their own. Each location enters the queue once, which bounds the search.
   std::fill(m_first.begin(), m_first.end(), -1);
   m_queue.clear();
   m_queue.push_back(start->second);
-  m_visitedMaster[static_cast<std::size_t>(origin.master)] = 1;
   // The start's first passage index is -2: "none yet".
   m_first[static_cast<std::size_t>(start->second)] = -2;
   unsigned distance = 0;
@@ -96,7 +93,7 @@ bool PassageGraph::FindPathToLocation(const Location& from, const std::wstring& 
     for (std::size_t e = 0; e < node.edges.size(); ++e) {
       const Edge& edge = node.edges[e];
       const std::size_t to = static_cast<std::size_t>(edge.to);
-      if (m_visitedMaster[to] || m_first[to] != -1 || !edge.passage->IsPassageUsable(scene))
+      if (m_first[to] != -1 || !edge.passage->IsPassageUsable(scene))
         continue;
       const int way = at == start->second ? static_cast<int>(e) : m_first[static_cast<std::size_t>(at)];
       m_first[to] = way;
@@ -106,7 +103,6 @@ bool PassageGraph::FindPathToLocation(const Location& from, const std::wstring& 
         first = origin.edges[static_cast<std::size_t>(way)].passage;
         return true;
       }
-      m_visitedMaster[static_cast<std::size_t>(master)] = 1;
       m_queue.push_back(edge.to);
     }
   }

@@ -52,7 +52,6 @@ private:
   // Scratch of the search.
   mutable std::vector<int> m_queue;
   mutable std::vector<int> m_first;
-  mutable std::vector<char> m_visitedMaster;
 };
 
 // The same search without keeping a graph.

@@ -111,7 +111,8 @@ tsr::RefCounterPtr<LocLayer> LocLayer::GetChild(const std::wstring& path) const 
   for (const tsr::RefCounterPtr<LocLayer>& child : m_children) {
     if (tsr::CharConv::ToLower(child->m_name) != first)
       continue;
-    if (slash == std::wstring::npos)
+    // "Level0" and "Level0/" both name the child.
+    if (slash == std::wstring::npos || slash + 1 == path.size())
       return child;
     return child->GetChild(path.substr(slash + 1));
   }

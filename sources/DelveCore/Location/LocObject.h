@@ -34,8 +34,8 @@ class LocWarningList;
 // and State.
 class LocObject : public tsr::RefCounter, public LocObjectHitTest {
 public:
-  // Makes the object of an object layer; kinds not built yet only warn and
-  // leave object null. Throws for a layer that is not an object layer.
+  // Makes the object of an object layer, of the kind its type names. Throws
+  // for a layer that is not an object layer.
   static void CreateObject(LocLayer& layer, LocWarningList* warnings, tsr::RefCounterPtr<LocObject>& object);
   static bool IsObjectType(e_LocLayerType type);
 

@@ -119,7 +119,7 @@ void LocationScreen::GetExtraObjects(e_ExtraObjectSet /*set*/,
   objects = m_extraObjects;
 }
 
-// The effect kinds are not part of the game yet: no effect starts.
+// A found object vanishes with its effect, which the screen's list runs.
 void LocationScreen::StartVanishEffect(LocObject& object, tsr::RefCounterPtr<LocEffect>& effect) {
   effect = new LocVanishEffect(object, *m_location);
   m_effects->AddEffect(*effect);

@@ -113,6 +113,16 @@ class GameCheatDebugTest : public runnertest::GameScreenFixture {
 protected:
   void SetUp() override {
     GameScreenFixture::SetUp();
+    // The garden's coin lies in a folder inside the level folder.
+    Put("GameData/xml/locations/garden.xml",
+        loctest::Level(loctest::Group("LocationPassage", "door", 1, false, "0, 100, 0, 100") +
+                       loctest::Group("SearchObject", "vase", 2, false, "200, 210, 0, 10") +
+                       loctest::Group("Inventory", "key", 3, false, "300, 310, 0, 10") +
+                       loctest::Group("Folder", "shelf", 0, false, "",
+                                      loctest::Group("SearchObject", "coin", 4, false, "400, 410, 0, 10"))));
+    tsr::ResourceLoader::Instance().ClearCache();
+    state = new DelveCore::GameState(tsr::ProgressInfo::NoProgress());
+    state->SetCurrentLocation(L"garden");
     MakeScreen();
   }
   void TearDown() override {
@@ -150,7 +160,7 @@ TEST_F(GameCheatDebugTest, RestartsIntoAGeneratedLevelAndFollowsPassages) {
   ASSERT_TRUE(level);
   EXPECT_EQ(L"debug", level->GetLevelName());
   EXPECT_EQ(L"RunHOTask()\nWaitOp()", level->GetLuaScript());
-  // The vase, the key and the coin; the locked door opens.
+  // The vase, the key and the coin in its nested folder; the locked door opens.
   EXPECT_EQ(3u, AskedIds(*level).size());
   DelveCore::Location& garden = Find(L"garden");
   auto& door = Object<DelveCore::LocPassage>(garden, L"door");

@@ -20,6 +20,8 @@
 
 #include <Tessera/Config/XmlNode.h>
 #include <Tessera/Data/Locale.h>
+#include <Tessera/Data/TextResource.h>
+#include <Tessera/Data/TextResourceLoader.h>
 #include <Tessera/Game/ScreenManagerEventSink.h>
 #include <Tessera/Lua/LuaMachine.h>
 #include <Tessera/Nucleus/CharConv.h>
@@ -98,6 +100,13 @@ TEST_F(GameScriptDemoTest, TheGardenScriptRunsItsTaskAndEnablesTheHall) {
   state->GetNextLevel(&world, &location);
   EXPECT_EQ(L"hall", location);
   EXPECT_EQ(-1, Level(L"garden").GetScriptCheckpoint());
+  // The hint for the next level is a remark of the project's texts.
+  std::wstring hint;
+  ASSERT_TRUE(state->GetHintRemark(hint));
+  EXPECT_EQ(L"hints/HallOpen", hint);
+  bool found = false;
+  tsr::TextResourceLoader::Current().Project().GetText(L"Remarks/" + hint, &found);
+  EXPECT_TRUE(found);
 }
 
 TEST_F(GameScriptDemoTest, TheLevelJumpPassesTheGardenAndTheHall) {

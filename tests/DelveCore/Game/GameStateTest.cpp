@@ -152,6 +152,26 @@ TEST_F(GameStateTest, HopCountsOfTheSearch) {
   }
 }
 
+// A twin has passages of its own: reaching "m-nop" first must not close the
+// way through its master "m", the only one on to t. The twin's passage to
+// itself ends no search.
+TEST_F(GameStateTest, TheSearchVisitsTwinsAndTheirMastersApart) {
+  WriteLocations({{"a", {{"pa1", "m-nop"}, {"pa2", "b"}}},
+                  {"b", {{"pb1", "m"}}},
+                  {"m", {{"pm1", "t"}}},
+                  {"m-nop", {{"pn1", "m-nop"}}},
+                  {"t", {}}},
+                 "a");
+  const RefCounterPtr<GameState> state = MakeState();
+  unsigned hops = 99;
+  RefCounterPtr<DelveCore::LocPassage> first;
+  ASSERT_TRUE(DelveCore::FindPathToLocation(
+      state->GetLocationManager(), *state->GetLocationManager().FindLocation(L"a"), L"t", hops, first));
+  EXPECT_EQ(3u, hops);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(L"pa2", first->GetReferenceName(false));
+}
+
 TEST_F(GameStateTest, ATwinBecomesCurrentWhenTheParallaxOptionDiffers) {
   WriteLocations({{"g", {}, 3}, {"g-nop", {}, 1}}, "g");
   const RefCounterPtr<GameState> state = MakeState();

@@ -82,6 +82,8 @@ TEST_F(LayerTreeTest, ChildLookupIsCaseInsensitiveAndSearchesOnlyTheFirstMatch) 
   // "level1" also names the second folder, whose "shadowed" the lookup never reaches.
   EXPECT_FALSE(root->GetChild(L"LEVEL1/shadowed"));
   EXPECT_EQ(root->GetChildren()[0].Get(), root->GetChild(L"level1").Get());
+  EXPECT_EQ(root->GetChildren()[0].Get(), root->GetChild(L"Level1/").Get()) << "an empty rest is the child";
+  EXPECT_EQ(root->GetChild(L"level1/key gold").Get(), root->GetChild(L"level1/key gold/").Get());
   EXPECT_FALSE(root->GetChild(L"level1/key gold/nothing"));
   EXPECT_FALSE(root->GetChild(L"missing"));
   EXPECT_FALSE(root->GetChild(L""));

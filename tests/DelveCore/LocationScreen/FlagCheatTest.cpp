@@ -81,15 +81,16 @@ protected:
     wintest::Push(wintest::ButtonEvent(windowId, false, SDL_BUTTON_LEFT, c_CupX, c_CupY));
     Frames(1);
   }
-  DelveCore::LocGraphic& Cup() const {
+  DelveCore::LocObject& CupObject() const {
     std::vector<RefCounterPtr<DelveCore::LocObject>> objects;
     location->GetObjects(objects);
     for (const RefCounterPtr<DelveCore::LocObject>& object : objects) {
       if (object->Design().GetReferenceName(false) == L"cup")
-        return *object->GetImage();
+        return *object;
     }
     throw std::runtime_error("no cup");
   }
+  DelveCore::LocGraphic& Cup() const { return *CupObject().GetImage(); }
   std::vector<std::string> FlagFiles() const {
     std::vector<std::string> names;
     const std::filesystem::path folder = temp.File("appdata/Flags");
@@ -111,6 +112,8 @@ protected:
 };
 
 TEST_F(GameCheatFlagTest, ClicksCycleTheFlagColoursAndTheReportListsThem) {
+  // The report names objects as scripts do, not by their layers.
+  CupObject().Settings().SetScriptName(L"tea_cup");
   const tsr::Color own = Cup().GetColor();
   const tsr::e_EnvColorMode ownMode = Cup().GetColorMode();
   ClickCup();
@@ -127,7 +130,7 @@ TEST_F(GameCheatFlagTest, ClicksCycleTheFlagColoursAndTheReportListsThem) {
     EXPECT_EQ(step.color, Cup().GetColor()) << step.list;
     EXPECT_EQ(tsr::e_EnvColorMode_Add, Cup().GetColorMode());
     const std::string report = cheat->CreateReport();
-    EXPECT_NE(std::string::npos, report.find(std::string("==") + step.list + "==\r\ncup (Cup)\r\n"))
+    EXPECT_NE(std::string::npos, report.find(std::string("==") + step.list + "==\r\ntea_cup (Cup)\r\n"))
         << report;
   }
   ClickCup();

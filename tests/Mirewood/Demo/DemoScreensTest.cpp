@@ -225,10 +225,9 @@ protected:
     const std::string project = source ? mwtest::ReadFile(std::string(source) + "/data/sound/Demo.xml") : "";
     std::set<std::string> unknown;
     for (const std::string& name : library.Names()) {
-      // The library's own requests, and the stops the game sends by fixed
-      // names, not events the data names.
-      if (name.rfind("init:", 0) == 0 || name == "shutdown" || name == "Pause" || name == "Unpause" ||
-          name == "Stop Sfx" || name == "Stop Music" || name == "Stop Environments")
+      // The library's own requests; the stops the game sends by fixed names
+      // are events of the project like any other.
+      if (name.rfind("init:", 0) == 0 || name == "shutdown" || name == "Pause" || name == "Unpause")
         continue;
       if (project.find("<Name>" + name + "</Name>") == std::string::npos)
         unknown.insert(name);
@@ -307,18 +306,12 @@ TEST_F(DemoScreensTest, EveryMenuAndPopupDrawsWithNothingMissing) {
     return new TModalScreen(*context, none,
                             TScreenSettings(L"project/Popups/GameExit", e_TScreenType_Popup, nullptr));
   });
-  // A screen node no class of the game reads: built as a plain data-driven screen.
-  Show("Title", [&] {
-    return new TScreen(*context, none,
-                       TScreenSettings(L"project/Screens/Title", e_TScreenType_Screen, nullptr));
-  });
   EXPECT_EQ(std::vector<std::string>(), UnknownSounds());
 
   // Each menu node was shown by the screen built over it.
   std::vector<std::string> notShown;
   for (const std::string& node : ScreenNodes()) {
-    if (node.rfind("framework/", 0) == 0 || node.find("popups/") != std::string::npos ||
-        node == "project/screens/title")
+    if (node.rfind("framework/", 0) == 0 || node.find("popups/") != std::string::npos)
       if (!shown.paths.count(node))
         notShown.push_back(node);
   }

@@ -139,4 +139,20 @@ TEST_F(RateAndMailTest, TheMailGoesToTheMailProgramAndOnlyItsOwnSubjectEarnsTheT
   EXPECT_NE(std::string::npos, log.find(": The mail could not be handed to your mail program.\n")) << log;
 }
 
+// The menu's "Support" opens the demo's own support page.
+TEST_F(RateAndMailTest, SupportOpensTheDemosSupportPage) {
+  Script script;
+  DrivenGame game(script);
+  AddStart(game, script, true);
+  script.Add(MenuSettled(game));
+  script.Do([&] {
+    game.Support();
+    game.screens->GetContext().QuitGameLoop();
+  });
+  Run(game);
+  EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
+  EXPECT_EQ((std::vector<std::string>{"https://www.example.com/mirewood/support"}), fakes->Arguments());
+  EXPECT_EQ(1, statistics->Count(L"Menu navigate Support"));
+}
+
 } // namespace

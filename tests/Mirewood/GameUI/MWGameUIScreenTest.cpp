@@ -541,7 +541,8 @@ TEST_F(CheatConsoleTest, GotoPassesTheRestWithCodeFive) {
   const struct {
     const wchar_t* command;
     const wchar_t* text;
-  } cases[] = {{L"gotocellar", L"cellar"}, {L"goto", L""}, {L"goto hall", L" hall"}};
+  } cases[] = {
+      {L"gotocellar", L"cellar"}, {L"goto", L""}, {L"goto hall", L"hall"}, {L"goto  hall ", L"hall"}};
   for (const auto& c : cases) {
     loop.quits.clear();
     loop.texts.clear();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <initializer_list>
 #include <thread>
 #include <vector>
 
@@ -66,7 +67,7 @@ TEST_F(DemoProject, LoadsWithItsBusesSoundsAndVolumeEvents) {
   auto* click = Sound<Loom::cLoopBox>("Click");
   ASSERT_NE(click, nullptr);
   EXPECT_EQ(click->Player()->OutputBusMixer(), Sound<Loom::cBus>("Sfx Bus")->WaveSource());
-  auto* ambience = Sound<Loom::cLoopBox>("Ambience");
+  auto* ambience = Sound<Loom::cLoopBox>("Ambience Loop");
   ASSERT_NE(ambience, nullptr);
   bool looped = false;
   ambience->GetLoopEnabled(looped);
@@ -133,6 +134,55 @@ TEST_F(DemoProject, SwitchingThemesChangesAtTheNextBar) {
   EXPECT_LT(std::abs(static_cast<int>(*std::max_element(
                 garden, garden + std::min<std::ptrdiff_t>(44000, left.end() - garden), louder))),
             10000);
+}
+
+// The stops the game sends by fixed names silence what they name, and only
+// that, however often they come: "Stop Music" ends the theme and leaves the
+// ambience, "Stop Environments" ends the ambience and leaves the theme.
+TEST_F(DemoProject, StopEventsSilenceTheMusicAndTheAmbience) {
+  ASSERT_TRUE(present) << "Demo.SNO is not built (target sono_demo)";
+  ASSERT_EQ(gi::Init(folder.Path().c_str()), 0);
+  ASSERT_TRUE(Loom::cLoomOpenAl::mpInstance && Loom::cLoomOpenAl::mpInstance->IsThreadRunning())
+      << "no OpenAL device with the wave backend";
+  const auto send = [](std::initializer_list<const char*> events, int milliseconds) {
+    for (const char* event : events)
+      EXPECT_EQ(gi::Event(event, 0, nullptr), 0) << event;
+    WaitForMix(milliseconds);
+  };
+  WaitForMix(100);
+  send({"Ambience", "Garden Theme"}, 600);
+  send({"Stop Music"}, 500);
+  send({"Stop Environments"}, 400);
+  send({"Ambience", "Garden Theme"}, 600);
+  send({"Stop Environments"}, 500);
+  send({"Stop Music"}, 400);
+  send({"Stop Sfx"}, 100); // the clicks end by themselves: nothing to stop
+  ASSERT_EQ(gi::Shutdown(), 0);
+
+  // The theme peaks at 0.25 of full scale, the ambience below 0.08.
+  const std::vector<int16_t> left = systest::Output().Left();
+  const std::vector<mwtest::Burst> bursts = mwtest::FindBursts(left, 300, 4410);
+  ASSERT_EQ(bursts.size(), 2u) << "each round ends in silence";
+  const auto peak = [&left](std::size_t begin, std::size_t end) {
+    int level = 0;
+    for (std::size_t i = begin; i < end; ++i)
+      level = std::max(level, std::abs(static_cast<int>(left[i])));
+    return level;
+  };
+  const std::size_t tenth = 4410;
+  for (const mwtest::Burst& burst : bursts)
+    ASSERT_GT(burst.end - burst.begin, 8 * tenth) << "both played, then one of them alone";
+  // First round: the music goes first, the ambience plays on.
+  EXPECT_GT(peak(bursts[0].begin, bursts[0].begin + 3 * tenth), 7000);
+  const int ambience = peak(bursts[0].end - 3 * tenth, bursts[0].end);
+  EXPECT_GT(ambience, 1000);
+  EXPECT_LT(ambience, 3000);
+  // Second round: the ambience goes first, the theme plays on alone.
+  EXPECT_GT(peak(bursts[1].begin, bursts[1].begin + 3 * tenth), 8900) << "the theme and the ambience";
+  const int theme = peak(bursts[1].end - 3 * tenth, bursts[1].end);
+  EXPECT_GT(theme, 7000);
+  EXPECT_LT(theme, 8900);
+  EXPECT_GT(left.size() - bursts[1].end, 3 * tenth) << "silence after the last stop";
 }
 
 } // namespace

@@ -22,7 +22,9 @@ TEST_F(SonoResourceLoaderTest, ListsTheMixerEventsOfTheProjectBesideTheArchive) 
   EXPECT_THROW(loader.Load(path), tsr::Exception) << "no project document";
   mwtest::WriteFile(folder.File("Demo.xml"), mwtest::ReadFile(mwtest::SourceDir() + "/data/sound/Demo.xml"));
   loader.Load(path);
-  EXPECT_EQ((std::vector<std::string>{"Sfx Channel", "Environments Channel", "Music Channel"}),
+  // The root mixer's list, then the exclusive environment mixer's.
+  EXPECT_EQ((std::vector<std::string>{"Sfx Channel", "Environments Channel", "Music Channel",
+                                      "Environments Mixer", "Ambience", "Stop Environments"}),
             loader.GetEventsList());
   loader.Load(L"");
   EXPECT_TRUE(loader.GetEventsList().empty());
