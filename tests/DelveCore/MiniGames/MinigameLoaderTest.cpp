@@ -33,7 +33,8 @@ TEST(MinigameLoaderTest, KeywordsCreateTheirKindsLoaderExactly) {
         << c.keyword;
     if (c.loader) {
       ASSERT_TRUE(loader);
-      EXPECT_EQ(*c.loader, typeid(*loader)) << c.keyword;
+      const auto& built = *loader;
+      EXPECT_EQ(*c.loader, typeid(built)) << c.keyword;
       EXPECT_FALSE(loader->GetMinigameState().IsSolved());
     } else {
       EXPECT_FALSE(loader);

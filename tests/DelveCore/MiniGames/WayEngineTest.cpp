@@ -18,7 +18,6 @@ using Connections = std::vector<DelveCore::e_WayConnection>;
 const auto N = DelveCore::e_WayConnection_North;
 const auto E = DelveCore::e_WayConnection_East;
 const auto S = DelveCore::e_WayConnection_South;
-const auto W = DelveCore::e_WayConnection_West;
 
 std::string Level(const std::vector<std::string>& rows) {
   std::string xml = "<Level><SpringOrigin>0, 0</SpringOrigin><GameField>";

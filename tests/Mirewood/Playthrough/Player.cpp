@@ -397,7 +397,8 @@ void Player::Start(const std::string& name) {
     if (!m_game.screens || !m_game.screens->GetMainScreen(main) || !main || !main->IsActive() ||
         !m_game.screens->IsTransitionOver())
       return false;
-    const char* kind = typeid(*main).name();
+    const tsr::Screen& shown = *main;
+    const char* kind = typeid(shown).name();
     if (std::string(kind).find("SlideShowScreen") != std::string::npos ||
         std::string(kind).find("LanguageScreen") != std::string::npos) {
       const SDL_Scancode key =

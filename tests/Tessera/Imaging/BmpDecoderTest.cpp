@@ -223,7 +223,8 @@ TEST(BmpDecoderTest, DamagedFilesFailWithTheirReason) {
       {patch(18, 0xFFFFFFFF, 4), "Corrupt BMP"},
   };
   for (const auto& [data, reason] : cases) {
-    const std::string error = imgtest::ErrorOf([&] { imgtest::Decode(data, L"pic.bmp"); });
+    const std::string& bmp = data;
+    const std::string error = imgtest::ErrorOf([&bmp] { imgtest::Decode(bmp, L"pic.bmp"); });
     EXPECT_EQ(error.rfind("Failed to load image \"pic.bmp\". Reason: ", 0), 0u) << error;
     EXPECT_NE(error.find(reason), std::string::npos) << reason << " / " << error;
   }

@@ -139,8 +139,10 @@ TEST(ImageLoaderTest, PvrErrors) {
       {Pvr(8, 8, 0x20, 0, std::string(16, 0)), "Unexpected end of data.."},
       {Pvr(8, 4, 0x20, 0, "").substr(0, 20), "Error reading stream \"t.pvr\". Unexpected end of stream.."},
   };
-  for (const auto& [data, message] : cases)
-    EXPECT_EQ(imgtest::ErrorOf([&] { imgtest::Decode(data, L"t.pvr"); }), prefix + message);
+  for (const auto& [data, message] : cases) {
+    const std::string& pvr = data;
+    EXPECT_EQ(imgtest::ErrorOf([&pvr] { imgtest::Decode(pvr, L"t.pvr"); }), prefix + message);
+  }
 }
 
 TEST(ImageLoaderTest, PgfFixturesDecodeToTheirPixels) {
