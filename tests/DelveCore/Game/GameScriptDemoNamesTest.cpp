@@ -4,6 +4,7 @@
 // replay of each before its checkpoint changes nothing of the game. The
 // demo's texts are there in both languages, every search names objects in
 // each form of its location, and every location shows with its effects.
+
 // gcc 12 warns inside <regex>'s own automaton (a false maybe-uninitialized).
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"

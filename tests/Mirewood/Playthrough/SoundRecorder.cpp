@@ -1,3 +1,7 @@
+// gcc 12 warns inside <regex>'s own automaton (a false maybe-uninitialized).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include "Mirewood/Playthrough/SoundRecorder.h"
 
 #include <regex>

@@ -1,6 +1,11 @@
 // Every screen class of the framework recreates itself as its own class:
 // the headers are walked for classes derived from Screen, directly or not
 // (also through a template over a screen class), and each must declare Recreate.
+
+// gcc 12 warns inside <regex>'s own automaton (a false maybe-uninitialized).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include "Support/TestSupport.h"
 
 #include <gtest/gtest.h>
