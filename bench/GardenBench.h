@@ -6,6 +6,7 @@
 
 #include <Tessera/Data/ResourceLoader.h>
 #include <Tessera/Game/GameContext.h>
+#include <Tessera/Graphics/Renderer.h>
 #include <Tessera/Nucleus/ApplicationDataStorage.h>
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/Exception.h>
@@ -71,6 +72,15 @@ struct Garden {
       screen->Dispose(false);
   }
   Garden(const Garden&) = delete;
+
+  // One frame of the screen: calculation and drawing into the renderer.
+  void Frame(tsr::Renderer& renderer) const {
+    screen->CalcScene();
+    renderer.Begin2DScene();
+    screen->RenderScene();
+    renderer.End2DScene();
+  }
+
   Garden& operator=(const Garden&) = delete;
 
   std::unique_ptr<DelveCore::LocationManager> locations;

@@ -308,10 +308,7 @@ void BM_GardenGLFrameVsBareGL(benchmark::State& state) {
     SDL_Window* sdlWindow = window ? static_cast<SDL_Window*>(window->GetHandle()) : nullptr;
     const auto frame = [&] {
       const auto start = paired::Clock::now();
-      screen->CalcScene();
-      renderer->Begin2DScene();
-      screen->RenderScene();
-      renderer->End2DScene();
+      garden->Frame(*renderer);
       renderer->Display();
       glFinish();
       return paired::Seconds(start);

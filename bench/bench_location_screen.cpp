@@ -119,10 +119,7 @@ void BM_GardenFrameVsStraightSprites(benchmark::State& state) {
     DelveCore::LocationScreen* screen = garden.screen.Get();
     const auto frame = [&] {
       const auto start = paired::Clock::now();
-      screen->CalcScene();
-      renderer->Begin2DScene();
-      screen->RenderScene();
-      renderer->End2DScene();
+      garden.Frame(*renderer);
       return paired::Seconds(start);
     };
     // The vertices one call of draw sends to the renderer.

@@ -47,8 +47,11 @@ bool MWDemoRun::SkipScreens(tsr::ScreenManager& manager) {
       m_playPressed = true;
       menu->QuitScreenLoop(tsr::ModalResult(std::wstring(L"Play")));
     }
+    // Between Play and play a first player is asked for (looking the popup
+    // up builds it, so not before).
     tsr::ScreenRefCounterPtr<tsr::NewPlayerScreen> newPlayer;
-    if (manager.GetStandardScreens().GetScreen(tsr::e_StandardScreenType_NewPlayer, newPlayer) &&
+    if (m_playPressed && m_playFrames == 0 &&
+        manager.GetStandardScreens().GetScreen(tsr::e_StandardScreenType_NewPlayer, newPlayer) &&
         newPlayer->IsActive())
       newPlayer->OnOK();
     if (dynamic_cast<DelveCore::GameScreen*>(screen.Get()))
