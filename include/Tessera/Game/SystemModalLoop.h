@@ -9,7 +9,8 @@ namespace tsr {
 
 // The frame loop on the window system's messages: draw, process messages,
 // calculate, display, and with the cap keep each cycle at least 1/60 s long.
-// While the window is inactive the message processing blocks.
+// While the window is inactive the message processing blocks, except on the
+// fixed-step clock of a bounded run, where no event may ever come.
 class SystemModalLoop : public ModalLoop, public WindowEventSink {
 public:
   static constexpr double c_FramePeriod = 1.0 / 60.0;
