@@ -328,4 +328,4 @@ void BM_GardenMemoryOverheadVsTextures(benchmark::State& state) {
 BENCHMARK(BM_MenuMemoryOverheadVsTextures)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_GardenMemoryOverheadVsTextures)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_StartupToMenuVsBarePictures)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MenuAnimationVsBareQuads)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuAnimationVsBareQuads)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
