@@ -4,13 +4,15 @@
 // textures and draws each as a blended quad at its own size, for as many
 // frames as asked (one by default), then exits. With --sound it first opens
 // that many default OpenAL devices, each with a context of its own made
-// current, as a game's sound library and video player do. With --report it
+// current, as a game's sound library and video player do (OpenAL is loaded
+// only then, so that it does not slow the start of the plain run). With --report it
 // writes "draw_s" and the seconds its frames after the first took.
 //
 //   bare_window [--size WxH] [--frames N] [--sound N] [--report file] [picture.png ...]
 #include <AL/alc.h>
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_opengl.h>
+#include <dlfcn.h>
 #include <stb_image.h>
 
 #include <chrono>
@@ -22,21 +24,44 @@
 
 namespace {
 
+// The OpenAL calls the program makes, from the library loaded on demand.
+struct OpenAl {
+  void* library = nullptr;
+  decltype(&alcOpenDevice) openDevice = nullptr;
+  decltype(&alcCreateContext) createContext = nullptr;
+  decltype(&alcMakeContextCurrent) makeContextCurrent = nullptr;
+  decltype(&alcDestroyContext) destroyContext = nullptr;
+  decltype(&alcCloseDevice) closeDevice = nullptr;
+
+  bool Load() {
+    library = dlopen("libopenal.so.1", RTLD_NOW);
+    if (!library)
+      return false;
+    openDevice = reinterpret_cast<decltype(openDevice)>(dlsym(library, "alcOpenDevice"));
+    createContext = reinterpret_cast<decltype(createContext)>(dlsym(library, "alcCreateContext"));
+    makeContextCurrent =
+        reinterpret_cast<decltype(makeContextCurrent)>(dlsym(library, "alcMakeContextCurrent"));
+    destroyContext = reinterpret_cast<decltype(destroyContext)>(dlsym(library, "alcDestroyContext"));
+    closeDevice = reinterpret_cast<decltype(closeDevice)>(dlsym(library, "alcCloseDevice"));
+    return openDevice && createContext && makeContextCurrent && destroyContext && closeDevice;
+  }
+};
+
 struct Sound {
   ALCdevice* device = nullptr;
   ALCcontext* context = nullptr;
 };
 
 // False when a device or context could not be opened.
-bool OpenSound(Sound& sound) {
-  sound.device = alcOpenDevice(nullptr);
-  sound.context = sound.device ? alcCreateContext(sound.device, nullptr) : nullptr;
-  if (sound.context && alcMakeContextCurrent(sound.context))
+bool OpenSound(const OpenAl& al, Sound& sound) {
+  sound.device = al.openDevice(nullptr);
+  sound.context = sound.device ? al.createContext(sound.device, nullptr) : nullptr;
+  if (sound.context && al.makeContextCurrent(sound.context))
     return true;
   if (sound.context)
-    alcDestroyContext(sound.context);
+    al.destroyContext(sound.context);
   if (sound.device)
-    alcCloseDevice(sound.device);
+    al.closeDevice(sound.device);
   return false;
 }
 
@@ -158,10 +183,15 @@ int main(int argc, char** argv) {
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 
   int status = 0;
+  OpenAl al;
+  if (soundCount > 0 && !al.Load()) {
+    std::fprintf(stderr, "bare_window: cannot load OpenAL\n");
+    status = 1;
+  }
   std::vector<Sound> sounds;
   for (long i = 0; status == 0 && i < soundCount; ++i) {
     Sound sound;
-    if (OpenSound(sound)) {
+    if (OpenSound(al, sound)) {
       sounds.push_back(sound);
     } else {
       std::fprintf(stderr, "bare_window: cannot open a sound device\n");
@@ -198,9 +228,9 @@ int main(int argc, char** argv) {
       status = 1;
   }
   for (const Sound& one : sounds) {
-    alcMakeContextCurrent(nullptr);
-    alcDestroyContext(one.context);
-    alcCloseDevice(one.device);
+    al.makeContextCurrent(nullptr);
+    al.destroyContext(one.context);
+    al.closeDevice(one.device);
   }
   for (const Quad& quad : quads)
     glDeleteTextures(1, &quad.texture);
