@@ -2,13 +2,20 @@
 // program that opens a window of the game's size, decodes the pictures named
 // on its command line with the game's decoder (stb_image), uploads them as
 // textures and draws each as a blended quad at its own size, for as many
-// frames as asked (one by default), then exits.
+// frames as asked (one by default), then exits. With --sound it first opens
+// that many default OpenAL devices, each with a context of its own made
+// current, as a game's sound library and video player do (OpenAL is loaded
+// only then, so that it does not slow the start of the plain run). With --report it
+// writes "draw_s" and the seconds its frames after the first took.
 //
-//   bare_window [--size WxH] [--frames N] [picture.png ...]
+//   bare_window [--size WxH] [--frames N] [--sound N] [--report file] [picture.png ...]
+#include <AL/alc.h>
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_opengl.h>
+#include <dlfcn.h>
 #include <stb_image.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +23,47 @@
 #include <vector>
 
 namespace {
+
+// The OpenAL calls the program makes, from the library loaded on demand.
+struct OpenAl {
+  void* library = nullptr;
+  decltype(&alcOpenDevice) openDevice = nullptr;
+  decltype(&alcCreateContext) createContext = nullptr;
+  decltype(&alcMakeContextCurrent) makeContextCurrent = nullptr;
+  decltype(&alcDestroyContext) destroyContext = nullptr;
+  decltype(&alcCloseDevice) closeDevice = nullptr;
+
+  bool Load() {
+    library = dlopen("libopenal.so.1", RTLD_NOW);
+    if (!library)
+      return false;
+    openDevice = reinterpret_cast<decltype(openDevice)>(dlsym(library, "alcOpenDevice"));
+    createContext = reinterpret_cast<decltype(createContext)>(dlsym(library, "alcCreateContext"));
+    makeContextCurrent =
+        reinterpret_cast<decltype(makeContextCurrent)>(dlsym(library, "alcMakeContextCurrent"));
+    destroyContext = reinterpret_cast<decltype(destroyContext)>(dlsym(library, "alcDestroyContext"));
+    closeDevice = reinterpret_cast<decltype(closeDevice)>(dlsym(library, "alcCloseDevice"));
+    return openDevice && createContext && makeContextCurrent && destroyContext && closeDevice;
+  }
+};
+
+struct Sound {
+  ALCdevice* device = nullptr;
+  ALCcontext* context = nullptr;
+};
+
+// False when a device or context could not be opened.
+bool OpenSound(const OpenAl& al, Sound& sound) {
+  sound.device = al.openDevice(nullptr);
+  sound.context = sound.device ? al.createContext(sound.device, nullptr) : nullptr;
+  if (sound.context && al.makeContextCurrent(sound.context))
+    return true;
+  if (sound.context)
+    al.destroyContext(sound.context);
+  if (sound.device)
+    al.closeDevice(sound.device);
+  return false;
+}
 
 struct Quad {
   GLuint texture = 0;
@@ -77,6 +125,8 @@ void DrawFrame(const std::vector<Quad>& quads) {
 int main(int argc, char** argv) {
   int width = 1024, height = 768;
   long frames = 1;
+  long soundCount = 0;
+  const char* reportPath = nullptr;
   std::vector<const char*> pictures;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
@@ -90,6 +140,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bare_window: --frames takes a positive count\n");
         return 2;
       }
+    } else if (std::strcmp(argv[i], "--sound") == 0 && i + 1 < argc) {
+      soundCount = std::strtol(argv[++i], nullptr, 10);
+      if (soundCount < 0) {
+        std::fprintf(stderr, "bare_window: --sound takes a count\n");
+        return 2;
+      }
+    } else if (std::strcmp(argv[i], "--report") == 0 && i + 1 < argc) {
+      reportPath = argv[++i];
     } else {
       pictures.push_back(argv[i]);
     }
@@ -124,22 +182,56 @@ int main(int argc, char** argv) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 
-  std::vector<Quad> quads(pictures.size());
   int status = 0;
-  for (size_t i = 0; i < pictures.size(); ++i) {
+  OpenAl al;
+  if (soundCount > 0 && !al.Load()) {
+    std::fprintf(stderr, "bare_window: cannot load OpenAL\n");
+    status = 1;
+  }
+  std::vector<Sound> sounds;
+  for (long i = 0; status == 0 && i < soundCount; ++i) {
+    Sound sound;
+    if (OpenSound(al, sound)) {
+      sounds.push_back(sound);
+    } else {
+      std::fprintf(stderr, "bare_window: cannot open a sound device\n");
+      status = 1;
+    }
+  }
+  std::vector<Quad> quads(pictures.size());
+  for (size_t i = 0; status == 0 && i < pictures.size(); ++i) {
     if (!LoadQuad(pictures[i], quads[i])) {
       std::fprintf(stderr, "bare_window: cannot load %s\n", pictures[i]);
       status = 1;
     }
   }
+  std::chrono::steady_clock::time_point afterFirst;
   for (long frame = 0; status == 0 && frame < frames; ++frame) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
     }
     DrawFrame(quads);
     SDL_GL_SwapWindow(window);
+    if (frame == 0) {
+      glFinish();
+      afterFirst = std::chrono::steady_clock::now();
+    }
   }
   glFinish();
+  if (status == 0 && reportPath) {
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - afterFirst).count();
+    FILE* report = std::fopen(reportPath, "w");
+    if (!report || std::fprintf(report, "draw_s %.9f\n", seconds) < 0)
+      status = 1;
+    if (report && std::fclose(report) != 0)
+      status = 1;
+  }
+  for (const Sound& one : sounds) {
+    al.makeContextCurrent(nullptr);
+    al.destroyContext(one.context);
+    al.closeDevice(one.device);
+  }
   for (const Quad& quad : quads)
     glDeleteTextures(1, &quad.texture);
   SDL_GL_DeleteContext(context);

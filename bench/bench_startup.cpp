@@ -86,13 +86,18 @@ std::vector<std::string> MenuPictures() {
   return pictures;
 }
 
-// What a bounded run wrote to its report: frames drawn and the window's size.
+// What a bounded run wrote to its report: frames drawn, the window's size,
+// the texture bytes held and the seconds since the menu's first frame; or
+// what the bare program wrote: the seconds of its frames after the first.
 struct Report {
   long frames = 0;
   std::string window;
   long textureBytes = 0;
+  double menuSeconds = -1;
+  double drawSeconds = -1;
 };
 
+// False when the file holds no frame count and window size (a game's report).
 bool ReadReport(const std::string& path, Report& report) {
   std::ifstream in(path);
   std::string key;
@@ -103,6 +108,10 @@ bool ReadReport(const std::string& path, Report& report) {
       in >> report.window;
     else if (key == "texture_bytes")
       in >> report.textureBytes;
+    else if (key == "menu_s")
+      in >> report.menuSeconds;
+    else if (key == "draw_s")
+      in >> report.drawSeconds;
   }
   return report.frames > 0 && !report.window.empty();
 }
@@ -131,14 +140,35 @@ public:
     return TimedRun(MW_BARE_PROGRAM, {"SDL_VIDEODRIVER=x11"}, args);
   }
 
+  // Seconds of the menu's opening animation as a run to the settled menu timed
+  // it from the menu's first frame, or -1; settled receives the whole run's.
+  double Animation(double& settled) const {
+    settled = ToMenu("1");
+    Report report;
+    return settled >= 0 && ReadReport(ReportPath(), report) ? report.menuSeconds : -1.0;
+  }
+
+  // Seconds the bare program took for the given frames after its first, as
+  // it timed them itself, or -1.
+  double BareFrames(long frames) const {
+    const std::string path = m_settings.Path() + "/bare.txt";
+    std::vector<std::string> args = {
+        "--size", m_first.window, "--frames", std::to_string(frames + 1), "--report", path};
+    args.insert(args.end(), m_pictures.begin(), m_pictures.end());
+    Report report;
+    if (Run(MW_BARE_PROGRAM, {"SDL_VIDEODRIVER=x11"}, args) != 0)
+      return -1.0;
+    ReadReport(path, report);
+    return report.drawSeconds;
+  }
+
   long AnimationFrames() const { return std::max(1L, m_settled.frames - m_first.frames); }
 
-  // Peak resident KiB of a run to the settled menu and of the bare program
-  // drawing the menu's pictures once; the game's texture bytes at that frame.
-  bool Memory(long& gameKb, long& bareKb, long& textureBytes) const {
+  // Peak resident KiB of a run to the settled menu; the game's texture bytes
+  // at that frame.
+  bool Memory(long& gameKb, long& textureBytes) const {
     Report report;
-    if (Run(MW_GAME_PROGRAM, Env("1"), {}, &gameKb) != 0 || !ReadReport(ReportPath(), report) ||
-        !BareMemory(bareKb))
+    if (Run(MW_GAME_PROGRAM, Env("1"), {}, &gameKb) != 0 || !ReadReport(ReportPath(), report))
       return false;
     textureBytes = report.textureBytes;
     return true;
@@ -163,9 +193,10 @@ public:
     return true;
   }
 
-  // Peak resident KiB of the bare program drawing the menu's pictures once.
-  bool BareMemory(long& bareKb) const {
-    std::vector<std::string> args = {"--size", m_first.window};
+  // Peak resident KiB of the bare program drawing the menu's pictures once,
+  // with as many sound devices and contexts open.
+  bool BareMemory(long& bareKb, int sounds) const {
+    std::vector<std::string> args = {"--size", m_first.window, "--sound", std::to_string(sounds)};
     args.insert(args.end(), m_pictures.begin(), m_pictures.end());
     return Run(MW_BARE_PROGRAM, {"SDL_VIDEODRIVER=x11"}, args, &bareKb) == 0;
   }
@@ -210,8 +241,10 @@ void BM_StartupToMenuVsBarePictures(benchmark::State& state) {
       state, [&] { return runs.ToMenu("first"); }, [&] { return runs.Bare(1); }, "game", "bare", "s", 1.0);
 }
 
-// The animation's time is the settled run's less the first frame's run, on both
-// sides; the time to the settled menu is a counter of its own.
+// Each program times the animation's frames itself: the game from the menu's
+// first frame to the settled one, the bare program its frames after the first
+// (timings of whole processes differ by their start-up, which their difference
+// could not remove reliably); the time to the settled menu is a counter.
 void BM_MenuAnimationVsBareQuads(benchmark::State& state) {
   GameRuns* prepared = GameRuns::Prepared(state);
   if (!prepared)
@@ -223,18 +256,17 @@ void BM_MenuAnimationVsBareQuads(benchmark::State& state) {
   const bool ok = paired::Run(
       state,
       [&] {
-        const double first = runs.ToMenu("first");
-        const double last = runs.ToMenu("1");
-        if (first < 0 || last < 0)
-          return -1.0;
-        settled += last;
-        ++count;
-        return std::max(last - first, 1e-6);
+        double run = 0;
+        const double animation = runs.Animation(run);
+        if (animation > 0) {
+          settled += run;
+          ++count;
+        }
+        return animation > 0 ? animation : -1.0;
       },
       [&] {
-        const double one = runs.Bare(1);
-        const double all = runs.Bare(frames + 1);
-        return one < 0 || all < 0 ? -1.0 : std::max(all - one, 1e-6);
+        const double bare = runs.BareFrames(frames);
+        return bare > 0 ? bare : -1.0;
       },
       "game", "bare", "ms_per_frame", 1e3, static_cast<double>(frames));
   if (ok && count > 0) {
@@ -243,38 +275,51 @@ void BM_MenuAnimationVsBareQuads(benchmark::State& state) {
   }
 }
 
+// The sound devices the game has open at once: the audio library's and the
+// video player's (the intro's video plays before it is skipped), each with a
+// context whose voices OpenAL allocates and clears in full.
+const int c_GameSounds = 2;
+
 // Memory overhead as a "ratio" of the game's peak resident memory less the
-// bare program's (the menu's pictures drawn once) to the decoded texture
-// bytes the game holds at the frame it stops on (its sounds are streamed).
-void ReportMemoryOverhead(benchmark::State& state, const std::function<bool(long&, long&, long&)>& measure) {
-  long gameKb = 0, bareKb = 0, textureBytes = 0;
+// bare program's (the menu's pictures drawn once, with the game's sound
+// devices open) to the decoded texture bytes the game holds at the frame it
+// stops on (its sounds are streamed). Counter ratio_silent_bare is the same
+// over the bare program without sound.
+void ReportMemoryOverhead(benchmark::State& state, const GameRuns& runs,
+                          const std::function<bool(long&, long&)>& measure) {
+  long gameKb = 0, bareKb = 0, soundKb = 0, textureBytes = 0;
   for (auto _ : state) {
-    if (!measure(gameKb, bareKb, textureBytes) || textureBytes <= 0) {
+    if (!measure(gameKb, textureBytes) || textureBytes <= 0 || !runs.BareMemory(bareKb, 0) ||
+        !runs.BareMemory(soundKb, c_GameSounds)) {
       state.SkipWithError("the memory runs failed");
       return;
     }
     state.SetIterationTime(1);
   }
-  const double overhead = static_cast<double>(gameKb - bareKb) * 1024.0;
+  const auto over = [&](long baseKb) {
+    return static_cast<double>(gameKb - baseKb) * 1024.0 / static_cast<double>(textureBytes);
+  };
   state.counters["game_MB"] = gameKb / 1024.0;
   state.counters["bare_MB"] = bareKb / 1024.0;
+  state.counters["bare_sound_MB"] = soundKb / 1024.0;
   state.counters["textures_MB"] = textureBytes / 1048576.0;
-  state.counters["ratio"] = overhead / static_cast<double>(textureBytes);
+  state.counters["ratio"] = over(soundKb);
+  state.counters["ratio_silent_bare"] = over(bareKb);
 }
 
 // At the settled menu.
 void BM_MenuMemoryOverheadVsTextures(benchmark::State& state) {
   if (const GameRuns* runs = GameRuns::Prepared(state))
-    ReportMemoryOverhead(state, [runs](long& gameKb, long& bareKb, long& textureBytes) {
-      return runs->Memory(gameKb, bareKb, textureBytes);
+    ReportMemoryOverhead(state, *runs, [runs](long& gameKb, long& textureBytes) {
+      return runs->Memory(gameKb, textureBytes);
     });
 }
 
 // After a new player's first 300 frames in the garden.
 void BM_GardenMemoryOverheadVsTextures(benchmark::State& state) {
   if (const GameRuns* runs = GameRuns::Prepared(state))
-    ReportMemoryOverhead(state, [runs](long& gameKb, long& bareKb, long& textureBytes) {
-      return runs->PlayMemory(300, gameKb, textureBytes) && runs->BareMemory(bareKb);
+    ReportMemoryOverhead(state, *runs, [runs](long& gameKb, long& textureBytes) {
+      return runs->PlayMemory(300, gameKb, textureBytes);
     });
 }
 
@@ -283,4 +328,4 @@ void BM_GardenMemoryOverheadVsTextures(benchmark::State& state) {
 BENCHMARK(BM_MenuMemoryOverheadVsTextures)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_GardenMemoryOverheadVsTextures)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_StartupToMenuVsBarePictures)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MenuAnimationVsBareQuads)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuAnimationVsBareQuads)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

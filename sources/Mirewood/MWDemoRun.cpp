@@ -13,6 +13,7 @@
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Window/Window.h>
 
+#include <chrono>
 #include <fstream>
 
 namespace Mirewood {
@@ -42,6 +43,10 @@ bool MWDemoRun::SkipScreens(tsr::ScreenManager& manager) {
     if (auto* language = dynamic_cast<tsr::LanguageScreen*>(screen.Get()))
       language->OnOK();
   auto* menu = dynamic_cast<MWMenuScreen*>(screen.Get());
+  if (menu && m_menuFrame == 0) {
+    m_menuFrame = m_frames;
+    m_menuStart = std::chrono::steady_clock::now();
+  }
   if (m_options.playFrames > 0) {
     if (menu && menu->IsSettled() && !m_playPressed) {
       m_playPressed = true;
@@ -82,7 +87,11 @@ void MWDemoRun::OnSuperCalcScene(tsr::ScreenManager& manager, float /*timeDelta*
     const tsr::VideoMode mode = context.GetWindow().GetVideoMode();
     std::ofstream report(m_options.reportPath, std::ios::trunc);
     report << "frames " << m_frames << "\nwindow " << mode.GetWidth() << "x" << mode.GetHeight()
-           << "\ntexture_bytes " << context.GetRenderer().GetTakenTextureMemory() << "\n";
+           << "\ntexture_bytes " << context.GetRenderer().GetTakenTextureMemory();
+    if (m_menuFrame > 0)
+      report << "\nmenu_frames " << m_frames - m_menuFrame << "\nmenu_s "
+             << std::chrono::duration<double>(std::chrono::steady_clock::now() - m_menuStart).count();
+    report << "\n";
     if (!report.flush())
       tsr::LogStream(tsr::e_LogRecord_Error) << L"The demo run's report could not be written.";
   }

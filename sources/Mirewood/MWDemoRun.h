@@ -4,6 +4,7 @@
 
 #include <Tessera/Game/ScreenManagerEventSink.h>
 
+#include <chrono>
 #include <memory>
 
 namespace tsr {
@@ -17,7 +18,8 @@ namespace Mirewood {
 // intro and a first start's language screen passed as a player passes them,
 // and, after the options' number of frames or on the main menu's first
 // settled (or first) frame or after the options' number of frames of play,
-// the frame's back buffer written as a screenshot, the run reported and the
+// the frame's back buffer written as a screenshot, the run reported (with the
+// frames and wall-clock seconds since the main menu's first frame) and the
 // game loop stopped.
 class MWDemoRun final : public tsr::ScreenManagerEventSink {
 public:
@@ -43,6 +45,9 @@ private:
   bool m_introSkipped = false;
   bool m_playPressed = false;
   long m_playFrames = 0;
+  // The frame on which the main menu first showed, and when.
+  long m_menuFrame = 0;
+  std::chrono::steady_clock::time_point m_menuStart;
 };
 
 } // namespace Mirewood
