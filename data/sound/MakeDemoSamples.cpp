@@ -3,6 +3,7 @@
 //   ambience.ogg  2 s, 44100 Hz stereo, a soft 220 Hz hum with a slow swell (loops seamlessly)
 //   garden.ogg    1 s, 44100 Hz stereo, a quiet 330 Hz tone (loops seamlessly)
 //   chase.ogg     1 s, 44100 Hz stereo, a louder 440 Hz tone (loops seamlessly)
+//   water.ogg     3 s, 44100 Hz mono, a loud 660 Hz tone, a long one-shot effect
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -60,7 +61,8 @@ int main(int argc, char** argv) {
   };
   const bool garden = Encode(folder + "/garden.ogg", 2, kRate, tone(330.0, 0.25));
   const bool chase = Encode(folder + "/chase.ogg", 2, kRate, tone(440.0, 0.5));
-  if (!click || !ambience || !garden || !chase) {
+  const bool water = Encode(folder + "/water.ogg", 1, kRate * 3, tone(660.0, 0.5));
+  if (!click || !ambience || !garden || !chase || !water) {
     fprintf(stderr, "%s: cannot write the samples into '%s'\n", argv[0], folder.c_str());
     return 1;
   }

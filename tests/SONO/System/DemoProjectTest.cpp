@@ -11,8 +11,11 @@
 #include "CriticalSection.h"
 #include "GameInterface.h"
 #include "LoomOpenAl.h"
+#include "LoomProject.h"
+#include "LoomSoundSystem.h"
 #include "LoopBox.h"
 #include "SystemSupport.h"
+#include "Unhasher.h"
 
 namespace {
 
@@ -77,6 +80,22 @@ TEST_F(DemoProject, LoadsWithItsBusesSoundsAndVolumeEvents) {
     const double volume = 0.7;
     EXPECT_EQ(gi::Event(event, 1, &volume), 0) << event;
   }
+  // "Stop Sfx" reaches every sound that plays into the effects' bus.
+  auto* effects = Sound("Sfx Effects");
+  ASSERT_NE(effects, nullptr);
+  int routed = 0;
+  for (const auto& project : Loom::cLoomSoundSystem::mpInstance->Projects())
+    for (const auto& patch : project.second->Patches()) {
+      Loom::cSound* sound = nullptr;
+      uint32_t bus = 0;
+      if (patch.second->Value<uint32_t>(Hash("PlayerType")) != Hash("LoopBox") ||
+          Loom::cLoomSoundSystem::mpInstance->GetSound(patch.first, &sound) != 0 ||
+          sound->GetOutputBus(bus) != 0 || bus != Hash("Sfx Bus"))
+        continue;
+      ++routed;
+      EXPECT_EQ(sound->Parent(), effects) << Loom::cUnhasher::StringValue(patch.first).c_str();
+    }
+  EXPECT_GT(routed, 50);
 }
 
 TEST_F(DemoProject, ClickIsHeardEveryTimeAndTheSfxVolumeLowersItSquared) {
@@ -138,8 +157,9 @@ TEST_F(DemoProject, SwitchingThemesChangesAtTheNextBar) {
 
 // The stops the game sends by fixed names silence what they name, and only
 // that, however often they come: "Stop Music" ends the theme and leaves the
-// ambience, "Stop Environments" ends the ambience and leaves the theme.
-TEST_F(DemoProject, StopEventsSilenceTheMusicAndTheAmbience) {
+// ambience, "Stop Environments" ends the ambience and leaves the theme, "Stop Sfx"
+// ends the long effect and leaves both.
+TEST_F(DemoProject, StopEventsSilenceTheMusicTheAmbienceAndTheEffects) {
   ASSERT_TRUE(present) << "Demo.SNO is not built (target sono_demo)";
   ASSERT_EQ(gi::Init(folder.Path().c_str()), 0);
   ASSERT_TRUE(Loom::cLoomOpenAl::mpInstance && Loom::cLoomOpenAl::mpInstance->IsThreadRunning())
@@ -156,13 +176,18 @@ TEST_F(DemoProject, StopEventsSilenceTheMusicAndTheAmbience) {
   send({"Ambience", "Garden Theme"}, 600);
   send({"Stop Environments"}, 500);
   send({"Stop Music"}, 400);
-  send({"Stop Sfx"}, 100); // the clicks end by themselves: nothing to stop
+  // The effect lasts three seconds.
+  send({"Ambience", "Garden Theme", "Hint Water Fill"}, 600);
+  send({"Stop Sfx"}, 500);
+  send({"Stop Music", "Stop Environments"}, 400);
+  send({"Hint Water Fill"}, 500);
+  send({"Stop Sfx"}, 600); // the device plays up to four blocks behind the mix
   ASSERT_EQ(gi::Shutdown(), 0);
 
-  // The theme peaks at 0.25 of full scale, the ambience below 0.08.
+  // The theme peaks at 0.25 of full scale, the ambience below 0.08, the effect at 0.5.
   const std::vector<int16_t> left = systest::Output().Left();
   const std::vector<mwtest::Burst> bursts = mwtest::FindBursts(left, 300, 4410);
-  ASSERT_EQ(bursts.size(), 2u) << "each round ends in silence";
+  ASSERT_EQ(bursts.size(), 4u) << "each round ends in silence";
   const auto peak = [&left](std::size_t begin, std::size_t end) {
     int level = 0;
     for (std::size_t i = begin; i < end; ++i)
@@ -170,8 +195,8 @@ TEST_F(DemoProject, StopEventsSilenceTheMusicAndTheAmbience) {
     return level;
   };
   const std::size_t tenth = 4410;
-  for (const mwtest::Burst& burst : bursts)
-    ASSERT_GT(burst.end - burst.begin, 8 * tenth) << "both played, then one of them alone";
+  for (std::size_t round = 0; round < 3; ++round)
+    ASSERT_GT(bursts[round].end - bursts[round].begin, 8 * tenth) << "all played, then some of them";
   // First round: the music goes first, the ambience plays on.
   EXPECT_GT(peak(bursts[0].begin, bursts[0].begin + 3 * tenth), 7000);
   const int ambience = peak(bursts[0].end - 3 * tenth, bursts[0].end);
@@ -182,7 +207,16 @@ TEST_F(DemoProject, StopEventsSilenceTheMusicAndTheAmbience) {
   const int theme = peak(bursts[1].end - 3 * tenth, bursts[1].end);
   EXPECT_GT(theme, 7000);
   EXPECT_LT(theme, 8900);
-  EXPECT_GT(left.size() - bursts[1].end, 3 * tenth) << "silence after the last stop";
+  // Third round: the effect goes first, the theme and the ambience play on.
+  EXPECT_GT(peak(bursts[2].begin, bursts[2].begin + 3 * tenth), 15000)
+      << "the effect, the theme and the ambience";
+  const int both = peak(bursts[2].end - 3 * tenth, bursts[2].end);
+  EXPECT_GT(both, 8900);
+  EXPECT_LT(both, 12000) << "the effect plays on";
+  // Fourth round: the effect alone, stopped by the second "Stop Sfx".
+  EXPECT_GT(bursts[3].peak, 15000);
+  EXPECT_LT(bursts[3].end - bursts[3].begin, 10 * tenth) << "the effect plays on";
+  EXPECT_GT(left.size() - bursts[3].end, 3 * tenth) << "silence after the last stop";
 }
 
 } // namespace

@@ -22,10 +22,15 @@ TEST_F(SonoResourceLoaderTest, ListsTheMixerEventsOfTheProjectBesideTheArchive) 
   EXPECT_THROW(loader.Load(path), tsr::Exception) << "no project document";
   mwtest::WriteFile(folder.File("Demo.xml"), mwtest::ReadFile(mwtest::SourceDir() + "/data/sound/Demo.xml"));
   loader.Load(path);
-  // The root mixer's list, then the exclusive environment mixer's.
-  EXPECT_EQ((std::vector<std::string>{"Sfx Channel", "Environments Channel", "Music Channel",
-                                      "Environments Mixer", "Ambience", "Stop Environments"}),
-            loader.GetEventsList());
+  // The root mixer's list, the two exclusive mixers', then the effects from "Click" to "Wrong Click".
+  const std::vector<std::string> events = loader.GetEventsList();
+  const std::vector<std::string> mixers{
+      "Sfx Channel", "Environments Channel", "Music Channel", "Environments Mixer", "Sfx Mixer",
+      "Ambience",    "Stop Environments",    "Sfx Effects",   "Stop Sfx",           "Stop Sfx Done",
+      "Click"};
+  ASSERT_GT(events.size(), mixers.size());
+  EXPECT_EQ(mixers, std::vector<std::string>(events.begin(), events.begin() + mixers.size()));
+  EXPECT_EQ("Wrong Click", events.back());
   loader.Load(L"");
   EXPECT_TRUE(loader.GetEventsList().empty());
 }
