@@ -77,6 +77,7 @@ void Player::OnSuperCalcScene(tsr::ScreenManager& manager, float) {
   if (m_failed)
     return;
   ++m_frames;
+  FollowPointer();
   if (WatchLocations())
     return;
   if (m_current && ++m_stepFrames > m_current->bound) {
@@ -351,6 +352,19 @@ void Player::SetOption(const std::string& box, bool on) {
   Then([this] {
     return m_hooks.menuSettled() || (InPlay() && m_game.GetGameScreen()->GetFadeShield().GetCover() <= 0.0f);
   });
+}
+
+void Player::FollowPointer() const {
+  SDL_Window* window = SDL_GetWindowFromID(m_game.windowId);
+  const tsr::MouseInput& mouse = m_game.screens->GetContext().GetWindow().GetMouseInput();
+  if (!window || !mouse.IsMouseInside())
+    return;
+  int x = 0, y = 0, left = 0, top = 0;
+  SDL_GetGlobalMouseState(&x, &y);
+  SDL_GetWindowPosition(window, &left, &top);
+  const tsr::PointT<int> at = mouse.GetMousePosition();
+  if (x - left != at.x || y - top != at.y)
+    SDL_WarpMouseInWindow(window, at.x, at.y);
 }
 
 void Player::ThenSave(const StepLine& step) {

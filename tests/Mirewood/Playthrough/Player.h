@@ -64,6 +64,10 @@ private:
   void Then(Part part) { m_parts.push_back(std::move(part)); }
   void ThenSave(const StepLine& step);
   void Fail(tsr::ScreenManager& manager, const std::string& why);
+  // The input sent moves only the game's pointer; the display's pointer is
+  // moved after it, as a player's hand moves both. The game reads the
+  // display's back when its window regains the focus or opens after a restart.
+  void FollowPointer() const;
   // True while a location waits for its first settled frame to be drawn.
   bool WatchLocations();
   // Clicks "OK" on a trophy popup once it is settled; true while one is open.

@@ -1,11 +1,14 @@
 // The demo played from the menu to its end by the step list in
 // data/tests/playthrough.steps, in the title's real game on the fixed-step
-// clock: the run is ended by closing the window after a step the seed
-// picks, started again, and goes on from the save to the end.
+// clock: the run is ended by closing the window after each cut (a step in
+// play), started again, and goes on from the save to the next cut and at last
+// to the end. MW_PLAYTHROUGH_CUTS=i,j,... names the cuts, by their index;
+// MW_PLAYTHROUGH_SEED=N plays the one cut N picks (and seeds the game's
+// random numbers, 49 unless told).
 // MW_PLAYTHROUGH_SEED=all plays every cut, each in a run of this program of
 // its own, several at a time (MW_PLAYTHROUGH_JOBS), and names the lines after
 // which the resumed game fails; MW_PLAYTHROUGH_SEED=chains does the same with
-// one chain of cuts a run (MW_PLAYTHROUGH_CUTS=i,j,... names a run's cuts).
+// one chain of cuts a run, each seeded by its first cut.
 #include "Mirewood/Playthrough/Player.h"
 #include "Mirewood/Playthrough/SoundRecorder.h"
 #include "Support/ChildProcess.h"
@@ -178,8 +181,8 @@ protected:
     const char* seed = std::getenv("MW_PLAYTHROUGH_SEED");
     return seed && std::string(seed) == "chains";
   }
-  // The cuts a child run plays, by their index (MW_PLAYTHROUGH_CUTS=i,j,...);
-  // else the one the seed picks.
+  // The cuts a run plays, by their index (MW_PLAYTHROUGH_CUTS=i,j,...);
+  // else the one a seed picks; else every cut.
   std::vector<size_t> ChainCuts(size_t count) const {
     std::vector<size_t> chain;
     if (const char* list = std::getenv("MW_PLAYTHROUGH_CUTS")) {
@@ -187,8 +190,12 @@ protected:
       for (std::string index; std::getline(in, index, ',');)
         chain.push_back(std::strtoul(index.c_str(), nullptr, 10) % count);
     }
-    if (chain.empty())
-      chain.push_back(Seed() % count);
+    if (!chain.empty())
+      return chain;
+    if (std::getenv("MW_PLAYTHROUGH_SEED"))
+      return {Seed() % count};
+    for (size_t i = 0; i < count; ++i)
+      chain.push_back(i);
     return chain;
   }
   // The failures of the running test so far.
@@ -400,7 +407,7 @@ protected:
   }
 };
 
-TEST_F(PlaythroughTest, TheDemoPlaysToItsEndAcrossARestartAtAStepPickedByTheSeed) {
+TEST_F(PlaythroughTest, TheDemoPlaysToItsEndResumedAfterEachCut) {
   const std::vector<StepLine> steps =
       playthrough::ReadSteps(SourceDir() + "/data/tests/playthrough.steps", c_StepBound);
   ASSERT_GT(steps.size(), 2u);
