@@ -17,7 +17,11 @@ namespace impl {
 MeasuredText::MeasuredText(BitmapFontDrawer& drawer, const std::wstring& text,
                            const PointT<float>& layoutSize, unsigned int style)
     : m_drawer(&drawer), m_layoutSize(layoutSize), m_style(style) {
-  std::wstring prepared = PrepareText(text);
+  // Without a tag there is nothing to prepare: no copy.
+  const bool tags = text.find(L'<') != std::wstring::npos;
+  std::wstring prepared;
+  if (tags)
+    prepared = PrepareText(text);
   bool capitals = (style & e_TextStyle_Capitals) != 0;
   if (!capitals) {
     LanguageSettings settings;
@@ -26,11 +30,12 @@ MeasuredText::MeasuredText(BitmapFontDrawer& drawer, const std::wstring& text,
     capitals = settings.onlyCapitals;
   }
   if (capitals)
-    prepared = CharConv::ToUpper(prepared);
+    prepared = CharConv::ToUpper(tags ? prepared : text);
+  const std::wstring& source = tags || capitals ? prepared : text;
   if (style & e_TextStyle_SingleLine)
-    MeasureSingleLine(prepared);
+    MeasureSingleLine(source);
   else
-    MeasureWrapped(prepared);
+    MeasureWrapped(source);
 }
 
 inline void MeasuredText::NextWord(const std::wstring& text, std::size_t& position) {
@@ -70,17 +75,18 @@ void MeasuredText::MeasureWrapped(const std::wstring& text) {
   // exact, so a run's width equals the difference of integer prefix sums.
   // Every entry is written below: no zeroing first.
   const std::unique_ptr<int64_t[]> prefix(new int64_t[glyphs.size() + 1]);
-  int64_t sum = 0, magnitude = 0;
+  int64_t sum = 0;
   for (std::size_t i = 0; i < glyphs.size(); ++i) {
     prefix[i] = sum;
     sum += glyphs[i]->advance;
-    magnitude += std::abs(static_cast<int64_t>(glyphs[i]->advance));
   }
   prefix[glyphs.size()] = sum;
+  // The font's largest advance bounds every partial sum.
   const bool wholeGap = std::fabs(gap) <= float(1 << 24) && std::floor(gap) == gap;
   const int64_t intGap = wholeGap ? static_cast<int64_t>(gap) : 0;
+  const int64_t step = m_drawer->GetLargestAdvance() + std::abs(intGap);
   const bool exactSums =
-      wholeGap && magnitude + std::abs(intGap) * static_cast<int64_t>(glyphs.size()) <= (int64_t(1) << 24);
+      wholeGap && (step == 0 || glyphs.size() <= static_cast<std::size_t>((int64_t(1) << 24) / step));
   const auto measure = [&](std::size_t begin, std::size_t end) {
     if (end <= begin)
       return 0.0f;

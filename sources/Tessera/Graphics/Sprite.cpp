@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace tsr {
 
@@ -109,9 +110,28 @@ float ExactInverse(int size) {
 }
 
 // value / size; a multiplication by an exact inverse gives the same result.
-inline float Divide(int value, int size, float inverse) {
-  return inverse != 0 ? static_cast<float>(value) * inverse
-                      : static_cast<float>(value) / static_cast<float>(size);
+// Exact: the inverse is known to be exact.
+template <bool Exact = false> inline float Divide(int value, int size, float inverse) {
+  return Exact || inverse != 0 ? static_cast<float>(value) * inverse
+                               : static_cast<float>(value) / static_cast<float>(size);
+}
+
+// The clip within the frame (user rectangle user, size size, in memory of the
+// given size) as drawn and as texture coordinates.
+template <bool Exact = false>
+inline void ClipRects(const RectT<int>& user, const PointT<int>& size, const PointT<int>& memory,
+                      const PointT<float>& inverse, const RectT<int>& clip, RectT<float>& vertexRect,
+                      RectT<float>& textureRect) {
+  const RectT<int> whole(-user.left, -user.top, size.x - user.left, size.y - user.top);
+  RectT<int> area;
+  whole.Intersects(clip, &area);
+  vertexRect = RectT<float>(static_cast<float>(area.left), static_cast<float>(area.top),
+                            static_cast<float>(area.right), static_cast<float>(area.bottom));
+  // As Texture::ConvertCoordinates, without asking the texture again.
+  textureRect = RectT<float>(Divide<Exact>(area.left + user.left, memory.x, inverse.x),
+                             Divide<Exact>(area.top + user.top, memory.y, inverse.y),
+                             Divide<Exact>(area.right + user.left, memory.x, inverse.x),
+                             Divide<Exact>(area.bottom + user.top, memory.y, inverse.y));
 }
 
 inline RectT<float> MoveRect(const RectT<float>& r, const PointT<float>& by) {
@@ -128,18 +148,7 @@ Sprite::FrameGeometry Sprite::GeometryOf(const Texture& texture, unsigned frame)
 
 inline void Sprite::CalcTextureRects(const FrameGeometry& frame, const RectT<int>& clip,
                                      RectT<float>& vertexRect, RectT<float>& textureRect) {
-  const RectT<int>& user = frame.user;
-  const RectT<int> whole(-user.left, -user.top, frame.size.x - user.left, frame.size.y - user.top);
-  RectT<int> area;
-  whole.Intersects(clip, &area);
-  vertexRect = RectT<float>(static_cast<float>(area.left), static_cast<float>(area.top),
-                            static_cast<float>(area.right), static_cast<float>(area.bottom));
-  // As Texture::ConvertCoordinates, without asking the texture again.
-  const PointT<int>& size = frame.memory;
-  const PointT<float>& inverse = frame.inverseMemory;
-  textureRect = RectT<float>(
-      Divide(area.left + user.left, size.x, inverse.x), Divide(area.top + user.top, size.y, inverse.y),
-      Divide(area.right + user.left, size.x, inverse.x), Divide(area.bottom + user.top, size.y, inverse.y));
+  ClipRects(frame.user, frame.size, frame.memory, frame.inverseMemory, clip, vertexRect, textureRect);
 }
 
 void Sprite::UpdateGeometry() {
@@ -248,35 +257,47 @@ void Sprite::RenderPieces(const Piece* pieces, std::size_t count, const RectT<fl
     impl::PlaceModelView(placement, static_cast<float>(width), static_cast<float>(height), rotationCenter,
                          m_params.modelView);
   };
-  for (std::size_t i = 0; i < count; ++i) {
-    const Piece& piece = pieces[i];
-    CalcTextureRects(geometry, piece.clip, vertexRect, textureRect);
-    placement.SetPosition(piece.position);
-    if (i + 1 < count)
-      m_renderer.NextObjectZPosition();
-    else
-      UpdateZPosition(m_renderer);
-    // The corner PlaceModelView gives; the transform origins are only kept.
-    const PointT<float> topLeft =
-        placement.GetTopLeft(static_cast<float>(width), static_cast<float>(height), true);
-    if (!impl::OverlapsWithArea(RectT<float>(topLeft.x, topLeft.y, topLeft.x + width, topLeft.y + height),
-                                visibleWorld))
-      continue;
-    if (room >= 4) {
-      WriteQuad(MoveRect(vertexRect, topLeft), textureRect, target);
-      target += 4 * sizeof(QuadVertex);
-      room -= 4;
-      written += 4;
-      continue;
+  // The world as a local: the quads written through a byte pointer would
+  // otherwise make every read of it a load.
+  const RectT<float> world = visibleWorld;
+  // Twice over, so that with exact inverses (the usual power-of-two pages)
+  // no division is tested for.
+  const auto draw = [&](auto exact) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const Piece& piece = pieces[i];
+      ClipRects<decltype(exact)::value>(geometry.user, geometry.size, geometry.memory, geometry.inverseMemory,
+                                        piece.clip, vertexRect, textureRect);
+      placement.SetPosition(piece.position);
+      // The corner PlaceModelView gives; the transform origins are only kept.
+      const PointT<float> topLeft =
+          placement.GetTopLeft(static_cast<float>(width), static_cast<float>(height), true);
+      if (!impl::OverlapsWithArea(RectT<float>(topLeft.x, topLeft.y, topLeft.x + width, topLeft.y + height),
+                                  world))
+        continue;
+      if (room >= 4) {
+        WriteQuad(MoveRect(vertexRect, topLeft), textureRect, target);
+        target += 4 * sizeof(QuadVertex);
+        room -= 4;
+        written += 4;
+        continue;
+      }
+      m_batcher->AppendWritten(written);
+      written = 0;
+      keep(piece);
+      DrawQuad(MoveRect(vertexRect, topLeft));
+      room = m_batcher->GetAppendRoom(e_Primitive_Quads, m_params);
+      target = room != 0 ? m_batcher->GetAppendTarget() : nullptr;
     }
-    m_batcher->AppendWritten(written);
-    written = 0;
-    keep(piece);
-    DrawQuad(MoveRect(vertexRect, topLeft));
-    room = m_batcher->GetAppendRoom(e_Primitive_Quads, m_params);
-    target = room != 0 ? m_batcher->GetAppendTarget() : nullptr;
-  }
+  };
+  if (geometry.inverseMemory.x != 0 && geometry.inverseMemory.y != 0)
+    draw(std::true_type());
+  else
+    draw(std::false_type());
   m_batcher->AppendWritten(written);
+  // One depth per piece, as each RenderInWorld takes; only the last is kept.
+  for (std::size_t i = 1; i < count; ++i)
+    m_renderer.NextObjectZPosition();
+  UpdateZPosition(m_renderer);
   keep(pieces[count - 1]);
 }
 
