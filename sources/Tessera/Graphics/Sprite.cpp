@@ -134,6 +134,17 @@ inline void ClipRects(const RectT<int>& user, const PointT<int>& size, const Poi
                              Divide<Exact>(area.bottom + user.top, memory.y, inverse.y));
 }
 
+// floor(v + 0.5), as RectPlacement::MaintainPos rounds, without the trip
+// through double where v fits an int: v less its truncation is then exact,
+// and so is adding one to a whole number below 2^24.
+inline float RoundHalfUp(float v, const RectPlacement& rounding) {
+  if (!(std::fabs(v) < 2147483648.0f))
+    return rounding.MaintainPos(PointT<float>(v, 0)).x;
+  const float whole = static_cast<float>(static_cast<int32_t>(v));
+  const float fraction = v - whole;
+  return whole + (fraction >= 0.5f ? 1.0f : 0.0f) - (fraction < -0.5f ? 1.0f : 0.0f);
+}
+
 inline RectT<float> MoveRect(const RectT<float>& r, const PointT<float>& by) {
   return RectT<float>(r.left + by.x, r.top + by.y, r.right + by.x, r.bottom + by.y);
 }
@@ -245,6 +256,11 @@ void Sprite::RenderPieces(const Piece* pieces, std::size_t count, const RectT<fl
   const int height = GetHeight();
   const PointT<float> rotationCenter = m_rotationCenter;
   RectPlacement placement = Placement();
+  // Where the placement keeps whole positions, they are rounded below in
+  // single precision (rounding, which keeps them, for values beyond an int).
+  const bool maintain = placement.GetMaintainIntegerPosition();
+  const RectPlacement rounding;
+  placement.SetMaintainIntegerPosition(false);
   RectT<float> vertexRect, textureRect;
   unsigned long room = m_batcher->GetAppendRoom(e_Primitive_Quads, m_params);
   uint8_t* target = room != 0 ? m_batcher->GetAppendTarget() : nullptr;
@@ -254,7 +270,7 @@ void Sprite::RenderPieces(const Piece* pieces, std::size_t count, const RectT<fl
     m_vertexRect = vertexRect;
     m_textureRect = textureRect;
     Placement().SetPosition(piece.position);
-    impl::PlaceModelView(placement, static_cast<float>(width), static_cast<float>(height), rotationCenter,
+    impl::PlaceModelView(Placement(), static_cast<float>(width), static_cast<float>(height), rotationCenter,
                          m_params.modelView);
   };
   // The world as a local: the quads written through a byte pointer would
@@ -269,8 +285,10 @@ void Sprite::RenderPieces(const Piece* pieces, std::size_t count, const RectT<fl
                                         piece.clip, vertexRect, textureRect);
       placement.SetPosition(piece.position);
       // The corner PlaceModelView gives; the transform origins are only kept.
-      const PointT<float> topLeft =
+      PointT<float> topLeft =
           placement.GetTopLeft(static_cast<float>(width), static_cast<float>(height), true);
+      if (maintain)
+        topLeft = PointT<float>(RoundHalfUp(topLeft.x, rounding), RoundHalfUp(topLeft.y, rounding));
       if (!impl::OverlapsWithArea(RectT<float>(topLeft.x, topLeft.y, topLeft.x + width, topLeft.y + height),
                                   world))
         continue;
