@@ -255,12 +255,16 @@ void Sprite::RenderPieces(const Piece* pieces, std::size_t count, const RectT<fl
   const int width = GetWidth();
   const int height = GetHeight();
   const PointT<float> rotationCenter = m_rotationCenter;
-  RectPlacement placement = Placement();
-  // Where the placement keeps whole positions, they are rounded below in
-  // single precision (rounding, which keeps them, for values beyond an int).
+  // The corner is the placement's top-left without a censor: the position
+  // moved by the translation, less the centre's share of the size, rounded
+  // in single precision where the placement keeps whole positions
+  // (rounding, which keeps them, for values beyond an int).
+  const RectPlacement& placement = Placement();
+  const PointT<float> translation = placement.GetTranslation();
+  const PointT<float> shift(placement.GetCenter().x * static_cast<float>(width),
+                            placement.GetCenter().y * static_cast<float>(height));
   const bool maintain = placement.GetMaintainIntegerPosition();
   const RectPlacement rounding;
-  placement.SetMaintainIntegerPosition(false);
   RectT<float> vertexRect, textureRect;
   unsigned long room = m_batcher->GetAppendRoom(e_Primitive_Quads, m_params);
   uint8_t* target = room != 0 ? m_batcher->GetAppendTarget() : nullptr;
@@ -283,10 +287,9 @@ void Sprite::RenderPieces(const Piece* pieces, std::size_t count, const RectT<fl
       const Piece& piece = pieces[i];
       ClipRects<decltype(exact)::value>(geometry.user, geometry.size, geometry.memory, geometry.inverseMemory,
                                         piece.clip, vertexRect, textureRect);
-      placement.SetPosition(piece.position);
       // The corner PlaceModelView gives; the transform origins are only kept.
-      PointT<float> topLeft =
-          placement.GetTopLeft(static_cast<float>(width), static_cast<float>(height), true);
+      const PointT<float> position = piece.position + translation;
+      PointT<float> topLeft(position.x - shift.x, position.y - shift.y);
       if (maintain)
         topLeft = PointT<float>(RoundHalfUp(topLeft.x, rounding), RoundHalfUp(topLeft.y, rounding));
       if (!impl::OverlapsWithArea(RectT<float>(topLeft.x, topLeft.y, topLeft.x + width, topLeft.y + height),
