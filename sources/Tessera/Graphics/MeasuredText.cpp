@@ -102,13 +102,11 @@ void MeasuredText::MeasureWrapped(const std::wstring& text) {
   struct Run {
     std::size_t begin, end;
   };
-  std::vector<Run> runs;
-  // About one run per layout width of advances.
-  if (m_layoutSize.x >= 1)
-    runs.reserve(static_cast<std::size_t>(std::clamp(static_cast<double>(sum) / m_layoutSize.x, 0.0, 1e6)) +
-                 8);
-  // The open run as two locals (not a Run whose address push_back takes), so
-  // that they stay in registers.
+  // At most one run per word and the last: no growing, so that no call in the
+  // loop below pushes the widths out of registers.
+  const std::unique_ptr<Run[]> runs(new Run[text.size() + 1]);
+  std::size_t runCount = 0;
+  // The open run as two locals, not a Run, so that they stay in registers.
   std::size_t begin = 0, end = 0;
   float currentWidth = 0;
   const float layoutWidth = m_layoutSize.x;
@@ -116,7 +114,7 @@ void MeasuredText::MeasureWrapped(const std::wstring& text) {
     const std::size_t start = position;
     NextWord(text, position);
     if (IsNextLine(text[start])) {
-      runs.push_back(Run{begin, end});
+      runs[runCount++] = Run{begin, end};
       begin = end = position;
       currentWidth = 0;
       continue;
@@ -129,22 +127,23 @@ void MeasuredText::MeasureWrapped(const std::wstring& text) {
       currentWidth += width;
       continue;
     }
-    runs.push_back(Run{begin, end});
+    runs[runCount++] = Run{begin, end};
     const bool blanks = IsSpace(text[start]);
     begin = blanks ? position : start;
     end = position;
     currentWidth = blanks ? 0 : width;
   }
   if (begin != end)
-    runs.push_back(Run{begin, end});
+    runs[runCount++] = Run{begin, end};
 
   const float lineHeight = m_drawer->GetFontHeight();
-  m_totalHeight = lineHeight * static_cast<float>(runs.size());
+  m_totalHeight = lineHeight * static_cast<float>(runCount);
   const RectT<float> bounds(0, 0, m_layoutSize.x, m_layoutSize.y);
   float widest = 0;
   float y = 0;
-  m_lines.reserve(runs.size());
-  for (Run run : runs) {
+  m_lines.reserve(runCount);
+  for (std::size_t r = 0; r < runCount; ++r) {
+    Run run = runs[r];
     while (run.begin < run.end && IsSpace(text[run.begin]))
       ++run.begin;
     while (run.end > run.begin && IsSpace(text[run.end - 1]))
