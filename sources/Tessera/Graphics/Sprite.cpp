@@ -265,14 +265,14 @@ void Sprite::RenderPieces(const Piece* pieces, std::size_t count, const RectT<fl
                             placement.GetCenter().y * static_cast<float>(height));
   const bool maintain = placement.GetMaintainIntegerPosition();
   const RectPlacement rounding;
-  RectT<float> vertexRect, textureRect;
   unsigned long room = m_batcher->GetAppendRoom(e_Primitive_Quads, m_params);
   uint8_t* target = room != 0 ? m_batcher->GetAppendTarget() : nullptr;
   unsigned long written = 0;
+  // The sprite's own rectangles are worked out again when kept, so that the
+  // loop's stay in registers.
   const auto keep = [&](const Piece& piece) {
     m_clip = piece.clip;
-    m_vertexRect = vertexRect;
-    m_textureRect = textureRect;
+    UpdateTextureRects();
     Placement().SetPosition(piece.position);
     impl::PlaceModelView(Placement(), static_cast<float>(width), static_cast<float>(height), rotationCenter,
                          m_params.modelView);
@@ -285,6 +285,7 @@ void Sprite::RenderPieces(const Piece* pieces, std::size_t count, const RectT<fl
   const auto draw = [&](auto exact) {
     for (std::size_t i = 0; i < count; ++i) {
       const Piece& piece = pieces[i];
+      RectT<float> vertexRect, textureRect;
       ClipRects<decltype(exact)::value>(geometry.user, geometry.size, geometry.memory, geometry.inverseMemory,
                                         piece.clip, vertexRect, textureRect);
       // The corner PlaceModelView gives; the transform origins are only kept.
