@@ -15,6 +15,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tsr {
 
 namespace {
@@ -134,15 +138,29 @@ inline void ClipRects(const RectT<int>& user, const PointT<int>& size, const Poi
                              Divide<Exact>(area.bottom + user.top, memory.y, inverse.y));
 }
 
-// floor(v + 0.5), as RectPlacement::MaintainPos rounds, without the trip
-// through double where v fits an int: v less its truncation is then exact,
-// and so is adding one to a whole number below 2^24.
-inline float RoundHalfUp(float v, const RectPlacement& rounding) {
-  if (!(std::fabs(v) < 2147483648.0f))
-    return rounding.MaintainPos(PointT<float>(v, 0)).x;
-  const float whole = static_cast<float>(static_cast<int32_t>(v));
-  const float fraction = v - whole;
-  return whole + (fraction >= 0.5f ? 1.0f : 0.0f) - (fraction < -0.5f ? 1.0f : 0.0f);
+// floor(v + 0.5) for both coordinates, as RectPlacement::MaintainPos rounds,
+// without the trip through double where they fit an int: a value less its
+// truncation is then exact, and so is adding one to a whole number below 2^24.
+inline PointT<float> RoundHalfUp(const PointT<float>& p, const RectPlacement& rounding) {
+  if (!(std::fabs(p.x) < 2147483648.0f && std::fabs(p.y) < 2147483648.0f))
+    return rounding.MaintainPos(p);
+#if defined(__SSE2__)
+  const __m128 v = _mm_setr_ps(p.x, p.y, 0, 0);
+  const __m128 whole = _mm_cvtepi32_ps(_mm_cvttps_epi32(v));
+  const __m128 fraction = _mm_sub_ps(v, whole);
+  const __m128 one = _mm_set1_ps(1.0f);
+  const __m128 up = _mm_and_ps(_mm_cmpge_ps(fraction, _mm_set1_ps(0.5f)), one);
+  const __m128 down = _mm_and_ps(_mm_cmplt_ps(fraction, _mm_set1_ps(-0.5f)), one);
+  const __m128 rounded = _mm_sub_ps(_mm_add_ps(whole, up), down);
+  return PointT<float>(_mm_cvtss_f32(rounded), _mm_cvtss_f32(_mm_shuffle_ps(rounded, rounded, 1)));
+#else
+  const auto round = [](float v) {
+    const float whole = static_cast<float>(static_cast<int32_t>(v));
+    const float fraction = v - whole;
+    return whole + (fraction >= 0.5f ? 1.0f : 0.0f) - (fraction < -0.5f ? 1.0f : 0.0f);
+  };
+  return PointT<float>(round(p.x), round(p.y));
+#endif
 }
 
 inline RectT<float> MoveRect(const RectT<float>& r, const PointT<float>& by) {
@@ -292,7 +310,7 @@ void Sprite::RenderPieces(const Piece* pieces, std::size_t count, const RectT<fl
       const PointT<float> position = piece.position + translation;
       PointT<float> topLeft(position.x - shift.x, position.y - shift.y);
       if (maintain)
-        topLeft = PointT<float>(RoundHalfUp(topLeft.x, rounding), RoundHalfUp(topLeft.y, rounding));
+        topLeft = RoundHalfUp(topLeft, rounding);
       if (!impl::OverlapsWithArea(RectT<float>(topLeft.x, topLeft.y, topLeft.x + width, topLeft.y + height),
                                   world))
         continue;
