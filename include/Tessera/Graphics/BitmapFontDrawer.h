@@ -34,6 +34,8 @@ public:
   void CopySettings(const BitmapFontDrawer& other);
   void SetMaintainIntegerPosition(bool maintain);
   float GetFontHeight() const;
+  // The largest magnitude of a glyph's advance.
+  int32_t GetLargestAdvance() const;
 
   BitmapCharString ConvertString(const std::wstring& text) const;
   // The first line's top-left at the pen.

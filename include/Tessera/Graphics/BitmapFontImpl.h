@@ -34,6 +34,8 @@ public:
   // The glyph, else the missing-character glyph.
   const BitmapChar& GetBitmapChar(wchar_t c) const;
   const BitmapChar& GetNoCharBitmapChar() const;
+  // The largest magnitude of an advance GetBitmapChar can give.
+  int32_t GetLargestAdvance() const { return m_largestAdvance; }
   BitmapCharString GetBitmapCharString(const std::wstring& text) const;
   std::wstring GetAllCharsString() const;
   void CreateFontSprites(std::vector<RefCounterPtr<Sprite>>& sprites) const;
@@ -51,6 +53,7 @@ private:
   BitmapChar m_space;
   const BitmapChar* m_noChar = nullptr;
   float m_fontHeight = 0;
+  int32_t m_largestAdvance = 0;
   std::vector<RefCounterPtr<Texture>> m_pages;
   // The glyphs of the first 256 characters by character, null where absent.
   std::vector<const BitmapChar*> m_lookup;

@@ -39,6 +39,10 @@ float BitmapFontDrawer::GetFontHeight() const {
   return m_loaded.GetFontHeight() + m_charOffsets.y;
 }
 
+int32_t BitmapFontDrawer::GetLargestAdvance() const {
+  return m_loaded.GetLargestAdvance();
+}
+
 BitmapCharString BitmapFontDrawer::ConvertString(const std::wstring& text) const {
   return m_loaded.GetBitmapCharString(text);
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <iterator>
 
 namespace tsr {
@@ -29,6 +30,9 @@ BitmapFontImpl::BitmapFontImpl(Renderer& renderer, const std::wstring& path)
   std::stable_sort(m_chars.begin(), m_chars.end());
   CreateSpecialChars();
   BuildLookup();
+  m_largestAdvance = std::abs(m_space.advance);
+  for (const BitmapChar& c : m_chars)
+    m_largestAdvance = std::max(m_largestAdvance, std::abs(c.advance));
 }
 
 void BitmapFontImpl::BuildLookup() {

@@ -17,7 +17,11 @@ namespace impl {
 MeasuredText::MeasuredText(BitmapFontDrawer& drawer, const std::wstring& text,
                            const PointT<float>& layoutSize, unsigned int style)
     : m_drawer(&drawer), m_layoutSize(layoutSize), m_style(style) {
-  std::wstring prepared = PrepareText(text);
+  // Without a tag there is nothing to prepare: no copy.
+  const bool tags = text.find(L'<') != std::wstring::npos;
+  std::wstring prepared;
+  if (tags)
+    prepared = PrepareText(text);
   bool capitals = (style & e_TextStyle_Capitals) != 0;
   if (!capitals) {
     LanguageSettings settings;
@@ -26,11 +30,12 @@ MeasuredText::MeasuredText(BitmapFontDrawer& drawer, const std::wstring& text,
     capitals = settings.onlyCapitals;
   }
   if (capitals)
-    prepared = CharConv::ToUpper(prepared);
+    prepared = CharConv::ToUpper(tags ? prepared : text);
+  const std::wstring& source = tags || capitals ? prepared : text;
   if (style & e_TextStyle_SingleLine)
-    MeasureSingleLine(prepared);
+    MeasureSingleLine(source);
   else
-    MeasureWrapped(prepared);
+    MeasureWrapped(source);
 }
 
 inline void MeasuredText::NextWord(const std::wstring& text, std::size_t& position) {
@@ -70,17 +75,18 @@ void MeasuredText::MeasureWrapped(const std::wstring& text) {
   // exact, so a run's width equals the difference of integer prefix sums.
   // Every entry is written below: no zeroing first.
   const std::unique_ptr<int64_t[]> prefix(new int64_t[glyphs.size() + 1]);
-  int64_t sum = 0, magnitude = 0;
+  int64_t sum = 0;
   for (std::size_t i = 0; i < glyphs.size(); ++i) {
     prefix[i] = sum;
     sum += glyphs[i]->advance;
-    magnitude += std::abs(static_cast<int64_t>(glyphs[i]->advance));
   }
   prefix[glyphs.size()] = sum;
+  // The font's largest advance bounds every partial sum.
   const bool wholeGap = std::fabs(gap) <= float(1 << 24) && std::floor(gap) == gap;
   const int64_t intGap = wholeGap ? static_cast<int64_t>(gap) : 0;
+  const int64_t step = m_drawer->GetLargestAdvance() + std::abs(intGap);
   const bool exactSums =
-      wholeGap && magnitude + std::abs(intGap) * static_cast<int64_t>(glyphs.size()) <= (int64_t(1) << 24);
+      wholeGap && (step == 0 || glyphs.size() <= static_cast<std::size_t>((int64_t(1) << 24) / step));
   const auto measure = [&](std::size_t begin, std::size_t end) {
     if (end <= begin)
       return 0.0f;
@@ -96,13 +102,11 @@ void MeasuredText::MeasureWrapped(const std::wstring& text) {
   struct Run {
     std::size_t begin, end;
   };
-  std::vector<Run> runs;
-  // About one run per layout width of advances.
-  if (m_layoutSize.x >= 1)
-    runs.reserve(static_cast<std::size_t>(std::clamp(static_cast<double>(sum) / m_layoutSize.x, 0.0, 1e6)) +
-                 8);
-  // The open run as two locals (not a Run whose address push_back takes), so
-  // that they stay in registers.
+  // At most one run per word and the last: no growing, so that no call in the
+  // loop below pushes the widths out of registers.
+  const std::unique_ptr<Run[]> runs(new Run[text.size() + 1]);
+  std::size_t runCount = 0;
+  // The open run as two locals, not a Run, so that they stay in registers.
   std::size_t begin = 0, end = 0;
   float currentWidth = 0;
   const float layoutWidth = m_layoutSize.x;
@@ -110,7 +114,7 @@ void MeasuredText::MeasureWrapped(const std::wstring& text) {
     const std::size_t start = position;
     NextWord(text, position);
     if (IsNextLine(text[start])) {
-      runs.push_back(Run{begin, end});
+      runs[runCount++] = Run{begin, end};
       begin = end = position;
       currentWidth = 0;
       continue;
@@ -123,22 +127,23 @@ void MeasuredText::MeasureWrapped(const std::wstring& text) {
       currentWidth += width;
       continue;
     }
-    runs.push_back(Run{begin, end});
+    runs[runCount++] = Run{begin, end};
     const bool blanks = IsSpace(text[start]);
     begin = blanks ? position : start;
     end = position;
     currentWidth = blanks ? 0 : width;
   }
   if (begin != end)
-    runs.push_back(Run{begin, end});
+    runs[runCount++] = Run{begin, end};
 
   const float lineHeight = m_drawer->GetFontHeight();
-  m_totalHeight = lineHeight * static_cast<float>(runs.size());
+  m_totalHeight = lineHeight * static_cast<float>(runCount);
   const RectT<float> bounds(0, 0, m_layoutSize.x, m_layoutSize.y);
   float widest = 0;
   float y = 0;
-  m_lines.reserve(runs.size());
-  for (Run run : runs) {
+  m_lines.reserve(runCount);
+  for (std::size_t r = 0; r < runCount; ++r) {
+    Run run = runs[r];
     while (run.begin < run.end && IsSpace(text[run.begin]))
       ++run.begin;
     while (run.end > run.begin && IsSpace(text[run.end - 1]))

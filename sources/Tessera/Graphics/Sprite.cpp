@@ -13,6 +13,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tsr {
 
@@ -109,9 +114,53 @@ float ExactInverse(int size) {
 }
 
 // value / size; a multiplication by an exact inverse gives the same result.
-inline float Divide(int value, int size, float inverse) {
-  return inverse != 0 ? static_cast<float>(value) * inverse
-                      : static_cast<float>(value) / static_cast<float>(size);
+// Exact: the inverse is known to be exact.
+template <bool Exact = false> inline float Divide(int value, int size, float inverse) {
+  return Exact || inverse != 0 ? static_cast<float>(value) * inverse
+                               : static_cast<float>(value) / static_cast<float>(size);
+}
+
+// The clip within the frame (user rectangle user, size size, in memory of the
+// given size) as drawn and as texture coordinates.
+template <bool Exact = false>
+inline void ClipRects(const RectT<int>& user, const PointT<int>& size, const PointT<int>& memory,
+                      const PointT<float>& inverse, const RectT<int>& clip, RectT<float>& vertexRect,
+                      RectT<float>& textureRect) {
+  const RectT<int> whole(-user.left, -user.top, size.x - user.left, size.y - user.top);
+  RectT<int> area;
+  whole.Intersects(clip, &area);
+  vertexRect = RectT<float>(static_cast<float>(area.left), static_cast<float>(area.top),
+                            static_cast<float>(area.right), static_cast<float>(area.bottom));
+  // As Texture::ConvertCoordinates, without asking the texture again.
+  textureRect = RectT<float>(Divide<Exact>(area.left + user.left, memory.x, inverse.x),
+                             Divide<Exact>(area.top + user.top, memory.y, inverse.y),
+                             Divide<Exact>(area.right + user.left, memory.x, inverse.x),
+                             Divide<Exact>(area.bottom + user.top, memory.y, inverse.y));
+}
+
+// floor(v + 0.5) for both coordinates, as RectPlacement::MaintainPos rounds,
+// without the trip through double where they fit an int: a value less its
+// truncation is then exact, and so is adding one to a whole number below 2^24.
+inline PointT<float> RoundHalfUp(const PointT<float>& p, const RectPlacement& rounding) {
+  if (!(std::fabs(p.x) < 2147483648.0f && std::fabs(p.y) < 2147483648.0f))
+    return rounding.MaintainPos(p);
+#if defined(__SSE2__)
+  const __m128 v = _mm_setr_ps(p.x, p.y, 0, 0);
+  const __m128 whole = _mm_cvtepi32_ps(_mm_cvttps_epi32(v));
+  const __m128 fraction = _mm_sub_ps(v, whole);
+  const __m128 one = _mm_set1_ps(1.0f);
+  const __m128 up = _mm_and_ps(_mm_cmpge_ps(fraction, _mm_set1_ps(0.5f)), one);
+  const __m128 down = _mm_and_ps(_mm_cmplt_ps(fraction, _mm_set1_ps(-0.5f)), one);
+  const __m128 rounded = _mm_sub_ps(_mm_add_ps(whole, up), down);
+  return PointT<float>(_mm_cvtss_f32(rounded), _mm_cvtss_f32(_mm_shuffle_ps(rounded, rounded, 1)));
+#else
+  const auto round = [](float v) {
+    const float whole = static_cast<float>(static_cast<int32_t>(v));
+    const float fraction = v - whole;
+    return whole + (fraction >= 0.5f ? 1.0f : 0.0f) - (fraction < -0.5f ? 1.0f : 0.0f);
+  };
+  return PointT<float>(round(p.x), round(p.y));
+#endif
 }
 
 inline RectT<float> MoveRect(const RectT<float>& r, const PointT<float>& by) {
@@ -128,18 +177,7 @@ Sprite::FrameGeometry Sprite::GeometryOf(const Texture& texture, unsigned frame)
 
 inline void Sprite::CalcTextureRects(const FrameGeometry& frame, const RectT<int>& clip,
                                      RectT<float>& vertexRect, RectT<float>& textureRect) {
-  const RectT<int>& user = frame.user;
-  const RectT<int> whole(-user.left, -user.top, frame.size.x - user.left, frame.size.y - user.top);
-  RectT<int> area;
-  whole.Intersects(clip, &area);
-  vertexRect = RectT<float>(static_cast<float>(area.left), static_cast<float>(area.top),
-                            static_cast<float>(area.right), static_cast<float>(area.bottom));
-  // As Texture::ConvertCoordinates, without asking the texture again.
-  const PointT<int>& size = frame.memory;
-  const PointT<float>& inverse = frame.inverseMemory;
-  textureRect = RectT<float>(
-      Divide(area.left + user.left, size.x, inverse.x), Divide(area.top + user.top, size.y, inverse.y),
-      Divide(area.right + user.left, size.x, inverse.x), Divide(area.bottom + user.top, size.y, inverse.y));
+  ClipRects(frame.user, frame.size, frame.memory, frame.inverseMemory, clip, vertexRect, textureRect);
 }
 
 void Sprite::UpdateGeometry() {
@@ -235,48 +273,71 @@ void Sprite::RenderPieces(const Piece* pieces, std::size_t count, const RectT<fl
   const int width = GetWidth();
   const int height = GetHeight();
   const PointT<float> rotationCenter = m_rotationCenter;
-  RectPlacement placement = Placement();
-  RectT<float> vertexRect, textureRect;
+  // The corner is the placement's top-left without a censor: the position
+  // moved by the translation, less the centre's share of the size, rounded
+  // in single precision where the placement keeps whole positions
+  // (rounding, which keeps them, for values beyond an int).
+  const RectPlacement& placement = Placement();
+  const PointT<float> translation = placement.GetTranslation();
+  const PointT<float> shift(placement.GetCenter().x * static_cast<float>(width),
+                            placement.GetCenter().y * static_cast<float>(height));
+  const bool maintain = placement.GetMaintainIntegerPosition();
+  const RectPlacement rounding;
   unsigned long room = m_batcher->GetAppendRoom(e_Primitive_Quads, m_params);
   uint8_t* target = room != 0 ? m_batcher->GetAppendTarget() : nullptr;
   unsigned long written = 0;
+  // The sprite's own rectangles are worked out again when kept, so that the
+  // loop's stay in registers.
   const auto keep = [&](const Piece& piece) {
     m_clip = piece.clip;
-    m_vertexRect = vertexRect;
-    m_textureRect = textureRect;
+    UpdateTextureRects();
     Placement().SetPosition(piece.position);
-    impl::PlaceModelView(placement, static_cast<float>(width), static_cast<float>(height), rotationCenter,
+    impl::PlaceModelView(Placement(), static_cast<float>(width), static_cast<float>(height), rotationCenter,
                          m_params.modelView);
   };
-  for (std::size_t i = 0; i < count; ++i) {
-    const Piece& piece = pieces[i];
-    CalcTextureRects(geometry, piece.clip, vertexRect, textureRect);
-    placement.SetPosition(piece.position);
-    if (i + 1 < count)
-      m_renderer.NextObjectZPosition();
-    else
-      UpdateZPosition(m_renderer);
-    // The corner PlaceModelView gives; the transform origins are only kept.
-    const PointT<float> topLeft =
-        placement.GetTopLeft(static_cast<float>(width), static_cast<float>(height), true);
-    if (!impl::OverlapsWithArea(RectT<float>(topLeft.x, topLeft.y, topLeft.x + width, topLeft.y + height),
-                                visibleWorld))
-      continue;
-    if (room >= 4) {
-      WriteQuad(MoveRect(vertexRect, topLeft), textureRect, target);
-      target += 4 * sizeof(QuadVertex);
-      room -= 4;
-      written += 4;
-      continue;
+  // The world as a local: the quads written through a byte pointer would
+  // otherwise make every read of it a load.
+  const RectT<float> world = visibleWorld;
+  // Twice over, so that with exact inverses (the usual power-of-two pages)
+  // no division is tested for.
+  const auto draw = [&](auto exact) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const Piece& piece = pieces[i];
+      RectT<float> vertexRect, textureRect;
+      ClipRects<decltype(exact)::value>(geometry.user, geometry.size, geometry.memory, geometry.inverseMemory,
+                                        piece.clip, vertexRect, textureRect);
+      // The corner PlaceModelView gives; the transform origins are only kept.
+      const PointT<float> position = piece.position + translation;
+      PointT<float> topLeft(position.x - shift.x, position.y - shift.y);
+      if (maintain)
+        topLeft = RoundHalfUp(topLeft, rounding);
+      if (!impl::OverlapsWithArea(RectT<float>(topLeft.x, topLeft.y, topLeft.x + width, topLeft.y + height),
+                                  world))
+        continue;
+      if (room >= 4) {
+        WriteQuad(MoveRect(vertexRect, topLeft), textureRect, target);
+        target += 4 * sizeof(QuadVertex);
+        room -= 4;
+        written += 4;
+        continue;
+      }
+      m_batcher->AppendWritten(written);
+      written = 0;
+      keep(piece);
+      DrawQuad(MoveRect(vertexRect, topLeft));
+      room = m_batcher->GetAppendRoom(e_Primitive_Quads, m_params);
+      target = room != 0 ? m_batcher->GetAppendTarget() : nullptr;
     }
-    m_batcher->AppendWritten(written);
-    written = 0;
-    keep(piece);
-    DrawQuad(MoveRect(vertexRect, topLeft));
-    room = m_batcher->GetAppendRoom(e_Primitive_Quads, m_params);
-    target = room != 0 ? m_batcher->GetAppendTarget() : nullptr;
-  }
+  };
+  if (geometry.inverseMemory.x != 0 && geometry.inverseMemory.y != 0)
+    draw(std::true_type());
+  else
+    draw(std::false_type());
   m_batcher->AppendWritten(written);
+  // One depth per piece, as each RenderInWorld takes; only the last is kept.
+  for (std::size_t i = 1; i < count; ++i)
+    m_renderer.NextObjectZPosition();
+  UpdateZPosition(m_renderer);
   keep(pieces[count - 1]);
 }
 

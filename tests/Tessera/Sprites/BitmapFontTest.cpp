@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <functional>
+#include <tuple>
 
 using namespace tsr;
 using namespace spritetest;
@@ -336,6 +337,64 @@ TEST_F(FontTest, StringsDrawWhatGlyphByGlyphSpritesDraw) {
     EXPECT_EQ(byGlyph.second, direct.second);
     EXPECT_GT(direct.first.size(), 10u);
     EXPECT_TRUE(byGlyph.first == direct.first);
+  }
+  manager.GetCache().ReleaseFont(&loaded);
+}
+
+TEST_F(FontTest, PiecesDrawWhatOnePieceAtATimeDraws) {
+  // Placements a font's sprites never have: a centre, a translation, kept or
+  // fractional positions.
+  AddFont("Strip", Describe(Row(L"ab", 7, 40, 30)), 80, 30);
+  RefCounterPtr<rendertest::FakeWindow> window = new rendertest::FakeWindow;
+  RefCounterPtr<RecordingRenderer> renderer = new RecordingRenderer(*window);
+  BitmapFontManager manager(*renderer);
+  impl::BitmapFontImpl& loaded = manager.GetCache().GetFont(L"Strip");
+  {
+    const Sprite::Piece pieces[] = {{RectT<int>(0, 0, 40, 30), PointT<float>(10.25f, 20.5f)},
+                                    {RectT<int>(40, 0, 80, 30), PointT<float>(-30.75f, -10.5f)},
+                                    {RectT<int>(-5, 10, 30, 50), PointT<float>(400.5f, 0.25f)},
+                                    {RectT<int>(0, 0, 80, 30), PointT<float>(-79.5f, 300)}};
+    const struct {
+      PointT<float> center, translation;
+      bool whole;
+    } cases[] = {{{0.5f, 0.25f}, {3.25f, -1.5f}, true}, {{1, 0}, {-0.5f, 0.75f}, false}};
+    for (const auto& c : cases) {
+      std::vector<RefCounterPtr<Sprite>> sprites[2];
+      const auto frame = [&](std::vector<RefCounterPtr<Sprite>>& set,
+                             const std::function<void(Sprite&)>& draw) {
+        loaded.CreateFontSprites(set);
+        Sprite& sprite = *set.at(0);
+        sprite.Placement()
+            .SetCenter(c.center)
+            .SetTranslation(c.translation)
+            .SetMaintainIntegerPosition(c.whole);
+        renderer->records.clear();
+        const int before = renderer->GetZPosition().object;
+        renderer->Begin2DScene();
+        for (int repeat = 0; repeat < 50; ++repeat)
+          draw(sprite);
+        renderer->End2DScene();
+        return std::make_tuple(renderer->records, renderer->GetZPosition().object - before,
+                               sprite.GetZPosition().object - before);
+      };
+      const auto together = frame(sprites[0], [&](Sprite& s) {
+        RectT<float> world;
+        if (!renderer->GetMapRects(&world, nullptr))
+          world = RectT<float>();
+        s.RenderPieces(pieces, 4, world);
+      });
+      const auto alone = frame(sprites[1], [&](Sprite& s) {
+        for (const Sprite::Piece& piece : pieces) {
+          s.SetClipRect(piece.clip);
+          s.Placement().SetPosition(piece.position);
+          s.Render();
+        }
+      });
+      EXPECT_GT(std::get<0>(together).size(), 0u);
+      EXPECT_TRUE(std::get<0>(together) == std::get<0>(alone)) << c.whole;
+      EXPECT_EQ(std::get<1>(alone), std::get<1>(together)) << c.whole;
+      EXPECT_EQ(std::get<2>(alone), std::get<2>(together)) << c.whole;
+    }
   }
   manager.GetCache().ReleaseFont(&loaded);
 }

@@ -88,6 +88,25 @@ TEST_F(TextTest, WordsMeasureAsTheDrawerMeasuresThem) {
   EXPECT_EQ(word.x, text->GetMeasuredText().GetLines().at(1).rect.GetWidth());
 }
 
+TEST_F(TextTest, WideGlyphsMeasureAsTheDrawerMeasuresThem) {
+  // Past 2^24 the drawer's float sums round at each step ("B" then two "a"s
+  // stay at 2^24), so whole-number sums of advances no longer match them.
+  std::vector<spritetest::GlyphSpec> glyphs = Row(L" a", 1, 10, 20);
+  glyphs.push_back({L'B', 1 << 24, 20, 0, 10, 20});
+  AddFont("Wide", Describe(glyphs), 30, 20);
+  RefCounterPtr<BitmapFont> wide = Font("Wide");
+  RefCounterPtr<BitmapFontDrawer> drawer;
+  wide->CreateFontDrawer(PointT<float>(), drawer);
+  for (const std::wstring& word : {std::wstring(L"Baa"), std::wstring(L"aaB"), std::wstring(L"aBa a")}) {
+    PointT<float> size;
+    drawer->MeasureString(word, size);
+    RefCounterPtr<Text> text = new Text(*wide, word, PointT<float>(1e9f, 100), 0, PointT<float>());
+    ASSERT_EQ(1u, text->GetMeasuredText().GetLines().size()) << CharConv::WToU8(word);
+    EXPECT_EQ(size.x, text->GetMeasuredWidth()) << CharConv::WToU8(word);
+  }
+  wide = nullptr;
+}
+
 TEST_F(TextTest, TheCharacterLimitCountsOverTheLines) {
   RefCounterPtr<Text> text = Make(L"abc\ndefg", 100, 0);
   const auto drawnGlyphs = [&] { return QuadCount(DrawFrame(*scene.renderer, [&] { text->Render(); })); };
