@@ -735,6 +735,39 @@ TEST_F(DemoDataCheckTest, ThePuzzlesShowAndSayWhatAPersonNeeds) {
   }
 }
 
+// Every location's first layer fills its whole height with a full picture:
+// between the shapes drawn over it (the tops of a hedge, of grass) nothing
+// of an earlier frame may show through.
+TEST_F(DemoDataCheckTest, EveryLocationHasABackdropThatFillsIt) {
+  const char* source = std::getenv("MW_SOURCE_DIR");
+  ASSERT_NE(nullptr, source);
+  const std::string folder = std::string(source) + "/data/locations/";
+  // The shapes whose first step fills their whole box.
+  std::set<std::string> full;
+  const std::string shapes = mwtest::ReadFile(folder + "shapes.txt");
+  const std::regex fills(R"re(\nshape ([a-z-]+)\n  rect 0,0,100,100\n)re");
+  for (std::sregex_iterator it(shapes.begin(), shapes.end(), fills), end; it != end; ++it)
+    full.insert((*it)[1]);
+  EXPECT_EQ(1u, full.count("stones"));
+  const std::regex backdrop(R"re(Background "[^"]*".* rect=-?\d+,(-?\d+),-?\d+,(-?\d+)([^\n]*))re");
+  const std::regex shape(R"re(shape=([a-z-]+))re");
+  int locations = 0;
+  for (const auto& file : std::filesystem::directory_iterator(folder)) {
+    if (file.path().extension() != ".loc")
+      continue;
+    ++locations;
+    const std::string text = mwtest::ReadFile(file.path().string());
+    std::smatch first;
+    ASSERT_TRUE(std::regex_search(text, first, backdrop)) << file.path();
+    const std::string rest = first[3];
+    std::smatch named;
+    const bool filled = !std::regex_search(rest, named, shape) || full.count(named[1]) == 1;
+    EXPECT_TRUE(first[1] == "0" && first[2] == "600" && filled)
+        << file.path().filename() << ": its first layer " << first.str() << " leaves gaps";
+  }
+  EXPECT_GE(locations, 6);
+}
+
 // The hint tank's water moves with its level: the back of the surface goes
 // down by the span of the water (an empty tank) and must still end inside the
 // water's picture, and so inside the tank's frame.
