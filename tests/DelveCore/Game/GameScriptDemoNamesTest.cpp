@@ -40,6 +40,7 @@
 #include <Tessera/Data/XmlResourceLoader.h>
 #include <Tessera/Game/Objects/TText.h>
 #include <Tessera/Graphics/BitmapFontManager.h>
+#include <Tessera/Graphics/CoordParser.h>
 #include <Tessera/Graphics/Text.h>
 #include <Tessera/Imaging/Image.h>
 #include <Tessera/Nucleus/MemoryOutputStream.h>
@@ -732,6 +733,74 @@ TEST_F(DemoDataCheckTest, ThePuzzlesShowAndSayWhatAPersonNeeds) {
         at += number.size();
       }
     }
+  }
+}
+
+// The lock's and the pivot's parts are drawn over pictures of their location
+// (keyholes, the plate and its windows): placed in the location's own
+// coordinates, not from the left edge of what a window shows of it, which
+// moves with the window's width.
+TEST_F(DemoDataCheckTest, TheLockAndThePivotSitOnTheirPlacesInTheLocationInEveryWindow) {
+  const char* source = std::getenv("MW_SOURCE_DIR");
+  ASSERT_NE(nullptr, source);
+  struct Part {
+    const wchar_t* kind;
+    const wchar_t* image;
+    const char* location;
+    const char* object;
+    int hole; // the object's window it sits in; -1: the object itself
+  };
+  const Part parts[] = {
+      {L"InfluenceActivatorPuzzle", L"Activator0", "workshop", "keyhole_blue", -1},
+      {L"InfluenceActivatorPuzzle", L"Activator1", "workshop", "keyhole_yellow", -1},
+      {L"InfluenceActivatorPuzzle", L"Activator2", "workshop", "keyhole_red", -1},
+      {L"InfluenceActivatorPuzzle", L"Activator3", "workshop", "keyhole_green", -1},
+      {L"InfluenceActivatorPuzzle", L"Activator4", "workshop", "keyhole_white", -1},
+      {L"InfluenceActivatorPuzzle", L"Activator5", "workshop", "keyhole_orange", -1},
+      {L"PivotPuzzle", L"Disk1", "tower", "back", 0},
+      {L"PivotPuzzle", L"Disk2", "tower", "back", 1},
+      {L"PivotPuzzle", L"Disk3", "tower", "back", 2},
+      {L"PivotPuzzle", L"PieceHolder1", "tower", "back", -1},
+      {L"PivotPuzzle", L"PieceHolder2", "tower", "back", -1},
+      {L"PivotPuzzle", L"PieceHolder3", "tower", "back", -1},
+  };
+  const std::regex box(R"re((?:^| )(?:rect|hole)=(\d+),(\d+),(\d+),(\d+))re");
+  for (const Part& part : parts) {
+    const std::string name = runnertest::Narrow(std::wstring(part.kind) + L"/" + part.image);
+    const std::string text =
+        mwtest::ReadFile(std::string(source) + "/data/locations/" + part.location + ".loc");
+    std::smatch line;
+    ASSERT_TRUE(std::regex_search(text, line,
+                                  std::regex("Background \"[^\"]*\" [^\n]*script=\"(?:pivot_)?" +
+                                             std::string(part.object) + "\"[^\n]*")))
+        << part.object;
+    // The rectangles of the line: the object's, then its windows.
+    std::vector<std::array<int, 4>> rects;
+    const std::string found = line.str();
+    for (std::sregex_iterator it(found.begin(), found.end(), box), end; it != end; ++it)
+      rects.push_back({std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoi((*it)[3]), std::stoi((*it)[4])});
+    ASSERT_GT(rects.size(), static_cast<size_t>(part.hole + 1)) << name;
+    const std::array<int, 4>& r = rects[static_cast<size_t>(part.hole + 1)];
+    const RefCounterPtr<tsr::SettingsNode> image =
+        tsr::EasySettings(L"project/Screens/MiniGames/" + std::wstring(part.kind) + L"/TImage/" + part.image);
+    tsr::RelPosOrigin origin;
+    tsr::PointT<float> at;
+    tsr::impl::CoordParser::ParseXYString(image->GetString(L"Position", L""), &origin, &at);
+    EXPECT_TRUE(origin.horizontal == tsr::e_RelPos_Absolute && origin.vertical == tsr::e_RelPos_Absolute)
+        << name << " is placed from the edge of the window's view: off its " << part.object
+        << " in a window narrower than the location";
+    EXPECT_TRUE(r[0] <= at.x && at.x < r[2] && r[1] <= at.y && at.y < r[3])
+        << name << " at " << at.x << "," << at.y << " lies outside its " << part.object;
+    if (part.hole < 0)
+      continue;
+    // A window shows one position of its strip, so that only the solved one shows the mark.
+    RefCounterPtr<tsr::Image> strip;
+    ASSERT_TRUE(tsr::ResourceLoader::Instance().Image().LoadImageEx(
+        tsr::ResourceLocator(image->GetString(L"Source", L"") + L".png"), strip))
+        << name;
+    const int positions = tsr::EasySettings(L"minigames/PivotPuzzle")->Get(L"DiskPositionsCount", 4);
+    EXPECT_EQ(strip->GetWidth() / positions, r[2] - r[0])
+        << name << ": its window shows more than one position";
   }
 }
 
