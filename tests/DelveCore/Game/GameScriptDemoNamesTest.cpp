@@ -50,6 +50,7 @@
 
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -802,6 +803,39 @@ TEST_F(DemoDataCheckTest, TheLockAndThePivotSitOnTheirPlacesInTheLocationInEvery
     EXPECT_EQ(strip->GetWidth() / positions, r[2] - r[0])
         << name << ": its window shows more than one position";
   }
+}
+
+// Each holder of the pivot shows which key it takes: the colour of its key,
+// as the lock's keyholes do.
+TEST_F(DemoDataCheckTest, EachPivotHolderHasTheColourOfItsKey) {
+  const char* source = std::getenv("MW_SOURCE_DIR");
+  ASSERT_NE(nullptr, source);
+  const std::string tower = mwtest::ReadFile(std::string(source) + "/data/locations/tower.loc");
+  std::wstringstream keys(tsr::EasySettings(L"minigames/PivotPuzzle")->GetString(L"KeyItems", L""));
+  int holder = 0;
+  for (std::wstring key; std::getline(keys, key, L',');) {
+    key.erase(0, key.find_first_not_of(L' '));
+    const std::string item = runnertest::Narrow(key);
+    std::smatch found;
+    ASSERT_TRUE(
+        std::regex_search(tower, found, std::regex("colour=([0-9a-f]{6})[^\n]*script=\"" + item + "\"")))
+        << item;
+    RefCounterPtr<tsr::Image> picture;
+    const std::wstring name = L"PieceHolder" + std::to_wstring(++holder);
+    ASSERT_TRUE(tsr::ResourceLoader::Instance().Image().LoadImageEx(
+        tsr::ResourceLocator(tsr::EasySettings(L"project/Screens/MiniGames/PivotPuzzle/TImage/" + name)
+                                 ->GetString(L"Source", L"") +
+                             L".png"),
+        picture));
+    ASSERT_EQ(tsr::e_PixelType_RGBA8, picture->GetPixelType());
+    // A point of the holder's face, between its rim and its slot.
+    const uint8_t* face =
+        picture->GetPixels(tsr::PointT<int>(picture->GetWidth() / 2, picture->GetWidth() / 4));
+    char shown[8];
+    std::snprintf(shown, sizeof(shown), "%02x%02x%02x", face[0], face[1], face[2]);
+    EXPECT_EQ(found[1].str(), shown) << runnertest::Narrow(name) << " and its key " << item;
+  }
+  EXPECT_EQ(3, holder);
 }
 
 // Every location's first layer fills its whole height with a full picture:
