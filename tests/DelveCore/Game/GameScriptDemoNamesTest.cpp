@@ -40,6 +40,7 @@
 #include <Tessera/Data/XmlResourceLoader.h>
 #include <Tessera/Game/Objects/TText.h>
 #include <Tessera/Graphics/BitmapFontManager.h>
+#include <Tessera/Graphics/CoordParser.h>
 #include <Tessera/Graphics/Text.h>
 #include <Tessera/Imaging/Image.h>
 #include <Tessera/Nucleus/MemoryOutputStream.h>
@@ -49,6 +50,7 @@
 
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -733,6 +735,140 @@ TEST_F(DemoDataCheckTest, ThePuzzlesShowAndSayWhatAPersonNeeds) {
       }
     }
   }
+}
+
+// The lock's and the pivot's parts are drawn over pictures of their location
+// (keyholes, the plate and its windows): placed in the location's own
+// coordinates, not from the left edge of what a window shows of it, which
+// moves with the window's width.
+TEST_F(DemoDataCheckTest, TheLockAndThePivotSitOnTheirPlacesInTheLocationInEveryWindow) {
+  const char* source = std::getenv("MW_SOURCE_DIR");
+  ASSERT_NE(nullptr, source);
+  struct Part {
+    const wchar_t* kind;
+    const wchar_t* image;
+    const char* location;
+    const char* object;
+    int hole; // the object's window it sits in; -1: the object itself
+  };
+  const Part parts[] = {
+      {L"InfluenceActivatorPuzzle", L"Activator0", "workshop", "keyhole_blue", -1},
+      {L"InfluenceActivatorPuzzle", L"Activator1", "workshop", "keyhole_yellow", -1},
+      {L"InfluenceActivatorPuzzle", L"Activator2", "workshop", "keyhole_red", -1},
+      {L"InfluenceActivatorPuzzle", L"Activator3", "workshop", "keyhole_green", -1},
+      {L"InfluenceActivatorPuzzle", L"Activator4", "workshop", "keyhole_white", -1},
+      {L"InfluenceActivatorPuzzle", L"Activator5", "workshop", "keyhole_orange", -1},
+      {L"PivotPuzzle", L"Disk1", "tower", "back", 0},
+      {L"PivotPuzzle", L"Disk2", "tower", "back", 1},
+      {L"PivotPuzzle", L"Disk3", "tower", "back", 2},
+      {L"PivotPuzzle", L"PieceHolder1", "tower", "back", -1},
+      {L"PivotPuzzle", L"PieceHolder2", "tower", "back", -1},
+      {L"PivotPuzzle", L"PieceHolder3", "tower", "back", -1},
+  };
+  const std::regex box(R"re((?:^| )(?:rect|hole)=(\d+),(\d+),(\d+),(\d+))re");
+  for (const Part& part : parts) {
+    const std::string name = runnertest::Narrow(std::wstring(part.kind) + L"/" + part.image);
+    const std::string text =
+        mwtest::ReadFile(std::string(source) + "/data/locations/" + part.location + ".loc");
+    std::smatch line;
+    ASSERT_TRUE(std::regex_search(text, line,
+                                  std::regex("Background \"[^\"]*\" [^\n]*script=\"(?:pivot_)?" +
+                                             std::string(part.object) + "\"[^\n]*")))
+        << part.object;
+    // The rectangles of the line: the object's, then its windows.
+    std::vector<std::array<int, 4>> rects;
+    const std::string found = line.str();
+    for (std::sregex_iterator it(found.begin(), found.end(), box), end; it != end; ++it)
+      rects.push_back({std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoi((*it)[3]), std::stoi((*it)[4])});
+    ASSERT_GT(rects.size(), static_cast<size_t>(part.hole + 1)) << name;
+    const std::array<int, 4>& r = rects[static_cast<size_t>(part.hole + 1)];
+    const RefCounterPtr<tsr::SettingsNode> image =
+        tsr::EasySettings(L"project/Screens/MiniGames/" + std::wstring(part.kind) + L"/TImage/" + part.image);
+    tsr::RelPosOrigin origin;
+    tsr::PointT<float> at;
+    tsr::impl::CoordParser::ParseXYString(image->GetString(L"Position", L""), &origin, &at);
+    EXPECT_TRUE(origin.horizontal == tsr::e_RelPos_Absolute && origin.vertical == tsr::e_RelPos_Absolute)
+        << name << " is placed from the edge of the window's view: off its " << part.object
+        << " in a window narrower than the location";
+    EXPECT_TRUE(r[0] <= at.x && at.x < r[2] && r[1] <= at.y && at.y < r[3])
+        << name << " at " << at.x << "," << at.y << " lies outside its " << part.object;
+    if (part.hole < 0)
+      continue;
+    // A window shows one position of its strip, so that only the solved one shows the mark.
+    RefCounterPtr<tsr::Image> strip;
+    ASSERT_TRUE(tsr::ResourceLoader::Instance().Image().LoadImageEx(
+        tsr::ResourceLocator(image->GetString(L"Source", L"") + L".png"), strip))
+        << name;
+    const int positions = tsr::EasySettings(L"minigames/PivotPuzzle")->Get(L"DiskPositionsCount", 4);
+    EXPECT_EQ(strip->GetWidth() / positions, r[2] - r[0])
+        << name << ": its window shows more than one position";
+  }
+}
+
+// Each holder of the pivot shows which key it takes: the colour of its key,
+// as the lock's keyholes do.
+TEST_F(DemoDataCheckTest, EachPivotHolderHasTheColourOfItsKey) {
+  const char* source = std::getenv("MW_SOURCE_DIR");
+  ASSERT_NE(nullptr, source);
+  const std::string tower = mwtest::ReadFile(std::string(source) + "/data/locations/tower.loc");
+  std::wstringstream keys(tsr::EasySettings(L"minigames/PivotPuzzle")->GetString(L"KeyItems", L""));
+  int holder = 0;
+  for (std::wstring key; std::getline(keys, key, L',');) {
+    key.erase(0, key.find_first_not_of(L' '));
+    const std::string item = runnertest::Narrow(key);
+    std::smatch found;
+    ASSERT_TRUE(
+        std::regex_search(tower, found, std::regex("colour=([0-9a-f]{6})[^\n]*script=\"" + item + "\"")))
+        << item;
+    RefCounterPtr<tsr::Image> picture;
+    const std::wstring name = L"PieceHolder" + std::to_wstring(++holder);
+    ASSERT_TRUE(tsr::ResourceLoader::Instance().Image().LoadImageEx(
+        tsr::ResourceLocator(tsr::EasySettings(L"project/Screens/MiniGames/PivotPuzzle/TImage/" + name)
+                                 ->GetString(L"Source", L"") +
+                             L".png"),
+        picture));
+    ASSERT_EQ(tsr::e_PixelType_RGBA8, picture->GetPixelType());
+    // A point of the holder's face, between its rim and its slot.
+    const uint8_t* face =
+        picture->GetPixels(tsr::PointT<int>(picture->GetWidth() / 2, picture->GetWidth() / 4));
+    char shown[8];
+    std::snprintf(shown, sizeof(shown), "%02x%02x%02x", face[0], face[1], face[2]);
+    EXPECT_EQ(found[1].str(), shown) << runnertest::Narrow(name) << " and its key " << item;
+  }
+  EXPECT_EQ(3, holder);
+}
+
+// Every location's first layer fills its whole height with a full picture:
+// between the shapes drawn over it (the tops of a hedge, of grass) nothing
+// of an earlier frame may show through.
+TEST_F(DemoDataCheckTest, EveryLocationHasABackdropThatFillsIt) {
+  const char* source = std::getenv("MW_SOURCE_DIR");
+  ASSERT_NE(nullptr, source);
+  const std::string folder = std::string(source) + "/data/locations/";
+  // The shapes whose first step fills their whole box.
+  std::set<std::string> full;
+  const std::string shapes = mwtest::ReadFile(folder + "shapes.txt");
+  const std::regex fills(R"re(\nshape ([a-z-]+)\n  rect 0,0,100,100\n)re");
+  for (std::sregex_iterator it(shapes.begin(), shapes.end(), fills), end; it != end; ++it)
+    full.insert((*it)[1]);
+  EXPECT_EQ(1u, full.count("stones"));
+  const std::regex backdrop(R"re(Background "[^"]*".* rect=-?\d+,(-?\d+),-?\d+,(-?\d+)([^\n]*))re");
+  const std::regex shape(R"re(shape=([a-z-]+))re");
+  int locations = 0;
+  for (const auto& file : std::filesystem::directory_iterator(folder)) {
+    if (file.path().extension() != ".loc")
+      continue;
+    ++locations;
+    const std::string text = mwtest::ReadFile(file.path().string());
+    std::smatch first;
+    ASSERT_TRUE(std::regex_search(text, first, backdrop)) << file.path();
+    const std::string rest = first[3];
+    std::smatch named;
+    const bool filled = !std::regex_search(rest, named, shape) || full.count(named[1]) == 1;
+    EXPECT_TRUE(first[1] == "0" && first[2] == "600" && filled)
+        << file.path().filename() << ": its first layer " << first.str() << " leaves gaps";
+  }
+  EXPECT_GE(locations, 6);
 }
 
 // The hint tank's water moves with its level: the back of the surface goes
