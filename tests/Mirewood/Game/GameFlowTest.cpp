@@ -42,8 +42,7 @@ TEST_F(GameFlowTest, AFirstStartPlaysTheGardenAndTheNextPlayContinuesTheSameGame
            newPlayer->IsActive();
   });
   script.Do([&] { offered = newPlayer->GetPlayerName(); });
-  for (int i = 0; i < 5; ++i)
-    titletest::AddKey(script, game.windowId, SDL_SCANCODE_BACKSPACE);
+  // The offered name is selected: the name typed replaces it.
   titletest::AddText(script, game.windowId, "Ann");
   titletest::AddKey(script, game.windowId, SDL_SCANCODE_RETURN);
 
