@@ -770,6 +770,29 @@ TEST_F(DemoDataCheckTest, TheHintWaterStaysInsideItsTankAtEveryLevel) {
       << back.second;
 }
 
+// A thing found in one search of a place is gone for the later ones: a later
+// task naming it would count it found at once, its counter disagreeing with
+// the number its text asks for.
+TEST_F(DemoDataCheckTest, NoSearchAsksForWhatAnEarlierSearchOfItsPlaceFound) {
+  std::map<std::wstring, std::map<std::wstring, std::wstring>> searched;
+  std::vector<std::string> again;
+  for (const auto& entry : Levels()) {
+    std::vector<DelveCore::SearchId> ids;
+    if (!SearchIdsOf(*entry.second, ids))
+      continue;
+    std::map<std::wstring, std::wstring>& found = searched[entry.first];
+    for (const DelveCore::SearchId& id : ids) {
+      const auto earlier = found.find(id.ToString());
+      if (earlier != found.end() && earlier->second != entry.second->GetLevelName())
+        again.push_back(runnertest::Narrow(entry.second->GetLevelName() + L": " + id.ToString() +
+                                           L" found in " + earlier->second));
+    }
+    for (const DelveCore::SearchId& id : ids)
+      found.emplace(id.ToString(), entry.second->GetLevelName());
+  }
+  EXPECT_EQ(std::vector<std::string>(), again);
+}
+
 // Every search names objects that are there in every form of its location:
 // the garden with parallax and its twin without.
 TEST_F(DemoScriptNamesTest, EverySearchFindsItsObjectsInEachFormOfItsLocation) {
