@@ -73,6 +73,9 @@ bool DrawnRect(const std::vector<const void*>& graphics, tsr::RectT<float>& rect
 void DescribeButtons(std::ostream& out, const std::string& screen, const tsr::TScreen& owner,
                      const tsr::TObjectList& list) {
   for (const tsr::RefCounterPtr<tsr::TObject>& object : list.GetObjectVector()) {
+    // A disabled object is neither drawn nor clicked.
+    if (!object->IsEnabled())
+      continue;
     if (auto* button = dynamic_cast<tsr::TButton*>(object.Get())) {
       const tsr::RectT<float> r = owner.GetCoordConv().WorldToWindowFloat(button->GetPlacementRect(true));
       out << "button " << screen << ' ' << Name(button->GetObjectName()) << ' '

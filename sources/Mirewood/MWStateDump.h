@@ -22,7 +22,7 @@ class MirewoodGame;
 // rectangles as left top right bottom:
 //   frame N / window WIDTH HEIGHT
 //   screen CLASS                               each shown screen
-//   button CLASS NAME GRAYED RECT              the buttons of those screens
+//   button CLASS NAME GRAYED RECT              the enabled buttons of those screens
 //   location NAME                              in play
 //   search N                                   the objects a search wants
 //   find NAME RECT                             one of them, where drawn

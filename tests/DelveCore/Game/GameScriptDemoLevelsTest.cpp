@@ -190,6 +190,38 @@ TEST_F(DemoLevelsTest, TheGhostSearchLeadsBackIntoTheCellarTowardsTheWorkshop) {
             state->GetLocationManager().FindLocation(L"workshop")->GameState().GetCurrentLevel());
 }
 
+// The portal's remark calls the player into the ghost world; once the search
+// there is done, the way back into the cellar says it no more.
+TEST_F(DemoLevelsTest, ThePortalRemarkStopsOnceTheGhostSearchIsDone) {
+  Start(L"cellar", L"cellar_1");
+  Level(L"cellar").SetScriptCheckpoint(2); // the amulet joined
+  DelveCore::LocationGameState& cellar = state->GetCurrentLocation()->GameState();
+  int frame = 0;
+  int entered = 0;
+  int back = 0;
+  bool solved = false;
+  RunWith([&] {
+    ++frame;
+    if (frame == 5) {
+      entered = frame;
+      screen->QuitScreenLoop(DelveCore::e_GameNavigate_Portal, L"");
+    } else if (entered && !solved && cellar.IsGhostWorld() && factory->made->task) {
+      factory->made->task->CheatSolve();
+      solved = true;
+    } else if (solved && !back && !cellar.IsGhostWorld() && runner->GetCurrentLocationScreen()) {
+      back = frame;
+    } else if (back && frame == back + 60) {
+      screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
+    }
+  });
+  ASSERT_TRUE(back) << "the ghost search never ended back in the cellar";
+  EXPECT_TRUE(state->GetStateFlag(L"ghost_searched"));
+  const std::vector<std::string>& remarks = factory->made->remarks;
+  EXPECT_EQ(1, std::count_if(remarks.begin(), remarks.end(),
+                             [](const std::string& r) { return r.rfind("cellar/Portal ", 0) == 0; }))
+      << "before the portal only";
+}
+
 // The tower's last puzzle solved: the closing story plays to its end, and
 // then the game is over: play goes back to the main menu with no saved game
 // left, so that the next "Play" starts the demo anew from the garden rather

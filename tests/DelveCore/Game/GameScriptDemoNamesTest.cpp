@@ -599,6 +599,41 @@ TEST_F(DemoDataCheckTest, EveryResourceTheSettingsNameIsThere) {
   EXPECT_EQ(std::vector<std::string>(), ResourceFindings());
 }
 
+// Every button of the game's own pictures shows something on its face: a
+// picture of one flat colour is a placeholder square.
+TEST_F(DemoDataCheckTest, EveryButtonOfTheGamesPicturesShowsADrawing) {
+  std::set<std::wstring> sources;
+  Walk([&](const tsr::XmlNode& list, const std::wstring&) {
+    if (list.GetName() != L"TButton")
+      return;
+    const RefCounterPtr<tsr::XmlNode> model = Child(list, L"TButton");
+    for (RefCounterPtr<tsr::XmlNode> button = list.GetFirstChild(); button;
+         button = button->GetNextSibling()) {
+      const std::wstring source = Key(*button, model.Get(), L"Source");
+      if (source.compare(0, 12, L"gfx/project/") == 0)
+        sources.insert(source);
+    }
+  });
+  EXPECT_EQ(1u, sources.count(L"gfx/project/inventory/left"));
+  std::vector<std::string> flat;
+  for (const std::wstring& source : sources) {
+    RefCounterPtr<tsr::Image> picture;
+    if (!tsr::ResourceLoader::Instance().Image().LoadImageEx(tsr::ResourceLocator(source + L"_s.png"),
+                                                             picture))
+      continue;
+    std::set<uint32_t> colours;
+    for (int y = 0; y < picture->GetHeight() && colours.size() < 2; ++y)
+      for (int x = 0; x < picture->GetWidth() && colours.size() < 2; ++x) {
+        const tsr::Color c = picture->GetPixelColor(tsr::PointT<int>(x, y));
+        colours.insert(static_cast<uint32_t>(c.r) << 24 | static_cast<uint32_t>(c.g) << 16 |
+                       static_cast<uint32_t>(c.b) << 8 | c.a);
+      }
+    if (colours.size() < 2)
+      flat.push_back(runnertest::Narrow(source));
+  }
+  EXPECT_EQ(std::vector<std::string>(), flat);
+}
+
 // Every item shows its tooltip as the inventory strip looks it up, in both
 // languages.
 TEST_F(DemoDataCheckTest, EveryItemHasTheTooltipTheStripShows) {
@@ -904,6 +939,29 @@ TEST_F(DemoDataCheckTest, TheHintWaterStaysInsideItsTankAtEveryLevel) {
   EXPECT_LE(back.first + span + back.second, water.first + water.second)
       << "the surface's back at an empty tank: top " << back.first << ", span " << span << ", height "
       << back.second;
+}
+
+// A thing found in one search of a place is gone for the later ones: a later
+// task naming it would count it found at once, its counter disagreeing with
+// the number its text asks for.
+TEST_F(DemoDataCheckTest, NoSearchAsksForWhatAnEarlierSearchOfItsPlaceFound) {
+  std::map<std::wstring, std::map<std::wstring, std::wstring>> searched;
+  std::vector<std::string> again;
+  for (const auto& entry : Levels()) {
+    std::vector<DelveCore::SearchId> ids;
+    if (!SearchIdsOf(*entry.second, ids))
+      continue;
+    std::map<std::wstring, std::wstring>& found = searched[entry.first];
+    for (const DelveCore::SearchId& id : ids) {
+      const auto earlier = found.find(id.ToString());
+      if (earlier != found.end() && earlier->second != entry.second->GetLevelName())
+        again.push_back(runnertest::Narrow(entry.second->GetLevelName() + L": " + id.ToString() +
+                                           L" found in " + earlier->second));
+    }
+    for (const DelveCore::SearchId& id : ids)
+      found.emplace(id.ToString(), entry.second->GetLevelName());
+  }
+  EXPECT_EQ(std::vector<std::string>(), again);
 }
 
 // Every search names objects that are there in every form of its location:

@@ -250,7 +250,7 @@ TEST_F(DragDropCollectorTest, TheCheatDropsEveryOpenSubTask) {
 
 namespace {
 
-// The demo levels: the cellar asks for its three candles, the hall for its books.
+// The demo levels: the cellar asks for its two candles left, the hall for its books.
 TEST(DemoTaskLevels, TheCellarCountsCandlesAndTheHallAsksForBooks) {
   const char* binary = std::getenv("MW_BINARY_DIR");
   ASSERT_NE(nullptr, binary) << "run through ctest";
@@ -270,7 +270,7 @@ TEST(DemoTaskLevels, TheCellarCountsCandlesAndTheHallAsksForBooks) {
   ASSERT_TRUE(words);
   ASSERT_EQ(2, words->GetSubTaskCount());
   tsr::Locale::Instance().SetLanguageId("EN", false);
-  EXPECT_EQ(L"Find 3 candles.", words->GetSubTaskDisplayText(0));
+  EXPECT_EQ(L"Find 2 candles.", words->GetSubTaskDisplayText(0));
   EXPECT_EQ(
       L"Finde {number} Kerzen.",
       dynamic_cast<DelveCore::WordTaskHOTask&>(*cellarLevel->GetHOTask()).GetSubTaskText(0, true, L"DE"));

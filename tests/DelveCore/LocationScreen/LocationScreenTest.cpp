@@ -442,12 +442,12 @@ TEST_F(LocationScreenTest, KeysAndScrollBandsScrollAtTheirSpeeds) {
   float before = Center();
   Frames(6);
   Key(false, SDL_SCANCODE_LEFT);
-  EXPECT_NEAR(before - 60.0f, Center(), 0.5f); // 600 a second
-  // The demo bands: 900 a second in the outer 10 pixels, 300 in the rest of 40.
+  EXPECT_NEAR(before - 40.0f, Center(), 0.5f); // 400 a second
+  // The demo bands: 450 a second in the outer 10 pixels, 200 in the rest of 40.
   const struct {
     int x;
     float perFrame;
-  } bands[] = {{1020, 15.0f}, {1000, 5.0f}, {5, -15.0f}, {25, -5.0f}, {500, 0.0f}};
+  } bands[] = {{1020, 7.5f}, {1000, 200.0f / 60}, {5, -7.5f}, {25, -200.0f / 60}, {500, 0.0f}};
   for (const auto& band : bands) {
     Move(band.x, 300);
     Frames(1);

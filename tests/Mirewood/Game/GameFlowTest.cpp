@@ -42,8 +42,7 @@ TEST_F(GameFlowTest, AFirstStartPlaysTheGardenAndTheNextPlayContinuesTheSameGame
            newPlayer->IsActive();
   });
   script.Do([&] { offered = newPlayer->GetPlayerName(); });
-  for (int i = 0; i < 5; ++i)
-    titletest::AddKey(script, game.windowId, SDL_SCANCODE_BACKSPACE);
+  // The offered name is selected: the name typed replaces it.
   titletest::AddText(script, game.windowId, "Ann");
   titletest::AddKey(script, game.windowId, SDL_SCANCODE_RETURN);
 
@@ -161,11 +160,7 @@ TEST_F(GameFlowTest, TheMenusOptionsSwitchTheGardenToItsParallaxForm) {
   DrivenGame game(script);
   AddStart(game, script, true);
   ClickMenu(game, script, L"Play");
-  tsr::ScreenRefCounterPtr<tsr::NewPlayerScreen> newPlayer;
-  script.Add([&] {
-    return game.screens->GetStandardScreens().GetScreen(tsr::e_StandardScreenType_NewPlayer, newPlayer) &&
-           newPlayer->IsActive();
-  });
+  script.Add(NewPlayerAsked(game));
   titletest::AddKey(script, game.windowId, SDL_SCANCODE_RETURN);
   script.Add(Playing(game));
   std::wstring shownFirst, shownAfter, named;

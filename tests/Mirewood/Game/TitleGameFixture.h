@@ -22,6 +22,7 @@
 #include <Tessera/Game/ScreenEventSink.h>
 #include <Tessera/Game/Screens/LanguageScreen.h>
 #include <Tessera/Game/Screens/MenuScreen.h>
+#include <Tessera/Game/Screens/NewPlayerScreen.h>
 #include <Tessera/Game/Screens/SlideShowScreen.h>
 #include <Tessera/Game/Tools/FixedStepClock.h>
 #include <Tessera/Graphics/Renderer.h>
@@ -177,6 +178,14 @@ protected:
       return &s == game.GetMenuScreen() &&
              tsr::GetObjectDeep(game.GetMenuScreen()->GetObjects(), L"Play", play) && !play->IsGrayed();
     });
+  }
+  // Waits until the new-player popup shows.
+  static Step NewPlayerAsked(DrivenGame& game) {
+    return [&game] {
+      tsr::ScreenRefCounterPtr<tsr::NewPlayerScreen> popup;
+      return game.screens->GetStandardScreens().GetScreen(tsr::e_StandardScreenType_NewPlayer, popup) &&
+             popup->IsActive();
+    };
   }
   // Waits until the game screen shows a location.
   static Step Playing(DrivenGame& game) {

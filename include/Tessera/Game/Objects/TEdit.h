@@ -30,8 +30,14 @@ public:
   RefCounterPtr<Graphic> GetGraphic() override;
 
   std::wstring GetText() const { return m_text; }
-  // Neither checks the width nor signals; the caret goes to the end.
+  // Neither checks the width nor signals; the caret goes to the end and
+  // nothing stays selected.
   void SetText(const std::wstring& text);
+  // Selects the whole text, shown tinted: the next character typed replaces
+  // it, Backspace or Delete erases it; a caret key or a click into the text
+  // ends the selection.
+  void SelectAll();
+  bool IsAllSelected() const { return m_allSelected; }
   Text& GetTextObject() const { return *m_textGraphic; }
   float GetWidth() const { return m_width; }
   void SetWidth(float width) { m_width = width; }
@@ -57,6 +63,7 @@ private:
   float MeasureRight(int first, int count) const;
   void ShowText(const std::wstring& text);
   void SignalChange();
+  void SetAllSelected(bool selected);
 
   RefCounterPtr<Text> m_textGraphic;
   RefCounterPtr<Sprite> m_caret;
@@ -69,6 +76,9 @@ private:
   std::wstring m_text;
   float m_width = 0;
   float m_height = 0;
+  bool m_allSelected = false;
+  // The text's own colour, shown while nothing is selected.
+  Color m_textColor;
 };
 
 } // namespace tsr

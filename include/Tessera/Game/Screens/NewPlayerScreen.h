@@ -42,6 +42,8 @@ protected:
   void HandleOutsideMouseClick(const MouseInputButtonEvent& event) override;
 
 private:
+  void ShowInitialName();
+
   RefCounterPtr<ScreenManager> m_manager;
   std::wstring m_initialName;
   RefCounterPtr<TEdit> m_edit;

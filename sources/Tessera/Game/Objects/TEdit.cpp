@@ -20,6 +20,8 @@ namespace {
 const wchar_t* const c_Source = L"Source{os}";
 // Blink phase lost per second; the caret shows above half of it.
 const float c_BlinkSpeed = 0.8f;
+// Selected text shows in this tint.
+const Color c_SelectionColor(140, 190, 255, 255);
 
 bool Contains(const RectT<float>& rect, const PointT<float>& point) {
   return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
@@ -32,6 +34,7 @@ TEdit::TEdit(Screen& screen, SettingsNode& node) : TControl(screen, node) {
   LoadSound(node);
   LoadCursor(node, m_caret);
   m_textGraphic->Placement().SetPositionCensor(AsPositionCensor());
+  m_textColor = m_textGraphic->GetModulateColor();
   if (m_caret) {
     m_caret->Placement() = m_textGraphic->Placement();
     m_caret->Placement().SetCenter(0.5f, 0.5f);
@@ -97,6 +100,22 @@ void TEdit::SetText(const std::wstring& text) {
   m_text = text;
   ShowText(m_text);
   m_caretPosition = static_cast<int>(m_text.size());
+  SetAllSelected(false);
+}
+
+void TEdit::SelectAll() {
+  m_caretPosition = static_cast<int>(m_text.size());
+  SetAllSelected(!m_text.empty());
+}
+
+void TEdit::SetAllSelected(bool selected) {
+  if (selected == m_allSelected)
+    return;
+  m_allSelected = selected;
+  if (selected)
+    m_textGraphic->SetModulateColor(c_SelectionColor);
+  else
+    m_textGraphic->SetModulateColor(m_textColor);
 }
 
 void TEdit::ShowText(const std::wstring& text) {
@@ -118,6 +137,11 @@ float TEdit::MeasureRight(int first, int count) const {
 void TEdit::OnInputText(KeyboardInput& /*input*/, wchar_t character) {
   if (!m_textGraphic->GetFontDrawer().GetFont().IsCharAvailable(character))
     return;
+  if (m_allSelected) {
+    m_text.clear();
+    m_caretPosition = 0;
+    SetAllSelected(false);
+  }
   if (m_capitalizeFirstLetter && m_text.empty()) {
     const std::wstring upper = CharConv::ToUpper(std::wstring(1, character));
     if (!upper.empty())
@@ -142,6 +166,11 @@ void TEdit::OnInputText(KeyboardInput& /*input*/, wchar_t character) {
 
 void TEdit::OnKeyDown(KeyboardInput& /*input*/, e_Key key) {
   m_blink = 1;
+  if (m_allSelected && (key == e_Key_Backspace || key == e_Key_Delete)) {
+    SetText(std::wstring());
+    SignalChange();
+    return;
+  }
   const int length = static_cast<int>(m_text.size());
   switch (key) {
   case e_Key_Backspace:
@@ -161,18 +190,22 @@ void TEdit::OnKeyDown(KeyboardInput& /*input*/, e_Key key) {
     break;
   case e_Key_PageUp:
   case e_Key_Home:
+    SetAllSelected(false);
     if (m_caret)
       m_caretPosition = 0;
     break;
   case e_Key_PageDown:
   case e_Key_End:
+    SetAllSelected(false);
     m_caretPosition = length;
     break;
   case e_Key_Left:
+    SetAllSelected(false);
     if (m_caret && m_caretPosition > 0)
       --m_caretPosition;
     break;
   case e_Key_Right:
+    SetAllSelected(false);
     if (m_caret && m_caretPosition < length)
       ++m_caretPosition;
     break;
@@ -182,6 +215,7 @@ void TEdit::OnKeyDown(KeyboardInput& /*input*/, e_Key key) {
 }
 
 void TEdit::UpdateInputPosition(const PointT<float>& p) {
+  SetAllSelected(false);
   const float x = p.x - m_textGraphic->GetPlacementRect(true).left;
   const int length = static_cast<int>(m_text.size());
   for (int i = 0; i < length; ++i) {

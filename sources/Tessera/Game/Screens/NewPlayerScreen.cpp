@@ -32,6 +32,8 @@ void NewPlayerScreen::Recreate(ProgressInfo progress) {
   const RefCounterPtr<NewPlayerScreen> replacement =
       new NewPlayerScreen(*m_manager, progress, XmlPath(GetObjectNode().GetPath()));
   replacement->m_edit->SetText(m_edit->GetText());
+  if (m_edit->IsAllSelected())
+    replacement->m_edit->SelectAll();
   if (m_edit->HasKeyboardFocus())
     replacement->m_edit->SetKeyboardFocus();
   replacement->m_allowCancel = m_allowCancel;
@@ -41,8 +43,14 @@ void NewPlayerScreen::Recreate(ProgressInfo progress) {
 
 void NewPlayerScreen::SetInitialPlayerName(const std::wstring& name) {
   m_initialName = name;
-  m_edit->SetText(name);
+  ShowInitialName();
   UpdateButtonsState();
+}
+
+// The offered name is selected: the first key typed replaces it.
+void NewPlayerScreen::ShowInitialName() {
+  m_edit->SetText(m_initialName);
+  m_edit->SelectAll();
 }
 
 void NewPlayerScreen::SetAllowCancel(bool allow) {
@@ -99,7 +107,7 @@ void NewPlayerScreen::OnCancel() {
 
 void NewPlayerScreen::OnInitScreenLoop(bool continued) {
   TModalScreen::OnInitScreenLoop(continued);
-  m_edit->SetText(m_initialName);
+  ShowInitialName();
   UpdateButtonsState();
 }
 

@@ -157,6 +157,46 @@ TEST_F(TEditTest, KeysMoveTheCaretAndEditAsTheTableSays) {
   EXPECT_EQ(2, name->GetCaretPosition());
 }
 
+// A selected text is replaced by the first character typed, erased by
+// Backspace or Delete, and kept (unselected) by a caret key or a click.
+TEST_F(TEditTest, ASelectedTextGivesWayToTheFirstKey) {
+  struct Case {
+    std::vector<tsr::e_Key> keys;
+    const wchar_t* typed;
+    const wchar_t* text;
+  } const cases[] = {
+      {{}, L"xy", L"Xy"}, // the first letter of an empty edit is capitalized
+      {{tsr::e_Key_Shift}, L"x", L"X"},
+      {{tsr::e_Key_Backspace}, L"", L""},
+      {{tsr::e_Key_Delete}, L"x", L"X"},
+      {{tsr::e_Key_End}, L"x", L"Guesx"},
+      {{tsr::e_Key_Left}, L"x", L"Guexs"},
+      {{}, L"#", L"Gues"}, // no glyph: nothing changes
+  };
+  name->SetKeyboardFocus();
+  for (const Case& c : cases) {
+    name->SetText(L"Gues");
+    name->SelectAll();
+    EXPECT_TRUE(name->IsAllSelected());
+    for (tsr::e_Key key : c.keys)
+      Press(key);
+    Type(c.typed);
+    EXPECT_EQ(c.text, name->GetText()) << tsr::CharConv::WToU8(c.typed) << " after " << c.keys.size();
+    EXPECT_EQ(c.text, name->GetTextObject().GetText());
+    EXPECT_EQ(c.typed == std::wstring(L"#"), name->IsAllSelected());
+  }
+  // The selection shows tinted; the text's own colour comes back without it.
+  name->SetText(L"Gues");
+  const tsr::Color plainColor = name->GetTextObject().GetModulateColor();
+  name->SelectAll();
+  EXPECT_FALSE(plainColor == name->GetTextObject().GetModulateColor());
+  Press(tsr::e_Key_Home);
+  EXPECT_TRUE(plainColor == name->GetTextObject().GetModulateColor());
+  name->SetText(L"");
+  name->SelectAll();
+  EXPECT_FALSE(name->IsAllSelected()) << "nothing to select";
+}
+
 TEST_F(TEditTest, ClicksTakeTheFocusThenPlaceTheCaret) {
   plain->SetText(L"abcd"); // glyphs 0..8, 8..16, 16..24, 24..32 from the text's left edge
   const tsr::RectT<float> rect = plain->GetTextObject().GetPlacementRect(true);

@@ -1,0 +1,101 @@
+// The interface over a location as the game shows it in its own window: the
+// story's words stand clear of the buttons, and the hint tank covers none of
+// the hall's things wherever the player scrolls.
+#include "Mirewood/Game/TitleGameFixture.h"
+
+#include <Mirewood/HintTank.h>
+#include <Mirewood/MWGameUIScreen.h>
+
+#include <DelveCore/Game/GameNavigate.h>
+#include <DelveCore/GameUI/Story.h>
+#include <DelveCore/GameUI/StoryUIDefaultImpl.h>
+#include <DelveCore/Location/LocObjectBinding.h>
+#include <DelveCore/Location/LocObjectDesign.h>
+#include <DelveCore/Location/LocObjectOperation.h>
+#include <DelveCore/LocationScreen/LocationScreen.h>
+
+#include <Tessera/Game/Objects/TButton.h>
+#include <Tessera/Game/Objects/TText.h>
+#include <Tessera/Graphics/CoordConv.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using titletest::DrivenGame;
+using titletest::Script;
+
+using PlayLayoutTest = titletest::TitleGameFixture;
+
+// Where an object of a screen is drawn, in window pixels.
+tsr::RectT<float> WindowRect(const tsr::TScreen& screen, tsr::TObject& object) {
+  return screen.GetCoordConv().WorldToWindowFloat(object.GetGraphic()->GetPlacementRect(true));
+}
+
+std::string Text(const tsr::RectT<float>& r) {
+  return std::to_string(static_cast<int>(r.left)) + "," + std::to_string(static_cast<int>(r.top)) + "," +
+         std::to_string(static_cast<int>(r.right)) + "," + std::to_string(static_cast<int>(r.bottom));
+}
+
+TEST_F(PlayLayoutTest, TheHallsStoryAndThingsStayClearOfTheInterface) {
+  Script script;
+  DrivenGame game(script);
+  AddStart(game, script, true);
+  ClickMenu(game, script, L"Play");
+  script.Add(NewPlayerAsked(game));
+  titletest::AddText(script, game.windowId, "Ann");
+  titletest::AddKey(script, game.windowId, SDL_SCANCODE_RETURN);
+  script.Add(Playing(game));
+  script.Do([&] { game.GetGameScreen()->QuitScreenLoop(DelveCore::e_GameNavigate_GotoLevel, L"hall_1"); });
+  // The hall's first-visit scroll over, its story typing.
+  const auto ui = [&] { return dynamic_cast<Mirewood::MWGameUIScreen*>(&game.GetGameScreen()->GetGameUI()); };
+  const auto hall = [&] { return game.GetGameRunner()->GetCurrentLocationScreen(); };
+  const auto story = [&] {
+    return dynamic_cast<DelveCore::StoryUIDefaultImpl*>(ui()->GetStory().GetStoryUI());
+  };
+  script.Add([&] {
+    return Playing(game)() && hall()->GetLocation().GetName() == L"hall" &&
+           ui()->IsStartAnimationOverImpl() && !hall()->IsScrollInProgress() && story() &&
+           story()->GetRemarkText();
+  });
+  script.Wait(60);
+  std::vector<std::string> over;
+  script.Do([&] {
+    for (tsr::TObject* words : {static_cast<tsr::TObject*>(story()->GetRemarkText()),
+                                static_cast<tsr::TObject*>(&story()->GetCaptionText())}) {
+      const tsr::RectT<float> shown = WindowRect(story()->GetStoryScreen(), *words);
+      for (const wchar_t* name : {L"TaskOn", L"InventoryOn", L"Menu"}) {
+        const tsr::RectT<float> button = WindowRect(*ui(), ui()->GetButton(name));
+        if (shown.Intersects(button))
+          over.push_back(tsr::CharConv::WToU8(words->GetObjectName() + L" " + name) + " " + Text(shown) +
+                         " " + Text(button));
+      }
+    }
+    // The things of the hall, the walls, floor and stairs aside.
+    const tsr::RectT<float> tank = WindowRect(*ui(), ui()->GetHintTank().GetFrontButton());
+    const float width = static_cast<float>(ui()->GetWindow().GetVideoMode().GetWidth());
+    const float start = hall()->GetLevelProjection(hall()->GetFrontLevel()).GetWorldView().GetViewCenter().x;
+    for (const float center : {start, 0.0f, 3500.0f}) {
+      hall()->SetViewCenter(hall()->GetFrontLevel(), center, DelveCore::e_ViewChangeSpeed_Immediate);
+      DelveCore::ForEachLocObject(hall()->GetLocation(), [&](DelveCore::LocObject& object) {
+        tsr::RectT<float> drawn;
+        if (DelveCore::RectBindingLocObject(hall()->GetLocation(), object).GetRectBinding(drawn) &&
+            drawn.right - drawn.left < width / 2 && drawn.Intersects(tank))
+          over.push_back("the hint tank " + Text(tank) + " over " +
+                         tsr::CharConv::WToU8(object.Design().GetReferenceName(false)) + " " + Text(drawn) +
+                         " at " + std::to_string(static_cast<int>(center)));
+      });
+    }
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  });
+  Run(game);
+  EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
+  EXPECT_EQ(std::vector<std::string>(), over);
+}
+
+} // namespace
