@@ -191,12 +191,21 @@ void ControlHitIndex::OnMouseHitTest(MouseInput& input, MouseHitTestInfo* info) 
       const float* top = data.top.data();
       const float* right = data.right.data();
       const float* bottom = data.bottom.data();
-      int any = 0;
+      const auto holds = [&](std::size_t k) {
+        return static_cast<unsigned>((left[k] <= x) & (x < right[k]) & (top[k] <= y) & (y < bottom[k]));
+      };
+      unsigned any = 0;
       for (std::size_t k = i; k < end; ++k)
-        any |= (left[k] <= x) & (x < right[k]) & (top[k] <= y) & (y < bottom[k]);
+        any |= holds(k);
       if (!any)
         continue;
-      for (std::size_t k = i; k < end; ++k) {
+      // One bit a holder; a call may change the lists, so each holder is
+      // checked again before its call.
+      unsigned holders = 0;
+      for (std::size_t k = i; k < end; ++k)
+        holders |= holds(k) << (k - i);
+      for (; holders != 0; holders &= holders - 1) {
+        const std::size_t k = i + static_cast<std::size_t>(__builtin_ctz(holders));
         if (!data.Holds(k, point))
           continue;
         if (MouseInputEventSink* sink = data.sinks[k])
