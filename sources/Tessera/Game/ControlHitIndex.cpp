@@ -3,6 +3,8 @@
 #include <Tessera/Game/Screen.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace tsr::impl {
@@ -192,23 +194,28 @@ void ControlHitIndex::OnMouseHitTest(MouseInput& input, MouseHitTestInfo* info) 
       const float* right = data.right.data();
       const float* bottom = data.bottom.data();
       const auto holds = [&](std::size_t k) {
-        return static_cast<unsigned>((left[k] <= x) & (x < right[k]) & (top[k] <= y) & (y < bottom[k]));
+        return static_cast<uint8_t>((left[k] <= x) & (x < right[k]) & (top[k] <= y) & (y < bottom[k]));
       };
-      unsigned any = 0;
-      for (std::size_t k = i; k < end; ++k)
-        any |= holds(k);
-      if (!any)
+      // One byte a slot, so that a whole block is compared at once and
+      // tested as two words.
+      const std::size_t count = end - i;
+      uint8_t hit[c_Block] = {};
+      if (count == c_Block) {
+        for (std::size_t k = 0; k < c_Block; ++k)
+          hit[k] = holds(i + k);
+      } else {
+        for (std::size_t k = 0; k < count; ++k)
+          hit[k] = holds(i + k);
+      }
+      uint64_t words[c_Block / 8];
+      std::memcpy(words, hit, sizeof(words));
+      if ((words[0] | words[1]) == 0)
         continue;
-      // One bit a holder; a call may change the lists, so each holder is
-      // checked again before its call.
-      unsigned holders = 0;
-      for (std::size_t k = i; k < end; ++k)
-        holders |= holds(k) << (k - i);
-      for (; holders != 0; holders &= holders - 1) {
-        const std::size_t k = i + static_cast<std::size_t>(__builtin_ctz(holders));
-        if (!data.Holds(k, point))
+      // A call may change the lists, so each holder is checked again.
+      for (std::size_t k = 0; k < count; ++k) {
+        if (!hit[k] || !data.Holds(i + k, point))
           continue;
-        if (MouseInputEventSink* sink = data.sinks[k])
+        if (MouseInputEventSink* sink = data.sinks[i + k])
           sink->OnMouseHitTest(input, info);
       }
     }
