@@ -32,6 +32,7 @@ PassageGraph::PassageGraph(const LocationManager& locations) {
     Node& node = m_nodes[i];
     node.location = all[i].Get();
     node.master = m_index.at(&GetMasterLocation(*all[i]));
+    node.scene = &all[i]->GameState().Data();
     std::vector<tsr::RefCounterPtr<LocPassage>> passages;
     GetLocationPassages(*all[i], passages);
     for (const tsr::RefCounterPtr<LocPassage>& passage : passages) {
@@ -89,7 +90,7 @@ bool PassageGraph::FindPathToLocation(const Location& from, const std::wstring& 
     }
     const int at = m_queue[head];
     const Node& node = m_nodes[static_cast<std::size_t>(at)];
-    const LocationGameStateData& scene = node.location->GameState().Data();
+    const LocationGameStateData& scene = *node.scene;
     for (std::size_t e = 0; e < node.edges.size(); ++e) {
       const Edge& edge = node.edges[e];
       const std::size_t to = static_cast<std::size_t>(edge.to);
