@@ -36,6 +36,8 @@ private:
   struct Edge {
     LocPassage* passage;
     int to;
+    // The target's master, kept here so that a search reads no other node.
+    int toMaster;
   };
   struct Node {
     const Location* location;
