@@ -3,6 +3,7 @@
 #include <Tessera/Graphics/PrimitiveRenderer.h>
 #include <Tessera/Graphics/Renderer.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -17,13 +18,22 @@ public:
   // key takes them.
   bool Batch(e_Primitive primitive, const RenderingParams& params);
   bool IsAppended(const RenderingParams& p) const {
-    const RenderingParams& k = m_params;
-    return p.texture0.Get() == k.texture0.Get() && p.frame0 == k.frame0 && p.color == k.color &&
-           p.blending == k.blending && p.sourceFactor == k.sourceFactor &&
-           p.destinationFactor == k.destinationFactor && p.interpolation == k.interpolation &&
-           p.colorMode == k.colorMode;
+    // Runs for every sprite: the fields from the blend factors to the
+    // texture lie together without padding and are compared as one block.
+    return p.blending == m_params.blending && p.frame0 == m_params.frame0 &&
+           std::memcmp(&p.sourceFactor, &m_params.sourceFactor, c_BlockBytes) == 0;
   }
-  static bool IsBatched(const RenderingParams& params) { return params.modelView.IsUnity(); }
+  // As params.modelView.IsUnity(), read by the bits: both zeros have no bits
+  // but the sign, and 1 has one pattern.
+  static bool IsBatched(const RenderingParams& params) {
+    const ModelView& m = params.modelView;
+    uint64_t translation, scale;
+    uint32_t angle;
+    std::memcpy(&translation, &m.translation, sizeof(translation));
+    std::memcpy(&scale, &m.scale, sizeof(scale));
+    std::memcpy(&angle, &m.angle, sizeof(angle));
+    return ((translation | angle) & 0x7fffffff7fffffffu) == 0 && scale == 0x3f8000003f800000u;
+  }
   void Clear();
 
   bool IsEmpty() const { return m_empty; }
@@ -31,6 +41,16 @@ public:
   const RenderingParams& GetParams() const { return m_params; }
 
 private:
+  using P = RenderingParams;
+  static const std::size_t c_BlockBytes =
+      offsetof(P, texture0) + sizeof(P::texture0) - offsetof(P, sourceFactor);
+  static_assert(c_BlockBytes == sizeof(P::sourceFactor) + sizeof(P::destinationFactor) +
+                                    sizeof(P::interpolation) + sizeof(P::colorMode) + sizeof(P::color) +
+                                    sizeof(P::texture0),
+                "the compared block of RenderingParams has padding or other fields");
+  static_assert(sizeof(PointT<float>) == sizeof(uint64_t) && sizeof(float) == sizeof(uint32_t),
+                "a point is not two floats");
+
   e_Primitive m_primitive = e_Primitive_Quads;
   RenderingParams m_params;
   bool m_empty = true;
@@ -80,11 +100,9 @@ public:
   // with the same effect as RenderPrimitives; 0 when they would not simply
   // join it, and the caller goes through RenderPrimitives.
   unsigned long GetAppendRoom(e_Primitive primitive, const RenderingParams& params) const {
-    return m_directStore && !m_convertColors && JoinsOpenBatch(primitive, params)
-               ? m_capacity - m_writePosition
-               : 0;
+    return m_appendStore && JoinsOpenBatch(primitive, params) ? m_capacity - m_writePosition : 0;
   }
-  uint8_t* GetAppendTarget() const { return m_directStore + m_writePosition * m_vertexSize; }
+  uint8_t* GetAppendTarget() const { return m_appendStore + m_writePosition * m_vertexSize; }
   void AppendWritten(unsigned long count) {
     m_writePosition += count;
     m_pending += count;
@@ -95,8 +113,9 @@ public:
 
 private:
   bool JoinsOpenBatch(e_Primitive primitive, const RenderingParams& params) const {
-    return m_pending != 0 && params.color.a != 0 && primitive == m_key.GetPrimitive() &&
-           PrimitiveBatchKey::IsBatched(params) && m_key.IsAppended(params);
+    // An open batch has a visible colour, so equal colours are visible too.
+    return m_pending != 0 && primitive == m_key.GetPrimitive() && PrimitiveBatchKey::IsBatched(params) &&
+           m_key.IsAppended(params);
   }
   void Submit(e_Primitive primitive, void* vertices, unsigned long first, unsigned long count,
               const RenderingParams& params);
@@ -140,6 +159,8 @@ private:
   // Whether the store keeps colours in another byte order than the callers.
   bool m_convertColors = false;
   uint8_t* m_directStore = nullptr;
+  // The direct store when callers may write into it as they are, else null.
+  uint8_t* m_appendStore = nullptr;
 };
 
 namespace impl {

@@ -32,6 +32,7 @@ PassageGraph::PassageGraph(const LocationManager& locations) {
     Node& node = m_nodes[i];
     node.location = all[i].Get();
     node.master = m_index.at(&GetMasterLocation(*all[i]));
+    node.scene = &all[i]->GameState().Data();
     std::vector<tsr::RefCounterPtr<LocPassage>> passages;
     GetLocationPassages(*all[i], passages);
     for (const tsr::RefCounterPtr<LocPassage>& passage : passages) {
@@ -39,8 +40,12 @@ PassageGraph::PassageGraph(const LocationManager& locations) {
       const auto target = m_byName.find(passage->GetGotoLocation());
       // A passage to a location that does not exist is no way.
       if (target != m_byName.end())
-        node.edges.push_back(Edge{passage.Get(), target->second});
+        node.edges.push_back(Edge{passage.Get(), target->second, -1});
     }
+  }
+  for (Node& node : m_nodes) {
+    for (Edge& edge : node.edges)
+      edge.toMaster = m_nodes[static_cast<std::size_t>(edge.to)].master;
   }
   m_first.resize(m_nodes.size());
   m_queue.reserve(m_nodes.size());
@@ -89,7 +94,7 @@ bool PassageGraph::FindPathToLocation(const Location& from, const std::wstring& 
     }
     const int at = m_queue[head];
     const Node& node = m_nodes[static_cast<std::size_t>(at)];
-    const LocationGameStateData& scene = node.location->GameState().Data();
+    const LocationGameStateData& scene = *node.scene;
     for (std::size_t e = 0; e < node.edges.size(); ++e) {
       const Edge& edge = node.edges[e];
       const std::size_t to = static_cast<std::size_t>(edge.to);
@@ -97,8 +102,7 @@ bool PassageGraph::FindPathToLocation(const Location& from, const std::wstring& 
         continue;
       const int way = at == start->second ? static_cast<int>(e) : m_first[static_cast<std::size_t>(at)];
       m_first[to] = way;
-      const int master = m_nodes[to].master;
-      if (master == targetIndex) {
+      if (edge.toMaster == targetIndex) {
         hops = distance + 1;
         first = origin.edges[static_cast<std::size_t>(way)].passage;
         return true;

@@ -11,6 +11,7 @@ namespace DelveCore {
 class Location;
 class LocationManager;
 class LocPassage;
+struct LocationGameStateData;
 
 // The passages of a location, in object order.
 void GetLocationPassages(const Location& location, std::vector<tsr::RefCounterPtr<LocPassage>>& passages);
@@ -35,10 +36,14 @@ private:
   struct Edge {
     LocPassage* passage;
     int to;
+    // The target's master, kept here so that a search reads no other node.
+    int toMaster;
   };
   struct Node {
     const Location* location;
     int master;
+    // The master's scene state, which the passages are used against.
+    const LocationGameStateData* scene = nullptr;
     std::vector<Edge> edges;
     std::vector<LocPassage*> passages;
   };

@@ -154,11 +154,6 @@ bool LocPassage::IsPassageActive() const {
   return state && IsPassageActive(state->Data());
 }
 
-bool LocPassage::IsPassageActive(const LocationGameStateData& data) const {
-  return m_location && !data.ghostWorld && !data.hoTaskActive &&
-         !(data.exitBlocked && m_gotoLocation != data.exitBlockedException);
-}
-
 void LocPassage::SetShowClosedAsOpen(bool show) {
   if (m_showClosedAsOpen == show)
     return;

@@ -6,6 +6,7 @@
 #include <DelveCore/Location/LocObjectImpl.h>
 #include <DelveCore/Location/LocObjectPointerInput.h>
 #include <DelveCore/Location/LocPassageAnimation.h>
+#include <DelveCore/Location/LocationGameState.h>
 
 #include <string>
 
@@ -17,7 +18,6 @@ namespace DelveCore {
 
 class LocImage;
 class LocObjectHost;
-struct LocationGameStateData;
 
 // Accepts exactly the layers of one type.
 class LocLayerOneTypeFilter : public LocLayerFilter {
@@ -83,7 +83,10 @@ public:
   // Not in the ghost world, during a task or with the way to the target blocked.
   bool IsPassageActive() const;
   // The same with the state of the passage's location at hand.
-  bool IsPassageActive(const LocationGameStateData& data) const;
+  bool IsPassageActive(const LocationGameStateData& data) const {
+    return m_location && !data.ghostWorld && !data.hoTaskActive &&
+           !(data.exitBlocked && m_gotoLocation != data.exitBlockedException);
+  }
   // Open, or closed with its advice showing.
   bool IsPassageUsable(const LocationGameStateData& data) const {
     return (m_open && IsPassageActive(data)) || IsAdviceShown();

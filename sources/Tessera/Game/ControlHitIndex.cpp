@@ -3,6 +3,8 @@
 #include <Tessera/Game/Screen.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace tsr::impl {
@@ -191,15 +193,29 @@ void ControlHitIndex::OnMouseHitTest(MouseInput& input, MouseHitTestInfo* info) 
       const float* top = data.top.data();
       const float* right = data.right.data();
       const float* bottom = data.bottom.data();
-      int any = 0;
-      for (std::size_t k = i; k < end; ++k)
-        any |= (left[k] <= x) & (x < right[k]) & (top[k] <= y) & (y < bottom[k]);
-      if (!any)
+      const auto holds = [&](std::size_t k) {
+        return static_cast<uint8_t>((left[k] <= x) & (x < right[k]) & (top[k] <= y) & (y < bottom[k]));
+      };
+      // One byte a slot, so that a whole block is compared at once and
+      // tested as two words.
+      const std::size_t count = end - i;
+      uint8_t hit[c_Block] = {};
+      if (count == c_Block) {
+        for (std::size_t k = 0; k < c_Block; ++k)
+          hit[k] = holds(i + k);
+      } else {
+        for (std::size_t k = 0; k < count; ++k)
+          hit[k] = holds(i + k);
+      }
+      uint64_t words[c_Block / 8];
+      std::memcpy(words, hit, sizeof(words));
+      if ((words[0] | words[1]) == 0)
         continue;
-      for (std::size_t k = i; k < end; ++k) {
-        if (!data.Holds(k, point))
+      // A call may change the lists, so each holder is checked again.
+      for (std::size_t k = 0; k < count; ++k) {
+        if (!hit[k] || !data.Holds(i + k, point))
           continue;
-        if (MouseInputEventSink* sink = data.sinks[k])
+        if (MouseInputEventSink* sink = data.sinks[i + k])
           sink->OnMouseHitTest(input, info);
       }
     }

@@ -31,6 +31,8 @@ PrimitiveBatcher::PrimitiveBatcher(Renderer& renderer, unsigned long vertexSize,
   m_convertColors = m_primitiveRenderer->GetVertexColorFormat() != e_VertexColorFormat_RGBA;
   if (m_primitiveRenderer->GetVertexCount() >= m_capacity)
     m_directStore = static_cast<uint8_t*>(m_primitiveRenderer->GetDirectStore());
+  if (!m_convertColors)
+    m_appendStore = m_directStore;
   m_renderer->AddSink(*this);
   PrimitiveRendererEvents::Instance().AddSink(*this);
 }

@@ -170,6 +170,12 @@ TEST_F(GameStateTest, TheSearchVisitsTwinsAndTheirMastersApart) {
   EXPECT_EQ(3u, hops);
   ASSERT_TRUE(first);
   EXPECT_EQ(L"pa2", first->GetReferenceName(false));
+  // Reaching a twin reaches its master, though the twin comes later in the list.
+  ASSERT_TRUE(DelveCore::FindPathToLocation(
+      state->GetLocationManager(), *state->GetLocationManager().FindLocation(L"a"), L"m", hops, first));
+  EXPECT_EQ(1u, hops);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(L"pa1", first->GetReferenceName(false));
 }
 
 TEST_F(GameStateTest, ATwinBecomesCurrentWhenTheParallaxOptionDiffers) {

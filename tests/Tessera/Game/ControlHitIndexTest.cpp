@@ -124,4 +124,28 @@ TEST_F(ControlHitIndexTest, HiddenRemovedAndAddedControls) {
   EXPECT_EQ((Log{L"click ex 0", L"click"}), listener.Clicks());
 }
 
+// Enough buttons for whole blocks of the index and a part of one: each is
+// hit at its own place, and the gaps between them hit nothing.
+using ControlHitIndexGridTest = ControlFixture;
+
+TEST_F(ControlHitIndexGridTest, EveryButtonOfAManyButtonScreenIsHitWhereItLies) {
+  const int c_Count = 37;
+  const auto left = [](int i) { return (i % 8) * 60; };
+  const auto top = [](int i) { return (i / 8) * 30; };
+  std::string buttons;
+  for (int i = 0; i < c_Count; ++i)
+    buttons += "<B" + std::to_string(i) + "><Source>gfx/plain</Source><Position>" + std::to_string(left(i)) +
+               "," + std::to_string(top(i)) + "</Position></B" + std::to_string(i) + ">";
+  PutPictures("plain", {"_s"}, 40, 20);
+  BuildProject("<project><Screens><Hits><TButton>" + buttons + "</TButton></Hits></Screens></project>",
+               L"project/Screens/Hits");
+  Frame();
+  const auto hitAt = [&](int x, int y) { return Mouse().HitTestImpl(PointT<int>(x, y)).GetZPosition(); };
+  for (int i = 0; i < c_Count; ++i) {
+    EXPECT_EQ(Get<TButton>(L"B" + std::to_wstring(i))->GetZPosition(), hitAt(left(i) + 39, top(i) + 19)) << i;
+    EXPECT_EQ(c_Nothing, hitAt(left(i) + 50, top(i) + 5)) << i;
+    EXPECT_EQ(c_Nothing, hitAt(left(i) + 5, top(i) + 25)) << i;
+  }
+}
+
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace tsr;
 using namespace rendertest;
 
@@ -102,6 +104,57 @@ TEST_F(BatcherTest, ReservedVerticesJoinOnlyAnOpenBatchOfEqualParameters) {
   renderer->End2DScene();
   ASSERT_EQ(1u, draws.size());
   EXPECT_EQ((std::vector<float>{0, 0, 10, 10, 20, 20, 30, 30}), draws[0].positions);
+}
+
+TEST_F(BatcherTest, EveryComparedFieldAndOnlyThoseKeepQuadsOut) {
+  renderer->directStores = true;
+  batcher = new PrimitiveBatcher(*renderer, VertexStructSize(c_Format), c_Format);
+  RefCounterPtr<FakeTexture> another = new FakeTexture(*renderer, 0);
+  struct Case {
+    const char* field;
+    void (*change)(RenderingParams&, Texture*);
+    bool joins;
+  };
+  const Case cases[] = {
+      {"blending", [](RenderingParams& p, Texture*) { p.blending = false; }, false},
+      {"sourceFactor", [](RenderingParams& p, Texture*) { p.sourceFactor = e_Blend_One; }, false},
+      {"destinationFactor", [](RenderingParams& p, Texture*) { p.destinationFactor = e_Blend_One; }, false},
+      {"interpolation", [](RenderingParams& p, Texture*) { p.interpolation = e_Interpolation_Nearest; },
+       false},
+      {"colorMode", [](RenderingParams& p, Texture*) { p.colorMode = e_EnvColorMode_Add; }, false},
+      {"color", [](RenderingParams& p, Texture*) { p.color.g = 7; }, false},
+      {"alpha", [](RenderingParams& p, Texture*) { p.color.a = 0; }, false},
+      {"texture0", [](RenderingParams& p, Texture* t) { p.texture0 = t; }, false},
+      {"frame0", [](RenderingParams& p, Texture*) { p.frame0 = 3; }, false},
+      {"translation", [](RenderingParams& p, Texture*) { p.modelView.translation.y = 1e-30f; }, false},
+      {"texture1", [](RenderingParams& p, Texture* t) { p.texture1 = t; }, true},
+      {"frame1", [](RenderingParams& p, Texture*) { p.frame1 = 3; }, true},
+      {"blendFactor", [](RenderingParams& p, Texture*) { p.blendFactor = 0.75f; }, true},
+      {"origins", [](RenderingParams& p, Texture*) { p.modelView.scaleOrigin.x = 4; }, true},
+      {"negative zero", [](RenderingParams& p, Texture*) { p.modelView.angle = -0.0f; }, true},
+  };
+  renderer->Begin2DScene();
+  Sprite(0, params);
+  for (const Case& c : cases) {
+    RenderingParams changed = params;
+    c.change(changed, another.Get());
+    EXPECT_EQ(c.joins, batcher->ReserveVertices(e_Primitive_Quads, 4, changed) != nullptr) << c.field;
+  }
+  renderer->End2DScene();
+}
+
+TEST(ModelViewTest, BatchedExactlyWhenUnity) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float values[] = {0.0f, -0.0f, 1.0f, -1.0f, 1e-40f, -1e-40f, 1.0000001f, 2.0f, nan};
+  for (float v : values) {
+    for (int field = 0; field < 5; ++field) {
+      RenderingParams p;
+      float* fields[] = {&p.modelView.translation.x, &p.modelView.translation.y, &p.modelView.scale.x,
+                         &p.modelView.scale.y, &p.modelView.angle};
+      *fields[field] = v;
+      EXPECT_EQ(p.modelView.IsUnity(), PrimitiveBatchKey::IsBatched(p)) << field << " = " << v;
+    }
+  }
 }
 
 TEST_F(BatcherTest, LongRunsAreSplitAtTheCapacity) {
