@@ -36,6 +36,8 @@ public:
   const BitmapChar& GetNoCharBitmapChar() const;
   // The largest magnitude of an advance GetBitmapChar can give.
   int32_t GetLargestAdvance() const { return m_largestAdvance; }
+  // Every glyph's offset is whole (Sprite::IsWhole).
+  bool HasWholeOffsets() const { return m_wholeOffsets; }
   BitmapCharString GetBitmapCharString(const std::wstring& text) const;
   std::wstring GetAllCharsString() const;
   void CreateFontSprites(std::vector<RefCounterPtr<Sprite>>& sprites) const;
@@ -54,6 +56,7 @@ private:
   const BitmapChar* m_noChar = nullptr;
   float m_fontHeight = 0;
   int32_t m_largestAdvance = 0;
+  bool m_wholeOffsets = false;
   std::vector<RefCounterPtr<Texture>> m_pages;
   // The glyphs of the first 256 characters by character, null where absent.
   std::vector<const BitmapChar*> m_lookup;

@@ -3,6 +3,7 @@
 #include <Tessera/Graphics/RenderingParams.h>
 #include <Tessera/Graphics/RenderingParamsSprite.h>
 
+#include <cmath>
 #include <cstddef>
 #include <string>
 
@@ -64,8 +65,15 @@ public:
     PointT<float> position;
   };
   // For each piece in turn the same as SetClipRect, Placement().SetPosition
-  // and RenderInWorld, in one go.
-  void RenderPieces(const Piece* pieces, std::size_t count, const RectT<float>& visibleWorld);
+  // and RenderInWorld, in one go. wholePositions: the caller knows every
+  // piece's position is whole (see IsWhole), so none needs rounding.
+  void RenderPieces(const Piece* pieces, std::size_t count, const RectT<float>& visibleWorld,
+                    bool wholePositions = false);
+  // Both coordinates finite whole numbers: sums of such stay whole and
+  // rounding to whole pixels keeps them.
+  static bool IsWhole(const PointT<float>& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && p.x == std::trunc(p.x) && p.y == std::trunc(p.y);
+  }
   // A cross-fade of this sprite's frame (factor 0) into the other's (factor 1).
   void RenderTwoSpritesBlend(Sprite& other, float factor);
 

@@ -88,6 +88,9 @@ void BitmapFontDrawer::DrawGlyphs(BitmapCharView glyphs, PointT<float>& pen) con
   const float gap = m_charOffsets.x;
   const float y = pen.y;
   float x = pen.x;
+  // Whole pen, gap and offsets give whole positions (advances and rectangles are integers).
+  const bool whole =
+      m_loaded.HasWholeOffsets() && Sprite::IsWhole(pen) && Sprite::IsWhole(PointT<float>(gap, 0));
   Sprite::Piece pieces[64];
   std::size_t count = 0;
   std::size_t page = 0;
@@ -99,7 +102,7 @@ void BitmapFontDrawer::DrawGlyphs(BitmapCharView glyphs, PointT<float>& pen) con
     if (glyph.page >= 0 && glyphPage < pages) {
       if (glyphPage != page || count == sizeof(pieces) / sizeof(pieces[0])) {
         if (count > 0)
-          m_sprites[page]->RenderPieces(pieces, count, world);
+          m_sprites[page]->RenderPieces(pieces, count, world, whole);
         count = 0;
         page = glyphPage;
       }
@@ -109,7 +112,7 @@ void BitmapFontDrawer::DrawGlyphs(BitmapCharView glyphs, PointT<float>& pen) con
     x += glyph.advance;
   }
   if (count > 0)
-    m_sprites[page]->RenderPieces(pieces, count, world);
+    m_sprites[page]->RenderPieces(pieces, count, world, whole);
   pen.x = x;
 }
 

@@ -33,6 +33,9 @@ BitmapFontImpl::BitmapFontImpl(Renderer& renderer, const std::wstring& path)
   m_largestAdvance = std::abs(m_space.advance);
   for (const BitmapChar& c : m_chars)
     m_largestAdvance = std::max(m_largestAdvance, std::abs(c.advance));
+  m_wholeOffsets = Sprite::IsWhole(m_space.offset) &&
+                   std::all_of(m_chars.begin(), m_chars.end(),
+                               [](const BitmapChar& c) { return Sprite::IsWhole(c.offset); });
 }
 
 void BitmapFontImpl::BuildLookup() {

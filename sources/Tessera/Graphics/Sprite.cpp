@@ -255,7 +255,8 @@ inline bool Sprite::PrepareUnscaled(const RectT<float>& visibleWorld, RectT<floa
                                 visibleWorld);
 }
 
-void Sprite::RenderPieces(const Piece* pieces, std::size_t count, const RectT<float>& visibleWorld) {
+void Sprite::RenderPieces(const Piece* pieces, std::size_t count, const RectT<float>& visibleWorld,
+                          bool wholePositions) {
   const PointT<float> scale = GetScaling();
   if (count == 0 || GetRotationAngle() != 0 || scale.x != 1 || scale.y != 1 ||
       Placement().GetPositionCensor()) {
@@ -281,7 +282,9 @@ void Sprite::RenderPieces(const Piece* pieces, std::size_t count, const RectT<fl
   const PointT<float> translation = placement.GetTranslation();
   const PointT<float> shift(placement.GetCenter().x * static_cast<float>(width),
                             placement.GetCenter().y * static_cast<float>(height));
-  const bool maintain = placement.GetMaintainIntegerPosition();
+  // Whole positions moved by a whole translation and shift are whole already.
+  const bool maintain =
+      placement.GetMaintainIntegerPosition() && !(wholePositions && IsWhole(translation) && IsWhole(shift));
   const RectPlacement rounding;
   unsigned long room = m_batcher->GetAppendRoom(e_Primitive_Quads, m_params);
   uint8_t* target = room != 0 ? m_batcher->GetAppendTarget() : nullptr;

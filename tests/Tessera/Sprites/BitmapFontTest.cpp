@@ -308,35 +308,38 @@ TEST_F(FontTest, StringsDrawWhatGlyphByGlyphSpritesDraw) {
     std::vector<RefCounterPtr<Sprite>> sprites;
     loaded.CreateFontSprites(sprites);
     ASSERT_EQ(2u, sprites.size());
-    RefCounterPtr<BitmapFontDrawer> drawer;
-    font->CreateFontDrawer(PointT<float>(1.5f, 0), drawer);
-    const BitmapCharString glyphs = drawer->ConvertString(L"abcab ca");
-    // Fractional pens round; parts of the strings lie outside the window; the
-    // quads overflow the batcher's store.
-    const PointT<float> pens[] = {{10.25f, 20.5f}, {-450.5f, 100}, {700, 450.75f}, {-0.5f, -299.5f}};
-    const auto frame = [&](const std::function<void(const PointT<float>&)>& draw) {
-      renderer->records.clear();
-      const int before = renderer->GetZPosition().object;
-      renderer->Begin2DScene();
-      for (int repeat = 0; repeat < 100; ++repeat)
-        for (const PointT<float>& pen : pens)
-          draw(pen);
-      renderer->End2DScene();
-      return std::make_pair(renderer->records, renderer->GetZPosition().object - before);
-    };
-    const auto direct = frame([&](const PointT<float>& pen) { drawer->RenderString(glyphs, pen); });
-    const auto byGlyph = frame([&](const PointT<float>& pen) {
-      PointT<float> at = pen;
-      for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        if (i > 0)
-          at.x += 1.5f;
-        loaded.RenderChar(sprites, *glyphs[i], false, at);
-      }
-    });
-    EXPECT_EQ(7 * 4 * 100, direct.second); // the blank has no image
-    EXPECT_EQ(byGlyph.second, direct.second);
-    EXPECT_GT(direct.first.size(), 10u);
-    EXPECT_TRUE(byGlyph.first == direct.first);
+    // Fractional pens and gaps round, whole ones need not; parts of the
+    // strings lie outside the window; the quads overflow the batcher's store.
+    const PointT<float> pens[] = {{10.25f, 20.5f},  {-450.5f, 100}, {700, 450.75f},
+                                  {-0.5f, -299.5f}, {-3, 450},      {40, -299}};
+    for (const float gap : {1.5f, 2.0f, -0.25f}) {
+      RefCounterPtr<BitmapFontDrawer> drawer;
+      font->CreateFontDrawer(PointT<float>(gap, 0), drawer);
+      const BitmapCharString glyphs = drawer->ConvertString(L"abcab ca");
+      const auto frame = [&](const std::function<void(const PointT<float>&)>& draw) {
+        renderer->records.clear();
+        const int before = renderer->GetZPosition().object;
+        renderer->Begin2DScene();
+        for (int repeat = 0; repeat < 100; ++repeat)
+          for (const PointT<float>& pen : pens)
+            draw(pen);
+        renderer->End2DScene();
+        return std::make_pair(renderer->records, renderer->GetZPosition().object - before);
+      };
+      const auto direct = frame([&](const PointT<float>& pen) { drawer->RenderString(glyphs, pen); });
+      const auto byGlyph = frame([&](const PointT<float>& pen) {
+        PointT<float> at = pen;
+        for (std::size_t i = 0; i < glyphs.size(); ++i) {
+          if (i > 0)
+            at.x += gap;
+          loaded.RenderChar(sprites, *glyphs[i], false, at);
+        }
+      });
+      EXPECT_EQ(7 * 6 * 100, direct.second) << gap; // the blank has no image
+      EXPECT_EQ(byGlyph.second, direct.second) << gap;
+      EXPECT_GT(direct.first.size(), 10u) << gap;
+      EXPECT_TRUE(byGlyph.first == direct.first) << gap;
+    }
   }
   manager.GetCache().ReleaseFont(&loaded);
 }
@@ -350,15 +353,24 @@ TEST_F(FontTest, PiecesDrawWhatOnePieceAtATimeDraws) {
   BitmapFontManager manager(*renderer);
   impl::BitmapFontImpl& loaded = manager.GetCache().GetFont(L"Strip");
   {
-    const Sprite::Piece pieces[] = {{RectT<int>(0, 0, 40, 30), PointT<float>(10.25f, 20.5f)},
-                                    {RectT<int>(40, 0, 80, 30), PointT<float>(-30.75f, -10.5f)},
-                                    {RectT<int>(-5, 10, 30, 50), PointT<float>(400.5f, 0.25f)},
-                                    {RectT<int>(0, 0, 80, 30), PointT<float>(-79.5f, 300)}};
+    const Sprite::Piece fractional[] = {{RectT<int>(0, 0, 40, 30), PointT<float>(10.25f, 20.5f)},
+                                        {RectT<int>(40, 0, 80, 30), PointT<float>(-30.75f, -10.5f)},
+                                        {RectT<int>(-5, 10, 30, 50), PointT<float>(400.5f, 0.25f)},
+                                        {RectT<int>(0, 0, 80, 30), PointT<float>(-79.5f, 300)}};
+    const Sprite::Piece whole[] = {{RectT<int>(0, 0, 40, 30), PointT<float>(10, 20)},
+                                   {RectT<int>(40, 0, 80, 30), PointT<float>(-30, -11)},
+                                   {RectT<int>(-5, 10, 30, 50), PointT<float>(401, 0)},
+                                   {RectT<int>(0, 0, 80, 30), PointT<float>(-79, 300)}};
+    // With whole pieces the caller says so. Pages are a power of two wide: a
+    // centre of a third leaves a fraction.
     const struct {
       PointT<float> center, translation;
-      bool whole;
-    } cases[] = {{{0.5f, 0.25f}, {3.25f, -1.5f}, true}, {{1, 0}, {-0.5f, 0.75f}, false}};
+      bool whole, wholePieces;
+    } cases[] = {{{0.5f, 0.25f}, {3.25f, -1.5f}, true, false}, {{1, 0}, {-0.5f, 0.75f}, false, false},
+                 {{0.5f, 0.25f}, {3.25f, -1.5f}, true, true},  {{1, 0}, {-0.5f, 0.75f}, false, true},
+                 {{0.5f, 0.25f}, {2, -3}, true, true},         {{1.0f / 3, 0}, {2, -3}, true, true}};
     for (const auto& c : cases) {
+      const Sprite::Piece* pieces = c.wholePieces ? whole : fractional;
       std::vector<RefCounterPtr<Sprite>> sprites[2];
       const auto frame = [&](std::vector<RefCounterPtr<Sprite>>& set,
                              const std::function<void(Sprite&)>& draw) {
@@ -381,17 +393,18 @@ TEST_F(FontTest, PiecesDrawWhatOnePieceAtATimeDraws) {
         RectT<float> world;
         if (!renderer->GetMapRects(&world, nullptr))
           world = RectT<float>();
-        s.RenderPieces(pieces, 4, world);
+        s.RenderPieces(pieces, 4, world, c.wholePieces);
       });
       const auto alone = frame(sprites[1], [&](Sprite& s) {
-        for (const Sprite::Piece& piece : pieces) {
-          s.SetClipRect(piece.clip);
-          s.Placement().SetPosition(piece.position);
+        for (int i = 0; i < 4; ++i) {
+          s.SetClipRect(pieces[i].clip);
+          s.Placement().SetPosition(pieces[i].position);
           s.Render();
         }
       });
       EXPECT_GT(std::get<0>(together).size(), 0u);
-      EXPECT_TRUE(std::get<0>(together) == std::get<0>(alone)) << c.whole;
+      EXPECT_TRUE(std::get<0>(together) == std::get<0>(alone))
+          << c.center.x << " " << c.translation.x << " " << c.wholePieces;
       EXPECT_EQ(std::get<1>(alone), std::get<1>(together)) << c.whole;
       EXPECT_EQ(std::get<2>(alone), std::get<2>(together)) << c.whole;
     }
