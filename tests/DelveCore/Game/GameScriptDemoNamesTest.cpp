@@ -873,6 +873,76 @@ TEST_F(DemoDataCheckTest, EachPivotHolderHasTheColourOfItsKey) {
   EXPECT_EQ(3, holder);
 }
 
+// A puzzle level takes away what it showed for its puzzle once the puzzle has
+// ended, so nothing of the puzzle stays drawn over the location.
+TEST_F(DemoDataCheckTest, EveryPuzzleLevelRemovesWhatItShowedForItsPuzzle) {
+  const std::regex shown(R"re(\bDisplayObject\(\s*"([^"]*)")re");
+  int puzzles = 0;
+  std::vector<std::string> left;
+  for (const auto& entry : Levels()) {
+    const std::string chunk = tsr::CharConv::WToU8(entry.second->GetLuaScript());
+    const size_t solve = chunk.find("SolveMinigame(");
+    if (solve == std::string::npos)
+      continue;
+    ++puzzles;
+    const std::string before = chunk.substr(0, solve), after = chunk.substr(solve);
+    for (std::sregex_iterator it(before.begin(), before.end(), shown), end; it != end; ++it)
+      if (after.find("RemoveObject(\"" + (*it)[1].str() + "\")") == std::string::npos)
+        left.push_back(runnertest::Narrow(entry.second->GetLevelName()) + ": " + (*it)[1].str());
+  }
+  EXPECT_GE(puzzles, 12);
+  EXPECT_EQ(std::vector<std::string>(), left);
+}
+
+// The lock's instruction says which way an open piston has slid: towards its
+// key, as the lock's pictures place them.
+TEST_F(DemoDataCheckTest, TheLockSaysWhichWayAnOpenPistonSlides) {
+  const std::wstring kind = L"project/Screens/MiniGames/InfluenceActivatorPuzzle/";
+  const auto x = [&](const wchar_t* image) {
+    tsr::RelPosOrigin origin;
+    tsr::PointT<float> at;
+    tsr::impl::CoordParser::ParseXYString(
+        tsr::EasySettings(kind + L"TImage/" + image)->GetString(L"Position", L""), &origin, &at);
+    return at.x;
+  };
+  // A positive distance slides an open piston left.
+  const float distance = tsr::EasySettings(kind + L"Properties")->Get(L"PistonSlideDistance", 0.0f);
+  ASSERT_GT(distance, 0.0f);
+  ASSERT_LT(x(L"Activator0"), x(L"Piston0")) << "the keys lie left of their pistons";
+  const std::pair<const wchar_t*, const wchar_t*> words[] = {{L"EN", L"left"}, {L"DE", L"links"}};
+  for (const auto& [language, word] : words) {
+    const std::wstring text = TextOf(L"project/Remarks/instructions/InfluenceActivatorPuzzle", language);
+    EXPECT_NE(std::wstring::npos, text.find(word)) << runnertest::Narrow(text);
+  }
+}
+
+// The puzzles' skip countdown bar lies over its Skip button, no wider than it
+// and inside the window.
+TEST_F(DemoDataCheckTest, TheSkipBarFitsItsButton) {
+  const std::wstring effects = L"project/Screens/MiniGames/MinigameEffects/";
+  const auto fromRight = [](const std::wstring& position) {
+    tsr::RelPosOrigin origin;
+    tsr::PointT<float> at;
+    tsr::impl::CoordParser::ParseXYString(position, &origin, &at);
+    EXPECT_EQ(tsr::e_RelPos_Right, origin.horizontal) << runnertest::Narrow(position);
+    return at.x; // from the right edge
+  };
+  const float button = fromRight(tsr::EasySettings(effects + L"TButton/Skip")->GetString(L"Position", L""));
+  const float buttonWidth = tsr::EasySettings(effects + L"TButton/TButton/Caption")->Get(L"Width", 0.0f);
+  ASSERT_GT(buttonWidth, 0.0f);
+  for (const wchar_t* bar : {L"SkipEmpty", L"SkipFilled"}) {
+    const RefCounterPtr<tsr::SettingsNode> image = tsr::EasySettings(effects + L"TImage/" + bar);
+    RefCounterPtr<tsr::Image> picture;
+    ASSERT_TRUE(tsr::ResourceLoader::Instance().Image().LoadImageEx(
+        tsr::ResourceLocator(image->GetString(L"Source", L"") + L".png"), picture));
+    const float from = fromRight(image->GetString(L"Position", L""));
+    const float to = from + static_cast<float>(picture->GetWidth());
+    EXPECT_TRUE(button <= from && to <= button + buttonWidth && to < 0.0f)
+        << runnertest::Narrow(bar) << " spans right" << from << "..right" << to << ", the button right"
+        << button << "..right" << button + buttonWidth;
+  }
+}
+
 // Every location's first layer fills its whole height with a full picture:
 // between the shapes drawn over it (the tops of a hedge, of grass) nothing
 // of an earlier frame may show through.

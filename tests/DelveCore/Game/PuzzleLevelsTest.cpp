@@ -309,8 +309,8 @@ TEST_P(PuzzleLevelsTest, PlayedFromItsScriptLeftMidwayResumedAndSolved) {
     ADD_FAILURE() << Narrow(e.GetText());
   }
   EXPECT_EQ(13, result);
-  // The lock stays open in the workshop; the maze and the mechanism go.
-  if (level.kind != std::wstring(L"InfluenceActivator") && state->GetCurrentLocation()) {
+  // The lock, the maze and the mechanism go with their puzzles.
+  if (state->GetCurrentLocation()) {
     const std::set<std::wstring> shown = PartsShown(*state->GetCurrentLocation());
     for (const std::wstring& part : Parts(level.kind))
       EXPECT_FALSE(shown.count(part)) << Narrow(part) << " stays after its puzzle";

@@ -7,8 +7,11 @@
 #include <DelveCore/Game/TrophyList.h>
 #include <DelveCore/GameUI/TrophyPopup.h>
 
+#include <Tessera/Game/Objects/TButton.h>
+#include <Tessera/Game/Objects/TImage.h>
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Game/ScreenManagerEventSink.h>
+#include <Tessera/Graphics/Sprite.h>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +71,45 @@ TEST_F(TrophyPopupTest, ShowsTheTrophyAndWhatCanBeDoneWithIt) {
   shown->Recreate(tsr::ProgressInfo::NoProgress());
   ASSERT_NE(old.Get(), shown.Get()) << "the pointer follows the replacement";
   EXPECT_EQ(L"Quick Eye", shown->GetTitle().GetText().GetText());
+}
+
+// Every part of the popup lies on its drawn plate, and OK, the one button
+// shown where sharing is not possible, sits in the middle of it.
+TEST_F(TrophyPopupTest, ItsPartsLieOnItsPlateWithOKInTheMiddle) {
+  const tsr::ScreenRefCounterPtr<DelveCore::TrophyPopup> shown =
+      popup->CreateTrophyPopup(Trophy(L"SharpEye"));
+  RefCounterPtr<tsr::TImage> back;
+  RefCounterPtr<tsr::TButton> ok;
+  shown->GetObjects().GetExistingObject(L"Back", back);
+  shown->GetObjects().GetExistingObject(L"OK", ok);
+  ASSERT_TRUE(back && ok);
+  const tsr::RectT<float> plate = back->GetSprite()->GetPlacementRect(true);
+  tsr::RectT<float> box;
+  ASSERT_TRUE(shown->GetScreenRect(box));
+  // The plate is the popup: placed in the middle of the window with it.
+  EXPECT_TRUE(plate.left == box.left && plate.top == box.top && plate.right == box.right &&
+              plate.bottom == box.bottom)
+      << "the plate " << plate.left << "," << plate.top << ".." << plate.right << "," << plate.bottom
+      << ", the popup " << box.left << "," << box.top << ".." << box.right << "," << box.bottom;
+  const std::pair<const char*, tsr::RectT<float>> parts[] = {
+      {"OK", ok->GetPlacementRect(true)},
+      {"Facebook", shown->GetFacebook().GetPlacementRect(true)},
+      {"TrophyTitle", shown->GetTitle().GetText().GetPlacementRect(true)},
+      {"TrophyText", shown->GetText().GetText().GetPlacementRect(true)},
+      {"WillBePostedGameCenter", shown->GetWillBePosted().GetText().GetPlacementRect(true)},
+      {"Icon", shown->GetIcon()->GetSprite()->GetPlacementRect(true)},
+  };
+  for (const auto& [name, r] : parts)
+    EXPECT_TRUE(plate.left <= r.left && r.right <= plate.right && plate.top <= r.top &&
+                r.bottom <= plate.bottom)
+        << name << " at " << r.left << "," << r.top << ".." << r.right << "," << r.bottom << " off the plate "
+        << plate.left << "," << plate.top << ".." << plate.right << "," << plate.bottom;
+  const tsr::RectT<float> button = ok->GetPlacementRect(true);
+  const tsr::RectT<float> share = shown->GetFacebook().GetPlacementRect(true);
+  EXPECT_TRUE(share.bottom <= button.top || button.bottom <= share.top || share.right <= button.left ||
+              button.right <= share.left)
+      << "where sharing is possible, its button covers OK";
+  EXPECT_NEAR((plate.left + plate.right) / 2, (button.left + button.right) / 2, 1.0f);
 }
 
 // Clicks the popup's button once the popup runs.
