@@ -31,6 +31,7 @@
 #include <dlfcn.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
