@@ -8,13 +8,31 @@
 // only then, so that it does not slow the start of the plain run). With --report it
 // writes "draw_s" and the seconds its frames after the first took.
 //
+// With --replay it draws frames FIRST to LAST (counted from 1) of a trace that
+// gl_trace_record wrote of a game's run (GLTrace.h) as the game's loop shows
+// them: each drawn and flushed, the events read, then glFinish and the swap.
+// The frames before FIRST - 1 are shown as well and frame FIRST - 1 is
+// drawn; "draw_s" is the time from there, as the game's loop timed it from
+// after drawing that frame, to after drawing frame LAST (its FIRST - 1 to
+// LAST - 1 shown). The report also gives the frames, their draws a frame,
+// the trace's unreplayed calls, the last frame in which the game read pixels
+// back ("read_frame", 0 for none) and, with --expect, the share of the
+// pixels of frame LAST that differ from the picture (a binary PPM, top row
+// first) before it is shown ("differing").
+//
 //   bare_window [--size WxH] [--frames N] [--sound N] [--report file] [picture.png ...]
+//   bare_window [--size WxH] --replay trace --first FIRST --last LAST [--expect picture.ppm]
+//               [--report file]
+#include "GLTrace.h"
+
 #include <AL/alc.h>
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_opengl.h>
 #include <dlfcn.h>
 #include <stb_image.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -120,6 +138,109 @@ void DrawFrame(const std::vector<Quad>& quads) {
   }
 }
 
+void ReadEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+  }
+}
+
+// A binary PPM's pixels, top row first; false when it cannot be read.
+bool ReadPpm(const char* path, int& width, int& height, std::vector<uint8_t>& rgb) {
+  FILE* file = std::fopen(path, "rb");
+  if (!file)
+    return false;
+  int top = 0;
+  bool ok = std::fscanf(file, "P6 %d %d %d", &width, &height, &top) == 3 && top == 255 && width > 0 &&
+            height > 0 && std::fgetc(file) != EOF;
+  if (ok) {
+    rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    ok = std::fread(rgb.data(), 1, rgb.size(), file) == rgb.size();
+  }
+  std::fclose(file);
+  return ok;
+}
+
+struct Replay {
+  const char* tracePath = nullptr;
+  long first = 0;
+  long last = 0;
+  const char* expectPath = nullptr;
+};
+
+// Replays the frames as the header says; false with a message on failure.
+// seconds receives "draw_s", report the other lines.
+bool RunReplay(SDL_Window* window, int width, int height, const Replay& replay, double& seconds,
+               std::string& report) {
+  gltrace::Trace trace;
+  if (!gltrace::ReadTrace(replay.tracePath, trace)) {
+    std::fprintf(stderr, "bare_window: cannot read the trace %s\n", replay.tracePath);
+    return false;
+  }
+  const long frames = static_cast<long>(trace.frames.size());
+  if (replay.first < 2 || replay.first > replay.last || replay.last > frames) {
+    std::fprintf(stderr, "bare_window: frames %ld to %ld are not in the trace of %ld\n", replay.first,
+                 replay.last, frames);
+    return false;
+  }
+  std::vector<uint8_t> expected;
+  int expectedWidth = 0, expectedHeight = 0;
+  if (replay.expectPath && !ReadPpm(replay.expectPath, expectedWidth, expectedHeight, expected)) {
+    std::fprintf(stderr, "bare_window: cannot read %s\n", replay.expectPath);
+    return false;
+  }
+  gltrace::NameTextures(trace);
+  const auto frame = [&](long number) -> const gltrace::Frame& { return trace.frames[number - 1]; };
+  for (long number = 1; number < replay.first - 1; ++number) {
+    gltrace::ReplayFrame(frame(number));
+    glFlush();
+    ReadEvents();
+    glFinish();
+    SDL_GL_SwapWindow(window);
+  }
+  gltrace::ReplayFrame(frame(replay.first - 1));
+  glFlush();
+  ReadEvents();
+  const auto start = std::chrono::steady_clock::now();
+  for (long number = replay.first;; ++number) {
+    glFinish();
+    SDL_GL_SwapWindow(window);
+    gltrace::ReplayFrame(frame(number));
+    glFlush();
+    ReadEvents();
+    if (number == replay.last)
+      break;
+  }
+  seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  size_t draws = 0;
+  for (long number = replay.first; number <= replay.last; ++number)
+    draws += frame(number).Draws();
+  long readFrame = 0;
+  for (long number = 1; number <= frames; ++number)
+    if (frame(number).pixelsRead)
+      readFrame = number;
+  const long count = replay.last - replay.first + 1;
+  report += "frames " + std::to_string(count) + "\ndraws_per_frame " +
+            std::to_string(static_cast<double>(draws) / static_cast<double>(count)) + "\nunreplayed " +
+            std::to_string(trace.unsupported) + "\nread_frame " + std::to_string(readFrame) + "\n";
+  if (replay.expectPath) {
+    double differing = 1;
+    if (expectedWidth == width && expectedHeight == height) {
+      const std::vector<uint8_t> bottomUp = gltrace::ReadPixels(GL_BACK, {0, 0, width, height}, GL_RGB);
+      const size_t row = static_cast<size_t>(width) * 3;
+      std::vector<uint8_t> drawn(bottomUp.size());
+      for (size_t y = 0; y < static_cast<size_t>(height); ++y)
+        std::copy(bottomUp.begin() + static_cast<long>(row * (static_cast<size_t>(height) - 1 - y)),
+                  bottomUp.begin() + static_cast<long>(row * (static_cast<size_t>(height) - y)),
+                  drawn.begin() + static_cast<long>(row * y));
+      differing = gltrace::DifferingShare(expected, drawn, 3);
+    }
+    report += "differing " + std::to_string(differing) + "\n";
+  }
+  glFinish();
+  SDL_GL_SwapWindow(window);
+  return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -127,6 +248,7 @@ int main(int argc, char** argv) {
   long frames = 1;
   long soundCount = 0;
   const char* reportPath = nullptr;
+  Replay replay;
   std::vector<const char*> pictures;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
@@ -148,6 +270,14 @@ int main(int argc, char** argv) {
       }
     } else if (std::strcmp(argv[i], "--report") == 0 && i + 1 < argc) {
       reportPath = argv[++i];
+    } else if (std::strcmp(argv[i], "--replay") == 0 && i + 1 < argc) {
+      replay.tracePath = argv[++i];
+    } else if (std::strcmp(argv[i], "--first") == 0 && i + 1 < argc) {
+      replay.first = std::strtol(argv[++i], nullptr, 10);
+    } else if (std::strcmp(argv[i], "--last") == 0 && i + 1 < argc) {
+      replay.last = std::strtol(argv[++i], nullptr, 10);
+    } else if (std::strcmp(argv[i], "--expect") == 0 && i + 1 < argc) {
+      replay.expectPath = argv[++i];
     } else {
       pictures.push_back(argv[i]);
     }
@@ -205,24 +335,28 @@ int main(int argc, char** argv) {
       status = 1;
     }
   }
-  std::chrono::steady_clock::time_point afterFirst;
-  for (long frame = 0; status == 0 && frame < frames; ++frame) {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+  double seconds = 0;
+  std::string replayReport;
+  if (status == 0 && replay.tracePath) {
+    if (!RunReplay(window, width, height, replay, seconds, replayReport))
+      status = 1;
+  } else {
+    std::chrono::steady_clock::time_point afterFirst;
+    for (long frame = 0; status == 0 && frame < frames; ++frame) {
+      ReadEvents();
+      DrawFrame(quads);
+      SDL_GL_SwapWindow(window);
+      if (frame == 0) {
+        glFinish();
+        afterFirst = std::chrono::steady_clock::now();
+      }
     }
-    DrawFrame(quads);
-    SDL_GL_SwapWindow(window);
-    if (frame == 0) {
-      glFinish();
-      afterFirst = std::chrono::steady_clock::now();
-    }
+    glFinish();
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - afterFirst).count();
   }
-  glFinish();
   if (status == 0 && reportPath) {
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - afterFirst).count();
     FILE* report = std::fopen(reportPath, "w");
-    if (!report || std::fprintf(report, "draw_s %.9f\n", seconds) < 0)
+    if (!report || std::fprintf(report, "draw_s %.9f\n%s", seconds, replayReport.c_str()) < 0)
       status = 1;
     if (report && std::fclose(report) != 0)
       status = 1;

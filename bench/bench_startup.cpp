@@ -2,20 +2,23 @@
 // frame on the demo data against a bare SDL + OpenGL program that opens a
 // window of the same size, decodes the menu's pictures with the same decoder,
 // uploads them and draws them once; and the menu's opening animation, frame
-// for frame, against the bare program drawing the same pictures as quads for
-// as many frames; and the game's peak memory at the settled menu and after a
-// new player's first 300 frames of play, over the textures it holds then.
-// Both run as processes on the benchmark's display. The game
-// plays a returning player: a run before the timing has chosen the language in
-// its own settings folder, and the intro is skipped.
+// for frame, against the bare program replaying exactly what the game drew in
+// those frames (recorded from a run of the game before, see GLTrace.h); and
+// the game's peak memory at the settled menu and after a new player's first
+// 300 frames of play, over the textures it holds then. Both run as processes
+// on the benchmark's display. The game plays a returning player: a run before
+// the timing has chosen the language in its own settings folder, and the
+// intro is skipped.
 #include "Paired.h"
 #include "Support/ChildProcess.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <link.h>
 #include <string>
 #include <vector>
 
@@ -87,14 +90,23 @@ std::vector<std::string> MenuPictures() {
 }
 
 // What a bounded run wrote to its report: frames drawn, the window's size,
-// the texture bytes held and the seconds since the menu's first frame; or
-// what the bare program wrote: the seconds of its frames after the first.
+// the texture bytes held, the frames shown then and at the menu's first
+// frame, and the seconds since the menu's first frame; or what the bare
+// program wrote: the seconds of its frames after the first, and of a replay
+// its draws a frame, the trace's unreplayed calls, the frame the game read
+// back and the share of its pixels that differ.
 struct Report {
   long frames = 0;
   std::string window;
   long textureBytes = 0;
+  long shown = -1;
+  long menuShown = -1;
   double menuSeconds = -1;
   double drawSeconds = -1;
+  double drawsPerFrame = 0;
+  long unreplayed = -1;
+  long readFrame = -1;
+  double differing = -1;
 };
 
 // False when the file holds no frame count and window size (a game's report).
@@ -110,8 +122,20 @@ bool ReadReport(const std::string& path, Report& report) {
       in >> report.textureBytes;
     else if (key == "menu_s")
       in >> report.menuSeconds;
+    else if (key == "shown_frames")
+      in >> report.shown;
+    else if (key == "menu_shown_frames")
+      in >> report.menuShown;
     else if (key == "draw_s")
       in >> report.drawSeconds;
+    else if (key == "draws_per_frame")
+      in >> report.drawsPerFrame;
+    else if (key == "unreplayed")
+      in >> report.unreplayed;
+    else if (key == "read_frame")
+      in >> report.readFrame;
+    else if (key == "differing")
+      in >> report.differing;
   }
   return report.frames > 0 && !report.window.empty();
 }
@@ -142,27 +166,70 @@ public:
 
   // Seconds of the menu's opening animation as a run to the settled menu timed
   // it from the menu's first frame, or -1; settled receives the whole run's.
+  // A run that showed other frames than the recorded one fails too.
   double Animation(double& settled) const {
     settled = ToMenu("1");
     Report report;
-    return settled >= 0 && ReadReport(ReportPath(), report) ? report.menuSeconds : -1.0;
+    return settled >= 0 && ReadReport(ReportPath(), report) && report.shown == m_recorded.shown &&
+                   report.menuShown == m_recorded.menuShown
+               ? report.menuSeconds
+               : -1.0;
   }
 
-  // Seconds the bare program took for the given frames after its first, as
-  // it timed them itself, or -1.
-  double BareFrames(long frames) const {
-    const std::string path = m_settings.Path() + "/bare.txt";
-    std::vector<std::string> args = {
-        "--size", m_first.window, "--frames", std::to_string(frames + 1), "--report", path};
-    args.insert(args.end(), m_pictures.begin(), m_pictures.end());
-    Report report;
-    if (Run(MW_BARE_PROGRAM, {"SDL_VIDEODRIVER=x11"}, args) != 0)
+  // Records the menu's animation once, outside the timing: a run to the
+  // settled menu with the recording library preloaded writes the trace of
+  // every frame it draws, and the settled frame's pixels. What went wrong,
+  // or nothing.
+  std::string RecordAnimation() {
+    std::vector<std::string> env = Env("1");
+    env.push_back("MW_GL_TRACE=" + TracePath());
+    env.push_back("MW_DEMO_SCREENSHOT=" + SettledPicturePath());
+    env.push_back("LD_PRELOAD=" + PreloadList());
+    if (Run(MW_GAME_PROGRAM, env) != 0 || !ReadReport(ReportPath(), m_recorded) || m_recorded.shown < 0 ||
+        m_recorded.menuShown < 0)
+      return "the recorded run of the game failed";
+    if (m_recorded.shown <= m_recorded.menuShown)
+      return "the recorded run showed no frame of the menu's animation";
+    return std::string();
+  }
+
+  // The frames the game's timing of the animation covers: when it starts,
+  // the menu's first frame is drawn (the trace's frame menuShown + 1, as
+  // frames are counted from 1 and end with their swap); when it stops, the
+  // settled frame is drawn and not yet shown.
+  long FirstFrame() const { return m_recorded.menuShown + 2; }
+  long LastFrame() const { return m_recorded.shown + 1; }
+  long AnimationFrames() const { return LastFrame() - FirstFrame() + 1; }
+
+  // Seconds the bare program took to replay the animation's frames as the
+  // game's loop shows them, as it timed them itself, or -1 with error set
+  // when it failed or its replay is not what the game drew.
+  double Replay(Report& report, std::string& error) const {
+    const std::string path = m_settings.Path() + "/replay.txt";
+    const std::vector<std::string> args = {"--size",   m_recorded.window,
+                                           "--replay", TracePath(),
+                                           "--first",  std::to_string(FirstFrame()),
+                                           "--last",   std::to_string(LastFrame()),
+                                           "--expect", SettledPicturePath(),
+                                           "--report", path};
+    report = Report();
+    if (Run(MW_BARE_PROGRAM, {"SDL_VIDEODRIVER=x11"}, args) != 0) {
+      error = "the replay failed";
       return -1.0;
+    }
     ReadReport(path, report);
-    return report.drawSeconds;
+    if (report.unreplayed != 0)
+      error = "the trace holds " + std::to_string(report.unreplayed) + " calls the replay cannot make";
+    else if (report.readFrame != LastFrame())
+      error = "the game read its settled frame back in frame " + std::to_string(report.readFrame) +
+              " of the trace, not in " + std::to_string(LastFrame());
+    else if (report.differing < 0 || report.differing > 0.0001)
+      error = "the replay drew another settled frame: " + std::to_string(report.differing * 100) +
+              "% of the pixels differ";
+    else
+      return report.drawSeconds;
+    return -1.0;
   }
-
-  long AnimationFrames() const { return std::max(1L, m_settled.frames - m_first.frames); }
 
   // Peak resident KiB of a run to the settled menu; the game's texture bytes
   // at that frame.
@@ -211,8 +278,7 @@ private:
     // The first start chooses the language.
     if (!RunProgram(MW_GAME_PROGRAM, Env("1")))
       return "the game's first start failed";
-    if (!RunProgram(MW_GAME_PROGRAM, Env("first")) || !ReadReport(ReportPath(), m_first) ||
-        !RunProgram(MW_GAME_PROGRAM, Env("1")) || !ReadReport(ReportPath(), m_settled))
+    if (!RunProgram(MW_GAME_PROGRAM, Env("first")) || !ReadReport(ReportPath(), m_first))
       return "the game wrote no report of its run";
     m_pictures = MenuPictures();
     if (m_pictures.empty())
@@ -221,6 +287,25 @@ private:
   }
 
   std::string ReportPath() const { return m_settings.Path() + "/report.txt"; }
+  std::string TracePath() const { return m_settings.Path() + "/menu.trace"; }
+  std::string SettledPicturePath() const { return m_settings.Path() + "/settled.ppm"; }
+
+  // LD_PRELOAD for the recording library: after the address sanitizer's
+  // runtime when this program has one (the game of the same build has it
+  // too, and it must come first).
+  static std::string PreloadList() {
+    std::string runtime;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+          const char* name = info->dlpi_name ? std::strrchr(info->dlpi_name, '/') : nullptr;
+          if (!name || (std::strncmp(name, "/libasan.", 9) != 0 && !std::strstr(name, "clang_rt.asan")))
+            return 0;
+          *static_cast<std::string*>(data) = info->dlpi_name;
+          return 1;
+        },
+        &runtime);
+    return runtime.empty() ? MW_GL_TRACE_LIBRARY : runtime + ":" + MW_GL_TRACE_LIBRARY;
+  }
   std::vector<std::string> Env(const std::string& stop) const {
     return {"XDG_DATA_HOME=" + m_settings.Path(), "MW_DEMO_SKIP_INTRO=1", "MW_DEMO_QUIT_AT_MENU=" + stop,
             "MW_DEMO_REPORT=" + ReportPath(), "SDL_VIDEODRIVER=x11"};
@@ -228,7 +313,7 @@ private:
 
   TempFolder m_settings;
   Report m_first;
-  Report m_settled;
+  Report m_recorded;
   std::vector<std::string> m_pictures;
 };
 
@@ -242,14 +327,24 @@ void BM_StartupToMenuVsBarePictures(benchmark::State& state) {
 }
 
 // Each program times the animation's frames itself: the game from the menu's
-// first frame to the settled one, the bare program its frames after the first
-// (timings of whole processes differ by their start-up, which their difference
-// could not remove reliably); the time to the settled menu is a counter.
+// first frame to the settled one, the bare program its replay of the same
+// frames, recorded from the game once before (timings of whole processes
+// differ by their start-up, which their difference could not remove
+// reliably); the time to the settled menu is a counter.
 void BM_MenuAnimationVsBareQuads(benchmark::State& state) {
   GameRuns* prepared = GameRuns::Prepared(state);
   if (!prepared)
     return;
+  static const std::string recordError = prepared->RecordAnimation();
   const GameRuns& runs = *prepared;
+  Report replayed;
+  std::string error = recordError;
+  if (error.empty())
+    runs.Replay(replayed, error);
+  if (!error.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
   const long frames = runs.AnimationFrames();
   double settled = 0;
   long count = 0;
@@ -265,13 +360,18 @@ void BM_MenuAnimationVsBareQuads(benchmark::State& state) {
         return animation > 0 ? animation : -1.0;
       },
       [&] {
-        const double bare = runs.BareFrames(frames);
+        const double bare = runs.Replay(replayed, error);
+        // The first message stands: this one says why.
+        if (bare <= 0)
+          state.SkipWithError(error.empty() ? "the replay took no time" : error.c_str());
         return bare > 0 ? bare : -1.0;
       },
       "game", "bare", "ms_per_frame", 1e3, static_cast<double>(frames));
   if (ok && count > 0) {
     state.counters["settled_menu_s"] = settled / static_cast<double>(count);
     state.counters["frames"] = static_cast<double>(frames);
+    state.counters["draws_per_frame"] = replayed.drawsPerFrame;
+    state.counters["unreplayed"] = static_cast<double>(replayed.unreplayed);
   }
 }
 

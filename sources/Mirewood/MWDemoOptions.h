@@ -11,10 +11,10 @@ namespace Mirewood {
 // takes the shown language on a first start's language screen as OK does;
 // MW_DEMO_QUIT_AT_MENU=1 stops on the main menu's first settled frame,
 // MW_DEMO_QUIT_AT_MENU=first on its first drawn frame; MW_DEMO_REPORT=path
-// writes the run's frame count, window size and texture bytes there when it
-// stops. MW_DEMO_PLAY_FRAMES=N presses Play on the settled main menu (taking
-// the offered name when a first player is asked for) and stops after N
-// frames of play.
+// writes the run's frame count, window size, texture bytes and shown frames
+// there when it stops. MW_DEMO_PLAY_FRAMES=N presses Play on the settled main
+// menu (taking the offered name when a first player is asked for) and stops
+// after N frames of play.
 // Any of them runs the game on the fixed clock. MW_STATE_DUMP=path names the
 // state dump (MWStateDump) that a game started with the "debug" option
 // writes; it leaves the clock alone.

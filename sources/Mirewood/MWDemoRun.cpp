@@ -10,6 +10,7 @@
 #include <Tessera/Game/Screens/NewPlayerScreen.h>
 #include <Tessera/Game/Screens/SlideShowScreen.h>
 #include <Tessera/Game/Tools/FixedStepClock.h>
+#include <Tessera/Graphics/Renderer.h>
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Window/Window.h>
 
@@ -17,6 +18,13 @@
 #include <fstream>
 
 namespace Mirewood {
+
+namespace {
+// Frames shown in the window so far (buffer swaps).
+long ShownFrames(tsr::GameContext& context) {
+  return context.GetRenderer().GetZPosition().frame + 1L;
+}
+} // namespace
 
 MWDemoRun::MWDemoRun(tsr::ScreenManager& manager, const MWDemoOptions& options)
     : m_manager(manager), m_options(options), m_clock(std::make_unique<tsr::FixedStepClock>()) {
@@ -45,6 +53,7 @@ bool MWDemoRun::SkipScreens(tsr::ScreenManager& manager) {
   auto* menu = dynamic_cast<MWMenuScreen*>(screen.Get());
   if (menu && m_menuFrame == 0) {
     m_menuFrame = m_frames;
+    m_menuShown = ShownFrames(manager.GetContext());
     m_menuStart = std::chrono::steady_clock::now();
   }
   if (m_options.playFrames > 0) {
@@ -87,9 +96,11 @@ void MWDemoRun::OnSuperCalcScene(tsr::ScreenManager& manager, float /*timeDelta*
     const tsr::VideoMode mode = context.GetWindow().GetVideoMode();
     std::ofstream report(m_options.reportPath, std::ios::trunc);
     report << "frames " << m_frames << "\nwindow " << mode.GetWidth() << "x" << mode.GetHeight()
-           << "\ntexture_bytes " << context.GetRenderer().GetTakenTextureMemory();
+           << "\ntexture_bytes " << context.GetRenderer().GetTakenTextureMemory() << "\nshown_frames "
+           << ShownFrames(context);
     if (m_menuFrame > 0)
-      report << "\nmenu_frames " << m_frames - m_menuFrame << "\nmenu_s "
+      report << "\nmenu_frames " << m_frames - m_menuFrame << "\nmenu_shown_frames " << m_menuShown
+             << "\nmenu_s "
              << std::chrono::duration<double>(std::chrono::steady_clock::now() - m_menuStart).count();
     report << "\n";
     if (!report.flush())

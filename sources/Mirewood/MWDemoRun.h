@@ -20,7 +20,8 @@ namespace Mirewood {
 // settled (or first) frame or after the options' number of frames of play,
 // the frame's back buffer written as a screenshot, the run reported (with the
 // frames and wall-clock seconds since the main menu's first frame) and the
-// game loop stopped.
+// game loop stopped. The report also counts the frames shown in the window
+// (buffer swaps) then and at the menu's first frame.
 class MWDemoRun final : public tsr::ScreenManagerEventSink {
 public:
   MWDemoRun(tsr::ScreenManager& manager, const MWDemoOptions& options);
@@ -45,8 +46,10 @@ private:
   bool m_introSkipped = false;
   bool m_playPressed = false;
   long m_playFrames = 0;
-  // The frame on which the main menu first showed, and when.
+  // The frame on which the main menu first showed, the frames shown in the
+  // window before it, and when.
   long m_menuFrame = 0;
+  long m_menuShown = 0;
   std::chrono::steady_clock::time_point m_menuStart;
 };
 
