@@ -14,9 +14,9 @@
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/FrameworkSingleton.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -59,22 +59,27 @@ void WriteGrid(const std::filesystem::path& data) {
   benchsupport::Write(data / "xml/locations.xml", tree + "</Locations>");
 }
 
-// The first passage index of a shortest way, or -1.
-int PlainFirstPassage(const std::vector<std::array<int, 4>>& adjacency, int from, int target) {
-  std::vector<int> first(adjacency.size(), -2);
-  std::deque<int> queue{from};
+// The first passage index of a shortest way through open passages, or -1.
+// The visits and the queue are the caller's, sized once, as the game keeps
+// its own.
+int PlainFirstPassage(const std::vector<std::array<int, 4>>& adjacency,
+                      const std::vector<std::array<bool, 4>>& open, int from, int target,
+                      std::vector<int>& first, std::vector<int>& queue) {
+  std::fill(first.begin(), first.end(), -2);
+  std::size_t head = 0, tail = 0;
+  queue[tail++] = from;
   first[static_cast<std::size_t>(from)] = -1;
-  while (!queue.empty()) {
-    const int at = queue.front();
-    queue.pop_front();
+  while (head < tail) {
+    const int at = queue[head++];
     for (int p = 0; p < 4; ++p) {
       const int next = adjacency[static_cast<std::size_t>(at)][static_cast<std::size_t>(p)];
-      if (first[static_cast<std::size_t>(next)] != -2)
+      if (first[static_cast<std::size_t>(next)] != -2 ||
+          !open[static_cast<std::size_t>(at)][static_cast<std::size_t>(p)])
         continue;
       first[static_cast<std::size_t>(next)] = at == from ? p : first[static_cast<std::size_t>(at)];
       if (next == target)
         return first[static_cast<std::size_t>(next)];
-      queue.push_back(next);
+      queue[tail++] = next;
     }
   }
   return -1;
@@ -101,6 +106,8 @@ void BM_NavigationHighlightVsPlainSearch(benchmark::State& state) {
     std::vector<std::array<int, 4>> adjacency;
     for (int i = 0; i < c_Count; ++i)
       adjacency.push_back(Neighbours(i));
+    const std::vector<std::array<bool, 4>> open(c_Count, std::array<bool, 4>{true, true, true, true});
+    std::vector<int> first(c_Count), queue(c_Count);
     std::vector<tsr::RefCounterPtr<DelveCore::LocPassage>> passages;
     DelveCore::GetLocationPassages(start, passages);
     paired::Run(
@@ -113,10 +120,10 @@ void BM_NavigationHighlightVsPlainSearch(benchmark::State& state) {
         },
         [&] {
           const paired::Clock::time_point begin = paired::Clock::now();
-          int first = PlainFirstPassage(adjacency, 0, target);
-          benchmark::DoNotOptimize(first);
+          int way = PlainFirstPassage(adjacency, open, 0, target, first, queue);
+          benchmark::DoNotOptimize(way);
           const double seconds = paired::Seconds(begin);
-          return first == 0 ? seconds : -1.0;
+          return way == 0 ? seconds : -1.0;
         },
         "highlight", "plain", "us", 1e6);
   }

@@ -134,7 +134,6 @@ void BM_MeasuredTextVsPlainLayout(benchmark::State& state) {
   const std::wstring paragraph = Words(1000);
   RefCounterPtr<BitmapFontDrawer> drawer;
   scene.font->CreateFontDrawer(PointT<float>(), drawer);
-  const std::vector<const impl::BitmapChar*> glyphs = Glyphs(*scene.fonts, paragraph);
   const float width = 400;
   const auto measured = [&] {
     const auto start = paired::Clock::now();
@@ -142,9 +141,12 @@ void BM_MeasuredTextVsPlainLayout(benchmark::State& state) {
     benchmark::DoNotOptimize(layout.GetLines().data());
     return paired::Seconds(start);
   };
-  // Words summed glyph by glyph; a word that does not fit starts a line.
+  // The characters looked up in the font the fastest public way (the whole
+  // string at once, as the layout must look them up too), then words summed
+  // glyph by glyph; a word that does not fit starts a line.
   const auto plain = [&] {
     const auto start = paired::Clock::now();
+    const BitmapCharString glyphs = drawer->ConvertString(paragraph);
     std::vector<std::size_t> breaks;
     float lineWidth = 0, wordWidth = 0;
     std::size_t wordStart = 0;

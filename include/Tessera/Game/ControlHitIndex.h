@@ -5,6 +5,7 @@
 #include <Tessera/Window/MouseInput.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace tsr {
@@ -48,13 +49,24 @@ private:
   // Parallel lists by slot. A sink without an area has the unbounded one;
   // a free slot has an empty one.
   struct Data : RefCounter {
+    // Slots are scanned in blocks of this many.
+    static const std::size_t c_Block = 16;
+
     std::vector<MouseInputEventSink*> sinks;
     // The areas' edges, one list each so that a scan runs on whole registers.
     std::vector<float> left, top, right, bottom;
+    // Each block's bounds: the smallest rectangle around its areas, so that
+    // most blocks are passed over with one test. Stale after any area
+    // changed, until the next hit test takes them again.
+    std::vector<RectT<float>> bounds;
+    bool boundsStale = true;
     bool signalling = false;
 
     void SetArea(std::size_t slot, const RectT<float>& area);
     bool Holds(std::size_t slot, const PointT<float>& point) const;
+    // Bit k for slot first + k holding the point; count is at most c_Block.
+    uint32_t Holders(std::size_t first, std::size_t count, const PointT<float>& point) const;
+    void TakeBounds();
   };
 
   template <class Call> void Pass(Call&& call) const;

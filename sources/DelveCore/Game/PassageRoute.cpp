@@ -35,20 +35,20 @@ PassageGraph::PassageGraph(const LocationManager& locations) {
     node.scene = &all[i]->GameState().Data();
     std::vector<tsr::RefCounterPtr<LocPassage>> passages;
     GetLocationPassages(*all[i], passages);
+    node.edgeBegin = static_cast<int>(m_edges.size());
     for (const tsr::RefCounterPtr<LocPassage>& passage : passages) {
       node.passages.push_back(passage.Get());
       const auto target = m_byName.find(passage->GetGotoLocation());
       // A passage to a location that does not exist is no way.
       if (target != m_byName.end())
-        node.edges.push_back(Edge{passage.Get(), target->second, -1});
+        m_edges.push_back(Edge{passage.Get(), target->second, -1});
     }
+    node.edgeEnd = static_cast<int>(m_edges.size());
   }
-  for (Node& node : m_nodes) {
-    for (Edge& edge : node.edges)
-      edge.toMaster = m_nodes[static_cast<std::size_t>(edge.to)].master;
-  }
+  for (Edge& edge : m_edges)
+    edge.toMaster = m_nodes[static_cast<std::size_t>(edge.to)].master;
   m_first.resize(m_nodes.size());
-  m_queue.reserve(m_nodes.size());
+  m_queue.resize(m_nodes.size());
 }
 
 const std::vector<LocPassage*>* PassageGraph::GetPassages(const Location& location) const {
@@ -80,34 +80,44 @@ bool PassageGraph::FindPathToLocation(const Location& from, const std::wstring& 
   // so the first arrival is a shortest way with the earliest first passage.
   // Visits are marked per location, not per master: twins have passages of
   // their own. Each location enters the queue once, which bounds the search.
+  // The scratch is read through local pointers, which no store can move.
+  const int startIndex = start->second;
+  const Edge* const edges = m_edges.data();
+  int* const wayOf = m_first.data();
+  int* const queue = m_queue.data();
   std::fill(m_first.begin(), m_first.end(), -1);
-  m_queue.clear();
-  m_queue.push_back(start->second);
   // The start's first passage index is -2: "none yet".
-  m_first[static_cast<std::size_t>(start->second)] = -2;
+  wayOf[static_cast<std::size_t>(startIndex)] = -2;
+  queue[0] = startIndex;
+  std::size_t tail = 1;
   unsigned distance = 0;
   std::size_t levelEnd = 1;
-  for (std::size_t head = 0; head < m_queue.size(); ++head) {
+  for (std::size_t head = 0; head < tail; ++head) {
     if (head == levelEnd) {
       ++distance;
-      levelEnd = m_queue.size();
+      levelEnd = tail;
     }
-    const int at = m_queue[head];
+    const int at = queue[head];
     const Node& node = m_nodes[static_cast<std::size_t>(at)];
     const LocationGameStateData& scene = *node.scene;
-    for (std::size_t e = 0; e < node.edges.size(); ++e) {
-      const Edge& edge = node.edges[e];
+    // Leaving the start, the way is the passage's own index; later, the way
+    // that reached this location.
+    const bool fromStart = at == startIndex;
+    const int way = wayOf[static_cast<std::size_t>(at)];
+    const int begin = node.edgeBegin, end = node.edgeEnd;
+    for (int e = begin; e < end; ++e) {
+      const Edge& edge = edges[e];
       const std::size_t to = static_cast<std::size_t>(edge.to);
-      if (m_first[to] != -1 || !edge.passage->IsPassageUsable(scene))
+      if (wayOf[to] != -1 || !edge.passage->IsPassageUsable(scene))
         continue;
-      const int way = at == start->second ? static_cast<int>(e) : m_first[static_cast<std::size_t>(at)];
-      m_first[to] = way;
+      const int reached = fromStart ? e - begin : way;
+      wayOf[to] = reached;
       if (edge.toMaster == targetIndex) {
         hops = distance + 1;
-        first = origin.edges[static_cast<std::size_t>(way)].passage;
+        first = edges[origin.edgeBegin + reached].passage;
         return true;
       }
-      m_queue.push_back(edge.to);
+      queue[tail++] = edge.to;
     }
   }
   return false;

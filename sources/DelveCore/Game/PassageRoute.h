@@ -44,17 +44,21 @@ private:
     int master;
     // The master's scene state, which the passages are used against.
     const LocationGameStateData* scene = nullptr;
-    std::vector<Edge> edges;
+    // The node's edges: m_edges[edgeBegin] .. m_edges[edgeEnd - 1].
+    int edgeBegin = 0;
+    int edgeEnd = 0;
     std::vector<LocPassage*> passages;
   };
 
   std::vector<Node> m_nodes;
+  // Every node's edges in node order, so that a search reads one list.
+  std::vector<Edge> m_edges;
   std::unordered_map<const Location*, int> m_index;
   std::unordered_map<std::wstring, int> m_byName;
   // The last target's index: the goal changes seldom.
   mutable std::wstring m_lastTarget;
   mutable int m_lastTargetIndex = -1;
-  // Scratch of the search.
+  // Scratch of the search; each location enters the queue at most once.
   mutable std::vector<int> m_queue;
   mutable std::vector<int> m_first;
 };

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tsr::impl {
 
@@ -22,6 +25,8 @@ const RectT<float> c_Nowhere(c_Infinity, c_Infinity, -c_Infinity, -c_Infinity);
 } // namespace
 
 void ControlHitIndex::Data::SetArea(std::size_t slot, const RectT<float>& area) {
+  if (!boundsStale && !SameRect(area, RectT<float>(left[slot], top[slot], right[slot], bottom[slot])))
+    boundsStale = true;
   left[slot] = area.left;
   top[slot] = area.top;
   right[slot] = area.right;
@@ -30,6 +35,46 @@ void ControlHitIndex::Data::SetArea(std::size_t slot, const RectT<float>& area) 
 
 bool ControlHitIndex::Data::Holds(std::size_t slot, const PointT<float>& point) const {
   return left[slot] <= point.x && point.x < right[slot] && top[slot] <= point.y && point.y < bottom[slot];
+}
+
+uint32_t ControlHitIndex::Data::Holders(std::size_t first, std::size_t count,
+                                        const PointT<float>& point) const {
+  const float* l = left.data() + first;
+  const float* t = top.data() + first;
+  const float* r = right.data() + first;
+  const float* b = bottom.data() + first;
+  uint32_t bits = 0;
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  // Four slots a step, without a branch; the same ordered compares as Holds.
+  const __m128 x = _mm_set1_ps(point.x);
+  const __m128 y = _mm_set1_ps(point.y);
+  for (; k + 4 <= count; k += 4) {
+    const __m128 inX = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(l + k), x), _mm_cmplt_ps(x, _mm_loadu_ps(r + k)));
+    const __m128 inY = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(t + k), y), _mm_cmplt_ps(y, _mm_loadu_ps(b + k)));
+    bits |= static_cast<uint32_t>(_mm_movemask_ps(_mm_and_ps(inX, inY))) << k;
+  }
+#endif
+  for (; k < count; ++k) {
+    const bool in = (l[k] <= point.x) & (point.x < r[k]) & (t[k] <= point.y) & (point.y < b[k]);
+    bits |= static_cast<uint32_t>(in) << k;
+  }
+  return bits;
+}
+
+void ControlHitIndex::Data::TakeBounds() {
+  const std::size_t n = sinks.size();
+  bounds.assign((n + c_Block - 1) / c_Block, c_Nowhere);
+  // An edge no compare admits (not a number) widens nothing: its area holds
+  // no point.
+  for (std::size_t i = 0; i < n; ++i) {
+    RectT<float>& b = bounds[i / c_Block];
+    b.left = left[i] < b.left ? left[i] : b.left;
+    b.top = top[i] < b.top ? top[i] : b.top;
+    b.right = right[i] > b.right ? right[i] : b.right;
+    b.bottom = bottom[i] > b.bottom ? bottom[i] : b.bottom;
+  }
+  boundsStale = false;
 }
 
 ControlHitIndex::ControlHitIndex(Screen& screen) : m_screen(screen), m_data(new Data) {}
@@ -56,6 +101,7 @@ std::size_t ControlHitIndex::Add(MouseInputEventSink& sink) {
     }
   }
   data.sinks.push_back(&sink);
+  data.boundsStale = true;
   data.left.push_back(0);
   data.top.push_back(0);
   data.right.push_back(0);
@@ -181,41 +227,26 @@ void ControlHitIndex::OnMouseHitTest(MouseInput& input, MouseHitTestInfo* info) 
   }
   const PointT<float> point = CoordConv(m_drawnWorld, m_drawnWindow).WindowToWorld(info->GetMousePosition());
   Pass([&](Data& data, std::size_t n) {
-    // Blocks are scanned without a branch a slot; most hold no candidate.
-    // The lists may grow during a call, and a free slot's area holds no
-    // point.
-    const std::size_t c_Block = 16;
-    const float x = point.x;
-    const float y = point.y;
+    // A block's holders are found before any call, as a call may change the
+    // lists (they may grow; a free slot's area holds no point); each is
+    // checked again when its turn comes. Once an area changed during the
+    // pass, every later block is scanned.
+    const std::size_t c_Block = Data::c_Block;
+    if (data.boundsStale)
+      data.TakeBounds();
     for (std::size_t i = 0; i < n; i += c_Block) {
-      const std::size_t end = std::min(n, i + c_Block);
-      const float* left = data.left.data();
-      const float* top = data.top.data();
-      const float* right = data.right.data();
-      const float* bottom = data.bottom.data();
-      const auto holds = [&](std::size_t k) {
-        return static_cast<uint8_t>((left[k] <= x) & (x < right[k]) & (top[k] <= y) & (y < bottom[k]));
-      };
-      // One byte a slot, so that a whole block is compared at once and
-      // tested as two words.
-      const std::size_t count = end - i;
-      uint8_t hit[c_Block] = {};
-      if (count == c_Block) {
-        for (std::size_t k = 0; k < c_Block; ++k)
-          hit[k] = holds(i + k);
-      } else {
-        for (std::size_t k = 0; k < count; ++k)
-          hit[k] = holds(i + k);
-      }
-      uint64_t words[c_Block / 8];
-      std::memcpy(words, hit, sizeof(words));
-      if ((words[0] | words[1]) == 0)
-        continue;
-      // A call may change the lists, so each holder is checked again.
-      for (std::size_t k = 0; k < count; ++k) {
-        if (!hit[k] || !data.Holds(i + k, point))
+      if (!data.boundsStale) {
+        const RectT<float>& b = data.bounds[i / c_Block];
+        // One branch: which block holds the point is hard to foretell.
+        if (!((b.left <= point.x) & (point.x < b.right) & (b.top <= point.y) & (point.y < b.bottom)))
           continue;
-        if (MouseInputEventSink* sink = data.sinks[i + k])
+      }
+      uint32_t hit = data.Holders(i, std::min(n - i, c_Block), point);
+      for (; hit != 0; hit &= hit - 1) {
+        const std::size_t slot = i + static_cast<std::size_t>(__builtin_ctz(hit));
+        if (!data.Holds(slot, point))
+          continue;
+        if (MouseInputEventSink* sink = data.sinks[slot])
           sink->OnMouseHitTest(input, info);
       }
     }

@@ -146,6 +146,25 @@ TEST_F(ControlHitIndexGridTest, EveryButtonOfAManyButtonScreenIsHitWhereItLies) 
     EXPECT_EQ(c_Nothing, hitAt(left(i) + 50, top(i) + 5)) << i;
     EXPECT_EQ(c_Nothing, hitAt(left(i) + 5, top(i) + 25)) << i;
   }
+
+  // Buttons moved out of their blocks' places, one beside the first row, are hit
+  // where they are now, before and after the next drawing.
+  const RefCounterPtr<TButton> first = Get<TButton>(L"B0");
+  const RefCounterPtr<TButton> last = Get<TButton>(L"B36");
+  const RefCounterPtr<TButton> middle = Get<TButton>(L"B20");
+  for (int drawn = 0; drawn < 2; ++drawn) {
+    first->Placement().SetPosition(PointT<float>(700, 500));
+    last->Placement().SetPosition(PointT<float>(0, 400));
+    middle->Placement().SetPosition(PointT<float>(500, 5));
+    if (drawn)
+      Frame();
+    EXPECT_EQ(first->GetZPosition(), hitAt(739, 519)) << drawn;
+    EXPECT_EQ(last->GetZPosition(), hitAt(1, 401)) << drawn;
+    EXPECT_EQ(middle->GetZPosition(), hitAt(510, 10)) << drawn;
+    EXPECT_EQ(c_Nothing, hitAt(left(0) + 1, top(0) + 1)) << drawn;
+    EXPECT_EQ(c_Nothing, hitAt(left(36) + 1, top(36) + 1)) << drawn;
+    EXPECT_EQ(c_Nothing, hitAt(left(20) + 1, top(20) + 1)) << drawn;
+  }
 }
 
 } // namespace
