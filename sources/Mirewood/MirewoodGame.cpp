@@ -317,7 +317,9 @@ int MirewoodGame::PlayGame(MainMusicSentry& sentry) {
 
 bool MirewoodGame::CheckPlayer() {
   tsr::PlayerManager& players = tsr::PlayerManager::Instance();
-  if (!players.GetActivePlayer()->IsDefault())
+  // No active player is asked for like the default one.
+  const tsr::RefCounterPtr<tsr::Player> active = players.GetActivePlayer();
+  if (active && !active->IsDefault())
     return true;
   std::vector<tsr::RefCounterPtr<tsr::Player>> created;
   players.GetAllPlayers(false, created);
