@@ -234,25 +234,32 @@ bool Recorder::ReadTexturePixels(GLsizei width, GLsizei height, GLenum format, G
   return true;
 }
 
+bool Recorder::ReadUpload(OpKind kind, GLenum target, GLint level, GLsizei width, GLsizei height,
+                          GLenum format, GLenum type, const void* pixels, Op& op) {
+  if (target != GL_TEXTURE_2D || !ReadTexturePixels(width, height, format, type, pixels, op)) {
+    ++m_trace.unsupported;
+    return false;
+  }
+  OpState& s = op.state;
+  s.kind = kind;
+  s.texture = BoundTexture(target);
+  s.level = level;
+  s.width = width;
+  s.height = height;
+  s.format = format;
+  s.type = type;
+  return true;
+}
+
 void Recorder::TexImage(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
                         GLenum format, GLenum type, const void* pixels) {
   if (!m_texturesFromTrace)
     return;
   Op op;
-  OpState& s = op.state;
-  s.kind = OpKind::TexImage;
-  if (target != GL_TEXTURE_2D || !ReadTexturePixels(width, height, format, type, pixels, op)) {
-    ++m_trace.unsupported;
+  if (!ReadUpload(OpKind::TexImage, target, level, width, height, format, type, pixels, op))
     return;
-  }
-  s.texture = BoundTexture(target);
-  s.level = level;
-  s.internalFormat = internalFormat;
-  s.width = width;
-  s.height = height;
-  s.format = format;
-  s.type = type;
-  m_uploaded.insert(s.texture);
+  op.state.internalFormat = internalFormat;
+  m_uploaded.insert(op.state.texture);
   m_current.ops.push_back(std::move(op));
 }
 
@@ -261,20 +268,14 @@ void Recorder::TexSubImage(GLenum target, GLint level, GLint x, GLint y, GLsizei
   if (!m_texturesFromTrace)
     return;
   Op op;
-  OpState& s = op.state;
-  s.kind = OpKind::TexSubImage;
-  if (target != GL_TEXTURE_2D || !pixels || !ReadTexturePixels(width, height, format, type, pixels, op)) {
+  if (!pixels) {
     ++m_trace.unsupported;
     return;
   }
-  s.texture = BoundTexture(target);
-  s.level = level;
-  s.x = x;
-  s.y = y;
-  s.width = width;
-  s.height = height;
-  s.format = format;
-  s.type = type;
+  if (!ReadUpload(OpKind::TexSubImage, target, level, width, height, format, type, pixels, op))
+    return;
+  op.state.x = x;
+  op.state.y = y;
   m_current.ops.push_back(std::move(op));
 }
 

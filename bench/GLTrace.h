@@ -108,6 +108,10 @@ private:
   bool ReadTargetState(OpState& state);
   bool ReadTexturePixels(GLsizei width, GLsizei height, GLenum format, GLenum type, const void* pixels,
                          Op& op);
+  // An upload's pixels and the fields both kinds of upload share; false
+  // (counted) when it cannot be replayed.
+  bool ReadUpload(OpKind kind, GLenum target, GLint level, GLsizei width, GLsizei height, GLenum format,
+                  GLenum type, const void* pixels, Op& op);
   GLuint BoundTexture(GLenum target);
 
   bool m_texturesFromTrace;
