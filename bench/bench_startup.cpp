@@ -427,5 +427,7 @@ void BM_GardenMemoryOverheadVsTextures(benchmark::State& state) {
 
 BENCHMARK(BM_MenuMemoryOverheadVsTextures)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_GardenMemoryOverheadVsTextures)->UseManualTime()->Iterations(1);
-BENCHMARK(BM_StartupToMenuVsBarePictures)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Four runs of each, in alternating order, so that neither always starts on a
+// display the other has just left.
+BENCHMARK(BM_StartupToMenuVsBarePictures)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MenuAnimationVsBareQuads)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
