@@ -324,7 +324,10 @@ void LocLayer::SignalCalcScene(float elapsed, bool recursive) {
     m_events.Signal(&LocLayerEventSink::OnCalcScene, *this, elapsed);
     return;
   }
-  const tsr::RefCounterPtr<Walk> walk = &GetWalk();
+  Walk& current = GetWalk();
+  if (current.lists[Walk::c_Calc].empty())
+    return;
+  const tsr::RefCounterPtr<Walk> walk = &current;
   RunWalk(
       *walk, Walk::c_Calc, [elapsed](const Walk::Listener& l) { l.sink->OnCalcScene(*l.layer, elapsed); },
       [elapsed](LocLayer& layer) { layer.m_events.Signal(&LocLayerEventSink::OnCalcScene, layer, elapsed); });
@@ -341,7 +344,10 @@ void LocLayer::SignalRenderScene(e_RenderZOrder order, bool recursive) {
     SignalRender(order);
     return;
   }
-  const tsr::RefCounterPtr<Walk> walk = &GetWalk();
+  Walk& current = GetWalk();
+  if (current.lists[order].empty())
+    return;
+  const tsr::RefCounterPtr<Walk> walk = &current;
   RunWalk(
       *walk, order, [](const Walk::Listener& l) { l.sink->OnRenderScene(*l.layer, l.order); },
       [order](LocLayer& layer) { layer.SignalRender(order); });

@@ -26,9 +26,11 @@ void LocParticleEffect::StopEffect() {
 bool LocParticleEffect::IsEffectOver() const {
   const tsr::ParticleEmitter& particles = m_emitter->GetEmitter();
   // A Kiln emitter that never showed a particle counts as alive; stopped, it never will.
-  const auto* kiln = dynamic_cast<const tsr::KilnParticleEmitter*>(&particles);
-  if (m_stopped && kiln && kiln->GetParticleCount() == 0)
-    return true;
+  if (m_stopped) {
+    const auto* kiln = dynamic_cast<const tsr::KilnParticleEmitter*>(&particles);
+    if (kiln && kiln->GetParticleCount() == 0)
+      return true;
+  }
   if (particles.IsAlive())
     return false;
   return m_stopped || particles.GetRestartDelay() < 0;

@@ -86,7 +86,7 @@ LocationScreen::~LocationScreen() {
   if (m_listening)
     m_location->RemoveSink(*this);
   GetWindow().GetAccelerometerInput().GetEventSource().RemoveSink(*this);
-  m_plugins.clear();
+  m_plugins = std::make_shared<const Plugins>();
   m_tooltip.reset();
   m_extraObjects = nullptr;
 }
@@ -99,18 +99,22 @@ void LocationScreen::InitAfterLocationBinded() {
 }
 
 void LocationScreen::AddPlugin(LocationScreenPlugin& plugin) {
-  m_plugins.push_back(&plugin);
+  auto plugins = std::make_shared<Plugins>(*m_plugins);
+  plugins->push_back(&plugin);
+  m_plugins = std::move(plugins);
 }
 
 void LocationScreen::RemovePlugin(LocationScreenPlugin& plugin) {
-  m_plugins.erase(
-      std::remove(m_plugins.begin(), m_plugins.end(), tsr::RefCounterPtr<LocationScreenPlugin>(&plugin)),
-      m_plugins.end());
+  auto plugins = std::make_shared<Plugins>(*m_plugins);
+  plugins->erase(
+      std::remove(plugins->begin(), plugins->end(), tsr::RefCounterPtr<LocationScreenPlugin>(&plugin)),
+      plugins->end());
+  m_plugins = std::move(plugins);
 }
 
 void LocationScreen::ApplyMode(const std::wstring& mode, bool on, bool recreate) {
-  const std::vector<tsr::RefCounterPtr<LocationScreenPlugin>> plugins = m_plugins;
-  for (const tsr::RefCounterPtr<LocationScreenPlugin>& plugin : plugins)
+  const std::shared_ptr<const Plugins> plugins = m_plugins;
+  for (const tsr::RefCounterPtr<LocationScreenPlugin>& plugin : *plugins)
     plugin->ApplyMode(*this, mode, on, recreate);
 }
 
@@ -240,7 +244,7 @@ void LocationScreen::Dispose(bool deferred) {
   }
   if (m_dragSentry)
     m_dragSentry->EndDrag();
-  m_plugins.clear();
+  m_plugins = std::make_shared<const Plugins>();
   for (const tsr::RefCounterPtr<LocationExtraScreen>& extra : m_extraScreens)
     extra->Detach();
   m_extraScreens.clear();
@@ -327,8 +331,8 @@ void LocationScreen::OnBeginLocationLoop(Location& location) {
 }
 
 void LocationScreen::OnEndLocationLoop(Location& /*location*/) {
-  const std::vector<tsr::RefCounterPtr<LocationScreenPlugin>> plugins = m_plugins;
-  for (const tsr::RefCounterPtr<LocationScreenPlugin>& plugin : plugins)
+  const std::shared_ptr<const Plugins> plugins = m_plugins;
+  for (const tsr::RefCounterPtr<LocationScreenPlugin>& plugin : *plugins)
     plugin->OnEndLocationLoop(*this);
   SetActive(false);
   SetLocationLoopRunning(false);
@@ -369,8 +373,8 @@ void LocationScreen::CalcScene() {
     if (Scroll(dt, direction, changeCursor) && changeCursor)
       cursors.SetCursor(tsr::e_Cursor_ByName, direction < 0.0f ? L"CursorScrollLeft" : L"CursorScrollRight");
   }
-  const std::vector<tsr::RefCounterPtr<LocationScreenPlugin>> plugins = m_plugins;
-  for (const tsr::RefCounterPtr<LocationScreenPlugin>& plugin : plugins)
+  const std::shared_ptr<const Plugins> plugins = m_plugins;
+  for (const tsr::RefCounterPtr<LocationScreenPlugin>& plugin : *plugins)
     plugin->CalcScene(*this, dt);
   for (LocationShadeDrawer& shade : m_shades)
     shade.CalcScene(dt);
@@ -418,7 +422,7 @@ void LocationScreen::RenderLocation(e_RenderZOrder pass) {
 const tsr::WorldProjection* LocationScreen::PassProjection(e_RenderZOrder pass, int level) {
   const tsr::WorldProjection* projection = &GetLevelProjection(level);
   if (pass <= e_RenderZOrder_LocationTop)
-    for (const tsr::RefCounterPtr<LocationScreenPlugin>& plugin : m_plugins)
+    for (const tsr::RefCounterPtr<LocationScreenPlugin>& plugin : *m_plugins)
       if (const tsr::WorldProjection* own = plugin->GetLevelProjection(*this, level))
         projection = own;
   return projection;
@@ -447,14 +451,14 @@ void LocationScreen::RenderRootLayer(e_RenderZOrder pass) {
 void LocationScreen::RenderScene() {
   tsr::Screen::RenderScene();
   bool draw = true;
-  const std::vector<tsr::RefCounterPtr<LocationScreenPlugin>> plugins = m_plugins;
-  for (const tsr::RefCounterPtr<LocationScreenPlugin>& plugin : plugins)
+  const std::shared_ptr<const Plugins> plugins = m_plugins;
+  for (const tsr::RefCounterPtr<LocationScreenPlugin>& plugin : *plugins)
     draw = plugin->PreRender(*this) && draw;
   if (draw) {
     RenderLocation(e_RenderZOrder_Layer);
     RenderLocation(e_RenderZOrder_LocationTop);
     RenderRootLayer(e_RenderZOrder_LocationTop);
-    for (const tsr::RefCounterPtr<LocationScreenPlugin>& plugin : plugins)
+    for (const tsr::RefCounterPtr<LocationScreenPlugin>& plugin : *plugins)
       plugin->PostRender(*this);
   }
   RenderLocation(e_RenderZOrder_OverlayTop);
@@ -503,7 +507,7 @@ void LocationScreen::HilightObjects(const std::vector<LocObject*>& objects) {
 }
 
 LocationNightDrawer* LocationScreen::GetNightDrawer() const {
-  for (const tsr::RefCounterPtr<LocationScreenPlugin>& plugin : m_plugins) {
+  for (const tsr::RefCounterPtr<LocationScreenPlugin>& plugin : *m_plugins) {
     if (auto* modes = dynamic_cast<LocationModesPlugin*>(plugin.Get()))
       return &modes->GetNightDrawer();
   }

@@ -173,7 +173,10 @@ private:
   bool m_disposeDeferred = false;
   tsr::RefCounterPtr<LocEffectList> m_effects;
   tsr::RefCounterPtr<tsr::TObjectList> m_extraObjects;
-  std::vector<tsr::RefCounterPtr<LocationScreenPlugin>> m_plugins;
+  using Plugins = std::vector<tsr::RefCounterPtr<LocationScreenPlugin>>;
+  // Replaced, never changed in place: a loop over the plugins holds the list
+  // it started with, without copying it every frame.
+  std::shared_ptr<const Plugins> m_plugins = std::make_shared<const Plugins>();
   std::vector<tsr::RefCounterPtr<LocationExtraScreen>> m_extraScreens;
   tsr::EventSourceT<LocationScreenEventSink> m_screenEvents;
   LocationShadeDrawer m_shades[2];

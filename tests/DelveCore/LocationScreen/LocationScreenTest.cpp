@@ -320,6 +320,52 @@ TEST_F(LocationScreenTest, PluginsHearModesEveryFrameAndMayHideTheLocation) {
   EXPECT_PRED2(Near, c_Sky, At(100, 100));
 }
 
+// Logs its calls; on its first PreRender it takes itself off the screen and
+// puts `next` on.
+class SwappingPlugin : public DelveCore::LocationScreenPlugin {
+public:
+  SwappingPlugin(std::string name, std::vector<std::string>& log, DelveCore::LocationScreenPlugin* next)
+      : name(std::move(name)), log(log), next(next) {}
+  ~SwappingPlugin() override {
+    if (logGone)
+      log.push_back(name + " gone");
+  }
+  bool PreRender(LocationScreen& screen) override {
+    log.push_back(name + " pre");
+    if (next) {
+      const RefCounterPtr<DelveCore::LocationScreenPlugin> incoming = next;
+      next = nullptr;
+      screen.RemovePlugin(*this);
+      screen.AddPlugin(*incoming);
+    }
+    return true;
+  }
+  void PostRender(LocationScreen&) override { log.push_back(name + " post"); }
+  void CalcScene(LocationScreen&, float) override { log.push_back(name + " calc"); }
+  std::string name;
+  std::vector<std::string>& log;
+  RefCounterPtr<DelveCore::LocationScreenPlugin> next;
+  bool logGone = false;
+};
+
+TEST_F(LocationScreenTest, PluginsChangedDuringAPassAreCalledFromTheNextPassOn) {
+  Show(L"garden", nullptr);
+  std::vector<std::string> log;
+  const RefCounterPtr<SwappingPlugin> second = new SwappingPlugin("b", log, nullptr);
+  {
+    const RefCounterPtr<SwappingPlugin> first = new SwappingPlugin("a", log, second.Get());
+    first->logGone = true;
+    screen->AddPlugin(*first);
+  }
+  // The screen held the only reference to "a": the drawing keeps it until its end.
+  Frames(1);
+  EXPECT_EQ((std::vector<std::string>{"a pre", "a post", "a gone", "b calc"}), log);
+  log.clear();
+  Frames(1);
+  EXPECT_EQ((std::vector<std::string>{"b pre", "b post", "b calc"}), log);
+  screen->RemovePlugin(*second);
+}
+
 TEST_F(LocationScreenTest, ShadesFadeOverTheWholeLocation) {
   Show(L"garden", nullptr);
   DelveCore::LocationShadeDrawer& dark = screen->GetShade(DelveCore::e_LocationScreenShade_Dark);

@@ -146,6 +146,34 @@ TEST(KilnEmitter, VolumeEmitterUsesTheElevation) {
   }
 }
 
+TEST(KilnEmitter, LookatTransformFollowsEveryDirectionChange) {
+  Rig engine;
+  CKilnParticleEmitter* emitter = engine.Emitter(OneLayer());
+  struct Case {
+    float direction[3];
+    float expected[3][3];
+  };
+  // No direction looks along x; back to it after others gives its matrix again.
+  const Case cases[] = {
+      {{0, 0, 0}, {{0, -1, 0}, {0, 0, 1}, {-1, 0, 0}}},
+      {{0, 1, 0}, {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}}},
+      {{0, 0, 2}, {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}}},
+      {{0, 0, 0}, {{0, -1, 0}, {0, 0, 1}, {-1, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    emitter->SetLookatDirection(c.direction[0], c.direction[1], c.direction[2]);
+    for (int frame = 0; frame < 2; ++frame) {
+      emitter->Prepare(0, 0, 0, 0, 0, 0);
+      float m[3][3];
+      emitter->GetLookatTransform(m);
+      for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+          EXPECT_NEAR(c.expected[row][column], m[row][column], 1e-6)
+              << c.direction[1] << "," << c.direction[2] << " [" << row << "][" << column << "]";
+    }
+  }
+}
+
 TEST(KilnEmitter, CopiesAndPlainOperations) {
   Rig engine;
   CKilnFile* file = engine.Load(OneLayer([](kilnmake::Emitter&, kilnmake::Layer& layer) {

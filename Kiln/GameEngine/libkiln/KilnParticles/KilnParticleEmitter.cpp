@@ -120,19 +120,25 @@ void CKilnParticleEmitter::Prepare(float time, float dt, float x, float y, float
   m_Position[1] = y;
   m_Position[2] = z;
 
-  float v[3] = {m_LookatDirection[0], m_LookatDirection[1], m_LookatDirection[2]};
-  float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-  if (length < 0.0001f) {
-    v[0] = 1;
-    v[1] = 0;
-    v[2] = 0;
-    length = 1;
+  // The matrix follows the direction only: the trigonometry runs when it changed.
+  if (!m_bLookatMatrixMade ||
+      std::memcmp(m_LookatMatrixFor, m_LookatDirection, sizeof(m_LookatDirection)) != 0) {
+    std::memcpy(m_LookatMatrixFor, m_LookatDirection, sizeof(m_LookatDirection));
+    m_bLookatMatrixMade = true;
+    float v[3] = {m_LookatDirection[0], m_LookatDirection[1], m_LookatDirection[2]};
+    float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (length < 0.0001f) {
+      v[0] = 1;
+      v[1] = 0;
+      v[2] = 0;
+      length = 1;
+    }
+    float a = -std::atan2(v[0], v[1]);
+    float p = std::asin(v[2] / length);
+    float sa = std::sin(a), ca = std::cos(a), sp = std::sin(p), cp = std::cos(p);
+    float lookat[3][3] = {{ca, sa, 0}, {sa * sp, -ca * sp, cp}, {sa * cp, -ca * cp, -sp}};
+    std::memcpy(m_LookatMatrix, lookat, sizeof(m_LookatMatrix));
   }
-  float a = -std::atan2(v[0], v[1]);
-  float p = std::asin(v[2] / length);
-  float sa = std::sin(a), ca = std::cos(a), sp = std::sin(p), cp = std::cos(p);
-  float lookat[3][3] = {{ca, sa, 0}, {sa * sp, -ca * sp, cp}, {sa * cp, -ca * cp, -sp}};
-  std::memcpy(m_LookatMatrix, lookat, sizeof(m_LookatMatrix));
 
   float frame = kFramesPerSecond * time;
   for (int curve = 0; curve < CurveCount; ++curve)

@@ -47,6 +47,9 @@ protected:
   float m_Offset[3] = {0, 0, 0};
   float m_LookatDirection[3] = {0, 0, 0};
   float m_LookatMatrix[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  // The direction m_LookatMatrix was made for, once made.
+  float m_LookatMatrixFor[3] = {0, 0, 0};
+  bool m_bLookatMatrixMade = false;
   float m_Position[3] = {0, 0, 0};
   CKilnParticleLibrary* m_pLibrary = nullptr;
   CKilnParticleLayer* m_pOwnerLayer = nullptr;

@@ -483,6 +483,8 @@ void CKilnParticleLayer::Prepare(float t, float dt, int emit) {
 }
 
 void CKilnParticleLayer::PrepareParticles(float t, float dt) {
+  if (!m_pHead)
+    return; // an idle layer has nothing to step
   CKilnParticleEmitter* emitter = m_pEmitter;
   bool volume = emitter->IsVolumeEmitter();
   bool infinite = HasInfiniteLife();
