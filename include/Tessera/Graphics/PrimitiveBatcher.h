@@ -74,10 +74,8 @@ public:
                         const RenderingParams& params) {
     // The common case: more quads for the open batch, and room for them.
     if (count <= m_capacity - m_writePosition && JoinsOpenBatch(primitive, params)) {
-      if (CopyIn(vertices, first, count)) {
+      if (CopyIn(vertices, first, count))
         m_writePosition += count;
-        m_pending += count;
-      }
       return;
     }
     Submit(primitive, vertices, first, count, params);
@@ -103,19 +101,16 @@ public:
     return m_appendStore && JoinsOpenBatch(primitive, params) ? m_capacity - m_writePosition : 0;
   }
   uint8_t* GetAppendTarget() const { return m_appendStore + m_writePosition * m_vertexSize; }
-  void AppendWritten(unsigned long count) {
-    m_writePosition += count;
-    m_pending += count;
-  }
+  void AppendWritten(unsigned long count) { m_writePosition += count; }
 
   PrimitiveRenderer& GetPrimitiveRenderer() const { return *m_primitiveRenderer; }
-  unsigned long GetPendingCount() const { return m_pending; }
+  unsigned long GetPendingCount() const { return m_writePosition - m_batchStart; }
 
 private:
   bool JoinsOpenBatch(e_Primitive primitive, const RenderingParams& params) const {
     // An open batch has a visible colour, so equal colours are visible too.
-    return m_pending != 0 && primitive == m_key.GetPrimitive() && PrimitiveBatchKey::IsBatched(params) &&
-           m_key.IsAppended(params);
+    return m_writePosition != m_batchStart && primitive == m_key.GetPrimitive() &&
+           PrimitiveBatchKey::IsBatched(params) && m_key.IsAppended(params);
   }
   void Submit(e_Primitive primitive, void* vertices, unsigned long first, unsigned long count,
               const RenderingParams& params);
@@ -154,8 +149,10 @@ private:
   RefCounterPtr<PrimitiveRenderer> m_primitiveRenderer;
   RefCounterPtr<Renderer> m_renderer;
   PrimitiveBatchKey m_key;
+  // The pending vertices are those from m_batchStart to m_writePosition, so
+  // that a quad joining the open batch moves one counter only.
   unsigned long m_writePosition = 0;
-  unsigned long m_pending = 0;
+  unsigned long m_batchStart = 0;
   // Whether the store keeps colours in another byte order than the callers.
   bool m_convertColors = false;
   uint8_t* m_directStore = nullptr;

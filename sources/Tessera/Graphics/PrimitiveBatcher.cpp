@@ -67,35 +67,38 @@ void PrimitiveBatcher::Submit(e_Primitive primitive, void* vertices, unsigned lo
 void PrimitiveBatcher::Append(void* vertices, unsigned long first, unsigned long count) {
   // While quads are pending nobody else has drawn since our last announcement
   // (any draw would have flushed them), so it need not be repeated.
-  if (m_pending == 0)
+  if (m_writePosition == m_batchStart)
     PrimitiveRendererEvents::Instance().Signal(&PrimitiveRendererEventSink::OnBeforeRenderPrimitives,
                                                *m_primitiveRenderer);
   if (m_writePosition + count > m_capacity) {
     RenderBatched(false);
     m_writePosition = 0;
+    m_batchStart = 0;
   }
   if (!CopyIn(vertices, first, count))
     return;
   m_writePosition += count;
-  m_pending += count;
 }
 
 void PrimitiveBatcher::RenderAtOnce(e_Primitive primitive, void* vertices, unsigned long first,
                                     unsigned long count, const RenderingParams& params) {
-  if (m_writePosition + count > m_capacity)
+  if (m_writePosition + count > m_capacity) {
     m_writePosition = 0;
+    m_batchStart = 0;
+  }
   if (!CopyIn(vertices, first, count))
     return;
   const unsigned long start = m_writePosition;
   m_writePosition += count;
+  m_batchStart = m_writePosition;
   m_primitiveRenderer->RenderPrimitives(primitive, start, count, params);
 }
 
 void PrimitiveBatcher::RenderBatched(bool emptyKey) {
-  if (m_pending != 0) {
-    const unsigned long pending = m_pending;
-    m_pending = 0;
-    m_primitiveRenderer->RenderPrimitives(m_key.GetPrimitive(), m_writePosition - pending, pending,
+  if (m_writePosition != m_batchStart) {
+    const unsigned long start = m_batchStart;
+    m_batchStart = m_writePosition;
+    m_primitiveRenderer->RenderPrimitives(m_key.GetPrimitive(), start, m_writePosition - start,
                                           m_key.GetParams());
   }
   if (emptyKey)
@@ -105,6 +108,7 @@ void PrimitiveBatcher::RenderBatched(bool emptyKey) {
 void PrimitiveBatcher::OnEnd2DScene(Renderer& /*renderer*/) {
   RenderBatched(true);
   m_writePosition = 0;
+  m_batchStart = 0;
 }
 
 void PrimitiveBatcher::OnBeforeProjectionChange(Renderer& /*renderer*/, unsigned int /*flags*/) {
