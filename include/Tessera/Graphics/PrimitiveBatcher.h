@@ -61,7 +61,7 @@ private:
 // drawn in submission order.
 class PrimitiveBatcher : public RefCounter, private RendererEventSink, private PrimitiveRendererEventSink {
 public:
-  static const unsigned long c_Capacity = 4096;
+  static constexpr unsigned long c_Capacity = 4096;
 
   PrimitiveBatcher(Renderer& renderer, unsigned long vertexSize, unsigned int vertexFormat);
   ~PrimitiveBatcher() override;
@@ -73,7 +73,7 @@ public:
   void RenderPrimitives(e_Primitive primitive, void* vertices, unsigned long first, unsigned long count,
                         const RenderingParams& params) {
     // The common case: more quads for the open batch, and room for them.
-    if (count <= m_capacity - m_writePosition && JoinsOpenBatch(primitive, params)) {
+    if (count <= c_Capacity - m_writePosition && JoinsOpenBatch(primitive, params)) {
       if (CopyIn(vertices, first, count))
         m_writePosition += count;
       return;
@@ -98,7 +98,7 @@ public:
   // with the same effect as RenderPrimitives; 0 when they would not simply
   // join it, and the caller goes through RenderPrimitives.
   unsigned long GetAppendRoom(e_Primitive primitive, const RenderingParams& params) const {
-    return m_appendStore && JoinsOpenBatch(primitive, params) ? m_capacity - m_writePosition : 0;
+    return m_appendStore && JoinsOpenBatch(primitive, params) ? c_Capacity - m_writePosition : 0;
   }
   uint8_t* GetAppendTarget() const { return m_appendStore + m_writePosition * m_vertexSize; }
   void AppendWritten(unsigned long count) { m_writePosition += count; }
@@ -144,7 +144,6 @@ private:
   void OnBeforeRenderModifiersChange(Renderer& renderer) override;
   void OnBeforeRenderPrimitives(PrimitiveRenderer& renderer) override;
 
-  unsigned long m_capacity = c_Capacity;
   unsigned long m_vertexSize;
   RefCounterPtr<PrimitiveRenderer> m_primitiveRenderer;
   RefCounterPtr<Renderer> m_renderer;

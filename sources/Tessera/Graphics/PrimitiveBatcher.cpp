@@ -25,11 +25,11 @@ void PrimitiveBatchKey::Clear() {
 
 PrimitiveBatcher::PrimitiveBatcher(Renderer& renderer, unsigned long vertexSize, unsigned int vertexFormat)
     : m_vertexSize(vertexSize) {
-  renderer.GetGraphicFactory().CreatePrimitiveRenderer(m_capacity, vertexSize, vertexFormat,
+  renderer.GetGraphicFactory().CreatePrimitiveRenderer(c_Capacity, vertexSize, vertexFormat,
                                                        m_primitiveRenderer);
   m_renderer = &m_primitiveRenderer->GetRenderer();
   m_convertColors = m_primitiveRenderer->GetVertexColorFormat() != e_VertexColorFormat_RGBA;
-  if (m_primitiveRenderer->GetVertexCount() >= m_capacity)
+  if (m_primitiveRenderer->GetVertexCount() >= c_Capacity)
     m_directStore = static_cast<uint8_t*>(m_primitiveRenderer->GetDirectStore());
   if (!m_convertColors)
     m_appendStore = m_directStore;
@@ -46,10 +46,10 @@ void PrimitiveBatcher::Submit(e_Primitive primitive, void* vertices, unsigned lo
                               const RenderingParams& params) {
   if (params.color.a == 0)
     return;
-  while (count > m_capacity) {
-    RenderPrimitives(primitive, vertices, first, m_capacity, params);
-    first += m_capacity;
-    count -= m_capacity;
+  while (count > c_Capacity) {
+    RenderPrimitives(primitive, vertices, first, c_Capacity, params);
+    first += c_Capacity;
+    count -= c_Capacity;
   }
   if (count == 0)
     return;
@@ -70,7 +70,7 @@ void PrimitiveBatcher::Append(void* vertices, unsigned long first, unsigned long
   if (m_writePosition == m_batchStart)
     PrimitiveRendererEvents::Instance().Signal(&PrimitiveRendererEventSink::OnBeforeRenderPrimitives,
                                                *m_primitiveRenderer);
-  if (m_writePosition + count > m_capacity) {
+  if (m_writePosition + count > c_Capacity) {
     RenderBatched(false);
     m_writePosition = 0;
     m_batchStart = 0;
@@ -82,7 +82,7 @@ void PrimitiveBatcher::Append(void* vertices, unsigned long first, unsigned long
 
 void PrimitiveBatcher::RenderAtOnce(e_Primitive primitive, void* vertices, unsigned long first,
                                     unsigned long count, const RenderingParams& params) {
-  if (m_writePosition + count > m_capacity) {
+  if (m_writePosition + count > c_Capacity) {
     m_writePosition = 0;
     m_batchStart = 0;
   }
