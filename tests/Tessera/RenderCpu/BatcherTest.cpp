@@ -107,6 +107,13 @@ TEST_F(BatcherTest, ReservedVerticesJoinOnlyAnOpenBatchOfEqualParameters) {
   EXPECT_EQ((std::vector<float>{0, 0, 10, 10, 20, 20, 30, 30}), draws[0].positions);
 }
 
+// The bytes between the blending and the blend factors.
+void FillPadding(RenderingParams& p, unsigned char value) {
+  unsigned char* bytes = reinterpret_cast<unsigned char*>(&p);
+  for (std::size_t i = sizeof(p.blending); i < offsetof(RenderingParams, sourceFactor); ++i)
+    bytes[i] = value;
+}
+
 TEST_F(BatcherTest, EveryComparedFieldAndOnlyThoseKeepQuadsOut) {
   renderer->directStores = true;
   batcher = new PrimitiveBatcher(*renderer, VertexStructSize(c_Format), c_Format);
@@ -133,6 +140,9 @@ TEST_F(BatcherTest, EveryComparedFieldAndOnlyThoseKeepQuadsOut) {
       {"blendFactor", [](RenderingParams& p, Texture*) { p.blendFactor = 0.75f; }, true},
       {"origins", [](RenderingParams& p, Texture*) { p.modelView.scaleOrigin.x = 4; }, true},
       {"negative zero", [](RenderingParams& p, Texture*) { p.modelView.angle = -0.0f; }, true},
+      // Whatever the key's padding, one of the two differs from it.
+      {"padding zeros", [](RenderingParams& p, Texture*) { FillPadding(p, 0x00); }, true},
+      {"padding ones", [](RenderingParams& p, Texture*) { FillPadding(p, 0xff); }, true},
   };
   renderer->Begin2DScene();
   Sprite(0, params);
