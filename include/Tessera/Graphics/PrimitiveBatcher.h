@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tsr {
 
 // The parameters of the open batch.
@@ -18,10 +22,7 @@ public:
   // key takes them.
   bool Batch(e_Primitive primitive, const RenderingParams& params);
   bool IsAppended(const RenderingParams& p) const {
-    // Runs for every sprite: the fields from the blend factors to the
-    // texture lie together without padding and are compared as one block.
-    return p.blending == m_params.blending && p.frame0 == m_params.frame0 &&
-           std::memcmp(&p.sourceFactor, &m_params.sourceFactor, c_BlockBytes) == 0;
+    return SameBlendingAndBlock(p, m_params) && p.frame0 == m_params.frame0;
   }
   // As params.modelView.IsUnity(), read by the bits: both zeros have no bits
   // but the sign, and 1 has one pattern.
@@ -50,6 +51,27 @@ private:
                 "the compared block of RenderingParams has padding or other fields");
   static_assert(sizeof(PointT<float>) == sizeof(uint64_t) && sizeof(float) == sizeof(uint32_t),
                 "a point is not two floats");
+  // Whether the blending, with the padding behind it, and the block fill the
+  // first 32 bytes.
+  static constexpr bool c_InTwoWords = offsetof(P, blending) == 0 && sizeof(P::blending) == 1 &&
+                                       offsetof(P, sourceFactor) == 4 && 4 + c_BlockBytes == 32;
+
+  // Runs for every sprite: the fields from the blend factors to the texture
+  // lie together without padding and are compared as one block.
+  static bool SameBlendingAndBlock(const P& a, const P& b) {
+#if defined(__SSE2__)
+    if constexpr (c_InTwoWords) {
+      // Two 16-byte words, less the padding behind the blending.
+      const __m128i* x = reinterpret_cast<const __m128i*>(&a);
+      const __m128i* y = reinterpret_cast<const __m128i*>(&b);
+      const __m128i low = _mm_xor_si128(_mm_loadu_si128(x), _mm_loadu_si128(y));
+      const __m128i high = _mm_xor_si128(_mm_loadu_si128(x + 1), _mm_loadu_si128(y + 1));
+      const __m128i differ = _mm_or_si128(_mm_and_si128(low, _mm_set_epi32(-1, -1, -1, 0xff)), high);
+      return _mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) == 0xffff;
+    }
+#endif
+    return a.blending == b.blending && std::memcmp(&a.sourceFactor, &b.sourceFactor, c_BlockBytes) == 0;
+  }
 
   e_Primitive m_primitive = e_Primitive_Quads;
   RenderingParams m_params;
@@ -61,7 +83,7 @@ private:
 // drawn in submission order.
 class PrimitiveBatcher : public RefCounter, private RendererEventSink, private PrimitiveRendererEventSink {
 public:
-  static const unsigned long c_Capacity = 4096;
+  static constexpr unsigned long c_Capacity = 4096;
 
   PrimitiveBatcher(Renderer& renderer, unsigned long vertexSize, unsigned int vertexFormat);
   ~PrimitiveBatcher() override;
@@ -73,11 +95,9 @@ public:
   void RenderPrimitives(e_Primitive primitive, void* vertices, unsigned long first, unsigned long count,
                         const RenderingParams& params) {
     // The common case: more quads for the open batch, and room for them.
-    if (count <= m_capacity - m_writePosition && JoinsOpenBatch(primitive, params)) {
-      if (CopyIn(vertices, first, count)) {
+    if (count <= c_Capacity - m_writePosition && JoinsOpenBatch(primitive, params)) {
+      if (CopyIn(vertices, first, count))
         m_writePosition += count;
-        m_pending += count;
-      }
       return;
     }
     Submit(primitive, vertices, first, count, params);
@@ -100,22 +120,19 @@ public:
   // with the same effect as RenderPrimitives; 0 when they would not simply
   // join it, and the caller goes through RenderPrimitives.
   unsigned long GetAppendRoom(e_Primitive primitive, const RenderingParams& params) const {
-    return m_appendStore && JoinsOpenBatch(primitive, params) ? m_capacity - m_writePosition : 0;
+    return m_appendStore && JoinsOpenBatch(primitive, params) ? c_Capacity - m_writePosition : 0;
   }
   uint8_t* GetAppendTarget() const { return m_appendStore + m_writePosition * m_vertexSize; }
-  void AppendWritten(unsigned long count) {
-    m_writePosition += count;
-    m_pending += count;
-  }
+  void AppendWritten(unsigned long count) { m_writePosition += count; }
 
   PrimitiveRenderer& GetPrimitiveRenderer() const { return *m_primitiveRenderer; }
-  unsigned long GetPendingCount() const { return m_pending; }
+  unsigned long GetPendingCount() const { return m_writePosition - m_batchStart; }
 
 private:
   bool JoinsOpenBatch(e_Primitive primitive, const RenderingParams& params) const {
     // An open batch has a visible colour, so equal colours are visible too.
-    return m_pending != 0 && primitive == m_key.GetPrimitive() && PrimitiveBatchKey::IsBatched(params) &&
-           m_key.IsAppended(params);
+    return m_writePosition != m_batchStart && primitive == m_key.GetPrimitive() &&
+           PrimitiveBatchKey::IsBatched(params) && m_key.IsAppended(params);
   }
   void Submit(e_Primitive primitive, void* vertices, unsigned long first, unsigned long count,
               const RenderingParams& params);
@@ -149,13 +166,14 @@ private:
   void OnBeforeRenderModifiersChange(Renderer& renderer) override;
   void OnBeforeRenderPrimitives(PrimitiveRenderer& renderer) override;
 
-  unsigned long m_capacity = c_Capacity;
   unsigned long m_vertexSize;
   RefCounterPtr<PrimitiveRenderer> m_primitiveRenderer;
   RefCounterPtr<Renderer> m_renderer;
   PrimitiveBatchKey m_key;
+  // The pending vertices are those from m_batchStart to m_writePosition, so
+  // that a quad joining the open batch moves one counter only.
   unsigned long m_writePosition = 0;
-  unsigned long m_pending = 0;
+  unsigned long m_batchStart = 0;
   // Whether the store keeps colours in another byte order than the callers.
   bool m_convertColors = false;
   uint8_t* m_directStore = nullptr;

@@ -25,11 +25,11 @@ void PrimitiveBatchKey::Clear() {
 
 PrimitiveBatcher::PrimitiveBatcher(Renderer& renderer, unsigned long vertexSize, unsigned int vertexFormat)
     : m_vertexSize(vertexSize) {
-  renderer.GetGraphicFactory().CreatePrimitiveRenderer(m_capacity, vertexSize, vertexFormat,
+  renderer.GetGraphicFactory().CreatePrimitiveRenderer(c_Capacity, vertexSize, vertexFormat,
                                                        m_primitiveRenderer);
   m_renderer = &m_primitiveRenderer->GetRenderer();
   m_convertColors = m_primitiveRenderer->GetVertexColorFormat() != e_VertexColorFormat_RGBA;
-  if (m_primitiveRenderer->GetVertexCount() >= m_capacity)
+  if (m_primitiveRenderer->GetVertexCount() >= c_Capacity)
     m_directStore = static_cast<uint8_t*>(m_primitiveRenderer->GetDirectStore());
   if (!m_convertColors)
     m_appendStore = m_directStore;
@@ -46,10 +46,10 @@ void PrimitiveBatcher::Submit(e_Primitive primitive, void* vertices, unsigned lo
                               const RenderingParams& params) {
   if (params.color.a == 0)
     return;
-  while (count > m_capacity) {
-    RenderPrimitives(primitive, vertices, first, m_capacity, params);
-    first += m_capacity;
-    count -= m_capacity;
+  while (count > c_Capacity) {
+    RenderPrimitives(primitive, vertices, first, c_Capacity, params);
+    first += c_Capacity;
+    count -= c_Capacity;
   }
   if (count == 0)
     return;
@@ -67,35 +67,38 @@ void PrimitiveBatcher::Submit(e_Primitive primitive, void* vertices, unsigned lo
 void PrimitiveBatcher::Append(void* vertices, unsigned long first, unsigned long count) {
   // While quads are pending nobody else has drawn since our last announcement
   // (any draw would have flushed them), so it need not be repeated.
-  if (m_pending == 0)
+  if (m_writePosition == m_batchStart)
     PrimitiveRendererEvents::Instance().Signal(&PrimitiveRendererEventSink::OnBeforeRenderPrimitives,
                                                *m_primitiveRenderer);
-  if (m_writePosition + count > m_capacity) {
+  if (m_writePosition + count > c_Capacity) {
     RenderBatched(false);
     m_writePosition = 0;
+    m_batchStart = 0;
   }
   if (!CopyIn(vertices, first, count))
     return;
   m_writePosition += count;
-  m_pending += count;
 }
 
 void PrimitiveBatcher::RenderAtOnce(e_Primitive primitive, void* vertices, unsigned long first,
                                     unsigned long count, const RenderingParams& params) {
-  if (m_writePosition + count > m_capacity)
+  if (m_writePosition + count > c_Capacity) {
     m_writePosition = 0;
+    m_batchStart = 0;
+  }
   if (!CopyIn(vertices, first, count))
     return;
   const unsigned long start = m_writePosition;
   m_writePosition += count;
+  m_batchStart = m_writePosition;
   m_primitiveRenderer->RenderPrimitives(primitive, start, count, params);
 }
 
 void PrimitiveBatcher::RenderBatched(bool emptyKey) {
-  if (m_pending != 0) {
-    const unsigned long pending = m_pending;
-    m_pending = 0;
-    m_primitiveRenderer->RenderPrimitives(m_key.GetPrimitive(), m_writePosition - pending, pending,
+  if (m_writePosition != m_batchStart) {
+    const unsigned long start = m_batchStart;
+    m_batchStart = m_writePosition;
+    m_primitiveRenderer->RenderPrimitives(m_key.GetPrimitive(), start, m_writePosition - start,
                                           m_key.GetParams());
   }
   if (emptyKey)
@@ -105,6 +108,7 @@ void PrimitiveBatcher::RenderBatched(bool emptyKey) {
 void PrimitiveBatcher::OnEnd2DScene(Renderer& /*renderer*/) {
   RenderBatched(true);
   m_writePosition = 0;
+  m_batchStart = 0;
 }
 
 void PrimitiveBatcher::OnBeforeProjectionChange(Renderer& /*renderer*/, unsigned int /*flags*/) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <limits>
 
 using namespace tsr;
@@ -106,6 +107,13 @@ TEST_F(BatcherTest, ReservedVerticesJoinOnlyAnOpenBatchOfEqualParameters) {
   EXPECT_EQ((std::vector<float>{0, 0, 10, 10, 20, 20, 30, 30}), draws[0].positions);
 }
 
+// The bytes between the blending and the blend factors.
+void FillPadding(RenderingParams& p, unsigned char value) {
+  unsigned char* bytes = reinterpret_cast<unsigned char*>(&p);
+  for (std::size_t i = sizeof(p.blending); i < offsetof(RenderingParams, sourceFactor); ++i)
+    bytes[i] = value;
+}
+
 TEST_F(BatcherTest, EveryComparedFieldAndOnlyThoseKeepQuadsOut) {
   renderer->directStores = true;
   batcher = new PrimitiveBatcher(*renderer, VertexStructSize(c_Format), c_Format);
@@ -132,6 +140,9 @@ TEST_F(BatcherTest, EveryComparedFieldAndOnlyThoseKeepQuadsOut) {
       {"blendFactor", [](RenderingParams& p, Texture*) { p.blendFactor = 0.75f; }, true},
       {"origins", [](RenderingParams& p, Texture*) { p.modelView.scaleOrigin.x = 4; }, true},
       {"negative zero", [](RenderingParams& p, Texture*) { p.modelView.angle = -0.0f; }, true},
+      // Whatever the key's padding, one of the two differs from it.
+      {"padding zeros", [](RenderingParams& p, Texture*) { FillPadding(p, 0x00); }, true},
+      {"padding ones", [](RenderingParams& p, Texture*) { FillPadding(p, 0xff); }, true},
   };
   renderer->Begin2DScene();
   Sprite(0, params);
@@ -169,6 +180,61 @@ TEST_F(BatcherTest, LongRunsAreSplitAtTheCapacity) {
   EXPECT_EQ(904u, draws[1].count);
   EXPECT_EQ(1024.0f, draws[1].positions[0]); // continues with quad 1024
   EXPECT_EQ(0u, draws[1].first);             // the store wrapped
+}
+
+// Quads drawn at once and batches that wrap around the store's end: every
+// draw starts where its quads were written, and only the open batch's quads
+// are pending.
+TEST_F(BatcherTest, PendingQuadsFollowTheStoreAcrossItsEnd) {
+  renderer->directStores = true;
+  batcher = new PrimitiveBatcher(*renderer, VertexStructSize(c_Format), c_Format);
+  const unsigned long capacity = PrimitiveBatcher::c_Capacity;
+  RenderingParams rotated = params;
+  rotated.modelView.angle = 30;
+  std::vector<SpriteVertex> run(capacity - 4);
+  for (std::size_t q = 0; q < run.size() / 4; ++q)
+    MakeQuad(&run[4 * q], 0, 0, 1);
+  const auto reserve = [&](float left) {
+    void* place = batcher->ReserveVertices(e_Primitive_Quads, 4, params);
+    if (place)
+      MakeQuad(static_cast<SpriteVertex*>(place), left, 0, 10);
+    return place != nullptr;
+  };
+  renderer->Begin2DScene();
+  batcher->RenderPrimitives(e_Primitive_Quads, run.data(), 0, run.size(), params);
+  EXPECT_EQ(capacity - 4, batcher->GetPendingCount());
+  Sprite(10, rotated); // drawn at once into the store's last quad
+  EXPECT_EQ(0u, batcher->GetPendingCount());
+  EXPECT_FALSE(reserve(15)); // no open batch
+  Sprite(20, params);        // wraps: a new batch at the start
+  EXPECT_EQ(4u, batcher->GetPendingCount());
+  EXPECT_TRUE(reserve(30));
+  EXPECT_EQ(8u, batcher->GetPendingCount());
+  std::vector<SpriteVertex> tail(capacity - 12);
+  for (std::size_t q = 0; q < tail.size() / 4; ++q)
+    MakeQuad(&tail[4 * q], 40, 0, 1);
+  batcher->RenderPrimitives(e_Primitive_Quads, tail.data(), 0, tail.size(), params);
+  EXPECT_TRUE(reserve(50)); // the store's last quad
+  EXPECT_FALSE(reserve(60));
+  EXPECT_EQ(capacity, batcher->GetPendingCount());
+  Sprite(60, rotated); // the full batch first, then at once from the start
+  EXPECT_EQ(0u, batcher->GetPendingCount());
+  Sprite(70, params); // a new batch behind it
+  EXPECT_EQ(4u, batcher->GetPendingCount());
+  renderer->End2DScene();
+
+  struct Expected {
+    unsigned long first, count;
+    float left;
+  };
+  const Expected expected[] = {
+      {0, capacity - 4, 0}, {capacity - 4, 4, 10}, {0, capacity, 20}, {0, 4, 60}, {4, 4, 70}};
+  ASSERT_EQ(std::size(expected), draws.size());
+  for (std::size_t i = 0; i < draws.size(); ++i) {
+    EXPECT_EQ(expected[i].first, draws[i].first) << i;
+    EXPECT_EQ(expected[i].count, draws[i].count) << i;
+    EXPECT_EQ(expected[i].left, draws[i].positions[0]) << i;
+  }
 }
 
 TEST_F(BatcherTest, OtherDrawsAndModifiersFlushFirst) {
