@@ -4,6 +4,7 @@
 #include <DelveCore/Location/LocPassage.h>
 #include <DelveCore/Location/Location.h>
 #include <DelveCore/Location/LocationManager.h>
+#include <DelveCore/Location/PassageStateGeneration.h>
 
 #include <algorithm>
 
@@ -27,41 +28,76 @@ PassageGraph::PassageGraph(const LocationManager& locations) {
     m_index.emplace(all[i].Get(), static_cast<int>(i));
     m_byName.emplace(all[i]->GetName(), static_cast<int>(i)); // the first of a name, as look-ups find
   }
-  m_nodes.resize(all.size());
+  // The extra node's master is none.
+  m_masters.assign(all.size() + 1, -1);
+  m_scenes.resize(all.size());
+  m_passages.resize(all.size());
   for (std::size_t i = 0; i < all.size(); ++i) {
-    Node& node = m_nodes[i];
-    node.location = all[i].Get();
-    node.master = m_index.at(&GetMasterLocation(*all[i]));
-    node.scene = &all[i]->GameState().Data();
+    m_masters[i] = m_index.at(&GetMasterLocation(*all[i]));
+    m_scenes[i] = &all[i]->GameState().Data();
     std::vector<tsr::RefCounterPtr<LocPassage>> passages;
     GetLocationPassages(*all[i], passages);
-    node.edgeBegin = static_cast<int>(m_edges.size());
+    m_edgeBegin.push_back(static_cast<int>(m_targets.size()));
     for (const tsr::RefCounterPtr<LocPassage>& passage : passages) {
-      node.passages.push_back(passage.Get());
+      m_passages[i].push_back(passage.Get());
       const auto target = m_byName.find(passage->GetGotoLocation());
       // A passage to a location that does not exist is no way.
-      if (target != m_byName.end())
-        m_edges.push_back(Edge{passage.Get(), target->second, -1});
+      if (target != m_byName.end()) {
+        m_targets.push_back(target->second);
+        m_edgePassages.push_back(passage.Get());
+      }
     }
-    node.edgeEnd = static_cast<int>(m_edges.size());
+    // Padded to whole blocks of c_Block with edges to no location.
+    while (m_targets.size() % c_Block != 0) {
+      m_targets.push_back(static_cast<int>(all.size()));
+      m_edgePassages.push_back(nullptr);
+    }
   }
-  for (Edge& edge : m_edges)
-    edge.toMaster = m_nodes[static_cast<std::size_t>(edge.to)].master;
-  m_first.resize(m_nodes.size());
-  m_queue.resize(m_nodes.size());
+  m_edgeBegin.push_back(static_cast<int>(m_targets.size()));
+  m_usableTargets.resize(m_targets.size());
+  // The extra node past the last one.
+  m_first.resize(all.size() + 1);
+  m_queue.resize(all.size());
+}
+
+int PassageGraph::FindNode(const Location& location) const {
+  if (&location == m_lastFrom)
+    return m_lastFromIndex;
+  const auto found = m_index.find(&location);
+  if (found == m_index.end())
+    return -1;
+  m_lastFrom = &location;
+  m_lastFromIndex = found->second;
+  return found->second;
 }
 
 const std::vector<LocPassage*>* PassageGraph::GetPassages(const Location& location) const {
-  const auto found = m_index.find(&location);
-  return found == m_index.end() ? nullptr : &m_nodes[static_cast<std::size_t>(found->second)].passages;
+  const int index = FindNode(location);
+  return index < 0 ? nullptr : &m_passages[static_cast<std::size_t>(index)];
+}
+
+void PassageGraph::RefreshUsable() const {
+  const unsigned generation = GetPassageStateGeneration();
+  if (m_usableValid && generation == m_usableGeneration)
+    return;
+  const int none = static_cast<int>(m_scenes.size());
+  for (std::size_t node = 0; node < m_scenes.size(); ++node) {
+    const LocationGameStateData& scene = *m_scenes[node];
+    const std::size_t end = static_cast<std::size_t>(m_edgeBegin[node + 1]);
+    for (std::size_t e = static_cast<std::size_t>(m_edgeBegin[node]); e < end; ++e)
+      m_usableTargets[e] =
+          m_edgePassages[e] && m_edgePassages[e]->IsPassageUsable(scene) ? m_targets[e] : none;
+  }
+  m_usableGeneration = generation;
+  m_usableValid = true;
 }
 
 bool PassageGraph::FindPathToLocation(const Location& from, const std::wstring& target, unsigned& hops,
                                       tsr::RefCounterPtr<LocPassage>& first) const {
   hops = 0;
   first = nullptr;
-  const auto start = m_index.find(&from);
-  if (start == m_index.end())
+  const int startIndex = FindNode(from);
+  if (startIndex < 0)
     return false;
   if (target != m_lastTarget) {
     const auto goal = m_byName.find(target);
@@ -69,11 +105,11 @@ bool PassageGraph::FindPathToLocation(const Location& from, const std::wstring& 
     m_lastTargetIndex = goal == m_byName.end() ? -1 : goal->second;
   }
   const int targetIndex = m_lastTargetIndex;
-  const Node& origin = m_nodes[static_cast<std::size_t>(start->second)];
-  if (origin.master == targetIndex)
+  if (m_masters[static_cast<std::size_t>(startIndex)] == targetIndex)
     return true;
   if (targetIndex < 0)
     return false;
+  RefreshUsable();
 
   // Breadth first: the queue holds the locations in the order of their
   // distance, and within one distance in the order of their first passage,
@@ -81,43 +117,58 @@ bool PassageGraph::FindPathToLocation(const Location& from, const std::wstring& 
   // Visits are marked per location, not per master: twins have passages of
   // their own. Each location enters the queue once, which bounds the search.
   // The scratch is read through local pointers, which no store can move.
-  const int startIndex = start->second;
-  const Edge* const edges = m_edges.data();
+  const int* const edgeBegin = m_edgeBegin.data();
+  const int* const targets = m_usableTargets.data();
+  const int* const masters = m_masters.data();
   int* const wayOf = m_first.data();
   int* const queue = m_queue.data();
-  std::fill(m_first.begin(), m_first.end(), -1);
-  // The start's first passage index is -2: "none yet".
-  wayOf[static_cast<std::size_t>(startIndex)] = -2;
-  queue[0] = startIndex;
-  std::size_t tail = 1;
-  unsigned distance = 0;
-  std::size_t levelEnd = 1;
+  const std::size_t count = m_scenes.size();
+  std::fill(wayOf, wayOf + count, -1);
+  // The extra node is never entered; its master is none.
+  wayOf[count] = -3;
+  // Leaving the start, the way is the passage's own index.
+  const int startBegin = edgeBegin[startIndex];
+  wayOf[startIndex] = -2;
+  std::size_t tail = 0;
+  for (int e = startBegin; e < edgeBegin[startIndex + 1]; ++e) {
+    const int to = targets[e];
+    if (wayOf[to] != -1)
+      continue;
+    wayOf[to] = e - startBegin;
+    if (masters[to] == targetIndex) {
+      hops = 1;
+      first = m_edgePassages[static_cast<std::size_t>(e)];
+      return true;
+    }
+    queue[tail++] = to;
+  }
+  // Later, the way that reached the location.
+  unsigned distance = 1;
+  std::size_t levelEnd = tail;
   for (std::size_t head = 0; head < tail; ++head) {
     if (head == levelEnd) {
       ++distance;
       levelEnd = tail;
     }
     const int at = queue[head];
-    const Node& node = m_nodes[static_cast<std::size_t>(at)];
-    const LocationGameStateData& scene = *node.scene;
-    // Leaving the start, the way is the passage's own index; later, the way
-    // that reached this location.
-    const bool fromStart = at == startIndex;
-    const int way = wayOf[static_cast<std::size_t>(at)];
-    const int begin = node.edgeBegin, end = node.edgeEnd;
-    for (int e = begin; e < end; ++e) {
-      const Edge& edge = edges[e];
-      const std::size_t to = static_cast<std::size_t>(edge.to);
-      if (wayOf[to] != -1 || !edge.passage->IsPassageUsable(scene))
-        continue;
-      const int reached = fromStart ? e - begin : way;
-      wayOf[to] = reached;
-      if (edge.toMaster == targetIndex) {
+    const int way = wayOf[at];
+    // True when the edge reaches the target.
+    const auto follow = [&](int to) {
+      if (wayOf[to] != -1)
+        return false;
+      wayOf[to] = way;
+      queue[tail++] = to;
+      return masters[to] == targetIndex;
+    };
+    // A block at a time, each of its visit tests predicted on its own.
+    static_assert(c_Block == 4, "a block is four edges");
+    const int* const end = targets + edgeBegin[at + 1];
+    for (const int* edge = targets + edgeBegin[at]; edge != end; edge += c_Block) {
+      if (follow(edge[0]) || follow(edge[1]) || follow(edge[2]) || follow(edge[3])) {
         hops = distance + 1;
-        first = edges[origin.edgeBegin + reached].passage;
+        first = m_edgePassages[static_cast<std::size_t>(startBegin + way)];
         return true;
       }
-      queue[tail++] = edge.to;
     }
   }
   return false;

@@ -17,8 +17,9 @@ struct LocationGameStateData;
 void GetLocationPassages(const Location& location, std::vector<tsr::RefCounterPtr<LocPassage>>& passages);
 
 // Every location's passages with the locations they lead to, taken once from
-// the loaded locations (targets are fixed while the game runs); whether a
-// passage can be used is asked at every search.
+// the loaded locations (targets are fixed while the game runs). Whether each
+// passage can be used is kept beside them and taken again from the passages
+// and their scenes when the passage state generation has moved.
 class PassageGraph {
 public:
   explicit PassageGraph(const LocationManager& locations);
@@ -33,29 +34,32 @@ public:
   const std::vector<LocPassage*>* GetPassages(const Location& location) const;
 
 private:
-  struct Edge {
-    LocPassage* passage;
-    int to;
-    // The target's master, kept here so that a search reads no other node.
-    int toMaster;
-  };
-  struct Node {
-    const Location* location;
-    int master;
-    // The master's scene state, which the passages are used against.
-    const LocationGameStateData* scene = nullptr;
-    // The node's edges: m_edges[edgeBegin] .. m_edges[edgeEnd - 1].
-    int edgeBegin = 0;
-    int edgeEnd = 0;
-    std::vector<LocPassage*> passages;
-  };
+  int FindNode(const Location& location) const;
+  // Takes every edge's usable state again when the passage state moved.
+  void RefreshUsable() const;
 
-  std::vector<Node> m_nodes;
-  // Every node's edges in node order, so that a search reads one list.
-  std::vector<Edge> m_edges;
+  // The search follows edges in blocks of four.
+  static const int c_Block = 4;
+  // Node i's edges are m_edgeBegin[i] .. m_edgeBegin[i + 1] - 1.
+  std::vector<int> m_edgeBegin;
+  std::vector<int> m_masters;
+  // The master's scene state of each node, which its passages are used against.
+  std::vector<const LocationGameStateData*> m_scenes;
+  std::vector<std::vector<LocPassage*>> m_passages;
+  // Every node's edges in node order: the target location, the passage.
+  std::vector<int> m_targets;
+  std::vector<LocPassage*> m_edgePassages;
+  // The target of each usable edge; for an edge that cannot be used or only
+  // pads a block, the extra node past the last, which every search counts as
+  // visited. So the search reads one index an edge and no passage.
+  mutable std::vector<int> m_usableTargets;
+  mutable unsigned m_usableGeneration = 0;
+  mutable bool m_usableValid = false;
   std::unordered_map<const Location*, int> m_index;
   std::unordered_map<std::wstring, int> m_byName;
-  // The last target's index: the goal changes seldom.
+  // The last location and target asked for: both change seldom.
+  mutable const Location* m_lastFrom = nullptr;
+  mutable int m_lastFromIndex = -1;
   mutable std::wstring m_lastTarget;
   mutable int m_lastTargetIndex = -1;
   // Scratch of the search; each location enters the queue at most once.

@@ -2,6 +2,7 @@
 
 #include <DelveCore/Location/LocGraphic.h>
 #include <DelveCore/Location/LocObject.h>
+#include <DelveCore/Location/PassageStateGeneration.h>
 
 #include <Tessera/Config/SettingsNode.h>
 #include <Tessera/Config/XmlNode.h>
@@ -70,6 +71,8 @@ void LocObjectGameState::SetObjectFound(bool found) {
 }
 
 void LocObjectGameState::ShowAdvice(bool show) {
+  if (m_adviceShown != show)
+    AdvancePassageStateGeneration();
   m_adviceShown = show;
   Owner().ShowAdviceEffect(show, e_AdviceType_Script);
 }

@@ -4,6 +4,7 @@
 #include <DelveCore/Location/LocImage.h>
 #include <DelveCore/Location/LocObjectHost.h>
 #include <DelveCore/Location/LocationGameState.h>
+#include <DelveCore/Location/PassageStateGeneration.h>
 
 #include <Tessera/Config/SettingsNode.h>
 #include <Tessera/Config/XmlNode.h>
@@ -137,6 +138,8 @@ void LocPassage::GetTooltipText(std::wstring& text) {
 void LocPassage::SetPassageOpen(bool open, bool immediate) {
   const bool changed = m_open != open;
   m_open = open;
+  if (changed)
+    AdvancePassageStateGeneration();
   if (immediate || m_showClosedAsOpen || m_showOpenAsClosed)
     SetPassageStateImmediate();
   if (!changed)
@@ -210,11 +213,17 @@ void LocPassage::InitializeLocation(LocObjectHost& location) {
   if (m_location || m_effectsLayer)
     return;
   m_location = &location;
+  AdvancePassageStateGeneration();
   if (!m_effectsLayerPath.empty() && m_layer->GetParent())
     m_effectsLayer = m_layer->GetParent()->GetChild(m_effectsLayerPath);
   if (!m_effectsLayer)
     m_effectsLayer = m_openLayer;
   m_effectsLayer->GetEvents().AddSink(*this);
+}
+
+void LocPassage::ReleaseLocation() {
+  m_location = nullptr;
+  AdvancePassageStateGeneration();
 }
 
 void LocPassage::SetAnimations(LocPassageAnimation* open, LocPassageAnimation* closed) {

@@ -112,7 +112,7 @@ public:
 
   // Location and rendering.
   void InitializeLocation(LocObjectHost& location) override;
-  void ReleaseLocation() override { m_location = nullptr; }
+  void ReleaseLocation() override;
   void InitializeRendering(LocationInfoScreen& screen) override;
   void ResetRendering() override;
   void OnCalcScene(LocLayer& layer, float elapsed) override;

@@ -5,6 +5,7 @@
 #include <DelveCore/Location/LocObjectOperation.h>
 #include <DelveCore/Location/Location.h>
 #include <DelveCore/Location/LocationParticles.h>
+#include <DelveCore/Location/PassageStateGeneration.h>
 #include <DelveCore/Location/SettingsChildren.h>
 
 #include <Tessera/Config/SettingsNode.h>
@@ -58,9 +59,17 @@ const LocationGameStateData& LocationGameState::Data() const {
 }
 
 void LocationGameState::SetGhostWorld(bool on) {
+  if (Data().ghostWorld != on)
+    AdvancePassageStateGeneration();
   Data().ghostWorld = on;
   UpdateObjectsVisibility();
   m_location.SetMode(L"ghost", on);
+}
+
+void LocationGameState::SetHOTaskActive(bool active) {
+  if (Data().hoTaskActive != active)
+    AdvancePassageStateGeneration();
+  Data().hoTaskActive = active;
 }
 
 void LocationGameState::SetNight(bool on) {
@@ -95,6 +104,8 @@ const LevelGameState& LocationGameState::LevelState() const {
 
 void LocationGameState::SetLocationExitBlock(bool blocked, const std::wstring& remark,
                                              const std::wstring& exception) {
+  if (Data().exitBlocked != blocked || Data().exitBlockedException != exception)
+    AdvancePassageStateGeneration();
   Data().exitBlocked = blocked;
   Data().exitBlockedRemark = remark;
   Data().exitBlockedException = exception;

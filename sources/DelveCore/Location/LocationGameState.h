@@ -16,7 +16,9 @@ namespace DelveCore {
 
 class Location;
 
-// The scene-wide values that a location shares with its twin.
+// The scene-wide values that a location shares with its twin. The ghost
+// world, the task and the exit block change only through LocationGameState,
+// which tells route searches that keep the passages' usable state.
 struct LocationGameStateData {
   bool ghostWorld = false;
   bool night = false;
@@ -50,7 +52,7 @@ public:
   void SetGhostWorld(bool on);
   void SetNight(bool on);
   void SetDark(bool on);
-  void SetHOTaskActive(bool active) { Data().hoTaskActive = active; }
+  void SetHOTaskActive(bool active);
 
   // The ghost-world level while the ghost world is on.
   std::wstring GetCurrentLevel() const;

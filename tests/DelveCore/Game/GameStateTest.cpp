@@ -40,7 +40,14 @@ const std::vector<LocationDesc> c_Graph = {
     {"t", {{"pt1", "a"}}},
 };
 
-class GameStateTest : public statetest::GameStateFixture {};
+class GameStateTest : public statetest::GameStateFixture {
+protected:
+  // The passages marked by a highlight of the current location now.
+  static std::vector<std::wstring> MarkedNow(GameState& state) {
+    state.HighlightPassages(*state.GetCurrentLocation());
+    return Marked(*state.GetCurrentLocation());
+  }
+};
 
 TEST_F(GameStateTest, NewGameStandsAtTheStartLocationWithItsFirstLevel) {
   WriteLocations(c_Graph, "a");
@@ -123,6 +130,64 @@ TEST_F(GameStateTest, OpenChangeOfACurrentPassageMovesTheHighlight) {
   Passage(*state, L"a", L"pa2").SetPassageOpen(true, false);
   EXPECT_EQ(std::vector<std::wstring>{L"pa2"}, Marked(*state->GetCurrentLocation()));
   EXPECT_TRUE(state->IsSaveDue());
+}
+
+// The game keeps one graph with the usable state of its passages: a change
+// made after the graph was built, away from the current location (where no
+// event moves the highlight), must reach the next search.
+TEST_F(GameStateTest, TheHighlightFollowsChangesMadeAfterTheGraphWasBuilt) {
+  WriteLocations(c_Graph, "a");
+  WriteLevels("a", {"a_1"});
+  const RefCounterPtr<GameState> state = MakeState();
+  state->SetNextLevel(L"normal-world", L"t");
+  DelveCore::LocPassage& pb1 = Passage(*state, L"b", L"pb1");
+  DelveCore::LocationGameState& b = state->GetLocationManager().FindLocation(L"b")->GameState();
+  DelveCore::LocationGameState& e = state->GetLocationManager().FindLocation(L"e")->GameState();
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::wstring marked;
+  };
+  const Step steps[] = {
+      {"as built", [] {}, L"pa2"},
+      {"closed", [&] { pb1.SetPassageOpen(false, true); }, L"pa4"},
+      {"closed with advice", [&] { pb1.ShowAdvice(true); }, L"pa2"},
+      {"advice gone", [&] { pb1.ShowAdvice(false); }, L"pa4"},
+      {"opened again", [&] { pb1.SetPassageOpen(true, true); }, L"pa2"},
+      {"a task in b", [&] { b.SetHOTaskActive(true); }, L"pa4"},
+      {"the task over", [&] { b.SetHOTaskActive(false); }, L"pa2"},
+      {"b's exit blocked but toward t", [&] { b.SetLocationExitBlock(true, L"", L"t"); }, L"pa2"},
+      {"b's exit blocked but toward a", [&] { b.SetLocationExitBlock(true, L"", L"a"); }, L"pa4"},
+      {"b's exit free", [&] { b.SetLocationExitBlock(false, L"", L""); }, L"pa2"},
+      {"b and e in the ghost world",
+       [&] {
+         b.SetGhostWorld(true);
+         e.SetGhostWorld(true);
+       },
+       L"pa3"},
+      {"only e in the ghost world", [&] { b.SetGhostWorld(false); }, L"pa2"},
+      {"a restart",
+       [&] {
+         pb1.SetPassageOpen(false, true);
+         ASSERT_EQ(std::vector<std::wstring>{L"pa3"}, MarkedNow(*state));
+         state->RestartGame();
+         state->SetNextLevel(L"normal-world", L"t");
+       },
+       L"pa2"},
+      {"a saved game with b's passage closed",
+       [&] {
+         pb1.SetPassageOpen(false, true);
+         state->SaveGameState();
+         pb1.SetPassageOpen(true, true);
+         ASSERT_EQ(std::vector<std::wstring>{L"pa2"}, MarkedNow(*state));
+         state->LoadGameState();
+       },
+       L"pa4"},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    EXPECT_EQ(std::vector<std::wstring>{step.marked}, MarkedNow(*state)) << step.what;
+  }
 }
 
 TEST_F(GameStateTest, HopCountsOfTheSearch) {
