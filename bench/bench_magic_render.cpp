@@ -93,9 +93,11 @@ void BM_MagicRenderVsPlainQuads(benchmark::State& state) {
   }
   setenv("XDG_DATA_HOME", home.data(), 1);
   RefCounterPtr<rendertest::FakeWindow> window = new rendertest::FakeWindow;
-  // The batches are only counted.
+  // The batches are only counted; the batcher writes straight into the
+  // stores, as it does with the OpenGL renderer's.
   RefCounterPtr<rendertest::FakeRenderer> renderer = new rendertest::FakeRenderer(*window);
   renderer->keepDraws = false;
+  renderer->directStores = true;
   const std::string bytes = EffectBytes();
   MemoryInputStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), L"many.ptc");
   impl::MagicManager manager(*renderer, stream);
