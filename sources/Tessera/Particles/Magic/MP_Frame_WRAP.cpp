@@ -29,9 +29,21 @@ void MP_Frame_WRAP::EndDraw() {
   m_current = nullptr;
 }
 
-void MP_Frame_WRAP::Draw(MAGIC_PARTICLE* particle) {
+inline void MP_Frame_WRAP::WriteQuad(const MAGIC_PARTICLE& particle,
+                                     Vertex_XYZ_DiffuseColor_Texture0* v) const {
   MAGIC_VERTEX_RECTANGLE quad;
-  Magic_GetParticleRectangle(particle, m_texture, &quad);
+  Magic_GetParticleRectangle(&particle, m_texture, &quad);
+  const uint32_t c = particle.color;
+  const uint8_t r = uint8_t(c >> 16), g = uint8_t(c >> 8), b = uint8_t(c), a = uint8_t(c >> 24);
+  const float left = m_texture ? m_texture->left : 0, top = m_texture ? m_texture->top : 0;
+  const float right = m_texture ? m_texture->right : 1, bottom = m_texture ? m_texture->bottom : 1;
+  v[0] = {quad.x1, quad.y1, 0, r, g, b, a, left, top};
+  v[1] = {quad.x2, quad.y2, 0, r, g, b, a, right, top};
+  v[2] = {quad.x3, quad.y3, 0, r, g, b, a, right, bottom};
+  v[3] = {quad.x4, quad.y4, 0, r, g, b, a, left, bottom};
+}
+
+void MP_Frame_WRAP::Draw(MAGIC_PARTICLE* particle) {
   if (m_queued != 0 && (m_queued >= c_Vertices - 3 || m_params.texture0.Get() != m_current ||
                         m_params.destinationFactor != m_intense))
     FlushBatched();
@@ -39,16 +51,47 @@ void MP_Frame_WRAP::Draw(MAGIC_PARTICLE* particle) {
     m_params.texture0 = m_current;
     m_params.destinationFactor = m_intense;
   }
-  const uint32_t c = particle->color;
-  const uint8_t r = uint8_t(c >> 16), g = uint8_t(c >> 8), b = uint8_t(c), a = uint8_t(c >> 24);
-  const float left = m_texture ? m_texture->left : 0, top = m_texture ? m_texture->top : 0;
-  const float right = m_texture ? m_texture->right : 1, bottom = m_texture ? m_texture->bottom : 1;
-  Vertex_XYZ_DiffuseColor_Texture0* v = m_vertices + m_queued;
-  v[0] = {quad.x1, quad.y1, 0, r, g, b, a, left, top};
-  v[1] = {quad.x2, quad.y2, 0, r, g, b, a, right, top};
-  v[2] = {quad.x3, quad.y3, 0, r, g, b, a, right, bottom};
-  v[3] = {quad.x4, quad.y4, 0, r, g, b, a, left, bottom};
+  WriteQuad(*particle, m_vertices + m_queued);
   m_queued += 4;
+}
+
+int MP_Frame_WRAP::DrawRemaining(uint32_t index) {
+  tsr::PrimitiveBatcher& batcher = m_batcher.GetBatcher();
+  int drawn = 0;
+  // Quads join the open batch by being written behind it while nothing is
+  // queued here and it has room; written counts what it has not taken yet.
+  unsigned long room = 0, written = 0;
+  Vertex_XYZ_DiffuseColor_Texture0* target = nullptr;
+  while (MAGIC_PARTICLE* particle = Magic_GetNextParticle()) {
+    if (particle->frame != index)
+      continue;
+    ++drawn;
+    if (room < 4) {
+      batcher.AppendWritten(written);
+      written = 0;
+      if (m_queued >= c_Vertices - 3)
+        FlushBatched();
+      if (m_queued == 0) {
+        m_params.texture0 = m_current;
+        m_params.destinationFactor = m_intense;
+        room = batcher.GetAppendRoom(tsr::e_Primitive_Quads, m_params);
+        if (room >= 4)
+          target = reinterpret_cast<Vertex_XYZ_DiffuseColor_Texture0*>(batcher.GetAppendTarget());
+      }
+      if (room < 4) {
+        Draw(particle);
+        continue;
+      }
+    }
+    WriteQuad(*particle, target);
+    target += 4;
+    room -= 4;
+    written += 4;
+  }
+  batcher.AppendWritten(written);
+  if (m_queued == 0)
+    m_params.texture0 = nullptr;
+  return drawn;
 }
 
 void MP_Frame_WRAP::FlushBatched() {
