@@ -41,7 +41,12 @@ public:
 
 private:
   void FlushBatched();
-  void WriteQuad(const MAGIC_PARTICLE& particle, Vertex_XYZ_DiffuseColor_Texture0* v) const;
+  struct TextureRect {
+    float left, top, right, bottom;
+  };
+  TextureRect GetTextureRect() const;
+  void WriteQuad(const MAGIC_PARTICLE& particle, const TextureRect& t,
+                 Vertex_XYZ_DiffuseColor_Texture0* v) const;
 
   tsr::impl::CachedPrimitiveBatcher m_batcher;
   tsr::Texture* m_current = nullptr;
