@@ -3,6 +3,7 @@
 #include "../tests/Support/RenderTestDoubles.h"
 #include "Paired.h"
 
+#include <Tessera/Graphics/PrimitiveBatcher.h>
 #include <Tessera/Nucleus/MemoryInputStream.h>
 #include <Tessera/Particles/Magic/MP_Emitter.h>
 #include <Tessera/Particles/Magic/MagicManager.h>
@@ -63,10 +64,19 @@ double DrawThroughTheBinding(Renderer& renderer, MP_Emitter& emitter) {
   return paired::Seconds(start);
 }
 
+// Into a buffer of the batcher's size, started again when full, so that both
+// ways write the same few cache lines over and over.
 double WritePlainQuads(const std::vector<MAGIC_PARTICLE>& particles, std::vector<PlainVertex>& target) {
   const auto start = paired::Clock::now();
-  PlainVertex* v = target.data();
+  PlainVertex* const begin = target.data();
+  PlainVertex* const end = begin + target.size();
+  PlainVertex* v = begin;
   for (const MAGIC_PARTICLE& p : particles) {
+    if (v == end) {
+      benchmark::DoNotOptimize(begin);
+      benchmark::ClobberMemory();
+      v = begin;
+    }
     const float h = p.size * 0.5f;
     const uint8_t r = uint8_t(p.color >> 16), g = uint8_t(p.color >> 8), b = uint8_t(p.color),
                   a = uint8_t(p.color >> 24);
@@ -76,7 +86,7 @@ double WritePlainQuads(const std::vector<MAGIC_PARTICLE>& particles, std::vector
     v[3] = {p.x - h, p.y + h, 0, r, g, b, a, 0, 1};
     v += 4;
   }
-  benchmark::DoNotOptimize(target.data());
+  benchmark::DoNotOptimize(begin);
   benchmark::ClobberMemory();
   return paired::Seconds(start);
 }
@@ -112,7 +122,7 @@ void BM_MagicRenderVsPlainQuads(benchmark::State& state) {
     state.SkipWithError("the effect did not reach 10,000 particles");
     return;
   }
-  std::vector<PlainVertex> target(4 * particles.size());
+  std::vector<PlainVertex> target(PrimitiveBatcher::c_Capacity);
   if (paired::Run(
           state, [&] { return DrawThroughTheBinding(*renderer, *emitter); },
           [&] { return WritePlainQuads(particles, target); }, "binding", "plain", "ns_per_particle", 1e9,
