@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,55 @@ TEST(KilnLayer, QuadsTakeThePivotAndTheLocalMatrix) {
     const Vertex& v = engine.device.draws[0].vertices[0];
     EXPECT_FLOAT_EQ(c.x0, v.x);
     EXPECT_FLOAT_EQ(c.y0, v.y);
+  }
+}
+
+// Quads facing the screen without pivot, scale or emitter colour are written
+// without them; every such quad must come out as the general writer makes it.
+TEST(KilnLayer, FlatQuadsAreWrittenAsTheGeneralWriterWritesThem) {
+  const struct Case {
+    const char* what;
+    float pivotX, pivotY, scale;
+    float color[4];
+    float offset[3];
+  } cases[] = {
+      {"plain", 0, 0, 1, {1, 1, 1, 1}, {0, 0, 0}},
+      {"plain and moved", 0, 0, 1, {1, 1, 1, 1}, {7, -3, 2}},
+      {"pivot", 0.25f, -0.5f, 1, {1, 1, 1, 1}, {0, 0, 0}},
+      {"scaled", 0, 0, 1.5f, {1, 1, 1, 1}, {0, 0, 0}},
+      {"coloured", 0, 0, 1, {1, 0.5f, 0.25f, 0.75f}, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig engine;
+    kilnmake::File file = Burst(40, [](kilnmake::Layer& l) {
+      l.curves[2] = kilnmake::Curve(1.5f); // rotation speed
+      l.curves[3] = kilnmake::Curve(30);   // velocity
+      l.curves[12].keys = {{0, 0.5f}, {0.3f, 1}, {1, 0.2f}};
+      l.color.keys = {{0, 1, 0.5f, 0.25f, 1}, {1, 0.2f, 0.9f, 0.4f, 0.5f}};
+    });
+    file.emitters[0].curves[8] = kilnmake::Curve(6.28f); // all directions
+    file.emitters[0].layers[0].pivotX = c.pivotX;
+    file.emitters[0].layers[0].pivotY = c.pivotY;
+    CKilnParticleEmitter* emitter = engine.Emitter(file);
+    emitter->SetScale(c.scale);
+    emitter->SetColor(c.color[0], c.color[1], c.color[2], c.color[3]);
+    emitter->SetOffset(c.offset[0], c.offset[1], c.offset[2]);
+    float t = 0;
+    Step(emitter, t, 10);
+    const int drawn = emitter->Render();
+    CKilnParticleLayer* layer = emitter->GetLayer(0);
+    ASSERT_EQ(40, drawn);
+    std::vector<Vertex> written;
+    for (const RecordingDevice::Draw& draw : engine.device.draws)
+      written.insert(written.end(), draw.vertices.begin(), draw.vertices.end());
+    ASSERT_EQ(4u * 40, written.size());
+    size_t at = 0;
+    for (CKilnParticleLayer::CNode* node = layer->GetOldest(); node; node = node->m_pNewer, at += 4) {
+      Vertex expected[4];
+      layer->RenderParticle(node->m_Particle, reinterpret_cast<unsigned char*>(expected));
+      EXPECT_EQ(0, std::memcmp(expected, &written[at], sizeof expected)) << "quad " << at / 4;
+    }
   }
 }
 

@@ -792,6 +792,11 @@ int CKilnParticleLayer::Render(int maxParticles, int randomSelection) {
   const CQuadStyle style = CurrentQuadStyle();
   // The common quad, facing the screen, unattached and in the root's own space, is written inline.
   const bool flat = !style.m_bOriented && style.m_fAttachment == 0 && !style.m_pLocalMatrix;
+  // Of those, the quad with no pivot, scale 1 and a white emitter, whose
+  // products by 1 and pivot terms of 0 change no result, is written without them.
+  const bool plain = flat && style.m_fPivotX == 0 && style.m_fPivotY == 0 && style.m_fScale == 1 &&
+                     style.m_Color[0] == 1 && style.m_Color[1] == 1 && style.m_Color[2] == 1 &&
+                     style.m_Color[3] == 1;
   const int maxQuads = m_pLibrary->GetVertexBufferMaxQuads();
   unsigned char* quadBuffer = m_pLibrary->GetQuadBuffer();
   int written = 0;
@@ -830,8 +835,10 @@ int CKilnParticleLayer::Render(int maxParticles, int randomSelection) {
       currentFrame = p.m_nFrame;
     }
     unsigned char* vertices = quadBuffer + written * CKilnParticleLibrary::kQuadBytes;
-    if (flat)
-      WriteFlatQuad(style, p, vertices);
+    if (plain)
+      WriteFlatQuad<true>(style, p, vertices);
+    else if (flat)
+      WriteFlatQuad<false>(style, p, vertices);
     else
       WriteQuad(style, p, vertices);
     ++written;
@@ -849,6 +856,7 @@ int CKilnParticleLayer::Render(int maxParticles, int randomSelection) {
   return quads + drawn;
 }
 
+template <bool Plain>
 KILN_ALWAYS_INLINE uint32_t CKilnParticleLayer::QuadColor(const CQuadStyle& style, const CParticle& p) {
   float color[4];
   float k = p.m_fTintStrength;
@@ -860,14 +868,18 @@ KILN_ALWAYS_INLINE uint32_t CKilnParticleLayer::QuadColor(const CQuadStyle& styl
     for (int i = 0; i < 4; ++i)
       color[i] = (1.0f - k) * p.m_Color[i] + k * p.m_Tint[i];
   }
-  const float* emitterColor = style.m_Color;
-  unsigned r = ColorByte(color[0] * emitterColor[0]);
-  unsigned g = ColorByte(color[1] * emitterColor[1]);
-  unsigned b = ColorByte(color[2] * emitterColor[2]);
-  unsigned a = ColorByte(color[3] * emitterColor[3] * p.m_fOpacity);
+  if (!Plain) {
+    for (int i = 0; i < 4; ++i)
+      color[i] *= style.m_Color[i];
+  }
+  unsigned r = ColorByte(color[0]);
+  unsigned g = ColorByte(color[1]);
+  unsigned b = ColorByte(color[2]);
+  unsigned a = ColorByte(color[3] * p.m_fOpacity);
   return style.m_bRGBA ? (r | g << 8 | b << 16 | a << 24) : (b | g << 8 | r << 16 | a << 24);
 }
 
+template <bool Plain>
 KILN_ALWAYS_INLINE void CKilnParticleLayer::FlatCorners(const CQuadStyle& style, const CParticle& p,
                                                         const float centre[3], float corners[4][3]) {
   const float signX[4] = {-1, 1, 1, -1};
@@ -877,6 +889,17 @@ KILN_ALWAYS_INLINE void CKilnParticleLayer::FlatCorners(const CQuadStyle& style,
   float scale = style.m_fScale;
   const float* offset = style.m_Offset;
   float c = std::cos(p.m_fRotation), s = std::sin(p.m_fRotation);
+  if (Plain) {
+    // A pivot term of 0 can only change the sign of a zero, which adding
+    // the offset (kept for that) undoes; for finite sizes the corners are the same.
+    for (int i = 0; i < 4; ++i) {
+      float x = signX[i] * sx, y = signY[i] * sy;
+      corners[i][0] = (centre[0] + x * c - y * s) + offset[0];
+      corners[i][1] = (centre[1] + x * s + y * c) + offset[1];
+      corners[i][2] = centre[2] + offset[2];
+    }
+    return;
+  }
   float px = sx * style.m_fPivotX, py = sy * style.m_fPivotY;
   float cx = centre[0] - (px * c - py * s);
   float cy = centre[1] - (px * s + py * c);
@@ -895,15 +918,16 @@ KILN_ALWAYS_INLINE void CKilnParticleLayer::WriteCorners(const CQuadStyle& style
                 corners[i][2], color, style.m_U[i], style.m_V[i]);
 }
 
+template <bool Plain>
 KILN_ALWAYS_INLINE void CKilnParticleLayer::WriteFlatQuad(const CQuadStyle& style, const CParticle& p,
                                                           unsigned char* vertices) {
   float corners[4][3];
-  FlatCorners(style, p, p.m_Position, corners);
-  WriteCorners(style, corners, QuadColor(style, p), vertices);
+  FlatCorners<Plain>(style, p, p.m_Position, corners);
+  WriteCorners(style, corners, QuadColor<Plain>(style, p), vertices);
 }
 
 void CKilnParticleLayer::WriteQuad(const CQuadStyle& style, const CParticle& p, unsigned char* vertices) {
-  uint32_t packed = QuadColor(style, p);
+  uint32_t packed = QuadColor<false>(style, p);
   float sx = p.m_fSize * style.m_fHalfWidth;
   float sy = p.m_fSize * style.m_fHalfHeight;
 
@@ -921,7 +945,7 @@ void CKilnParticleLayer::WriteQuad(const CQuadStyle& style, const CParticle& p, 
   const float signY[4] = {-1, -1, 1, 1};
 
   if (!style.m_bOriented) {
-    FlatCorners(style, p, centre, corners);
+    FlatCorners<false>(style, p, centre, corners);
     if (style.m_pLocalMatrix) {
       const float(*M)[4] = style.m_pLocalMatrix;
       for (auto& corner : corners) {
