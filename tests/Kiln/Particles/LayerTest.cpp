@@ -509,6 +509,54 @@ TEST(KilnLayer, EndedSubEmitterInstancesAreReusedLikeNewCopies) {
 // A value that stays the same over a particle's life moves the particles as the same value given
 // by two equal keys does, whether the value is 0 (moving then passes over it) or not; and a value
 // other than 0 has its effect.
+// Preparing keeps the segment of each curve over life it found last, for the
+// next particle; particles of other lives lie in other segments, in no order.
+// Every value must be the curve's own, whatever segment came before.
+TEST(KilnLayer, ValuesOverLifeAreTheCurvesWhateverSegmentCameBefore) {
+  using L = CKilnParticleLayer;
+  const struct Case {
+    const char* what;
+    kilnmake::Curve curve;
+  } cases[] = {
+      {"linear", kilnmake::Curve({{0, 0.5f}, {0.3f, 1}, {0.6f, 0.7f}, {1, 0.2f}})},
+      {"smooth", kilnmake::Curve({{0, 0.5f}, {0.3f, 1}, {0.6f, 0.7f}, {1, 0.2f}}, true)},
+      {"a step", kilnmake::Curve({{0, 1}, {0.5f, 1}, {0.5f, 3}, {1, 2}})},
+      {"out of order", kilnmake::Curve({{0, 1}, {0.7f, 2}, {0.4f, 4}, {1, 3}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kilnmake::File file = OneLayer();
+    kilnmake::Layer& layer = file.emitters[0].layers[0];
+    layer.curves[L::Life] = kilnmake::Curve(30);
+    layer.curves[L::LifeVariation] = kilnmake::Curve(0.9f);
+    layer.curves[L::Rate] = kilnmake::Curve(400);
+    layer.curves[L::Velocity] = kilnmake::Curve(10);
+    layer.curves[L::SizeOverLife] = c.curve;
+    layer.curves[L::VelocityOverLife] = c.curve;
+    layer.curves[L::OpacityOverLife] = c.curve;
+    Rig engine;
+    CKilnParticleEmitter* emitter = engine.Emitter(file);
+    const L& prepared = *emitter->GetLayer(0);
+    float t = 0;
+    int checked = 0;
+    for (int step = 0; step < 40; ++step) {
+      emitter->Move(t, 0.02f);
+      emitter->Prepare(t, 0.02f);
+      const float frameNow = 50.0f * t;
+      for (const L::CNode* node = prepared.GetNewest(); node; node = node->m_pOlder) {
+        const L::CParticle& p = node->m_Particle;
+        const float f = (frameNow - p.m_fBirthFrame) / p.m_fLife;
+        ASSERT_EQ(prepared.GetCurve(L::SizeOverLife).GetValue(f) * p.m_fBaseSize * p.m_fZoom, p.m_fSize);
+        ASSERT_EQ(prepared.GetCurve(L::VelocityOverLife).GetValue(f) * p.m_fBaseSpeed, p.m_fSpeed);
+        ASSERT_EQ(prepared.GetCurve(L::OpacityOverLife).GetValue(f) * p.m_fBaseOpacity, p.m_fOpacity);
+        ++checked;
+      }
+      t += 0.02f;
+    }
+    EXPECT_GT(checked, 2000);
+  }
+}
+
 TEST(KilnLayer, ValuesConstantOverLifeActAsEqualKeys) {
   struct {
     const char* name;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "Engine/Assert.h"
@@ -56,23 +57,57 @@ void RotateAbout(const float v[3], const float n[3], float angle, float out[3]) 
     out[i] = v[i] * c + cross[i] * s + n[i] * dot * (1.0f - c);
 }
 
-// A curve over a particle's life, read once per particle and frame. The value
-// of a curve with one key is kept here, where the writes to the particles
-// cannot change it, so the loop does not read it again from the curve.
+// A curve over a particle's life, read once per particle and frame. What a
+// value needs of the curve is kept here, where the writes to the particles
+// cannot change it, so the loop keeps it in registers instead of reading the
+// curve again: the value of a curve with one key, the ends, and the segment
+// found last (for keys in order, whose segment of a value is unique; the
+// particles of a layer lie close together in age).
 class COverLife {
 public:
+  using CKey = CKilnParticleParam::CKey;
+
   explicit COverLife(const CKilnParticleParam& curve)
-      : m_Curve(curve), m_bSingle(curve.GetNumKeys() == 1),
-        m_fSingle(m_bSingle ? curve.GetKey(0).m_fValue : 0) {}
-  float GetValue(float f) const { return m_bSingle ? m_fSingle : m_Curve.GetValueInternal(f); }
+      : m_Curve(curve), m_bSingle(curve.GetNumKeys() == 1), m_bSmooth(curve.IsSmooth()),
+        m_bCaches(curve.IsOrdered()), m_fSingle(m_bSingle ? curve.GetKey(0).m_fValue : 0) {
+    if (curve.GetNumKeys() > 0) {
+      m_First = curve.GetKey(0);
+      m_Last = curve.GetKey(curve.GetNumKeys() - 1);
+    }
+  }
+  // As m_Curve.GetValue(f).
+  float GetValue(float f) {
+    if (m_bSingle || f <= m_First.m_fTime)
+      return m_bSingle ? m_fSingle : m_First.m_fValue;
+    if (f >= m_Last.m_fTime)
+      return m_Last.m_fValue;
+    const CKey* segment = m_pSegment;
+    if (!(f > m_fStart && f <= m_fEnd)) {
+      segment = m_Curve.FindSegment(f);
+      if (m_bCaches) {
+        m_pSegment = segment;
+        m_fStart = segment[0].m_fTime;
+        m_fEnd = segment[1].m_fTime;
+      }
+    }
+    const CKey& a = segment[0];
+    const CKey& b = segment[1];
+    float s = (f - a.m_fTime) / (b.m_fTime - a.m_fTime);
+    float w = m_bSmooth ? s * s * (3.0f - 2.0f * s) : s;
+    return a.m_fValue + (b.m_fValue - a.m_fValue) * w;
+  }
   bool Varies() const { return !m_bSingle; }
   // Whether the curve has a value other than 0 for a particle whose value does not vary.
   bool MayBeNonZero() const { return !m_bSingle || m_fSingle != 0; }
 
 private:
   const CKilnParticleParam& m_Curve;
-  bool m_bSingle;
+  bool m_bSingle, m_bSmooth, m_bCaches;
   float m_fSingle;
+  CKey m_First = CKey(), m_Last = CKey();
+  const CKey* m_pSegment = nullptr;
+  float m_fStart = std::numeric_limits<float>::infinity();
+  float m_fEnd = -std::numeric_limits<float>::infinity();
 };
 
 // The items of a list made in one go lie one after another in memory, so a few items further along
@@ -487,16 +522,16 @@ void CKilnParticleLayer::PrepareParticles(float t, float dt) {
   bool volume = emitter->IsVolumeEmitter();
   bool infinite = HasInfiniteLife();
   float frameNow = kFramesPerSecond * t;
-  const COverLife sizeOverLife(m_Curves[SizeOverLife]);
-  const COverLife motionOverLife(m_Curves[MotionRandomnessOverLife]);
-  const COverLife velocityOverLife(m_Curves[VelocityOverLife]);
-  const COverLife rotationOverLife(m_Curves[RotationSpeedOverLife]);
-  const COverLife weightOverLife(m_Curves[WeightOverLife]);
-  const COverLife airOverLife(m_Curves[AirOverLife]);
-  const COverLife opacityOverLife(m_Curves[OpacityOverLife]);
-  const COverLife orbitOverLife(m_Curves[OrbitOverLife]);
-  const COverLife attractionOverLife(m_Curves[AttractionOverLife]);
-  const COverLife meshRotationOverLife(m_Curves[MeshRotationSpeedOverLife]);
+  COverLife sizeOverLife(m_Curves[SizeOverLife]);
+  COverLife motionOverLife(m_Curves[MotionRandomnessOverLife]);
+  COverLife velocityOverLife(m_Curves[VelocityOverLife]);
+  COverLife rotationOverLife(m_Curves[RotationSpeedOverLife]);
+  COverLife weightOverLife(m_Curves[WeightOverLife]);
+  COverLife airOverLife(m_Curves[AirOverLife]);
+  COverLife opacityOverLife(m_Curves[OpacityOverLife]);
+  COverLife orbitOverLife(m_Curves[OrbitOverLife]);
+  COverLife attractionOverLife(m_Curves[AttractionOverLife]);
+  COverLife meshRotationOverLife(m_Curves[MeshRotationSpeedOverLife]);
   int frames = m_pShape ? m_pShape->GetNumFrames() : 0;
   float weightScale = 25.0f * (kFramesPerSecond * dt);
   const bool subEmitters = m_nSubEmitters > 0;
