@@ -509,7 +509,7 @@ TEST(KilnLayer, EndedSubEmitterInstancesAreReusedLikeNewCopies) {
 // A value that stays the same over a particle's life moves the particles as the same value given
 // by two equal keys does, whether the value is 0 (moving then passes over it) or not; and a value
 // other than 0 has its effect.
-// Preparing keeps the segment of each curve over life it found last, for the
+// Preparing keeps the segment of each curve over life (and of the colour) it found last, for the
 // next particle; particles of other lives lie in other segments, in no order.
 // Every value must be the curve's own, whatever segment came before.
 TEST(KilnLayer, ValuesOverLifeAreTheCurvesWhateverSegmentCameBefore) {
@@ -534,6 +534,9 @@ TEST(KilnLayer, ValuesOverLifeAreTheCurvesWhateverSegmentCameBefore) {
     layer.curves[L::SizeOverLife] = c.curve;
     layer.curves[L::VelocityOverLife] = c.curve;
     layer.curves[L::OpacityOverLife] = c.curve;
+    layer.color.keys.clear();
+    for (const auto& key : c.curve.keys)
+      layer.color.keys.push_back({key.first, key.second, 0.5f * key.second, 1 - 0.25f * key.second, 1});
     Rig engine;
     CKilnParticleEmitter* emitter = engine.Emitter(file);
     const L& prepared = *emitter->GetLayer(0);
@@ -549,6 +552,9 @@ TEST(KilnLayer, ValuesOverLifeAreTheCurvesWhateverSegmentCameBefore) {
         ASSERT_EQ(prepared.GetCurve(L::SizeOverLife).GetValue(f) * p.m_fBaseSize * p.m_fZoom, p.m_fSize);
         ASSERT_EQ(prepared.GetCurve(L::VelocityOverLife).GetValue(f) * p.m_fBaseSpeed, p.m_fSpeed);
         ASSERT_EQ(prepared.GetCurve(L::OpacityOverLife).GetValue(f) * p.m_fBaseOpacity, p.m_fOpacity);
+        float color[4];
+        prepared.GetColorCurve().GetValue(f, color[0], color[1], color[2], color[3]);
+        ASSERT_EQ(0, std::memcmp(color, p.m_Color, sizeof color));
         ++checked;
       }
       t += 0.02f;

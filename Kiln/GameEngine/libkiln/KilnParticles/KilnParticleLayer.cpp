@@ -110,6 +110,68 @@ private:
   float m_fEnd = -std::numeric_limits<float>::infinity();
 };
 
+// The colour curve over a particle's life, kept like COverLife; a repeated
+// curve is left to the curve.
+class CColorOverLife {
+public:
+  using CKey = CKilnParticleColorParam::CKey;
+
+  explicit CColorOverLife(const CKilnParticleColorParam& curve)
+      : m_Curve(curve), m_bSingle(curve.GetNumKeys() == 1), m_bRepeat(curve.GetRepeatCount() > 1),
+        m_bCaches(curve.IsOrdered()) {
+    if (curve.GetNumKeys() > 0) {
+      m_First = curve.GetKey(0);
+      m_Last = curve.GetKey(curve.GetNumKeys() - 1);
+    }
+  }
+  // As m_Curve.GetValue(x, color[0], color[1], color[2], color[3]).
+  void GetValue(float x, float color[4]) {
+    if (m_bSingle || x <= m_First.m_fTime) {
+      Take(m_First, color);
+      return;
+    }
+    if (m_bRepeat) {
+      m_Curve.GetValueInternal(x, color[0], color[1], color[2], color[3]);
+      return;
+    }
+    if (x >= m_Last.m_fTime) {
+      Take(m_Last, color);
+      return;
+    }
+    const CKey* segment = m_pSegment;
+    if (!(x > m_fStart && x <= m_fEnd)) {
+      segment = m_Curve.FindSegment(x);
+      if (m_bCaches) {
+        m_pSegment = segment;
+        m_fStart = segment[0].m_fTime;
+        m_fEnd = segment[1].m_fTime;
+      }
+    }
+    const CKey& p = segment[0];
+    const CKey& q = segment[1];
+    float s = (x - p.m_fTime) / (q.m_fTime - p.m_fTime);
+    color[0] = p.m_fRed + (q.m_fRed - p.m_fRed) * s;
+    color[1] = p.m_fGreen + (q.m_fGreen - p.m_fGreen) * s;
+    color[2] = p.m_fBlue + (q.m_fBlue - p.m_fBlue) * s;
+    color[3] = p.m_fAlpha + (q.m_fAlpha - p.m_fAlpha) * s;
+  }
+
+private:
+  static void Take(const CKey& key, float color[4]) {
+    color[0] = key.m_fRed;
+    color[1] = key.m_fGreen;
+    color[2] = key.m_fBlue;
+    color[3] = key.m_fAlpha;
+  }
+
+  const CKilnParticleColorParam& m_Curve;
+  bool m_bSingle, m_bRepeat, m_bCaches;
+  CKey m_First = CKey(), m_Last = CKey();
+  const CKey* m_pSegment = nullptr;
+  float m_fStart = std::numeric_limits<float>::infinity();
+  float m_fEnd = -std::numeric_limits<float>::infinity();
+};
+
 // The items of a list made in one go lie one after another in memory, so a few items further along
 // the step from an item to the next is likely an item the walk reaches soon; loading it early
 // hides the wait for each link where a walk does little with each item.
@@ -522,6 +584,7 @@ void CKilnParticleLayer::PrepareParticles(float t, float dt) {
   bool volume = emitter->IsVolumeEmitter();
   bool infinite = HasInfiniteLife();
   float frameNow = kFramesPerSecond * t;
+  CColorOverLife colorOverLife(m_ColorParam);
   COverLife sizeOverLife(m_Curves[SizeOverLife]);
   COverLife motionOverLife(m_Curves[MotionRandomnessOverLife]);
   COverLife velocityOverLife(m_Curves[VelocityOverLife]);
@@ -578,7 +641,7 @@ void CKilnParticleLayer::PrepareParticles(float t, float dt) {
     if (!(p.m_bColorChosen && m_ColorParam.IsRandomPick())) {
       p.m_bColorChosen = true;
       float x = m_ColorParam.IsRandomPick() ? Random().GetFloatRand01() : lifeFraction;
-      m_ColorParam.GetValue(x, p.m_Color[0], p.m_Color[1], p.m_Color[2], p.m_Color[3]);
+      colorOverLife.GetValue(x, p.m_Color);
     }
 
     if (first || velocityOverLife.Varies())
