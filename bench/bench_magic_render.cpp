@@ -3,6 +3,7 @@
 #include "../tests/Support/RenderTestDoubles.h"
 #include "Paired.h"
 
+#include <Tessera/Graphics/PrimitiveBatcher.h>
 #include <Tessera/Nucleus/MemoryInputStream.h>
 #include <Tessera/Particles/Magic/MP_Emitter.h>
 #include <Tessera/Particles/Magic/MagicManager.h>
@@ -63,10 +64,19 @@ double DrawThroughTheBinding(Renderer& renderer, MP_Emitter& emitter) {
   return paired::Seconds(start);
 }
 
+// Into a buffer of the batcher's size, started again when full, so that both
+// ways write the same few cache lines over and over.
 double WritePlainQuads(const std::vector<MAGIC_PARTICLE>& particles, std::vector<PlainVertex>& target) {
   const auto start = paired::Clock::now();
-  PlainVertex* v = target.data();
+  PlainVertex* const begin = target.data();
+  PlainVertex* const end = begin + target.size();
+  PlainVertex* v = begin;
   for (const MAGIC_PARTICLE& p : particles) {
+    if (v == end) {
+      benchmark::DoNotOptimize(begin);
+      benchmark::ClobberMemory();
+      v = begin;
+    }
     const float h = p.size * 0.5f;
     const uint8_t r = uint8_t(p.color >> 16), g = uint8_t(p.color >> 8), b = uint8_t(p.color),
                   a = uint8_t(p.color >> 24);
@@ -76,7 +86,7 @@ double WritePlainQuads(const std::vector<MAGIC_PARTICLE>& particles, std::vector
     v[3] = {p.x - h, p.y + h, 0, r, g, b, a, 0, 1};
     v += 4;
   }
-  benchmark::DoNotOptimize(target.data());
+  benchmark::DoNotOptimize(begin);
   benchmark::ClobberMemory();
   return paired::Seconds(start);
 }
@@ -93,9 +103,11 @@ void BM_MagicRenderVsPlainQuads(benchmark::State& state) {
   }
   setenv("XDG_DATA_HOME", home.data(), 1);
   RefCounterPtr<rendertest::FakeWindow> window = new rendertest::FakeWindow;
-  // The batches are only counted.
+  // The batches are only counted; the batcher writes straight into the
+  // stores, as it does with the OpenGL renderer's.
   RefCounterPtr<rendertest::FakeRenderer> renderer = new rendertest::FakeRenderer(*window);
   renderer->keepDraws = false;
+  renderer->directStores = true;
   const std::string bytes = EffectBytes();
   MemoryInputStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), L"many.ptc");
   impl::MagicManager manager(*renderer, stream);
@@ -110,7 +122,7 @@ void BM_MagicRenderVsPlainQuads(benchmark::State& state) {
     state.SkipWithError("the effect did not reach 10,000 particles");
     return;
   }
-  std::vector<PlainVertex> target(4 * particles.size());
+  std::vector<PlainVertex> target(PrimitiveBatcher::c_Capacity);
   if (paired::Run(
           state, [&] { return DrawThroughTheBinding(*renderer, *emitter); },
           [&] { return WritePlainQuads(particles, target); }, "binding", "plain", "ns_per_particle", 1e9,

@@ -123,6 +123,8 @@ public:
     return m_appendStore && JoinsOpenBatch(primitive, params) ? c_Capacity - m_writePosition : 0;
   }
   uint8_t* GetAppendTarget() const { return m_appendStore + m_writePosition * m_vertexSize; }
+  // Whether callers may ever write behind the open batch.
+  bool HasAppendStore() const { return m_appendStore != nullptr; }
   void AppendWritten(unsigned long count) { m_writePosition += count; }
 
   PrimitiveRenderer& GetPrimitiveRenderer() const { return *m_primitiveRenderer; }

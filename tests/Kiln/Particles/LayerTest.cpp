@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,55 @@ TEST(KilnLayer, QuadsTakeThePivotAndTheLocalMatrix) {
     const Vertex& v = engine.device.draws[0].vertices[0];
     EXPECT_FLOAT_EQ(c.x0, v.x);
     EXPECT_FLOAT_EQ(c.y0, v.y);
+  }
+}
+
+// Quads facing the screen without pivot, scale or emitter colour are written
+// without them; every such quad must come out as the general writer makes it.
+TEST(KilnLayer, FlatQuadsAreWrittenAsTheGeneralWriterWritesThem) {
+  const struct Case {
+    const char* what;
+    float pivotX, pivotY, scale;
+    float color[4];
+    float offset[3];
+  } cases[] = {
+      {"plain", 0, 0, 1, {1, 1, 1, 1}, {0, 0, 0}},
+      {"plain and moved", 0, 0, 1, {1, 1, 1, 1}, {7, -3, 2}},
+      {"pivot", 0.25f, -0.5f, 1, {1, 1, 1, 1}, {0, 0, 0}},
+      {"scaled", 0, 0, 1.5f, {1, 1, 1, 1}, {0, 0, 0}},
+      {"coloured", 0, 0, 1, {1, 0.5f, 0.25f, 0.75f}, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig engine;
+    kilnmake::File file = Burst(40, [](kilnmake::Layer& l) {
+      l.curves[2] = kilnmake::Curve(1.5f); // rotation speed
+      l.curves[3] = kilnmake::Curve(30);   // velocity
+      l.curves[12].keys = {{0, 0.5f}, {0.3f, 1}, {1, 0.2f}};
+      l.color.keys = {{0, 1, 0.5f, 0.25f, 1}, {1, 0.2f, 0.9f, 0.4f, 0.5f}};
+    });
+    file.emitters[0].curves[8] = kilnmake::Curve(6.28f); // all directions
+    file.emitters[0].layers[0].pivotX = c.pivotX;
+    file.emitters[0].layers[0].pivotY = c.pivotY;
+    CKilnParticleEmitter* emitter = engine.Emitter(file);
+    emitter->SetScale(c.scale);
+    emitter->SetColor(c.color[0], c.color[1], c.color[2], c.color[3]);
+    emitter->SetOffset(c.offset[0], c.offset[1], c.offset[2]);
+    float t = 0;
+    Step(emitter, t, 10);
+    const int drawn = emitter->Render();
+    CKilnParticleLayer* layer = emitter->GetLayer(0);
+    ASSERT_EQ(40, drawn);
+    std::vector<Vertex> written;
+    for (const RecordingDevice::Draw& draw : engine.device.draws)
+      written.insert(written.end(), draw.vertices.begin(), draw.vertices.end());
+    ASSERT_EQ(4u * 40, written.size());
+    size_t at = 0;
+    for (CKilnParticleLayer::CNode* node = layer->GetOldest(); node; node = node->m_pNewer, at += 4) {
+      Vertex expected[4];
+      layer->RenderParticle(node->m_Particle, reinterpret_cast<unsigned char*>(expected));
+      EXPECT_EQ(0, std::memcmp(expected, &written[at], sizeof expected)) << "quad " << at / 4;
+    }
   }
 }
 
@@ -459,6 +509,60 @@ TEST(KilnLayer, EndedSubEmitterInstancesAreReusedLikeNewCopies) {
 // A value that stays the same over a particle's life moves the particles as the same value given
 // by two equal keys does, whether the value is 0 (moving then passes over it) or not; and a value
 // other than 0 has its effect.
+// Preparing keeps the segment of each curve over life (and of the colour) it found last, for the
+// next particle; particles of other lives lie in other segments, in no order.
+// Every value must be the curve's own, whatever segment came before.
+TEST(KilnLayer, ValuesOverLifeAreTheCurvesWhateverSegmentCameBefore) {
+  using L = CKilnParticleLayer;
+  const struct Case {
+    const char* what;
+    kilnmake::Curve curve;
+  } cases[] = {
+      {"linear", kilnmake::Curve({{0, 0.5f}, {0.3f, 1}, {0.6f, 0.7f}, {1, 0.2f}})},
+      {"smooth", kilnmake::Curve({{0, 0.5f}, {0.3f, 1}, {0.6f, 0.7f}, {1, 0.2f}}, true)},
+      {"a step", kilnmake::Curve({{0, 1}, {0.5f, 1}, {0.5f, 3}, {1, 2}})},
+      {"out of order", kilnmake::Curve({{0, 1}, {0.7f, 2}, {0.4f, 4}, {1, 3}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kilnmake::File file = OneLayer();
+    kilnmake::Layer& layer = file.emitters[0].layers[0];
+    layer.curves[L::Life] = kilnmake::Curve(30);
+    layer.curves[L::LifeVariation] = kilnmake::Curve(0.9f);
+    layer.curves[L::Rate] = kilnmake::Curve(400);
+    layer.curves[L::Velocity] = kilnmake::Curve(10);
+    layer.curves[L::SizeOverLife] = c.curve;
+    layer.curves[L::VelocityOverLife] = c.curve;
+    layer.curves[L::OpacityOverLife] = c.curve;
+    layer.color.keys.clear();
+    for (const auto& key : c.curve.keys)
+      layer.color.keys.push_back({key.first, key.second, 0.5f * key.second, 1 - 0.25f * key.second, 1});
+    Rig engine;
+    CKilnParticleEmitter* emitter = engine.Emitter(file);
+    const L& prepared = *emitter->GetLayer(0);
+    float t = 0;
+    int checked = 0;
+    for (int step = 0; step < 40; ++step) {
+      emitter->Move(t, 0.02f);
+      emitter->Prepare(t, 0.02f);
+      const float frameNow = 50.0f * t;
+      for (const L::CNode* node = prepared.GetNewest(); node; node = node->m_pOlder) {
+        const L::CParticle& p = node->m_Particle;
+        const float f = (frameNow - p.m_fBirthFrame) / p.m_fLife;
+        ASSERT_EQ(prepared.GetCurve(L::SizeOverLife).GetValue(f) * p.m_fBaseSize * p.m_fZoom, p.m_fSize);
+        ASSERT_EQ(prepared.GetCurve(L::VelocityOverLife).GetValue(f) * p.m_fBaseSpeed, p.m_fSpeed);
+        ASSERT_EQ(prepared.GetCurve(L::OpacityOverLife).GetValue(f) * p.m_fBaseOpacity, p.m_fOpacity);
+        float color[4];
+        prepared.GetColorCurve().GetValue(f, color[0], color[1], color[2], color[3]);
+        ASSERT_EQ(0, std::memcmp(color, p.m_Color, sizeof color));
+        ++checked;
+      }
+      t += 0.02f;
+    }
+    EXPECT_GT(checked, 2000);
+  }
+}
+
 TEST(KilnLayer, ValuesConstantOverLifeActAsEqualKeys) {
   struct {
     const char* name;

@@ -11,6 +11,11 @@
 #include <Tessera/Particles/Magic/MP_Frame_WRAP.h>
 #include <Tessera/Particles/Magic/MagicManager.h>
 
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
 using namespace magictest;
 using tsr::RefCounterPtr;
 
@@ -129,6 +134,64 @@ TEST_F(MagicRenderTest, AnEmitterDrawsItsParticlesFromItsAtlas) {
   EXPECT_EQ(nullptr, atlas->GetImage()) << "the picture became a texture";
   emitter->SetState(0);
   EXPECT_EQ(0, emitter->Render());
+}
+
+// Drawing a one-frame type writes into the batcher's store while the quads
+// join its open batch; what is drawn must be what drawing each particle
+// through the frame's queue draws, however the store is reached.
+TEST_F(MagicRenderTest, AOneFrameTypeDrawsAsEachParticleThroughTheQueue) {
+  const std::string bytes = mwtest::ReadFile(
+      MakePtc(home.Dir(), "many",
+              "emitter \"Many\"\n  loop forever\n  type dots\n    rate 100000\n    life 60000 0\n"
+              "    speed 50 20\n    spread 360\n    max 1500\n    frame solid 4 4 ff000080\n  end\nend\n"));
+  // The draws of one scene that draws the emitter twice (the second time
+  // joining the open batch from its first quad), on a renderer of its own.
+  const auto scene = [&](bool direct, bool eachParticle) {
+    RefCounterPtr<rendertest::FakeRenderer> own = new rendertest::FakeRenderer(*window);
+    own->directStores = direct;
+    tsr::MemoryInputStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), L"many.ptc");
+    tsr::impl::MagicManager manager(*own, stream);
+    std::unique_ptr<MP_Emitter> emitter(manager.CreateEmitter("Many"));
+    emitter->Update(200);
+    EXPECT_EQ(1500u, Particles(emitter->GetHandle()).size()) << "more quads than the batcher's store holds";
+    own->Begin2DScene();
+    for (int pass = 0; pass < 2; ++pass) {
+      if (!eachParticle) {
+        EXPECT_EQ(1500, emitter->Render());
+        continue;
+      }
+      EXPECT_EQ(MAGIC_SUCCESS, Magic_LockParticlesType(emitter->GetHandle(), 0));
+      MP_FrameList* list = manager.GetFrameList(Magic_GetTextureID());
+      EXPECT_EQ(1, list->GetFrameCount());
+      MP_Frame* frame = list->GetFrame(0);
+      frame->BeginDraw();
+      frame->SetIntense(Magic_IsIntensive() != 0);
+      while (MAGIC_PARTICLE* p = Magic_GetNextParticle())
+        frame->Draw(p);
+      frame->EndDraw();
+      Magic_UnlockParticlesType();
+    }
+    own->End2DScene();
+    return own->draws;
+  };
+  for (bool direct : {false, true}) {
+    SCOPED_TRACE(direct ? "direct store" : "locked store");
+    const std::vector<rendertest::Draw> drawn = scene(direct, false), expected = scene(direct, true);
+    // Written straight into the store, batches may fill to the last quad
+    // where the queue hands over 64 quads at a time.
+    EXPECT_LE(drawn.size(), expected.size());
+    EXPECT_GE(drawn.size(), 3u);
+    const auto quads = [](const std::vector<rendertest::Draw>& draws) {
+      std::vector<std::pair<float, tsr::Texture*>> vertices;
+      for (const rendertest::Draw& draw : draws)
+        for (float x : draw.positions)
+          vertices.emplace_back(x, draw.texture);
+      return vertices;
+    };
+    const auto vertices = quads(drawn);
+    EXPECT_TRUE(vertices == quads(expected));
+    EXPECT_EQ(2u * 4 * 1500, vertices.size());
+  }
 }
 
 } // namespace

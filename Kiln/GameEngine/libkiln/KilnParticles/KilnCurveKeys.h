@@ -20,6 +20,7 @@ public:
   const Key& First() const { return m_pData[0]; }
   const Key& Last() const { return *m_pLast; }
   bool IsShared() const { return m_pKeys.use_count() > 1; }
+  bool IsOrdered() const { return m_bOrdered; }
 
   void Set(std::vector<Key> keys) {
     m_bOrdered = true;

@@ -59,6 +59,11 @@ public:
     a = p.m_fAlpha + (q.m_fAlpha - p.m_fAlpha) * s;
   }
 
+  // For x strictly inside the key range: the key starting its segment (see
+  // CKilnCurveKeys::FindSegment), and whether the keys are in order.
+  const CKey* FindSegment(float x) const { return m_Keys.FindSegment(x); }
+  bool IsOrdered() const { return m_Keys.IsOrdered(); }
+
   // Copies share the keys already; kept for the layer's SetClone.
   void SetClone() {}
   int GetNumKeys() const { return m_Keys.GetNumKeys(); }

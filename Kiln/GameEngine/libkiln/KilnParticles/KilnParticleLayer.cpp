@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "Engine/Assert.h"
@@ -56,23 +57,119 @@ void RotateAbout(const float v[3], const float n[3], float angle, float out[3]) 
     out[i] = v[i] * c + cross[i] * s + n[i] * dot * (1.0f - c);
 }
 
-// A curve over a particle's life, read once per particle and frame. The value
-// of a curve with one key is kept here, where the writes to the particles
-// cannot change it, so the loop does not read it again from the curve.
+// A curve over a particle's life, read once per particle and frame. What a
+// value needs of the curve is kept here, where the writes to the particles
+// cannot change it, so the loop keeps it in registers instead of reading the
+// curve again: the value of a curve with one key, the ends, and the segment
+// found last (for keys in order, whose segment of a value is unique; the
+// particles of a layer lie close together in age).
 class COverLife {
 public:
+  using CKey = CKilnParticleParam::CKey;
+
   explicit COverLife(const CKilnParticleParam& curve)
-      : m_Curve(curve), m_bSingle(curve.GetNumKeys() == 1),
-        m_fSingle(m_bSingle ? curve.GetKey(0).m_fValue : 0) {}
-  float GetValue(float f) const { return m_bSingle ? m_fSingle : m_Curve.GetValueInternal(f); }
+      : m_Curve(curve), m_bSingle(curve.GetNumKeys() == 1), m_bSmooth(curve.IsSmooth()),
+        m_bCaches(curve.IsOrdered()), m_fSingle(m_bSingle ? curve.GetKey(0).m_fValue : 0) {
+    if (curve.GetNumKeys() > 0) {
+      m_First = curve.GetKey(0);
+      m_Last = curve.GetKey(curve.GetNumKeys() - 1);
+    }
+  }
+  // As m_Curve.GetValue(f).
+  float GetValue(float f) {
+    if (m_bSingle || f <= m_First.m_fTime)
+      return m_bSingle ? m_fSingle : m_First.m_fValue;
+    if (f >= m_Last.m_fTime)
+      return m_Last.m_fValue;
+    const CKey* segment = m_pSegment;
+    if (!(f > m_fStart && f <= m_fEnd)) {
+      segment = m_Curve.FindSegment(f);
+      if (m_bCaches) {
+        m_pSegment = segment;
+        m_fStart = segment[0].m_fTime;
+        m_fEnd = segment[1].m_fTime;
+      }
+    }
+    const CKey& a = segment[0];
+    const CKey& b = segment[1];
+    float s = (f - a.m_fTime) / (b.m_fTime - a.m_fTime);
+    float w = m_bSmooth ? s * s * (3.0f - 2.0f * s) : s;
+    return a.m_fValue + (b.m_fValue - a.m_fValue) * w;
+  }
   bool Varies() const { return !m_bSingle; }
   // Whether the curve has a value other than 0 for a particle whose value does not vary.
   bool MayBeNonZero() const { return !m_bSingle || m_fSingle != 0; }
 
 private:
   const CKilnParticleParam& m_Curve;
-  bool m_bSingle;
+  bool m_bSingle, m_bSmooth, m_bCaches;
   float m_fSingle;
+  CKey m_First = CKey(), m_Last = CKey();
+  const CKey* m_pSegment = nullptr;
+  float m_fStart = std::numeric_limits<float>::infinity();
+  float m_fEnd = -std::numeric_limits<float>::infinity();
+};
+
+// The colour curve over a particle's life, kept like COverLife; a repeated
+// curve is left to the curve.
+class CColorOverLife {
+public:
+  using CKey = CKilnParticleColorParam::CKey;
+
+  explicit CColorOverLife(const CKilnParticleColorParam& curve)
+      : m_Curve(curve), m_bSingle(curve.GetNumKeys() == 1), m_bRepeat(curve.GetRepeatCount() > 1),
+        m_bCaches(curve.IsOrdered()) {
+    if (curve.GetNumKeys() > 0) {
+      m_First = curve.GetKey(0);
+      m_Last = curve.GetKey(curve.GetNumKeys() - 1);
+    }
+  }
+  // As m_Curve.GetValue(x, color[0], color[1], color[2], color[3]).
+  void GetValue(float x, float color[4]) {
+    if (m_bSingle || x <= m_First.m_fTime) {
+      Take(m_First, color);
+      return;
+    }
+    if (m_bRepeat) {
+      m_Curve.GetValueInternal(x, color[0], color[1], color[2], color[3]);
+      return;
+    }
+    if (x >= m_Last.m_fTime) {
+      Take(m_Last, color);
+      return;
+    }
+    const CKey* segment = m_pSegment;
+    if (!(x > m_fStart && x <= m_fEnd)) {
+      segment = m_Curve.FindSegment(x);
+      if (m_bCaches) {
+        m_pSegment = segment;
+        m_fStart = segment[0].m_fTime;
+        m_fEnd = segment[1].m_fTime;
+      }
+    }
+    const CKey& p = segment[0];
+    const CKey& q = segment[1];
+    float s = (x - p.m_fTime) / (q.m_fTime - p.m_fTime);
+    color[0] = p.m_fRed + (q.m_fRed - p.m_fRed) * s;
+    color[1] = p.m_fGreen + (q.m_fGreen - p.m_fGreen) * s;
+    color[2] = p.m_fBlue + (q.m_fBlue - p.m_fBlue) * s;
+    color[3] = p.m_fAlpha + (q.m_fAlpha - p.m_fAlpha) * s;
+  }
+
+private:
+  static void Take(const CKey& key, float color[4]) {
+    color[0] = key.m_fRed;
+    color[1] = key.m_fGreen;
+    color[2] = key.m_fBlue;
+    color[3] = key.m_fAlpha;
+  }
+
+  const CKilnParticleColorParam& m_Curve;
+  bool m_bSingle, m_bRepeat, m_bCaches;
+  CKey m_First = CKey(), m_Last = CKey();
+  const CKey* m_pSegment = nullptr;
+  float m_fStart = std::numeric_limits<float>::infinity();
+  float m_fEnd = -std::numeric_limits<float>::infinity();
 };
 
 // The items of a list made in one go lie one after another in memory, so a few items further along
@@ -489,16 +586,17 @@ void CKilnParticleLayer::PrepareParticles(float t, float dt) {
   bool volume = emitter->IsVolumeEmitter();
   bool infinite = HasInfiniteLife();
   float frameNow = kFramesPerSecond * t;
-  const COverLife sizeOverLife(m_Curves[SizeOverLife]);
-  const COverLife motionOverLife(m_Curves[MotionRandomnessOverLife]);
-  const COverLife velocityOverLife(m_Curves[VelocityOverLife]);
-  const COverLife rotationOverLife(m_Curves[RotationSpeedOverLife]);
-  const COverLife weightOverLife(m_Curves[WeightOverLife]);
-  const COverLife airOverLife(m_Curves[AirOverLife]);
-  const COverLife opacityOverLife(m_Curves[OpacityOverLife]);
-  const COverLife orbitOverLife(m_Curves[OrbitOverLife]);
-  const COverLife attractionOverLife(m_Curves[AttractionOverLife]);
-  const COverLife meshRotationOverLife(m_Curves[MeshRotationSpeedOverLife]);
+  CColorOverLife colorOverLife(m_ColorParam);
+  COverLife sizeOverLife(m_Curves[SizeOverLife]);
+  COverLife motionOverLife(m_Curves[MotionRandomnessOverLife]);
+  COverLife velocityOverLife(m_Curves[VelocityOverLife]);
+  COverLife rotationOverLife(m_Curves[RotationSpeedOverLife]);
+  COverLife weightOverLife(m_Curves[WeightOverLife]);
+  COverLife airOverLife(m_Curves[AirOverLife]);
+  COverLife opacityOverLife(m_Curves[OpacityOverLife]);
+  COverLife orbitOverLife(m_Curves[OrbitOverLife]);
+  COverLife attractionOverLife(m_Curves[AttractionOverLife]);
+  COverLife meshRotationOverLife(m_Curves[MeshRotationSpeedOverLife]);
   int frames = m_pShape ? m_pShape->GetNumFrames() : 0;
   float weightScale = 25.0f * (kFramesPerSecond * dt);
   const bool subEmitters = m_nSubEmitters > 0;
@@ -545,7 +643,7 @@ void CKilnParticleLayer::PrepareParticles(float t, float dt) {
     if (!(p.m_bColorChosen && m_ColorParam.IsRandomPick())) {
       p.m_bColorChosen = true;
       float x = m_ColorParam.IsRandomPick() ? Random().GetFloatRand01() : lifeFraction;
-      m_ColorParam.GetValue(x, p.m_Color[0], p.m_Color[1], p.m_Color[2], p.m_Color[3]);
+      colorOverLife.GetValue(x, p.m_Color);
     }
 
     if (first || velocityOverLife.Varies())
@@ -794,6 +892,11 @@ int CKilnParticleLayer::Render(int maxParticles, int randomSelection) {
   const CQuadStyle style = CurrentQuadStyle();
   // The common quad, facing the screen, unattached and in the root's own space, is written inline.
   const bool flat = !style.m_bOriented && style.m_fAttachment == 0 && !style.m_pLocalMatrix;
+  // Of those, the quad with no pivot, scale 1 and a white emitter, whose
+  // products by 1 and pivot terms of 0 change no result, is written without them.
+  const bool plain = flat && style.m_fPivotX == 0 && style.m_fPivotY == 0 && style.m_fScale == 1 &&
+                     style.m_Color[0] == 1 && style.m_Color[1] == 1 && style.m_Color[2] == 1 &&
+                     style.m_Color[3] == 1;
   const int maxQuads = m_pLibrary->GetVertexBufferMaxQuads();
   unsigned char* quadBuffer = m_pLibrary->GetQuadBuffer();
   int written = 0;
@@ -832,8 +935,10 @@ int CKilnParticleLayer::Render(int maxParticles, int randomSelection) {
       currentFrame = p.m_nFrame;
     }
     unsigned char* vertices = quadBuffer + written * CKilnParticleLibrary::kQuadBytes;
-    if (flat)
-      WriteFlatQuad(style, p, vertices);
+    if (plain)
+      WriteFlatQuad<true>(style, p, vertices);
+    else if (flat)
+      WriteFlatQuad<false>(style, p, vertices);
     else
       WriteQuad(style, p, vertices);
     ++written;
@@ -851,6 +956,7 @@ int CKilnParticleLayer::Render(int maxParticles, int randomSelection) {
   return quads + drawn;
 }
 
+template <bool Plain>
 KILN_ALWAYS_INLINE uint32_t CKilnParticleLayer::QuadColor(const CQuadStyle& style, const CParticle& p) {
   float color[4];
   float k = p.m_fTintStrength;
@@ -862,14 +968,18 @@ KILN_ALWAYS_INLINE uint32_t CKilnParticleLayer::QuadColor(const CQuadStyle& styl
     for (int i = 0; i < 4; ++i)
       color[i] = (1.0f - k) * p.m_Color[i] + k * p.m_Tint[i];
   }
-  const float* emitterColor = style.m_Color;
-  unsigned r = ColorByte(color[0] * emitterColor[0]);
-  unsigned g = ColorByte(color[1] * emitterColor[1]);
-  unsigned b = ColorByte(color[2] * emitterColor[2]);
-  unsigned a = ColorByte(color[3] * emitterColor[3] * p.m_fOpacity);
+  if (!Plain) {
+    for (int i = 0; i < 4; ++i)
+      color[i] *= style.m_Color[i];
+  }
+  unsigned r = ColorByte(color[0]);
+  unsigned g = ColorByte(color[1]);
+  unsigned b = ColorByte(color[2]);
+  unsigned a = ColorByte(color[3] * p.m_fOpacity);
   return style.m_bRGBA ? (r | g << 8 | b << 16 | a << 24) : (b | g << 8 | r << 16 | a << 24);
 }
 
+template <bool Plain>
 KILN_ALWAYS_INLINE void CKilnParticleLayer::FlatCorners(const CQuadStyle& style, const CParticle& p,
                                                         const float centre[3], float corners[4][3]) {
   const float signX[4] = {-1, 1, 1, -1};
@@ -879,6 +989,17 @@ KILN_ALWAYS_INLINE void CKilnParticleLayer::FlatCorners(const CQuadStyle& style,
   float scale = style.m_fScale;
   const float* offset = style.m_Offset;
   float c = std::cos(p.m_fRotation), s = std::sin(p.m_fRotation);
+  if (Plain) {
+    // A pivot term of 0 can only change the sign of a zero, which adding
+    // the offset (kept for that) undoes; for finite sizes the corners are the same.
+    for (int i = 0; i < 4; ++i) {
+      float x = signX[i] * sx, y = signY[i] * sy;
+      corners[i][0] = (centre[0] + x * c - y * s) + offset[0];
+      corners[i][1] = (centre[1] + x * s + y * c) + offset[1];
+      corners[i][2] = centre[2] + offset[2];
+    }
+    return;
+  }
   float px = sx * style.m_fPivotX, py = sy * style.m_fPivotY;
   float cx = centre[0] - (px * c - py * s);
   float cy = centre[1] - (px * s + py * c);
@@ -897,15 +1018,16 @@ KILN_ALWAYS_INLINE void CKilnParticleLayer::WriteCorners(const CQuadStyle& style
                 corners[i][2], color, style.m_U[i], style.m_V[i]);
 }
 
+template <bool Plain>
 KILN_ALWAYS_INLINE void CKilnParticleLayer::WriteFlatQuad(const CQuadStyle& style, const CParticle& p,
                                                           unsigned char* vertices) {
   float corners[4][3];
-  FlatCorners(style, p, p.m_Position, corners);
-  WriteCorners(style, corners, QuadColor(style, p), vertices);
+  FlatCorners<Plain>(style, p, p.m_Position, corners);
+  WriteCorners(style, corners, QuadColor<Plain>(style, p), vertices);
 }
 
 void CKilnParticleLayer::WriteQuad(const CQuadStyle& style, const CParticle& p, unsigned char* vertices) {
-  uint32_t packed = QuadColor(style, p);
+  uint32_t packed = QuadColor<false>(style, p);
   float sx = p.m_fSize * style.m_fHalfWidth;
   float sy = p.m_fSize * style.m_fHalfHeight;
 
@@ -923,7 +1045,7 @@ void CKilnParticleLayer::WriteQuad(const CQuadStyle& style, const CParticle& p, 
   const float signY[4] = {-1, -1, 1, 1};
 
   if (!style.m_bOriented) {
-    FlatCorners(style, p, centre, corners);
+    FlatCorners<false>(style, p, centre, corners);
     if (style.m_pLocalMatrix) {
       const float(*M)[4] = style.m_pLocalMatrix;
       for (auto& corner : corners) {

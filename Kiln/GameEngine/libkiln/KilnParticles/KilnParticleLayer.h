@@ -183,9 +183,11 @@ private:
   void Flush(int& written, bool& failed);
   void WriteQuad(const CQuadStyle& style, const CParticle& particle, unsigned char* vertices);
   // WriteQuad for a quad that faces the screen, is not attached and has no local matrix.
+  template <bool Plain>
   static inline void WriteFlatQuad(const CQuadStyle& style, const CParticle& particle,
                                    unsigned char* vertices);
-  static inline uint32_t QuadColor(const CQuadStyle& style, const CParticle& particle);
+  template <bool Plain> static inline uint32_t QuadColor(const CQuadStyle& style, const CParticle& particle);
+  template <bool Plain>
   static inline void FlatCorners(const CQuadStyle& style, const CParticle& particle, const float centre[3],
                                  float corners[4][3]);
   static inline void WriteCorners(const CQuadStyle& style, const float corners[4][3], uint32_t color,

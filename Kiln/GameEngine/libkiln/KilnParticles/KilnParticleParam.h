@@ -35,6 +35,11 @@ public:
     return a.m_fValue + (b.m_fValue - a.m_fValue) * w;
   }
 
+  // For x strictly inside the key range: the key starting its segment (see
+  // CKilnCurveKeys::FindSegment), and whether the keys are in order.
+  const CKey* FindSegment(float x) const { return m_Keys.FindSegment(x); }
+  bool IsOrdered() const { return m_Keys.IsOrdered(); }
+
   // Copies share the keys already; kept for the emitter's and layer's SetClone.
   void SetClone() {}
   int GetNumKeys() const { return m_Keys.GetNumKeys(); }

@@ -17,6 +17,9 @@ public:
   virtual void BeginDraw() {}
   virtual void EndDraw() {}
   virtual void Draw(MAGIC_PARTICLE* particle) = 0;
+  // Draws the rest of the locked type's particles that show frame index,
+  // as Draw would one by one; returns how many.
+  virtual int DrawRemaining(uint32_t index);
   virtual void SetIntense(bool intense) = 0;
 
   const MAGIC_TEXTURE* GetTextureRecord() const { return m_texture; }

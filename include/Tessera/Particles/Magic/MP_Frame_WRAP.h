@@ -30,6 +30,8 @@ public:
   void BeginDraw() override;
   void EndDraw() override;
   void Draw(MAGIC_PARTICLE* particle) override;
+  // Writes straight into the open batch while the quads join it.
+  int DrawRemaining(uint32_t index) override;
   void SetIntense(bool intense) override {
     m_intense = intense ? tsr::e_Blend_One : tsr::e_Blend_OneMinusSrcAlpha;
   }
@@ -39,6 +41,12 @@ public:
 
 private:
   void FlushBatched();
+  struct TextureRect {
+    float left, top, right, bottom;
+  };
+  TextureRect GetTextureRect() const;
+  void WriteQuad(const MAGIC_PARTICLE& particle, const TextureRect& t,
+                 Vertex_XYZ_DiffuseColor_Texture0* v) const;
 
   tsr::impl::CachedPrimitiveBatcher m_batcher;
   tsr::Texture* m_current = nullptr;

@@ -104,10 +104,14 @@ int MP_Emitter::Render() {
           list->GetFrame(f)->BeginDraw();
           list->GetFrame(f)->SetIntense(intense);
         }
-        while (MAGIC_PARTICLE* particle = Magic_GetNextParticle()) {
-          if (MP_Frame* frame = list->GetFrame(static_cast<int>(particle->frame))) {
-            frame->Draw(particle);
-            ++drawn;
+        if (frames == 1) {
+          drawn += list->GetFrame(0)->DrawRemaining(0);
+        } else {
+          while (MAGIC_PARTICLE* particle = Magic_GetNextParticle()) {
+            if (MP_Frame* frame = list->GetFrame(static_cast<int>(particle->frame))) {
+              frame->Draw(particle);
+              ++drawn;
+            }
           }
         }
         for (int f = 0; f < frames; ++f)

@@ -29,9 +29,25 @@ void MP_Frame_WRAP::EndDraw() {
   m_current = nullptr;
 }
 
-void MP_Frame_WRAP::Draw(MAGIC_PARTICLE* particle) {
+MP_Frame_WRAP::TextureRect MP_Frame_WRAP::GetTextureRect() const {
+  if (!m_texture)
+    return {0, 0, 1, 1};
+  return {m_texture->left, m_texture->top, m_texture->right, m_texture->bottom};
+}
+
+inline void MP_Frame_WRAP::WriteQuad(const MAGIC_PARTICLE& particle, const TextureRect& t,
+                                     Vertex_XYZ_DiffuseColor_Texture0* v) const {
   MAGIC_VERTEX_RECTANGLE quad;
-  Magic_GetParticleRectangle(particle, m_texture, &quad);
+  Magic_GetParticleRectangle(&particle, m_texture, &quad);
+  const uint32_t c = particle.color;
+  const uint8_t r = uint8_t(c >> 16), g = uint8_t(c >> 8), b = uint8_t(c), a = uint8_t(c >> 24);
+  v[0] = {quad.x1, quad.y1, 0, r, g, b, a, t.left, t.top};
+  v[1] = {quad.x2, quad.y2, 0, r, g, b, a, t.right, t.top};
+  v[2] = {quad.x3, quad.y3, 0, r, g, b, a, t.right, t.bottom};
+  v[3] = {quad.x4, quad.y4, 0, r, g, b, a, t.left, t.bottom};
+}
+
+void MP_Frame_WRAP::Draw(MAGIC_PARTICLE* particle) {
   if (m_queued != 0 && (m_queued >= c_Vertices - 3 || m_params.texture0.Get() != m_current ||
                         m_params.destinationFactor != m_intense))
     FlushBatched();
@@ -39,16 +55,51 @@ void MP_Frame_WRAP::Draw(MAGIC_PARTICLE* particle) {
     m_params.texture0 = m_current;
     m_params.destinationFactor = m_intense;
   }
-  const uint32_t c = particle->color;
-  const uint8_t r = uint8_t(c >> 16), g = uint8_t(c >> 8), b = uint8_t(c), a = uint8_t(c >> 24);
-  const float left = m_texture ? m_texture->left : 0, top = m_texture ? m_texture->top : 0;
-  const float right = m_texture ? m_texture->right : 1, bottom = m_texture ? m_texture->bottom : 1;
-  Vertex_XYZ_DiffuseColor_Texture0* v = m_vertices + m_queued;
-  v[0] = {quad.x1, quad.y1, 0, r, g, b, a, left, top};
-  v[1] = {quad.x2, quad.y2, 0, r, g, b, a, right, top};
-  v[2] = {quad.x3, quad.y3, 0, r, g, b, a, right, bottom};
-  v[3] = {quad.x4, quad.y4, 0, r, g, b, a, left, bottom};
+  WriteQuad(*particle, GetTextureRect(), m_vertices + m_queued);
   m_queued += 4;
+}
+
+int MP_Frame_WRAP::DrawRemaining(uint32_t index) {
+  tsr::PrimitiveBatcher& batcher = m_batcher.GetBatcher();
+  const TextureRect rect = GetTextureRect();
+  int drawn = 0;
+  // Quads are written behind the open batch while it has room; written
+  // counts those it has not taken yet. A quad handed over the ordinary way
+  // opens the batch (or starts the store again). Without a store to write
+  // into, or with quads queued here, they queue as Draw queues them.
+  const bool direct = m_queued == 0 && batcher.HasAppendStore();
+  unsigned long room = 0, written = 0;
+  Vertex_XYZ_DiffuseColor_Texture0* target = nullptr;
+  while (MAGIC_PARTICLE* particle = Magic_GetNextParticle()) {
+    if (particle->frame != index)
+      continue;
+    ++drawn;
+    if (room >= 4) {
+      WriteQuad(*particle, rect, target);
+      target += 4;
+      room -= 4;
+      written += 4;
+      continue;
+    }
+    batcher.AppendWritten(written);
+    written = 0;
+    if (!direct) {
+      Draw(particle);
+      continue;
+    }
+    m_params.texture0 = m_current;
+    m_params.destinationFactor = m_intense;
+    Vertex_XYZ_DiffuseColor_Texture0 quad[4];
+    WriteQuad(*particle, rect, quad);
+    batcher.RenderPrimitives(tsr::e_Primitive_Quads, quad, 0, 4, m_params);
+    room = batcher.GetAppendRoom(tsr::e_Primitive_Quads, m_params);
+    if (room >= 4)
+      target = reinterpret_cast<Vertex_XYZ_DiffuseColor_Texture0*>(batcher.GetAppendTarget());
+  }
+  batcher.AppendWritten(written);
+  if (m_queued == 0)
+    m_params.texture0 = nullptr;
+  return drawn;
 }
 
 void MP_Frame_WRAP::FlushBatched() {
