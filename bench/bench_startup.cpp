@@ -90,7 +90,7 @@ std::vector<std::string> MenuPictures() {
 }
 
 // What a bounded run wrote to its report: frames drawn, the window's size,
-// the texture bytes held, the frames shown then and at the menu's first
+// the texture bytes and decoded sound bytes held, the frames shown then and at the menu's first
 // frame, and the seconds since the menu's first frame; or what the bare
 // program wrote: the seconds of its frames after the first, and of a replay
 // its draws a frame, the trace's unreplayed calls, the frame the game read
@@ -99,6 +99,7 @@ struct Report {
   long frames = 0;
   std::string window;
   long textureBytes = 0;
+  long soundBytes = 0;
   long shown = -1;
   long menuShown = -1;
   double menuSeconds = -1;
@@ -120,6 +121,8 @@ bool ReadReport(const std::string& path, Report& report) {
       in >> report.window;
     else if (key == "texture_bytes")
       in >> report.textureBytes;
+    else if (key == "sound_bytes")
+      in >> report.soundBytes;
     else if (key == "menu_s")
       in >> report.menuSeconds;
     else if (key == "shown_frames")
@@ -231,33 +234,27 @@ public:
     return -1.0;
   }
 
-  // Peak resident KiB of a run to the settled menu; the game's texture bytes
-  // at that frame.
-  bool Memory(long& gameKb, long& textureBytes) const {
-    Report report;
-    if (Run(MW_GAME_PROGRAM, Env("1"), {}, &gameKb) != 0 || !ReadReport(ReportPath(), report))
-      return false;
-    textureBytes = report.textureBytes;
-    return true;
+  // Peak resident KiB of a run to the settled menu; the report of that
+  // frame (the texture and sound bytes held).
+  bool Memory(long& gameKb, Report& report) const {
+    report = Report();
+    return Run(MW_GAME_PROGRAM, Env("1"), {}, &gameKb) == 0 && ReadReport(ReportPath(), report);
   }
 
   // Peak resident KiB of a new player's run through the settled menu and
   // Play to the given frame of play, in a settings folder of its own, and
-  // the texture bytes the game holds at that frame.
-  bool PlayMemory(long playFrames, long& gameKb, long& textureBytes) const {
+  // the report of that frame.
+  bool PlayMemory(long playFrames, long& gameKb, Report& report) const {
     TempFolder settings;
     const std::string reportPath = settings.Path() + "/report.txt";
-    Report report;
-    if (settings.Path().empty() ||
-        Run(MW_GAME_PROGRAM,
-            {"XDG_DATA_HOME=" + settings.Path(), "MW_DEMO_SKIP_INTRO=1",
-             "MW_DEMO_PLAY_FRAMES=" + std::to_string(playFrames), "MW_DEMO_REPORT=" + reportPath,
-             "SDL_VIDEODRIVER=x11"},
-            {}, &gameKb) != 0 ||
-        !ReadReport(reportPath, report))
-      return false;
-    textureBytes = report.textureBytes;
-    return true;
+    report = Report();
+    return !settings.Path().empty() &&
+           Run(MW_GAME_PROGRAM,
+               {"XDG_DATA_HOME=" + settings.Path(), "MW_DEMO_SKIP_INTRO=1",
+                "MW_DEMO_PLAY_FRAMES=" + std::to_string(playFrames), "MW_DEMO_REPORT=" + reportPath,
+                "SDL_VIDEODRIVER=x11"},
+               {}, &gameKb) == 0 &&
+           ReadReport(reportPath, report);
   }
 
   // Peak resident KiB of the bare program drawing the menu's pictures once,
@@ -382,27 +379,28 @@ const int c_GameSounds = 2;
 
 // Memory overhead as a "ratio" of the game's peak resident memory less the
 // bare program's (the menu's pictures drawn once, with the game's sound
-// devices open) to the decoded texture bytes the game holds at the frame it
-// stops on (its sounds are streamed). Counter ratio_silent_bare is the same
-// over the bare program without sound.
+// devices open) to the decoded texture and sound bytes the game holds at the
+// frame it stops on (the preloaded sounds; streamed ones hold none). Counter
+// ratio_silent_bare is the same over the bare program without sound.
 void ReportMemoryOverhead(benchmark::State& state, const GameRuns& runs,
-                          const std::function<bool(long&, long&)>& measure) {
-  long gameKb = 0, bareKb = 0, soundKb = 0, textureBytes = 0;
+                          const std::function<bool(long&, Report&)>& measure) {
+  long gameKb = 0, bareKb = 0, soundKb = 0;
+  Report report;
   for (auto _ : state) {
-    if (!measure(gameKb, textureBytes) || textureBytes <= 0 || !runs.BareMemory(bareKb, 0) ||
+    if (!measure(gameKb, report) || report.textureBytes <= 0 || !runs.BareMemory(bareKb, 0) ||
         !runs.BareMemory(soundKb, c_GameSounds)) {
       state.SkipWithError("the memory runs failed");
       return;
     }
     state.SetIterationTime(1);
   }
-  const auto over = [&](long baseKb) {
-    return static_cast<double>(gameKb - baseKb) * 1024.0 / static_cast<double>(textureBytes);
-  };
+  const double payload = static_cast<double>(report.textureBytes) + static_cast<double>(report.soundBytes);
+  const auto over = [&](long baseKb) { return static_cast<double>(gameKb - baseKb) * 1024.0 / payload; };
   state.counters["game_MB"] = gameKb / 1024.0;
   state.counters["bare_MB"] = bareKb / 1024.0;
   state.counters["bare_sound_MB"] = soundKb / 1024.0;
-  state.counters["textures_MB"] = textureBytes / 1048576.0;
+  state.counters["textures_MB"] = report.textureBytes / 1048576.0;
+  state.counters["sound_MB"] = report.soundBytes / 1048576.0;
   state.counters["ratio"] = over(soundKb);
   state.counters["ratio_silent_bare"] = over(bareKb);
 }
@@ -410,17 +408,15 @@ void ReportMemoryOverhead(benchmark::State& state, const GameRuns& runs,
 // At the settled menu.
 void BM_MenuMemoryOverheadVsTextures(benchmark::State& state) {
   if (const GameRuns* runs = GameRuns::Prepared(state))
-    ReportMemoryOverhead(state, *runs, [runs](long& gameKb, long& textureBytes) {
-      return runs->Memory(gameKb, textureBytes);
-    });
+    ReportMemoryOverhead(state, *runs,
+                         [runs](long& gameKb, Report& report) { return runs->Memory(gameKb, report); });
 }
 
 // After a new player's first 300 frames in the garden.
 void BM_GardenMemoryOverheadVsTextures(benchmark::State& state) {
   if (const GameRuns* runs = GameRuns::Prepared(state))
-    ReportMemoryOverhead(state, *runs, [runs](long& gameKb, long& textureBytes) {
-      return runs->PlayMemory(300, gameKb, textureBytes);
-    });
+    ReportMemoryOverhead(
+        state, *runs, [runs](long& gameKb, Report& report) { return runs->PlayMemory(300, gameKb, report); });
 }
 
 } // namespace

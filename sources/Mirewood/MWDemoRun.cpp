@@ -12,6 +12,7 @@
 #include <Tessera/Game/Tools/FixedStepClock.h>
 #include <Tessera/Graphics/Renderer.h>
 #include <Tessera/Nucleus/DebugLog.h>
+#include <Tessera/Sound/SonoLibrary.h>
 #include <Tessera/Window/Window.h>
 
 #include <chrono>
@@ -97,7 +98,7 @@ void MWDemoRun::OnSuperCalcScene(tsr::ScreenManager& manager, float /*timeDelta*
     std::ofstream report(m_options.reportPath, std::ios::trunc);
     report << "frames " << m_frames << "\nwindow " << mode.GetWidth() << "x" << mode.GetHeight()
            << "\ntexture_bytes " << context.GetRenderer().GetTakenTextureMemory() << "\nshown_frames "
-           << ShownFrames(context);
+           << ShownFrames(context) << "\nsound_bytes " << tsr::SonoLibrary::Current().HeldSampleBytes();
     if (m_menuFrame > 0)
       report << "\nmenu_frames " << m_frames - m_menuFrame << "\nmenu_shown_frames " << m_menuShown
              << "\nmenu_s "

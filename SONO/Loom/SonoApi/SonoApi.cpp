@@ -4,6 +4,7 @@
 
 #include "GameInterface.h"
 #include "LoomStatus.h"
+#include "ReaderBuffer.h"
 #include "Utility.h"
 
 extern "C" {
@@ -31,6 +32,10 @@ SONO_API void SonoEventV(const char* name, uint32_t count, const double* values)
 
 SONO_API void SonoSetPaused(bool paused) {
   Loom::GameInterface::SetPaused(paused);
+}
+
+SONO_API uint64_t SonoHeldSampleBytes(void) {
+  return Loom::cReaderBuffer::HeldBytes();
 }
 
 SONO_API void SonoShutdown(void) {

@@ -25,6 +25,8 @@ SONO_API void SonoEvent_F(const char* name, float value);
 // Fires the named event with count numbers: missing ones count as 0, extra ones are ignored.
 SONO_API void SonoEventV(const char* name, uint32_t count, const double* values);
 SONO_API void SonoSetPaused(bool paused);
+// Bytes of decoded samples the library holds in memory (the preloaded sounds).
+SONO_API uint64_t SonoHeldSampleBytes(void);
 // Takes the library down; safe when it is not up.
 SONO_API void SonoShutdown(void);
 

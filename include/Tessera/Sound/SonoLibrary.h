@@ -12,6 +12,8 @@ public:
   virtual void Init(const std::string& dataFolder, void* window) = 0;
   virtual void Event(const std::string& name, uint32_t count, const double* values) = 0;
   virtual void Shutdown() = 0;
+  // Bytes of decoded samples the library holds in memory.
+  virtual uint64_t HeldSampleBytes() const { return 0; }
 
   static SonoLibrary& Current();
   // Null puts the real library back. Returns the one that was in place.

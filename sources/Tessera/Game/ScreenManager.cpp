@@ -88,8 +88,14 @@ void ScreenManager::ShowMainScreen(Screen& screen, bool run, double timeout) {
   if (!m_runner || !m_context->IsGameLoopRunning())
     return;
   const ScreenRefCounterPtr<Screen> held = &screen;
-  ScreenRefCounterPtr<Screen> working;
-  if (m_mainSequence->GetWorkingScreen(working) && working.Get() == &screen) {
+  bool shown;
+  {
+    // Not held beyond the check: the screen it replaces goes once its
+    // transition is over, not when this run ends.
+    ScreenRefCounterPtr<Screen> working;
+    shown = m_mainSequence->GetWorkingScreen(working) && working.Get() == &screen;
+  }
+  if (shown) {
     if (run)
       ContinueMainScreen(timeout);
     return;

@@ -13,6 +13,7 @@ public:
     SonoEventV(name.c_str(), count, values);
   }
   void Shutdown() override { SonoShutdown(); }
+  uint64_t HeldSampleBytes() const override { return SonoHeldSampleBytes(); }
 };
 
 SharedSonoLibrary s_sharedLibrary;

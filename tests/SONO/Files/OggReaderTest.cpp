@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <memory>
 #include <string>
 
@@ -10,9 +12,18 @@
 #include "SoundReaderBuffer.h"
 #include "Support/TestSupport.h"
 
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+
 namespace {
 
 using Loom::Hash;
+
+// Bytes allocated and not freed: the sanitizer's count where there is one.
+size_t HeapBytes() {
+  if (__sanitizer_get_current_allocated_bytes)
+    return __sanitizer_get_current_allocated_bytes();
+  return mallinfo2().uordblks;
+}
 
 // A reader over bytes in memory, with or without a seek face.
 class BytesReader : public Loom::cIReader {
@@ -145,6 +156,32 @@ TEST_F(OggFixture, UnseekableStreamMeasuresOnDemandAndRestarts) {
   // The next read starts again from the first sample.
   EXPECT_TRUE(SameBytes(ReadBytes(ogg, expected.size()), expected));
   uint32_t where = 0;
+  EXPECT_EQ(ogg.Seek(100, &where), 3);
+}
+
+TEST_F(OggFixture, ReleasedDecoderFreesItsMemoryAndStartsOver) {
+  const std::string expected = sonotest::DecodeWithVorbisfile(*stereo);
+  BytesReader source(*stereo);
+  Loom::cOggReader ogg(source, false);
+  uint32_t length = 0;
+  ogg.GetDataLength(length);
+  EXPECT_TRUE(SameBytes(ReadBytes(ogg, 3000), expected.substr(0, 3000)));
+  const size_t held = HeapBytes();
+  ogg.ReleaseDecoder();
+  const size_t released = HeapBytes();
+  EXPECT_GT(held, released + 20000) << "header tables and decoding state go";
+  EXPECT_TRUE(ogg.IsOpen());
+  uint32_t again = 0;
+  EXPECT_EQ(ogg.GetDataLength(again), 0);
+  EXPECT_EQ(again, length);
+  EXPECT_TRUE(SameBytes(ReadBytes(ogg, expected.size() + 100), expected)) << "from the first sample";
+  // A seek to the start builds it again too; other frames need a seekable stream.
+  ogg.ReleaseDecoder();
+  uint32_t where = 1;
+  EXPECT_EQ(ogg.Seek(0, &where), 0);
+  EXPECT_EQ(where, 0u);
+  EXPECT_TRUE(SameBytes(ReadBytes(ogg, 4000), expected.substr(0, 4000)));
+  ogg.ReleaseDecoder();
   EXPECT_EQ(ogg.Seek(100, &where), 3);
 }
 

@@ -2,6 +2,7 @@
 
 #include "MixSound.h"
 #include "MixingSupport.h"
+#include "ReaderBuffer.h"
 #include "SampleData.h"
 
 namespace {
@@ -48,11 +49,15 @@ TEST_F(SamplePlayer, PreloadedPlayerHoldsTheWholeSampleAndPlaysItToItsEnd) {
 }
 
 TEST_F(SamplePlayer, PreloadSizeAndEndPositionBoundWhatIsHeld) {
+  // What the library reports as held follows every lock.
+  const uint64_t before = Loom::cReaderBuffer::HeldBytes();
+  const auto held = [before] { return Loom::cReaderBuffer::HeldBytes() - before; };
   {
     LoomMix::cSound player(Loom::tVariant("tone.ogg"), false);
     player.SetPreloadSize(4000);
     ASSERT_EQ(player.Open(), 0);
     EXPECT_EQ(player.LockedBytes(), 4000u);
+    EXPECT_EQ(held(), 4000u);
     player.Play(-1);
     std::vector<int16_t> block = driver.Block();
     EXPECT_NE(block[2 * 999 + 1], 0);
@@ -70,6 +75,7 @@ TEST_F(SamplePlayer, PreloadSizeAndEndPositionBoundWhatIsHeld) {
     EXPECT_EQ(player.LockedBytes(), 4000u);
     player.Unlock();
     EXPECT_EQ(player.LockedBytes(), 0u);
+    EXPECT_EQ(held(), 0u);
   }
   {
     // A preload size beyond the sample holds the sample, no more.
@@ -77,7 +83,9 @@ TEST_F(SamplePlayer, PreloadSizeAndEndPositionBoundWhatIsHeld) {
     player.SetPreloadSize(50000000);
     ASSERT_EQ(player.Lock(), 0);
     EXPECT_EQ(player.LockedBytes(), mixtest::SampleFolder::ToneBytes());
+    EXPECT_EQ(held(), mixtest::SampleFolder::ToneBytes());
   }
+  EXPECT_EQ(held(), 0u) << "a destroyed player holds nothing";
 }
 
 TEST_F(SamplePlayer, SamplesThatCannotBePlayedAreRefused) {

@@ -225,8 +225,8 @@ TEST(SonoApiExports, ExportsOnlyTheCInterface) {
       symbols.insert(name);
   }
   ASSERT_EQ(pclose(pipe), 0);
-  const std::set<std::string> expected = {"SonoInit",      "SonoEvent",    "SonoEvent_F",
-                                          "SonoSetPaused", "SonoShutdown", "SonoEventV"};
+  const std::set<std::string> expected = {"SonoInit",     "SonoEvent",  "SonoEvent_F",        "SonoSetPaused",
+                                          "SonoShutdown", "SonoEventV", "SonoHeldSampleBytes"};
   EXPECT_EQ(symbols, expected);
 }
 

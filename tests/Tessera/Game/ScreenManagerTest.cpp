@@ -148,6 +148,25 @@ TEST_F(ScreenManagerTest, AModalPopupOverAModalPopupRestoresBothLevels) {
   EXPECT_EQ(1, loopWindow->contentsReady) << "once per manager";
 }
 
+// The screen a new main screen replaces is not kept for the new one's run.
+TEST_F(ScreenManagerTest, AReplacedMainScreenGoesDuringTheNextOnesRun) {
+  RefCounterPtr<TreeScreen> first = Make("first");
+  first->logDestruction = true;
+  manager->ShowMainScreen(*first, false, 0.0);
+  Frames(1);
+  first = nullptr;
+  const RefCounterPtr<TreeScreen> second = Make("second");
+  bool goneInRun = false;
+  second->onCalc = [&](int frame) {
+    if (frame == 3) {
+      goneInRun = gametest::Count(log, "first gone") == 1;
+      second->QuitScreenLoop();
+    }
+  };
+  manager->ShowMainScreen(*second, true, 0.0);
+  EXPECT_TRUE(goneInRun);
+}
+
 TEST_F(ScreenManagerTest, NoModalPopupWhileTheGameLoopIsStopped) {
   const RefCounterPtr<TreeScreen> p = Make("p");
   context->QuitGameLoop();

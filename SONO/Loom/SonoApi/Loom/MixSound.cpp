@@ -136,6 +136,8 @@ int cSound::Lock() {
   }
   mBufferLock = new Loom::cBufferLock(mSoundBuffer.get());
   mSoundBuffer->Lock();
+  // Locked, the voice reads the buffer only.
+  mOggReader->ReleaseDecoder();
   ++mLockCount;
   return Loom::kOk;
 }
@@ -159,6 +161,7 @@ void cSound::AdoptDecoded(const Loom::cSampleDecode& decode, Loom::cAutoBuffer& 
   mPendingDecode.reset();
   mSoundBuffer->Adopt(data);
   mBufferLock = new Loom::cBufferLock(mSoundBuffer.get());
+  mOggReader->ReleaseDecoder();
 }
 
 void cSound::DropDecode(const Loom::cSampleDecode& decode) {

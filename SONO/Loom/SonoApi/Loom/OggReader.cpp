@@ -102,6 +102,7 @@ int cOggReader::CloseReader() {
   if (mDecoderValid)
     ov_clear(mpVorbis);
   mDecoderValid = false;
+  mReleased = false;
   mOpen = false;
   mFailed = false;
   mBytePosition = 0;
@@ -112,6 +113,8 @@ int cOggReader::CloseReader() {
 
 int cOggReader::Read(void* buffer, uint32_t length, uint32_t& count) {
   count = 0;
+  if (mReleased)
+    Reopen();
   if (!mDecoderValid)
     return mOpen ? kOk : kNotFound;
   char* out = static_cast<char*>(buffer);
@@ -161,11 +164,15 @@ void cOggReader::Restart() {
     return;
   }
   // An unseekable stream of one link starts over with the decoder it has.
-  if (Rewind())
-    return;
+  if (!Rewind())
+    Reopen();
+}
+
+void cOggReader::Reopen() {
   if (mDecoderValid)
     ov_clear(mpVorbis); // rewinds the source through the close callback
   mDecoderValid = false;
+  mReleased = false;
   if (mpSourceSeek)
     mpSourceSeek->Seek(0, nullptr);
   else {
@@ -177,7 +184,17 @@ void cOggReader::Restart() {
     OpenDecoder(false);
 }
 
+void cOggReader::ReleaseDecoder() {
+  if (!mDecoderValid || mSeekable)
+    return;
+  ov_clear(mpVorbis);
+  mDecoderValid = false;
+  mReleased = true;
+}
+
 int cOggReader::Seek(uint32_t frame, uint32_t* newFrame) {
+  if (mReleased)
+    Reopen();
   if (frame == 0) {
     Restart();
     if (newFrame)
@@ -206,18 +223,21 @@ void cOggReader::Measure() {
   const uint32_t align = WaveFormat().mBlockAlign;
   mDataLength = total < kNoPosition ? static_cast<uint32_t>(total) : kNoPosition - 1;
   mNumSamples = align ? mDataLength / align : 0;
-  Restart();
+  // Built again rather than rewound: the decoding state the count grew goes
+  // with the old decoder. A preloaded sound is decoded into its buffer once,
+  // so this one may never decode again.
+  Reopen();
 }
 
 int cOggReader::GetDataLength(uint32_t& length) {
-  if (mDecoderValid && mDataLength == kNoPosition)
+  if ((mDecoderValid || mReleased) && mDataLength == kNoPosition)
     Measure();
   length = mDataLength;
   return kOk;
 }
 
 int cOggReader::GetNumSamples(uint32_t& frames) {
-  if (mDecoderValid && mNumSamples == kNoPosition)
+  if ((mDecoderValid || mReleased) && mNumSamples == kNoPosition)
     Measure();
   frames = mNumSamples;
   return kOk;

@@ -26,6 +26,10 @@ public:
   int Seek(uint32_t frame, uint32_t* newFrame) override;
   int GetDataLength(uint32_t& length) override;
   int GetNumSamples(uint32_t& frames);
+  // Frees an unseekable stream's decoder (its header tables and decoding
+  // state) while nothing reads, for a sound whose samples are held elsewhere;
+  // the next read, seek or measure builds it again from the start.
+  void ReleaseDecoder();
 
   bool IsOpen() const { return mOpen; }
   bool IsSeekable() const { return mSeekable; }
@@ -41,6 +45,8 @@ private:
   void Restart();
   // Back to the start without building the decoder again; false when that cannot be done.
   bool Rewind();
+  // Back to the start with the decoder built again from the headers.
+  void Reopen();
   void Measure();
 
   cIReader* mpSource;
@@ -49,6 +55,7 @@ private:
   bool mOpen = false;
   bool mDecoderValid = false;
   bool mFailed = false;
+  bool mReleased = false;
   uint32_t mBytePosition = 0;
   OggVorbis_File* mpVorbis;
   int mSection = 0;

@@ -7,7 +7,20 @@
 
 namespace Loom {
 
+std::atomic<uint64_t> cReaderBuffer::sHeldBytes{0};
+
 cReaderBuffer::cReaderBuffer(cIReader& source) : mpSource(&source) {}
+
+cReaderBuffer::~cReaderBuffer() {
+  sHeldBytes -= mHeld;
+}
+
+void cReaderBuffer::CountHeld() {
+  const uint32_t held = mLocked ? mBuffer.Size() : 0;
+  sHeldBytes += held;
+  sHeldBytes -= mHeld;
+  mHeld = held;
+}
 
 int cReaderBuffer::OpenReader() {
   return mpSource->OpenReader();
@@ -36,11 +49,14 @@ int cReaderBuffer::Read(void* buffer, uint32_t length, uint32_t& count) {
 int cReaderBuffer::SetMinSize(uint32_t& size) {
   if (mBuffer.Size() < size && !mBuffer.SetSize(size))
     return kOutOfMemory;
+  CountHeld();
   return kOk;
 }
 
 int cReaderBuffer::SetSize(uint32_t& size) {
-  return mBuffer.SetSize(size) ? kOk : kOutOfMemory;
+  const bool set = mBuffer.SetSize(size);
+  CountHeld();
+  return set ? kOk : kOutOfMemory;
 }
 
 int cReaderBuffer::GetSize(uint32_t& size) {
@@ -64,17 +80,20 @@ int cReaderBuffer::Lock() {
     mpSource->Read(mBuffer.Data(), mBuffer.Size(), count);
   if (count < mBuffer.Size())
     memset(mBuffer[count], 0, mBuffer.Size() - count); // a short source leaves silence
+  CountHeld();
   return kOk;
 }
 
 void cReaderBuffer::Adopt(cAutoBuffer& data) {
   mBuffer.Swap(data);
   mLocked = true;
+  CountHeld();
 }
 
 int cReaderBuffer::Unlock() {
   mBuffer.SetSize(0);
   mLocked = false;
+  CountHeld();
   return kOk;
 }
 

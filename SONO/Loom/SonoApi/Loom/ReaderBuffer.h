@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "AutoBuffer.h"
@@ -11,7 +12,7 @@ namespace Loom {
 class cReaderBuffer : public cIReader, public cIBuffer {
 public:
   explicit cReaderBuffer(cIReader& source);
-  ~cReaderBuffer() override = default;
+  ~cReaderBuffer() override;
 
   int OpenReader() override;
   int CloseReader() override;
@@ -30,6 +31,8 @@ public:
   void* operator[](uint32_t index) override;
 
   bool IsLocked() const { return mLocked; }
+  // Bytes held in the locked buffers of every reader buffer of the process.
+  static uint64_t HeldBytes() { return sHeldBytes.load(std::memory_order_relaxed); }
 
 protected:
   cIReader& Source() const { return *mpSource; }
@@ -39,6 +42,10 @@ private:
   cIReader* mpSource;
   cAutoBuffer mBuffer;
   bool mLocked = false;
+  // This buffer's share of sHeldBytes.
+  uint32_t mHeld = 0;
+  static std::atomic<uint64_t> sHeldBytes;
+  void CountHeld();
 };
 
 } // namespace Loom
