@@ -57,41 +57,61 @@ void RotateAbout(const float v[3], const float n[3], float angle, float out[3]) 
     out[i] = v[i] * c + cross[i] * s + n[i] * dot * (1.0f - c);
 }
 
-// A curve over a particle's life, read once per particle and frame. What a
-// value needs of the curve is kept here, where the writes to the particles
+// What a value needs of a curve, kept where the writes to the particles
 // cannot change it, so the loop keeps it in registers instead of reading the
-// curve again: the value of a curve with one key, the ends, and the segment
-// found last (for keys in order, whose segment of a value is unique; the
-// particles of a layer lie close together in age).
-class COverLife {
+// curve again: the ends, and the segment found last (for keys in order, whose
+// segment of a value is unique; the particles of a layer lie close together
+// in age).
+template <class Curve> class CKeptKeys {
 public:
-  using CKey = CKilnParticleParam::CKey;
+  using CKey = typename Curve::CKey;
 
-  explicit COverLife(const CKilnParticleParam& curve)
-      : m_Curve(curve), m_bSingle(curve.GetNumKeys() == 1), m_bSmooth(curve.IsSmooth()),
-        m_bCaches(curve.IsOrdered()), m_fSingle(m_bSingle ? curve.GetKey(0).m_fValue : 0) {
+  explicit CKeptKeys(const Curve& curve) : m_Curve(curve), m_bCaches(curve.IsOrdered()) {
     if (curve.GetNumKeys() > 0) {
       m_First = curve.GetKey(0);
       m_Last = curve.GetKey(curve.GetNumKeys() - 1);
     }
   }
-  // As m_Curve.GetValue(f).
-  float GetValue(float f) {
-    if (m_bSingle || f <= m_First.m_fTime)
-      return m_bSingle ? m_fSingle : m_First.m_fValue;
-    if (f >= m_Last.m_fTime)
-      return m_Last.m_fValue;
-    const CKey* segment = m_pSegment;
-    if (!(f > m_fStart && f <= m_fEnd)) {
-      segment = m_Curve.FindSegment(f);
-      if (m_bCaches) {
-        m_pSegment = segment;
-        m_fStart = segment[0].m_fTime;
-        m_fEnd = segment[1].m_fTime;
-      }
+  const CKey& First() const { return m_First; }
+  const CKey& Last() const { return m_Last; }
+  // For x strictly inside the keys' range: the key starting its segment.
+  const CKey* Segment(float x) {
+    if (x > m_fStart && x <= m_fEnd)
+      return m_pSegment;
+    const CKey* segment = m_Curve.FindSegment(x);
+    if (m_bCaches) {
+      m_pSegment = segment;
+      m_fStart = segment[0].m_fTime;
+      m_fEnd = segment[1].m_fTime;
     }
-    const CKey& a = segment[0];
-    const CKey& b = segment[1];
+    return segment;
+  }
+
+private:
+  const Curve& m_Curve;
+  bool m_bCaches;
+  CKey m_First = CKey(), m_Last = CKey();
+  const CKey* m_pSegment = nullptr;
+  float m_fStart = std::numeric_limits<float>::infinity();
+  float m_fEnd = -std::numeric_limits<float>::infinity();
+};
+
+// A curve over a particle's life, read once per particle and frame; the value
+// of a curve with one key is kept too.
+class COverLife {
+public:
+  explicit COverLife(const CKilnParticleParam& curve)
+      : m_Keys(curve), m_bSingle(curve.GetNumKeys() == 1), m_bSmooth(curve.IsSmooth()),
+        m_fSingle(m_bSingle ? curve.GetKey(0).m_fValue : 0) {}
+  // As the curve's GetValue(f).
+  float GetValue(float f) {
+    if (m_bSingle || f <= m_Keys.First().m_fTime)
+      return m_bSingle ? m_fSingle : m_Keys.First().m_fValue;
+    if (f >= m_Keys.Last().m_fTime)
+      return m_Keys.Last().m_fValue;
+    const CKilnParticleParam::CKey* segment = m_Keys.Segment(f);
+    const CKilnParticleParam::CKey& a = segment[0];
+    const CKilnParticleParam::CKey& b = segment[1];
     float s = (f - a.m_fTime) / (b.m_fTime - a.m_fTime);
     float w = m_bSmooth ? s * s * (3.0f - 2.0f * s) : s;
     return a.m_fValue + (b.m_fValue - a.m_fValue) * w;
@@ -101,13 +121,9 @@ public:
   bool MayBeNonZero() const { return !m_bSingle || m_fSingle != 0; }
 
 private:
-  const CKilnParticleParam& m_Curve;
-  bool m_bSingle, m_bSmooth, m_bCaches;
+  CKeptKeys<CKilnParticleParam> m_Keys;
+  bool m_bSingle, m_bSmooth;
   float m_fSingle;
-  CKey m_First = CKey(), m_Last = CKey();
-  const CKey* m_pSegment = nullptr;
-  float m_fStart = std::numeric_limits<float>::infinity();
-  float m_fEnd = -std::numeric_limits<float>::infinity();
 };
 
 // The colour curve over a particle's life, kept like COverLife; a repeated
@@ -117,36 +133,23 @@ public:
   using CKey = CKilnParticleColorParam::CKey;
 
   explicit CColorOverLife(const CKilnParticleColorParam& curve)
-      : m_Curve(curve), m_bSingle(curve.GetNumKeys() == 1), m_bRepeat(curve.GetRepeatCount() > 1),
-        m_bCaches(curve.IsOrdered()) {
-    if (curve.GetNumKeys() > 0) {
-      m_First = curve.GetKey(0);
-      m_Last = curve.GetKey(curve.GetNumKeys() - 1);
-    }
-  }
-  // As m_Curve.GetValue(x, color[0], color[1], color[2], color[3]).
+      : m_Curve(curve), m_Keys(curve), m_bSingle(curve.GetNumKeys() == 1),
+        m_bRepeat(curve.GetRepeatCount() > 1) {}
+  // As the curve's GetValue(x, color[0], color[1], color[2], color[3]).
   void GetValue(float x, float color[4]) {
-    if (m_bSingle || x <= m_First.m_fTime) {
-      Take(m_First, color);
+    if (m_bSingle || x <= m_Keys.First().m_fTime) {
+      Take(m_Keys.First(), color);
       return;
     }
     if (m_bRepeat) {
       m_Curve.GetValueInternal(x, color[0], color[1], color[2], color[3]);
       return;
     }
-    if (x >= m_Last.m_fTime) {
-      Take(m_Last, color);
+    if (x >= m_Keys.Last().m_fTime) {
+      Take(m_Keys.Last(), color);
       return;
     }
-    const CKey* segment = m_pSegment;
-    if (!(x > m_fStart && x <= m_fEnd)) {
-      segment = m_Curve.FindSegment(x);
-      if (m_bCaches) {
-        m_pSegment = segment;
-        m_fStart = segment[0].m_fTime;
-        m_fEnd = segment[1].m_fTime;
-      }
-    }
+    const CKey* segment = m_Keys.Segment(x);
     const CKey& p = segment[0];
     const CKey& q = segment[1];
     float s = (x - p.m_fTime) / (q.m_fTime - p.m_fTime);
@@ -165,11 +168,8 @@ private:
   }
 
   const CKilnParticleColorParam& m_Curve;
-  bool m_bSingle, m_bRepeat, m_bCaches;
-  CKey m_First = CKey(), m_Last = CKey();
-  const CKey* m_pSegment = nullptr;
-  float m_fStart = std::numeric_limits<float>::infinity();
-  float m_fEnd = -std::numeric_limits<float>::infinity();
+  CKeptKeys<CKilnParticleColorParam> m_Keys;
+  bool m_bSingle, m_bRepeat;
 };
 
 // The items of a list made in one go lie one after another in memory, so a few items further along
