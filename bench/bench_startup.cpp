@@ -90,11 +90,11 @@ std::vector<std::string> MenuPictures() {
 }
 
 // What a bounded run wrote to its report: frames drawn, the window's size,
-// the texture bytes and decoded sound bytes held, the frames shown then and at the menu's first
-// frame, and the seconds since the menu's first frame; or what the bare
-// program wrote: the seconds of its frames after the first, and of a replay
-// its draws a frame, the trace's unreplayed calls, the frame the game read
-// back and the share of its pixels that differ.
+// the texture bytes and decoded sound bytes held, the frames shown then and
+// at the menu's first frame, and the seconds since the menu's first frame;
+// or what the bare program wrote: the seconds of its frames after the first,
+// and of a replay its draws a frame, the trace's unreplayed calls, the frame
+// the game read back and the share of its pixels that differ.
 struct Report {
   long frames = 0;
   std::string window;

@@ -72,6 +72,7 @@ public:
       m_Last = curve.GetKey(curve.GetNumKeys() - 1);
     }
   }
+  const Curve& GetCurve() const { return m_Curve; }
   const CKey& First() const { return m_First; }
   const CKey& Last() const { return m_Last; }
   // For x strictly inside the keys' range: the key starting its segment.
@@ -133,8 +134,7 @@ public:
   using CKey = CKilnParticleColorParam::CKey;
 
   explicit CColorOverLife(const CKilnParticleColorParam& curve)
-      : m_Curve(curve), m_Keys(curve), m_bSingle(curve.GetNumKeys() == 1),
-        m_bRepeat(curve.GetRepeatCount() > 1) {}
+      : m_Keys(curve), m_bSingle(curve.GetNumKeys() == 1), m_bRepeat(curve.GetRepeatCount() > 1) {}
   // As the curve's GetValue(x, color[0], color[1], color[2], color[3]).
   void GetValue(float x, float color[4]) {
     if (m_bSingle || x <= m_Keys.First().m_fTime) {
@@ -142,7 +142,7 @@ public:
       return;
     }
     if (m_bRepeat) {
-      m_Curve.GetValueInternal(x, color[0], color[1], color[2], color[3]);
+      m_Keys.GetCurve().GetValueInternal(x, color[0], color[1], color[2], color[3]);
       return;
     }
     if (x >= m_Keys.Last().m_fTime) {
@@ -167,7 +167,6 @@ private:
     color[3] = key.m_fAlpha;
   }
 
-  const CKilnParticleColorParam& m_Curve;
   CKeptKeys<CKilnParticleColorParam> m_Keys;
   bool m_bSingle, m_bRepeat;
 };
