@@ -81,6 +81,28 @@ void Unlock() {
   g_lock = Lock();
 }
 
+// The corners of a particle's quad of half sizes hw and hh turned by the
+// angle of cosine c and sine s.
+inline void Corners(const MAGIC_PARTICLE& particle, float hw, float hh, float c, float s,
+                    MAGIC_VERTEX_RECTANGLE* out) {
+  const float cx = particle.x, cy = particle.y;
+  out->x1 = cx - hw * c - hh * s;
+  out->y1 = cy + hw * s - hh * c;
+  out->x2 = cx + hw * c - hh * s;
+  out->y2 = cy - hw * s - hh * c;
+  out->x3 = cx + hw * c + hh * s;
+  out->y3 = cy - hw * s + hh * c;
+  out->x4 = cx - hw * c + hh * s;
+  out->y4 = cy + hw * s + hh * c;
+}
+
+// Kept out of line: the unturned quad is the one inlined into callers.
+__attribute__((noinline)) void TurnedCorners(const MAGIC_PARTICLE& particle, float hw, float hh,
+                                             MAGIC_VERTEX_RECTANGLE* out) {
+  const double a = particle.angle * 3.14159265358979323846 / 180.0;
+  Corners(particle, hw, hh, static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a)), out);
+}
+
 } // namespace
 
 extern "C" {
@@ -403,21 +425,10 @@ void Magic_GetParticleRectangle(const MAGIC_PARTICLE* particle, const MAGIC_TEXT
   float hh = hw;
   if (texture && texture->frame_width > 0 && texture->frame_height > 0)
     hh = hw * static_cast<float>(texture->frame_height) / static_cast<float>(texture->frame_width);
-  float c = 1, s = 0;
-  if (particle->angle != 0) {
-    const double a = particle->angle * 3.14159265358979323846 / 180.0;
-    c = static_cast<float>(std::cos(a));
-    s = static_cast<float>(std::sin(a));
-  }
-  const float cx = particle->x, cy = particle->y;
-  out->x1 = cx - hw * c - hh * s;
-  out->y1 = cy + hw * s - hh * c;
-  out->x2 = cx + hw * c - hh * s;
-  out->y2 = cy - hw * s - hh * c;
-  out->x3 = cx + hw * c + hh * s;
-  out->y3 = cy - hw * s + hh * c;
-  out->x4 = cx - hw * c + hh * s;
-  out->y4 = cy + hw * s + hh * c;
+  if (particle->angle != 0)
+    TurnedCorners(*particle, hw, hh, out);
+  else
+    Corners(*particle, hw, hh, 1.0f, 0.0f, out);
 }
 
 } // extern "C"

@@ -1,7 +1,9 @@
 // The kit's own behaviour: its reader, its folder walk and its simulation.
 #include "MagicTestSupport.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 using namespace magictest;
 
@@ -202,6 +204,79 @@ TEST_F(MagicKitTest, MovingCarriesTheParticlesOnlyInPositionMode) {
     ASSERT_FALSE(before.empty());
     EXPECT_FLOAT_EQ(before[0].x + (mode ? 100 : 0), after[0].x) << mode;
     EXPECT_FLOAT_EQ(before[0].y + (mode ? 40 : 0), after[0].y) << mode;
+  }
+}
+
+// The quad as the kit has always computed it, one expression for every angle.
+MAGIC_VERTEX_RECTANGLE TurnedQuad(const MAGIC_PARTICLE& p, const MAGIC_TEXTURE* texture) {
+  const float hw = p.size * 0.5f;
+  float hh = hw;
+  if (texture && texture->frame_width > 0 && texture->frame_height > 0)
+    hh = hw * static_cast<float>(texture->frame_height) / static_cast<float>(texture->frame_width);
+  float c = 1, s = 0;
+  if (p.angle != 0) {
+    const double a = p.angle * 3.14159265358979323846 / 180.0;
+    c = static_cast<float>(std::cos(a));
+    s = static_cast<float>(std::sin(a));
+  }
+  return {p.x - hw * c - hh * s, p.y + hw * s - hh * c, p.x + hw * c - hh * s, p.y - hw * s - hh * c,
+          p.x + hw * c + hh * s, p.y - hw * s + hh * c, p.x - hw * c + hh * s, p.y + hw * s + hh * c};
+}
+
+TEST_F(MagicKitTest, TheQuadIsTheParticleTurnedAboutItsCentreBitForBit) {
+  MAGIC_PARTICLE upright{100, 50, 10, 0, 0xffffffff, 0};
+  MAGIC_TEXTURE tall{};
+  tall.frame_width = 16;
+  tall.frame_height = 32;
+  MAGIC_VERTEX_RECTANGLE quad{};
+  Magic_GetParticleRectangle(&upright, &tall, &quad);
+  EXPECT_EQ((std::vector<float>{95, 40, 105, 40, 105, 60, 95, 60}),
+            (std::vector<float>{quad.x1, quad.y1, quad.x2, quad.y2, quad.x3, quad.y3, quad.x4, quad.y4}));
+  upright.angle = 90;
+  Magic_GetParticleRectangle(&upright, &tall, &quad);
+  EXPECT_NEAR(90, quad.x1, 1e-4) << "a quarter turn swaps the half sizes";
+  EXPECT_NEAR(55, quad.y1, 1e-4);
+
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const float big = std::numeric_limits<float>::max(), tiny = std::numeric_limits<float>::denorm_min();
+  const MAGIC_PARTICLE particles[] = {
+      {100, 50, 10, 0, 0, 0},
+      {-0.0f, -0.0f, 10, 0, 0, 0},
+      {0, 0, 0, 0, 0, 0},
+      {-0.0f, -0.0f, 0, 0, 0, 0},
+      {-0.0f, -0.0f, -0.0f, 0, 0, 0},
+      {3, -7, -12, 0, 0, 0},
+      {5, 5, big, 0, 0, 0},
+      {5, 5, tiny, 0, 0, 0},
+      {5, 5, inf, 0, 0, 0},
+      {5, 5, nan, 0, 0, 0},
+      {nan, 1, 4, 0, 0, 0},
+      {1e7f, -1e7f, 3.3f, 0, 0, 0},
+      {2.5f, 7.25f, 9.1f, -0.0f, 0, 0},
+      {2.5f, 7.25f, 9.1f, 30, 0, 0},
+      {-4, 8, 6, -135.5f, 0, 0},
+      {-0.0f, 0, 8, 1e-30f, 0, 0},
+  };
+  std::vector<MAGIC_TEXTURE> textures(7, MAGIC_TEXTURE{});
+  const int sizes[][2] = {{16, 16}, {16, 32}, {32, 12}, {7, 3}, {3, 7}, {0, 16}};
+  for (size_t i = 0; i < 6; ++i) {
+    textures[i].frame_width = sizes[i][0];
+    textures[i].frame_height = sizes[i][1];
+  }
+  textures[6].frame_width = 16384;
+  textures[6].frame_height = 1;
+  std::vector<const MAGIC_TEXTURE*> frames{nullptr};
+  for (const MAGIC_TEXTURE& texture : textures)
+    frames.push_back(&texture);
+  for (const MAGIC_PARTICLE& p : particles) {
+    for (const MAGIC_TEXTURE* texture : frames) {
+      const MAGIC_VERTEX_RECTANGLE expected = TurnedQuad(p, texture);
+      MAGIC_VERTEX_RECTANGLE got{};
+      Magic_GetParticleRectangle(&p, texture, &got);
+      EXPECT_EQ(0, std::memcmp(&expected, &got, sizeof got))
+          << "particle " << p.x << ", " << p.y << " size " << p.size << " angle " << p.angle << " frame "
+          << (texture ? texture->frame_width : -1) << " x " << (texture ? texture->frame_height : -1);
+    }
   }
 }
 
