@@ -4,8 +4,10 @@
 #include "Emitter.h"
 #include "PtcModel.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -94,6 +96,22 @@ inline void Corners(const MAGIC_PARTICLE& particle, float hw, float hh, float c,
   out->y3 = cy - hw * s + hh * c;
   out->x4 = cx - hw * c + hh * s;
   out->y4 = cy + hw * s + hh * c;
+}
+
+// hw by the frame's height over its width. By a width that is a power of two
+// the product by its reciprocal, which is exact, rounds as the division does
+// (one rounding of the same value) without its wait.
+inline float HalfHeight(float hw, const MAGIC_TEXTURE* texture) {
+  if (!texture || texture->frame_width <= 0 || texture->frame_height <= 0)
+    return hw;
+  const float scaled = hw * static_cast<float>(texture->frame_height);
+  const uint32_t width = static_cast<uint32_t>(texture->frame_width);
+  if ((width & (width - 1)) != 0)
+    return scaled / static_cast<float>(width);
+  const uint32_t bits = (127u - static_cast<uint32_t>(__builtin_ctz(width))) << 23;
+  float reciprocal;
+  std::memcpy(&reciprocal, &bits, sizeof reciprocal);
+  return scaled * reciprocal;
 }
 
 // Kept out of line: the unturned quad is the one inlined into callers.
@@ -422,13 +440,17 @@ void Magic_GetParticleRectangle(const MAGIC_PARTICLE* particle, const MAGIC_TEXT
   if (!particle || !out)
     return;
   const float hw = particle->size * 0.5f;
-  float hh = hw;
-  if (texture && texture->frame_width > 0 && texture->frame_height > 0)
-    hh = hw * static_cast<float>(texture->frame_height) / static_cast<float>(texture->frame_width);
-  if (particle->angle != 0)
+  const float hh = HalfHeight(hw, texture);
+  if (particle->angle != 0) {
     TurnedCorners(*particle, hw, hh, out);
-  else
+  } else if (hh > 0 && hh <= FLT_MAX) {
+    // Unturned with a finite positive hh, and so hw: hw * 0 and hh * 0 are
+    // +0, which leave every corner as it is (none of them is -0 here).
+    const float cx = particle->x, cy = particle->y;
+    *out = {cx - hw, cy - hh, cx + hw, cy - hh, cx + hw, cy + hh, cx - hw, cy + hh};
+  } else {
     Corners(*particle, hw, hh, 1.0f, 0.0f, out);
+  }
 }
 
 } // extern "C"

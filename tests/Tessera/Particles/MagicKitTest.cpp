@@ -248,6 +248,7 @@ TEST_F(MagicKitTest, TheQuadIsTheParticleTurnedAboutItsCentreBitForBit) {
       {3, -7, -12, 0, 0, 0},
       {5, 5, big, 0, 0, 0},
       {5, 5, tiny, 0, 0, 0},
+      {-0.0f, -0.0f, 4 * tiny, 0, 0, 0},
       {5, 5, inf, 0, 0, 0},
       {5, 5, nan, 0, 0, 0},
       {nan, 1, 4, 0, 0, 0},
