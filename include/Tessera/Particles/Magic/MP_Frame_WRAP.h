@@ -45,8 +45,9 @@ private:
     float left, top, right, bottom;
   };
   TextureRect GetTextureRect() const;
-  void WriteQuad(const MAGIC_PARTICLE& particle, const TextureRect& t,
-                 Vertex_XYZ_DiffuseColor_Texture0* v) const;
+  template <class Vertex>
+  static void WriteQuad(const MAGIC_PARTICLE& particle, const MAGIC_TEXTURE* texture, const TextureRect& t,
+                        Vertex* v);
 
   tsr::impl::CachedPrimitiveBatcher m_batcher;
   tsr::Texture* m_current = nullptr;
