@@ -108,13 +108,13 @@ int MP_Frame_WRAP::DrawRemaining(uint32_t index) {
   // The record does not change while the type is drawn; the kit reads it
   // from this copy, which stays in registers.
   const MAGIC_TEXTURE record = m_texture ? *m_texture : MAGIC_TEXTURE{};
-  const MAGIC_TEXTURE* const texture = m_texture ? &record : nullptr;
   int drawn = 0;
   // Quads are written behind the open batch while it has room, and handed
   // to it when it has none. A quad handed over the ordinary way opens the
-  // batch (or starts the store again). Without a store to write into, or
-  // with quads queued here, they queue as Draw queues them.
-  const bool direct = m_queued == 0 && batcher.HasAppendStore();
+  // batch (or starts the store again). Without a store to write into, with
+  // quads queued here, or without a record (never after InitFrame), they
+  // queue as Draw queues them.
+  const bool direct = m_texture && m_queued == 0 && batcher.HasAppendStore();
   unsigned long room = 0;
   PackedVertex* target = nullptr;
   for (;;) {
@@ -125,7 +125,7 @@ int MP_Frame_WRAP::DrawRemaining(uint32_t index) {
         continue;
       if (room < 4)
         break;
-      WriteQuad(*particle, texture, rect, target);
+      WriteQuad(*particle, &record, rect, target);
       target += 4;
       room -= 4;
     }
@@ -142,7 +142,7 @@ int MP_Frame_WRAP::DrawRemaining(uint32_t index) {
     m_params.texture0 = m_current;
     m_params.destinationFactor = m_intense;
     Vertex_XYZ_DiffuseColor_Texture0 quad[4];
-    WriteQuad(*particle, texture, rect, quad);
+    WriteQuad(*particle, m_texture, rect, quad);
     batcher.RenderPrimitives(tsr::e_Primitive_Quads, quad, 0, 4, m_params);
     room = batcher.GetAppendRoom(tsr::e_Primitive_Quads, m_params);
     target = room >= 4 ? reinterpret_cast<PackedVertex*>(batcher.GetAppendTarget()) : nullptr;
