@@ -52,7 +52,8 @@ struct Draw {
   Texture* texture;
   unsigned frame;
   float angle;
-  std::vector<float> positions; // x of every vertex drawn
+  std::vector<float> positions;     // x of every vertex drawn
+  std::vector<unsigned char> bytes; // every vertex drawn, as stored
 };
 
 // Records every draw into a shared list, or only counts the vertices drawn
@@ -71,12 +72,13 @@ protected:
       *m_drawn += count;
       return;
     }
-    Draw d{m_tag, first, count, p.texture0.Get(), p.frame0, p.modelView.angle, {}};
+    Draw d{m_tag, first, count, p.texture0.Get(), p.frame0, p.modelView.angle, {}, {}};
     for (unsigned long i = 0; i < count; ++i) {
       float x;
       std::memcpy(&x, Vertices(first + i), sizeof(float));
       d.positions.push_back(x);
     }
+    d.bytes.assign(Vertices(first), Vertices(first + count));
     m_draws.push_back(d);
   }
 

@@ -143,7 +143,8 @@ TEST_F(MagicRenderTest, AOneFrameTypeDrawsAsEachParticleThroughTheQueue) {
   const std::string bytes = mwtest::ReadFile(
       MakePtc(home.Dir(), "many",
               "emitter \"Many\"\n  loop forever\n  type dots\n    rate 100000\n    life 60000 0\n"
-              "    speed 50 20\n    spread 360\n    max 1500\n    frame solid 4 4 ff000080\n  end\nend\n"));
+              "    speed 50 20\n    spread 360\n    max 1500\n    color 0:ff8010 1:2090c0\n"
+              "    alpha 0:1 1:0.25\n    frame solid 4 4 ff000080\n  end\nend\n"));
   // The draws of one scene that draws the emitter twice (the second time
   // joining the open batch from its first quad), on a renderer of its own.
   const auto scene = [&](bool direct, bool eachParticle) {
@@ -191,6 +192,13 @@ TEST_F(MagicRenderTest, AOneFrameTypeDrawsAsEachParticleThroughTheQueue) {
     const auto vertices = quads(drawn);
     EXPECT_TRUE(vertices == quads(expected));
     EXPECT_EQ(2u * 4 * 1500, vertices.size());
+    const auto bytes = [](const std::vector<rendertest::Draw>& draws) {
+      std::vector<unsigned char> all;
+      for (const rendertest::Draw& draw : draws)
+        all.insert(all.end(), draw.bytes.begin(), draw.bytes.end());
+      return all;
+    };
+    EXPECT_TRUE(bytes(drawn) == bytes(expected)) << "every vertex the same, colour and texture place too";
   }
 }
 
