@@ -13,6 +13,8 @@
 #include <Tessera/Sound/SonoSoundEngine.h>
 #include <Tessera/Timeline/TimelineAnimation.h>
 
+#include <utility>
+
 namespace DelveCore {
 
 namespace {
@@ -163,7 +165,7 @@ void LocAnimationCase::OnCalcScene(LocLayer& /*layer*/, float elapsed) {
       m_animation.Events().Signal(&LocObjectEventSink::OnAnimationOver, *this);
     }
   }
-  const tsr::RectPlacement& image = m_animation.GetImage()->Placement();
+  const tsr::RectPlacement& image = std::as_const(*m_animation.GetImage()).Placement();
   const tsr::PointT<float> position = image.GetPosition(false);
   const tsr::PointT<float> shift = image.GetTranslation();
   m_sprite->FramePlacement().SetTranslation(position.x + shift.x, position.y + shift.y);

@@ -26,7 +26,7 @@ float Fraction(float pivot, float from, float to) {
 } // namespace
 
 LocImage::LocImage(LocLayer& layer, int style, LocLayerFilter* filter, LocWarningList* /*warnings*/)
-    : m_layer(&layer), m_filter(filter), m_style(style) {
+    : m_layer(&layer), m_filter(filter), m_style(style), m_ownPlacement(&Graphic::Placement()) {
   layer.GetEvents().AddSink(*this);
 }
 
@@ -147,6 +147,7 @@ tsr::RectT<float> LocImage::GetPlacementRect(bool censored) const {
 void LocImage::SetColor(const tsr::Color& color, tsr::e_EnvColorMode mode) {
   m_color = color;
   m_colorMode = mode;
+  m_lookChanged = true;
 }
 
 void LocImage::Render() {
@@ -183,7 +184,10 @@ bool LocImage::HitTest(const tsr::PointT<float>& p) const {
 }
 
 void LocImage::CalcScene() {
-  const tsr::RectPlacement& own = Placement();
+  const tsr::RectPlacement& own = Graphic::Placement();
+  if (m_looked && !m_lookChanged && &own == m_ownPlacement)
+    return;
+  m_lookChanged = false;
   const tsr::PointT<float> position = own.GetPosition(false);
   const tsr::PointT<float> shift = own.GetTranslation();
   const Look look{tsr::PointT<float>(position.x + shift.x, position.y + shift.y),

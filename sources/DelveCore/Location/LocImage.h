@@ -35,20 +35,38 @@ public:
   void LoadIfDelayed();
 
   tsr::ObjectZPosition GetZPosition() const override;
+  // A change to the own placement comes through the writable one: it marks the look for checking.
+  tsr::RectPlacement& Placement() override {
+    m_lookChanged = true;
+    return Graphic::Placement();
+  }
+  const tsr::RectPlacement& Placement() const override { return Graphic::Placement(); }
   tsr::RectT<float> GetPlacementRect(bool censored) const override;
-  void SetScaling(float x, float y) override { m_scaling = tsr::PointT<float>(x, y); }
+  void SetScaling(float x, float y) override {
+    m_scaling = tsr::PointT<float>(x, y);
+    m_lookChanged = true;
+  }
   tsr::PointT<float> GetScaling() const override { return m_scaling; }
   // The pivot fixes the rotation centre of every picture.
   void SetRotationCenter(float, float) override {}
   tsr::PointT<float> GetRotationCenter() const override { return tsr::PointT<float>(0, 0); }
-  void SetRotationAngle(float degrees) override { m_angle = degrees; }
+  void SetRotationAngle(float degrees) override {
+    m_angle = degrees;
+    m_lookChanged = true;
+  }
   float GetRotationAngle() const override { return m_angle; }
-  void SetAlpha(float alpha) override { m_alpha = alpha; }
+  void SetAlpha(float alpha) override {
+    m_alpha = alpha;
+    m_lookChanged = true;
+  }
   float GetAlpha() const override { return m_alpha; }
   void SetColor(const tsr::Color& color, tsr::e_EnvColorMode mode) override;
   tsr::Color GetColor() const override { return m_color; }
   tsr::e_EnvColorMode GetColorMode() const override { return m_colorMode; }
-  void SetInterpolation(tsr::e_Interpolation interpolation) override { m_interpolation = interpolation; }
+  void SetInterpolation(tsr::e_Interpolation interpolation) override {
+    m_interpolation = interpolation;
+    m_lookChanged = true;
+  }
   void Render() override;
 
   LocLayer& GetLayer() const override { return *m_layer; }
@@ -114,6 +132,10 @@ private:
   LocImageVisibilityCheck* m_visibilityCheck = nullptr;
   Look m_look{}; // the sprites' look, valid when m_looked
   bool m_looked = false;
+  // Set by the setters and the writable placement; an external placement is
+  // checked every time, as it changes without the image.
+  bool m_lookChanged = true;
+  const tsr::RectPlacement* m_ownPlacement;
 };
 
 } // namespace DelveCore

@@ -289,6 +289,13 @@ LocLayer::Walk& LocLayer::GetWalk() {
     for (int order = 0; order < c_RenderZOrderCount; ++order)
       walk->own[order] = walk->lists[order].size();
     CollectWalk(*walk);
+    m_walkPasses = 0;
+    m_ownPasses = 0;
+    for (int order = 0; order < c_RenderZOrderCount; ++order) {
+      const unsigned bit = RenderPassBit(static_cast<e_RenderZOrder>(order));
+      m_walkPasses |= walk->lists[order].empty() ? 0 : bit;
+      m_ownPasses |= walk->own[order] > 0 ? bit : 0;
+    }
     m_walk = walk;
   }
   return *m_walk;
@@ -351,11 +358,6 @@ void LocLayer::SignalRenderScene(e_RenderZOrder order, bool recursive) {
   RunWalk(
       *walk, order, [](const Walk::Listener& l) { l.sink->OnRenderScene(*l.layer, l.order); },
       [order](LocLayer& layer) { layer.SignalRender(order); });
-}
-
-bool LocLayer::HasRenderSinks(e_RenderZOrder order, bool recursive) {
-  const Walk& walk = GetWalk();
-  return recursive ? !walk.lists[order].empty() : walk.own[order] > 0;
 }
 
 } // namespace DelveCore

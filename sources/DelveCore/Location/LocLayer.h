@@ -100,7 +100,11 @@ public:
   void SignalCalcScene(float elapsed, bool recursive);
   void SignalRenderScene(e_RenderZOrder order, bool recursive);
   // Whether SignalRenderScene would reach a sink that draws in the pass.
-  bool HasRenderSinks(e_RenderZOrder order, bool recursive);
+  bool HasRenderSinks(e_RenderZOrder order, bool recursive) {
+    if (!m_walk)
+      GetWalk();
+    return ((recursive ? m_walkPasses : m_ownPasses) & RenderPassBit(order)) != 0;
+  }
 
 private:
   struct Walk;
@@ -131,6 +135,9 @@ private:
   bool m_loadingDelayed = false;
   tsr::EventSourceT<LocLayerEventSink> m_events;
   tsr::RefCounterPtr<Walk> m_walk; // null until the next recursive signal
+  // With m_walk: the passes of its non-empty lists, and of the own layer's sinks.
+  unsigned m_walkPasses = 0;
+  unsigned m_ownPasses = 0;
 };
 
 } // namespace DelveCore

@@ -24,6 +24,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 using DelveCore::LocImage;
@@ -183,6 +184,51 @@ TEST_F(LocImageTest, ShowingHidingOrMovingAnImageToAnotherPassAfterAFrameDrawsAs
   Frame();
   EXPECT_EQ(c_Black, At(320, 70));
   EXPECT_FALSE(root->HasRenderSinks(DelveCore::e_RenderZOrder_Layer, true));
+}
+
+// The image passes its look to its pictures only when it changed: each kind
+// of change, after frames without one, is seen by the next calculation.
+TEST_F(LocImageTest, EveryLookChangeReachesThePicturesInTheNextCalculation) {
+  using tsr::CapableGraphic;
+  tsr::RectPlacement external;
+  // The pictures' translation is the image's position plus its translation.
+  const auto at = [](float x, float y) {
+    return [x, y](const CapableGraphic& s) { return s.Placement().GetTranslation() == PointT<float>(x, y); };
+  };
+  struct Case {
+    const char* what;
+    bool external;
+    std::function<void(LocImage&)> change;
+    std::function<bool(const CapableGraphic&)> seen;
+  };
+  const Case cases[] = {
+      {"translation", false, [](LocImage& i) { i.Placement().SetTranslation(30, 5); }, at(30, 5)},
+      {"position", false, [](LocImage& i) { i.Placement().SetPosition(PointT<float>(7, 9)); }, at(7, 9)},
+      {"external placement", true, [&](LocImage&) { external.SetTranslation(-20, 40); }, at(-20, 40)},
+      {"alpha", false, [](LocImage& i) { i.SetAlpha(0.25f); },
+       [](const CapableGraphic& s) { return s.GetAlpha() == 0.25f; }},
+      {"scaling", false, [](LocImage& i) { i.SetScaling(2, 3); },
+       [](const CapableGraphic& s) { return s.GetScaling() == PointT<float>(2, 3); }},
+      {"angle", false, [](LocImage& i) { i.SetRotationAngle(15); },
+       [](const CapableGraphic& s) { return s.GetRotationAngle() == 15; }},
+      {"colour", false, [](LocImage& i) { i.SetColor(tsr::Color(10, 20, 30, 40), tsr::e_EnvColorMode_Add); },
+       [](const CapableGraphic& s) {
+         return s.GetColor() == tsr::Color(10, 20, 30, 40) && s.GetColorMode() == tsr::e_EnvColorMode_Add;
+       }},
+  };
+  for (const Case& c : cases) {
+    LocImage& ball = Show(Layer(L"level/ball"), 0);
+    ball.SetExternalPlacement(c.external ? &external : nullptr);
+    for (int frame = 0; frame < 2; ++frame)
+      root->SignalCalcScene(1.0f / 60, true);
+    const CapableGraphic& sprite = *ball.GetSprites().at(0);
+    ASSERT_FALSE(c.seen(sprite)) << c.what;
+    c.change(ball);
+    root->SignalCalcScene(1.0f / 60, true);
+    EXPECT_TRUE(c.seen(sprite)) << c.what;
+    ball.SetExternalPlacement(nullptr);
+    ball.SetVisible(false);
+  }
 }
 
 TEST_F(LocImageTest, TheMasksBlackPixelsAreTheHitArea) {
