@@ -35,6 +35,16 @@ public:
 
   SonoSoundEngine(const std::wstring& dataFolder, Window& window);
   ~SonoSoundEngine() override;
+
+  // Starts the library with the data folder on a thread of its own while no
+  // engine is counted and sound is enabled, so that it comes up while the
+  // caller goes on (making the window). The next engine that starts the
+  // library takes it over when it is for the same folder; any other start or
+  // shutdown of the library, and DropEarlyStart, wait for it first and shut
+  // the library down again.
+  static void StartEarly(const std::wstring& dataFolder);
+  static void DropEarlyStart();
+
   SonoSoundEngine(const SonoSoundEngine&) = delete;
   SonoSoundEngine& operator=(const SonoSoundEngine&) = delete;
 
@@ -59,6 +69,9 @@ public:
   void OnWindowActivityChanged(Window& window) override;
 
 private:
+  // Waits for an early start: true when it started the library for the folder.
+  static bool JoinEarlyStart(const std::wstring& dataFolder);
+  void UpdateVolumes();
   void Send(const std::string& name, int flags, const double* value);
 
   std::wstring m_dataFolder;

@@ -84,6 +84,17 @@ void GameContext::DeleteOwned() {
 
 void GameContext::Create(const SettingsNode& settings) {
   impl::PersistGameSettings persisted;
+  // The audio library comes up on a thread of its own while the window and the
+  // renderer are made; the sound engine takes it over. Not before the desktop:
+  // starting its video switches the C locale for a moment, and the library
+  // reads numbers by the C locale.
+  struct EarlySound {
+    EarlySound() {
+      Desktop::Instance();
+      SonoSoundEngine::StartEarly(ResourceLoader::Instance().GetDataDirectory());
+    }
+    ~EarlySound() { SonoSoundEngine::DropEarlyStart(); }
+  } earlySound;
   CreateNewWindow(settings);
   CreateRenderer(settings);
   UpdateWindowTitle();

@@ -5,7 +5,9 @@
 #include <Tessera/Sound/SonoLibrary.h>
 #include <Tessera/Sound/Sound.h>
 
+#include <future>
 #include <ios>
+#include <system_error>
 
 namespace tsr {
 
@@ -16,7 +18,45 @@ int SonoSoundEngine::c_InstanceCount = 0;
 namespace {
 const int c_SoundEffectStart = e_SonoEventType_SoundEffect | e_SonoEventExecType_Start;
 const float c_InaudibleVolume = 0.01f;
+
+// The library started by StartEarly and not yet joined.
+struct EarlyStart {
+  std::future<void> done;
+  std::wstring dataFolder;
+  SonoLibrary* library = nullptr;
+};
+EarlyStart s_early;
 } // namespace
+
+void SonoSoundEngine::StartEarly(const std::wstring& dataFolder) {
+  if (dataFolder.empty() || !Sound::Instance().IsSoundEnabled() || c_InstanceCount != 0 ||
+      s_early.done.valid())
+    return;
+  SonoLibrary* library = &SonoLibrary::Current();
+  try {
+    s_early.done = std::async(std::launch::async, [library, folder = CharConv::WToU8(dataFolder)] {
+      library->Init(folder, nullptr);
+    });
+  } catch (const std::system_error&) {
+    return; // no thread: the engine starts the library itself
+  }
+  s_early.dataFolder = dataFolder;
+  s_early.library = library;
+}
+
+bool SonoSoundEngine::JoinEarlyStart(const std::wstring& dataFolder) {
+  if (!s_early.done.valid())
+    return false;
+  s_early.done.get();
+  if (s_early.dataFolder == dataFolder && s_early.library == &SonoLibrary::Current())
+    return true;
+  s_early.library->Shutdown();
+  return false;
+}
+
+void SonoSoundEngine::DropEarlyStart() {
+  JoinEarlyStart(std::wstring());
+}
 
 SonoSoundEngine::SonoSoundEngine(const std::wstring& dataFolder, Window& window)
     : m_dataFolder(dataFolder), m_window(&window) {
@@ -25,7 +65,10 @@ SonoSoundEngine::SonoSoundEngine(const std::wstring& dataFolder, Window& window)
     m_enabled = true;
     m_counted = true;
     if (c_InstanceCount++ == 0) {
-      InitializeSono();
+      if (JoinEarlyStart(m_dataFolder))
+        UpdateVolumes();
+      else
+        InitializeSono();
       SoundLogStream(e_LogRecord_Info) << L"Sound hardware is available and SonoSoundEngine is initialized.";
     } else {
       SoundLogStream(e_LogRecord_Error) << L"Multiple instances of SonoSoundEngine are used.";
@@ -48,7 +91,12 @@ SonoSoundEngine::~SonoSoundEngine() {
 }
 
 void SonoSoundEngine::InitializeSono() {
+  DropEarlyStart();
   SonoLibrary::Current().Init(CharConv::WToU8(m_dataFolder), m_window->GetHandle());
+  UpdateVolumes();
+}
+
+void SonoSoundEngine::UpdateVolumes() {
   for (int kind = 0; kind < e_SoundVolume_Count; ++kind)
     UpdateVolume(static_cast<e_SoundVolume>(kind));
 }

@@ -159,6 +159,38 @@ TEST_F(OggFixture, UnseekableStreamMeasuresOnDemandAndRestarts) {
   EXPECT_EQ(ogg.Seek(100, &where), 3);
 }
 
+// A read from the first sample to the end gives the length, so asking for it
+// decodes nothing again; a read that stops short of the end, or that only
+// lacks whole frames (odd chunks of a 16-bit mono stream), does not.
+TEST_F(OggFixture, AReadToTheEndGivesTheLengthWithoutMeasuring) {
+  const std::string expected = sonotest::DecodeWithVorbisfile(*mono);
+  const struct {
+    const char* name;
+    size_t read;
+    uint32_t chunk;
+    bool measures;
+  } cases[] = {
+      {"to the end", expected.size() + 10, 4099, false},
+      {"short of the end", expected.size() - 2, 4099, true},
+      {"part", 3000, 4099, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BytesReader source(*mono);
+    Loom::cOggReader ogg(source, false);
+    EXPECT_TRUE(ogg.AtStart());
+    EXPECT_TRUE(SameBytes(ReadBytes(ogg, c.read, c.chunk), expected.substr(0, c.read)));
+    EXPECT_FALSE(ogg.AtStart());
+    const int opens = source.opens;
+    uint32_t length = 0, frames = 0;
+    ogg.GetDataLength(length);
+    ogg.GetNumSamples(frames);
+    EXPECT_EQ(length, expected.size());
+    EXPECT_EQ(frames, expected.size() / 2);
+    EXPECT_EQ(source.opens > opens, c.measures);
+  }
+}
+
 TEST_F(OggFixture, ReleasedDecoderFreesItsMemoryAndStartsOver) {
   const std::string expected = sonotest::DecodeWithVorbisfile(*stereo);
   BytesReader source(*stereo);
@@ -314,6 +346,48 @@ TEST_F(OggFixture, LoopingAnEmptySourceEnds) {
   uint32_t got = 1;
   EXPECT_EQ(buffer.Read(out, sizeof out, got), 0);
   EXPECT_EQ(got, 0u);
+}
+
+// Locked to its end, a buffer holds the stream from its first sample in whole
+// frames up to the limit, decoded once: the reader knows the length after it.
+TEST_F(OggFixture, BufferLockedToTheEndHoldsTheDecodedStream) {
+  const std::string full = sonotest::DecodeWithVorbisfile(*mono);
+  const struct {
+    uint32_t limit;
+    uint32_t readFirst;
+    size_t held;
+  } cases[] = {
+      {Loom::kNoPosition - 1, 0, full.size()},
+      {1001, 0, 1000},
+      {static_cast<uint32_t>(full.size() + 7), 334, full.size()},
+      {0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    BytesReader source(*mono);
+    Loom::cOggReader ogg(source, false);
+    Loom::cSoundReaderBuffer buffer(ogg, ogg);
+    ASSERT_EQ(buffer.OpenReader(), 0);
+    // A buffer that has read from its source starts it over.
+    EXPECT_EQ(ReadBytes(buffer, c.readFirst).size(), c.readFirst);
+    uint32_t size = 1;
+    ASSERT_EQ(buffer.LockToEnd(c.limit, 2, size), 0);
+    Loom::cBufferLock lock(&buffer);
+    EXPECT_TRUE(buffer.IsLocked());
+    EXPECT_EQ(size, c.held);
+    uint32_t held = 0;
+    buffer.GetSize(held);
+    ASSERT_EQ(held, c.held);
+    if (c.held)
+      EXPECT_EQ(memcmp(static_cast<void*>(buffer), full.data(), c.held), 0);
+    if (c.held == full.size()) {
+      const int opens = source.opens;
+      uint32_t length = 0;
+      ogg.GetDataLength(length);
+      EXPECT_EQ(length, full.size());
+      EXPECT_EQ(source.opens, opens) << "measured again";
+    }
+  }
 }
 
 TEST_F(OggFixture, LockedBufferHoldsTheDecodedSample) {

@@ -125,4 +125,42 @@ TEST_F(SonoSoundEngineTest, ASecondEngineSharesTheLibraryTheFirstStarted) {
   EXPECT_NE(std::string::npos, SoundLog().find("(Error) Multiple instances of SonoSoundEngine are used."));
 }
 
+// Started early, the library comes up on a thread of its own and the first
+// engine for the same folder takes it over; an engine for another folder, or
+// dropping the early start, shuts it down first. Without sound nothing starts.
+TEST_F(SonoSoundEngineTest, AnEarlyStartIsTakenOverOrShutDown) {
+  using Names = std::vector<std::string>;
+  const Names volumes = {"Sfx Volume", "Environments Volume", "Music Volume"};
+  const auto with = [](Names names, const Names& more) {
+    names.insert(names.end(), more.begin(), more.end());
+    return names;
+  };
+  const struct {
+    const char* name;
+    const wchar_t* engineFolder; // null: no engine
+    bool soundEnabled;
+    Names calls;
+  } cases[] = {
+      {"same folder", L"data", true, with({"init:data"}, volumes)},
+      {"other folder", L"other", true, with({"init:data", "shutdown", "init:other"}, volumes)},
+      {"no engine", nullptr, true, {"init:data", "shutdown"}},
+      {"sound disabled", L"data", false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    library.calls.clear();
+    library.initThread = std::thread::id();
+    Sound::Instance().EnableSound(c.soundEnabled);
+    SonoSoundEngine::StartEarly(L"data");
+    RefCounterPtr<SonoSoundEngine> engine =
+        c.engineFolder ? new SonoSoundEngine(c.engineFolder, *window) : nullptr;
+    SonoSoundEngine::DropEarlyStart();
+    EXPECT_EQ(c.calls, library.Names());
+    if (c.soundEnabled)
+      EXPECT_NE(library.initThread, std::this_thread::get_id());
+    engine = nullptr;
+    Sound::Instance().EnableSound(true);
+  }
+}
+
 } // namespace

@@ -32,7 +32,11 @@ struct Call {
 
 class RecordingLibrary : public tsr::SonoLibrary {
 public:
-  void Init(const std::string& folder, void*) override { calls.push_back({"init:" + folder, {}}); }
+  void Init(const std::string& folder, void*) override {
+    calls.push_back({"init:" + folder, {}});
+    if (initThread == std::thread::id())
+      initThread = std::this_thread::get_id();
+  }
   void Event(const std::string& name, uint32_t count, const double* values) override {
     calls.push_back({name, std::vector<double>(values, values + count)});
   }
@@ -51,6 +55,7 @@ public:
     return n;
   }
   std::vector<Call> calls;
+  std::thread::id initThread; // of the first init
 };
 
 class SwitchableWindow : public rendertest::FakeWindow {

@@ -1,5 +1,7 @@
 #include "MixSound.h"
 
+#include <algorithm>
+
 #include "DeferredDecoding.h"
 #include "LoomStatus.h"
 #include "MixSoundSystem.h"
@@ -103,39 +105,42 @@ int cSound::Lock() {
     return status;
   }
   mBufferOpen = true;
-  uint32_t length = 0;
-  mOggReader->GetDataLength(length);
-  if (length == Loom::kNoPosition)
-    length = 0;
   // What is held: the decoded data, bounded by the preload size and the region's end.
-  uint64_t size = length;
-  if (mPreloadSize && mPreloadSize < size)
-    size = mPreloadSize;
   const uint32_t align = mOggReader->WaveFormat().mBlockAlign;
   const uint32_t end = mSoundBuffer->mEndPosition;
-  if (end != 0 && end != Loom::kNoPosition && static_cast<uint64_t>(end) * align < size)
-    size = static_cast<uint64_t>(end) * align;
-  if (align)
-    size -= size % align;
+  uint64_t limit = Loom::kNoPosition - 1;
+  if (mPreloadSize && mPreloadSize < limit)
+    limit = mPreloadSize;
+  if (end != 0 && end != Loom::kNoPosition && static_cast<uint64_t>(end) * align < limit)
+    limit = static_cast<uint64_t>(end) * align;
   mBufferLock.SafeRelease();
-  uint32_t bytes = static_cast<uint32_t>(size);
   if (Loom::cDeferredDecoding* deferred = Loom::cDeferredDecoding::Current()) {
     Loom::cIReader* resource = nullptr;
     if (Loom::cPersist::CreateReader(mFileId, &resource) == Loom::kOk && resource) {
+      uint32_t length = 0;
+      mOggReader->GetDataLength(length);
+      if (length == Loom::kNoPosition)
+        length = 0;
+      uint64_t size = std::min<uint64_t>(length, limit);
+      if (align)
+        size -= size % align;
       CancelDecode();
-      mPendingDecode = std::make_shared<Loom::cSampleDecode>(*this, resource, bytes);
+      mPendingDecode = std::make_shared<Loom::cSampleDecode>(*this, resource, static_cast<uint32_t>(size));
       deferred->Add(mPendingDecode);
       ++mLockCount;
       return Loom::kOk;
     }
   }
-  if (mSoundBuffer->SetSize(bytes) != Loom::kOk) {
+  // Decoded once, to the end or the bound: the length needs no decoding of its own.
+  if (!mOggReader->AtStart())
+    mOggReader->Seek(0, nullptr);
+  uint32_t bytes = 0;
+  if (mSoundBuffer->LockToEnd(static_cast<uint32_t>(limit), align, bytes) != Loom::kOk) {
     mSoundBuffer->CloseReader();
     mBufferOpen = false;
     return Loom::ReportFailure(Loom::kOutOfMemory, "no memory for %u bytes of a preloaded sample", bytes);
   }
   mBufferLock = new Loom::cBufferLock(mSoundBuffer.get());
-  mSoundBuffer->Lock();
   // Locked, the voice reads the buffer only.
   mOggReader->ReleaseDecoder();
   ++mLockCount;

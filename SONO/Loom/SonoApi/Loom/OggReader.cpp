@@ -54,6 +54,7 @@ int cOggReader::OpenDecoder(bool withSeek) {
   int result = ov_open_callbacks(this, mpVorbis, nullptr, 0, callbacks);
   mDecoderValid = result == 0;
   mSection = 0;
+  mDelivered = 0;
   if (mDecoderValid)
     mSeekable = ov_seekable(mpVorbis) != 0;
   return result;
@@ -120,6 +121,8 @@ int cOggReader::Read(void* buffer, uint32_t length, uint32_t& count) {
   char* out = static_cast<char*>(buffer);
   const uint32_t frame = WaveFormat().mBlockAlign ? WaveFormat().mBlockAlign : 1;
   int holes = 0;
+  const bool failedBefore = mFailed;
+  bool ended = false;
   while (count < length && !mFailed) {
     uint32_t ask = length - count;
     if (ask > 0x40000000u)
@@ -132,12 +135,18 @@ int cOggReader::Read(void* buffer, uint32_t length, uint32_t& count) {
       count += static_cast<uint32_t>(got);
       holes = 0;
     } else if (got == 0) {
-      break; // end of stream
+      ended = true;
+      break;
     } else if (got == OV_HOLE && ++holes <= kMaxHoles) {
       continue;
     } else {
       mFailed = true; // a broken stream ends the sound
     }
+  }
+  if (mDelivered != kNotFromStart) {
+    mDelivered += count;
+    if ((ended || (mFailed && !failedBefore)) && mDataLength == kNoPosition)
+      SetLength(mDelivered);
   }
   return kOk;
 }
@@ -155,12 +164,14 @@ bool cOggReader::Rewind() {
   vf->offset = 0;
   vf->pcm_offset = -1;
   mBytePosition = 0;
+  mDelivered = 0;
   return true;
 }
 
 void cOggReader::Restart() {
   if (mDecoderValid && mSeekable) {
     ov_pcm_seek(mpVorbis, 0);
+    mDelivered = 0;
     return;
   }
   // An unseekable stream of one link starts over with the decoder it has.
@@ -204,6 +215,7 @@ int cOggReader::Seek(uint32_t frame, uint32_t* newFrame) {
   if (!mDecoderValid || !mSeekable)
     return kNotSupported;
   ov_pcm_seek(mpVorbis, frame);
+  mDelivered = kNotFromStart;
   if (newFrame)
     *newFrame = static_cast<uint32_t>(ov_pcm_tell(mpVorbis));
   return kOk;
@@ -220,13 +232,17 @@ void cOggReader::Measure() {
     if (got < sizeof chunk)
       break;
   }
-  const uint32_t align = WaveFormat().mBlockAlign;
-  mDataLength = total < kNoPosition ? static_cast<uint32_t>(total) : kNoPosition - 1;
-  mNumSamples = align ? mDataLength / align : 0;
+  SetLength(total);
   // Built again rather than rewound: the decoding state the count grew goes
   // with the old decoder. A preloaded sound is decoded into its buffer once,
   // so this one may never decode again.
   Reopen();
+}
+
+void cOggReader::SetLength(uint64_t bytes) {
+  const uint32_t align = WaveFormat().mBlockAlign;
+  mDataLength = bytes < kNoPosition ? static_cast<uint32_t>(bytes) : kNoPosition - 1;
+  mNumSamples = align ? mDataLength / align : 0;
 }
 
 int cOggReader::GetDataLength(uint32_t& length) {

@@ -33,6 +33,9 @@ public:
 
   bool IsOpen() const { return mOpen; }
   bool IsSeekable() const { return mSeekable; }
+  // The next read delivers the stream from its start (a released or broken
+  // decoder counts as at its start: it has nothing else to deliver).
+  bool AtStart() const { return !mDecoderValid || mDelivered == 0; }
 
   // vorbisfile callbacks.
   static size_t my_read_func(void* ptr, size_t size, size_t nmemb, void* source);
@@ -62,6 +65,12 @@ private:
   bool mSeekable = false;
   uint32_t mDataLength = 0;
   uint32_t mNumSamples = 0;
+  // Bytes read since the decoder started at the stream's start, or
+  // kNotFromStart after a seek elsewhere: a read from the start to the end
+  // gives the length that would otherwise be measured by decoding it again.
+  uint64_t mDelivered = 0;
+  static constexpr uint64_t kNotFromStart = UINT64_MAX;
+  void SetLength(uint64_t bytes);
 };
 
 } // namespace Loom

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "LoomStatus.h"
 
@@ -80,6 +81,40 @@ int cReaderBuffer::Lock() {
     mpSource->Read(mBuffer.Data(), mBuffer.Size(), count);
   if (count < mBuffer.Size())
     memset(mBuffer[count], 0, mBuffer.Size() - count); // a short source leaves silence
+  CountHeld();
+  return kOk;
+}
+
+int cReaderBuffer::LockToEnd(uint32_t limit, uint32_t align, uint32_t& size) {
+  if (mReadPosition != 0) {
+    mpSource->CloseReader();
+    mpSource->OpenReader();
+  }
+  // The length is known once the source has ended, so the data is read into
+  // memory of its own first; the buffer is then allocated at its size.
+  const uint32_t kChunk = 64u << 10;
+  std::vector<unsigned char> data;
+  while (data.size() < limit) {
+    const size_t at = data.size();
+    const uint32_t ask = static_cast<uint32_t>(std::min<size_t>(kChunk, limit - at));
+    data.resize(at + ask);
+    uint32_t count = 0;
+    if (mpSource->Read(&data[at], ask, count) != kOk || count > ask)
+      count = 0;
+    data.resize(at + count);
+    if (count < ask)
+      break;
+  }
+  size = static_cast<uint32_t>(data.size());
+  if (align)
+    size -= size % align;
+  if (!mBuffer.SetSize(size)) {
+    CountHeld();
+    return kOutOfMemory;
+  }
+  if (size)
+    memcpy(mBuffer.Data(), data.data(), size);
+  mLocked = true;
   CountHeld();
   return kOk;
 }

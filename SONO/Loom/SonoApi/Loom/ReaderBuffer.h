@@ -24,6 +24,10 @@ public:
   int GetSize(uint32_t& size) override;
   int GetEndOfData(uint32_t& end) override;
   int Lock() override;
+  // Locks with what the source delivers from its start up to its end or limit
+  // bytes, in whole frames of align bytes; size receives the bytes held, or
+  // the bytes that could not be had (kOutOfMemory, nothing held).
+  int LockToEnd(uint32_t limit, uint32_t align, uint32_t& size);
   // Locks with data read elsewhere (data is left with the previous contents).
   void Adopt(cAutoBuffer& data);
   int Unlock() override;
