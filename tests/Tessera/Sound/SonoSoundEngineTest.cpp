@@ -156,8 +156,9 @@ TEST_F(SonoSoundEngineTest, AnEarlyStartIsTakenOverOrShutDown) {
         c.engineFolder ? new SonoSoundEngine(c.engineFolder, *window) : nullptr;
     SonoSoundEngine::DropEarlyStart();
     EXPECT_EQ(c.calls, library.Names());
-    if (c.soundEnabled)
+    if (c.soundEnabled) {
       EXPECT_NE(library.initThread, std::this_thread::get_id());
+    }
     engine = nullptr;
     Sound::Instance().EnableSound(true);
   }
