@@ -378,8 +378,9 @@ TEST_F(OggFixture, BufferLockedToTheEndHoldsTheDecodedStream) {
     uint32_t held = 0;
     buffer.GetSize(held);
     ASSERT_EQ(held, c.held);
-    if (c.held)
+    if (c.held) {
       EXPECT_EQ(memcmp(static_cast<void*>(buffer), full.data(), c.held), 0);
+    }
     if (c.held == full.size()) {
       const int opens = source.opens;
       uint32_t length = 0;
