@@ -241,5 +241,5 @@ TEST(KilnEmitter, CreationCallbackSeesAndChangesTheStart) {
   const CKilnParticleLayer::CParticle& p = emitter->GetLayer(0)->GetNewest()->m_Particle;
   EXPECT_EQ(99.0f, p.m_Position[1]);
   EXPECT_EQ(1.5f, p.m_fRotation);
-  EXPECT_EQ(91.0f, p.m_Offset[1]); // taken after the callback
+  EXPECT_EQ(91.0f, p.m_pDetail->m_Offset[1]); // taken after the callback
 }

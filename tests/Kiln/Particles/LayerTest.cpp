@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -353,6 +354,69 @@ TEST(KilnLayer, LimitedRenderDrawsTheNewest) {
   }
 }
 
+// Two layers take records from the pool they share and give them back as their particles die,
+// in turns: each list stays in birth order, draws in that order, and holds records no other
+// list holds.
+TEST(KilnLayer, ListsKeepBirthOrderWhileLayersReuseEachOthersRecords) {
+  for (bool newestFirst : {false, true}) {
+    SCOPED_TRACE(newestFirst ? "newest first" : "oldest first");
+    Rig engine;
+    // Steps of 1/16 s, 3.125 frames: two births a step living four steps, three living two.
+    kilnmake::File file = OneLayer([](kilnmake::Emitter&, kilnmake::Layer& l) {
+      l.curves[CKilnParticleLayer::Life] = kilnmake::Curve(10);
+      l.curves[CKilnParticleLayer::Rate] = kilnmake::Curve(32);
+    });
+    file.emitters[0].layers[0].newestFirst = newestFirst;
+    CKilnParticleEmitter* drawn = engine.Emitter(file);
+    file.emitters[0].layers[0].curves[CKilnParticleLayer::Life] = kilnmake::Curve(5);
+    file.emitters[0].layers[0].curves[CKilnParticleLayer::Rate] = kilnmake::Curve(48);
+    CKilnParticleEmitter* other = engine.Emitter(file);
+    const float dt = 1.0f / 16;
+    for (int step = 0; step < 24; ++step) {
+      SCOPED_TRACE(step);
+      if (step == 12)
+        drawn->Reset(); // every record back to the pool at once
+      const int born = step < 12 ? step : step - 12;
+      drawn->Prepare(step * dt, dt, static_cast<float>(born), 0, 0, 1);
+      other->Prepare(step * dt, dt, 1000.0f + static_cast<float>(step), 0, 0, 1);
+
+      std::set<const void*> records;
+      for (CKilnParticleEmitter* emitter : {drawn, other}) {
+        const CKilnParticleLayer* layer = emitter->GetLayer(0);
+        std::vector<const CKilnParticleLayer::CNode*> newestToOldest, oldestToNewest;
+        for (const CKilnParticleLayer::CNode* node = layer->GetNewest(); node; node = node->m_pOlder)
+          newestToOldest.push_back(node);
+        for (const CKilnParticleLayer::CNode* node = layer->GetOldest(); node; node = node->m_pNewer)
+          oldestToNewest.push_back(node);
+        std::reverse(oldestToNewest.begin(), oldestToNewest.end());
+        ASSERT_EQ(newestToOldest, oldestToNewest);
+        ASSERT_EQ(static_cast<size_t>(layer->GetParticleCount()), newestToOldest.size());
+        for (size_t i = 1; i < newestToOldest.size(); ++i)
+          EXPECT_GE(newestToOldest[i - 1]->m_Particle.m_fBirthFrame,
+                    newestToOldest[i]->m_Particle.m_fBirthFrame);
+        for (const CKilnParticleLayer::CNode* node : newestToOldest) {
+          EXPECT_TRUE(records.insert(node).second);
+          EXPECT_TRUE(records.insert(node->m_Particle.m_pDetail).second);
+        }
+      }
+
+      // Two particles at x for each of the last four births, in the layer's order.
+      std::vector<float> expected;
+      for (int age = 0; age < 4 && age <= born; ++age)
+        expected.insert(expected.end(), 2, static_cast<float>(born - age));
+      if (!newestFirst)
+        std::reverse(expected.begin(), expected.end());
+      engine.device.draws.clear();
+      ASSERT_EQ(static_cast<int>(expected.size()), drawn->Render());
+      std::vector<float> xs;
+      for (const RecordingDevice::Draw& draw : engine.device.draws)
+        for (size_t v = 0; v < draw.vertices.size(); v += 4)
+          xs.push_back(draw.vertices[v].x + 64);
+      EXPECT_EQ(expected, xs);
+    }
+  }
+}
+
 TEST(KilnLayer, FramesSwitchTexturesBetweenRuns) {
   Rig engine;
   kilnmake::File file = OneLayer([](kilnmake::Emitter&, kilnmake::Layer& l) {
@@ -450,15 +514,15 @@ TEST(KilnLayer, SubEmittersStartWithAndAfterTheirParticle) {
   Step(emitter, t, 1);
   CKilnParticleLayer* layer = emitter->GetLayer(0);
   const CKilnParticleLayer::CParticle& p = layer->GetNewest()->m_Particle;
-  ASSERT_EQ(1u, p.m_SubEmitters.size());
-  CKilnParticleEmitter* instance = p.m_SubEmitters[0].m_pEmitter.get();
+  ASSERT_EQ(1u, p.m_pDetail->m_SubEmitters.size());
+  CKilnParticleEmitter* instance = p.m_pDetail->m_SubEmitters[0].m_pEmitter.get();
   EXPECT_TRUE(instance->IsVolumeEmitter());
   EXPECT_EQ(emitter, instance->GetParentEmitter());
   EXPECT_EQ(2 + 2, emitter->GetNumParticles()); // each instance emitted one
 
   Step(emitter, t, 6); // life ends: the death emitters start, the birth ones stop
-  ASSERT_EQ(2u, p.m_SubEmitters.size());
-  EXPECT_FALSE(p.m_SubEmitters[0].m_pEmitter->IsEmitting());
+  ASSERT_EQ(2u, p.m_pDetail->m_SubEmitters.size());
+  EXPECT_FALSE(p.m_pDetail->m_SubEmitters[0].m_pEmitter->IsEmitting());
   EXPECT_FALSE(p.m_bAlive);
   EXPECT_EQ(2, layer->GetParticleCount());
   EXPECT_GE(emitter->GetNumParticles(), 2 + 2 * 3);
@@ -483,7 +547,7 @@ TEST(KilnLayer, EndedSubEmitterInstancesAreReusedLikeNewCopies) {
       Step(emitter, t, 1);
       counts.push_back(emitter->GetNumParticles());
       for (CKilnParticleLayer::CNode* node = layer->GetNewest(); node; node = node->m_pOlder)
-        for (const auto& sub : node->m_Particle.m_SubEmitters)
+        for (const auto& sub : node->m_Particle.m_pDetail->m_SubEmitters)
           if (std::find(instances.begin(), instances.end(), sub.m_pEmitter.get()) == instances.end())
             instances.push_back(sub.m_pEmitter.get());
     }

@@ -26,6 +26,8 @@
 
 namespace KilnParticles {
 
+static_assert(sizeof(CKilnParticleLayer::CNode) == 128, "a list item takes two cache lines");
+
 CKilnParticleLayer::CNode* CKilnParticleLayer::m_pNodeFree = nullptr;
 Engine::CAllocPlex* CKilnParticleLayer::m_pNodeBlocks = nullptr;
 
@@ -272,21 +274,29 @@ void CKilnParticleLayer::Serialize(CKilnReader& reader) {
 
 CKilnParticleLayer::CNode* CKilnParticleLayer::CreateParticle() {
   if (!m_pNodeFree) {
-    // One record more than used, so that the first can start on its alignment.
-    Engine::CAllocPlex* block = Engine::CAllocPlex::Create(m_pNodeBlocks, kPoolBlock + 1, sizeof(CNode));
+    // A block holds the records, the first on its alignment, then their details. Records are
+    // handed out in address order, so a list made in one go lies in memory in its order.
+    const size_t bytes = alignof(CNode) + kPoolBlock * (sizeof(CNode) + sizeof(CParticleDetail));
+    Engine::CAllocPlex* block = Engine::CAllocPlex::Create(m_pNodeBlocks, 1, static_cast<int>(bytes));
     auto first = reinterpret_cast<std::uintptr_t>(block->data());
     first = (first + alignof(CNode) - 1) & ~static_cast<std::uintptr_t>(alignof(CNode) - 1);
     auto* nodes = reinterpret_cast<CNode*>(first);
+    auto* details = reinterpret_cast<CParticleDetail*>(nodes + kPoolBlock);
     for (int i = kPoolBlock - 1; i >= 0; --i) {
-      std::memcpy(static_cast<void*>(&nodes[i]), &m_pNodeFree, sizeof(CNode*));
-      m_pNodeFree = &nodes[i];
+      CNode* node = ::new (static_cast<void*>(&nodes[i])) CNode();
+      node->m_Particle.m_pDetail = ::new (static_cast<void*>(&details[i])) CParticleDetail();
+      node->m_pOlder = m_pNodeFree;
+      m_pNodeFree = node;
     }
   }
   ENGINE_ASSERT(m_pNodeFree != NULL);
-  // A free record holds only the link to the next free one, in its first bytes.
+  // Free records are linked through m_pOlder and keep their detail.
   CNode* node = m_pNodeFree;
-  std::memcpy(&m_pNodeFree, static_cast<void*>(node), sizeof(CNode*));
-  node = ::new (static_cast<void*>(node)) CNode(); // every value 0, no sub-emitters
+  m_pNodeFree = node->m_pOlder;
+  CParticleDetail* detail = node->m_Particle.m_pDetail;
+  *node = CNode(); // every value 0, no sub-emitters
+  *detail = CParticleDetail();
+  node->m_Particle.m_pDetail = detail;
   m_bAnyOrbit = true;
   m_bAnyMeshTurn = true;
   m_bAnyNoise = true;
@@ -310,8 +320,8 @@ void CKilnParticleLayer::KillParticle(CNode* node) {
   else
     m_pTail = node->m_pNewer;
   ReleaseSubEmitters(node->m_Particle);
-  node->~CNode();
-  std::memcpy(static_cast<void*>(node), &m_pNodeFree, sizeof(CNode*));
+  node->m_pOlder = m_pNodeFree;
+  node->m_pNewer = nullptr;
   m_pNodeFree = node;
 }
 
@@ -326,7 +336,7 @@ void CKilnParticleLayer::StartSubEmitter(CParticle& particle, int index, float s
     instance = std::make_unique<CKilnParticleEmitter>(SubEmitter(index));
   }
   instance->SetParentEmitter(m_pEmitter);
-  std::unique_ptr<std::vector<CSubEmitter>>& items = particle.m_SubEmitters.m_pItems;
+  std::unique_ptr<std::vector<CSubEmitter>>& items = particle.m_pDetail->m_SubEmitters.m_pItems;
   if (!items) {
     if (!m_SpareLists.empty()) {
       items = std::move(m_SpareLists.back());
@@ -340,7 +350,7 @@ void CKilnParticleLayer::StartSubEmitter(CParticle& particle, int index, float s
 }
 
 void CKilnParticleLayer::ReleaseSubEmitters(CParticle& particle) {
-  std::unique_ptr<std::vector<CSubEmitter>>& items = particle.m_SubEmitters.m_pItems;
+  std::unique_ptr<std::vector<CSubEmitter>>& items = particle.m_pDetail->m_SubEmitters.m_pItems;
   if (!items)
     return;
   if (m_SpareSubEmitters.size() < static_cast<size_t>(m_nSubEmitters))
@@ -398,7 +408,7 @@ int CKilnParticleLayer::GetNumParticles() const {
 int CKilnParticleLayer::GetNumSubEmitterParticles() const {
   int count = 0;
   for (CNode* node = m_pHead; node; node = node->m_pOlder)
-    for (const CSubEmitter& sub : node->m_Particle.m_SubEmitters)
+    for (const CSubEmitter& sub : node->m_Particle.m_pDetail->m_SubEmitters)
       count += sub.m_pEmitter->GetNumParticles();
   return count;
 }
@@ -410,7 +420,7 @@ CKilnParticleEmitter* CKilnParticleLayer::GetSubEmitter(int nSubEmitter) const {
 
 void CKilnParticleLayer::SetCameraMatrix(float m[3][4]) {
   for (CNode* node = m_pHead; node; node = node->m_pOlder)
-    for (const CSubEmitter& sub : node->m_Particle.m_SubEmitters)
+    for (const CSubEmitter& sub : node->m_Particle.m_pDetail->m_SubEmitters)
       sub.m_pEmitter->SetCameraMatrix(m);
 }
 
@@ -530,6 +540,7 @@ void CKilnParticleLayer::Prepare(float t, float dt, int emit) {
         CNode* node = CreateParticle();
         ++m_nParticles;
         CParticle& p = node->m_Particle;
+        CParticleDetail& d = *p.m_pDetail;
         emitter->CreateParticle(m_nRotationMode, m_nAngle, i, elevationMin, elevationMax, p.m_Position,
                                 p.m_Direction, p.m_fRotation);
         if (callback) {
@@ -548,26 +559,26 @@ void CKilnParticleLayer::Prepare(float t, float dt, int emit) {
         p.m_bAlive = true;
         p.m_bColorChosen = false;
         for (int axis = 0; axis < 3; ++axis) {
-          p.m_Offset[axis] = p.m_Position[axis] - emitterPosition[axis];
-          p.m_EmitterPosition[axis] = emitterPosition[axis];
+          d.m_Offset[axis] = p.m_Position[axis] - emitterPosition[axis];
+          d.m_EmitterPosition[axis] = emitterPosition[axis];
         }
         p.m_fZoom = zoom;
-        p.m_fNoisePhase = static_cast<float>(Random().GetDWordRand() & 0x7FFFu) * 0.1432f;
-        std::memcpy(p.m_Tint, tint, sizeof(tint));
+        d.m_fNoisePhase = static_cast<float>(Random().GetDWordRand() & 0x7FFFu) * 0.1432f;
+        std::memcpy(d.m_Tint, tint, sizeof(tint));
         p.m_fTintStrength = tintStrength;
         p.m_fLife = ApplyVariationInternal(life, lifeVariation);
         p.m_fBirthFrame = F;
-        p.m_fBaseRotationSpeed = ApplyVariationInternal(rotationSpeed, rotationVariation);
-        p.m_fBaseMeshRotationSpeed = ApplyVariationInternal(meshRotationSpeed, meshRotationVariation);
+        d.m_fBaseRotationSpeed = ApplyVariationInternal(rotationSpeed, rotationVariation);
+        d.m_fBaseMeshRotationSpeed = ApplyVariationInternal(meshRotationSpeed, meshRotationVariation);
         p.m_fBaseSize = ApplyVariationInternal(size, sizeVariation);
         p.m_fBaseSpeed = ApplyVariationInternal(velocity, velocityVariation);
-        p.m_fBaseMotionRandomness = ApplyVariationInternal(motionRandomness, motionVariation);
+        d.m_fBaseMotionRandomness = ApplyVariationInternal(motionRandomness, motionVariation);
         p.m_fBaseWeight = ApplyVariationInternal(weight, weightVariation);
-        p.m_fBaseAir = ApplyVariationInternal(air, airVariation);
-        p.m_fBaseOrbit = ApplyVariationInternal(orbit, orbitVariation);
-        p.m_fBaseAttraction = ApplyVariationInternal(attraction, attractionVariation);
+        d.m_fBaseAir = ApplyVariationInternal(air, airVariation);
+        d.m_fBaseOrbit = ApplyVariationInternal(orbit, orbitVariation);
+        d.m_fBaseAttraction = ApplyVariationInternal(attraction, attractionVariation);
         p.m_fBaseOpacity = opacity;
-        p.m_pMesh = m_MeshSet.ChooseMesh(p.m_MeshAxis, p.m_fMeshAngle, p.m_fMeshScale);
+        d.m_pMesh = m_MeshSet.ChooseMesh(d.m_MeshAxis, d.m_fMeshAngle, d.m_fMeshScale);
         for (int s = 0; s < m_nSubEmitters; ++s) {
           if (SubEmitter(s).GetSubEmitterStart() == 0)
             StartSubEmitter(p, s, t);
@@ -611,13 +622,14 @@ void CKilnParticleLayer::PrepareParticles(float t, float dt) {
   for (CNode* node = m_pHead; node; node = next) {
     next = node->m_pOlder;
     CParticle& p = node->m_Particle;
+    CParticleDetail& d = *p.m_pDetail;
     float age = frameNow - p.m_fBirthFrame;
     // A life of 0 or less (or not a number) ends at once.
     float lifeFraction = p.m_fLife > 0 ? age / p.m_fLife : 1.0f;
     float f = infinite ? 0.0f : lifeFraction;
     if (f >= 1.0f) {
       if (p.m_bAlive) {
-        for (const CSubEmitter& sub : p.m_SubEmitters)
+        for (const CSubEmitter& sub : d.m_SubEmitters)
           if (sub.m_pEmitter->GetSubEmitterStart() == 0)
             sub.m_pEmitter->SetEmitting(false);
         for (int s = 0; s < m_nSubEmitters; ++s)
@@ -626,8 +638,8 @@ void CKilnParticleLayer::PrepareParticles(float t, float dt) {
         p.m_bAlive = false;
       } else {
         bool held = false;
-        for (size_t i = 0; i < p.m_SubEmitters.size() && !held; ++i) {
-          const CSubEmitter& sub = p.m_SubEmitters[i];
+        for (size_t i = 0; i < d.m_SubEmitters.size() && !held; ++i) {
+          const CSubEmitter& sub = d.m_SubEmitters[i];
           held = t - sub.m_fStart < 0.1f || sub.m_pEmitter->HasParticles();
         }
         if (!held) {
@@ -648,23 +660,23 @@ void CKilnParticleLayer::PrepareParticles(float t, float dt) {
     if (first || velocityOverLife.Varies())
       p.m_fSpeed = velocityOverLife.GetValue(f) * p.m_fBaseSpeed;
     if (first || rotationOverLife.Varies())
-      p.m_fRotationSpeed = rotationOverLife.GetValue(f) * p.m_fBaseRotationSpeed;
+      p.m_fRotationSpeed = rotationOverLife.GetValue(f) * d.m_fBaseRotationSpeed;
     if (first || meshRotationOverLife.Varies()) {
-      p.m_fMeshRotationSpeed = meshRotationOverLife.GetValue(f) * p.m_fBaseMeshRotationSpeed;
-      anyMeshTurn |= p.m_fMeshRotationSpeed != 0;
+      d.m_fMeshRotationSpeed = meshRotationOverLife.GetValue(f) * d.m_fBaseMeshRotationSpeed;
+      anyMeshTurn |= d.m_fMeshRotationSpeed != 0;
     }
     if (first || sizeOverLife.Varies())
       p.m_fSize = sizeOverLife.GetValue(f) * p.m_fBaseSize * p.m_fZoom;
     if (first || motionOverLife.Varies()) {
-      p.m_fMotionRandomness = motionOverLife.GetValue(f) * p.m_fBaseMotionRandomness;
-      anyNoise |= p.m_fMotionRandomness != 0;
+      d.m_fMotionRandomness = motionOverLife.GetValue(f) * d.m_fBaseMotionRandomness;
+      anyNoise |= d.m_fMotionRandomness != 0;
     }
     if (first || airOverLife.Varies())
-      p.m_fAir = airOverLife.GetValue(f) * p.m_fBaseAir;
+      p.m_fAir = airOverLife.GetValue(f) * d.m_fBaseAir;
     if (first || !constantOrbit) {
-      p.m_fOrbit = orbitOverLife.GetValue(f) * p.m_fBaseOrbit;
-      p.m_fAttraction = attractionOverLife.GetValue(f) * p.m_fBaseAttraction;
-      anyOrbit |= p.m_fOrbit != 0 || p.m_fAttraction != 0;
+      d.m_fOrbit = orbitOverLife.GetValue(f) * d.m_fBaseOrbit;
+      d.m_fAttraction = attractionOverLife.GetValue(f) * d.m_fBaseAttraction;
+      anyOrbit |= d.m_fOrbit != 0 || d.m_fAttraction != 0;
     }
     if (first || opacityOverLife.Varies())
       p.m_fOpacity = opacityOverLife.GetValue(f) * p.m_fBaseOpacity;
@@ -678,7 +690,7 @@ void CKilnParticleLayer::PrepareParticles(float t, float dt) {
       p.m_Direction[1] += g;
 
     if (subEmitters) {
-      for (const CSubEmitter& sub : p.m_SubEmitters)
+      for (const CSubEmitter& sub : d.m_SubEmitters)
         sub.m_pEmitter->Prepare(t - sub.m_fStart, dt, p.m_Position[0], p.m_Position[1], p.m_Position[2], 1);
     }
   }
@@ -702,9 +714,11 @@ void CKilnParticleLayer::Move(float t, float dt) {
     PrefetchAhead(node, node->m_pOlder);
     CParticle& p = node->m_Particle;
     float nx = 0, ny = 0, nz = 0;
-    if (anyNoise && p.m_fMotionRandomness != 0) {
-      float a = p.m_fMotionRandomness * 0.01f;
-      float s = noiseStart + p.m_fNoisePhase;
+    // The detail is read only where an effect needs it: most walks pass over it.
+    if (anyNoise && p.m_pDetail->m_fMotionRandomness != 0) {
+      const CParticleDetail& d = *p.m_pDetail;
+      float a = d.m_fMotionRandomness * 0.01f;
+      float s = noiseStart + d.m_fNoisePhase;
       nx = a * Engine::Geometry::Noise::Noise11Int(s, s + noiseStep);
       ny = a * Engine::Geometry::Noise::Noise11Int(s + 450.0f, s + 450.0f + noiseStep);
       if (volume)
@@ -716,11 +730,12 @@ void CKilnParticleLayer::Move(float t, float dt) {
     p.m_Position[1] += (p.m_Direction[1] * p.m_fSpeed + p.m_fAir * airVector[1]) * zoom * (dt + ny);
     p.m_Position[2] += (p.m_Direction[2] * p.m_fSpeed + p.m_fAir * airVector[2]) * zoom * (dt + nz);
 
-    if (anyOrbit && (p.m_fOrbit != 0 || p.m_fAttraction != 0)) {
-      float x = p.m_Position[0] - p.m_EmitterPosition[0];
-      float y = p.m_Position[1] - p.m_EmitterPosition[1];
-      if (p.m_fOrbit != 0) {
-        float alpha = p.m_fOrbit * dt;
+    if (anyOrbit && (p.m_pDetail->m_fOrbit != 0 || p.m_pDetail->m_fAttraction != 0)) {
+      const CParticleDetail& d = *p.m_pDetail;
+      float x = p.m_Position[0] - d.m_EmitterPosition[0];
+      float y = p.m_Position[1] - d.m_EmitterPosition[1];
+      if (d.m_fOrbit != 0) {
+        float alpha = d.m_fOrbit * dt;
         float c = std::cos(alpha), s = std::sin(alpha);
         float rx = x * c - y * s;
         float ry = x * s + y * c;
@@ -729,21 +744,23 @@ void CKilnParticleLayer::Move(float t, float dt) {
         if (turnRotation)
           p.m_fRotation += alpha;
       }
-      if (p.m_fAttraction != 0) {
-        float k = 1.0f - p.m_fAttraction * dt;
+      if (d.m_fAttraction != 0) {
+        float k = 1.0f - d.m_fAttraction * dt;
         x *= k;
         y *= k;
       }
-      p.m_Position[0] = p.m_EmitterPosition[0] + x;
-      p.m_Position[1] = p.m_EmitterPosition[1] + y;
+      p.m_Position[0] = d.m_EmitterPosition[0] + x;
+      p.m_Position[1] = d.m_EmitterPosition[1] + y;
     }
 
     p.m_fRotation += dt * p.m_fRotationSpeed;
-    if (anyMeshTurn)
-      p.m_fMeshAngle += dt * p.m_fMeshRotationSpeed;
+    if (anyMeshTurn) {
+      CParticleDetail& d = *p.m_pDetail;
+      d.m_fMeshAngle += dt * d.m_fMeshRotationSpeed;
+    }
 
     if (subEmitters) {
-      for (const CSubEmitter& sub : p.m_SubEmitters)
+      for (const CSubEmitter& sub : p.m_pDetail->m_SubEmitters)
         sub.m_pEmitter->Move(t - sub.m_fStart, dt);
     }
   }
@@ -851,7 +868,7 @@ int CKilnParticleLayer::Render(int maxParticles, int randomSelection) {
     long long total = maxParticles < 0 ? 0 : m_nParticles + GetNumSubEmitterParticles();
     for (CNode* node = m_pHead; node; node = node->m_pOlder) {
       CParticle& p = node->m_Particle;
-      for (const CSubEmitter& sub : p.m_SubEmitters) {
+      for (const CSubEmitter& sub : p.m_pDetail->m_SubEmitters) {
         CKilnParticleEmitter* instance = sub.m_pEmitter.get();
         if (maxParticles < 0) {
           quads += instance->Render(-1, randomSelection);
@@ -962,10 +979,10 @@ KILN_ALWAYS_INLINE uint32_t CKilnParticleLayer::QuadColor(const CQuadStyle& styl
   if (k == 0) {
     std::memcpy(color, p.m_Color, sizeof(color));
   } else if (k == 1) {
-    std::memcpy(color, p.m_Tint, sizeof(color));
+    std::memcpy(color, p.m_pDetail->m_Tint, sizeof(color));
   } else {
     for (int i = 0; i < 4; ++i)
-      color[i] = (1.0f - k) * p.m_Color[i] + k * p.m_Tint[i];
+      color[i] = (1.0f - k) * p.m_Color[i] + k * p.m_pDetail->m_Tint[i];
   }
   if (!Plain) {
     for (int i = 0; i < 4; ++i)
@@ -1034,7 +1051,7 @@ void CKilnParticleLayer::WriteQuad(const CQuadStyle& style, const CParticle& p, 
   if (style.m_fAttachment != 0) {
     const float* position = style.m_pEmitterPosition;
     for (int i = 0; i < 3; ++i)
-      centre[i] += style.m_fAttachment * (position[i] + p.m_Offset[i] - centre[i]);
+      centre[i] += style.m_fAttachment * (position[i] + p.m_pDetail->m_Offset[i] - centre[i]);
   }
 
   float scale = style.m_fScale;
@@ -1068,15 +1085,16 @@ void CKilnParticleLayer::WriteQuad(const CQuadStyle& style, const CParticle& p, 
     for (int corner = 0; corner < 4; ++corner)
       for (int i = 0; i < 3; ++i)
         corners[corner][i] = (c[i] + signX[corner] * X[i] + signY[corner] * Y[i]) * scale + offset[i];
-    if (p.m_pMesh) {
-      const float* n = p.m_MeshAxis;
-      float angle = p.m_fMeshAngle;
+    const CParticleDetail& d = *p.m_pDetail;
+    if (d.m_pMesh) {
+      const float* n = d.m_MeshAxis;
+      float angle = d.m_fMeshAngle;
       float cs = std::cos(angle), sn = std::sin(angle), t = 1.0f - cs;
       float R[3][3] = {{t * n[0] * n[0] + cs, t * n[0] * n[1] - sn * n[2], t * n[0] * n[2] + sn * n[1]},
                        {t * n[0] * n[1] + sn * n[2], t * n[1] * n[1] + cs, t * n[1] * n[2] - sn * n[0]},
                        {t * n[0] * n[2] - sn * n[1], t * n[1] * n[2] + sn * n[0], t * n[2] * n[2] + cs}};
-      float meshScale[3] = {p.m_fMeshScale * p.m_pMesh->m_fScaleX, p.m_fMeshScale * p.m_pMesh->m_fScaleY,
-                            p.m_fMeshScale * p.m_pMesh->m_fScaleZ};
+      float meshScale[3] = {d.m_fMeshScale * d.m_pMesh->m_fScaleX, d.m_fMeshScale * d.m_pMesh->m_fScaleY,
+                            d.m_fMeshScale * d.m_pMesh->m_fScaleZ};
       float world[3][4];
       for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column)
@@ -1085,7 +1103,7 @@ void CKilnParticleLayer::WriteQuad(const CQuadStyle& style, const CParticle& p, 
       }
       KilnGraphics::IDevice* device = m_pLibrary->GetGraphicsDevice();
       device->SetWorldMatrix(world);
-      RenderMesh(p.m_pMesh);
+      RenderMesh(d.m_pMesh);
       float identity[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
       device->SetWorldMatrix(identity);
     }

@@ -37,26 +37,11 @@ public:
     std::unique_ptr<std::vector<CSubEmitter>> m_pItems;
   };
 
-  // The fields are ordered by use: the first line of a list item holds what moving reads, the
-  // second what drawing and each step of preparing read besides; the rest is read at birth, in a
-  // particle's first step, or only by some effects.
-  class CParticle {
-  public:
-    float m_Position[3];
-    float m_Direction[3];
-    float m_fSpeed, m_fRotation, m_fRotationSpeed, m_fZoom, m_fAir;
-    bool m_bAlive;
-    bool m_bColorChosen;
-
-    float m_Color[4];
-    float m_fSize, m_fOpacity;
-    float m_fTintStrength;
-    int m_nFrame;
+  // What the per-frame walks read only for some effects: values set at birth or in a particle's
+  // first step, sub-emitter instances, orbit, attraction, random motion and mesh turning. Kept
+  // apart from the particle, so that the walks pass over two cache lines a particle.
+  struct CParticleDetail {
     CSubEmitterList m_SubEmitters;
-    float m_fBirthFrame;
-    float m_fLife;
-    float m_fBaseSpeed, m_fBaseSize, m_fBaseOpacity, m_fBaseWeight;
-
     float m_fMotionRandomness, m_fOrbit, m_fAttraction;
     float m_fMeshAngle, m_fMeshRotationSpeed;
     float m_fNoisePhase;
@@ -71,8 +56,29 @@ public:
     float m_MeshAxis[3];
   };
 
+  // The fields are ordered by use: the first line of a list item holds what moving reads, the
+  // second what drawing and each step of preparing read besides. m_pDetail stays with the
+  // record while it is pooled.
+  class CParticle {
+  public:
+    float m_Position[3];
+    float m_Direction[3];
+    float m_fSpeed, m_fRotation, m_fRotationSpeed, m_fZoom, m_fAir;
+    bool m_bAlive;
+    bool m_bColorChosen;
+
+    float m_Color[4];
+    float m_fSize, m_fOpacity;
+    float m_fTintStrength;
+    int m_nFrame;
+    float m_fBirthFrame;
+    float m_fLife;
+    float m_fBaseSpeed, m_fBaseSize, m_fBaseOpacity, m_fBaseWeight;
+    CParticleDetail* m_pDetail;
+  };
+
   // A list item: the particle with links to the next older and next newer one. Items start on a
-  // cache line, so the particle's fields fall on the lines their order means.
+  // cache line and take two, so the particle's fields fall on the lines their order means.
   struct alignas(64) CNode {
     CNode* m_pOlder;
     CNode* m_pNewer;
@@ -215,7 +221,7 @@ private:
   std::vector<std::vector<std::unique_ptr<CKilnParticleEmitter>>> m_SpareSubEmitters;
   std::vector<std::unique_ptr<std::vector<CSubEmitter>>> m_SpareLists;
 
-  // The pool of particle records shared by every layer.
+  // The pool of particle records shared by every layer, free ones linked through m_pOlder.
   static CNode* m_pNodeFree;
   static Engine::CAllocPlex* m_pNodeBlocks;
 };
