@@ -679,6 +679,75 @@ TEST(KilnLayer, ValuesConstantOverLifeActAsEqualKeys) {
   }
 }
 
+// Moving reads a particle's orbit, attraction and random motion only while the layer counts a
+// particle that has them. In a stream whose particles die and hand their records on, with the
+// value constant over life or keyed to start and end at 0, every particle with the value leaves
+// the straight line and every other one keeps to it.
+TEST(KilnLayer, MovingFollowsOrbitAttractionAndNoiseThroughBirthsAndDeaths) {
+  using L = CKilnParticleLayer;
+  const struct Case {
+    const char* what;
+    int curve, overLife;
+    float value;
+  } cases[] = {
+      {"orbit", L::Orbit, L::OrbitOverLife, 2},
+      {"attraction", L::Attraction, L::AttractionOverLife, 5},
+      {"noise", L::MotionRandomness, L::MotionRandomnessOverLife, 80},
+  };
+  for (const Case& c : cases) {
+    for (bool keyed : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (keyed ? ", keyed" : ", constant"));
+      kilnmake::File file = OneLayer();
+      file.emitters[0].curves[8] = kilnmake::Curve(6.28f); // all directions
+      kilnmake::Layer& layer = file.emitters[0].layers[0];
+      layer.curves[L::Life] = kilnmake::Curve(10);
+      layer.curves[L::Rate] = kilnmake::Curve(50); // one a step: ten alive
+      layer.curves[L::Velocity] = kilnmake::Curve(20);
+      layer.curves[c.curve] = kilnmake::Curve(c.value);
+      if (keyed)
+        layer.curves[c.overLife] = kilnmake::Curve({{0, 0}, {0.5f, 1}, {1, 0}});
+      Rig engine;
+      CKilnParticleEmitter* emitter = engine.Emitter(file);
+      Engine::CSingleton<Engine::CRandom>::GetSingleton() = Engine::CRandom(5);
+      const float dt = 0.02f;
+      float t = 0;
+      int moved = 0, straight = 0;
+      for (int step = 0; step < 40; ++step) {
+        SCOPED_TRACE(step);
+        std::vector<std::vector<float>> expected;
+        for (const L::CNode* node = emitter->GetLayer(0)->GetNewest(); node; node = node->m_pOlder) {
+          const L::CParticle& p = node->m_Particle;
+          std::vector<float> position(p.m_Position, p.m_Position + 3);
+          for (int i = 0; i < 3; ++i)
+            position[i] += p.m_Direction[i] * p.m_fSpeed * p.m_fZoom * dt;
+          expected.push_back(position);
+        }
+        emitter->Move(t, dt);
+        size_t at = 0;
+        for (const L::CNode* node = emitter->GetLayer(0)->GetNewest(); node; node = node->m_pOlder, ++at) {
+          const L::CParticle& p = node->m_Particle;
+          const L::CParticleDetail& d = *p.m_pDetail;
+          const float off = std::hypot(p.m_Position[0] - expected[at][0], p.m_Position[1] - expected[at][1]);
+          // A keyed value close to its end at 0 moves a particle by less than rounding.
+          const float value =
+              std::fabs(d.m_fOrbit) + std::fabs(d.m_fAttraction) + std::fabs(d.m_fMotionRandomness);
+          if (value == 0) {
+            EXPECT_NEAR(0, off, 1e-4f) << "particle " << at;
+            ++straight;
+          } else if (value > 0.01f) {
+            EXPECT_GT(off, 1e-5f) << "particle " << at;
+            ++moved;
+          }
+        }
+        emitter->Prepare(t, dt);
+        t += dt;
+      }
+      EXPECT_GT(moved, 200);
+      EXPECT_GE(straight, keyed ? 39 : 0); // each particle's first move, at f = 0
+    }
+  }
+}
+
 TEST(KilnLayer, OrientedQuadsWithMeshesSetTheWorldMatrix) {
   kilnmake::File file = Burst(1, [](kilnmake::Layer& l) {
     l.orientationMode = 1;

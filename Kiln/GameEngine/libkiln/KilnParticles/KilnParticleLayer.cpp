@@ -120,8 +120,6 @@ public:
     return a.m_fValue + (b.m_fValue - a.m_fValue) * w;
   }
   bool Varies() const { return !m_bSingle; }
-  // Whether the curve has a value other than 0 for a particle whose value does not vary.
-  bool MayBeNonZero() const { return !m_bSingle || m_fSingle != 0; }
 
 private:
   CKeptKeys<CKilnParticleParam> m_Keys;
@@ -297,9 +295,6 @@ CKilnParticleLayer::CNode* CKilnParticleLayer::CreateParticle() {
   *node = CNode(); // every value 0, no sub-emitters
   *detail = CParticleDetail();
   node->m_Particle.m_pDetail = detail;
-  m_bAnyOrbit = true;
-  m_bAnyMeshTurn = true;
-  m_bAnyNoise = true;
   node->m_pOlder = m_pHead;
   node->m_pNewer = nullptr;
   if (m_pHead)
@@ -319,6 +314,10 @@ void CKilnParticleLayer::KillParticle(CNode* node) {
     node->m_pOlder->m_pNewer = node->m_pNewer;
   else
     m_pTail = node->m_pNewer;
+  const CParticleDetail& d = *node->m_Particle.m_pDetail;
+  m_nOrbiting -= d.m_fOrbit != 0 || d.m_fAttraction != 0;
+  m_nTurning -= d.m_fMeshRotationSpeed != 0;
+  m_nNoisy -= d.m_fMotionRandomness != 0;
   ReleaseSubEmitters(node->m_Particle);
   node->m_pOlder = m_pNodeFree;
   node->m_pNewer = nullptr;
@@ -611,13 +610,10 @@ void CKilnParticleLayer::PrepareParticles(float t, float dt) {
   float weightScale = 25.0f * (kFramesPerSecond * dt);
   const bool subEmitters = m_nSubEmitters > 0;
 
-  // A particle's value whose curve over life has one key stays as its first step set it; what
-  // moving needs to know of those values follows from the curves.
+  // A particle's value whose curve over life has one key stays as its first step set it.
   const bool constantOrbit = !orbitOverLife.Varies() && !attractionOverLife.Varies();
-  bool anyOrbit =
-      constantOrbit && m_pHead && (orbitOverLife.MayBeNonZero() || attractionOverLife.MayBeNonZero());
-  bool anyMeshTurn = !meshRotationOverLife.Varies() && m_pHead && meshRotationOverLife.MayBeNonZero();
-  bool anyNoise = !motionOverLife.Varies() && m_pHead && motionOverLife.MayBeNonZero();
+  // What this step adds to the counts of particles with orbit, mesh turning and random motion.
+  int orbiting = 0, turning = 0, noisy = 0;
   CNode* next = nullptr;
   for (CNode* node = m_pHead; node; node = next) {
     next = node->m_pOlder;
@@ -662,21 +658,24 @@ void CKilnParticleLayer::PrepareParticles(float t, float dt) {
     if (first || rotationOverLife.Varies())
       p.m_fRotationSpeed = rotationOverLife.GetValue(f) * d.m_fBaseRotationSpeed;
     if (first || meshRotationOverLife.Varies()) {
-      d.m_fMeshRotationSpeed = meshRotationOverLife.GetValue(f) * d.m_fBaseMeshRotationSpeed;
-      anyMeshTurn |= d.m_fMeshRotationSpeed != 0;
+      const float speed = meshRotationOverLife.GetValue(f) * d.m_fBaseMeshRotationSpeed;
+      turning += int(speed != 0) - int(d.m_fMeshRotationSpeed != 0);
+      d.m_fMeshRotationSpeed = speed;
     }
     if (first || sizeOverLife.Varies())
       p.m_fSize = sizeOverLife.GetValue(f) * p.m_fBaseSize * p.m_fZoom;
     if (first || motionOverLife.Varies()) {
-      d.m_fMotionRandomness = motionOverLife.GetValue(f) * d.m_fBaseMotionRandomness;
-      anyNoise |= d.m_fMotionRandomness != 0;
+      const float randomness = motionOverLife.GetValue(f) * d.m_fBaseMotionRandomness;
+      noisy += int(randomness != 0) - int(d.m_fMotionRandomness != 0);
+      d.m_fMotionRandomness = randomness;
     }
     if (first || airOverLife.Varies())
       p.m_fAir = airOverLife.GetValue(f) * d.m_fBaseAir;
     if (first || !constantOrbit) {
+      const bool had = d.m_fOrbit != 0 || d.m_fAttraction != 0;
       d.m_fOrbit = orbitOverLife.GetValue(f) * d.m_fBaseOrbit;
       d.m_fAttraction = attractionOverLife.GetValue(f) * d.m_fBaseAttraction;
-      anyOrbit |= d.m_fOrbit != 0 || d.m_fAttraction != 0;
+      orbiting += int(d.m_fOrbit != 0 || d.m_fAttraction != 0) - int(had);
     }
     if (first || opacityOverLife.Varies())
       p.m_fOpacity = opacityOverLife.GetValue(f) * p.m_fBaseOpacity;
@@ -694,9 +693,9 @@ void CKilnParticleLayer::PrepareParticles(float t, float dt) {
         sub.m_pEmitter->Prepare(t - sub.m_fStart, dt, p.m_Position[0], p.m_Position[1], p.m_Position[2], 1);
     }
   }
-  m_bAnyOrbit = anyOrbit;
-  m_bAnyMeshTurn = anyMeshTurn;
-  m_bAnyNoise = anyNoise;
+  m_nOrbiting += orbiting;
+  m_nTurning += turning;
+  m_nNoisy += noisy;
 }
 
 void CKilnParticleLayer::Move(float t, float dt) {
@@ -706,7 +705,7 @@ void CKilnParticleLayer::Move(float t, float dt) {
   const float airVector[3] = {emitter->GetAirVectorValues()[0], emitter->GetAirVectorValues()[1],
                               emitter->GetAirVectorValues()[2]};
   const bool subEmitters = m_nSubEmitters > 0;
-  const bool anyOrbit = m_bAnyOrbit, anyMeshTurn = m_bAnyMeshTurn, anyNoise = m_bAnyNoise;
+  const bool anyOrbit = m_nOrbiting > 0, anyMeshTurn = m_nTurning > 0, anyNoise = m_nNoisy > 0;
   bool turnRotation = m_nOrientationMode != 1;
   float noiseStart = kFramesPerSecond * t * 0.05f;
   float noiseStep = kFramesPerSecond * dt * 0.05f;

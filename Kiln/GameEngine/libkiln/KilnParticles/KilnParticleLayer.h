@@ -212,11 +212,11 @@ private:
   float m_Axes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   CQuadStyle m_Quad;
   bool m_bClone = false;
-  // Whether a particle may have had orbit or attraction, turned its mesh, or moved at random,
-  // when last prepared (or is new since); moving passes over what none has.
-  bool m_bAnyOrbit = true;
-  bool m_bAnyMeshTurn = true;
-  bool m_bAnyNoise = true;
+  // How many of the particles have orbit or attraction, turn their mesh, or move at random;
+  // moving passes over what none has, without reading the particles' details.
+  int m_nOrbiting = 0;
+  int m_nTurning = 0;
+  int m_nNoisy = 0;
   // Ended sub-emitter instances by sub-emitter index, and the emptied lists of ended particles.
   std::vector<std::vector<std::unique_ptr<CKilnParticleEmitter>>> m_SpareSubEmitters;
   std::vector<std::unique_ptr<std::vector<CSubEmitter>>> m_SpareLists;
