@@ -77,9 +77,10 @@ public:
     CParticleDetail* m_pDetail;
   };
 
-  // A list item: the particle with links to the next older and next newer one. Items start on a
-  // cache line and take two, so the particle's fields fall on the lines their order means.
-  struct alignas(64) CNode {
+  // A list item: the particle with links to the next older and next newer one. Items take two
+  // cache lines and start on an aligned pair of them, so the particle's fields fall on the lines
+  // their order means and a fetch of a line's pair brings the item's other line.
+  struct alignas(128) CNode {
     CNode* m_pOlder;
     CNode* m_pNewer;
     CParticle m_Particle;
