@@ -90,9 +90,15 @@ inline void Store(PackedVertex* v, size_t at, __m128 value) {
   *reinterpret_cast<Floats4*>(reinterpret_cast<float*>(v) + at) = value;
 }
 
+// v with its lower half from lower.
+inline __m128 WithLowerHalf(__m128 v, __m128 lower) {
+  return _mm_castpd_ps(_mm_move_sd(_mm_castps_pd(v), _mm_castps_pd(lower)));
+}
+
 // Unturned quads written with vector operations. Every corner is the kit's
 // own (Magic_GetParticleRectangle): the same products and sums in the same
-// order, so the same bits; particles the kit draws another way (turned, or
+// order, a difference as the sum with the sign turned (which is what IEEE
+// arithmetic defines it as), so the same bits; particles the kit draws another way (turned, or
 // half sizes that are not finite and positive) are left to it.
 class UnturnedQuads {
 public:
@@ -164,21 +170,25 @@ private:
     const float hh = _mm_cvtss_f32(_mm_shuffle_ps(half, half, _MM_SHUFFLE(1, 1, 1, 1)));
     if (!(hh > 0 && hh <= FLT_MAX))
       return false;
+    // Two corners a vector.
     const __m128 centre = _mm_movelh_ps(xysa, xysa);
-    const __m128 low = _mm_sub_ps(centre, half);  // x1 y1 x1 y1
-    const __m128 high = _mm_add_ps(centre, half); // x3 y3 x3 y3
+    const __m128 top = _mm_add_ps(centre, _mm_xor_ps(half, c_TopSigns));       // x1 y1 x2 y2
+    const __m128 bottom = _mm_add_ps(centre, _mm_xor_ps(half, c_BottomSigns)); // x3 y3 x4 y4
     // 0, colour in the low half.
     const __m128 zc =
         _mm_castsi128_ps(_mm_slli_epi64(_mm_cvtsi32_si128(static_cast<int>(VertexColor(p.color))), 32));
-    Store(v, 0, _mm_movelh_ps(low, zc));
-    Store(v, 4, _mm_movelh_ps(m_leftTop, _mm_move_ss(low, high)));
+    Store(v, 0, _mm_movelh_ps(top, zc));
+    Store(v, 4, WithLowerHalf(top, m_leftTop));
     Store(v, 8, _mm_movelh_ps(zc, m_rightTop));
-    Store(v, 12, _mm_movelh_ps(high, zc));
-    Store(v, 16, _mm_movelh_ps(m_rightBottom, _mm_move_ss(high, low)));
+    Store(v, 12, _mm_movelh_ps(bottom, zc));
+    Store(v, 16, WithLowerHalf(bottom, m_rightBottom));
     Store(v, 20, _mm_movelh_ps(zc, m_leftBottom));
     return true;
   }
 
+  // The signs of -hw -hh +hw -hh and +hw +hh -hw +hh.
+  const __m128 c_TopSigns = _mm_setr_ps(-0.0f, -0.0f, 0, -0.0f);
+  const __m128 c_BottomSigns = _mm_setr_ps(0, 0, -0.0f, 0);
   __m128 m_leftTop, m_rightTop, m_rightBottom, m_leftBottom;
   __m128 m_height = _mm_set1_ps(1);
   __m128 m_width = _mm_set1_ps(1);
