@@ -6,7 +6,6 @@
 
 #include <emmintrin.h>
 
-#include <cfloat>
 #include <cstddef>
 #include <cstring>
 
@@ -167,8 +166,11 @@ private:
     __m128 half = _mm_mul_ps(
         _mm_mul_ps(_mm_shuffle_ps(xysa, xysa, _MM_SHUFFLE(2, 2, 2, 2)), _mm_set1_ps(0.5f)), m_height);
     half = Divide ? _mm_div_ps(half, m_width) : _mm_mul_ps(half, m_width);
-    const float hh = _mm_cvtss_f32(_mm_shuffle_ps(half, half, _MM_SHUFFLE(1, 1, 1, 1)));
-    if (!(hh > 0 && hh <= FLT_MAX))
+    // hh finite and positive, as the kit tests it (hh > 0 && hh <= FLT_MAX,
+    // denormals not taken as zero): its bits from 1 to those of FLT_MAX, an
+    // integer test off the products' path.
+    const uint32_t hh = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(_mm_castps_si128(half), 4)));
+    if (hh - 1 >= c_MaxBits)
       return false;
     // Two corners a vector.
     const __m128 centre = _mm_movelh_ps(xysa, xysa);
@@ -186,6 +188,8 @@ private:
     return true;
   }
 
+  // The bits of FLT_MAX.
+  static const uint32_t c_MaxBits = 0x7f7fffffu;
   // The signs of -hw -hh +hw -hh and +hw +hh -hw +hh.
   const __m128 c_TopSigns = _mm_setr_ps(-0.0f, -0.0f, 0, -0.0f);
   const __m128 c_BottomSigns = _mm_setr_ps(0, 0, -0.0f, 0);
