@@ -11,6 +11,7 @@
 #include <Tessera/Particles/Magic/MP_Frame_WRAP.h>
 #include <Tessera/Particles/Magic/MagicManager.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -199,6 +200,101 @@ TEST_F(MagicRenderTest, AOneFrameTypeDrawsAsEachParticleThroughTheQueue) {
       return all;
     };
     EXPECT_TRUE(bytes(drawn) == bytes(expected)) << "every vertex the same, colour and texture place too";
+  }
+}
+
+// The quads written straight into the store are the kit's quads, bit for
+// bit, for every kind of particle, frame record and place in the batch: the
+// same bytes as drawing each particle of the frame through the queue.
+TEST_F(MagicRenderTest, QuadsWrittenIntoTheStoreAreTheKitsBitForBit) {
+  const std::string bytes = mwtest::ReadFile(
+      MakePtc(home.Dir(), "many",
+              "emitter \"Many\"\n  loop forever\n  type dots\n    rate 100000\n    life 60000 0\n"
+              "    speed 50 20\n    spread 360\n    max 1500\n    frame solid 4 4 ff000080\n  end\nend\n"));
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const float big = std::numeric_limits<float>::max(), tiny = std::numeric_limits<float>::denorm_min();
+  // x, y, size, angle, colour, frame: unturned ones the store takes as they
+  // come, and those the kit draws another way (turned, half sizes not finite
+  // and positive) or another frame's, between and beside them.
+  const MAGIC_PARTICLE kinds[] = {
+      {100, 50, 10, 0, 0xff804020u, 0},
+      {-0.0f, -0.0f, 10, -0.0f, 0x01020304u, 0},
+      {2.5f, 7.25f, 9.1f, 30, 0x80ffffffu, 0},
+      {1e7f, -1e7f, 3.3f, 0, 0x00000000u, 0},
+      {0, 0, 0, 0, 0xffffffffu, 0},
+      {-0.0f, -0.0f, -0.0f, 0, 0x7f00ff00u, 0},
+      {3, -7, -12, 0, 0x10203040u, 0},
+      {5, 5, big, 0, 0xfedcba98u, 0},
+      {5, 5, tiny, 0, 0x11223344u, 0},
+      {-0.0f, -0.0f, 4 * tiny, 0, 0x55667788u, 0},
+      {5, 5, inf, 0, 0x99aabbccu, 0},
+      {5, 5, nan, 0, 0xddeeff00u, 0},
+      {nan, 1, 4, 0, 0x12345678u, 0},
+      {-4, 8, 6, -135.5f, 0x9abcdef0u, 0},
+      {-0.0f, 0, 8, 1e-30f, 0x0f0f0f0fu, 0},
+      {7, 9, 5, 0, 0xf0f0f0f0u, 1},
+      {-3.75f, 1e-3f, 0.75f, 0, 0xa5a5a5a5u, 0},
+  };
+  const size_t count = sizeof kinds / sizeof kinds[0];
+  // Frame width and height: none, square, a power-of-two width, other
+  // widths, a height product that overflows or underflows.
+  const int sizes[][2] = {{0, 0}, {16, 16}, {16, 32},   {32, 12},  {7, 3},
+                          {3, 7}, {0, 16},  {16384, 1}, {1, 65536}};
+  // The draws of one scene drawing frame 0 of the emitter twice (the second
+  // time joining the open batch), its particles the kinds from shift on.
+  const auto scene = [&](const int* size, size_t shift, bool direct, bool eachParticle) {
+    RefCounterPtr<rendertest::FakeRenderer> own = new rendertest::FakeRenderer(*window);
+    own->directStores = direct;
+    tsr::MemoryInputStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), L"many.ptc");
+    tsr::impl::MagicManager manager(*own, stream);
+    std::unique_ptr<MP_Emitter> emitter(manager.CreateEmitter("Many"));
+    emitter->Update(200);
+    MP_Frame* frame = Frames(manager, 1)->GetFrame(0);
+    records[0].frame_width = size[0];
+    records[0].frame_height = size[1];
+    own->Begin2DScene();
+    for (int pass = 0; pass < 2; ++pass) {
+      EXPECT_EQ(MAGIC_SUCCESS, Magic_LockParticlesType(emitter->GetHandle(), 0));
+      size_t i = shift, drawn = 0;
+      while (MAGIC_PARTICLE* p = Magic_GetNextParticle()) {
+        *p = kinds[i++ % count];
+        drawn += p->frame == 0;
+      }
+      EXPECT_EQ(1500 + shift, i) << "more quads than the batcher's store holds";
+      Magic_UnlockParticlesType();
+      Magic_LockParticlesType(emitter->GetHandle(), 0);
+      frame->BeginDraw();
+      frame->SetIntense(false);
+      if (eachParticle) {
+        while (MAGIC_PARTICLE* p = Magic_GetNextParticle())
+          if (p->frame == 0)
+            frame->Draw(p);
+      } else {
+        EXPECT_EQ(static_cast<int>(drawn), frame->DrawRemaining(0));
+      }
+      frame->EndDraw();
+      Magic_UnlockParticlesType();
+    }
+    own->End2DScene();
+    std::vector<unsigned char> all;
+    for (const rendertest::Draw& draw : own->draws)
+      all.insert(all.end(), draw.bytes.begin(), draw.bytes.end());
+    return all;
+  };
+  for (const int* size : sizes) {
+    // Each kind in turn at the store's edge, where the batch is handed over;
+    // through the queue, the store's edge does not matter.
+    for (size_t shift = 0; shift < count; ++shift) {
+      for (bool direct : {false, true}) {
+        if (!direct && shift != 0)
+          continue;
+        const std::vector<unsigned char> drawn = scene(size, shift, direct, false);
+        EXPECT_FALSE(drawn.empty());
+        EXPECT_TRUE(drawn == scene(size, shift, direct, true))
+            << "frame " << size[0] << " x " << size[1] << " from kind " << shift
+            << (direct ? " into the store" : " through the queue");
+      }
+    }
   }
 }
 
