@@ -23,6 +23,15 @@ public:
 
   // Back to rest: no translation, pass 0, no rotation, white in mode 0.
   void ResetState();
+
+  // As the graphic's own, and then tells OnExternalPlacementSet.
+  void SetExternalPlacement(tsr::RectPlacement* placement) {
+    tsr::Graphic::SetExternalPlacement(placement);
+    OnExternalPlacementSet();
+  }
+
+protected:
+  virtual void OnExternalPlacementSet() {}
 };
 
 } // namespace DelveCore

@@ -71,6 +71,7 @@ void LocImage::Load() {
     m_mask = new LocImageMask(*m_layer, m_extraMask.Get());
   bool localized = false;
   LoadImages(*screen, *m_layer, localized);
+  m_layer->OnSinkSignalsChanged();
   if (localized) {
     tsr::Locale::Instance().GetEventSource(false).AddSink(*this);
     m_localized = true;
@@ -80,6 +81,8 @@ void LocImage::Load() {
 void LocImage::ClearSprites() {
   m_sprites.clear();
   m_looked = false;
+  SetCalcDue(true);
+  m_layer->OnSinkSignalsChanged();
 }
 
 void LocImage::LoadIfDelayed() {
@@ -147,7 +150,7 @@ tsr::RectT<float> LocImage::GetPlacementRect(bool censored) const {
 void LocImage::SetColor(const tsr::Color& color, tsr::e_EnvColorMode mode) {
   m_color = color;
   m_colorMode = mode;
-  m_lookChanged = true;
+  LookChanged();
 }
 
 void LocImage::Render() {
@@ -163,6 +166,13 @@ void LocImage::SetVisible(bool visible) {
   if (visible)
     LoadIfDelayed();
   CalcScene();
+}
+
+void LocImage::SetVisibilityCheck(LocImageVisibilityCheck* check) {
+  if (check == m_visibilityCheck)
+    return;
+  m_visibilityCheck = check;
+  m_layer->OnSinkSignalsChanged();
 }
 
 void LocImage::SetRenderZOrder(e_RenderZOrder order) {
@@ -185,6 +195,7 @@ bool LocImage::HitTest(const tsr::PointT<float>& p) const {
 
 void LocImage::CalcScene() {
   const tsr::RectPlacement& own = Graphic::Placement();
+  SetCalcDue(&own != m_ownPlacement);
   if (m_looked && !m_lookChanged && &own == m_ownPlacement)
     return;
   m_lookChanged = false;

@@ -37,14 +37,14 @@ public:
   tsr::ObjectZPosition GetZPosition() const override;
   // A change to the own placement comes through the writable one: it marks the look for checking.
   tsr::RectPlacement& Placement() override {
-    m_lookChanged = true;
+    LookChanged();
     return Graphic::Placement();
   }
   const tsr::RectPlacement& Placement() const override { return Graphic::Placement(); }
   tsr::RectT<float> GetPlacementRect(bool censored) const override;
   void SetScaling(float x, float y) override {
     m_scaling = tsr::PointT<float>(x, y);
-    m_lookChanged = true;
+    LookChanged();
   }
   tsr::PointT<float> GetScaling() const override { return m_scaling; }
   // The pivot fixes the rotation centre of every picture.
@@ -52,12 +52,12 @@ public:
   tsr::PointT<float> GetRotationCenter() const override { return tsr::PointT<float>(0, 0); }
   void SetRotationAngle(float degrees) override {
     m_angle = degrees;
-    m_lookChanged = true;
+    LookChanged();
   }
   float GetRotationAngle() const override { return m_angle; }
   void SetAlpha(float alpha) override {
     m_alpha = alpha;
-    m_lookChanged = true;
+    LookChanged();
   }
   float GetAlpha() const override { return m_alpha; }
   void SetColor(const tsr::Color& color, tsr::e_EnvColorMode mode) override;
@@ -65,9 +65,9 @@ public:
   tsr::e_EnvColorMode GetColorMode() const override { return m_colorMode; }
   void SetInterpolation(tsr::e_Interpolation interpolation) override {
     m_interpolation = interpolation;
-    m_lookChanged = true;
+    LookChanged();
   }
-  void Render() override;
+  void Render() final;
 
   LocLayer& GetLayer() const override { return *m_layer; }
   void SetVisible(bool visible) override;
@@ -78,7 +78,7 @@ public:
   void SetImageStyle(int bits, bool on);
   int GetImageStyle() const { return m_style; }
   void SetExtraMask(LocLayer* layer) { m_extraMask = layer; }
-  void SetVisibilityCheck(LocImageVisibilityCheck* check) { m_visibilityCheck = check; }
+  void SetVisibilityCheck(LocImageVisibilityCheck* check);
   tsr::Screen* GetScreen() const { return m_screen.Get(); }
   tsr::RectT<float> GetPosition() const;
   // Against the mask, shifted by the placement's translation; false without a mask.
@@ -90,7 +90,16 @@ public:
   void OnCalcScene(LocLayer& layer, float elapsed) override;
   void OnRenderScene(LocLayer& layer, e_RenderZOrder order) override;
   unsigned GetSignals() const override { return m_visible ? c_CalcSignal | RenderPassBit(m_order) : 0; }
+  // The sprites, when shown in the pass without a visibility check; the
+  // layer is told when they change.
+  const std::vector<tsr::RefCounterPtr<tsr::CapableGraphic>>*
+  GetPlainGraphics(e_RenderZOrder order) const override {
+    return m_visible && m_order == order && !m_visibilityCheck ? &m_sprites : nullptr;
+  }
   void OnLanguageChange(tsr::Locale& locale, bool temporary) override;
+
+protected:
+  void OnExternalPlacementSet() override { SetCalcDue(true); }
 
 private:
   // What CalcScene gives every sprite.
@@ -108,6 +117,10 @@ private:
     }
   };
 
+  void LookChanged() {
+    m_lookChanged = true;
+    SetCalcDue(true);
+  }
   void LoadImages(tsr::Screen& screen, LocLayer& layer, bool& localized);
   void LeaveLocale();
   void ClearSprites();
@@ -133,7 +146,8 @@ private:
   Look m_look{}; // the sprites' look, valid when m_looked
   bool m_looked = false;
   // Set by the setters and the writable placement; an external placement is
-  // checked every time, as it changes without the image.
+  // checked every time, as it changes without the image: the image is due
+  // for calculation while it has one or something changed.
   bool m_lookChanged = true;
   const tsr::RectPlacement* m_ownPlacement;
 };

@@ -24,6 +24,11 @@ struct LocLayer::Walk : tsr::RefCounter {
     LocLayerEventSink* sink;
     unsigned index; // of the layer: 0 for the walk's own, i + 1 for layers[i]
     e_RenderZOrder order;
+    // In a render list, for a sink with plain graphics in the pass: those
+    // graphics are graphics[first, end) of the walk, drawn without the sink.
+    bool plain;
+    unsigned first;
+    unsigned end;
   };
   static constexpr int c_Calc = c_RenderZOrderCount;
 
@@ -31,6 +36,7 @@ struct LocLayer::Walk : tsr::RefCounter {
   // By render pass, then the calculation.
   std::vector<Listener> lists[c_RenderZOrderCount + 1];
   std::size_t own[c_RenderZOrderCount] = {}; // the own layer's listeners, first in each list
+  std::vector<tsr::RefCounterPtr<tsr::CapableGraphic>> graphics;
   // Set when a sink or the tree changed since the walk was made.
   bool stale = false;
 };
@@ -259,18 +265,29 @@ void LocLayer::ClearPackedImageData() {
 }
 
 void LocLayer::AddListeners(Walk& walk, unsigned index) {
+  const auto add = [&](int list, LocLayerEventSink& sink, e_RenderZOrder order) {
+    Walk::Listener listener{this, &sink, index, order, false, 0, 0};
+    if (list != Walk::c_Calc)
+      if (const auto* plain = sink.GetPlainGraphics(order)) {
+        listener.plain = true;
+        listener.first = static_cast<unsigned>(walk.graphics.size());
+        walk.graphics.insert(walk.graphics.end(), plain->begin(), plain->end());
+        listener.end = static_cast<unsigned>(walk.graphics.size());
+      }
+    walk.lists[list].push_back(listener);
+  };
   m_events.ForEachSink([&](LocLayerEventSink& sink) {
     const unsigned signals = sink.GetSignals();
     for (int order = 0; order < c_RenderZOrderCount; ++order)
       if (signals & RenderPassBit(static_cast<e_RenderZOrder>(order)))
-        walk.lists[order].push_back({this, &sink, index, static_cast<e_RenderZOrder>(order)});
+        add(order, sink, static_cast<e_RenderZOrder>(order));
     if (signals & c_CalcSignal)
-      walk.lists[Walk::c_Calc].push_back({this, &sink, index, e_RenderZOrder_Layer});
+      add(Walk::c_Calc, sink, e_RenderZOrder_Layer);
   });
   // Pass 0 also signals pass 1, layer by layer.
   m_events.ForEachSink([&](LocLayerEventSink& sink) {
     if (sink.GetSignals() & RenderPassBit(e_RenderZOrder_LayerOver))
-      walk.lists[e_RenderZOrder_Layer].push_back({this, &sink, index, e_RenderZOrder_LayerOver});
+      add(e_RenderZOrder_Layer, sink, e_RenderZOrder_LayerOver);
   });
 }
 
@@ -308,9 +325,11 @@ bool LocLayer::HasSink(const LocLayerEventSink& sink) const {
 }
 
 // After a change, the listeners of the current layer still registered are
-// called, then every later layer is signalled as it stands: a removed sink
-// is skipped, one added to a later layer is called, as without the lists.
-template <class Call, class Signal> void LocLayer::RunWalk(Walk& walk, int list, Call call, Signal signal) {
+// called through their sinks, then every later layer is signalled as it
+// stands: a removed sink is skipped, one added to a later layer is called, as
+// without the lists. Until then `call` may use what the walk kept.
+template <class Call, class SinkCall, class Signal>
+void LocLayer::RunWalk(Walk& walk, int list, Call call, SinkCall sinkCall, Signal signal) {
   const std::vector<Walk::Listener>& listeners = walk.lists[list];
   for (std::size_t k = 0; k < listeners.size(); ++k) {
     call(listeners[k]);
@@ -319,7 +338,7 @@ template <class Call, class Signal> void LocLayer::RunWalk(Walk& walk, int list,
     const unsigned index = listeners[k].index;
     for (++k; k < listeners.size() && listeners[k].index == index; ++k)
       if (listeners[k].layer->HasSink(*listeners[k].sink))
-        call(listeners[k]);
+        sinkCall(listeners[k]);
     for (std::size_t i = index; i < walk.layers.size(); ++i)
       signal(*walk.layers[i]);
     return;
@@ -335,8 +354,14 @@ void LocLayer::SignalCalcScene(float elapsed, bool recursive) {
   if (current.lists[Walk::c_Calc].empty())
     return;
   const tsr::RefCounterPtr<Walk> walk = &current;
+  const auto sinkCall = [elapsed](const Walk::Listener& l) { l.sink->OnCalcScene(*l.layer, elapsed); };
   RunWalk(
-      *walk, Walk::c_Calc, [elapsed](const Walk::Listener& l) { l.sink->OnCalcScene(*l.layer, elapsed); },
+      *walk, Walk::c_Calc,
+      [sinkCall](const Walk::Listener& l) {
+        if (l.sink->IsCalcDue())
+          sinkCall(l);
+      },
+      sinkCall,
       [elapsed](LocLayer& layer) { layer.m_events.Signal(&LocLayerEventSink::OnCalcScene, layer, elapsed); });
 }
 
@@ -355,9 +380,19 @@ void LocLayer::SignalRenderScene(e_RenderZOrder order, bool recursive) {
   if (current.lists[order].empty())
     return;
   const tsr::RefCounterPtr<Walk> walk = &current;
+  const auto sinkCall = [](const Walk::Listener& l) { l.sink->OnRenderScene(*l.layer, l.order); };
+  const tsr::RefCounterPtr<tsr::CapableGraphic>* const graphics = walk->graphics.data();
   RunWalk(
-      *walk, order, [](const Walk::Listener& l) { l.sink->OnRenderScene(*l.layer, l.order); },
-      [order](LocLayer& layer) { layer.SignalRender(order); });
+      *walk, order,
+      [sinkCall, graphics](const Walk::Listener& l) {
+        if (!l.plain) {
+          sinkCall(l);
+          return;
+        }
+        for (unsigned i = l.first; i < l.end; ++i)
+          graphics[i]->Render();
+      },
+      sinkCall, [order](LocLayer& layer) { layer.SignalRender(order); });
 }
 
 } // namespace DelveCore

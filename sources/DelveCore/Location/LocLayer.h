@@ -116,7 +116,8 @@ private:
   Walk& GetWalk();
   void AddListeners(Walk& walk, unsigned index);
   void CollectWalk(Walk& walk);
-  template <class Call, class Signal> static void RunWalk(Walk& walk, int list, Call call, Signal signal);
+  template <class Call, class SinkCall, class Signal>
+  static void RunWalk(Walk& walk, int list, Call call, SinkCall sinkCall, Signal signal);
   void SignalRender(e_RenderZOrder order);
 
   e_LocLayerType m_type = e_LocLayerType_Folder;

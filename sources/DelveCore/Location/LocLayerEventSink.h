@@ -2,6 +2,10 @@
 
 #include <DelveCore/Location/RenderZOrder.h>
 
+#include <Tessera/Graphics/Graphic.h>
+
+#include <vector>
+
 namespace DelveCore {
 
 class LocLayer;
@@ -19,9 +23,24 @@ public:
   // recursive signal calls the sink for these only; a sink whose answer
   // changes calls LocLayer::OnSinkSignalsChanged.
   virtual unsigned GetSignals() const { return c_AllSignals; }
+  // When all OnRenderScene does in the pass is to draw these graphics in
+  // order, the list, which a recursive signal then draws itself as it was
+  // when the signal's lists were made; else null. A sink whose answer or
+  // list changes calls LocLayer::OnSinkSignalsChanged.
+  virtual const std::vector<tsr::RefCounterPtr<tsr::CapableGraphic>>*
+  GetPlainGraphics(e_RenderZOrder /*order*/) const {
+    return nullptr;
+  }
+  // False while OnCalcScene would do nothing: a recursive signal passes the
+  // sink by until the sink sets it again.
+  bool IsCalcDue() const { return m_calcDue; }
 
 protected:
   ~LocLayerEventSink() = default;
+  void SetCalcDue(bool due) { m_calcDue = due; }
+
+private:
+  bool m_calcDue = true;
 };
 
 } // namespace DelveCore

@@ -70,6 +70,28 @@ public:
   std::vector<int> orders;
 };
 
+// Runs an action once, from the next calculation or drawing of its layer.
+class Actor : public DelveCore::LocLayerEventSink {
+public:
+  void OnCalcScene(LocLayer&, float) override { Once(inCalc); }
+  void OnRenderScene(LocLayer&, DelveCore::e_RenderZOrder) override { Once(inRender); }
+  std::function<void()> inCalc, inRender;
+
+private:
+  static void Once(std::function<void()>& act) {
+    if (act) {
+      const std::function<void()> once = act;
+      act = nullptr;
+      once();
+    }
+  }
+};
+
+class Hidden : public DelveCore::LocImageVisibilityCheck {
+public:
+  bool IsLocImageVisible(const LocImage&) const override { return false; }
+};
+
 class RejectLayer : public DelveCore::LocLayerFilter {
 public:
   explicit RejectLayer(const LocLayer& layer) : m_layer(layer) {}
@@ -187,7 +209,8 @@ TEST_F(LocImageTest, ShowingHidingOrMovingAnImageToAnotherPassAfterAFrameDrawsAs
 }
 
 // The image passes its look to its pictures only when it changed: each kind
-// of change, after frames without one, is seen by the next calculation.
+// of change, after frames without one, is seen by the next calculation, also
+// when a sink of the layer above makes it inside that calculation.
 TEST_F(LocImageTest, EveryLookChangeReachesThePicturesInTheNextCalculation) {
   using tsr::CapableGraphic;
   tsr::RectPlacement external;
@@ -205,6 +228,12 @@ TEST_F(LocImageTest, EveryLookChangeReachesThePicturesInTheNextCalculation) {
       {"translation", false, [](LocImage& i) { i.Placement().SetTranslation(30, 5); }, at(30, 5)},
       {"position", false, [](LocImage& i) { i.Placement().SetPosition(PointT<float>(7, 9)); }, at(7, 9)},
       {"external placement", true, [&](LocImage&) { external.SetTranslation(-20, 40); }, at(-20, 40)},
+      {"external placement set", false,
+       [&](LocImage& i) {
+         external.SetTranslation(11, 12);
+         i.SetExternalPlacement(&external);
+       },
+       at(11, 12)},
       {"alpha", false, [](LocImage& i) { i.SetAlpha(0.25f); },
        [](const CapableGraphic& s) { return s.GetAlpha() == 0.25f; }},
       {"scaling", false, [](LocImage& i) { i.SetScaling(2, 3); },
@@ -216,18 +245,61 @@ TEST_F(LocImageTest, EveryLookChangeReachesThePicturesInTheNextCalculation) {
          return s.GetColor() == tsr::Color(10, 20, 30, 40) && s.GetColorMode() == tsr::e_EnvColorMode_Add;
        }},
   };
+  Actor above;
+  Layer(L"level").GetEvents().AddSink(above);
   for (const Case& c : cases) {
-    LocImage& ball = Show(Layer(L"level/ball"), 0);
-    ball.SetExternalPlacement(c.external ? &external : nullptr);
-    for (int frame = 0; frame < 2; ++frame)
+    for (const bool inside : {false, true}) {
+      external = tsr::RectPlacement();
+      LocImage& ball = Show(Layer(L"level/ball"), 0);
+      ball.SetExternalPlacement(c.external ? &external : nullptr);
+      for (int frame = 0; frame < 2; ++frame)
+        root->SignalCalcScene(1.0f / 60, true);
+      const CapableGraphic& sprite = *ball.GetSprites().at(0);
+      ASSERT_FALSE(c.seen(sprite)) << c.what;
+      if (inside)
+        above.inCalc = [&] { c.change(ball); };
+      else
+        c.change(ball);
       root->SignalCalcScene(1.0f / 60, true);
-    const CapableGraphic& sprite = *ball.GetSprites().at(0);
-    ASSERT_FALSE(c.seen(sprite)) << c.what;
-    c.change(ball);
-    root->SignalCalcScene(1.0f / 60, true);
-    EXPECT_TRUE(c.seen(sprite)) << c.what;
-    ball.SetExternalPlacement(nullptr);
+      EXPECT_TRUE(c.seen(sprite)) << c.what << (inside ? " inside" : "");
+      ball.SetExternalPlacement(nullptr);
+      ball.SetVisible(false);
+    }
+  }
+  Layer(L"level").GetEvents().RemoveSink(above);
+}
+
+// A shown image drawn in earlier frames is left out at once when a
+// visibility check is set, or when a sink drawn before it hides it.
+TEST_F(LocImageTest, AnImageHiddenAfterFramesIsNotDrawnInTheNextOne) {
+  Show(Layer(L"level/back"), 0);
+  Hidden hidden;
+  Actor actor;
+  struct Case {
+    const char* what;
+    const wchar_t* actorLayer; // null: no actor
+    bool check;
+  } cases[] = {
+      {"visibility check", nullptr, true},
+      {"hidden by a sink of its own layer", L"level/ball", false},
+      {"hidden by a sink of the layer above", L"level", false},
+  };
+  for (const Case& c : cases) {
+    if (c.actorLayer)
+      Layer(c.actorLayer).GetEvents().AddSink(actor);
+    LocImage& ball = Show(Layer(L"level/ball"), 0);
+    Frame();
+    ASSERT_EQ(c_Red, At(130, 130)) << c.what;
+    if (c.check)
+      ball.SetVisibilityCheck(&hidden);
+    if (c.actorLayer)
+      actor.inRender = [&] { ball.SetVisible(false); };
+    Frame();
+    EXPECT_EQ(c_Blue, At(130, 130)) << c.what;
+    ball.SetVisibilityCheck(nullptr);
     ball.SetVisible(false);
+    if (c.actorLayer)
+      Layer(c.actorLayer).GetEvents().RemoveSink(actor);
   }
 }
 
