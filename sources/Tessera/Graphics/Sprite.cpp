@@ -306,17 +306,18 @@ void Sprite::RenderPieces(const Piece* pieces, std::size_t count, const RectT<fl
   const auto draw = [&](auto exact) {
     for (std::size_t i = 0; i < count; ++i) {
       const Piece& piece = pieces[i];
-      RectT<float> vertexRect, textureRect;
-      ClipRects<decltype(exact)::value>(geometry.user, geometry.size, geometry.memory, geometry.inverseMemory,
-                                        piece.clip, vertexRect, textureRect);
       // The corner PlaceModelView gives; the transform origins are only kept.
       const PointT<float> position = piece.position + translation;
       PointT<float> topLeft(position.x - shift.x, position.y - shift.y);
       if (maintain)
         topLeft = RoundHalfUp(topLeft, rounding);
+      // The whole frame is culled, as RenderInWorld does, before its clip is worked out.
       if (!impl::OverlapsWithArea(RectT<float>(topLeft.x, topLeft.y, topLeft.x + width, topLeft.y + height),
                                   world))
         continue;
+      RectT<float> vertexRect, textureRect;
+      ClipRects<decltype(exact)::value>(geometry.user, geometry.size, geometry.memory, geometry.inverseMemory,
+                                        piece.clip, vertexRect, textureRect);
       if (room >= 4) {
         WriteQuad(MoveRect(vertexRect, topLeft), textureRect, target);
         target += 4 * sizeof(QuadVertex);
