@@ -5,6 +5,7 @@
 #include <Tessera/Graphics/BitmapFontImplManager.h>
 #include <Tessera/Graphics/Sprite.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <tuple>
@@ -312,33 +313,38 @@ TEST_F(FontTest, StringsDrawWhatGlyphByGlyphSpritesDraw) {
     // strings lie outside the window; the quads overflow the batcher's store.
     const PointT<float> pens[] = {{10.25f, 20.5f},  {-450.5f, 100}, {700, 450.75f},
                                   {-0.5f, -299.5f}, {-3, 450},      {40, -299}};
-    for (const float gap : {1.5f, 2.0f, -0.25f}) {
-      RefCounterPtr<BitmapFontDrawer> drawer;
-      font->CreateFontDrawer(PointT<float>(gap, 0), drawer);
-      const BitmapCharString glyphs = drawer->ConvertString(L"abcab ca");
-      const auto frame = [&](const std::function<void(const PointT<float>&)>& draw) {
-        renderer->records.clear();
-        const int before = renderer->GetZPosition().object;
-        renderer->Begin2DScene();
-        for (int repeat = 0; repeat < 100; ++repeat)
-          for (const PointT<float>& pen : pens)
-            draw(pen);
-        renderer->End2DScene();
-        return std::make_pair(renderer->records, renderer->GetZPosition().object - before);
-      };
-      const auto direct = frame([&](const PointT<float>& pen) { drawer->RenderString(glyphs, pen); });
-      const auto byGlyph = frame([&](const PointT<float>& pen) {
-        PointT<float> at = pen;
-        for (std::size_t i = 0; i < glyphs.size(); ++i) {
-          if (i > 0)
-            at.x += gap;
-          loaded.RenderChar(sprites, *glyphs[i], false, at);
-        }
-      });
-      EXPECT_EQ(7 * 6 * 100, direct.second) << gap; // the blank has no image
-      EXPECT_EQ(byGlyph.second, direct.second) << gap;
-      EXPECT_GT(direct.first.size(), 10u) << gap;
-      EXPECT_TRUE(byGlyph.first == direct.first) << gap;
+    // A zero gap, and a run of one page longer than the drawer takes at once.
+    const std::wstring texts[] = {L"abcab ca", std::wstring(300, L'a') + L"bc"};
+    for (const float gap : {1.5f, 2.0f, -0.25f, 0.0f}) {
+      for (const std::wstring& text : texts) {
+        RefCounterPtr<BitmapFontDrawer> drawer;
+        font->CreateFontDrawer(PointT<float>(gap, 0), drawer);
+        const BitmapCharString glyphs = drawer->ConvertString(text);
+        const auto frame = [&](const std::function<void(const PointT<float>&)>& draw) {
+          renderer->records.clear();
+          const int before = renderer->GetZPosition().object;
+          renderer->Begin2DScene();
+          for (int repeat = 0; repeat < 100; ++repeat)
+            for (const PointT<float>& pen : pens)
+              draw(pen);
+          renderer->End2DScene();
+          return std::make_pair(renderer->records, renderer->GetZPosition().object - before);
+        };
+        const auto direct = frame([&](const PointT<float>& pen) { drawer->RenderString(glyphs, pen); });
+        const auto byGlyph = frame([&](const PointT<float>& pen) {
+          PointT<float> at = pen;
+          for (std::size_t i = 0; i < glyphs.size(); ++i) {
+            if (i > 0)
+              at.x += gap;
+            loaded.RenderChar(sprites, *glyphs[i], false, at);
+          }
+        });
+        const long drawn = static_cast<long>(text.size() - std::count(text.begin(), text.end(), L' '));
+        EXPECT_EQ(drawn * 6 * 100, direct.second) << gap; // the blank has no image
+        EXPECT_EQ(byGlyph.second, direct.second) << gap;
+        EXPECT_GT(direct.first.size(), 10u) << gap;
+        EXPECT_TRUE(byGlyph.first == direct.first) << gap << " " << text.size();
+      }
     }
   }
   manager.GetCache().ReleaseFont(&loaded);
