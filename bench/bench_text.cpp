@@ -94,6 +94,9 @@ std::wstring Words(std::size_t length) {
 
 void BM_TextRenderVsPlainQuads(benchmark::State& state) {
   TextScene scene;
+  // A window wide enough for the whole ~2,200-pixel line, so that the text
+  // draws every glyph the plain loop writes, none culled.
+  scene.window->SetVideoMode(VideoMode(2560, 600, 32), false);
   const std::wstring line = Words(200);
   RefCounterPtr<Text> text =
       new Text(*scene.font, line, PointT<float>(8000, 40), e_TextStyle_SingleLine, PointT<float>());
@@ -124,8 +127,15 @@ void BM_TextRenderVsPlainQuads(benchmark::State& state) {
     benchmark::ClobberMemory();
     return paired::Seconds(start);
   };
-  paired::Run(state, viaText, plain, "text", "plain", "ns_per_glyph", 1e9,
-              static_cast<double>(glyphs.size()));
+  if (!paired::Run(state, viaText, plain, "text", "plain", "ns_per_glyph", 1e9,
+                   static_cast<double>(glyphs.size())))
+    return;
+  // Both sides write the same quads: four vertices a glyph each time.
+  const double drawn =
+      static_cast<double>(scene.renderer->drawnVertices) / static_cast<double>(state.iterations());
+  state.counters["text_vertices"] = drawn;
+  if (drawn != static_cast<double>(quads.size()))
+    state.SkipWithError("the text did not draw every glyph");
 }
 BENCHMARK(BM_TextRenderVsPlainQuads)->UseManualTime();
 

@@ -37,8 +37,6 @@ public:
 private:
   static bool IsSpace(wchar_t c) { return c == L' '; }
   static bool IsNextLine(wchar_t c) { return c == L'\n'; }
-  // Moves past one word: a run of blanks, a run of other characters or one line feed.
-  static void NextWord(const std::wstring& text, std::size_t& position);
   void AlignHorizontal(RectT<float>& rect, const RectT<float>& bounds) const;
   void AlignVertical(RectT<float>& rect, const RectT<float>& bounds, float totalHeight) const;
   void MeasureWrapped(const std::wstring& text);

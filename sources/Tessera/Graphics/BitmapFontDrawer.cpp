@@ -4,6 +4,9 @@
 #include <Tessera/Graphics/Renderer.h>
 #include <Tessera/Graphics/Sprite.h>
 
+#include <new>
+#include <type_traits>
+
 namespace tsr {
 
 BitmapFontDrawer::BitmapFontDrawer(BitmapFont& font, impl::BitmapFontImpl& loaded,
@@ -87,30 +90,39 @@ void BitmapFontDrawer::DrawGlyphs(BitmapCharView glyphs, PointT<float>& pen) con
   const std::size_t pages = m_sprites.size();
   const float gap = m_charOffsets.x;
   const float y = pen.y;
-  float x = pen.x;
   // Whole pen, gap and offsets give whole positions (advances and rectangles are integers).
   const bool whole =
       m_loaded.HasWholeOffsets() && Sprite::IsWhole(pen) && Sprite::IsWhole(PointT<float>(gap, 0));
-  Sprite::Piece pieces[64];
+  // Room for a usual line at once, left unset: each run sets what it hands on.
+  constexpr std::size_t room = 256;
+  alignas(Sprite::Piece) unsigned char storage[room * sizeof(Sprite::Piece)];
+  Sprite::Piece* const pieces = reinterpret_cast<Sprite::Piece*>(storage);
   std::size_t count = 0;
   std::size_t page = 0;
-  for (std::size_t i = 0; i < glyphs.size(); ++i) {
-    if (i > 0)
-      x += gap;
-    const impl::BitmapChar& glyph = *glyphs[i];
-    const std::size_t glyphPage = static_cast<std::size_t>(glyph.page);
-    if (glyph.page >= 0 && glyphPage < pages) {
-      if (glyphPage != page || count == sizeof(pieces) / sizeof(pieces[0])) {
-        if (count > 0)
-          m_sprites[page]->RenderPieces(pieces, count, world, whole);
-        count = 0;
-        page = glyphPage;
+  // Twice over: a zero gap is added only to a pen that has moved by an
+  // advance (a whole number), which is never -0, so it changes nothing.
+  const auto draw = [&](auto withGap) {
+    float x = pen.x;
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+      if (decltype(withGap)::value && i > 0)
+        x += gap;
+      const impl::BitmapChar& glyph = *glyphs[i];
+      const std::size_t glyphPage = static_cast<std::size_t>(glyph.page);
+      if (glyph.page >= 0 && glyphPage < pages) {
+        if (glyphPage != page || count == room) {
+          if (count > 0)
+            m_sprites[page]->RenderPieces(pieces, count, world, whole);
+          count = 0;
+          page = glyphPage;
+        }
+        new (&pieces[count++]) Sprite::Piece{glyph.rect, PointT<float>(x + glyph.offset.x - glyph.rect.left,
+                                                                       y + glyph.offset.y - glyph.rect.top)};
       }
-      pieces[count++] = Sprite::Piece{glyph.rect, PointT<float>(x + glyph.offset.x - glyph.rect.left,
-                                                                y + glyph.offset.y - glyph.rect.top)};
+      x += glyph.advance;
     }
-    x += glyph.advance;
-  }
+    return x;
+  };
+  const float x = gap == 0 ? draw(std::false_type()) : draw(std::true_type());
   if (count > 0)
     m_sprites[page]->RenderPieces(pieces, count, world, whole);
   pen.x = x;

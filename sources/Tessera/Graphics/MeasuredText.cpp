@@ -38,13 +38,6 @@ MeasuredText::MeasuredText(BitmapFontDrawer& drawer, const std::wstring& text,
     MeasureWrapped(source);
 }
 
-inline void MeasuredText::NextWord(const std::wstring& text, std::size_t& position) {
-  const wchar_t first = text[position++];
-  if (!IsNextLine(first))
-    while (position < text.size() && !IsNextLine(text[position]) && IsSpace(text[position]) == IsSpace(first))
-      ++position;
-}
-
 void MeasuredText::AlignHorizontal(RectT<float>& rect, const RectT<float>& bounds) const {
   float shift = 0;
   if (m_style & e_TextStyle_Right)
@@ -66,32 +59,34 @@ void MeasuredText::AlignVertical(RectT<float>& rect, const RectT<float>& bounds,
 }
 
 void MeasuredText::MeasureWrapped(const std::wstring& text) {
-  // Lines are runs of the text; words are measured on its glyphs, each alone.
+  // Lines are runs of whole words; words are measured on their glyphs, each alone.
   m_glyphs = m_drawer->ConvertString(text);
   const BitmapCharString& glyphs = m_glyphs;
+  const std::size_t size = glyphs.size();
   const float gap = m_drawer->GetCharOffsets().x;
   // Widths are the drawer's running sums. While every partial sum of advances
   // and whole-number gaps is a whole number within 2^24, each float step is
   // exact, so a run's width equals the difference of integer prefix sums.
-  // Every entry is written below: no zeroing first.
-  const std::unique_ptr<int64_t[]> prefix(new int64_t[glyphs.size() + 1]);
-  int64_t sum = 0;
-  for (std::size_t i = 0; i < glyphs.size(); ++i) {
-    prefix[i] = sum;
-    sum += glyphs[i]->advance;
-  }
-  prefix[glyphs.size()] = sum;
   // The font's largest advance bounds every partial sum.
   const bool wholeGap = std::fabs(gap) <= float(1 << 24) && std::floor(gap) == gap;
   const int64_t intGap = wholeGap ? static_cast<int64_t>(gap) : 0;
   const int64_t step = m_drawer->GetLargestAdvance() + std::abs(intGap);
   const bool exactSums =
-      wholeGap && (step == 0 || glyphs.size() <= static_cast<std::size_t>((int64_t(1) << 24) / step));
-  const auto measure = [&](std::size_t begin, std::size_t end) {
+      wholeGap && (step == 0 || size <= static_cast<std::size_t>((int64_t(1) << 24) / step));
+  // Words (a run of blanks, a run of other characters or one line feed) with
+  // where each starts and the sum of the advances before it.
+  struct Word {
+    std::size_t start;
+    int64_t sum;
+  };
+  const std::unique_ptr<Word[]> words(new Word[size + 1]);
+  std::size_t count = 0;
+  // The width of the glyphs from begin up to end, whose advances sum to advances.
+  const auto measureGlyphs = [&](std::size_t begin, std::size_t end, int64_t advances) {
     if (end <= begin)
       return 0.0f;
     if (exactSums)
-      return static_cast<float>(prefix[end] - prefix[begin] + intGap * static_cast<int64_t>(end - begin - 1));
+      return static_cast<float>(advances + intGap * static_cast<int64_t>(end - begin - 1));
     float width = static_cast<float>(glyphs[begin]->advance);
     for (std::size_t i = begin + 1; i < end; ++i) {
       width += gap;
@@ -99,42 +94,67 @@ void MeasuredText::MeasureWrapped(const std::wstring& text) {
     }
     return width;
   };
-  struct Run {
-    std::size_t begin, end;
+  // The width of the words from first up to last.
+  const auto measure = [&](std::size_t first, std::size_t last) {
+    return measureGlyphs(words[first].start, words[last].start, words[last].sum - words[first].sum);
   };
-  // At most one run per word and the last: no growing, so that no call in the
-  // loop below pushes the widths out of registers.
-  const std::unique_ptr<Run[]> runs(new Run[text.size() + 1]);
+  // Runs of words; at most one per word and the last.
+  struct Run {
+    std::size_t first, last;
+  };
+  const std::unique_ptr<Run[]> runs(new Run[size + 1]);
   std::size_t runCount = 0;
-  // The open run as two locals, not a Run, so that they stay in registers.
-  std::size_t begin = 0, end = 0;
-  float currentWidth = 0;
   const float layoutWidth = m_layoutSize.x;
-  for (std::size_t position = 0; position < text.size();) {
-    const std::size_t start = position;
-    NextWord(text, position);
-    if (IsNextLine(text[start])) {
-      runs[runCount++] = Run{begin, end};
-      begin = end = position;
-      currentWidth = 0;
-      continue;
+  // Finds the words and fills the runs in one pass, by the widths of single
+  // words, whole numbers when the sums are exact (the sums of a line's words
+  // are then exact too).
+  const auto wrap = [&](auto width) {
+    decltype(width(0, 0, 0)) currentWidth = 0;
+    // The open run as two locals, not a Run, so that they stay in registers.
+    std::size_t first = 0, last = 0;
+    int64_t sum = 0;
+    for (std::size_t position = 0; position < size; ++count) {
+      const std::size_t start = position;
+      const int64_t before = sum;
+      words[count] = Word{start, before};
+      const wchar_t c = text[position];
+      sum += glyphs[position++]->advance;
+      if (IsNextLine(c)) {
+        runs[runCount++] = Run{first, last};
+        first = last = count + 1;
+        currentWidth = 0;
+        continue;
+      }
+      const bool blanks = IsSpace(c);
+      if (blanks)
+        while (position < size && IsSpace(text[position]))
+          sum += glyphs[position++]->advance;
+      else
+        while (position < size && !IsSpace(text[position]) && !IsNextLine(text[position]))
+          sum += glyphs[position++]->advance;
+      const auto w = width(start, position, sum - before);
+      if (first == last || static_cast<float>(currentWidth + w) <= layoutWidth) {
+        if (first == last)
+          first = count;
+        last = count + 1;
+        currentWidth += w;
+        continue;
+      }
+      runs[runCount++] = Run{first, last};
+      first = blanks ? count + 1 : count;
+      last = count + 1;
+      currentWidth = blanks ? 0 : w;
     }
-    const float width = measure(start, position);
-    if (begin == end || currentWidth + width <= layoutWidth) {
-      if (begin == end)
-        begin = start;
-      end = position;
-      currentWidth += width;
-      continue;
-    }
-    runs[runCount++] = Run{begin, end};
-    const bool blanks = IsSpace(text[start]);
-    begin = blanks ? position : start;
-    end = position;
-    currentWidth = blanks ? 0 : width;
-  }
-  if (begin != end)
-    runs[runCount++] = Run{begin, end};
+    if (first != last)
+      runs[runCount++] = Run{first, last};
+    words[count] = Word{size, sum};
+  };
+  if (exactSums)
+    wrap([&](std::size_t begin, std::size_t end, int64_t advances) {
+      return advances + intGap * static_cast<int64_t>(end - begin - 1);
+    });
+  else
+    wrap(measureGlyphs);
 
   const float lineHeight = m_drawer->GetFontHeight();
   m_totalHeight = lineHeight * static_cast<float>(runCount);
@@ -143,14 +163,16 @@ void MeasuredText::MeasureWrapped(const std::wstring& text) {
   float y = 0;
   m_lines.reserve(runCount);
   for (std::size_t r = 0; r < runCount; ++r) {
+    // A run holds no line feed, so blanks at either end are one word each.
     Run run = runs[r];
-    while (run.begin < run.end && IsSpace(text[run.begin]))
-      ++run.begin;
-    while (run.end > run.begin && IsSpace(text[run.end - 1]))
-      --run.end;
+    if (run.first < run.last && IsSpace(text[words[run.first].start]))
+      ++run.first;
+    if (run.last > run.first && IsSpace(text[words[run.last - 1].start]))
+      --run.last;
     TextLine out;
-    out.glyphs = BitmapCharView(glyphs).substr(run.begin, run.end - run.begin);
-    const float width = measure(run.begin, run.end);
+    const std::size_t begin = words[run.first].start;
+    out.glyphs = BitmapCharView(glyphs).substr(begin, words[run.last].start - begin);
+    const float width = measure(run.first, run.last);
     out.rect = RectT<float>(0, y, width, y + lineHeight);
     AlignHorizontal(out.rect, bounds);
     AlignVertical(out.rect, bounds, m_totalHeight);

@@ -255,6 +255,64 @@ inline bool Sprite::PrepareUnscaled(const RectT<float>& visibleWorld, RectT<floa
                                 visibleWorld);
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// The frame's rectangle relative to its top-left and what turns a clip
+// into texture coordinates, in vector form.
+struct InsideFrame {
+  InsideFrame(const RectT<int>& user, const PointT<int>& size, const PointT<float>& inverse)
+      : whole(_mm_setr_epi32(-user.left, -user.top, size.x - user.left, size.y - user.top)),
+        user(_mm_setr_epi32(user.left, user.top, user.left, user.top)),
+        inverse(_mm_setr_ps(inverse.x, inverse.y, inverse.x, inverse.y)) {}
+  __m128i whole;
+  __m128i user;
+  __m128 inverse;
+};
+
+// For a clip that is not empty and lies within the frame, so that it is its
+// own clipped area: the quad ClipRects, MoveRect and WriteQuad give (with
+// exact inverses), the same operations lane by lane; false for any other clip.
+inline bool WriteInsideQuad(const RectT<int>& clip, __m128 corner, const InsideFrame& frame, void* target) {
+  static_assert(sizeof(RectT<int>) == 4 * sizeof(int32_t), "a rectangle is four ints");
+  const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&clip));
+  // Left and top not before the frame's, right and bottom not past them, right and bottom past left and top.
+  const int before = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(frame.whole, c))) & 3;
+  const int past = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(c, frame.whole))) & 12;
+  const int wide =
+      _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(_mm_shuffle_epi32(c, _MM_SHUFFLE(3, 2, 3, 2)), c))) &
+      3;
+  if (before != 0 || past != 0 || wide != 3)
+    return false;
+  // left, top, right, bottom on screen and in the texture.
+  const __m128 q = _mm_add_ps(_mm_cvtepi32_ps(c), corner);
+  const __m128 t = _mm_mul_ps(_mm_cvtepi32_ps(_mm_add_epi32(c, frame.user)), frame.inverse);
+  // Corners 0 and 2 take left-bottom and right-top, 1 and 3 left-top and right-bottom.
+  const __m128 qCross = _mm_shuffle_ps(q, q, _MM_SHUFFLE(1, 2, 3, 0));
+  const __m128 tCross = _mm_shuffle_ps(t, t, _MM_SHUFFLE(1, 2, 3, 0));
+  uint8_t* out = static_cast<uint8_t*>(target);
+  const float z = 0;
+  const auto put = [&out, z](const __m128& position, const __m128& texture, bool high) {
+    if (high) {
+      _mm_storeh_pi(reinterpret_cast<__m64*>(out), position);
+      _mm_storeh_pi(reinterpret_cast<__m64*>(out + 12), texture);
+    } else {
+      _mm_storel_pi(reinterpret_cast<__m64*>(out), position);
+      _mm_storel_pi(reinterpret_cast<__m64*>(out + 12), texture);
+    }
+    std::memcpy(out + 8, &z, sizeof(float));
+    out += 5 * sizeof(float);
+  };
+  put(qCross, tCross, false);
+  put(q, t, false);
+  put(qCross, tCross, true);
+  put(q, t, true);
+  return true;
+}
+
+} // namespace
+#endif
+
 void Sprite::RenderPieces(const Piece* pieces, std::size_t count, const RectT<float>& visibleWorld,
                           bool wholePositions) {
   const PointT<float> scale = GetScaling();
@@ -301,22 +359,55 @@ void Sprite::RenderPieces(const Piece* pieces, std::size_t count, const RectT<fl
   // The world as a local: the quads written through a byte pointer would
   // otherwise make every read of it a load.
   const RectT<float> world = visibleWorld;
+#if defined(__SSE2__)
+  const InsideFrame inside(geometry.user, geometry.size, geometry.inverseMemory);
+  const __m128 translationLanes = _mm_setr_ps(translation.x, translation.y, 0, 0);
+  const __m128 shiftLanes = _mm_setr_ps(shift.x, shift.y, 0, 0);
+  const __m128 sizeLanes = _mm_setr_ps(static_cast<float>(width), static_cast<float>(height), 0, 0);
+  const __m128 worldLanes = _mm_setr_ps(world.left, world.top, world.right, world.bottom);
+#endif
   // Twice over, so that with exact inverses (the usual power-of-two pages)
   // no division is tested for.
   const auto draw = [&](auto exact) {
     for (std::size_t i = 0; i < count; ++i) {
       const Piece& piece = pieces[i];
+      PointT<float> topLeft;
+#if defined(__SSE2__)
+      if (decltype(exact)::value && !maintain) {
+        // What follows, lane by lane; std::min and std::max keep the same
+        // operand on a NaN as these do with the world first.
+        const __m128 corner = _mm_sub_ps(
+            _mm_add_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&piece.position)),
+                       translationLanes),
+            shiftLanes);
+        const __m128 frame = _mm_movelh_ps(corner, _mm_add_ps(corner, sizeLanes));
+        const __m128 low = _mm_max_ps(worldLanes, frame);
+        const __m128 high = _mm_min_ps(worldLanes, frame);
+        if ((_mm_movemask_ps(_mm_cmpgt_ps(high, _mm_movelh_ps(low, low))) & 12) != 12)
+          continue;
+        if (room >= 4 && WriteInsideQuad(piece.clip, _mm_movelh_ps(corner, corner), inside, target)) {
+          target += 4 * sizeof(QuadVertex);
+          room -= 4;
+          written += 4;
+          continue;
+        }
+        topLeft = PointT<float>(_mm_cvtss_f32(corner), _mm_cvtss_f32(_mm_shuffle_ps(corner, corner, 1)));
+      } else
+#endif
+      {
+        // The corner PlaceModelView gives; the transform origins are only kept.
+        const PointT<float> position = piece.position + translation;
+        topLeft = PointT<float>(position.x - shift.x, position.y - shift.y);
+        if (maintain)
+          topLeft = RoundHalfUp(topLeft, rounding);
+        // The whole frame is culled, as RenderInWorld does, before its clip is worked out.
+        if (!impl::OverlapsWithArea(RectT<float>(topLeft.x, topLeft.y, topLeft.x + width, topLeft.y + height),
+                                    world))
+          continue;
+      }
       RectT<float> vertexRect, textureRect;
       ClipRects<decltype(exact)::value>(geometry.user, geometry.size, geometry.memory, geometry.inverseMemory,
                                         piece.clip, vertexRect, textureRect);
-      // The corner PlaceModelView gives; the transform origins are only kept.
-      const PointT<float> position = piece.position + translation;
-      PointT<float> topLeft(position.x - shift.x, position.y - shift.y);
-      if (maintain)
-        topLeft = RoundHalfUp(topLeft, rounding);
-      if (!impl::OverlapsWithArea(RectT<float>(topLeft.x, topLeft.y, topLeft.x + width, topLeft.y + height),
-                                  world))
-        continue;
       if (room >= 4) {
         WriteQuad(MoveRect(vertexRect, topLeft), textureRect, target);
         target += 4 * sizeof(QuadVertex);

@@ -5,8 +5,10 @@
 #include <Tessera/Graphics/BitmapFontImplManager.h>
 #include <Tessera/Graphics/Sprite.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <tuple>
 
 using namespace tsr;
@@ -312,33 +314,38 @@ TEST_F(FontTest, StringsDrawWhatGlyphByGlyphSpritesDraw) {
     // strings lie outside the window; the quads overflow the batcher's store.
     const PointT<float> pens[] = {{10.25f, 20.5f},  {-450.5f, 100}, {700, 450.75f},
                                   {-0.5f, -299.5f}, {-3, 450},      {40, -299}};
-    for (const float gap : {1.5f, 2.0f, -0.25f}) {
-      RefCounterPtr<BitmapFontDrawer> drawer;
-      font->CreateFontDrawer(PointT<float>(gap, 0), drawer);
-      const BitmapCharString glyphs = drawer->ConvertString(L"abcab ca");
-      const auto frame = [&](const std::function<void(const PointT<float>&)>& draw) {
-        renderer->records.clear();
-        const int before = renderer->GetZPosition().object;
-        renderer->Begin2DScene();
-        for (int repeat = 0; repeat < 100; ++repeat)
-          for (const PointT<float>& pen : pens)
-            draw(pen);
-        renderer->End2DScene();
-        return std::make_pair(renderer->records, renderer->GetZPosition().object - before);
-      };
-      const auto direct = frame([&](const PointT<float>& pen) { drawer->RenderString(glyphs, pen); });
-      const auto byGlyph = frame([&](const PointT<float>& pen) {
-        PointT<float> at = pen;
-        for (std::size_t i = 0; i < glyphs.size(); ++i) {
-          if (i > 0)
-            at.x += gap;
-          loaded.RenderChar(sprites, *glyphs[i], false, at);
-        }
-      });
-      EXPECT_EQ(7 * 6 * 100, direct.second) << gap; // the blank has no image
-      EXPECT_EQ(byGlyph.second, direct.second) << gap;
-      EXPECT_GT(direct.first.size(), 10u) << gap;
-      EXPECT_TRUE(byGlyph.first == direct.first) << gap;
+    // A zero gap, and a run of one page longer than the drawer takes at once.
+    const std::wstring texts[] = {L"abcab ca", std::wstring(300, L'a') + L"bc"};
+    for (const float gap : {1.5f, 2.0f, -0.25f, 0.0f}) {
+      for (const std::wstring& text : texts) {
+        RefCounterPtr<BitmapFontDrawer> drawer;
+        font->CreateFontDrawer(PointT<float>(gap, 0), drawer);
+        const BitmapCharString glyphs = drawer->ConvertString(text);
+        const auto frame = [&](const std::function<void(const PointT<float>&)>& draw) {
+          renderer->records.clear();
+          const int before = renderer->GetZPosition().object;
+          renderer->Begin2DScene();
+          for (int repeat = 0; repeat < 100; ++repeat)
+            for (const PointT<float>& pen : pens)
+              draw(pen);
+          renderer->End2DScene();
+          return std::make_pair(renderer->records, renderer->GetZPosition().object - before);
+        };
+        const auto direct = frame([&](const PointT<float>& pen) { drawer->RenderString(glyphs, pen); });
+        const auto byGlyph = frame([&](const PointT<float>& pen) {
+          PointT<float> at = pen;
+          for (std::size_t i = 0; i < glyphs.size(); ++i) {
+            if (i > 0)
+              at.x += gap;
+            loaded.RenderChar(sprites, *glyphs[i], false, at);
+          }
+        });
+        const long drawn = static_cast<long>(text.size() - std::count(text.begin(), text.end(), L' '));
+        EXPECT_EQ(drawn * 6 * 100, direct.second) << gap; // the blank has no image
+        EXPECT_EQ(byGlyph.second, direct.second) << gap;
+        EXPECT_GT(direct.first.size(), 10u) << gap;
+        EXPECT_TRUE(byGlyph.first == direct.first) << gap << " " << text.size();
+      }
     }
   }
   manager.GetCache().ReleaseFont(&loaded);
@@ -407,6 +414,83 @@ TEST_F(FontTest, PiecesDrawWhatOnePieceAtATimeDraws) {
           << c.center.x << " " << c.translation.x << " " << c.wholePieces;
       EXPECT_EQ(std::get<1>(alone), std::get<1>(together)) << c.whole;
       EXPECT_EQ(std::get<2>(alone), std::get<2>(together)) << c.whole;
+    }
+  }
+  manager.GetCache().ReleaseFont(&loaded);
+}
+
+TEST_F(FontTest, PiecesAtTheFrameAndWorldEdgesDrawWhatOnePieceAtATimeDraws) {
+  // Clips on, one past and inside each edge of the frame, empty or turned
+  // over, at positions that touch, just overlap or miss the visible world,
+  // and ones that are not numbers, without rounding.
+  AddFont("Strip", Describe(Row(L"ab", 7, 40, 30)), 80, 30);
+  RefCounterPtr<rendertest::FakeWindow> window = new rendertest::FakeWindow;
+  RefCounterPtr<RecordingRenderer> renderer = new RecordingRenderer(*window);
+  BitmapFontManager manager(*renderer);
+  impl::BitmapFontImpl& loaded = manager.GetCache().GetFont(L"Strip");
+  {
+    std::vector<RefCounterPtr<Sprite>> probe;
+    loaded.CreateFontSprites(probe);
+    const int w = probe.at(0)->GetWidth(), h = probe.at(0)->GetHeight();
+    RectT<float> world;
+    ASSERT_TRUE(renderer->GetMapRects(&world, nullptr));
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const RectT<int> clips[] = {{0, 0, w, h},     {-1, 0, w, h},    {0, -1, w, h},
+                                {0, 0, w + 1, h}, {0, 0, w, h + 1}, {1, 2, w - 1, h - 2},
+                                {5, 0, 5, h},     {0, 7, w, 7},     {10, 0, 4, h},
+                                {-w, 0, 0, h},    {w, 0, 2 * w, h}, {-9, -9, 2 * w, 2 * h}};
+    const PointT<float> positions[] = {{world.left - w, 0},
+                                       {world.left - w + 0.5f, 0},
+                                       {world.right, 10},
+                                       {world.right - 0.25f, 10},
+                                       {20, world.top - h},
+                                       {20, world.bottom - 0.5f},
+                                       {-0.0f, -0.0f},
+                                       {33.75f, 17.5f},
+                                       {nan, 5},
+                                       {5, nan},
+                                       {-inf, 5},
+                                       {inf, inf}};
+    std::vector<Sprite::Piece> pieces;
+    for (const RectT<int>& clip : clips)
+      for (const PointT<float>& position : positions)
+        pieces.push_back(Sprite::Piece{clip, position});
+    const PointT<float> translations[] = {{0, 0}, {0.5f, -0.25f}};
+    for (const PointT<float>& translation : translations) {
+      const auto frame = [&](const std::function<void(Sprite&)>& draw) {
+        std::vector<RefCounterPtr<Sprite>> set;
+        loaded.CreateFontSprites(set);
+        Sprite& sprite = *set.at(0);
+        sprite.Placement().SetTranslation(translation).SetMaintainIntegerPosition(false);
+        renderer->records.clear();
+        const int before = renderer->GetZPosition().object;
+        renderer->Begin2DScene();
+        draw(sprite);
+        renderer->End2DScene();
+        return std::make_tuple(renderer->records, renderer->GetZPosition().object - before,
+                               sprite.GetClipRect(), sprite.GetPlacementRect(false));
+      };
+      const auto together =
+          frame([&](Sprite& s) { s.RenderPieces(pieces.data(), pieces.size(), world, false); });
+      const auto alone = frame([&](Sprite& s) {
+        for (const Sprite::Piece& piece : pieces) {
+          s.SetClipRect(piece.clip);
+          s.Placement().SetPosition(piece.position);
+          s.Render();
+        }
+      });
+      EXPECT_GT(std::get<0>(together).size(), 0u);
+      EXPECT_TRUE(std::get<0>(together) == std::get<0>(alone)) << translation.x;
+      // Bit for bit: a zero keeps its sign.
+      ASSERT_EQ(std::get<0>(alone).size(), std::get<0>(together).size());
+      for (std::size_t i = 0; i < std::get<0>(alone).size(); ++i) {
+        const std::vector<float>& a = std::get<0>(alone)[i].vertices;
+        const std::vector<float>& b = std::get<0>(together)[i].vertices;
+        ASSERT_EQ(a.size(), b.size());
+        EXPECT_EQ(0, std::memcmp(a.data(), b.data(), a.size() * sizeof(float))) << i;
+      }
+      EXPECT_EQ(std::get<1>(alone), std::get<1>(together));
+      EXPECT_EQ(std::get<2>(alone), std::get<2>(together));
     }
   }
   manager.GetCache().ReleaseFont(&loaded);

@@ -60,6 +60,43 @@ TEST_F(TextTest, LinesBreakAtBlanksAndLineFeeds) {
   }
 }
 
+TEST_F(TextTest, LinesOfWordsOfMixedWidths) {
+  // Advances: blank 4, a 7, b 13, c 10. A word fits by the widths of the words
+  // so far, each with its own gaps, while a line measures all of its gaps.
+  std::vector<spritetest::GlyphSpec> glyphs = Row(L" abc", 10, 10, 20);
+  const int advances[] = {4, 7, 13, 10};
+  for (std::size_t i = 0; i < glyphs.size(); ++i)
+    glyphs[i].advance = advances[i];
+  AddFont("Mixed", Describe(glyphs), 40, 20);
+  RefCounterPtr<BitmapFont> mixed = Font("Mixed");
+  const struct {
+    std::wstring text;
+    float width, gap;
+    std::vector<std::pair<std::wstring, float>> lines;
+    bool fits;
+  } cases[] = {
+      {L"ab  ca b", 40, 2, {{L"ab", 22}, {L"ca b", 40}}, true},
+      {L"ab  ca b", 40, 0.5f, {{L"ab", 20.5f}, {L"ca b", 35.5f}}, true},
+      {L"  a\n b", 100, 2, {{L"a", 7}, {L"b", 13}}, true},
+      {L"abc   b", 30, 2, {{L"abc", 34}, {L"b", 13}}, false},
+      {L"a b\n\nc  ", 100, 2, {{L"a b", 28}, {L"", 0}, {L"c", 10}}, true},
+  };
+  for (const auto& c : cases) {
+    RefCounterPtr<Text> text =
+        new Text(*mixed, c.text, PointT<float>(c.width, 100), 0, PointT<float>(c.gap, 0));
+    std::vector<std::pair<std::wstring, float>> lines;
+    for (const impl::TextLine& line : text->GetMeasuredText().GetLines()) {
+      std::wstring chars;
+      for (const impl::BitmapChar* glyph : line.glyphs)
+        chars += glyph->character;
+      lines.emplace_back(chars, line.rect.GetWidth());
+    }
+    EXPECT_EQ(c.lines, lines) << CharConv::WToU8(c.text) << " gap " << c.gap;
+    EXPECT_EQ(c.fits, text->DoesTextFits()) << CharConv::WToU8(c.text) << " gap " << c.gap;
+  }
+  mixed = nullptr;
+}
+
 TEST_F(TextTest, AlignmentMovesLinesWithinTheLayout) {
   RefCounterPtr<Text> right = Make(L"abc de", 40, e_TextStyle_Right | e_TextStyle_CenterV);
   const std::vector<impl::TextLine>& lines = right->GetMeasuredText().GetLines();
