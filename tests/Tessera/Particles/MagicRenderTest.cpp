@@ -59,6 +59,33 @@ protected:
     return centres;
   }
 
+  // An emitter of the given effect bytes on a renderer of its own, stepped
+  // 200 ms; direct: the renderer hands the batcher a store to write into.
+  struct OwnScene {
+    OwnScene(const std::string& bytes, rendertest::FakeWindow& window, bool direct)
+        : own(Renderer(window, direct)),
+          stream(bytes.data(), static_cast<uint32_t>(bytes.size()), L"many.ptc"), manager(*own, stream),
+          emitter(manager.CreateEmitter("Many")) {
+      emitter->Update(200);
+    }
+    static RefCounterPtr<rendertest::FakeRenderer> Renderer(rendertest::FakeWindow& window, bool direct) {
+      RefCounterPtr<rendertest::FakeRenderer> renderer = new rendertest::FakeRenderer(window);
+      renderer->directStores = direct;
+      return renderer;
+    }
+    RefCounterPtr<rendertest::FakeRenderer> own;
+    tsr::MemoryInputStream stream;
+    tsr::impl::MagicManager manager;
+    std::unique_ptr<MP_Emitter> emitter;
+  };
+  // Every byte of every vertex drawn, in drawing order.
+  static std::vector<unsigned char> AllBytes(const std::vector<rendertest::Draw>& draws) {
+    std::vector<unsigned char> all;
+    for (const rendertest::Draw& draw : draws)
+      all.insert(all.end(), draw.bytes.begin(), draw.bytes.end());
+    return all;
+  }
+
   SavedGamesHome home;
   std::vector<MAGIC_TEXTURE> records;
   RefCounterPtr<rendertest::FakeWindow> window = new rendertest::FakeWindow;
@@ -149,12 +176,10 @@ TEST_F(MagicRenderTest, AOneFrameTypeDrawsAsEachParticleThroughTheQueue) {
   // The draws of one scene that draws the emitter twice (the second time
   // joining the open batch from its first quad), on a renderer of its own.
   const auto scene = [&](bool direct, bool eachParticle) {
-    RefCounterPtr<rendertest::FakeRenderer> own = new rendertest::FakeRenderer(*window);
-    own->directStores = direct;
-    tsr::MemoryInputStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), L"many.ptc");
-    tsr::impl::MagicManager manager(*own, stream);
-    std::unique_ptr<MP_Emitter> emitter(manager.CreateEmitter("Many"));
-    emitter->Update(200);
+    OwnScene setup(bytes, *window, direct);
+    rendertest::FakeRenderer* const own = setup.own.Get();
+    tsr::impl::MagicManager& manager = setup.manager;
+    const std::unique_ptr<MP_Emitter>& emitter = setup.emitter;
     EXPECT_EQ(1500u, Particles(emitter->GetHandle()).size()) << "more quads than the batcher's store holds";
     own->Begin2DScene();
     for (int pass = 0; pass < 2; ++pass) {
@@ -193,13 +218,8 @@ TEST_F(MagicRenderTest, AOneFrameTypeDrawsAsEachParticleThroughTheQueue) {
     const auto vertices = quads(drawn);
     EXPECT_TRUE(vertices == quads(expected));
     EXPECT_EQ(2u * 4 * 1500, vertices.size());
-    const auto bytes = [](const std::vector<rendertest::Draw>& draws) {
-      std::vector<unsigned char> all;
-      for (const rendertest::Draw& draw : draws)
-        all.insert(all.end(), draw.bytes.begin(), draw.bytes.end());
-      return all;
-    };
-    EXPECT_TRUE(bytes(drawn) == bytes(expected)) << "every vertex the same, colour and texture place too";
+    EXPECT_TRUE(AllBytes(drawn) == AllBytes(expected))
+        << "every vertex the same, colour and texture place too";
   }
 }
 
@@ -243,12 +263,10 @@ TEST_F(MagicRenderTest, QuadsWrittenIntoTheStoreAreTheKitsBitForBit) {
   // The draws of one scene drawing frame 0 of the emitter twice (the second
   // time joining the open batch), its particles the kinds from shift on.
   const auto scene = [&](const int* size, size_t shift, bool direct, bool eachParticle) {
-    RefCounterPtr<rendertest::FakeRenderer> own = new rendertest::FakeRenderer(*window);
-    own->directStores = direct;
-    tsr::MemoryInputStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), L"many.ptc");
-    tsr::impl::MagicManager manager(*own, stream);
-    std::unique_ptr<MP_Emitter> emitter(manager.CreateEmitter("Many"));
-    emitter->Update(200);
+    OwnScene setup(bytes, *window, direct);
+    rendertest::FakeRenderer* const own = setup.own.Get();
+    tsr::impl::MagicManager& manager = setup.manager;
+    const std::unique_ptr<MP_Emitter>& emitter = setup.emitter;
     MP_Frame* frame = Frames(manager, 1)->GetFrame(0);
     records[0].frame_width = size[0];
     records[0].frame_height = size[1];
@@ -276,10 +294,7 @@ TEST_F(MagicRenderTest, QuadsWrittenIntoTheStoreAreTheKitsBitForBit) {
       Magic_UnlockParticlesType();
     }
     own->End2DScene();
-    std::vector<unsigned char> all;
-    for (const rendertest::Draw& draw : own->draws)
-      all.insert(all.end(), draw.bytes.begin(), draw.bytes.end());
-    return all;
+    return AllBytes(own->draws);
   };
   for (const int* size : sizes) {
     // Each kind in turn at the store's edge, where the batch is handed over;
