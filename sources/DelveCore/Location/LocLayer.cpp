@@ -24,11 +24,14 @@ struct LocLayer::Walk : tsr::RefCounter {
     LocLayerEventSink* sink;
     unsigned index; // of the layer: 0 for the walk's own, i + 1 for layers[i]
     e_RenderZOrder order;
-    // In a render list, for a sink with plain graphics in the pass: those
-    // graphics are graphics[first, end) of the walk, drawn without the sink.
+    // In a render list, for a sink with plain graphics in the pass, drawn
+    // without the sink. The first of a row of such listeners draws the row's
+    // graphics, graphics[first, end) of the walk, for the listeners up to
+    // `last` of the list.
     bool plain;
     unsigned first;
     unsigned end;
+    unsigned last;
   };
   static constexpr int c_Calc = c_RenderZOrderCount;
 
@@ -266,15 +269,8 @@ void LocLayer::ClearPackedImageData() {
 
 void LocLayer::AddListeners(Walk& walk, unsigned index) {
   const auto add = [&](int list, LocLayerEventSink& sink, e_RenderZOrder order) {
-    Walk::Listener listener{this, &sink, index, order, false, 0, 0};
-    if (list != Walk::c_Calc)
-      if (const auto* plain = sink.GetPlainGraphics(order)) {
-        listener.plain = true;
-        listener.first = static_cast<unsigned>(walk.graphics.size());
-        walk.graphics.insert(walk.graphics.end(), plain->begin(), plain->end());
-        listener.end = static_cast<unsigned>(walk.graphics.size());
-      }
-    walk.lists[list].push_back(listener);
+    const bool plain = list != Walk::c_Calc && sink.GetPlainGraphics(order);
+    walk.lists[list].push_back({this, &sink, index, order, plain, 0, 0, 0});
   };
   m_events.ForEachSink([&](LocLayerEventSink& sink) {
     const unsigned signals = sink.GetSignals();
@@ -306,6 +302,22 @@ LocLayer::Walk& LocLayer::GetWalk() {
     for (int order = 0; order < c_RenderZOrderCount; ++order)
       walk->own[order] = walk->lists[order].size();
     CollectWalk(*walk);
+    // Each row of listeners with plain graphics gets its graphics in a row.
+    for (int order = 0; order < c_RenderZOrderCount; ++order) {
+      std::vector<Walk::Listener>& list = walk->lists[order];
+      for (std::size_t k = 0; k < list.size(); ++k) {
+        Walk::Listener& head = list[k];
+        if (!head.plain)
+          continue;
+        head.first = static_cast<unsigned>(walk->graphics.size());
+        for (; k < list.size() && list[k].plain; ++k) {
+          const auto* graphics = list[k].sink->GetPlainGraphics(list[k].order);
+          walk->graphics.insert(walk->graphics.end(), graphics->begin(), graphics->end());
+        }
+        head.end = static_cast<unsigned>(walk->graphics.size());
+        head.last = static_cast<unsigned>(--k);
+      }
+    }
     m_walkPasses = 0;
     m_ownPasses = 0;
     for (int order = 0; order < c_RenderZOrderCount; ++order) {
@@ -327,16 +339,19 @@ bool LocLayer::HasSink(const LocLayerEventSink& sink) const {
 // After a change, the listeners of the current layer still registered are
 // called through their sinks, then every later layer is signalled as it
 // stands: a removed sink is skipped, one added to a later layer is called, as
-// without the lists. Until then `call` may use what the walk kept.
+// without the lists. Until then `call` may use what the walk kept: given the
+// list and a position, it returns the last position it covered. A walk's
+// lists stay as they are while it is held.
 template <class Call, class SinkCall, class Signal>
 void LocLayer::RunWalk(Walk& walk, int list, Call call, SinkCall sinkCall, Signal signal) {
-  const std::vector<Walk::Listener>& listeners = walk.lists[list];
-  for (std::size_t k = 0; k < listeners.size(); ++k) {
-    call(listeners[k]);
+  const Walk::Listener* const listeners = walk.lists[list].data();
+  const std::size_t count = walk.lists[list].size();
+  for (std::size_t k = 0; k < count; ++k) {
+    k = call(listeners, k);
     if (!walk.stale)
       continue;
     const unsigned index = listeners[k].index;
-    for (++k; k < listeners.size() && listeners[k].index == index; ++k)
+    for (++k; k < count && listeners[k].index == index; ++k)
       if (listeners[k].layer->HasSink(*listeners[k].sink))
         sinkCall(listeners[k]);
     for (std::size_t i = index; i < walk.layers.size(); ++i)
@@ -357,9 +372,10 @@ void LocLayer::SignalCalcScene(float elapsed, bool recursive) {
   const auto sinkCall = [elapsed](const Walk::Listener& l) { l.sink->OnCalcScene(*l.layer, elapsed); };
   RunWalk(
       *walk, Walk::c_Calc,
-      [sinkCall](const Walk::Listener& l) {
-        if (l.sink->IsCalcDue())
-          sinkCall(l);
+      [sinkCall](const Walk::Listener* l, std::size_t k) {
+        if (l[k].sink->IsCalcDue())
+          sinkCall(l[k]);
+        return k;
       },
       sinkCall,
       [elapsed](LocLayer& layer) { layer.m_events.Signal(&LocLayerEventSink::OnCalcScene, layer, elapsed); });
@@ -384,13 +400,15 @@ void LocLayer::SignalRenderScene(e_RenderZOrder order, bool recursive) {
   const tsr::RefCounterPtr<tsr::CapableGraphic>* const graphics = walk->graphics.data();
   RunWalk(
       *walk, order,
-      [sinkCall, graphics](const Walk::Listener& l) {
-        if (!l.plain) {
-          sinkCall(l);
-          return;
+      [sinkCall, graphics](const Walk::Listener* l, std::size_t k) -> std::size_t {
+        const Walk::Listener& row = l[k];
+        if (!row.plain) {
+          sinkCall(row);
+          return k;
         }
-        for (unsigned i = l.first; i < l.end; ++i)
+        for (unsigned i = row.first; i < row.end; ++i)
           graphics[i]->Render();
+        return row.last;
       },
       sinkCall, [order](LocLayer& layer) { layer.SignalRender(order); });
 }

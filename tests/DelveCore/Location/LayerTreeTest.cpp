@@ -3,6 +3,7 @@
 #include <DelveCore/Location/LocLayer.h>
 #include <DelveCore/Location/LocWarningList.h>
 
+#include <Tessera/Graphics/Graphic.h>
 #include <Tessera/Nucleus/Exception.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 using DelveCore::e_LocLayerType;
 using DelveCore::LocLayer;
+using DelveCore::LocLayerEventSink;
 using tsr::RectT;
 using tsr::RefCounterPtr;
 
@@ -359,6 +361,120 @@ TEST(LayerTree, SinksChangedDuringAWalkAreCalledAsTheyStand) {
   a.GetEvents().RemoveSink(actor);
   a.GetEvents().RemoveSink(lateOwn);
   b1.GetEvents().RemoveSink(b);
+}
+
+// Logs "draw NAME" when drawn.
+class LoggedGraphic : public tsr::CapableGraphic {
+public:
+  LoggedGraphic(std::vector<std::wstring>& log, std::wstring name) : m_log(log), m_name(std::move(name)) {}
+  RectT<float> GetPlacementRect(bool /*censored*/) const override { return RectT<float>(); }
+  void SetScaling(float /*x*/, float /*y*/) override {}
+  tsr::PointT<float> GetScaling() const override { return tsr::PointT<float>(1, 1); }
+  void SetRotationCenter(float /*x*/, float /*y*/) override {}
+  tsr::PointT<float> GetRotationCenter() const override { return tsr::PointT<float>(); }
+  void SetRotationAngle(float /*degrees*/) override {}
+  float GetRotationAngle() const override { return 0; }
+  void SetAlpha(float /*alpha*/) override {}
+  float GetAlpha() const override { return 1; }
+  void SetColor(const tsr::Color& /*color*/, tsr::e_EnvColorMode /*mode*/) override {}
+  tsr::Color GetColor() const override { return tsr::Color(); }
+  tsr::e_EnvColorMode GetColorMode() const override { return tsr::e_EnvColorMode(); }
+  void SetDrawBlendMode(bool /*blending*/, tsr::e_Blend /*source*/, tsr::e_Blend /*destination*/) override {}
+  void SetInterpolation(tsr::e_Interpolation /*interpolation*/) override {}
+  void Render() override { m_log.push_back(L"draw " + m_name); }
+
+private:
+  std::vector<std::wstring>& m_log;
+  std::wstring m_name;
+};
+
+// Draws its graphics in one pass and says so; can act when drawn.
+class PlainSink : public DelveCore::LocLayerEventSink {
+public:
+  explicit PlainSink(DelveCore::e_RenderZOrder order) : order(order) {}
+  unsigned GetSignals() const override { return DelveCore::RenderPassBit(order); }
+  const std::vector<RefCounterPtr<tsr::CapableGraphic>>*
+  GetPlainGraphics(DelveCore::e_RenderZOrder pass) const override {
+    return pass == order ? &graphics : nullptr;
+  }
+  void OnRenderScene(LocLayer& /*layer*/, DelveCore::e_RenderZOrder pass) override {
+    if (pass == order)
+      for (const RefCounterPtr<tsr::CapableGraphic>& graphic : graphics)
+        graphic->Render();
+  }
+  DelveCore::e_RenderZOrder order;
+  std::vector<RefCounterPtr<tsr::CapableGraphic>> graphics;
+};
+
+// Sinks that only draw graphics are drawn by the walk in their places among
+// the others, rows of them across layers and passes 0 and 1 included, from
+// their lists as they were when the walk was made; a change made by a sink on
+// the way is drawn as it stands.
+TEST(LayerTree, PlainGraphicsAreDrawnInTheirSinksPlaces) {
+  using DelveCore::e_RenderZOrder_Layer;
+  using DelveCore::e_RenderZOrder_LayerOver;
+  const RefCounterPtr<LocLayer> layer = loctest::LayerTree(c_SignalTree);
+  std::vector<std::wstring> log;
+  const auto graphic = [&log](const wchar_t* name) { return new LoggedGraphic(log, name); };
+  PlainSink rOver(e_RenderZOrder_LayerOver), r(e_RenderZOrder_Layer), a(e_RenderZOrder_Layer),
+      empty(e_RenderZOrder_Layer), b(e_RenderZOrder_Layer), bOver(e_RenderZOrder_LayerOver);
+  rOver.graphics = {graphic(L"r-over")};
+  r.graphics = {graphic(L"r1"), graphic(L"r2")};
+  a.graphics = {graphic(L"a")};
+  b.graphics = {graphic(L"b")};
+  bOver.graphics = {graphic(L"b-over")};
+  Listener a1(log, DelveCore::RenderPassBit(e_RenderZOrder_Layer));
+  LocLayer& bLayer = *layer->GetChild(L"b");
+  layer->GetEvents().AddSink(rOver);
+  layer->GetEvents().AddSink(r);
+  layer->GetChild(L"a")->GetEvents().AddSink(a);
+  layer->GetChild(L"a")->GetEvents().AddSink(empty);
+  layer->GetChild(L"a/a1")->GetEvents().AddSink(a1);
+  bLayer.GetEvents().AddSink(bOver);
+  bLayer.GetEvents().AddSink(b);
+  const auto frame = [&] {
+    log.clear();
+    layer->SignalRenderScene(e_RenderZOrder_Layer, true);
+    return log;
+  };
+  const std::vector<std::wstring> all{L"draw r1",     L"draw r2", L"draw r-over", L"draw a",
+                                      L"render a1 0", L"draw b",  L"draw b-over"};
+  EXPECT_EQ(all, frame());
+  EXPECT_EQ(all, frame());
+
+  // A list changed and told of.
+  a.graphics.push_back(graphic(L"a+"));
+  layer->GetChild(L"a")->OnSinkSignalsChanged();
+  EXPECT_EQ((std::vector<std::wstring>{L"draw r1", L"draw r2", L"draw r-over", L"draw a", L"draw a+",
+                                       L"render a1 0", L"draw b", L"draw b-over"}),
+            frame());
+
+  // Drawn as it stands after a sink changed the tree on the way: b's sinks
+  // are asked by the layer, which knows bOver no more.
+  b.graphics = {graphic(L"b2")};
+  struct Remover : LocLayerEventSink {
+    unsigned GetSignals() const override { return DelveCore::RenderPassBit(e_RenderZOrder_Layer); }
+    void OnRenderScene(LocLayer& /*layer*/, DelveCore::e_RenderZOrder /*order*/) override {
+      if (what)
+        from->GetEvents().RemoveSink(*what);
+      what = nullptr;
+    }
+    LocLayer* from = nullptr;
+    LocLayerEventSink* what = nullptr;
+  } remover;
+  remover.from = &bLayer;
+  remover.what = &bOver;
+  layer->GetChild(L"a/a1")->GetEvents().AddSink(remover);
+  EXPECT_EQ((std::vector<std::wstring>{L"draw r1", L"draw r2", L"draw r-over", L"draw a", L"draw a+",
+                                       L"render a1 0", L"draw b2"}),
+            frame());
+  layer->GetChild(L"a/a1")->GetEvents().RemoveSink(remover);
+  layer->GetChild(L"a/a1")->GetEvents().RemoveSink(a1);
+  bLayer.GetEvents().RemoveSink(b);
+  layer->GetChild(L"a")->GetEvents().RemoveSink(empty);
+  layer->GetChild(L"a")->GetEvents().RemoveSink(a);
+  layer->GetEvents().RemoveSink(r);
+  layer->GetEvents().RemoveSink(rOver);
 }
 
 TEST(LayerTree, WarningsNameTheirLayer) {
