@@ -24,11 +24,11 @@ struct LocLayer::Walk : tsr::RefCounter {
     LocLayerEventSink* sink;
     unsigned index; // of the layer: 0 for the walk's own, i + 1 for layers[i]
     e_RenderZOrder order;
-    // In a render list, for a sink with plain graphics in the pass, drawn
-    // without the sink. The first of a row of such listeners draws the row's
-    // graphics, graphics[first, end) of the walk, for the listeners up to
-    // `last` of the list.
-    bool plain;
+    // In a render list, the sink's plain graphics in the pass, drawn without
+    // the sink; else null. The first of a row of such listeners draws the
+    // row's graphics, graphics[first, end) of the walk, for the listeners up
+    // to `last` of the list.
+    const std::vector<tsr::RefCounterPtr<tsr::CapableGraphic>>* plain;
     unsigned first;
     unsigned end;
     unsigned last;
@@ -269,7 +269,7 @@ void LocLayer::ClearPackedImageData() {
 
 void LocLayer::AddListeners(Walk& walk, unsigned index) {
   const auto add = [&](int list, LocLayerEventSink& sink, e_RenderZOrder order) {
-    const bool plain = list != Walk::c_Calc && sink.GetPlainGraphics(order);
+    const auto* plain = list != Walk::c_Calc ? sink.GetPlainGraphics(order) : nullptr;
     walk.lists[list].push_back({this, &sink, index, order, plain, 0, 0, 0});
   };
   m_events.ForEachSink([&](LocLayerEventSink& sink) {
@@ -310,10 +310,8 @@ LocLayer::Walk& LocLayer::GetWalk() {
         if (!head.plain)
           continue;
         head.first = static_cast<unsigned>(walk->graphics.size());
-        for (; k < list.size() && list[k].plain; ++k) {
-          const auto* graphics = list[k].sink->GetPlainGraphics(list[k].order);
-          walk->graphics.insert(walk->graphics.end(), graphics->begin(), graphics->end());
-        }
+        for (; k < list.size() && list[k].plain; ++k)
+          walk->graphics.insert(walk->graphics.end(), list[k].plain->begin(), list[k].plain->end());
         head.end = static_cast<unsigned>(walk->graphics.size());
         head.last = static_cast<unsigned>(--k);
       }
