@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <set>
 #include <string>
@@ -280,16 +281,23 @@ TEST(KilnLayer, OpacityThresholdAndColourPacking) {
       EXPECT_EQ(c.color, engine.device.draws[0].vertices[0].color) << c.opacity << " " << c.rgba;
     }
   }
-  // Tint strength 1 takes the tint instead of the curve; the emitter colour multiplies.
-  Rig engine;
-  kilnmake::File file = Burst(1);
-  file.emitters[0].curves[13] = kilnmake::Curve(1);
-  file.emitters[0].tint[0] = 0;
-  CKilnParticleEmitter* emitter = engine.Emitter(file);
-  emitter->SetColor(1, 1, 0.5f, 1);
-  emitter->Prepare(0, 0.02f, 0, 0, 0, 1);
-  ASSERT_EQ(1, emitter->Render());
-  EXPECT_EQ(0xFF80FF00u, engine.device.draws[0].vertices[0].color);
+  // Tint strength 1 takes the tint instead of the curve, between 0 and 1 mixes them; the
+  // emitter colour multiplies.
+  const struct {
+    float strength;
+    uint32_t color;
+  } tints[] = {{0, 0xFF80FFFFu}, {0.5f, 0xFF80FF80u}, {1, 0xFF80FF00u}};
+  for (const auto& tint : tints) {
+    Rig engine;
+    kilnmake::File file = Burst(1);
+    file.emitters[0].curves[13] = kilnmake::Curve(tint.strength);
+    file.emitters[0].tint[0] = 0;
+    CKilnParticleEmitter* emitter = engine.Emitter(file);
+    emitter->SetColor(1, 1, 0.5f, 1);
+    emitter->Prepare(0, 0.02f, 0, 0, 0, 1);
+    ASSERT_EQ(1, emitter->Render());
+    EXPECT_EQ(tint.color, engine.device.draws[0].vertices[0].color) << tint.strength;
+  }
 }
 
 TEST(KilnLayer, SixHundredParticlesReachTheDeviceAs512And88) {
@@ -794,4 +802,112 @@ TEST(KilnLayer, OneStepCreatesAtMost65536Particles) {
   }
   log.Done();
   EXPECT_NE(std::string::npos, mwtest::ReadFile(dir.File("kiln.log")).find("too many particles"));
+}
+
+namespace {
+
+// Every value of every particle of the emitter and its sub-emitters' instances, with the
+// particles' pointers left out, and the vertices drawn so far.
+void Snapshot(CKilnParticleEmitter* emitter, std::vector<unsigned char>& out) {
+  using L = CKilnParticleLayer;
+  auto add = [&out](const void* bytes, size_t size) {
+    const auto* at = static_cast<const unsigned char*>(bytes);
+    out.insert(out.end(), at, at + size);
+  };
+  for (int i = 0; i < emitter->GetNumLayers(); ++i) {
+    for (const L::CNode* node = emitter->GetLayer(i)->GetNewest(); node; node = node->m_pOlder) {
+      const L::CParticle& p = node->m_Particle;
+      add(&p, offsetof(L::CParticle, m_pDetail));
+      const L::CParticleDetail& d = *p.m_pDetail;
+      add(&d.m_fMotionRandomness,
+          offsetof(L::CParticleDetail, m_pMesh) - offsetof(L::CParticleDetail, m_fMotionRandomness));
+      for (const L::CSubEmitter& sub : d.m_SubEmitters)
+        Snapshot(sub.m_pEmitter.get(), out);
+    }
+  }
+}
+
+// Does a move now, in each layer and each sub-emitter instance.
+void MoveNow(CKilnParticleEmitter* emitter) {
+  for (int i = 0; i < emitter->GetNumLayers(); ++i)
+    for (const CKilnParticleLayer::CNode* node = emitter->GetLayer(i)->GetNewest(); node;
+         node = node->m_pOlder)
+      for (const CKilnParticleLayer::CSubEmitter& sub : node->m_Particle.m_pDetail->m_SubEmitters)
+        MoveNow(sub.m_pEmitter.get());
+}
+
+} // namespace
+
+// Moving is done in the next Prepare's walk unless the particles are read, drawn or moved again
+// before it: either way every value and every vertex is the same, and births are not moved.
+TEST(KilnLayer, AMoveDoneInTheNextWalkIsTheMoveDoneAtOnce) {
+  using L = CKilnParticleLayer;
+  const struct Case {
+    const char* what;
+    void (*edit)(kilnmake::File&);
+  } cases[] = {
+      {"stream with weight, air and keyed speed",
+       [](kilnmake::File& f) {
+         kilnmake::Layer& l = f.emitters[0].layers[0];
+         l.curves[L::Weight] = kilnmake::Curve(0.3f);
+         l.curves[L::Air] = kilnmake::Curve(2);
+         l.curves[L::VelocityOverLife] = kilnmake::Curve({{0, 1}, {1, 0.2f}});
+         l.curves[L::RotationSpeed] = kilnmake::Curve(1.5f);
+       }},
+      {"orbit and attraction, keyed",
+       [](kilnmake::File& f) {
+         kilnmake::Layer& l = f.emitters[0].layers[0];
+         l.curves[L::Orbit] = kilnmake::Curve(2);
+         l.curves[L::Attraction] = kilnmake::Curve(5);
+         l.curves[L::OrbitOverLife] = kilnmake::Curve({{0, 0}, {0.5f, 1}, {1, 0}});
+       }},
+      {"noise in a volume",
+       [](kilnmake::File& f) {
+         f.emitters[0].flags = 1;
+         f.emitters[0].layers[0].curves[L::MotionRandomness] = kilnmake::Curve(80);
+       }},
+      {"sub-emitters", [](kilnmake::File& f) { WithAndAfter(f.emitters[0].layers[0], 3); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kilnmake::File file = OneLayer();
+    file.emitters[0].curves[8] = kilnmake::Curve(6.28f); // all directions
+    kilnmake::Layer& layer = file.emitters[0].layers[0];
+    layer.curves[L::Life] = kilnmake::Curve(10);
+    layer.curves[L::Rate] = kilnmake::Curve(150); // three a step
+    layer.curves[L::Velocity] = kilnmake::Curve(20);
+    c.edit(file);
+    // Moved at once, and left to the walk or to a Render or Move before it.
+    std::vector<unsigned char> runs[2];
+    for (int run = 0; run < 2; ++run) {
+      const bool now = run == 0;
+      Rig engine;
+      CKilnParticleEmitter* emitter = engine.Emitter(file);
+      emitter->SetAirVector(3, -2, 1);
+      Engine::CSingleton<Engine::CRandom>::GetSingleton() = Engine::CRandom(9);
+      const float dt = 0.02f;
+      float t = 0;
+      for (int step = 0; step < 30; ++step) {
+        emitter->Move(t, dt);
+        if (now)
+          MoveNow(emitter);
+        if (step % 3 == 1) {
+          emitter->Render();
+          emitter->Move(t, dt / 2);
+          if (now)
+            MoveNow(emitter);
+        }
+        emitter->Prepare(t, dt);
+        emitter->Render();
+        Snapshot(emitter, runs[run]);
+        t += dt;
+      }
+      for (const auto& draw : engine.device.draws)
+        for (const Vertex& v : draw.vertices)
+          runs[run].insert(runs[run].end(), reinterpret_cast<const unsigned char*>(&v),
+                           reinterpret_cast<const unsigned char*>(&v + 1));
+    }
+    EXPECT_GT(runs[0].size(), 1000u);
+    EXPECT_TRUE(runs[0] == runs[1]);
+  }
 }

@@ -1,6 +1,7 @@
 #include "KilnParticles/KilnParticleLayer.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -27,6 +28,10 @@
 namespace KilnParticles {
 
 static_assert(sizeof(CKilnParticleLayer::CNode) == 128, "a list item takes two cache lines");
+static_assert(offsetof(CKilnParticleLayer::CNode, m_Particle) +
+                      offsetof(CKilnParticleLayer::CParticle, m_Direction) ==
+                  64,
+              "what drawing reads fills the first line");
 
 CKilnParticleLayer::CNode* CKilnParticleLayer::m_pNodeFree = nullptr;
 Engine::CAllocPlex* CKilnParticleLayer::m_pNodeBlocks = nullptr;
@@ -384,6 +389,9 @@ void CKilnParticleLayer::Restart() {
 }
 
 void CKilnParticleLayer::UnlinkAll() {
+  // A move not yet done ends with the particles (and their sub-emitters, which are reset).
+  m_bMovePending = false;
+  m_pMoveFrom = nullptr;
   while (m_pHead)
     KillParticle(m_pHead);
   m_nParticles = 0;
@@ -448,6 +456,8 @@ float CKilnParticleLayer::ApplyVariationPositiveInternal(float base, float varia
 // Simulation.
 
 void CKilnParticleLayer::Prepare(float t, float dt, int emit) {
+  // The particles born now are newer than this one: the pending move is not theirs.
+  m_pMoveFrom = m_bMovePending ? m_pHead : nullptr;
   CKilnParticleEmitter* emitter = m_pEmitter;
   if (emitter->IsVolumeEmitter()) {
     UpdateOrientationTransform();
@@ -565,6 +575,7 @@ void CKilnParticleLayer::Prepare(float t, float dt, int emit) {
         d.m_fNoisePhase = static_cast<float>(Random().GetDWordRand() & 0x7FFFu) * 0.1432f;
         std::memcpy(d.m_Tint, tint, sizeof(tint));
         p.m_fTintStrength = tintStrength;
+        p.m_bTinted = tintStrength != 0;
         p.m_fLife = ApplyVariationInternal(life, lifeVariation);
         p.m_fBirthFrame = F;
         d.m_fBaseRotationSpeed = ApplyVariationInternal(rotationSpeed, rotationVariation);
@@ -589,8 +600,14 @@ void CKilnParticleLayer::Prepare(float t, float dt, int emit) {
 }
 
 void CKilnParticleLayer::PrepareParticles(float t, float dt) {
+  // The pending move is done in the same walk, each particle moved just before its step.
+  CNode* moveFrom = m_bMovePending ? m_pMoveFrom : nullptr;
+  m_bMovePending = false;
+  m_pMoveFrom = nullptr;
   if (!m_pHead)
     return; // an idle layer has nothing to step
+  const CMoveStep move = m_Move;
+  bool moving = false;
   CKilnParticleEmitter* emitter = m_pEmitter;
   bool volume = emitter->IsVolumeEmitter();
   bool infinite = HasInfiniteLife();
@@ -618,6 +635,9 @@ void CKilnParticleLayer::PrepareParticles(float t, float dt) {
   for (CNode* node = m_pHead; node; node = next) {
     next = node->m_pOlder;
     CParticle& p = node->m_Particle;
+    moving = moving || node == moveFrom;
+    if (moving)
+      MoveParticle(move, p);
     CParticleDetail& d = *p.m_pDetail;
     float age = frameNow - p.m_fBirthFrame;
     // A life of 0 or less (or not a number) ends at once.
@@ -699,69 +719,90 @@ void CKilnParticleLayer::PrepareParticles(float t, float dt) {
 }
 
 void CKilnParticleLayer::Move(float t, float dt) {
-  CKilnParticleEmitter* emitter = m_pEmitter;
-  bool volume = emitter->IsVolumeEmitter();
-  // Copied, so that the writes to the particles do not make the loop read them again.
-  const float airVector[3] = {emitter->GetAirVectorValues()[0], emitter->GetAirVectorValues()[1],
-                              emitter->GetAirVectorValues()[2]};
-  const bool subEmitters = m_nSubEmitters > 0;
-  const bool anyOrbit = m_nOrbiting > 0, anyMeshTurn = m_nTurning > 0, anyNoise = m_nNoisy > 0;
-  bool turnRotation = m_nOrientationMode != 1;
-  float noiseStart = kFramesPerSecond * t * 0.05f;
-  float noiseStep = kFramesPerSecond * dt * 0.05f;
+  ApplyMove();
+  if (!m_pHead)
+    return;
+  CMoveStep& step = m_Move;
+  step.m_fTime = t;
+  step.m_fDt = dt;
+  step.m_bVolume = m_pEmitter->IsVolumeEmitter();
+  const float* air = m_pEmitter->GetAirVectorValues();
+  std::memcpy(step.m_AirVector, air, sizeof(step.m_AirVector));
+  step.m_bSubEmitters = m_nSubEmitters > 0;
+  step.m_bAnyOrbit = m_nOrbiting > 0;
+  step.m_bAnyMeshTurn = m_nTurning > 0;
+  step.m_bAnyNoise = m_nNoisy > 0;
+  step.m_bTurnRotation = m_nOrientationMode != 1;
+  step.m_fNoiseStart = kFramesPerSecond * t * 0.05f;
+  step.m_fNoiseStep = kFramesPerSecond * dt * 0.05f;
+  m_bMovePending = true;
+}
+
+void CKilnParticleLayer::ApplyMove() {
+  if (!m_bMovePending)
+    return;
+  m_bMovePending = false;
+  // Copied, so that the writes to the particles do not make the loop read it again.
+  const CMoveStep step = m_Move;
   for (CNode* node = m_pHead; node; node = node->m_pOlder) {
     PrefetchAhead(node, node->m_pOlder);
-    CParticle& p = node->m_Particle;
-    float nx = 0, ny = 0, nz = 0;
-    // The detail is read only where an effect needs it: most walks pass over it.
-    if (anyNoise && p.m_pDetail->m_fMotionRandomness != 0) {
-      const CParticleDetail& d = *p.m_pDetail;
-      float a = d.m_fMotionRandomness * 0.01f;
-      float s = noiseStart + d.m_fNoisePhase;
-      nx = a * Engine::Geometry::Noise::Noise11Int(s, s + noiseStep);
-      ny = a * Engine::Geometry::Noise::Noise11Int(s + 450.0f, s + 450.0f + noiseStep);
-      if (volume)
-        nz = a * Engine::Geometry::Noise::Noise11Int(s + 940.0f, s + 940.0f + noiseStep);
-    }
-    // Collision objects are kept by the emitter but take no part in the motion.
-    float zoom = p.m_fZoom;
-    p.m_Position[0] += (p.m_Direction[0] * p.m_fSpeed + p.m_fAir * airVector[0]) * zoom * (dt + nx);
-    p.m_Position[1] += (p.m_Direction[1] * p.m_fSpeed + p.m_fAir * airVector[1]) * zoom * (dt + ny);
-    p.m_Position[2] += (p.m_Direction[2] * p.m_fSpeed + p.m_fAir * airVector[2]) * zoom * (dt + nz);
+    MoveParticle(step, node->m_Particle);
+  }
+}
 
-    if (anyOrbit && (p.m_pDetail->m_fOrbit != 0 || p.m_pDetail->m_fAttraction != 0)) {
-      const CParticleDetail& d = *p.m_pDetail;
-      float x = p.m_Position[0] - d.m_EmitterPosition[0];
-      float y = p.m_Position[1] - d.m_EmitterPosition[1];
-      if (d.m_fOrbit != 0) {
-        float alpha = d.m_fOrbit * dt;
-        float c = std::cos(alpha), s = std::sin(alpha);
-        float rx = x * c - y * s;
-        float ry = x * s + y * c;
-        x = rx;
-        y = ry;
-        if (turnRotation)
-          p.m_fRotation += alpha;
-      }
-      if (d.m_fAttraction != 0) {
-        float k = 1.0f - d.m_fAttraction * dt;
-        x *= k;
-        y *= k;
-      }
-      p.m_Position[0] = d.m_EmitterPosition[0] + x;
-      p.m_Position[1] = d.m_EmitterPosition[1] + y;
-    }
+KILN_ALWAYS_INLINE void CKilnParticleLayer::MoveParticle(const CMoveStep& step, CParticle& p) {
+  const float dt = step.m_fDt;
+  float nx = 0, ny = 0, nz = 0;
+  // The detail is read only where an effect needs it: most walks pass over it.
+  if (step.m_bAnyNoise && p.m_pDetail->m_fMotionRandomness != 0) {
+    const CParticleDetail& d = *p.m_pDetail;
+    float a = d.m_fMotionRandomness * 0.01f;
+    float s = step.m_fNoiseStart + d.m_fNoisePhase;
+    const float noiseStep = step.m_fNoiseStep;
+    nx = a * Engine::Geometry::Noise::Noise11Int(s, s + noiseStep);
+    ny = a * Engine::Geometry::Noise::Noise11Int(s + 450.0f, s + 450.0f + noiseStep);
+    if (step.m_bVolume)
+      nz = a * Engine::Geometry::Noise::Noise11Int(s + 940.0f, s + 940.0f + noiseStep);
+  }
+  // Collision objects are kept by the emitter but take no part in the motion.
+  const float* airVector = step.m_AirVector;
+  float zoom = p.m_fZoom;
+  p.m_Position[0] += (p.m_Direction[0] * p.m_fSpeed + p.m_fAir * airVector[0]) * zoom * (dt + nx);
+  p.m_Position[1] += (p.m_Direction[1] * p.m_fSpeed + p.m_fAir * airVector[1]) * zoom * (dt + ny);
+  p.m_Position[2] += (p.m_Direction[2] * p.m_fSpeed + p.m_fAir * airVector[2]) * zoom * (dt + nz);
 
-    p.m_fRotation += dt * p.m_fRotationSpeed;
-    if (anyMeshTurn) {
-      CParticleDetail& d = *p.m_pDetail;
-      d.m_fMeshAngle += dt * d.m_fMeshRotationSpeed;
+  if (step.m_bAnyOrbit && (p.m_pDetail->m_fOrbit != 0 || p.m_pDetail->m_fAttraction != 0)) {
+    const CParticleDetail& d = *p.m_pDetail;
+    float x = p.m_Position[0] - d.m_EmitterPosition[0];
+    float y = p.m_Position[1] - d.m_EmitterPosition[1];
+    if (d.m_fOrbit != 0) {
+      float alpha = d.m_fOrbit * dt;
+      float c = std::cos(alpha), s = std::sin(alpha);
+      float rx = x * c - y * s;
+      float ry = x * s + y * c;
+      x = rx;
+      y = ry;
+      if (step.m_bTurnRotation)
+        p.m_fRotation += alpha;
     }
+    if (d.m_fAttraction != 0) {
+      float k = 1.0f - d.m_fAttraction * dt;
+      x *= k;
+      y *= k;
+    }
+    p.m_Position[0] = d.m_EmitterPosition[0] + x;
+    p.m_Position[1] = d.m_EmitterPosition[1] + y;
+  }
 
-    if (subEmitters) {
-      for (const CSubEmitter& sub : p.m_pDetail->m_SubEmitters)
-        sub.m_pEmitter->Move(t - sub.m_fStart, dt);
-    }
+  p.m_fRotation += dt * p.m_fRotationSpeed;
+  if (step.m_bAnyMeshTurn) {
+    CParticleDetail& d = *p.m_pDetail;
+    d.m_fMeshAngle += dt * d.m_fMeshRotationSpeed;
+  }
+
+  if (step.m_bSubEmitters) {
+    for (const CSubEmitter& sub : p.m_pDetail->m_SubEmitters)
+      sub.m_pEmitter->Move(step.m_fTime - sub.m_fStart, dt);
   }
 }
 
@@ -859,6 +900,7 @@ void CKilnParticleLayer::Flush(int& written, bool& failed) {
 }
 
 int CKilnParticleLayer::Render(int maxParticles, int randomSelection) {
+  ApplyMove();
   if (m_nParticles == 0 || maxParticles == 0)
     return 0;
 
@@ -974,12 +1016,12 @@ int CKilnParticleLayer::Render(int maxParticles, int randomSelection) {
 template <bool Plain>
 KILN_ALWAYS_INLINE uint32_t CKilnParticleLayer::QuadColor(const CQuadStyle& style, const CParticle& p) {
   float color[4];
-  float k = p.m_fTintStrength;
-  if (k == 0) {
+  if (!p.m_bTinted) {
     std::memcpy(color, p.m_Color, sizeof(color));
-  } else if (k == 1) {
+  } else if (p.m_fTintStrength == 1) {
     std::memcpy(color, p.m_pDetail->m_Tint, sizeof(color));
   } else {
+    const float k = p.m_fTintStrength;
     for (int i = 0; i < 4; ++i)
       color[i] = (1.0f - k) * p.m_Color[i] + k * p.m_pDetail->m_Tint[i];
   }

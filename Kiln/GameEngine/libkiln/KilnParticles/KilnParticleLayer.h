@@ -56,21 +56,23 @@ public:
     float m_MeshAxis[3];
   };
 
-  // The fields are ordered by use: the first line of a list item holds what moving reads, the
-  // second what drawing and each step of preparing read besides. m_pDetail stays with the
-  // record while it is pooled.
+  // The fields are ordered by use: the first line of a list item holds what drawing reads, the
+  // second what moving and preparing read besides. m_pDetail stays with the record while it is
+  // pooled.
   class CParticle {
   public:
     float m_Position[3];
-    float m_Direction[3];
-    float m_fSpeed, m_fRotation, m_fRotationSpeed, m_fZoom, m_fAir;
-    bool m_bAlive;
-    bool m_bColorChosen;
-
+    float m_fRotation;
     float m_Color[4];
     float m_fSize, m_fOpacity;
-    float m_fTintStrength;
     int m_nFrame;
+    bool m_bAlive;
+    bool m_bColorChosen;
+    bool m_bTinted; // m_fTintStrength != 0: drawing reads the tint only then
+
+    float m_Direction[3];
+    float m_fSpeed, m_fRotationSpeed, m_fZoom, m_fAir;
+    float m_fTintStrength;
     float m_fBirthFrame;
     float m_fLife;
     float m_fBaseSpeed, m_fBaseSize, m_fBaseOpacity, m_fBaseWeight;
@@ -97,7 +99,8 @@ public:
   void Serialize(CKilnReader& reader);
 
   void Prepare(float t, float dt, int emit);
-  void PrepareParticles(float t, float dt);
+  // Moves the particles. The move is done by the next Prepare's walk, or before anything else
+  // that reads or changes the particles: the next Move, Render, GetNewest or GetOldest.
   void Move(float t, float dt);
   int Render() { return Render(-1, 0); }
   int Render(int maxParticles, int randomSelection);
@@ -112,8 +115,6 @@ public:
   void SetCameraMatrix(float m[3][4]);
   bool IsShapeUsed(const CKilnParticleShape* shape) const;
 
-  CNode* CreateParticle();
-  void KillParticle(CNode* node);
   // Starts an instance of sub-emitter index for the particle, reusing one that an earlier
   // particle ended where there is one.
   void StartSubEmitter(CParticle& particle, int index, float start);
@@ -138,8 +139,14 @@ public:
   const CKilnParticleParam& GetCurve(int curve) const { return m_Curves[curve]; }
   const CKilnParticleColorParam& GetColorCurve() const { return m_ColorParam; }
   const CKilnParticleLayerMeshSet& GetMeshSet() const { return m_MeshSet; }
-  CNode* GetNewest() const { return m_pHead; }
-  CNode* GetOldest() const { return m_pTail; }
+  CNode* GetNewest() const {
+    ApplyMove();
+    return m_pHead;
+  }
+  CNode* GetOldest() const {
+    ApplyMove();
+    return m_pTail;
+  }
   CKilnParticleEmitter* GetEmitter() const { return m_pEmitter; }
   bool IsAdditive() const { return m_bAdditive; }
   int GetRotationMode() const { return m_nRotationMode; }
@@ -185,6 +192,22 @@ private:
     const float* m_pEmitterPosition = nullptr;
   };
 
+  // What a Move applies to each particle, taken when it is called.
+  struct CMoveStep {
+    float m_fTime = 0, m_fDt = 0;
+    float m_AirVector[3] = {0, 0, 0};
+    float m_fNoiseStart = 0, m_fNoiseStep = 0;
+    bool m_bVolume = false, m_bSubEmitters = false, m_bTurnRotation = false;
+    bool m_bAnyOrbit = false, m_bAnyMeshTurn = false, m_bAnyNoise = false;
+  };
+
+  CNode* CreateParticle();
+  void KillParticle(CNode* node);
+  void PrepareParticles(float t, float dt);
+  // Does the pending move, if any; the particles are not the layer's own state.
+  void ApplyMove() const { const_cast<CKilnParticleLayer*>(this)->ApplyMove(); }
+  void ApplyMove();
+  static inline void MoveParticle(const CMoveStep& step, CParticle& particle);
   CQuadStyle CurrentQuadStyle() const;
   void ReleaseSubEmitters(CParticle& particle);
   void Flush(int& written, bool& failed);
@@ -218,6 +241,11 @@ private:
   int m_nOrbiting = 0;
   int m_nTurning = 0;
   int m_nNoisy = 0;
+  // The last Move, done by the next Prepare's walk (from m_pMoveFrom, the newest particle
+  // before its births) unless something needs it earlier.
+  bool m_bMovePending = false;
+  CMoveStep m_Move;
+  CNode* m_pMoveFrom = nullptr;
   // Ended sub-emitter instances by sub-emitter index, and the emptied lists of ended particles.
   std::vector<std::vector<std::unique_ptr<CKilnParticleEmitter>>> m_SpareSubEmitters;
   std::vector<std::unique_ptr<std::vector<CSubEmitter>>> m_SpareLists;
