@@ -102,11 +102,19 @@ void TButtonCore::RecordHitArea() {
                         GetZPosition().frame);
 }
 
+namespace {
+
+bool MaskHolds(const TButtonCore& button, const PointT<float>& world) {
+  const TControlMask& mask = button.GetMask();
+  const PointT<float> topLeft = button.Placement().GetTopLeft(static_cast<float>(mask.GetWidth()),
+                                                              static_cast<float>(mask.GetHeight()), true);
+  return mask.HitTest(LocalCoordinate(world.x - topLeft.x), LocalCoordinate(world.y - topLeft.y));
+}
+
+} // namespace
+
 bool TButtonCore::HitTest(const PointT<int>& windowPoint) const {
-  const PointT<float> world = m_screen.GetCoordConv().WindowToWorld(windowPoint);
-  const PointT<float> topLeft = Placement().GetTopLeft(static_cast<float>(m_mask->GetWidth()),
-                                                       static_cast<float>(m_mask->GetHeight()), true);
-  return m_mask->HitTest(LocalCoordinate(world.x - topLeft.x), LocalCoordinate(world.y - topLeft.y));
+  return MaskHolds(*this, m_screen.GetCoordConv().WindowToWorld(windowPoint));
 }
 
 void TButtonCore::SetGrayed(bool grayed) {
@@ -219,7 +227,13 @@ void TButtonCore::OnMouseLeave(MouseInput& /*input*/) {
 }
 
 void TButtonCore::ClaimHit(MouseHitTestInfo* info) const {
-  if (info && HitTest(info->GetMousePosition()))
+  if (!info)
+    return;
+  // Asked by the screen's hit index, the point is in the world already.
+  PointT<float> world;
+  if (!m_screen.GetControlHitIndex().GetHitPoint(info, world))
+    world = m_screen.GetCoordConv().WindowToWorld(info->GetMousePosition());
+  if (MaskHolds(*this, world))
     info->SetHitTest(GetZPosition(), m_objectName, m_objectTypeName);
 }
 
