@@ -14,9 +14,9 @@ TButtonCore::TButtonCore(Screen& screen, RefCounter& owner, EventSourceT<MouseIn
                          EventSourceT<TouchInputEventSink>& touchSource, const std::wstring& objectName,
                          const std::wstring& objectTypeName, TButtonTheme& theme, TControlMask& mask)
     : m_screen(screen), m_owner(owner), m_control(dynamic_cast<TControl*>(&owner)),
-      m_mouseSource(mouseSource), m_touchSource(touchSource), m_objectName(objectName),
-      m_objectTypeName(objectTypeName), m_animation(new TButtonAnimation(screen.GetRenderer(), theme)),
-      m_mask(&mask) {
+      m_mouseSource(mouseSource), m_touchSource(touchSource),
+      m_names(new MouseHitTestNames(objectName, objectTypeName)),
+      m_animation(new TButtonAnimation(screen.GetRenderer(), theme)), m_mask(&mask) {
   m_screen.GetEvents().AddSink(*this);
   m_mouseSource.AddSink(*this);
   m_touchSource.AddSink(*this);
@@ -234,7 +234,7 @@ void TButtonCore::ClaimHit(MouseHitTestInfo* info) const {
   if (!m_screen.GetControlHitIndex().GetHitPoint(info, world))
     world = m_screen.GetCoordConv().WindowToWorld(info->GetMousePosition());
   if (MaskHolds(*this, world))
-    info->SetHitTest(GetZPosition(), m_objectName, m_objectTypeName);
+    info->SetHitTest(GetZPosition(), *m_names);
 }
 
 void TButtonCore::OnMouseHitTest(MouseInput& /*input*/, MouseHitTestInfo* info) {
