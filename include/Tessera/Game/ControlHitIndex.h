@@ -45,10 +45,14 @@ public:
   void OnMouseLeave(MouseInput& input) override;
   void OnMouseHitTest(MouseInput& input, MouseHitTestInfo* info) override;
 
+  // While the areas' holders of the given hit test are asked: its point in
+  // the world, as the areas were tested with it. False otherwise.
+  bool GetHitPoint(const MouseHitTestInfo* info, PointT<float>& world) const;
+
 private:
   // Parallel lists by slot. A sink without an area has the unbounded one;
   // a free slot has an empty one.
-  struct Data : RefCounter {
+  struct Data final : RefCounter {
     // Slots are scanned in blocks of this many.
     static const std::size_t c_Block = 16;
 
@@ -61,6 +65,9 @@ private:
     std::vector<RectT<float>> bounds;
     bool boundsStale = true;
     bool signalling = false;
+    // The hit test whose holders are being asked, and its world point.
+    const MouseHitTestInfo* hitInfo = nullptr;
+    PointT<float> hitPoint;
 
     void SetArea(std::size_t slot, const RectT<float>& area);
     bool Holds(std::size_t slot, const PointT<float>& point) const;

@@ -13,7 +13,7 @@ namespace tsr {
 // calls nobody; a trap sink, when set, is the only one called.
 template <class Sink> class EventSourceT {
 public:
-  class EventSourceImplData : public RefCounter {
+  class EventSourceImplData final : public RefCounter {
   public:
     std::vector<Sink*> sinks;
     bool blocked = false;

@@ -3,8 +3,10 @@
 #include <Tessera/Graphics/ObjectZPosition.h>
 #include <Tessera/Graphics/Point.h>
 #include <Tessera/Nucleus/EventSource.h>
+#include <Tessera/Nucleus/RefCounter.h>
 
 #include <string>
+#include <utility>
 
 namespace tsr {
 
@@ -14,6 +16,19 @@ enum e_MouseButton : int {
   e_MouseButton_Right = 2,
 };
 
+// A claimant's name and type, shared by the hit tests it claims.
+class MouseHitTestNames final : public RefCounter {
+public:
+  MouseHitTestNames(std::wstring name, std::wstring type)
+      : m_name(std::move(name)), m_type(std::move(type)) {}
+  const std::wstring& GetName() const { return m_name; }
+  const std::wstring& GetType() const { return m_type; }
+
+private:
+  const std::wstring m_name;
+  const std::wstring m_type;
+};
+
 // What lies topmost under the pointer; listeners of the hit test fill it in.
 class MouseHitTestInfo {
 public:
@@ -21,15 +36,19 @@ public:
 
   const PointT<int>& GetMousePosition() const { return m_position; }
   const ObjectZPosition& GetZPosition() const { return m_zPosition; }
-  const std::wstring& GetObjectName() const { return m_objectName; }
-  const std::wstring& GetObjectType() const { return m_objectType; }
+  const std::wstring& GetObjectName() const { return m_names ? m_names->GetName() : m_objectName; }
+  const std::wstring& GetObjectType() const { return m_names ? m_names->GetType() : m_objectType; }
 
   // Keeps the greater z position; name and type always become the given ones.
   void SetHitTest(const ObjectZPosition& zPosition, const std::wstring& name, const std::wstring& type);
+  // The same, holding the names instead of copying them.
+  void SetHitTest(const ObjectZPosition& zPosition, const MouseHitTestNames& names);
 
 private:
   PointT<int> m_position;
   ObjectZPosition m_zPosition;
+  // When set, the name and type; otherwise the strings below.
+  RefCounterPtr<const MouseHitTestNames> m_names;
   std::wstring m_objectName;
   std::wstring m_objectType;
 };

@@ -227,6 +227,19 @@ void ControlHitIndex::OnMouseHitTest(MouseInput& input, MouseHitTestInfo* info) 
   }
   const PointT<float> point = CoordConv(m_drawnWorld, m_drawnWindow).WindowToWorld(info->GetMousePosition());
   Pass([&](Data& data, std::size_t n) {
+    // The holders take the point from here instead of converting it again;
+    // a hit test made during a call has its own.
+    struct Restore {
+      Data& data;
+      const MouseHitTestInfo* info;
+      PointT<float> point;
+      ~Restore() {
+        data.hitInfo = info;
+        data.hitPoint = point;
+      }
+    } restore{data, data.hitInfo, data.hitPoint};
+    data.hitInfo = info;
+    data.hitPoint = point;
     // A block's holders are found before any call, as a call may change the
     // lists (they may grow; a free slot's area holds no point); each is
     // checked again when its turn comes. Once an area changed during the
@@ -251,6 +264,13 @@ void ControlHitIndex::OnMouseHitTest(MouseInput& input, MouseHitTestInfo* info) 
       }
     }
   });
+}
+
+bool ControlHitIndex::GetHitPoint(const MouseHitTestInfo* info, PointT<float>& world) const {
+  if (!info || m_data->hitInfo != info)
+    return false;
+  world = m_data->hitPoint;
+  return true;
 }
 
 } // namespace tsr::impl

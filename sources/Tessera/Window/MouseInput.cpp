@@ -12,8 +12,16 @@ void MouseHitTestInfo::SetHitTest(const ObjectZPosition& zPosition, const std::w
                                   const std::wstring& type) {
   if (m_zPosition < zPosition)
     m_zPosition = zPosition;
+  // The names let go only after the copies: name or type may be theirs.
   m_objectName = name;
   m_objectType = type;
+  m_names = nullptr;
+}
+
+void MouseHitTestInfo::SetHitTest(const ObjectZPosition& zPosition, const MouseHitTestNames& names) {
+  if (m_zPosition < zPosition)
+    m_zPosition = zPosition;
+  m_names = &names;
 }
 
 void MouseInputEventRelay::OnMouseButtonDown(MouseInput& input, const MouseInputButtonEvent& event) {

@@ -124,6 +124,53 @@ TEST_F(ControlHitIndexTest, HiddenRemovedAndAddedControls) {
   EXPECT_EQ((Log{L"click ex 0", L"click"}), listener.Clicks());
 }
 
+// Hit-tests another point, by mouse and by touch, whenever the index asks it
+// about the given one.
+class NestedHitTest : public tsr::MouseInputEventSink {
+public:
+  explicit NestedHitTest(tsr::TouchInput& touch_) : touch(touch_) {}
+  void OnMouseHitTest(tsr::MouseInput& input, tsr::MouseHitTestInfo* info) override {
+    if (!info || !(info->GetMousePosition() == outer))
+      return;
+    inner = input.HitTestImpl(innerPoint).GetZPosition();
+    tsr::MouseHitTestInfo touched(innerPoint);
+    touch.HitTestImpl(touched);
+    innerTouch = touched.GetZPosition();
+  }
+  tsr::TouchInput& touch;
+  PointT<int> outer, innerPoint;
+  ObjectZPosition inner, innerTouch;
+};
+
+TEST_F(ControlHitIndexTest, AHitTestMadeDuringAnotherKeepsEachPointForItsOwnHolders) {
+  // The listener takes the removed button's slot: it is asked before the
+  // panel's button, in the middle of the outer hit test.
+  list->ReleaseObject(upper.Get());
+  upper = nullptr;
+  NestedHitTest nested(window->GetTouchInput());
+  tsr::impl::ControlHitIndex& index = screen->GetControlHitIndex();
+  const std::size_t slot = index.Add(nested);
+  struct Case {
+    PointT<int> innerPoint;
+    ObjectZPosition inner;
+  };
+  const Case cases[] = {
+      {{105, 105}, lower->GetZPosition()},
+      {{700, 500}, c_Nothing},
+      {{320, 120}, inside->GetZPosition()},
+  };
+  for (const Case& c : cases) {
+    nested.outer = PointT<int>(315, 115);
+    nested.innerPoint = c.innerPoint;
+    nested.inner = nested.innerTouch = ObjectZPosition(-1, -1, -1);
+    EXPECT_EQ(inside->GetZPosition(), HitAt(315, 115)) << c.innerPoint.x;
+    EXPECT_EQ(c.inner, nested.inner) << c.innerPoint.x;
+    EXPECT_EQ(c.inner, nested.innerTouch) << c.innerPoint.x;
+    EXPECT_EQ(L"Inside", Mouse().HitTestImpl(PointT<int>(315, 115)).GetObjectName()) << c.innerPoint.x;
+  }
+  index.Remove(slot);
+}
+
 // Enough buttons for whole blocks of the index and a part of one: each is
 // hit at its own place, and the gaps between them hit nothing.
 using ControlHitIndexGridTest = ControlFixture;

@@ -112,6 +112,38 @@ TEST(MouseHitTestInfo, KeepsTheGreaterPosition) {
   }
 }
 
+// Held names and copied strings, in either order: the last claim names the
+// hit, and a copy of the info outlives the claimant's names.
+TEST(MouseHitTestInfo, HeldAndCopiedNamesFollowTheLastClaim) {
+  MouseHitTestInfo copy(PointT<int>(0, 0));
+  {
+    const RefCounterPtr<const MouseHitTestNames> names(new MouseHitTestNames(L"held", L"theld"));
+    MouseHitTestInfo info(PointT<int>(0, 0));
+    info.SetHitTest(ObjectZPosition(1, 0, 0), L"a", L"ta");
+    info.SetHitTest(ObjectZPosition(1, 0, 2), *names);
+    EXPECT_EQ(L"held", info.GetObjectName());
+    EXPECT_EQ(L"theld", info.GetObjectType());
+    EXPECT_EQ(ObjectZPosition(1, 0, 2), info.GetZPosition());
+    copy = info;
+    info.SetHitTest(ObjectZPosition(1, 0, 1), L"b", L"tb");
+    EXPECT_EQ(L"b", info.GetObjectName());
+    EXPECT_EQ(L"tb", info.GetObjectType());
+    info.SetHitTest(ObjectZPosition(1, 0, 1), *names);
+    EXPECT_EQ(L"held", info.GetObjectName());
+    EXPECT_EQ(ObjectZPosition(1, 0, 2), info.GetZPosition());
+  }
+  EXPECT_EQ(L"held", copy.GetObjectName());
+  EXPECT_EQ(L"theld", copy.GetObjectType());
+
+  // Names only the info holds, given back to it as strings.
+  MouseHitTestInfo sole(PointT<int>(0, 0));
+  sole.SetHitTest(ObjectZPosition(1, 0, 0),
+                  *RefCounterPtr<const MouseHitTestNames>(new MouseHitTestNames(L"only one", L"only type")));
+  sole.SetHitTest(ObjectZPosition(1, 0, 0), sole.GetObjectName(), sole.GetObjectType());
+  EXPECT_EQ(L"only one", sole.GetObjectName());
+  EXPECT_EQ(L"only type", sole.GetObjectType());
+}
+
 TEST_F(MouseInputTest, FilterOnlyStopsThePublicSide) {
   struct NoMoves : MouseInputEventFilter {
     bool AdmitMouseMove(MouseInput&, const MouseHitTestInfo&) override { return false; }

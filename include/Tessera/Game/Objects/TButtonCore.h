@@ -108,8 +108,7 @@ private:
   TControl* m_control;
   EventSourceT<MouseInputEventSink>& m_mouseSource;
   EventSourceT<TouchInputEventSink>& m_touchSource;
-  std::wstring m_objectName;
-  std::wstring m_objectTypeName;
+  RefCounterPtr<const MouseHitTestNames> m_names;
   bool m_grayed = false;
   bool m_depressed = false;
   bool m_disappeared = false;

@@ -14,9 +14,9 @@ TButtonCore::TButtonCore(Screen& screen, RefCounter& owner, EventSourceT<MouseIn
                          EventSourceT<TouchInputEventSink>& touchSource, const std::wstring& objectName,
                          const std::wstring& objectTypeName, TButtonTheme& theme, TControlMask& mask)
     : m_screen(screen), m_owner(owner), m_control(dynamic_cast<TControl*>(&owner)),
-      m_mouseSource(mouseSource), m_touchSource(touchSource), m_objectName(objectName),
-      m_objectTypeName(objectTypeName), m_animation(new TButtonAnimation(screen.GetRenderer(), theme)),
-      m_mask(&mask) {
+      m_mouseSource(mouseSource), m_touchSource(touchSource),
+      m_names(new MouseHitTestNames(objectName, objectTypeName)),
+      m_animation(new TButtonAnimation(screen.GetRenderer(), theme)), m_mask(&mask) {
   m_screen.GetEvents().AddSink(*this);
   m_mouseSource.AddSink(*this);
   m_touchSource.AddSink(*this);
@@ -102,11 +102,19 @@ void TButtonCore::RecordHitArea() {
                         GetZPosition().frame);
 }
 
+namespace {
+
+bool MaskHolds(const TButtonCore& button, const PointT<float>& world) {
+  const TControlMask& mask = button.GetMask();
+  const PointT<float> topLeft = button.Placement().GetTopLeft(static_cast<float>(mask.GetWidth()),
+                                                              static_cast<float>(mask.GetHeight()), true);
+  return mask.HitTest(LocalCoordinate(world.x - topLeft.x), LocalCoordinate(world.y - topLeft.y));
+}
+
+} // namespace
+
 bool TButtonCore::HitTest(const PointT<int>& windowPoint) const {
-  const PointT<float> world = m_screen.GetCoordConv().WindowToWorld(windowPoint);
-  const PointT<float> topLeft = Placement().GetTopLeft(static_cast<float>(m_mask->GetWidth()),
-                                                       static_cast<float>(m_mask->GetHeight()), true);
-  return m_mask->HitTest(LocalCoordinate(world.x - topLeft.x), LocalCoordinate(world.y - topLeft.y));
+  return MaskHolds(*this, m_screen.GetCoordConv().WindowToWorld(windowPoint));
 }
 
 void TButtonCore::SetGrayed(bool grayed) {
@@ -219,8 +227,14 @@ void TButtonCore::OnMouseLeave(MouseInput& /*input*/) {
 }
 
 void TButtonCore::ClaimHit(MouseHitTestInfo* info) const {
-  if (info && HitTest(info->GetMousePosition()))
-    info->SetHitTest(GetZPosition(), m_objectName, m_objectTypeName);
+  if (!info)
+    return;
+  // Asked by the screen's hit index, the point is in the world already.
+  PointT<float> world;
+  if (!m_screen.GetControlHitIndex().GetHitPoint(info, world))
+    world = m_screen.GetCoordConv().WindowToWorld(info->GetMousePosition());
+  if (MaskHolds(*this, world))
+    info->SetHitTest(GetZPosition(), *m_names);
 }
 
 void TButtonCore::OnMouseHitTest(MouseInput& /*input*/, MouseHitTestInfo* info) {
