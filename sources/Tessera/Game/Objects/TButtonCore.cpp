@@ -231,9 +231,9 @@ void TButtonCore::ClaimHit(MouseHitTestInfo* info) const {
     return;
   // Asked by the screen's hit index, the point is in the world already.
   PointT<float> world;
-  if (!m_screen.GetControlHitIndex().GetHitPoint(info, world))
-    world = m_screen.GetCoordConv().WindowToWorld(info->GetMousePosition());
-  if (MaskHolds(*this, world))
+  const bool hit = m_screen.GetControlHitIndex().GetHitPoint(info, world) ? MaskHolds(*this, world)
+                                                                          : HitTest(info->GetMousePosition());
+  if (hit)
     info->SetHitTest(GetZPosition(), *m_names);
 }
 
