@@ -391,7 +391,6 @@ void CKilnParticleLayer::Restart() {
 void CKilnParticleLayer::UnlinkAll() {
   // A move not yet done ends with the particles (and their sub-emitters, which are reset).
   m_bMovePending = false;
-  m_pMoveFrom = nullptr;
   while (m_pHead)
     KillParticle(m_pHead);
   m_nParticles = 0;
@@ -457,14 +456,14 @@ float CKilnParticleLayer::ApplyVariationPositiveInternal(float base, float varia
 
 void CKilnParticleLayer::Prepare(float t, float dt, int emit) {
   // The particles born now are newer than this one: the pending move is not theirs.
-  m_pMoveFrom = m_bMovePending ? m_pHead : nullptr;
+  CNode* const moveFrom = m_bMovePending ? m_pHead : nullptr;
   CKilnParticleEmitter* emitter = m_pEmitter;
   if (emitter->IsVolumeEmitter()) {
     UpdateOrientationTransform();
     UpdateParticleAxes();
   }
   if (!emitter->IsEmitting() || (IsSingleBurst() && m_bBurstDone)) {
-    PrepareParticles(t, dt);
+    PrepareParticles(t, dt, moveFrom);
     return;
   }
 
@@ -596,14 +595,15 @@ void CKilnParticleLayer::Prepare(float t, float dt, int emit) {
       }
     }
   }
-  PrepareParticles(t, dt);
+  PrepareParticles(t, dt, moveFrom);
 }
 
-void CKilnParticleLayer::PrepareParticles(float t, float dt) {
-  // The pending move is done in the same walk, each particle moved just before its step.
-  CNode* moveFrom = m_bMovePending ? m_pMoveFrom : nullptr;
+void CKilnParticleLayer::PrepareParticles(float t, float dt, CNode* moveFrom) {
+  // The pending move is done in the same walk, each particle moved just before its step, unless
+  // something during the births did it first.
+  if (!m_bMovePending)
+    moveFrom = nullptr;
   m_bMovePending = false;
-  m_pMoveFrom = nullptr;
   if (!m_pHead)
     return; // an idle layer has nothing to step
   const CMoveStep move = m_Move;

@@ -203,7 +203,9 @@ private:
 
   CNode* CreateParticle();
   void KillParticle(CNode* node);
-  void PrepareParticles(float t, float dt);
+  // Steps the particles, moving those from moveFrom (the newest before this step's births) on
+  // when a move is pending.
+  void PrepareParticles(float t, float dt, CNode* moveFrom);
   // Does the pending move, if any; the particles are not the layer's own state.
   void ApplyMove() const { const_cast<CKilnParticleLayer*>(this)->ApplyMove(); }
   void ApplyMove();
@@ -241,11 +243,10 @@ private:
   int m_nOrbiting = 0;
   int m_nTurning = 0;
   int m_nNoisy = 0;
-  // The last Move, done by the next Prepare's walk (from m_pMoveFrom, the newest particle
-  // before its births) unless something needs it earlier.
+  // The last Move, done by the next Prepare's walk (from the newest particle before its births)
+  // unless something needs it earlier.
   bool m_bMovePending = false;
   CMoveStep m_Move;
-  CNode* m_pMoveFrom = nullptr;
   // Ended sub-emitter instances by sub-emitter index, and the emptied lists of ended particles.
   std::vector<std::vector<std::unique_ptr<CKilnParticleEmitter>>> m_SpareSubEmitters;
   std::vector<std::unique_ptr<std::vector<CSubEmitter>>> m_SpareLists;
