@@ -158,10 +158,17 @@ protected:
     DelveCore::LocationParticles* particles =
         game.GetGameRunner()->GetCurrentLocationScreen()->GetLocation().GetParticles();
     bool live = false;
-    for (const auto& effect : particles ? particles->GetEffects() : DelveCore::LocationParticles::Effects())
-      live = live || !effect->IsEffectStopped() || effect->GetEmitter().GetEmitter().IsEmitting() ||
-             effect->GetEmitter().GetEmitter().IsAlive();
-    EXPECT_TRUE(live) << "no particle emitter lives in " << tsr::CharConv::WToU8(location);
+    std::ostringstream seen;
+    for (const auto& effect : particles ? particles->GetEffects() : DelveCore::LocationParticles::Effects()) {
+      const tsr::ParticleEmitter& emitter = effect->GetEmitter().GetEmitter();
+      live = live || !effect->IsEffectStopped() || emitter.IsEmitting() || emitter.IsAlive();
+      seen << " " << tsr::CharConv::WToU8(effect->GetSample().GetName())
+           << (effect->IsEffectStopped() ? " stopped" : "") << (emitter.IsEmitting() ? " emitting" : "")
+           << (emitter.IsAlive() ? " alive" : "") << ";";
+    }
+    EXPECT_TRUE(live) << "no particle emitter lives in " << tsr::CharConv::WToU8(location)
+                      << " (effects:" << (particles ? seen.str() : " no particles") << " started: \""
+                      << (particles ? tsr::CharConv::WToU8(particles->GetStartedEffects()) : "") << "\")";
   }
   std::set<std::string> MusicNames() const {
     return playthrough::SoundRecorder::MusicOf(mwtest::ReadFile(SourceDir() + "/data/sound/Demo.xml"));
@@ -259,8 +266,29 @@ protected:
     frames += player.Frames();
     EXPECT_EQ(tsr::e_FunctionExitResult_None, result);
     EXPECT_TRUE(player.IsDone()) << "stopped at line " << (player.Current() ? player.Current()->line : 0);
-    return player.IsDone() && FailedParts() == failedBefore;
+    const bool played = player.IsDone() && FailedParts() == failedBefore;
+    if (!played)
+      KeepLog();
+    return played;
   }
+  // A failed run's game log, kept beside the screenshots; its warnings and errors printed.
+  void KeepLog() {
+    const std::string log = MainLog();
+    const std::string path = Failures() + "/playthrough-game-" + std::to_string(getpid()) + "-" +
+                             std::to_string(++m_keptLogs) + ".log";
+    std::ofstream(path) << log;
+    std::cout << "the game's log: " << path << std::endl;
+    std::istringstream in(log);
+    int shown = 0;
+    for (std::string line; std::getline(in, line) && shown < 20;) {
+      if (line.find("(Error)") != std::string::npos || line.find("(Warning)") != std::string::npos ||
+          line.find("(Exception)") != std::string::npos) {
+        std::cout << "  " << line << "\n";
+        ++shown;
+      }
+    }
+  }
+  int m_keptLogs = 0;
   // Plays the steps with the window closed after each cut of the chain and
   // the game resumed from its save, to the end. A cut whose resumed run
   // fails is named; the chain goes on from the same cut reached by a new game.
@@ -326,6 +354,24 @@ protected:
     const long wanted = jobs ? std::atol(jobs) : usable;
     return static_cast<size_t>(std::max(1L, wanted));
   }
+  // What a child's log says of its failures: each failure with the lines that follow it.
+  static std::string WhyFailed(const std::string& log) {
+    std::istringstream in(log);
+    std::string why;
+    int left = 0;
+    bool warnings = false;
+    for (std::string line; std::getline(in, line);) {
+      // The kept game log's warnings follow its path, indented.
+      warnings = line.find("the game's log") != std::string::npos || (warnings && line.rfind("  ", 0) == 0);
+      if (line.find(": Failure") != std::string::npos || line.find("failed before line") != std::string::npos)
+        left = 8;
+      if ((left > 0 && line.rfind("Game state saved", 0) != 0) || warnings) {
+        why += "  | " + line + "\n";
+        left = std::max(0, left - 1);
+      }
+    }
+    return why;
+  }
   // Plays the cuts in child processes of this program, several at a time,
   // each on a display of its own (a window of its own keeps the focus): a
   // cut a child, or with "chains" one chain of cuts a child (a cut every
@@ -357,15 +403,19 @@ protected:
     // A cut fails unless its child says it passed.
     const auto finish = [&](size_t chain) {
       const std::string log = mwtest::ReadFile(logOf(chain));
+      bool chainFailed = false;
       for (size_t cut : chains[chain]) {
         const int line = steps[cuts[cut]].line;
         const bool passed =
             log.find("cut after line " + std::to_string(line) + ": passed\n") != std::string::npos;
         if (!passed)
           failed.push_back(line);
+        chainFailed = chainFailed || !passed;
         std::cout << "cut after line " << line << ": " << (passed ? "passed" : "FAILED, see " + logOf(chain))
                   << std::endl;
       }
+      if (chainFailed)
+        std::cout << WhyFailed(log);
     };
     std::vector<Child> running;
     size_t next = 0;
