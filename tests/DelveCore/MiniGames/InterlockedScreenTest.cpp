@@ -357,4 +357,39 @@ TEST_F(InterlockedWaitedOpTest, LeftMidwayItResumesUnchangedTamperedItStartsAfre
   EXPECT_TRUE(op->IsWaitedOpOver());
 }
 
+// A stored frame whose piece list is damaged is not a freed frame: the
+// puzzle is shown afresh, and leaving it stores it unsolved and unskipped.
+TEST_F(InterlockedWaitedOpTest, ADamagedPieceListGivesAFreshPuzzle) {
+  const std::string head =
+      "<Interlocked><Solved>false</Solved><SelectedConfguration>0</SelectedConfguration>";
+  const std::string piece = "<P><Position>0, 0</Position></P>";
+  std::string freed;
+  for (int i = 0; i < 6; ++i)
+    freed += "<P><Released>true</Released></P>";
+  const std::string forms[] = {
+      head + "</Interlocked>",
+      head + "<PieceStates>#?</PieceStates></Interlocked>",
+      head + "<PieceStates/></Interlocked>",
+      head + "<PieceStates>" + piece + piece + "<P><Position>x, 0</Position></P>" + piece + piece + piece +
+          "</PieceStates></Interlocked>",
+      head + "<PieceStates>" + freed + "</PieceStates></Interlocked>",
+  };
+  for (const std::string& xml : forms) {
+    host->stored[L"Interlocked"] = loctest::ParseXml(xml);
+    host->flags.clear();
+    Start();
+    ASSERT_TRUE(op->GetRunningPuzzle()) << "not shown: " << xml;
+    EXPECT_FALSE(op->IsWaitedOpOver()) << xml;
+    const std::vector<DelveCore::InterlockedPieceState>& pieces = RunningEngine().GetState().pieceStates;
+    EXPECT_EQ(6u, pieces.size()) << xml;
+    for (const DelveCore::InterlockedPieceState& p : pieces) {
+      EXPECT_FALSE(p.released) << xml;
+      EXPECT_EQ(PointF(0, 0), p.position) << xml;
+    }
+    op = nullptr;
+    EXPECT_FALSE(host->flags.count(L"Interlocked_WasSkipped")) << xml;
+    EXPECT_EQ(L"false", host->stored[L"Interlocked"]->GetString(L"Solved", L"")) << xml;
+  }
+}
+
 } // namespace
