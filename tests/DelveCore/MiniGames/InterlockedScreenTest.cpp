@@ -11,8 +11,10 @@
 #include <DelveCore/MiniGames/MinigameLoaders.h>
 #include <DelveCore/MiniGames/MinigameWaitedOp.h>
 
+#include <Tessera/Game/Objects/TImage.h>
 #include <Tessera/Game/Objects/TParticleEmitter.h>
 #include <Tessera/Game/ScreenManager.h>
+#include <Tessera/Graphics/Sprite.h>
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/GameRandom.h>
 
@@ -155,6 +157,34 @@ TEST_F(InterlockedScreenTest, SolvedByMouseWithSoundsAndDust) {
   // The dust dies away.
   Frames(240);
   EXPECT_TRUE(puzzle->GetDustEmitters().empty());
+}
+
+// A fade time of zero means at once: the frame is built, and a freed piece
+// vanishes the moment it has slid off the field, never half faded.
+TEST_F(InterlockedScreenTest, AZeroFadeTimeVanishesFreedPiecesAtOnce) {
+  const std::string file = m_temp.Path() + "/data/GameData/xml/minigames.xml";
+  const std::string demo = mwtest::ReadFile(file);
+  const std::string setting = "<FadeTime>0.5</FadeTime>";
+  ASSERT_NE(std::string::npos, demo.find(setting));
+  for (const std::string seconds : {"0", "-1"}) {
+    std::string xml = demo;
+    xml.replace(xml.find(setting), setting.size(), "<FadeTime>" + seconds + "</FadeTime>");
+    mwtest::WriteFile(file, xml);
+    tsr::ResourceLoader::Instance().ClearCache();
+    ASSERT_NO_THROW(Show()) << seconds;
+    const PointF from = Centre(c_Top);
+    Press(c_Top);
+    PullBy(from, PointF(0, -60));
+    LetGo();
+    ASSERT_TRUE(state->pieceStates[c_Top].released) << seconds;
+    const tsr::TImage& image = *Engine().GetPieces()[c_Top].image;
+    int frames = 0;
+    for (; frames < 600 && image.IsEnabled(); ++frames) {
+      EXPECT_EQ(1.0f, image.GetSprite()->GetAlpha()) << "half faded at frame " << frames;
+      Frame();
+    }
+    EXPECT_FALSE(image.IsEnabled()) << seconds;
+  }
 }
 
 TEST_F(InterlockedScreenTest, DustFollowsThePieceOnlyWhileItLives) {
