@@ -8,7 +8,15 @@
 #include <Tessera/Nucleus/GameRandom.h>
 #include <Tessera/Nucleus/StringUtility.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace DelveCore {
+
+namespace {
+// Shorter times count as this: a frame is far longer.
+const float c_ShortestTime = 0.001f;
+} // namespace
 
 void WarnDiscardedState(const wchar_t* kind, const std::wstring& reason) {
   tsr::LogStream(tsr::e_LogRecord_Warning)
@@ -34,6 +42,13 @@ std::vector<int> GetExistingIntList(const tsr::SettingsNode& node, const tsr::Xm
   if (!ParseIntList(node.GetExistingString(key), values))
     node.ThrowInvalidChildException(key);
   return values;
+}
+
+float RateOfTime(const tsr::SettingsNode& node, const wchar_t* key, float defaultSeconds) {
+  const float seconds = node.Get(key, defaultSeconds);
+  if (!std::isfinite(seconds))
+    node.ThrowInvalidChildException(key);
+  return 1.0f / std::max(c_ShortestTime, seconds);
 }
 
 void ThrowNoLevels(const wchar_t* kind) {

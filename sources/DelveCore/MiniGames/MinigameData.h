@@ -88,6 +88,12 @@ struct SavedGridHead {
 // Throws the invalid-child exception when "GameField" is missing.
 SavedGridHead ReadSavedGridHead(const tsr::XmlNode& node, int maxSize);
 
+// 1 / the seconds of the time setting at the key (defaultSeconds when it is
+// missing). A time of zero or less means at once: the rate ends a fade or a
+// slide in the next frame. A time that is not finite throws the
+// invalid-child exception naming the key.
+float RateOfTime(const tsr::SettingsNode& node, const wchar_t* key, float defaultSeconds);
+
 // "No levels specified for <kind> puzzle minigame."
 [[noreturn]] void ThrowNoLevels(const wchar_t* kind);
 

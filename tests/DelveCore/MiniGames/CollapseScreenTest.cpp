@@ -5,7 +5,10 @@
 #include <DelveCore/MiniGames/Collapse/CollapsePuzzleScreen.h>
 #include <DelveCore/MiniGames/MinigameEffectsScreen.h>
 
+#include <Tessera/Config/XmlFactory.h>
+#include <Tessera/Config/XmlNode.h>
 #include <Tessera/Game/Objects/TButton.h>
+#include <Tessera/Game/Objects/TText.h>
 
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Nucleus/GameRandom.h>
@@ -139,6 +142,122 @@ TEST_F(CollapseScreenTest, AHintDemonstratesAndRewindsWithoutReportingSolved) {
   EXPECT_FALSE(reportedSolved);
   EXPECT_EQ(start, puzzle->GetCollapseEngine().GetGameField());
   EXPECT_FALSE(puzzle->GetCollapseEngine().CanUndo());
+}
+
+// A hint asked again during a hint, or an undo during one, first takes back
+// the clicks the hint made: the board, its history and the save stay the
+// player's.
+TEST_F(CollapseScreenTest, AHintAskedAgainOrAnUndoDuringAHintTakesItsClicksBack) {
+  DelveCore::CollapsePuzzleEngine& engine = puzzle->GetCollapseEngine();
+  const DelveCore::CollapseField start = engine.GetGameField();
+  DelveCore::CollapsePuzzleEngine::Points path;
+  ASSERT_TRUE(engine.GetHelp(path));
+  ASSERT_GE(path.size(), 4u);
+  ClickCell(path[0]);
+  Settle();
+  const DelveCore::CollapseField mine = engine.GetGameField();
+  for (const std::string second : {"hint", "undo"}) {
+    puzzle->Help();
+    // Two of the hint's clicks on the board.
+    for (int i = 0; i < 3000 && state->history.size() < 3; ++i)
+      Frame();
+    ASSERT_EQ(3u, state->history.size()) << second;
+    ASSERT_TRUE(puzzle->IsPlayingHint()) << second;
+    if (second == "hint") {
+      puzzle->Help();
+      ASSERT_TRUE(puzzle->IsPlayingHint());
+      EXPECT_EQ(mine, engine.GetGameField());
+      RefCounterPtr<tsr::XmlNode> saved;
+      tsr::XmlFactory::CreateNewRoot(L"Collapse", saved);
+      puzzle->WriteGameState(*saved);
+      RefCounterPtr<DelveCore::CollapseState> stored = new DelveCore::CollapseState;
+      stored->Load(*saved);
+      EXPECT_EQ(mine, stored->field) << "the save holds the first hint's clicks";
+      EXPECT_EQ(1u, stored->history.size());
+      for (int i = 0; i < 6000 && puzzle->IsPlayingHint(); ++i)
+        Frame();
+      ASSERT_FALSE(puzzle->IsPlayingHint());
+      EXPECT_EQ(mine, engine.GetGameField()) << "the first hint's clicks stayed";
+      EXPECT_EQ(1u, state->history.size());
+    } else {
+      puzzle->Undo();
+      EXPECT_FALSE(puzzle->IsPlayingHint());
+      EXPECT_EQ(start, engine.GetGameField()) << "the undo kept the hint's first click";
+      EXPECT_TRUE(state->history.empty());
+    }
+  }
+}
+
+// A save, a leave, a hint or a new video mode while a click's blocks fall
+// keeps the board as it lies once they have landed: nothing floats after a
+// resume.
+TEST_F(CollapseScreenTest, ASaveAHintOrARecreationDuringAClickKeepsTheSettledBoard) {
+  DelveCore::CollapsePuzzleEngine& engine = puzzle->GetCollapseEngine();
+  DelveCore::CollapsePuzzleEngine::Points path;
+  ASSERT_TRUE(engine.GetHelp(path));
+  ClickCell(path[0]);
+  ASSERT_TRUE(puzzle->IsAnimating());
+  DelveCore::CollapseField settled = engine.GetGameField();
+  DelveCore::CollapsePuzzleEngine::Settle(settled);
+  ASSERT_NE(settled, engine.GetGameField()) << "the click leaves nothing to fall";
+  const auto expectSaved = [&](const char* when) {
+    RefCounterPtr<tsr::XmlNode> saved;
+    tsr::XmlFactory::CreateNewRoot(L"Collapse", saved);
+    puzzle->WriteGameState(*saved);
+    RefCounterPtr<DelveCore::CollapseState> stored = new DelveCore::CollapseState;
+    stored->Load(*saved);
+    EXPECT_EQ(settled, stored->field) << when;
+    EXPECT_EQ(1u, stored->history.size()) << when;
+  };
+  expectSaved("as the blocks shrink");
+  for (int i = 0; i < 20 && puzzle->IsAnimating(); ++i)
+    Frame();
+  ASSERT_TRUE(puzzle->IsAnimating());
+  expectSaved("as the blocks fall");
+  EXPECT_TRUE(puzzle->IsAnimating()) << "the save changed the game";
+  puzzle->Help();
+  ASSERT_TRUE(puzzle->IsPlayingHint());
+  expectSaved("in the hint");
+  for (int i = 0; i < 300 && state->history.size() < 2; ++i)
+    Frame();
+  ASSERT_EQ(2u, state->history.size()) << "the hint's first click";
+  EXPECT_EQ(settled, state->history[1]) << "the hint played from a floating board";
+  minitest::RecreateAndFollow(puzzle);
+  EXPECT_FALSE(puzzle->IsAnimating());
+  EXPECT_FALSE(puzzle->IsPlayingHint());
+  EXPECT_EQ(state.Get(), &puzzle->GetGameState());
+  EXPECT_EQ(settled, puzzle->GetCollapseEngine().GetGameField());
+  EXPECT_EQ(1u, state->history.size());
+}
+
+// The stuck message offers to undo or to start again: both are buttons, with
+// a caption in every language.
+TEST_F(CollapseScreenTest, TheRestartTheStuckMessageOffersIsAButton) {
+  for (const wchar_t* language : {L"EN", L"DE"}) {
+    tsr::ResourceLoader::Instance().SetLanguageId(language);
+    Show(new DelveCore::CollapsePuzzleScreen(*manager, L"project/Screens/MiniGames/CollapsePuzzle",
+                                             tsr::ProgressInfo::NoProgress()),
+         new DelveCore::CollapseState);
+    const DelveCore::CollapseField start = puzzle->GetCollapseEngine().GetGameField();
+    RefCounterPtr<tsr::TButton> restart;
+    ASSERT_TRUE(puzzle->GetObjects().GetObject(L"Restart", restart)) << language;
+    ASSERT_TRUE(restart->GetCaption()) << language;
+    const std::wstring caption = restart->GetCaption()->GetText().GetText();
+    EXPECT_FALSE(caption.empty()) << language;
+    EXPECT_EQ(std::wstring::npos, caption.find(L"Restart/")) << language;
+    DelveCore::CollapsePuzzleEngine::Points path;
+    ASSERT_TRUE(puzzle->GetCollapseEngine().GetHelp(path));
+    ClickCell(path[0]);
+    Settle();
+    ASSERT_NE(start, puzzle->GetCollapseEngine().GetGameField());
+    const tsr::RectT<float> r = restart->GetPlacementRect(true);
+    const tsr::PointT<float> centre = puzzle->GetCoordConv().WorldToWindowFloat(
+        tsr::PointT<float>((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    minitest::LeftClick(*window, Point(static_cast<int>(centre.x), static_cast<int>(centre.y)));
+    Frame();
+    EXPECT_EQ(start, puzzle->GetCollapseEngine().GetGameField()) << language;
+    EXPECT_TRUE(state->history.empty()) << language;
+  }
 }
 
 TEST_F(CollapseScreenTest, InstructionsShowAfterTheirDelayAndSkippingSolves) {

@@ -166,6 +166,41 @@ TEST_F(DifferenceScreenTest, SolvedByClicksWithMarkersFadingInOverBothPanes) {
   EXPECT_TRUE(Puzzle().GetFadingOut().empty());
 }
 
+// A fade time of zero means at once: the screen is built, and what fades
+// is done in the next frame.
+TEST_F(DifferenceScreenTest, AZeroFadeTimeFadesAtOnce) {
+  const std::string file = m_temp.Path() + "/data/GameData/xml/project.xml";
+  const std::string demo = mwtest::ReadFile(file);
+  for (const std::string key : {"FadeInTime", "FadeOutTime"}) {
+    for (const std::string seconds : {"0", "-1"}) {
+      std::string xml = demo;
+      const std::string setting = "<" + key + ">0.5</" + key + ">";
+      const std::size_t at = xml.find(setting, xml.find("<DifferencePuzzle>"));
+      ASSERT_NE(std::string::npos, at);
+      xml.replace(at, setting.size(), "<" + key + ">" + seconds + "</" + key + ">");
+      mwtest::WriteFile(file, xml);
+      tsr::ResourceLoader::Instance().ClearCache();
+      ASSERT_NO_THROW(Show()) << key << " " << seconds;
+      Click(PieceCentre(0, true));
+      Click(PointF(20, 20));
+      ASSERT_EQ(2u, Puzzle().GetFadingIn().size());
+      ASSERT_EQ(1u, Puzzle().GetFadingOut().size());
+      const auto marker = Puzzle().GetFadingIn()[0];
+      const auto wrong = Puzzle().GetFadingOut()[0];
+      Frame();
+      if (key == "FadeInTime") {
+        EXPECT_TRUE(Puzzle().GetFadingIn().empty()) << seconds;
+        EXPECT_EQ(1.0f, marker->GetSprite()->GetAlpha()) << seconds;
+        EXPECT_EQ(1u, Puzzle().GetFadingOut().size()) << "the other fade keeps its time";
+      } else {
+        EXPECT_TRUE(Puzzle().GetFadingOut().empty()) << seconds;
+        EXPECT_EQ(0.0f, wrong->GetSprite()->GetAlpha()) << seconds;
+        EXPECT_EQ(2u, Puzzle().GetFadingIn().size()) << "the other fade keeps its time";
+      }
+    }
+  }
+}
+
 TEST_F(DifferenceScreenTest, ClicksThatFindNothingLeaveAFadingImage) {
   Show();
   DelveCore::DifferencePuzzleEngine& engine = Puzzle().GetDifferenceEngine();

@@ -11,8 +11,10 @@
 #include <DelveCore/MiniGames/MinigameLoaders.h>
 #include <DelveCore/MiniGames/MinigameWaitedOp.h>
 
+#include <Tessera/Game/Objects/TImage.h>
 #include <Tessera/Game/Objects/TParticleEmitter.h>
 #include <Tessera/Game/ScreenManager.h>
+#include <Tessera/Graphics/Sprite.h>
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/GameRandom.h>
 
@@ -155,6 +157,34 @@ TEST_F(InterlockedScreenTest, SolvedByMouseWithSoundsAndDust) {
   // The dust dies away.
   Frames(240);
   EXPECT_TRUE(puzzle->GetDustEmitters().empty());
+}
+
+// A fade time of zero means at once: the frame is built, and a freed piece
+// vanishes the moment it has slid off the field, never half faded.
+TEST_F(InterlockedScreenTest, AZeroFadeTimeVanishesFreedPiecesAtOnce) {
+  const std::string file = m_temp.Path() + "/data/GameData/xml/minigames.xml";
+  const std::string demo = mwtest::ReadFile(file);
+  const std::string setting = "<FadeTime>0.5</FadeTime>";
+  ASSERT_NE(std::string::npos, demo.find(setting));
+  for (const std::string seconds : {"0", "-1"}) {
+    std::string xml = demo;
+    xml.replace(xml.find(setting), setting.size(), "<FadeTime>" + seconds + "</FadeTime>");
+    mwtest::WriteFile(file, xml);
+    tsr::ResourceLoader::Instance().ClearCache();
+    ASSERT_NO_THROW(Show()) << seconds;
+    const PointF from = Centre(c_Top);
+    Press(c_Top);
+    PullBy(from, PointF(0, -60));
+    LetGo();
+    ASSERT_TRUE(state->pieceStates[c_Top].released) << seconds;
+    const tsr::TImage& image = *Engine().GetPieces()[c_Top].image;
+    int frames = 0;
+    for (; frames < 600 && image.IsEnabled(); ++frames) {
+      EXPECT_EQ(1.0f, image.GetSprite()->GetAlpha()) << "half faded at frame " << frames;
+      Frame();
+    }
+    EXPECT_FALSE(image.IsEnabled()) << seconds;
+  }
 }
 
 TEST_F(InterlockedScreenTest, DustFollowsThePieceOnlyWhileItLives) {
@@ -355,6 +385,41 @@ TEST_F(InterlockedWaitedOpTest, LeftMidwayItResumesUnchangedTamperedItStartsAfre
   Start();
   EXPECT_FALSE(op->GetRunningPuzzle());
   EXPECT_TRUE(op->IsWaitedOpOver());
+}
+
+// A stored frame whose piece list is damaged is not a freed frame: the
+// puzzle is shown afresh, and leaving it stores it unsolved and unskipped.
+TEST_F(InterlockedWaitedOpTest, ADamagedPieceListGivesAFreshPuzzle) {
+  const std::string head =
+      "<Interlocked><Solved>false</Solved><SelectedConfguration>0</SelectedConfguration>";
+  const std::string piece = "<P><Position>0, 0</Position></P>";
+  std::string freed;
+  for (int i = 0; i < 6; ++i)
+    freed += "<P><Released>true</Released></P>";
+  const std::string forms[] = {
+      head + "</Interlocked>",
+      head + "<PieceStates>#?</PieceStates></Interlocked>",
+      head + "<PieceStates/></Interlocked>",
+      head + "<PieceStates>" + piece + piece + "<P><Position>x, 0</Position></P>" + piece + piece + piece +
+          "</PieceStates></Interlocked>",
+      head + "<PieceStates>" + freed + "</PieceStates></Interlocked>",
+  };
+  for (const std::string& xml : forms) {
+    host->stored[L"Interlocked"] = loctest::ParseXml(xml);
+    host->flags.clear();
+    Start();
+    ASSERT_TRUE(op->GetRunningPuzzle()) << "not shown: " << xml;
+    EXPECT_FALSE(op->IsWaitedOpOver()) << xml;
+    const std::vector<DelveCore::InterlockedPieceState>& pieces = RunningEngine().GetState().pieceStates;
+    EXPECT_EQ(6u, pieces.size()) << xml;
+    for (const DelveCore::InterlockedPieceState& p : pieces) {
+      EXPECT_FALSE(p.released) << xml;
+      EXPECT_EQ(PointF(0, 0), p.position) << xml;
+    }
+    op = nullptr;
+    EXPECT_FALSE(host->flags.count(L"Interlocked_WasSkipped")) << xml;
+    EXPECT_EQ(L"false", host->stored[L"Interlocked"]->GetString(L"Solved", L"")) << xml;
+  }
 }
 
 } // namespace

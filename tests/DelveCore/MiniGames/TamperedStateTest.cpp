@@ -3,6 +3,7 @@
 #include <DelveCore/MiniGames/Calculate/CalculatePuzzleEngine.h>
 #include <DelveCore/MiniGames/Collapse/CollapsePuzzleEngine.h>
 #include <DelveCore/MiniGames/Maze/MazePuzzleEngine.h>
+#include <DelveCore/MiniGames/MinigameLoaders.h>
 #include <DelveCore/MiniGames/Sliding/SlidingPuzzleEngine.h>
 
 #include <Tessera/Imaging/Image.h>
@@ -42,6 +43,66 @@ protected:
     EXPECT_EQ(count, found) << log;
   }
 };
+
+// One element of a saved state: its name, its text and its children.
+struct Element {
+  std::string name;
+  std::string text;
+  std::vector<Element> children;
+
+  // Plain elements only: no attributes, no declaration, no comments.
+  static Element Parse(const std::string& xml) {
+    std::size_t at = 0;
+    return Parse(xml, at);
+  }
+  static Element Parse(const std::string& xml, std::size_t& at) {
+    Element element;
+    const std::size_t close = xml.find('>', at);
+    element.name = xml.substr(at + 1, close - at - 1);
+    at = close + 1;
+    while (xml.compare(at, 2, "</") != 0) {
+      if (xml[at] == '<') {
+        element.children.push_back(Parse(xml, at));
+      } else {
+        const std::size_t next = xml.find('<', at);
+        element.text += xml.substr(at, next - at);
+        at = next;
+      }
+    }
+    at = xml.find('>', at) + 1;
+    return element;
+  }
+
+  std::string Xml() const {
+    std::string inner = text;
+    for (const Element& child : children)
+      inner += child.Xml();
+    return "<" + name + ">" + inner + "</" + name + ">";
+  }
+};
+
+// Every form of the element with one element below it damaged: left out,
+// emptied, or holding a text that reads as nothing.
+std::vector<Element> DamagedForms(const Element& root) {
+  std::vector<Element> forms;
+  for (std::size_t i = 0; i < root.children.size(); ++i) {
+    const auto with = [&](const Element* replacement) {
+      Element form = root;
+      form.children.erase(form.children.begin() + static_cast<std::ptrdiff_t>(i));
+      if (replacement)
+        form.children.insert(form.children.begin() + static_cast<std::ptrdiff_t>(i), *replacement);
+      forms.push_back(form);
+    };
+    with(nullptr);
+    const Element empty{root.children[i].name, "", {}};
+    with(&empty);
+    const Element garbage{root.children[i].name, "#?", {}};
+    with(&garbage);
+    for (const Element& inner : DamagedForms(root.children[i]))
+      with(&inner);
+  }
+  return forms;
+}
 
 std::string Repeat(const std::string& text, int count) {
   std::string out;
@@ -181,6 +242,80 @@ TEST_F(TamperedStateTest, Maze) {
     EXPECT_EQ(tsr::PointT<float>(4, 5), state->currentPosition) << xml;
   }
   ExpectWarnings(states.size());
+}
+
+// What the mini-game's operation asks before any engine sees the state: a
+// stored unsolved puzzle whose keys are damaged must not read as solved, or
+// it is never shown and the level goes on without it. The saved keys of
+// every kind, each damaged in every way, and layouts that claim a finished
+// game under an unsolved flag.
+TEST(DamagedStoredStateTest, NoDamagedUnsolvedStateOfAnyKindReadsAsSolved) {
+  const std::string jigsaw = "<SelectedConfiguration>0</SelectedConfiguration><GoupsCount>1</GoupsCount>"
+                             "<GameField><Group1><Position>1, 2</Position><Destination>0, 0</Destination>"
+                             "<Rotation>0</Rotation><Tiles>a</Tiles></Group1></GameField>";
+  const std::string tile =
+      "<Tile1><ColumnsCount>1</ColumnsCount><Column1>a</Column1><PreferredPosition>0, 0"
+      "</PreferredPosition><InitialPosition>5, 5</InitialPosition><Position>5, 5</Position>"
+      "<InitialRotation>0</InitialRotation><Rotation>0</Rotation></Tile1>";
+  const std::pair<const wchar_t*, std::string> kinds[] = {
+      {L"Collapse", "<LevelIndex>0</LevelIndex><GameFieldSize>2, 1</GameFieldSize><GameField><Row1>a,a</Row1>"
+                    "</GameField><UndoHistory><Step1><Row1>a,a</Row1></Step1></UndoHistory>"},
+      {L"Way", "<SelectedConfiguration>0</SelectedConfiguration><GameFieldSize>2, 1</GameFieldSize>"
+               "<GameField><Row1>0,1</Row1></GameField>"},
+      {L"Maze", "<CurrentPosition>3, 4</CurrentPosition>"},
+      {L"SlidingPuzzle", "<SelectedConfiguration>0</SelectedConfiguration><GameFieldSize>2, 1</GameFieldSize>"
+                         "<GameField><empty>1, 0</empty><a>0, 0</a></GameField>"},
+      {L"Difference", "<SelectedConfiguration>0</SelectedConfiguration><LeftPane>0:false</LeftPane>"
+                      "<RightPane>1:true</RightPane>"},
+      {L"DynJigsaw", "<TileGroup1>" + tile + "</TileGroup1><TileGroup2>" + tile + "</TileGroup2>"},
+      {L"Jigsaw", jigsaw},
+      {L"Interlocked",
+       "<TutorShown>true</TutorShown><SelectedConfguration>0</SelectedConfguration><PieceStates>"
+       "<Piece1><Position>0, 0</Position><Released>false</Released></Piece1>"
+       "<Piece2><Position>0, -20</Position><Released>true</Released></Piece2></PieceStates>"},
+      {L"Pivot", "<KeyStates>true,false</KeyStates><DiskPositions>1,0</DiskPositions>"},
+      {L"InfluenceActivator",
+       "<PistonsCount>2</PistonsCount><ActivatorConnections><Activator0>0,1</Activator0>"
+       "</ActivatorConnections><ActivatorsStates>true</ActivatorsStates>"
+       "<PistonStates>open,closed</PistonStates>"},
+      {L"Calculate", "<SelectedConfiguration>0</SelectedConfiguration><DrumPositions>0,1</DrumPositions>"},
+      {L"JigsawTangram", jigsaw},
+  };
+  // Finished layouts saved as unsolved.
+  const std::pair<const wchar_t*, std::string> finished[] = {
+      {L"Collapse", "<LevelIndex>0</LevelIndex><GameFieldSize>2, 1</GameFieldSize><GameField>"
+                    "<Row1>empty,fixed</Row1></GameField>"},
+      {L"SlidingPuzzle", "<SelectedConfiguration>0</SelectedConfiguration><GameFieldSize>2, 1</GameFieldSize>"
+                         "<GameField><a>0, 0</a><empty>1, 0</empty></GameField>"},
+      {L"Difference", "<SelectedConfiguration>0</SelectedConfiguration><LeftPane>0:true</LeftPane>"
+                      "<RightPane>1:true</RightPane>"},
+      {L"Interlocked", "<SelectedConfguration>0</SelectedConfguration><PieceStates><Piece1><Released>true"
+                       "</Released></Piece1></PieceStates>"},
+      {L"Pivot", "<KeyStates>true,true</KeyStates><DiskPositions>0,0</DiskPositions>"},
+      {L"InfluenceActivator",
+       "<PistonsCount>2</PistonsCount><ActivatorConnections><Activator0>0,1</Activator0>"
+       "</ActivatorConnections><ActivatorsStates>true</ActivatorsStates>"
+       "<PistonStates>open,open</PistonStates>"},
+  };
+  int checked = 0;
+  const auto expectUnsolved = [&](const wchar_t* keyword, const Element& keys) {
+    std::string xml = keys.Xml();
+    xml = "<State><Solved>false</Solved>" + xml.substr(3, xml.size() - 7) + "</State>";
+    RefCounterPtr<DelveCore::MinigameLoader> loader;
+    ASSERT_TRUE(DelveCore::ScriptFunctionMinigame::CreateLoader(keyword, loader));
+    EXPECT_NO_THROW(loader->LoadGameState(*loctest::ParseXml(xml))) << xml;
+    EXPECT_FALSE(loader->GetMinigameState().IsSolved()) << keyword << ": " << xml;
+    ++checked;
+  };
+  for (const auto& kind : kinds) {
+    const Element keys = Element::Parse("<S>" + kind.second + "</S>");
+    expectUnsolved(kind.first, keys);
+    for (const Element& damaged : DamagedForms(keys))
+      expectUnsolved(kind.first, damaged);
+  }
+  for (const auto& kind : finished)
+    expectUnsolved(kind.first, Element::Parse("<S>" + kind.second + "</S>"));
+  EXPECT_GT(checked, 200);
 }
 
 } // namespace

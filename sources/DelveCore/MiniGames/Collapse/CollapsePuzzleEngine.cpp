@@ -73,16 +73,6 @@ void Remove(CollapseField& field, const CollapsePuzzleEngine::Points& group) {
   }
 }
 
-void Settle(CollapseField& field) {
-  CollapsePuzzleEngine::Moves moves;
-  // Each step moves a block down or toward the centre, so this ends; the
-  // bound only guards against a rule change.
-  for (int step = 0; step < 100000; ++step) {
-    if (!CollapsePuzzleEngine::ProcessFall(field, moves) && !CollapsePuzzleEngine::ProcessSlide(field, moves))
-      return;
-  }
-}
-
 std::wstring Key(const CollapseField& field) {
   std::wstring key;
   for (const auto& row : field)
@@ -115,7 +105,7 @@ struct Search {
           path.push_back(p);
           return true;
         }
-        Settle(copy);
+        CollapsePuzzleEngine::Settle(copy);
         if (++boards > CollapsePuzzleEngine::c_MaxSearchBoards)
           return false;
         if (seen.insert(Key(copy)).second) {
@@ -385,6 +375,16 @@ bool CollapsePuzzleEngine::SlideCells(CollapseField& field, Points cells, int sh
     std::swap(At(field, *it), At(field, to));
   }
   return true;
+}
+
+void CollapsePuzzleEngine::Settle(CollapseField& field) {
+  Moves moves;
+  // Each step moves a block down or toward the centre, so this ends; the
+  // bound only guards against a rule change.
+  for (int step = 0; step < 100000; ++step) {
+    if (!ProcessFall(field, moves) && !ProcessSlide(field, moves))
+      return;
+  }
 }
 
 int CollapsePuzzleEngine::Process(Moves& moves) {

@@ -50,6 +50,8 @@ public:
   static bool ProcessFall(CollapseField& field, Moves& moves);
   static bool ProcessSlide(CollapseField& field, Moves& moves);
   static bool SlideCells(CollapseField& field, Points cells, int shift, Moves& moves);
+  // Settling steps until nothing moves.
+  static void Settle(CollapseField& field);
 
 private:
   std::wstring CheckState(const CollapseState& state) const override;

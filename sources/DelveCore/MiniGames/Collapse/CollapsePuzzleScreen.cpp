@@ -113,6 +113,7 @@ void CollapsePuzzleScreen::ClearGameField() {
   m_hintSteps.clear();
   m_animating = false;
   m_hintPlaying = false;
+  m_hintClicks = 0;
   m_beforeHint = nullptr;
 }
 
@@ -244,6 +245,8 @@ void CollapsePuzzleScreen::ClickCell(const Point& cell) {
     for (const Point& p : group)
       CellImage(p) = nullptr;
     m_animating = true;
+    if (m_hintPlaying)
+      ++m_hintClicks;
   } else {
     m_disappearing.clear();
   }
@@ -363,29 +366,27 @@ void CollapsePuzzleScreen::NoMoreMoves() {
 }
 
 void CollapsePuzzleScreen::Help() {
+  // A second hint starts over from the board the first one found.
+  if (m_hintPlaying)
+    RewindHint();
+  // The hint plays from the board as it lies once the last click has settled.
+  if (m_animating)
+    SettleAtOnce();
   CollapsePuzzleEngine::Points path;
   if (!m_engine.GetHelp(path)) {
     NoMoreMoves();
     return;
   }
   HilightCells(c_NoCell);
-  tsr::RefCounterPtr<tsr::XmlNode> saved;
-  tsr::XmlFactory::CreateNewRoot(L"Collapse", saved);
-  m_engine.GetGameState().Save(*saved);
-  m_beforeHint = new CollapseState;
-  m_beforeHint->Load(*saved);
+  m_beforeHint = CopyOfState();
   m_hintSteps = path;
-  m_hintStepCount = static_cast<int>(path.size());
   m_hintPlaying = true;
   m_hintTimer = 0.0f;
 }
 
 void CollapsePuzzleScreen::PlayHint(float dt) {
   if (m_hintSteps.empty()) {
-    for (int i = 0; i < m_hintStepCount; ++i)
-      m_engine.Undo();
-    InitGameField();
-    HilightUnderMouse();
+    RewindHint();
     return;
   }
   if (m_hintTimer <= 0) {
@@ -402,7 +403,32 @@ void CollapsePuzzleScreen::PlayHint(float dt) {
   ClickCell(step);
 }
 
+void CollapsePuzzleScreen::RewindHint() {
+  for (; m_hintClicks > 0; --m_hintClicks)
+    m_engine.Undo();
+  InitGameField();
+  HilightUnderMouse();
+}
+
+void CollapsePuzzleScreen::SettleAtOnce() {
+  CollapsePuzzleEngine::Settle(m_engine.GetState().field);
+  InitGameField();
+  HilightUnderMouse();
+}
+
+tsr::RefCounterPtr<CollapseState> CollapsePuzzleScreen::CopyOfState() const {
+  tsr::RefCounterPtr<tsr::XmlNode> saved;
+  tsr::XmlFactory::CreateNewRoot(L"Collapse", saved);
+  m_engine.GetGameState().Save(*saved);
+  tsr::RefCounterPtr<CollapseState> copy = new CollapseState;
+  copy->Load(*saved);
+  return copy;
+}
+
 void CollapsePuzzleScreen::Undo() {
+  // The hint's clicks are not the player's: they go first.
+  if (m_hintPlaying)
+    RewindHint();
   if (!m_engine.Undo())
     return;
   InitGameField();
@@ -430,12 +456,20 @@ bool CollapsePuzzleScreen::IsSolved() const {
 }
 
 void CollapsePuzzleScreen::WriteGameState(tsr::XmlNode& node) {
-  if (!m_hintPlaying || !m_beforeHint) {
+  if (m_hintPlaying && m_beforeHint) {
+    m_beforeHint->SetSkipProgress(GetGameState().GetSkipProgress());
+    m_beforeHint->Save(node);
+    return;
+  }
+  if (!m_animating) {
     MinigameScreen::WriteGameState(node);
     return;
   }
-  m_beforeHint->SetSkipProgress(GetGameState().GetSkipProgress());
-  m_beforeHint->Save(node);
+  // A click's blocks are still on their way: the board is stored as they
+  // will lie.
+  const tsr::RefCounterPtr<CollapseState> settled = CopyOfState();
+  CollapsePuzzleEngine::Settle(settled->field);
+  settled->Save(node);
 }
 
 void CollapsePuzzleScreen::SetSolved() {
@@ -451,6 +485,11 @@ void CollapsePuzzleScreen::SetGameState(MinigameState& state) {
 }
 
 void CollapsePuzzleScreen::Recreate(tsr::ProgressInfo progress) {
+  // The new screen starts idle, over the player's settled board.
+  if (m_hintPlaying)
+    RewindHint();
+  if (m_animating)
+    SettleAtOnce();
   RecreateWith<CollapsePuzzleScreen>(GetScreenManager(), m_path, progress);
 }
 

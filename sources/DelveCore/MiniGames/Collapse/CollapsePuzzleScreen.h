@@ -82,6 +82,11 @@ private:
   void StartEmitter(const tsr::TImage& image);
   void StopEmitter(const tsr::TImage& image);
   void NoMoreMoves();
+  // Takes back the clicks the hint has made and ends it.
+  void RewindHint();
+  // Ends the click's animation with the board settled.
+  void SettleAtOnce();
+  tsr::RefCounterPtr<CollapseState> CopyOfState() const;
   Image& CellImage(const tsr::PointT<int>& cell);
 
   std::wstring m_path;
@@ -107,7 +112,8 @@ private:
   std::vector<Emitter> m_emitters;
   CollapsePuzzleEngine::Moves m_moves;
   CollapsePuzzleEngine::Points m_hintSteps;
-  int m_hintStepCount = 0;
+  // The clicks the running hint has made.
+  int m_hintClicks = 0;
   bool m_hintPlaying = false;
   float m_hintTimer = 0.0f;
   // The board and history as the hint found them: what a save or a leave keeps.

@@ -1,5 +1,7 @@
 #include <DelveCore/MiniGames/Difference/DifferencePuzzleScreen.h>
 
+#include <DelveCore/MiniGames/MinigameData.h>
+
 #include <Tessera/Config/SettingsResourceLoader.h>
 #include <Tessera/Game/Objects/TImage.h>
 #include <Tessera/Game/Objects/TParticleEmitter.h>
@@ -28,14 +30,6 @@ PointF TopLeft(const tsr::RectT<float>& r) {
   return PointF(r.left, r.top);
 }
 
-// 1 / the seconds at the key, which must be positive.
-float SpeedOf(const tsr::SettingsNode& properties, const wchar_t* key) {
-  const float seconds = properties.Get(key, 1.0f);
-  if (!(seconds > 0) || !std::isfinite(seconds))
-    properties.ThrowInvalidChildException(key);
-  return 1.0f / seconds;
-}
-
 } // namespace
 
 DifferencePuzzleScreen::DifferencePuzzleScreen(tsr::ScreenManager& manager, const std::wstring& path,
@@ -50,8 +44,8 @@ DifferencePuzzleScreen::DifferencePuzzleScreen(tsr::ScreenManager& manager, cons
   objects.GetExistingObject(L"WrongClickImageSample", m_wrongClickSample);
   GetObjects().ReleaseObject(m_wrongClickSample.Get());
   const tsr::RefCounterPtr<tsr::SettingsNode> properties = GetPropertiesNode();
-  m_fadeInSpeed = SpeedOf(*properties, L"FadeInTime");
-  m_fadeOutSpeed = SpeedOf(*properties, L"FadeOutTime");
+  m_fadeInSpeed = RateOfTime(*properties, L"FadeInTime", 1.0f);
+  m_fadeOutSpeed = RateOfTime(*properties, L"FadeOutTime", 1.0f);
   tsr::RefCounterPtr<tsr::SettingsNode> effect;
   if (GetObjectNode().GetChild(L"EmitterSamples/DifferenceFound", true, effect))
     m_effectSample = new tsr::TParticleEmitter(*this, *effect);

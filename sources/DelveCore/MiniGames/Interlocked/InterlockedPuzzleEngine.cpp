@@ -93,14 +93,12 @@ InterlockedPuzzleEngine::~InterlockedPuzzleEngine() {
 void InterlockedPuzzleEngine::LoadConfiguration(const tsr::SettingsNode& node) {
   const float speed = node.Get(L"AutoSlideSpeed", m_autoSlideSpeed);
   const float offset = node.Get(L"AutoSlideOffset", 50.0f);
-  const float fadeTime = node.Get(L"FadeTime", 1.0f / m_fadeRate);
+  const float fadeRate = RateOfTime(node, L"FadeTime", 1.0f / m_fadeRate);
   // A piece must move out and fade in finite time.
   if (!Positive(speed))
     node.ThrowInvalidChildException(L"AutoSlideSpeed");
   if (!(offset >= 0.0f) || !std::isfinite(offset))
     node.ThrowInvalidChildException(L"AutoSlideOffset");
-  if (!Positive(fadeTime))
-    node.ThrowInvalidChildException(L"FadeTime");
   tsr::RefCounterPtr<tsr::SettingsNode> levelsNode;
   node.GetExistingChild(L"Levels", false, levelsNode);
   std::vector<InterlockedConfiguration> levels;
@@ -110,7 +108,7 @@ void InterlockedPuzzleEngine::LoadConfiguration(const tsr::SettingsNode& node) {
   m_configurations = std::move(levels);
   m_autoSlideSpeed = speed;
   m_autoSlideOffset = offset;
-  m_fadeRate = 1.0f / fadeTime;
+  m_fadeRate = fadeRate;
   StartNewGame();
 }
 

@@ -67,6 +67,12 @@ void InterlockedState::LoadImpl(const tsr::XmlNode& node) {
   selectedConfiguration = index;
   pieceStates = problem.empty() ? states : std::vector<InterlockedPieceState>();
   damage = problem;
+  // A game saved unsolved always has a piece in play: a missing or empty
+  // list is damage, not a freed frame.
+  if (damage.empty() && IsSolvedImpl()) {
+    damage = L"an unsolved game holds no piece in play";
+    pieceStates.clear();
+  }
 }
 
 void InterlockedState::SaveImpl(tsr::XmlNode& node) const {
@@ -84,7 +90,8 @@ void InterlockedState::SaveImpl(tsr::XmlNode& node) const {
 }
 
 bool InterlockedState::IsSolvedImpl() const {
-  if (selectedConfiguration == -1)
+  // Damaged keys never count as a freed frame.
+  if (selectedConfiguration == -1 || !damage.empty())
     return false;
   for (const InterlockedPieceState& piece : pieceStates) {
     if (!piece.released)
