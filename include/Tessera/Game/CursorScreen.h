@@ -42,12 +42,16 @@ private:
   void PostponeReloadCursor();
   RefCounterPtr<TCursor> GetCustomCursor();
   void UpdateSystemCursor();
+  void MarkCurrent(TCursor* cursor);
 
   RefCounterPtr<TObjectList> m_cursors;
   bool m_reloadPending = true;
   std::wstring m_spriteCursorName;
   std::wstring m_wantedName;
   RefCounterPtr<TCursor> m_currentCursor;
+  // The cursor marked current. The per-frame requests release the current
+  // cursor; this one stays marked until the lookup finds another.
+  RefCounterPtr<TCursor> m_markedCursor;
   RefCounterPtr<Text> m_frameRateText;
   bool m_systemCursor = false;
   bool m_cursorShown = true;

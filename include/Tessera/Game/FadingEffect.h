@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Tessera/Game/Objects/TFlyingText.h>
+#include <Tessera/Game/Objects/TParticleEmitter.h>
 #include <Tessera/Game/Objects/TSpriteAni.h>
 #include <Tessera/Nucleus/RefCounter.h>
 
@@ -12,6 +13,17 @@ public:
   ~FadingEffect() override = default;
   virtual TObject& GetObject() const = 0;
   virtual bool IsAlive() const = 0;
+};
+
+// Alive while its emitter has live particles.
+class ParticleEmitterFadingEffect : public FadingEffect {
+public:
+  explicit ParticleEmitterFadingEffect(TParticleEmitter& object) : m_object(&object) {}
+  TObject& GetObject() const override { return *m_object; }
+  bool IsAlive() const override { return m_object->GetEmitter().IsAlive(); }
+
+private:
+  RefCounterPtr<TParticleEmitter> m_object;
 };
 
 // Alive while its sprite is not fully transparent.

@@ -13,6 +13,7 @@ public:
   using Effects = std::vector<RefCounterPtr<FadingEffect>>;
 
   void Add(FadingEffect& effect) { m_effects.push_back(&effect); }
+  void Add(TParticleEmitter& object);
   void Add(TSpriteAni& object);
   void Add(TFlyingText& object);
 

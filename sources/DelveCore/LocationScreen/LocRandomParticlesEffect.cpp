@@ -14,17 +14,6 @@ float Width(const tsr::RectT<float>& r) {
   return r.right - r.left;
 }
 
-// A released emitter, drawn until its particles have died out.
-class EmitterFadingEffect : public tsr::FadingEffect {
-public:
-  explicit EmitterFadingEffect(tsr::TParticleEmitter& emitter) : m_emitter(&emitter) {}
-  tsr::TObject& GetObject() const override { return *m_emitter; }
-  bool IsAlive() const override { return m_emitter->GetEmitter().IsAlive(); }
-
-private:
-  tsr::RefCounterPtr<tsr::TParticleEmitter> m_emitter;
-};
-
 } // namespace
 
 LocRandomParticlesEffect::LocRandomParticlesEffect(LocationInfoScreen& screen)
@@ -90,7 +79,7 @@ void LocRandomParticlesEffect::CreateEmitter(FactoryInfo& factory) {
       .Placement()
       .SetPositionOrigin(tsr::RelPosOrigin())
       .SetPosition(tsr::PointT<float>(x, y));
-  m_levels[static_cast<std::size_t>(chosen)].Add(*new EmitterFadingEffect(*clone));
+  m_levels[static_cast<std::size_t>(chosen)].Add(*clone);
 }
 
 void LocRandomParticlesEffect::Render(e_RenderZOrder pass, int level) {

@@ -54,6 +54,7 @@ CursorScreen::CursorScreen(GameContext& context) : Screen(context) {
 CursorScreen::~CursorScreen() {
   GetCursorManager().SetCursorManagerImpl(this, nullptr);
   m_frameRateText = nullptr;
+  m_markedCursor = nullptr;
   m_currentCursor = nullptr;
   m_cursors = nullptr;
 }
@@ -112,10 +113,8 @@ void CursorScreen::ShowCursor(bool show) {
 }
 
 void CursorScreen::PostponeReloadCursor() {
-  if (m_currentCursor) {
+  if (m_currentCursor)
     SetCursorTexturePriority(*m_currentCursor, 0);
-    m_currentCursor->SetCurrent(false);
-  }
   m_currentCursor = nullptr;
   m_reloadPending = true;
 }
@@ -125,12 +124,23 @@ RefCounterPtr<TCursor> CursorScreen::GetCustomCursor() {
     return m_currentCursor;
   m_reloadPending = false;
   m_currentCursor = nullptr;
-  if (!m_wantedName.empty() && FindCursor(m_wantedName, m_currentCursor)) {
+  if (!m_wantedName.empty() && FindCursor(m_wantedName, m_currentCursor))
     SetCursorTexturePriority(*m_currentCursor, 0x7FFF);
-    m_currentCursor->SetCurrent(true);
-  }
+  MarkCurrent(m_currentCursor.Get());
   UpdateSystemCursor();
   return m_currentCursor;
+}
+
+// Only a cursor that another really replaces stops being current and drops
+// its effects; finding the same one again keeps them.
+void CursorScreen::MarkCurrent(TCursor* cursor) {
+  if (m_markedCursor.Get() == cursor)
+    return;
+  if (m_markedCursor)
+    m_markedCursor->SetCurrent(false);
+  m_markedCursor = cursor;
+  if (m_markedCursor)
+    m_markedCursor->SetCurrent(true);
 }
 
 RefCounterPtr<TCursor> CursorScreen::GetCursor() {

@@ -2,6 +2,10 @@
 
 namespace tsr {
 
+void FadingEffectList::Add(TParticleEmitter& object) {
+  m_effects.push_back(new ParticleEmitterFadingEffect(object));
+}
+
 void FadingEffectList::Add(TSpriteAni& object) {
   m_effects.push_back(new SpriteAniFadingEffect(object));
 }

@@ -1,14 +1,17 @@
+#include "Tessera/Game/Objects/KilnEffectSupport.h"
 #include "Tessera/Game/Objects/ObjectTestSupport.h"
 #include "Tessera/Sprites/FontFixture.h"
 
 #include <Tessera/Game/FadingEffectList.h>
 #include <Tessera/Game/Objects/TFlyingText.h>
+#include <Tessera/Game/Objects/TParticleEmitter.h>
 #include <Tessera/Game/Objects/TSpriteAni.h>
 
 using namespace objtest;
 using tsr::FadingEffectList;
 using tsr::RefCounterPtr;
 using tsr::TFlyingText;
+using tsr::TParticleEmitter;
 using tsr::TSpriteAni;
 
 namespace {
@@ -26,6 +29,10 @@ const char* const c_ProjectXml = R"(<project>
       <Spark><Source>gfx/spark.bmp</Source><AlphaSpeed>-1</AlphaSpeed></Spark>
     </TSpriteAni>
   </Effects>
+  <Emitters><TParticleEmitter>
+    <TParticleEmitter><Source>particles/fx.kiln</Source><EmitterName>Puff</EmitterName></TParticleEmitter>
+    <Fresh/><Spent/>
+  </TParticleEmitter></Emitters>
 </project>)";
 
 class FadingEffectTest : public ObjectFixture {
@@ -166,6 +173,49 @@ TEST_F(FadingEffectTest, KindsDieWithTheirAlpha) {
   }
   EXPECT_EQ((std::vector<size_t>{2, 2, 1, 1, 0}), sizes);
   EXPECT_EQ(goneStart, gone->GetText().Placement().GetPosition(false)); // never calculated
+}
+
+// An emitter is shown until its particles have died out; one that has none
+// left when it is added goes at the next calculation.
+TEST_F(FadingEffectTest, AnEmitterLastsWhileItHasLiveParticles) {
+  const std::string effect = MakeKilnEffect(std::string(c_DotShape) + c_PuffEmitter);
+  ASSERT_FALSE(effect.empty());
+  Put("GameData/particles/fx.kiln", effect);
+  list = Load(L"project/Emitters");
+  const RefCounterPtr<TParticleEmitter> spent = Get<TParticleEmitter>(L"Spent");
+  for (int frame = 0; frame < 600 && spent->GetEmitter().IsAlive(); ++frame)
+    Run(1, {spent.Get()});
+  ASSERT_FALSE(spent->GetEmitter().IsAlive());
+  TParticleEmitter* fresh = Get<TParticleEmitter>(L"Fresh").Get();
+  const RefCounterPtr<tsr::ParticleEmitter> freshGraphic = &fresh->GetEmitter();
+  FadingEffectList effects;
+  effects.Add(*spent);
+  effects.Add(*fresh);
+  ASSERT_EQ(2u, effects.GetEffects().size());
+  for (const RefCounterPtr<tsr::FadingEffect>& added : effects.GetEffects())
+    EXPECT_NE(nullptr, dynamic_cast<tsr::ParticleEmitterFadingEffect*>(added.Get()));
+  EXPECT_EQ(fresh, &effects.GetEffects()[1]->GetObject());
+  list = nullptr;
+  EXPECT_EQ(1, fresh->GetRefCount()) << "the list holds the only reference";
+  const int graphicRefs = freshGraphic->GetRefCount();
+
+  renderer->Display();
+  effects.CalcScene();
+  ASSERT_EQ(1u, effects.GetEffects().size());
+  EXPECT_EQ(fresh, &effects.GetEffects()[0]->GetObject()) << "the spent one dropped";
+  // Calculated and drawn by the list alone until its particles are gone.
+  int frames = 1, drawnFrames = 0;
+  while (!effects.GetEffects().empty() && frames < 600) {
+    const bool alive = fresh->GetEmitter().IsAlive();
+    drawnFrames += DrawsOf(effects) > 0;
+    renderer->Display();
+    effects.CalcScene();
+    ++frames;
+    EXPECT_EQ(alive, !effects.GetEffects().empty()) << "frame " << frames;
+  }
+  EXPECT_TRUE(effects.GetEffects().empty());
+  EXPECT_GE(drawnFrames, 2);
+  EXPECT_EQ(graphicRefs - 1, freshGraphic->GetRefCount()) << "the emitter object is gone";
 }
 
 } // namespace
