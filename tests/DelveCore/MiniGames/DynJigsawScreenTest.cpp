@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -34,20 +35,19 @@ using EventList = std::vector<std::string>;
 const wchar_t* const c_Path = L"project/Screens/MiniGames/DynJigsawPuzzle";
 
 // A point of the world that lies on the group's first tile and that the
-// engine's hit test gives to this group.
+// engine's hit test gives to this group, the tile's middle when it can.
 bool PointOnGroup(const DynJigsawPuzzleEngine& engine, int group, PointF& point) {
   const DynJigsawTile& tile = engine.GetState().groups[static_cast<size_t>(group)][0];
   const tsr::RectT<float>& r = engine.GetTileRect();
   const PointF m = TileCentre(engine, tile);
   const double a = -tile.rotation * 3.1415926535 / 180.0;
-  for (int i = 1; i < 10; ++i) {
-    for (int j = 1; j < 10; ++j) {
-      const double dx = r.right * (i / 10.0 - 0.5), dy = r.bottom * (j / 10.0 - 0.5);
-      point = PointF(static_cast<float>(m.x + dx * std::cos(a) - dy * std::sin(a)),
-                     static_cast<float>(m.y + dx * std::sin(a) + dy * std::cos(a)));
-      if (engine.HitTest(point) == group)
-        return true;
-    }
+  for (int k = 0; k < 82; ++k) {
+    const int i = k == 0 ? 5 : 1 + (k - 1) % 9, j = k == 0 ? 5 : 1 + (k - 1) / 9;
+    const double dx = r.right * (i / 10.0 - 0.5), dy = r.bottom * (j / 10.0 - 0.5);
+    point = PointF(static_cast<float>(m.x + dx * std::cos(a) - dy * std::sin(a)),
+                   static_cast<float>(m.y + dx * std::sin(a) + dy * std::cos(a)));
+    if (engine.HitTest(point) == group)
+      return true;
   }
   return false;
 }
@@ -118,8 +118,8 @@ protected:
   void Drag(int group, const PointF& topLeft, bool pickUp = false) {
     PointF from;
     ASSERT_TRUE(PointOnGroup(Engine(), group, from));
-    const PointF relative =
-        Engine().GetRelativePos(from, Engine().GetState().groups[static_cast<size_t>(group)][0]);
+    // A carried tile keeps its turn: its top-left follows the pointer.
+    const PointF relative = from - Engine().GetState().groups[static_cast<size_t>(group)][0].position;
     window->GetMouseInput().FireMouseMove(Window(from));
     window->GetMouseInput().FireMouseButtonDown(tsr::e_MouseButton_Left);
     if (pickUp)
@@ -140,8 +140,7 @@ protected:
   void TouchDrag(int group, const PointF& topLeft) {
     PointF from;
     ASSERT_TRUE(PointOnGroup(Engine(), group, from));
-    const PointF to =
-        topLeft + Engine().GetRelativePos(from, Engine().GetState().groups[static_cast<size_t>(group)][0]);
+    const PointF to = topLeft + (from - Engine().GetState().groups[static_cast<size_t>(group)][0].position);
     const auto touch = [this](const PointF& p, tsr::e_TouchPhase phase) {
       return tsr::TouchInfoList{tsr::TouchInfo(Window(p), phase)};
     };
@@ -187,17 +186,21 @@ TEST_F(DynJigsawScreenTest, AssembledByDragsWithItsSoundsAndStoredAsSolved) {
   for (const DynJigsawTile& tile : state->groups[0])
     EXPECT_EQ(tile.preferredPosition, tile.position);
   EXPECT_EQ(L"true", minitest::Saved(*state)->GetString(L"Solved", L""));
-  // Drawn in place: the element quads cover the row cell by cell, unturned.
+  // Drawn in place: the element quads start cell by cell, unturned, a tab
+  // reaching into the next cell; the strip's last edge is straight.
   renderer->draws.clear();
   Frame();
-  std::set<float> edges, expected;
+  std::set<long> lefts, expected;
+  float right = 0;
   for (const auto& draw : renderer->draws) {
     EXPECT_EQ(0.0f, draw.angle);
-    edges.insert(draw.positions.begin(), draw.positions.end());
+    lefts.insert(std::lround(*std::min_element(draw.positions.begin(), draw.positions.end())));
+    right = std::max(right, *std::max_element(draw.positions.begin(), draw.positions.end()));
   }
-  for (int e = 0; e <= 8; ++e)
-    expected.insert(Engine().GetSlotPosition(0).x + 32.0f * static_cast<float>(e));
-  EXPECT_EQ(expected, edges);
+  for (int e = 0; e < 8; ++e)
+    expected.insert(std::lround(Engine().GetSlotPosition(0).x) + 32 * e);
+  EXPECT_EQ(expected, lefts);
+  EXPECT_NEAR(Engine().GetSlotPosition(0).x + 256.0f, right, 0.01f);
   // Solved: a press picks nothing up.
   window->GetMouseInput().FireMouseMove(Window(TileCentre(Engine(), state->groups[0][0])));
   window->GetMouseInput().FireMouseButtonDown(tsr::e_MouseButton_Left);
@@ -213,15 +216,56 @@ TEST_F(DynJigsawScreenTest, ASingleTileOnATakenSlotIsRefused) {
   EXPECT_EQ(Engine().GetSlotPosition(0), state->groups.back()[0].position);
   EXPECT_EQ((EventList{"Tile Drag", "Tile Drop"}), Heard());
   const int first = GroupOfSlot(Engine(), 0);
+  const float turn = state->groups[static_cast<size_t>(first)][0].rotation;
   Drag(first, Engine().GetSlotPosition(0));
   EXPECT_EQ((EventList{"Tile Drag", "Tile Drop Wrong"}), Heard());
   ASSERT_EQ(4u, state->groups.size());
-  // Left straightened where it was let go, over the other tile.
+  // Left as it was carried, turned, where it was let go over the other tile.
   const DynJigsawTile& refused = state->groups.back()[0];
   EXPECT_EQ(Engine().GetSlotPosition(0), refused.preferredPosition);
   EXPECT_NEAR(Engine().GetSlotPosition(0).x, refused.position.x, 2.0f);
   EXPECT_NEAR(Engine().GetSlotPosition(0).y, refused.position.y, 2.0f);
-  EXPECT_EQ(0.0f, refused.rotation);
+  EXPECT_EQ(turn, refused.rotation);
+}
+
+TEST_F(DynJigsawScreenTest, ATurnedTileIsCarriedAsItLiesAndLandsUprightInTheRow) {
+  Show();
+  size_t most = 0;
+  for (size_t g = 0; g < state->groups.size(); ++g) {
+    if (state->groups[g][0].rotation < state->groups[most][0].rotation)
+      most = g;
+  }
+  const DynJigsawTile before = state->groups[most][0];
+  ASSERT_LT(before.rotation, -10.0f);
+  // Taken by its middle, the point it turns about.
+  const PointF from = TileCentre(Engine(), before);
+  ASSERT_EQ(static_cast<int>(most), Engine().HitTest(from));
+  window->GetMouseInput().FireMouseMove(Window(from));
+  window->GetMouseInput().FireMouseButtonDown(tsr::e_MouseButton_Left);
+  Frame();
+  const PointF to = from + PointF(60, -40);
+  MoveTo(from, to);
+  ASSERT_TRUE(Engine().IsDragging());
+  const DynJigsawTile& carried = state->groups.back()[0];
+  EXPECT_EQ(before.rotation, carried.rotation);
+  EXPECT_NEAR(to.x, TileCentre(Engine(), carried).x, 1.0f);
+  EXPECT_NEAR(to.y, TileCentre(Engine(), carried).y, 1.0f);
+  // Let go on its slot, it lies there upright.
+  const tsr::RectT<float>& tile = Engine().GetTileRect();
+  MoveTo(to, before.preferredPosition + PointF(tile.right * 0.5f, tile.bottom * 0.5f));
+  window->GetMouseInput().FireMouseButtonUp(tsr::e_MouseButton_Left);
+  Frame();
+  EXPECT_EQ((EventList{"Tile Drag", "Tile Drop"}), Heard());
+  const DynJigsawTile& landed = state->groups.back()[0];
+  EXPECT_EQ(before.preferredPosition, landed.position);
+  EXPECT_EQ(0.0f, landed.rotation);
+  // A right click turns nothing: the strip's tiles have no turns of their own.
+  window->GetMouseInput().FireMouseMove(Window(TileCentre(Engine(), landed)));
+  window->GetMouseInput().FireMouseButtonDown(tsr::e_MouseButton_Right);
+  window->GetMouseInput().FireMouseButtonUp(tsr::e_MouseButton_Right);
+  Frame();
+  EXPECT_FALSE(Engine().IsDragging());
+  EXPECT_EQ(0.0f, state->groups.back()[0].rotation);
 }
 
 // Stands in for the game runner; builds the screen through the loader's

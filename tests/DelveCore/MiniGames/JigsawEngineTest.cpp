@@ -185,6 +185,24 @@ TEST_F(JigsawEngineTest, AFixedGroupLiesBelowCannotBeMovedAndBondsWithItsNeighbo
   EXPECT_EQ(DelveCore::e_JigsawAction_Bond, recorder.actions.back());
 }
 
+TEST_F(JigsawEngineTest, OnlyAFigureOfShapesLetsEqualPiecesTakeEachOthersPlaces) {
+  // a and b show the same picture; a is dropped 4 units from b's place.
+  for (bool interchangeable : {false, true}) {
+    Load(Level({{"a", ""}, {"b", ""}}));
+    engine->SetSameShapesInterchangeable(interchangeable);
+    Adopt(0, {{PointF(500, 400), 0, "b"}, {PointF(100, 400), 0, "a"}});
+    Drag(Centre(GroupOf(L"a")), PointF(248 + 4 - 100, 100 - 3 - 400));
+    ASSERT_EQ(2u, Field().size());
+    EXPECT_EQ(interchangeable, engine->IsAtHome(Field()[0])) << interchangeable;
+    if (interchangeable) {
+      // The two swap names: the fixed piece is b, the loose one a.
+      EXPECT_EQ(PointF(248, 100), PointF(GroupOf(L"b").rect.left, GroupOf(L"b").rect.top));
+      EXPECT_EQ(PointF(500, 400), PointF(GroupOf(L"a").rect.left, GroupOf(L"a").rect.top));
+      EXPECT_EQ(DelveCore::e_JigsawAction_Fix, recorder.actions.back());
+    }
+  }
+}
+
 TEST_F(JigsawEngineTest, GroupsBondOnlyAtTheSameTurn) {
   // At turn 2 the tile right of a lies 48 units above it.
   for (int turnOfA : {2, 3}) {

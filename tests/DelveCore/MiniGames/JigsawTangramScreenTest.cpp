@@ -116,6 +116,80 @@ TEST_F(JigsawTangramScreenTest, SolvedOnlyWhenTheWhiteCoverIsOpaque) {
   EXPECT_EQ(0, Count(heard, "Tangram Final Turn"));
 }
 
+TEST_F(JigsawTangramScreenTest, EqualShapesTakeEachOthersPlacesAndTheFilledFigureIsSolved) {
+  OpenIn("");
+  const tsr::RectT<float> target = Engine().GetTargetArea();
+  const auto place = [&](const wchar_t* name) {
+    const tsr::RectT<float> r =
+        Engine().GetConfiguration(0).samples.at(name).image->GetSprite()->GetPlacementRect(false);
+    return jigsawtest::PointF(target.left + r.left, target.top + r.top);
+  };
+  // The two small triangles lie at home; the three big ones lie loose,
+  // a and c a quarter turn (apex right and apex down), b a half turn (apex
+  // left): a shows b's shape, b c's and c a's.
+  const auto group = [](int n, const jigsawtest::PointF& at, int turn, const char* tile) {
+    const std::string name = "Group" + std::to_string(n);
+    return "<" + name + "><Position>" + std::to_string(at.x) + ", " + std::to_string(at.y) +
+           "</Position><Destination>0, 0</Destination><Rotation>" + std::to_string(turn) +
+           "</Rotation><Tiles>" + tile + "</Tiles></" + name + ">";
+  };
+  state = new DelveCore::JigsawState;
+  state->Load(*loctest::ParseXml(
+      "<S><Solved>false</Solved><SelectedConfiguration>0</SelectedConfiguration><GoupsCount>5</GoupsCount>"
+      "<GameField>" +
+      group(1, place(L"d"), 0, "d") + group(2, place(L"e"), 0, "e") + group(3, {100, 420}, 2, "a") +
+      group(4, {300, 420}, 4, "b") + group(5, {760, 420}, 2, "c") + "</GameField></S>"));
+  puzzle->SetGameState(*state);
+  Frame();
+  const auto indexOf = [&](const std::wstring& name) {
+    for (size_t i = 0; i < state->gameField.size(); ++i) {
+      if (state->gameField[i].tiles.size() == 1 && state->gameField[i].tiles[0].name == name &&
+          !Engine().IsAtHome(state->gameField[i]))
+        return static_cast<int>(i);
+    }
+    return -1;
+  };
+  // Each drop puts the loose piece that now carries the name onto the place
+  // of its shown shape, 3 units off.
+  struct Drop {
+    const wchar_t* piece;
+    const wchar_t* place;
+  } drops[] = {{L"a", L"b"}, {L"a", L"c"}, {L"a", L"a"}};
+  for (const Drop& drop : drops) {
+    const int index = indexOf(drop.piece);
+    ASSERT_GE(index, 0) << drop.place;
+    const tsr::RectT<float> shown = Engine().GetRotatedRect(index);
+    // Where the other loose pieces are seen: a swap must not move them.
+    std::vector<tsr::RectT<float>> others;
+    for (size_t i = 0; i < state->gameField.size(); ++i) {
+      if (static_cast<int>(i) != index && !Engine().IsAtHome(state->gameField[i]))
+        others.push_back(Engine().GetRotatedRect(static_cast<int>(i)));
+    }
+    const jigsawtest::PointF from((shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2);
+    const jigsawtest::PointF to = place(drop.place);
+    MoveTo(from);
+    window->GetMouseInput().FireMouseButtonDown(tsr::e_MouseButton_Left);
+    MoveTo(jigsawtest::PointF(from.x + 30, from.y + 30));
+    MoveTo(jigsawtest::PointF(from.x + to.x + 3 - shown.left, from.y + to.y - 2 - shown.top));
+    window->GetMouseInput().FireMouseButtonUp(tsr::e_MouseButton_Left);
+    Frame();
+    // Fixed where it was dropped, showing the picture of its place.
+    ASSERT_TRUE(Engine().IsAtHome(state->gameField[0])) << drop.place;
+    EXPECT_EQ(drop.place, state->gameField[0].tiles[0].name);
+    size_t n = 0;
+    for (size_t i = 0; i < state->gameField.size(); ++i) {
+      if (Engine().IsAtHome(state->gameField[i]))
+        continue;
+      ASSERT_LT(n, others.size());
+      const tsr::RectT<float> now = Engine().GetRotatedRect(static_cast<int>(i));
+      EXPECT_NEAR(others[n].left, now.left, 0.01f) << drop.place;
+      EXPECT_NEAR(others[n++].top, now.top, 0.01f) << drop.place;
+    }
+  }
+  EXPECT_TRUE(Engine().IsSolved());
+  EXPECT_TRUE(state->IsSolved());
+}
+
 TEST_F(JigsawTangramScreenTest, WhirlsAreDrawnOnlyIntoABackgroundLayer) {
   OpenIn(loctest::Group("Folder", "background"));
   ASSERT_EQ(2u, Tangram().GetWhirls().size());

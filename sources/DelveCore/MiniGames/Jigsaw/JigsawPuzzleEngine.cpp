@@ -32,6 +32,10 @@ const float c_EdgeMargin = 25.0f;
 const float c_BottomFree = 100.0f;
 const float c_GridStep = 5.0f;
 const int c_MaxGridSteps = 1000;
+// Shapes are compared every c_ShapeStep pixels, away from their edges by
+// c_ShapeEdge, where a turned raster may differ by a pixel.
+const int c_ShapeStep = 2;
+const int c_ShapeEdge = 2;
 
 RectF PlacementRect(const tsr::TImage& image) {
   return image.GetSprite()->GetPlacementRect(false);
@@ -632,7 +636,7 @@ bool JigsawPuzzleEngine::Drop() {
   Notify(e_JigsawAction_Drop);
   std::vector<JigsawTileGroup>& field = m_state->gameField;
   const int last = static_cast<int>(field.size()) - 1;
-  if (field.back().turn != 0 || !AdjustGroupPos(last))
+  if ((field.back().turn != 0 || !AdjustGroupPos(last)) && !TakeSameShapedPlace(last))
     return false;
   std::rotate(field.begin(), field.end() - 1, field.end());
   Notify(e_JigsawAction_Fix);
@@ -647,6 +651,77 @@ bool JigsawPuzzleEngine::AdjustGroupPos(int index) {
     return true;
   }
   MoveGroup(group, TopLeft(group.rect));
+  return false;
+}
+
+RectF JigsawPuzzleEngine::PlaceOf(const JigsawTileSample& sample) const {
+  const RectF local = PlacementRect(*sample.image);
+  return RectF(local.left + m_targetArea.left, local.top + m_targetArea.top, local.right + m_targetArea.left,
+               local.bottom + m_targetArea.top);
+}
+
+bool JigsawPuzzleEngine::ShowsShape(int index, const PointF& topLeft, const JigsawTileSample& sample) const {
+  const PieceMask& mask = *sample.mask;
+  const tsr::PointT<int> size = mask.GetMaskSize();
+  const auto bit = [&mask](int x, int y) { return mask.HitTest(tsr::PointT<int>(x, y)); };
+  int compared = 0;
+  int wrong = 0;
+  for (int y = 0; y < size.y; y += c_ShapeStep) {
+    for (int x = 0; x < size.x; x += c_ShapeStep) {
+      const bool in = bit(x, y);
+      if (bit(x - c_ShapeEdge, y) != in || bit(x + c_ShapeEdge, y) != in || bit(x, y - c_ShapeEdge) != in ||
+          bit(x, y + c_ShapeEdge) != in)
+        continue;
+      ++compared;
+      if (HitTestGroup(PointF(topLeft.x + static_cast<float>(x), topLeft.y + static_cast<float>(y)), index) !=
+          in)
+        ++wrong;
+    }
+  }
+  return compared > 0 && wrong * 50 <= compared;
+}
+
+bool JigsawPuzzleEngine::TakeSameShapedPlace(int index) {
+  const JigsawConfiguration* level = Selected();
+  std::vector<JigsawTileGroup>& field = m_state->gameField;
+  if (!m_interchangeable || !level || static_cast<unsigned>(index) >= field.size() ||
+      field[static_cast<std::size_t>(index)].tiles.size() != 1)
+    return false;
+  const RectF shown = GetRotatedRect(index);
+  const std::wstring own = field[static_cast<std::size_t>(index)].tiles[0].name;
+  for (const auto& entry : level->samples) {
+    const RectF place = PlaceOf(entry.second);
+    if (entry.first == own || std::abs(shown.GetWidth() - place.GetWidth()) > 1.0f ||
+        std::abs(shown.GetHeight() - place.GetHeight()) > 1.0f ||
+        !(static_cast<double>(m_bondDistance) >
+          Length(PointF(shown.left - place.left, shown.top - place.top))))
+      continue;
+    // The place is free while its own tile lies loose and alone.
+    std::size_t holder = field.size();
+    for (std::size_t j = 0; j < field.size(); ++j) {
+      if (field[j].tiles.size() == 1 && field[j].tiles[0].name == entry.first)
+        holder = j;
+    }
+    if (holder == field.size() || IsAtHome(field[holder]) || !ShowsShape(index, TopLeft(shown), entry.second))
+      continue;
+    JigsawTileGroup& group = field[static_cast<std::size_t>(index)];
+    JigsawTileGroup& other = field[holder];
+    // Turned by the piece's turn, this piece's shape is the place's; the
+    // other tile takes this piece's name, turned to keep its look where it
+    // lies.
+    const RectF before = GetRotatedRect(static_cast<int>(holder));
+    other.tiles[0].name = own;
+    other.turn = (other.turn + group.turn) % 8;
+    AttachConfiguration(other, true);
+    const RectF after = GetRotatedRect(static_cast<int>(holder));
+    MoveGroup(other, PointF(other.rect.left + (before.left + before.right - after.left - after.right) * 0.5f,
+                            other.rect.top + (before.top + before.bottom - after.top - after.bottom) * 0.5f));
+    group.tiles[0].name = entry.first;
+    group.turn = 0;
+    AttachConfiguration(group, true);
+    MoveGroup(group, group.destination);
+    return true;
+  }
   return false;
 }
 
@@ -732,7 +807,7 @@ void JigsawPuzzleEngine::StepRotate(int k) {
   Notify(e_JigsawAction_Rotate);
   bool keep = true;
   int index = k;
-  if (group.turn == 0 && AdjustGroupPos(k)) {
+  if ((group.turn == 0 && AdjustGroupPos(k)) || TakeSameShapedPlace(k)) {
     std::rotate(field.begin(), field.begin() + k, field.begin() + k + 1);
     index = 0;
     Notify(e_JigsawAction_Fix);

@@ -38,6 +38,8 @@ JigsawTangramPuzzleScreen::JigsawTangramPuzzleScreen(Location& location, tsr::Sc
                                                      const std::wstring& path, tsr::ProgressInfo progress)
     : JigsawPuzzleScreen(manager, path, progress.GetSubProgress(0.0f, 0.9f, "Tangram")),
       m_location(&location) {
+  // The figure counts, not which of two equal shapes fills a place.
+  GetJigsawEngine().SetSameShapesInterchangeable(true);
   GetObjects().GetExistingObject(L"LightScanLine", m_scanLine);
   GetObjects().GetExistingObject(L"LightSolved", m_litPicture);
   m_scanLine->SetEnabled(false);
