@@ -237,29 +237,42 @@ public:
                              DelveCore::Location& location) const override {
     auto& screen = dynamic_cast<DelveCore::MazePuzzleScreen&>(puzzle);
     DelveCore::MazePuzzleEngine& engine = screen.GetMazeEngine();
-    std::vector<Action> clicks;
     if (engine.IsSolved())
-      return clicks;
-    const DelveCore::MazeArea area = DelveCore::MazeArea::FromLocation(location);
+      return {};
+    return Ahead(Corners(DelveCore::MazeArea::FromLocation(location)), engine.GetPosition(),
+                 DrawnMap(screen));
+  }
+  // The corners of the way from the start to the finish.
+  static std::vector<PointF> Corners(const DelveCore::MazeArea& area) {
     const tsr::RectT<float> start = area.start;
     const tsr::RectT<float> finish = area.finish;
     const float startY = (start.top + start.bottom) / 2;
-    // The corridor between the two walls, on a whole pixel as a click lands.
+    // The corridor between the two walls.
     const float middleY = std::floor((start.bottom + finish.top) / 2);
     // The gap at the right end of the first wall.
     const float gapX = start.left + 320;
-    const PointF corners[] = {{gapX, startY},
-                              {gapX, middleY},
-                              {(finish.left + finish.right) / 2, middleY},
-                              {(finish.left + finish.right) / 2, (finish.top + finish.bottom) / 2}};
-    // The corners still ahead of the player.
-    size_t first = 0;
-    for (size_t i = 0; i < 4; ++i) {
-      if (engine.GetPosition() == corners[i])
-        first = i + 1;
+    return {{gapX, startY},
+            {gapX, middleY},
+            {(finish.left + finish.right) / 2, middleY},
+            {(finish.left + finish.right) / 2, (finish.top + finish.bottom) / 2}};
+  }
+  // The clicks on the corners still ahead of a player standing at `at`. A
+  // click lands on the world point behind its whole window pixel, which is
+  // the corner itself only where the window shows the location at its own
+  // size: the player has reached a corner when it is drawn at that corner's
+  // click.
+  static std::vector<Action> Ahead(const std::vector<PointF>& corners, const PointF& at,
+                                   const tsr::CoordConv& drawn) {
+    const PointF shown = drawn.WorldToWindowFloat(at);
+    std::vector<Action> clicks;
+    for (const PointF& corner : corners) {
+      const Point click = ToWindow(drawn, corner);
+      if (std::fabs(shown.x - static_cast<float>(click.x)) < 1.0f &&
+          std::fabs(shown.y - static_cast<float>(click.y)) < 1.0f)
+        clicks.clear();
+      else
+        clicks.push_back(click);
     }
-    for (size_t i = first; i < 4; ++i)
-      clicks.push_back(ToWindow(screen, corners[i]));
     return clicks;
   }
 };

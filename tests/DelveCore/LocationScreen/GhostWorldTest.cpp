@@ -36,6 +36,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 using DelveCore::Location;
@@ -452,17 +453,24 @@ TEST_F(GhostWorldTest, MistCloudsDriftAndAreReplaced) {
   }
   EXPECT_EQ(8, front);
 
-  std::set<const tsr::TImage*> images;
+  // A cloud drifts with the wind; a slot whose cloud stands further back
+  // against the wind than a frame before holds a new one (the addresses of
+  // the clouds' images tell nothing: a freed one is given out again).
+  const auto left = [](const LocMistEffect::Cloud& cloud) {
+    return cloud.image->GetSprite()->Placement().GetPosition(false).x;
+  };
+  std::vector<float> was;
   for (const LocMistEffect::Cloud& cloud : mist.GetClouds())
-    images.insert(cloud.image.Get());
+    was.push_back(left(cloud));
   int replaced = 0;
   for (int frame = 0; frame < 60 * 80 && replaced < 12; ++frame) {
     Frames(1);
     ASSERT_EQ(11u, mist.GetClouds().size());
-    for (const LocMistEffect::Cloud& cloud : mist.GetClouds()) {
-      if (images.insert(cloud.image.Get()).second) {
+    for (std::size_t i = 0; i < was.size(); ++i) {
+      const LocMistEffect::Cloud& cloud = mist.GetClouds()[i];
+      const float x = left(cloud);
+      if ((x - std::exchange(was[i], x)) * static_cast<float>(mist.GetWind()) < 0) {
         ++replaced;
-        const float x = cloud.image->GetSprite()->Placement().GetPosition(false).x;
         const tsr::RectT<float> world = screen->GetParallaxCoord().GetWorldRect(cloud.level);
         // A new cloud enters from the wind's side.
         if (mist.GetWind() > 0)
