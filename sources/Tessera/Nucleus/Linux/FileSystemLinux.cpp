@@ -177,6 +177,22 @@ int SyncFolderOf(const std::string& path) {
   return error == EINVAL ? 0 : error;
 }
 
+// Makes the data of a file durable. 0 or the error number.
+int SyncFile(const std::string& path) {
+  const int fd = Ops().Open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
+  if (fd < 0)
+    return errno;
+  const int error = Ops().Sync(fd) == 0 ? 0 : errno;
+  close(fd);
+  return error;
+}
+
+std::string FolderOf(const std::string& path) {
+  std::string folder, name;
+  SplitTarget(path, folder, name);
+  return folder;
+}
+
 [[noreturn]] void ThrowCopyError(const std::wstring& from, const std::wstring& to, int error) {
   ExceptionStream() << L"Error copying file from \"" << from << L"\" to \"" << to << L"\". "
                     << ErrorText(error) << L"." << ExceptionEnd;
@@ -323,6 +339,11 @@ void FileSystemLinux::CreateDirectory(const std::wstring& path) {
         return;
       ExceptionStream() << L"Error creating directory \"" << path << L"\"." << ExceptionEnd;
     }
+    // The new folder is on disk only once its parent is: before anything
+    // goes into it.
+    if (const int error = SyncFolderOf(part))
+      ExceptionStream() << L"Error creating directory \"" << path << L"\". " << ErrorText(error) << L"."
+                        << ExceptionEnd;
   };
   for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;
        slash = folder.find('/', slash + 1))
@@ -365,6 +386,11 @@ void FileSystemLinux::Move(const std::wstring& from, const std::wstring& to) {
   const std::string source = CharConv::WToU8(from);
   const std::string target = CharConv::WToU8(to);
   int error = Ops().Rename(source.c_str(), target.c_str()) == 0 ? 0 : errno;
+  // The move is durable once the folders of both names are synced.
+  if (error == 0)
+    error = SyncFolderOf(target);
+  if (error == 0 && FolderOf(source) != FolderOf(target))
+    error = SyncFolderOf(source);
   if (error != 0)
     ExceptionStream() << L"Error moving file or directory from \"" << from << L"\" to \"" << to << L"\". "
                       << ErrorText(error) << L"." << ExceptionEnd;
@@ -474,9 +500,15 @@ void FileSystemLinux::CopyFileImpl(const std::wstring& from, const std::wstring&
 void FileSystemLinux::WriteFileAtomically(const std::wstring& path, const void* data, std::size_t size) {
   const std::string target = CharConv::WToU8(path);
   auto fail = [&](int error) { ThrowWriteError(path, error); };
-  // Saving what is already there costs no rewrite and no sync.
+  // Bytes already there are not rewritten, but they are synced: they may come
+  // from a write whose syncs never ran.
   if (HoldsExactly(target, data, size)) {
     RemoveStaleTemporaries(target);
+    int error = SyncFile(target);
+    if (error == 0)
+      error = SyncFolderOf(target);
+    if (error != 0)
+      fail(error);
     return;
   }
   // A new file gets 0644 less the umask; a replaced one keeps its mode.
