@@ -67,11 +67,14 @@ public:
   virtual void CreateNewOutputFileStream(const std::wstring& path,
                                          RefCounterPtr<OutputRandomAccessStream>& stream) = 0;
   virtual void RemoveFile(const std::wstring& path) = 0;
+  // Creates the missing folders of the path; each one made is synced into its
+  // parent before anything goes into it.
   virtual void CreateDirectory(const std::wstring& path) = 0;
   // Removes the folder with its contents; never follows a symbolic link.
   virtual void RemoveDirectory(const std::wstring& path) = 0;
   virtual void EnumDirectory(const std::wstring& path,
                              RefCounterPtr<DirectoryEnumerator>& enumerator) const = 0;
+  // Renames; the folders of both names are synced before it returns.
   virtual void Move(const std::wstring& from, const std::wstring& to) = 0;
   virtual const DirectoryFinder& GetDirectoryFinder() const = 0;
   // Without overwrite an existing target is refused; with it the target is
@@ -89,8 +92,8 @@ public:
   // target is untouched and the temporary removed. Temporaries an earlier,
   // killed write of the same target left behind are removed first. A new file
   // gets mode 0644 less the umask, a replaced one keeps its mode. A target
-  // that already holds exactly these bytes is left as it is. The folder must
-  // exist.
+  // that already holds exactly these bytes is not rewritten, but it and its
+  // folder are synced. The folder must exist.
   virtual void WriteFileAtomically(const std::wstring& path, const void* data, std::size_t size) = 0;
 
 protected:

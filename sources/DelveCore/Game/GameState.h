@@ -102,8 +102,9 @@ public:
   bool TrySaveGameState();
   // The newest saved game that reads. A damaged one is set aside as ".bad",
   // one that cannot be read now is left alone, and the next older one is
-  // tried; the player is told. Without any the game restarts, and when one
-  // could not be read it is not saved over until a saved game loads.
+  // tried; the player is told. Without any the game restarts. While a newer
+  // one could not be read nothing is saved, until a load reads the newest.
+  // A staged game that loads has its rotation finished first.
   void LoadGameState();
   // Throws for a document that does not read; the state is then partly loaded.
   void LoadGameStateImpl(tsr::PlayerDataStorage& storage, const std::wstring& name);
@@ -121,6 +122,8 @@ private:
   // Throws for a document that does not parse or validate: it is damaged.
   void LoadDocument(tsr::PlayerDataStorage& storage, const std::wstring& name, const std::string& bytes);
   void DropUnknownLevels();
+  // Moves the staged game into the rotation as "delve".
+  void FinishRotation(tsr::PlayerDataStorage& storage);
 
   std::unique_ptr<LocationManager> m_locations;
   tsr::RefCounterPtr<LevelManager> m_levels;
@@ -140,6 +143,8 @@ private:
   tsr::RefCounterPtr<LevelScript> m_debugLevel;
   bool m_saveDue = false;
   bool m_savingOff = false;
+  // The staged game was loaded and is not yet in the rotation.
+  bool m_rotationDue = false;
   double m_saveTime = -1000.0;
 };
 

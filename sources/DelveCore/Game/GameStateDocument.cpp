@@ -90,6 +90,10 @@ void GameState::SaveGameState() {
   tsr::XmlFactory::CreateNewRoot(c_Root, root);
   WriteDocument(*root);
   tsr::PlayerDataStorage& storage = tsr::ActivePlayerDataStorage();
+  // The staged game this run resumed from goes into the rotation before a new
+  // one is staged over it.
+  if (m_rotationDue)
+    FinishRotation(storage);
   // The new document is whole on disk before any older one moves, so that a
   // failed write changes nothing.
   storage.Save(*root, c_Staged);
@@ -99,6 +103,12 @@ void GameState::SaveGameState() {
   m_saveTime = m_gameTime;
   tsr::LogStream(tsr::e_LogRecord_Info) << L"END GameState::SaveGameState" << std::endl;
   std::cout << "Game state saved: " << m_saveTime << std::endl;
+}
+
+void GameState::FinishRotation(tsr::PlayerDataStorage& storage) {
+  FreeGameState(storage, 0);
+  storage.Rename(c_Staged, c_Documents[0]);
+  m_rotationDue = false;
 }
 
 bool GameState::TrySaveGameState() {
@@ -133,6 +143,8 @@ void GameState::LoadGameState() {
   tsr::PlayerNotices& notices = tsr::PlayerNotices::Instance();
   bool unreadable = false;
   bool damaged = false;
+  std::wstring unread; // the newest one that could not be read, and why
+  m_rotationDue = false;
   for (const wchar_t* name : c_Loadable) {
     if (!storage.IsExist(name))
       continue;
@@ -145,18 +157,32 @@ void GameState::LoadGameState() {
       Warn(L"Saved game '" + std::wstring(name) + L"' cannot be read: " + error.GetText());
       notices.Tell(L"unread " + path + error.GetText(),
                    tsr::PlayerNotices::Compose(L"Errors/DocumentRead", error.GetText()));
+      if (!unreadable)
+        unread = path + error.GetText();
       unreadable = true;
       continue;
     }
     try {
       LoadDocument(storage, name, bytes);
-      m_savingOff = false;
-      return;
     } catch (const tsr::Exception& error) {
       Warn(L"Saved game '" + std::wstring(name) + L"' does not load: " + error.GetText());
       tsr::SetPlayerDocumentAside(storage, name, error.GetText());
       damaged = true;
+      continue;
     }
+    // A save now would push a newer document that could not be read out of
+    // the rotation: saving stays off until it reads again.
+    m_savingOff = unreadable;
+    if (unreadable) {
+      notices.Tell(L"older " + unread,
+                   tsr::PlayerNotices::Compose(L"Errors/GameStateNewerUnread", std::wstring()));
+    } else if (std::wstring(name) == c_Staged) {
+      // A save stopped before its last rename: its rotation is finished
+      // before anything else is written.
+      m_rotationDue = true;
+      notices.Attempt(L"Errors/GameStateSave", [&] { FinishRotation(storage); });
+    }
+    return;
   }
   RestartGame();
   if (unreadable) {
@@ -276,6 +302,7 @@ void GameState::RestartGame() {
 void GameState::ClearGame() {
   RestartGame();
   m_savingOff = false;
+  m_rotationDue = false;
   tsr::PlayerDataStorage& storage = tsr::ActivePlayerDataStorage();
   for (const wchar_t* name : c_Loadable) {
     if (storage.IsExist(name))

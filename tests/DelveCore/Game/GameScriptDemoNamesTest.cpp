@@ -291,6 +291,12 @@ TEST_F(DemoScriptNamesTest, EveryTextThePlayerReadsIsThereInBothLanguages) {
       missing.push_back(runnertest::Narrow(std::wstring(document) + L" " + path));
   };
 
+  // What the player is told about the saved games.
+  for (const wchar_t* id :
+       {L"Errors/GameStateLoad", L"Errors/GameStateUnreadable", L"Errors/GameStateNewerUnread",
+        L"Errors/GameStateSave", L"Errors/DocumentRead", L"Errors/DocumentDamaged"})
+    need(L"text_framework", id);
+
   // The searches' objects have names.
   for (const auto& entry : Levels()) {
     std::vector<DelveCore::SearchId> ids;

@@ -1,5 +1,6 @@
 #include "DelveCore/Game/GameStateTestSupport.h"
 #include "Support/FaultyFileSystem.h"
+#include "Support/RecordedFileOperations.h"
 
 #include <DelveCore/Location/LocationGameState.h>
 
@@ -313,12 +314,21 @@ TEST_F(SavedGameTest, ReadErrorsLeaveTheDocumentAndDamageSetsItAside) {
       mwtest::WriteFile(SavedGamePath(L"delve"), delve.substr(0, delve.size() - 5));
     state->LoadGameState();
     EXPECT_EQ(2.0, state->GetGameTime()) << c.what;
-    EXPECT_TRUE(mwtest::Contains(Notices(), c.told)) << c.what;
+    const std::string told = Notices();
+    EXPECT_TRUE(mwtest::Contains(told, c.told)) << c.what;
+    EXPECT_EQ(c.error != 0, mwtest::Contains(told, "Errors/GameStateNewerUnread")) << c.what << told;
     EXPECT_EQ(c.error != 0, Exists(L"delve")) << c.what;
     EXPECT_EQ(c.error == 0, mwtest::FileExists(SavedGamePath(L"delve") + ".bad")) << c.what;
+    // The unread newest one is never saved over; with the damaged one set
+    // aside, saving goes on from the older one.
+    state->AddGameTime(1);
+    state->SaveGameState();
+    state->SaveGameState();
     disk.Clear();
+    EXPECT_EQ(3.0, SavedTime(L"delve")) << c.what;
+    EXPECT_EQ(c.error ? 2.0 : 3.0, SavedTime(L"atquit")) << c.what;
     state->LoadGameState();
-    EXPECT_EQ(c.error ? 3.0 : 2.0, state->GetGameTime()) << c.what;
+    EXPECT_EQ(3.0, state->GetGameTime()) << c.what;
   }
 }
 
@@ -338,6 +348,63 @@ TEST_F(SavedGameTest, WithNoSavedGameReadableNothingIsSavedOverThem) {
   disk.Clear();
   state->LoadGameState();
   EXPECT_EQ(3.0, state->GetGameTime());
+}
+
+// Nothing saved while a newer document cannot be read pushes it out of the
+// rotation (the staged one included); an older one that cannot be read is
+// no reason to stop saving.
+TEST_F(SavedGameTest, AnUnreadNewerDocumentStopsSavingUntilItReads) {
+  const struct {
+    const char* unread;
+    double loaded;
+    bool saving;
+    double newest; // loaded once it reads
+  } cases[] = {
+      {"delve-new.dat", 3.0, false, 4.0},
+      {"delve.dat", 3.0, false, 4.0},
+      {"atquit.dat", 4.0, true, 5.0},
+  };
+  for (const auto& c : cases) {
+    state->ClearGame();
+    SaveThree();
+    PutSavedGame(GameState::c_Staged, "<GameTime>4</GameTime>");
+    const bool staged = std::string(c.unread) == "delve-new.dat";
+    if (!staged)
+      state->LoadGameState(); // "delve" holds 4 now
+    Notices();
+    const std::vector<std::string> before = Contents();
+    FaultyFileSystem disk;
+    disk.Fail(FaultyFileSystem::e_Read, c.unread, EIO);
+    state->LoadGameState();
+    EXPECT_EQ(c.loaded, state->GetGameTime()) << c.unread;
+    const std::string told = Notices();
+    EXPECT_EQ(!c.saving, mwtest::Contains(told, "Errors/GameStateNewerUnread")) << c.unread << told;
+    state->AddGameTime(1);
+    EXPECT_TRUE(state->TrySaveGameState()) << c.unread;
+    disk.Clear();
+    EXPECT_EQ(c.saving, before != Contents()) << c.unread;
+    EXPECT_EQ(staged, Exists(GameState::c_Staged)) << c.unread;
+    state->LoadGameState();
+    EXPECT_EQ(c.newest, state->GetGameTime()) << c.unread;
+  }
+}
+
+// A save is on disk whole when it returns: the player's new folder and every
+// rename of the rotation are synced, nothing goes into a folder not yet synced.
+TEST_F(SavedGameTest, EverySaveIsDurableWhenItReturns) {
+  const std::filesystem::path folder = std::filesystem::path(SavedGamePath(L"delve")).parent_path();
+  std::filesystem::remove_all(folder);
+  for (int save = 0; save < 4; ++save) {
+    mwtest::RecordedFileOperations record;
+    state->AddGameTime(1);
+    state->SaveGameState();
+    EXPECT_EQ("", record.Faults()) << save << "\n" << record.Text();
+    EXPECT_EQ(save == 0, record.Has(mwtest::RecordedFileOperations::e_MakeDirectory, folder.string()))
+        << save << "\n"
+        << record.Text();
+  }
+  EXPECT_EQ(4.0, SavedTime(L"delve"));
+  EXPECT_EQ(2.0, SavedTime(L"auto"));
 }
 
 // A folder that refuses the move keeps the damaged "delve" where it is, and
@@ -393,8 +460,8 @@ TEST_F(SavedGameTest, AFailedSaveChangesNoGeneration) {
 
 // A save stopped after its new document was written (in the rotation or at
 // the last rename, as by a kill there) leaves the newest game staged: the
-// next start loads it, the next save finishes the rotation, and clearing the
-// game removes it too.
+// next start loads it and finishes the rotation before anything is saved,
+// and clearing the game removes it too.
 TEST_F(SavedGameTest, ASaveStoppedAfterItsWriteIsTheOneLoaded) {
   const struct {
     const char* what;
@@ -420,11 +487,17 @@ TEST_F(SavedGameTest, ASaveStoppedAfterItsWriteIsTheOneLoaded) {
     state->LoadGameState();
     EXPECT_EQ(4.0, state->GetGameTime()) << c.what;
     EXPECT_TRUE(state->WasGamePlayed()) << c.what;
+    // The load finished the rotation: the generation resumed from is in it.
+    EXPECT_FALSE(Exists(GameState::c_Staged)) << c.what;
+    EXPECT_EQ(4.0, SavedTime(L"delve")) << c.what;
+    EXPECT_EQ(3.0, SavedTime(L"atquit")) << c.what;
+    EXPECT_EQ(2.0, SavedTime(L"auto")) << c.what;
     state->AddGameTime(1);
     state->SaveGameState();
     EXPECT_FALSE(Exists(GameState::c_Staged)) << c.what;
     EXPECT_EQ(5.0, SavedTime(L"delve")) << c.what;
-    EXPECT_EQ(3u, Existing().size()) << c.what;
+    EXPECT_EQ(4.0, SavedTime(L"atquit")) << c.what;
+    EXPECT_EQ(3.0, SavedTime(L"auto")) << c.what;
   }
   state->AddGameTime(1);
   state->SaveGameState();

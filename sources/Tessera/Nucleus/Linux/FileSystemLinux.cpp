@@ -3,6 +3,7 @@
 #include "Nucleus/FileStreamStdIO.h"
 #include "Nucleus/Linux/DirectoryEnumeratorLinux.h"
 #include "Nucleus/Linux/FileInputStreamLinux.h"
+#include "Nucleus/Linux/FileOperationsLinux.h"
 
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/Exception.h>
@@ -35,11 +36,15 @@ bool LinkStatus(const std::string& path, struct stat& status) {
   return lstat(path.c_str(), &status) == 0;
 }
 
+FileOperationsLinux& Ops() {
+  return FileOperationsLinux::Current();
+}
+
 // Writes everything; 0 or the error number.
 int WriteAll(int fd, const void* data, std::size_t size) {
   const auto* bytes = static_cast<const uint8_t*>(data);
   while (size > 0) {
-    const ssize_t written = write(fd, bytes, std::min<std::size_t>(size, 1u << 30));
+    const ssize_t written = Ops().Write(fd, bytes, std::min<std::size_t>(size, 1u << 30));
     if (written < 0) {
       if (errno == EINTR)
         continue;
@@ -128,7 +133,7 @@ int CreateTemporaryBeside(const std::string& target, std::string& temporary, mod
   RemoveStaleTemporaries(target);
   int fd = -1;
   const int error = CreateBeside(target, temporary, [&](const std::string& path) {
-    fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    fd = Ops().Open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     return fd < 0 ? errno : 0;
   });
   errno = error;
@@ -163,13 +168,29 @@ int SyncFolderOf(const std::string& path) {
   const std::string folder = slash == std::string::npos ? std::string(".")
                              : slash == 0               ? "/"
                                                         : path.substr(0, slash);
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = Ops().Open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (fd < 0)
     return errno;
-  int error = fsync(fd) == 0 ? 0 : errno;
+  int error = Ops().Sync(fd) == 0 ? 0 : errno;
   close(fd);
   // Some file systems cannot sync a folder; the rename itself has happened.
   return error == EINVAL ? 0 : error;
+}
+
+// Makes the data of a file durable. 0 or the error number.
+int SyncFile(const std::string& path) {
+  const int fd = Ops().Open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
+  if (fd < 0)
+    return errno;
+  const int error = Ops().Sync(fd) == 0 ? 0 : errno;
+  close(fd);
+  return error;
+}
+
+std::string FolderOf(const std::string& path) {
+  std::string folder, name;
+  SplitTarget(path, folder, name);
+  return folder;
 }
 
 [[noreturn]] void ThrowCopyError(const std::wstring& from, const std::wstring& to, int error) {
@@ -313,9 +334,16 @@ void FileSystemLinux::CreateDirectory(const std::wstring& path) {
     struct stat status;
     if (stat(part.c_str(), &status) == 0)
       return;
-    if (mkdir(part.c_str(), 0700) != 0 &&
-        !(errno == EEXIST && stat(part.c_str(), &status) == 0 && S_ISDIR(status.st_mode)))
+    if (Ops().MakeDirectory(part.c_str(), 0700) != 0) {
+      if (errno == EEXIST && stat(part.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+        return;
       ExceptionStream() << L"Error creating directory \"" << path << L"\"." << ExceptionEnd;
+    }
+    // The new folder is on disk only once its parent is: before anything
+    // goes into it.
+    if (const int error = SyncFolderOf(part))
+      ExceptionStream() << L"Error creating directory \"" << path << L"\". " << ErrorText(error) << L"."
+                        << ExceptionEnd;
   };
   for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;
        slash = folder.find('/', slash + 1))
@@ -355,9 +383,17 @@ void FileSystemLinux::EnumDirectory(const std::wstring& path,
 }
 
 void FileSystemLinux::Move(const std::wstring& from, const std::wstring& to) {
-  if (std::rename(CharConv::WToU8(from).c_str(), CharConv::WToU8(to).c_str()) != 0)
+  const std::string source = CharConv::WToU8(from);
+  const std::string target = CharConv::WToU8(to);
+  int error = Ops().Rename(source.c_str(), target.c_str()) == 0 ? 0 : errno;
+  // The move is durable once the folders of both names are synced.
+  if (error == 0)
+    error = SyncFolderOf(target);
+  if (error == 0 && FolderOf(source) != FolderOf(target))
+    error = SyncFolderOf(source);
+  if (error != 0)
     ExceptionStream() << L"Error moving file or directory from \"" << from << L"\" to \"" << to << L"\". "
-                      << ErrorText(errno) << L"." << ExceptionEnd;
+                      << ErrorText(error) << L"." << ExceptionEnd;
 }
 
 // Copies a symbolic link as a link: the same link text at the target.
@@ -464,9 +500,15 @@ void FileSystemLinux::CopyFileImpl(const std::wstring& from, const std::wstring&
 void FileSystemLinux::WriteFileAtomically(const std::wstring& path, const void* data, std::size_t size) {
   const std::string target = CharConv::WToU8(path);
   auto fail = [&](int error) { ThrowWriteError(path, error); };
-  // Saving what is already there costs no rewrite and no sync.
+  // Bytes already there are not rewritten, but they are synced: they may come
+  // from a write whose syncs never ran.
   if (HoldsExactly(target, data, size)) {
     RemoveStaleTemporaries(target);
+    int error = SyncFile(target);
+    if (error == 0)
+      error = SyncFolderOf(target);
+    if (error != 0)
+      fail(error);
     return;
   }
   // A new file gets 0644 less the umask; a replaced one keeps its mode.
@@ -480,11 +522,11 @@ void FileSystemLinux::WriteFileAtomically(const std::wstring& path, const void* 
     error = errno;
   if (error == 0)
     error = WriteAll(fd, data, size);
-  if (error == 0 && fsync(fd) != 0)
+  if (error == 0 && Ops().Sync(fd) != 0)
     error = errno;
   if (close(fd) != 0 && error == 0)
     error = errno;
-  if (error == 0 && std::rename(temporary.c_str(), target.c_str()) != 0)
+  if (error == 0 && Ops().Rename(temporary.c_str(), target.c_str()) != 0)
     error = errno;
   if (error != 0) {
     unlink(temporary.c_str());
