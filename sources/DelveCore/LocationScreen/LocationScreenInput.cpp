@@ -1,4 +1,6 @@
 // Pointer, key and tilt input of the location screen, and its scrolling.
+#include <DelveCore/Location/LocObject.h>
+#include <DelveCore/Location/Location.h>
 #include <DelveCore/LocationScreen/ClickOvercastProcessor.h>
 #include <DelveCore/LocationScreen/LocationNightDrawer.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
@@ -7,6 +9,7 @@
 #include <Tessera/Window/KeyboardInput.h>
 #include <Tessera/Window/Window.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace DelveCore {
@@ -15,6 +18,19 @@ namespace {
 
 bool IsClaimed(const tsr::ObjectZPosition& z) {
   return z.frame != 0 || z.screen != 0 || z.object != 0;
+}
+
+// In the ghost world the things to find show only through the spirit
+// goggles: without them a click finds none of them.
+void DropUnseenThings(const Location& location, Location::HitList& hits) {
+  if (!location.IsModeOn(L"ghost") || location.IsModeOn(L"spiritgoggles"))
+    return;
+  hits.erase(std::remove_if(hits.begin(), hits.end(),
+                            [](const tsr::RefCounterPtr<LocObject>& object) {
+                              return object->GetType() == e_LocObjectType_Search ||
+                                     object->GetType() == e_LocObjectType_Inventory;
+                            }),
+             hits.end());
 }
 
 int Sign(float value) {
@@ -102,7 +118,9 @@ void LocationScreen::OnClick(const tsr::PointT<int>& point, const tsr::ObjectZPo
   if (IsPlayBlocked())
     return;
   Location::HitList hits;
-  if (m_location->HitTest(point, point, hits, e_HitTestReason_Pointer)) {
+  m_location->HitTest(point, point, hits, e_HitTestReason_Pointer);
+  DropUnseenThings(*m_location, hits);
+  if (!hits.empty()) {
     if (LocObject* taken = m_location->ClickDown(point, hits)) {
       m_clickOvercast->Reset();
       LocDrag* drag = dynamic_cast<LocDrag*>(taken);
@@ -133,6 +151,7 @@ void LocationScreen::OnRelease(const tsr::PointT<int>& point, const tsr::ObjectZ
     return;
   Location::HitList hits;
   m_location->HitTest(point, point, hits, e_HitTestReason_Pointer);
+  DropUnseenThings(*m_location, hits);
   if (m_suppressClickUp) {
     m_suppressClickUp = false;
     return;

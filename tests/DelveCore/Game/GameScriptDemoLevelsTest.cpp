@@ -90,11 +90,17 @@ TEST_F(DemoLevelsTest, TheGardenWellAnswersAnyItemWithItsOwnRemark) {
   EXPECT_EQ(-1, Level(L"garden").GetScriptCheckpoint());
 }
 
+// Once the pictures are found, the rope and the hook are given: no search
+// runs while they are joined, so the items board shows them and the keeper
+// says, until they are joined, what to do with them (it is also the hint).
 TEST_F(DemoLevelsTest, TheHallGoesOnOnceTheRopeAndHookAreAGrapple) {
   Start(L"hall", L"hall_1");
   int frame = 0;
   int given = 0;
   bool solved = false;
+  bool told = false;
+  DelveCore::e_GameBoard board = DelveCore::e_GameBoard_None;
+  std::wstring hint;
   RunWith([&] {
     ++frame;
     // The interface double leaves the welcome story to the test; the task
@@ -105,9 +111,16 @@ TEST_F(DemoLevelsTest, TheHallGoesOnOnceTheRopeAndHookAreAGrapple) {
       solved = true;
     }
     DelveCore::Inventory& inventory = *state->GetInventory();
-    if (!given && inventory.IsItemInInventory(L"rope") && inventory.IsItemInInventory(L"hook")) {
+    if (!given && inventory.IsItemInInventory(L"rope") && inventory.IsItemInInventory(L"hook"))
       given = frame;
+    // A few frames later the two are joined.
+    if (given && frame == given + 10) {
       EXPECT_EQ(1, Level(L"hall").GetScriptCheckpoint()) << "waiting for the grapple";
+      const std::vector<std::string>& remarks = factory->made->remarks;
+      told = std::any_of(remarks.begin(), remarks.end(),
+                         [](const std::string& r) { return r.rfind("hall/MakeGrapple 0 ", 0) == 0; });
+      board = factory->made->shown;
+      hint = state->GetNextLevelHint();
       DelveCore::InventoryCombineResult combined;
       ASSERT_TRUE(inventory.CombineItems(L"rope", L"hook", combined));
       // As the inventory panel's controller puts the new item in.
@@ -118,6 +131,9 @@ TEST_F(DemoLevelsTest, TheHallGoesOnOnceTheRopeAndHookAreAGrapple) {
       screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
   });
   EXPECT_GT(given, 3);
+  EXPECT_TRUE(told) << "nothing said what to do with the rope and the hook";
+  EXPECT_EQ(DelveCore::e_GameBoard_Inventory, board);
+  EXPECT_EQ(L"hints/MakeGrapple", hint);
   EXPECT_TRUE(state->GetStateFlag(L"grapple_made"));
   EXPECT_TRUE(state->GetInventory()->IsItemInInventory(L"grapple"));
   EXPECT_FALSE(state->GetInventory()->IsItemInInventory(L"rope"));

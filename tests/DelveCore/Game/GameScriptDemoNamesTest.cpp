@@ -22,6 +22,9 @@
 #include <DelveCore/Level/LevelScript.h>
 #include <DelveCore/Level/SearchPool.h>
 #include <DelveCore/Location/LocFindOperations.h>
+#include <DelveCore/Location/LocObject.h>
+#include <DelveCore/Location/LocObjectDesign.h>
+#include <DelveCore/Location/LocObjectOperation.h>
 #include <DelveCore/Location/LocParticleEffect.h>
 #include <DelveCore/Location/LocPassage.h>
 #include <DelveCore/Location/LocationNames.h>
@@ -1065,6 +1068,95 @@ TEST_F(DemoScriptNamesTest, EverySearchFindsItsObjectsInEachFormOfItsLocation) {
   }
   EXPECT_GE(searched, 25);
   EXPECT_EQ(std::vector<std::string>(), missing);
+}
+
+// A location saves each object's state under its id, so every object of
+// every form of every location has one of its own: an object without one
+// would be saved as "Object0", which no location knows when it loads.
+TEST_F(DemoScriptNamesTest, EveryObjectALocationSavesHasAnIdOfItsOwn) {
+  std::vector<std::string> findings;
+  int objects = 0;
+  for (const wchar_t* name : c_Locations) {
+    for (const std::wstring& form : {std::wstring(name), std::wstring(name) + L"-nop"}) {
+      const RefCounterPtr<DelveCore::Location> location = state->GetLocationManager().FindLocation(form);
+      if (!location)
+        continue;
+      std::map<int, std::wstring> ids;
+      DelveCore::ForEachLocObject(*location, [&](DelveCore::LocObject& object) {
+        ++objects;
+        const int id = object.Design().GetExtractId();
+        const std::wstring what = form + L": " + object.Design().GetReferenceName(true);
+        if (id == 0)
+          findings.push_back(runnertest::Narrow(what + L" has no id"));
+        else if (!ids.emplace(id, what).second)
+          findings.push_back(runnertest::Narrow(what + L" shares its id with " + ids[id]));
+      });
+    }
+  }
+  EXPECT_GE(objects, 100);
+  EXPECT_EQ(std::vector<std::string>(), findings);
+}
+
+// The location descriptions (data/locations/*.loc): a thing to find looks
+// like no other object that shows beside it, in the same world and at the
+// same time of day, so a click on a look-alike is never a click on the wrong
+// one. Objects that are absent at the start show only once a level wants them.
+TEST_F(DemoScriptNamesTest, NoThingToFindHasALookAlikeBesideIt) {
+  const char* source = std::getenv("MW_SOURCE_DIR");
+  ASSERT_NE(nullptr, source);
+  struct Shown {
+    std::string name, type, look, when;
+    bool multi;
+  };
+  const std::regex object(R"re(^ {2,}(\w+) "([^"]*)"(.*)$)re");
+  const std::regex shape(R"re(\bshape=([\w-]+))re");
+  const std::regex colour(R"re(\bcolour=([0-9a-fA-F]+))re");
+  std::vector<std::string> findings;
+  int things = 0;
+  for (const auto& file : std::filesystem::directory_iterator(std::string(source) + "/data/locations")) {
+    if (file.path().extension() != ".loc")
+      continue;
+    std::istringstream lines(mwtest::ReadFile(file.path().string()));
+    std::vector<Shown> shown;
+    for (std::string line; std::getline(lines, line);) {
+      std::smatch m, s, c;
+      if (!std::regex_match(line, m, object))
+        continue;
+      const std::string type = m[1], rest = m[3];
+      // Object layers with their own picture, present at the start.
+      if (type == "Folder" || type == "Mask" || type == "Environment" || type == "ParticleSample" ||
+          rest.find(" absent") != std::string::npos || !std::regex_search(rest, s, shape) ||
+          !std::regex_search(rest, c, colour))
+        continue;
+      auto has = [&](const char* flag) {
+        return std::regex_search(rest, std::regex(std::string("(^| )") + flag + "( |$)"));
+      };
+      std::string when = has("ghost-only") ? "ghost" : "normal";
+      when += has("hide-at-day") ? "/night" : has("hide-at-night") ? "/day" : "";
+      shown.push_back(Shown{m[2], type, s[1].str() + " " + c[1].str(), when, has("multi")});
+    }
+    auto together = [](const Shown& a, const Shown& b) {
+      const auto world = [](const std::string& when) { return when.substr(0, when.find('/')); };
+      return world(a.when) == world(b.when) && (a.when.find('/') == std::string::npos ||
+                                                b.when.find('/') == std::string::npos || a.when == b.when);
+    };
+    for (const Shown& thing : shown) {
+      if (thing.type != "SearchObject" && thing.type != "Inventory")
+        continue;
+      ++things;
+      for (const Shown& other : shown) {
+        // The positions of one object are one thing.
+        const bool positions =
+            thing.multi && other.multi && thing.type == other.type &&
+            thing.name.substr(0, thing.name.find(' ')) == other.name.substr(0, other.name.find(' '));
+        if (&other != &thing && !positions && other.look == thing.look && together(thing, other))
+          findings.push_back(file.path().filename().string() + ": \"" + thing.name + "\" looks like \"" +
+                             other.name + "\"");
+      }
+    }
+  }
+  EXPECT_GE(things, 20);
+  EXPECT_EQ(std::vector<std::string>(), findings);
 }
 
 // Every bitmap font the settings name (a text's "Source", a caption's or a

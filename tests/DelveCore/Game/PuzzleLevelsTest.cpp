@@ -220,6 +220,13 @@ TEST_P(PuzzleLevelsTest, PlayedFromItsScriptLeftMidwayResumedAndSolved) {
   int closingFrames = 0;
   // Frames in which the wrapper's solved glow was drawn over the puzzle.
   int glowFrames = 0;
+  // Frames the solved board stayed once the screen had shown its own ending.
+  int endingFrames = 0;
+  // Frames the puzzle showed before its first move, and the remark then.
+  int openFrames = 0;
+  size_t remarksBefore = 0;
+  std::string remarkAtFirstMove;
+  std::wstring goal;
   std::wstring gameName;
   int result = -1;
   try {
@@ -247,11 +254,18 @@ TEST_P(PuzzleLevelsTest, PlayedFromItsScriptLeftMidwayResumedAndSolved) {
               ++closingFrames;
             if (SolvedGlowDrawn())
               ++glowFrames;
+            if (puzzle->IsSolved())
+              ++endingFrames;
           }
+          if (phase == Starting && shown && openFrames++ == 0)
+            remarksBefore = factory->made->remarks.size();
           switch (phase) {
           case Starting:
           case Returning:
             if (idle < 10)
+              return;
+            // A person reads what the puzzle wants before the first move.
+            if (phase == Starting && openFrames < 90)
               return;
             if (phase == Returning) {
               resumed = Board(puzzle->GetGameState());
@@ -260,6 +274,12 @@ TEST_P(PuzzleLevelsTest, PlayedFromItsScriptLeftMidwayResumedAndSolved) {
               return;
             }
             ASSERT_FALSE(puzzle->IsSolved()) << "a puzzle never starts solved";
+            puzzle->GetInstructionsId(goal);
+            // The first remark since the puzzle opened ("id flag priority").
+            if (factory->made->remarks.size() > remarksBefore) {
+              const std::string& first = factory->made->remarks[remarksBefore];
+              remarkAtFirstMove = first.substr(0, first.find(' '));
+            }
             EXPECT_EQ(Parts(level.kind), PartsShown(*state->GetCurrentLocation()))
                 << "the puzzle is drawn over no other puzzle's parts";
             puzzleCheckpoint = state->GetCurrentLocation()->GameState().LevelState().GetScriptCheckpoint();
@@ -329,6 +349,12 @@ TEST_P(PuzzleLevelsTest, PlayedFromItsScriptLeftMidwayResumedAndSolved) {
   EXPECT_GE(closingFrames, level.closingFrames);
   // Then every kind's wrapper faded its solved glow in over the puzzle.
   EXPECT_GE(glowFrames, 20) << "the closing glow was drawn in " << glowFrames << " frames";
+  // The solved board stays while the glow fades in and the sparks die: well
+  // over a second and a half, not replaced by what follows at once.
+  EXPECT_GE(endingFrames, 100) << "the solved board was shown " << endingFrames << " frames";
+  // Opened, the puzzle says its goal first, before the first move.
+  EXPECT_FALSE(goal.empty());
+  EXPECT_EQ(Narrow(goal), remarkAtFirstMove) << "the first remark before the first move";
 }
 
 // One Ctrl+H and no other input: the hint plays the solution on the board

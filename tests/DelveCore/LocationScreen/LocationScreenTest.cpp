@@ -627,6 +627,33 @@ TEST_F(LocationScreenTest, TheCellarEntersAndLeavesTheGhostWorld) {
   EXPECT_PRED2(Near, c_Walls, At(400, 300));
 }
 
+// The ghost world's skull moves where only the spirit goggles show it: before
+// they are on, the shade hides it and a click on it finds nothing; once they
+// are on, the shade lifts and the same click finds it.
+TEST_F(LocationScreenTest, OnlyTheSpiritGogglesShowWhatMovesInTheGhostWorld) {
+  Show(L"cellar", nullptr);
+  location->GameState().SetGhostWorld(true);
+  Frames(2, true);
+  const Rgb hidden = At(750, 385);
+  const auto clickSkull = [this] {
+    clicks.clicked.clear();
+    Move(750, 385);
+    Button(true, 750, 385);
+    Frames(1);
+    Button(false, 750, 385);
+    Frames(1);
+    return std::count(clicks.clicked.begin(), clicks.clicked.end(), L"skull");
+  };
+  EXPECT_EQ(0, clickSkull()) << "found without the goggles";
+  EXPECT_LT(hidden.r + hidden.g + hidden.b, 3 * 48) << "the skull shows through the shade";
+
+  location->SetMode(L"spiritgoggles", true);
+  Frames(40, true);
+  const Rgb seen = At(750, 385);
+  EXPECT_GT(seen.r + seen.g + seen.b, hidden.r + hidden.g + hidden.b + 3 * 40);
+  EXPECT_EQ(1, clickSkull());
+}
+
 // Search help pulses the key and the bottle once each; the effects leave the
 // list when over.
 TEST_F(LocationScreenTest, SearchHelpPulsesEachObjectOnce) {

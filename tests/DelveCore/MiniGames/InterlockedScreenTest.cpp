@@ -233,11 +233,21 @@ TEST_F(InterlockedScreenTest, DustLeftBehindByAFarMoveStops) {
   EXPECT_FALSE(puzzle->GetDustEmitters().at(c_Top)->GetEmitter().IsEmitting());
 }
 
-TEST_F(InterlockedScreenTest, TheFirstPlayShowsTheTutorThenTheInstructions) {
+// The goal comes first, also on a first play; the tutorial with its arrow at
+// "Skip" follows once the goal is closed.
+TEST_F(InterlockedScreenTest, TheFirstPlayShowsTheInstructionsThenTheTutor) {
   Show();
   RefCounterPtr<RecordingRemark> remark = new RecordingRemark;
   puzzle->SetInstructionsShower(*remark);
   puzzle->ShowInstructions(1.0f);
+  Frames(55);
+  EXPECT_TRUE(remark->shown.empty());
+  Frames(10);
+  EXPECT_EQ((std::vector<std::wstring>{L"remark instructions/InterlockedPuzzle/Game"}), remark->shown);
+  EXPECT_FALSE(state->WasTutorShown());
+  // Closed, the tutorial follows after the same delay.
+  remark->shown.clear();
+  remark->Close();
   Frames(55);
   EXPECT_TRUE(remark->shown.empty());
   Frames(10);
@@ -246,17 +256,10 @@ TEST_F(InterlockedScreenTest, TheFirstPlayShowsTheTutorThenTheInstructions) {
       remark->shown);
   EXPECT_TRUE(state->WasTutorShown());
   EXPECT_EQ(L"true", minitest::Saved(*state)->GetString(L"TutorShown", L""));
-  // Closed, the game instructions follow after the same delay.
-  remark->shown.clear();
-  remark->Close();
-  Frames(55);
-  EXPECT_TRUE(remark->shown.empty());
-  Frames(10);
-  EXPECT_EQ((std::vector<std::wstring>{L"remark instructions/InterlockedPuzzle/Game"}), remark->shown);
   // A further close starts nothing.
   remark->Close();
   Frames(180);
-  EXPECT_EQ(1u, remark->shown.size());
+  EXPECT_EQ(2u, remark->shown.size());
 
   // Later plays show the game instructions only.
   Show(false);
@@ -265,6 +268,9 @@ TEST_F(InterlockedScreenTest, TheFirstPlayShowsTheTutorThenTheInstructions) {
   puzzle->ShowInstructions(0.5f);
   Frames(40);
   EXPECT_EQ((std::vector<std::wstring>{L"remark instructions/InterlockedPuzzle/Game"}), second->shown);
+  second->Close();
+  Frames(120);
+  EXPECT_EQ(1u, second->shown.size());
   // A replaced shower no longer reaches the screen; the destroyed screen
   // leaves its shower.
   puzzle->SetInstructionsShower(*remark);
@@ -274,12 +280,12 @@ TEST_F(InterlockedScreenTest, TheFirstPlayShowsTheTutorThenTheInstructions) {
   EXPECT_TRUE(remark->sinks.empty());
 }
 
-TEST_F(InterlockedScreenTest, WithoutAShowerTheTutorStillCountsAsShown) {
+TEST_F(InterlockedScreenTest, WithoutAShowerTheGoalStillCountsAsShown) {
   Show();
   puzzle->ShowInstructions(0.2f);
   Frames(20);
-  EXPECT_TRUE(state->WasTutorShown());
-  EXPECT_FALSE(puzzle->WereGameInstructionsShown());
+  EXPECT_TRUE(puzzle->WereGameInstructionsShown());
+  EXPECT_FALSE(state->WasTutorShown());
 }
 
 class InterlockedWaitedOpTest : public InterlockedScreenTest {

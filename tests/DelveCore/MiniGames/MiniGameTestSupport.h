@@ -54,8 +54,8 @@ inline void RoundTrip(const DelveCore::MinigameState& state, DelveCore::Minigame
 // The demo files every puzzle screen reads (the fonts its buttons' captions
 // use and the puzzles' particle effects are made by the build).
 inline std::vector<std::string> PuzzleData() {
-  return {"xml/project.xml", "xml/text_project.xml", "xml/minigames.xml",
-          "gfx/minigames",   "gfx/project/fonts",    "particles/collapse.kiln"};
+  return {"xml/project.xml",   "xml/text_project.xml",    "xml/minigames.xml",    "gfx/minigames",
+          "gfx/project/fonts", "particles/collapse.kiln", "particles/solved.kiln"};
 }
 
 // The demo files of a puzzle that also shows the framework's buttons.

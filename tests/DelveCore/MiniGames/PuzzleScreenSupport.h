@@ -123,9 +123,10 @@ inline void DropSkipQuestion(const std::string& root) {
   DropFromProject(root, "ConfirmSkip");
 }
 
-// Takes the wrapper's solved glow out of the copied demo data: a skipped
-// puzzle ends at once.
+// Takes the wrapper's solved glow and sparks out of the copied demo data: a
+// skipped puzzle ends at once.
 inline void DropSolvedGlow(const std::string& root) {
+  DropFromProject(root, "GameSolved");
   DropFromProject(root, "GameSolved");
 }
 

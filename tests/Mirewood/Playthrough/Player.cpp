@@ -1,6 +1,8 @@
 #include "Mirewood/Playthrough/Player.h"
 
+#include <DelveCore/Game/Equipment.h>
 #include <DelveCore/Game/Inventory.h>
+#include <DelveCore/GameUI/EquipmentPanel.h>
 #include <DelveCore/GameUI/FadeShieldScreen.h>
 #include <DelveCore/GameUI/InventoryPanel.h>
 #include <DelveCore/GameUI/Remark.h>
@@ -270,6 +272,28 @@ void Player::Expand(const StepLine& step) {
     Then([this, item = Wide(a[0])] {
       return m_queue.IsEmpty() &&
              !m_game.GetGameScreen()->GetGameUI().GetInventoryPanel().GetSlotBinding(item);
+    });
+  } else if (step.verb == "switch") {
+    // A click on the tool's slot at the lower right switches it on or off.
+    auto active = std::make_shared<bool>(false);
+    Then([this, item = Wide(a[0]), active] {
+      if (!InPlay())
+        return false;
+      DelveCore::Inventory* inventory = m_game.GetGameRunner()->GetGameState().GetInventory();
+      const RefCounterPtr<DelveCore::RectBinding> slot =
+          m_game.GetGameScreen()->GetGameUI().GetEquipmentPanel().GetSlotBinding(item);
+      tsr::RectT<float> r;
+      if (!inventory || !slot || !slot->GetRectBinding(r))
+        return false;
+      *active = inventory->GetEquipment().IsItemActive(item);
+      m_queue.Press(m_game.windowId, Middle(r));
+      return true;
+    });
+    Then([this, item = Wide(a[0]), active] {
+      if (!m_queue.IsEmpty() || !InPlay())
+        return false;
+      DelveCore::Inventory* inventory = m_game.GetGameRunner()->GetGameState().GetInventory();
+      return inventory && inventory->GetEquipment().IsItemActive(item) != *active;
     });
   } else if (step.verb == "key") {
     const SDL_Scancode key = SDL_GetScancodeFromName(a[0].c_str());

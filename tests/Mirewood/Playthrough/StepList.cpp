@@ -19,7 +19,8 @@ const std::map<std::string, size_t> c_Verbs = {
     {"start", 1},      {"wait-flag", 1}, {"wait-level", 1}, {"wait-location", 1}, {"wait-idle", 0},
     {"click", 1},      {"task", 0},      {"drag", 2},       {"combine", 2},       {"key", 1},
     {"puzzle", 2},     {"menu", 0},      {"story", 0},      {"remark", 0},        {"move", 2},
-    {"wait-world", 1}, {"hint", 0},      {"wait-hint", 0},  {"wait-item", 1},     {"option", 2}};
+    {"wait-world", 1}, {"hint", 0},      {"wait-hint", 0},  {"wait-item", 1},     {"option", 2},
+    {"switch", 1}};
 const std::map<std::string, size_t> c_Expectations = {
     {"flag", 1},    {"no-flag", 1},  {"location", 1}, {"level", 2},    {"checkpoint", 3}, {"item", 1},
     {"no-item", 1}, {"minigame", 2}, {"trophy", 1},   {"hinttank", 1}, {"hint-used", 2},  {"no-game", 0}};

@@ -115,7 +115,8 @@ void InterlockedPuzzleScreen::OnAction(e_InterlockedAction action, int piece) {
 }
 
 void InterlockedPuzzleScreen::OnRemarkClosed() {
-  if (!m_gameInstructionsShown)
+  // The goal comes first; on a first play the tutorial follows once it is read.
+  if (m_gameInstructionsShown && !m_engine.GetState().WasTutorShown())
     MinigameScreen::ShowInstructions(m_instructionsDelay);
 }
 
@@ -130,14 +131,14 @@ void InterlockedPuzzleScreen::CalcRemarks() {
   }
   InterlockedState& state = m_engine.GetState();
   InstructionsShower* shower = GetInstructionsShower();
-  if (state.WasTutorShown()) {
-    if (shower && !m_gameInstructionsShown) {
+  if (!m_gameInstructionsShown) {
+    if (shower) {
       std::wstring id;
       GetInstructionsId(id);
       shower->ShowRemark(id);
     }
     m_gameInstructionsShown = true;
-  } else {
+  } else if (!state.WasTutorShown()) {
     if (shower) {
       shower->ShowRemark(c_TutorRemark);
       if (TutorRemark* tutor = AsTutor(shower))
