@@ -32,6 +32,8 @@
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/RuntimeEnvironment.h>
 #include <Tessera/Tools/ApplicationStatistics.h>
+#include <Tessera/Window/MouseInput.h>
+#include <Tessera/Window/Window.h>
 
 namespace Mirewood {
 
@@ -261,7 +263,7 @@ bool MWGameUIScreen::CalcLoadAnimation(float seconds) {
 void MWGameUIScreen::CalcActiveBoard(float seconds) {
   if (m_activeBoard) {
     m_activeBoard->CalcScene(seconds);
-    if (m_activeBoard->GetDisplayType() != m_wantedBoard) {
+    if (m_activeBoard->GetDisplayType() != m_wantedBoard && !IsInventoryBoardHeld()) {
       if (m_activeBoard->IsVisible())
         m_activeBoard->Appear(false);
       else
@@ -284,6 +286,21 @@ void MWGameUIScreen::CalcActiveBoard(float seconds) {
     float alpha = m_taskOff->GetAlpha() - (m_blinkPeriod > 0.0f ? seconds / m_blinkPeriod : 1.0f);
     m_taskOff->SetAlpha(alpha <= 0.0f ? 1.0f : alpha);
   }
+}
+
+bool MWGameUIScreen::IsInventoryBoardHeld() const {
+  if (m_activeBoard.Get() != m_inventoryBoard.Get() || !m_inventoryBoard->IsShown() ||
+      m_inventoryBoard->IsAnimating())
+    return false;
+  const DelveCore::InventoryPanel& inventory = GetInventoryPanel();
+  if (inventory.GetDraggedIndex() >= 0)
+    return true;
+  const tsr::MouseInput& mouse = GetContext().GetWindow().GetMouseInput();
+  if (!mouse.IsMouseInside())
+    return false;
+  const tsr::PointT<float> at = GetCoordConv().WindowToWorld(mouse.GetMousePosition());
+  const tsr::RectT<float> rect = m_inventoryBoard->GetTPanel().GetPlacementRect(true);
+  return at.x >= rect.left && at.x < rect.right && at.y >= rect.top && at.y < rect.bottom;
 }
 
 void MWGameUIScreen::CalcGhostDetector(float seconds) {

@@ -119,6 +119,8 @@ private:
   // True while the load animation still runs this frame.
   bool CalcLoadAnimation(float seconds);
   void CalcActiveBoard(float seconds);
+  // The shown items stay while an item is dragged or the pointer is on them.
+  bool IsInventoryBoardHeld() const;
   void CalcGhostDetector(float seconds);
   void SpeedUpLoadAnimation();
   void QuitToMainMenu();

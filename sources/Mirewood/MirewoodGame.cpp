@@ -148,8 +148,7 @@ tsr::e_FunctionExitResult MirewoodGame::RunGame(tsr::ScreenManager& manager) {
         state = e_State_MainMenu;
         break;
       case e_State_Instructions:
-        Instructions();
-        state = e_State_MainMenu;
+        state = Instructions() == 2 ? e_State_Play : e_State_MainMenu;
         break;
       case e_State_Quit:
         context.QuitGameLoop();
@@ -283,8 +282,9 @@ int MirewoodGame::PlayGame(MainMusicSentry& sentry) {
         Support();
         break;
       case DelveCore::e_GameNavigate_Instructions:
-        Instructions();
-        break;
+        if (Instructions() != 0)
+          break;
+        [[fallthrough]];
       case DelveCore::e_GameNavigate_MainMenu:
         m_gameScreen->GetGameUI().GetRemark().CloseRemark();
         result = e_State_MainMenu;
@@ -412,7 +412,10 @@ int MirewoodGame::Instructions() {
   instructions->SetSlideSpeed(0.0f);
   m_manager->ShowMainScreen(*instructions, true, 0.0);
   LogNavigation(L"Instructions");
-  return instructions->GetModalResult() == std::wstring(L"Menu") ? 0 : 1;
+  const tsr::ModalResult& result = instructions->GetModalResult();
+  if (result == std::wstring(L"Menu"))
+    return 0;
+  return result == std::wstring(L"Play") ? 2 : 1;
 }
 
 void MirewoodGame::ShowError(const std::wstring& frameworkTextId) const {

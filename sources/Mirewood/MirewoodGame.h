@@ -90,6 +90,7 @@ private:
   void LoadGameState();
   int Settings();
   int Credits();
+  // 0 when the player asked for the menu, 2 for play, 1 otherwise.
   int Instructions();
   // Collects the trophy and saves the game when it is new.
   void CollectTrophy(const std::wstring& id);

@@ -392,6 +392,10 @@ TEST_F(DemoScriptNamesTest, EveryTextIdTheScreensNameIsThereInBothLanguages) {
 
 // What a text of both languages looks like laid out in a box of the given
 // font and width: too wide when a line (a word, unwrapped) overflows it.
+// A caption or a label keeps this much of its box free, half at each end:
+// words that touch the edges of their panel read as cut off.
+const float c_TextRoom = 8.0f;
+
 struct Layout {
   float width = 0.0f;
   int lines = 0;
@@ -495,12 +499,12 @@ protected:
         // A caption's own text stands for itself in every language.
         const std::wstring literal = caption->GetString(L"Text", L"");
         if (!literal.empty()) {
-          if (Measure(font, literal, room, false).width > room)
+          if (Measure(font, literal, room, false).width > room - c_TextRoom)
             findings.push_back(runnertest::Narrow(place) + ": too wide");
           continue;
         }
-        CheckText(tsr::TText::GetTextId(*tsr::EasySettings(place + L"/Caption")), place, font, room, 1,
-                  findings);
+        CheckText(tsr::TText::GetTextId(*tsr::EasySettings(place + L"/Caption")), place, font,
+                  room - c_TextRoom, 1, findings);
       }
     });
     return findings;
@@ -661,6 +665,36 @@ TEST_F(DemoDataCheckTest, EveryItemHasTheTooltipTheStripShows) {
   }
   tsr::ResourceLoader::Instance().SetLanguageId(before);
   EXPECT_EQ(std::vector<std::string>(), missing);
+}
+
+// Every item's tooltip and every label of the options fits its box on one
+// line in both languages, with room to spare at its ends.
+TEST_F(DemoDataCheckTest, TooltipsAndOptionLabelsFitTheirBoxes) {
+  std::vector<std::string> findings;
+  const float tooltip =
+      tsr::EasySettings(L"project/Screens/Location/Tooltip/TText/Text")->Get(L"Width", 0.0f);
+  ASSERT_GT(tooltip, 0.0f);
+  DelveCore::InventoryComposer::Items items;
+  state->GetInventory()->GetComposer().GetItems(items);
+  const std::wstring before = tsr::ResourceLoader::Instance().GetLanguageId();
+  for (const wchar_t* language : {L"EN", L"DE"}) {
+    tsr::ResourceLoader::Instance().SetLanguageId(language);
+    for (const auto& item : items) {
+      const std::wstring text = DelveCore::InventoryTooltipText(*item);
+      const float width = Measure(L"Text", text, tooltip, false).width;
+      if (width > tooltip - c_TextRoom)
+        findings.push_back(runnertest::Narrow(text) + ": " + std::to_string(static_cast<int>(width)) +
+                           " wide in the tooltip");
+    }
+  }
+  tsr::ResourceLoader::Instance().SetLanguageId(before);
+  const float label = tsr::EasySettings(L"framework/Popups/Settings/TText/TText")->Get(L"Width", 0.0f);
+  ASSERT_GT(label, 0.0f);
+  for (const wchar_t* name : {L"FullscreenText", L"CursorText", L"LeftHandedText", L"ParallaxText",
+                              L"ExpertModeText", L"MusicText", L"SoundText"})
+    CheckText(std::wstring(L"framework/Popups/Settings/TText/") + name, L"options", L"Text",
+              label - c_TextRoom, 1, findings);
+  EXPECT_EQ(std::vector<std::string>(), findings);
 }
 
 // Every item's picture is there, those of the things a location gives too

@@ -8,6 +8,7 @@
 #include <Tessera/Data/PlayerDataStorage.h>
 #include <Tessera/Data/PlayerManager.h>
 #include <Tessera/Game/Objects/TCheckBox.h>
+#include <Tessera/Game/Screens/InstructionsScreen.h>
 #include <Tessera/Game/Screens/NewPlayerScreen.h>
 #include <Tessera/Game/Screens/SettingsScreen.h>
 
@@ -200,6 +201,80 @@ TEST_F(GameFlowTest, TheMenusOptionsSwitchTheGardenToItsParallaxForm) {
   EXPECT_TRUE(settled) << "the open settings popup and its shade had settled";
   EXPECT_EQ(L"garden", shownAfter);
   EXPECT_EQ(L"garden", named) << "the saved game names the garden in both forms";
+}
+
+} // namespace
+
+namespace {
+
+using titletest::DrivenGame;
+using titletest::Script;
+
+using GameFlowTest = titletest::TitleGameFixture;
+
+// The instruction pages' own ways out: "Menu" leads to the main menu, also
+// when the pages were opened from the pause menu, and the last page's "Play"
+// leads into play, also when they were opened from the main menu.
+TEST_F(GameFlowTest, TheInstructionPagesMenuLeadsToTheMenuAndPlayIntoPlay) {
+  Script script;
+  DrivenGame game(script);
+  const auto instructions = MainScreenOf<tsr::InstructionsScreen>(game);
+  const auto click = [&](const wchar_t* button) {
+    script.Add(instructions);
+    script.Wait(20);
+    titletest::AddClick(script, game.windowId, [&game, button] {
+      tsr::ScreenRefCounterPtr<tsr::Screen> main;
+      game.screens->GetMainScreen(main);
+      return titletest::ButtonCentre(dynamic_cast<tsr::TScreen&>(*main), button);
+    });
+  };
+  AddStart(game, script, true);
+  ClickMenu(game, script, L"Play");
+  script.Add(NewPlayerAsked(game));
+  titletest::AddKey(script, game.windowId, SDL_SCANCODE_RETURN);
+  script.Add(Playing(game));
+  titletest::AddKey(script, game.windowId, SDL_SCANCODE_ESCAPE);
+  script.Add([&game] { return game.shown.pauseMenu && game.shown.pauseMenu->IsActive(); });
+  script.Wait(30);
+  titletest::AddClick(script, game.windowId,
+                      [&game] { return titletest::ButtonCentre(*game.shown.pauseMenu, L"Instructions"); });
+  click(L"Menu");
+  bool menuAfterPause = false;
+  script.Add(MenuSettled(game));
+  script.Do([&] { menuAfterPause = true; });
+
+  ClickMenu(game, script, L"Instructions");
+  // Forward to the last page, where "Play" stands.
+  script.Add(instructions);
+  int frames = 0;
+  script.Add([&game, &frames] {
+    tsr::ScreenRefCounterPtr<tsr::Screen> main;
+    game.screens->GetMainScreen(main);
+    auto* pages = dynamic_cast<tsr::InstructionsScreen*>(main.Get());
+    if (!pages)
+      return false;
+    tsr::RefCounterPtr<tsr::TButton> play;
+    if (tsr::GetObjectDeep(pages->GetObjects(), L"Play", play) && play->IsEnabled())
+      return true;
+    if (++frames % 20 == 0) {
+      const tsr::PointT<int> at = titletest::ButtonCentre(*pages, L"Forward");
+      wintest::Push(wintest::MotionEvent(game.windowId, at.x, at.y, 0));
+      wintest::Push(wintest::ButtonEvent(game.windowId, true, SDL_BUTTON_LEFT, at.x, at.y));
+      wintest::Push(wintest::ButtonEvent(game.windowId, false, SDL_BUTTON_LEFT, at.x, at.y));
+    }
+    return false;
+  });
+  click(L"Play");
+  bool playAfterMenu = false;
+  script.Add(Playing(game));
+  script.Do([&] { playAfterMenu = true; });
+  AddLeavePlay(game, script);
+  ClickMenu(game, script, L"Exit");
+
+  EXPECT_EQ(tsr::e_FunctionExitResult_None, Run(game));
+  EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
+  EXPECT_TRUE(menuAfterPause) << "\"Menu\" of the pages opened in play";
+  EXPECT_TRUE(playAfterMenu) << "\"Play\" of the pages opened from the menu";
 }
 
 } // namespace

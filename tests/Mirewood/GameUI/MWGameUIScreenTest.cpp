@@ -685,3 +685,34 @@ TEST_F(MWGameUIScreenTest, TheHintTankFollowsTheGameStatesLevel) {
 }
 
 } // namespace
+
+namespace {
+
+// Shown items stay in place while the pointer is on them, whatever asks for
+// another board (a script, an item's effect ending); they go once it has left.
+TEST_F(MWGameUIScreenTest, TheItemsStayWhileThePointerIsOnThem) {
+  FinishLoadAnimation();
+  Mirewood::InventoryBoard& items = ui->GetInventoryBoard();
+  const int slide = static_cast<int>(items.GetAppearTime() * 60.0f) + 3;
+  ui->ShowGameBoard(DelveCore::e_GameBoard_Inventory);
+  RunFrames(slide);
+  ASSERT_EQ(&items, ui->GetActiveBoard());
+  const tsr::RectT<float> rect = items.GetTPanel().GetPlacementRect(true);
+  const tsr::PointT<int> on = ui->GetCoordConv().WorldToWindow(
+      tsr::PointT<float>((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
+  wintest::Push(wintest::MotionEvent(windowId, on.x, on.y, 0));
+  RunFrames(2);
+  for (const e_GameBoard other : {DelveCore::e_GameBoard_None, DelveCore::e_GameBoard_Tasks}) {
+    ui->ShowGameBoard(other);
+    RunFrames(slide);
+    EXPECT_EQ(&items, ui->GetActiveBoard()) << other;
+    EXPECT_TRUE(items.IsShown()) << other;
+    EXPECT_NEAR(0.0f, items.GetTPanel().Placement().GetTranslation().y, 1e-3f) << other;
+  }
+  wintest::Push(wintest::MotionEvent(windowId, on.x, 5, 0));
+  RunFrames(2 * slide);
+  EXPECT_FALSE(items.IsVisible()) << "gone once the pointer left";
+  EXPECT_EQ(&ui->GetTaskBoard(), ui->GetActiveBoard());
+}
+
+} // namespace
