@@ -96,8 +96,7 @@ void PersistGameSettings::Save(GameContext& context, bool newPlayer) {
   float volumes[3];
   for (const e_SoundVolume kind : c_Volumes)
     volumes[kind] = fresh ? Sound::c_DefaultVolume : sound.GetVolume(kind);
-  // A new player keeps the window as it is: switching the mode is the player's choice.
-  xml.Set(c_PD_Fullscreen, context.GetWindow().IsFullScreen());
+  xml.Set(c_PD_Fullscreen, fresh ? true : context.GetWindow().IsFullScreen());
   xml.Set(c_PD_SystemCursor, fresh ? false : context.GetCursorManager().IsSystemCursorMode());
   xml.SetString(c_PD_VideoMode,
                 context.GetWindowModeController().GetPreferredVideoMode().CreateDisplayString(), false);

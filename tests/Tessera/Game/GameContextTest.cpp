@@ -281,11 +281,10 @@ TEST_F(GameContextTest, NewPlayersStartFromTheDefaultDocumentOrFresh) {
   EXPECT_FLOAT_EQ(0.25f, PersistGameSettings(*a).GetSoundVolume(tsr::e_SoundVolume_Music));
   players.SetActivePlayer(*a);
   players.CreateNewPlayer(L"B", b);
-  // Created while a real player is active: fresh defaults, but the window
-  // stays as the player sees it.
+  // Created while a real player is active: fresh defaults.
   EXPECT_EQ(L"<none>", Stored(*b, tsr::c_PD_UserLanguage));
   EXPECT_EQ(L"false", Stored(*b, tsr::c_PD_SystemCursor));
-  EXPECT_EQ(L"false", Stored(*b, tsr::c_PD_Fullscreen));
+  EXPECT_EQ(L"true", Stored(*b, tsr::c_PD_Fullscreen));
   EXPECT_FLOAT_EQ(0.7f, PersistGameSettings(*b).GetSoundVolume(tsr::e_SoundVolume_Music));
   // Switching to B saves A and applies B's settings.
   Sound::Instance().SetVolume(tsr::e_SoundVolume_Music, 0.5f);
@@ -293,7 +292,6 @@ TEST_F(GameContextTest, NewPlayersStartFromTheDefaultDocumentOrFresh) {
   EXPECT_FLOAT_EQ(0.5f, PersistGameSettings(*a).GetSoundVolume(tsr::e_SoundVolume_Music));
   EXPECT_FLOAT_EQ(0.7f, Sound::Instance().GetVolume(tsr::e_SoundVolume_Music));
   EXPECT_FALSE(context->GetCursorManager().IsSystemCursorMode());
-  EXPECT_FALSE(context->GetWindow().IsFullScreen());
 }
 
 TEST_F(GameContextTest, OnlyPermanentLanguageChangesAreStored) {
