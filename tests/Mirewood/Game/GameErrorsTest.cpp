@@ -161,12 +161,13 @@ TEST_F(GameErrorsTest, AFailureOfOnePlayersGameDoesNotCountAgainstTheNext) {
     tsr::PlayerManager::Instance().SetActivePlayer(*next);
   });
   script.Wait(30);
-  ClickMenu(game, script, L"Play");
-  script.Add(Playing(game));
-  script.Do([&] { game.GetGameRunner()->GetGameState().SetStateFlag(L"next", true); });
-  AddLeavePlay(game, script);
+  // The next player's saved game, and a failure at the first Play.
   script.Add(MenuSettled(game));
-  script.Do([&] { armed = 1; });
+  script.Do([&] {
+    game.GetGameState()->SetStateFlag(L"next", true);
+    game.GetGameState()->SaveGameState();
+    armed = 1;
+  });
   ClickMenu(game, script, L"Play");
   bool next = false;
   script.Add(MenuSettled(game));
