@@ -302,6 +302,13 @@ int MirewoodGame::PlayGame(MainMusicSentry& sentry) {
     // save would come back at every "Play": then the save before it is taken.
     m_manager->ShowErrorMessage(e.GetText());
     m_gameScreen->ClearWaitedOps();
+    // Only failures of one player's game count together.
+    const tsr::RefCounterPtr<tsr::Player> player = tsr::PlayerManager::Instance().GetActivePlayer();
+    const tsr::Guid failedPlayer = player ? player->GetId() : tsr::Guid();
+    if (failedPlayer != m_failedPlayer) {
+      m_failedPlayer = failedPlayer;
+      m_failedPlays = 0;
+    }
     if (++m_failedPlays > 1) {
       tsr::LogStream(tsr::e_LogRecord_Error)
           << L"Play failed again from the same saved game; the one before it is loaded." << std::endl;

@@ -3,6 +3,7 @@
 #include <Tessera/Game/Game.h>
 #include <Tessera/Game/ProgressInfo.h>
 #include <Tessera/Game/ScreenRefCounterPtr.h>
+#include <Tessera/Nucleus/Guid.h>
 #include <Tessera/Nucleus/RefCounter.h>
 #include <Tessera/Tools/MailEventSink.h>
 
@@ -103,8 +104,10 @@ private:
   // The runner's game state, there from loading on.
   tsr::RefCounterPtr<DelveCore::GameState> m_state;
   bool m_mailSubscribed = false;
-  // Plays that ended in a failure, one after the other.
+  // Plays of one player that ended in a failure, one after the other, and
+  // that player.
   int m_failedPlays = 0;
+  tsr::Guid m_failedPlayer;
 };
 
 } // namespace Mirewood

@@ -74,6 +74,12 @@ int ScriptFunctionFreezeInventory::FreezeInventory(lua_State* L) {
   return 1;
 }
 
+int ScriptFunctionFreezeInventory::FreezeInventoryBeforeCheckpoint(lua_State* L) {
+  // The token of no switch.
+  lua_pushinteger(L, -1);
+  return 1;
+}
+
 int ScriptFunctionReleaseInventory::ReleaseInventory(lua_State* L) {
   // The id is the last argument.
   const int id = static_cast<int>(luaL_checkinteger(L, lua_gettop(L) > 0 ? lua_gettop(L) : 1));

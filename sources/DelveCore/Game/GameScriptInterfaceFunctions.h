@@ -47,7 +47,13 @@ class ScriptFunctionFreezeInventory : public ScriptFunction {
 public:
   const char* GetName() const override { return "FreezeInventory"; }
   LuaFunction GetFunction() const override { return &Guarded<&FreezeInventory>; }
+  // A replay holds no board but still gives an id, one that releases nothing,
+  // so that a script resumed before its "ReleaseInventory" goes on.
+  LuaFunction GetBeforeCheckpointFunction() const override {
+    return &Guarded<&FreezeInventoryBeforeCheckpoint>;
+  }
   static int FreezeInventory(lua_State* L);
+  static int FreezeInventoryBeforeCheckpoint(lua_State* L);
 };
 
 class ScriptFunctionReleaseInventory : public ScriptFunction {

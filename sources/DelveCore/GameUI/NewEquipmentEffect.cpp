@@ -8,6 +8,24 @@
 
 namespace DelveCore {
 
+NewEquipmentEffect::NewEquipmentEffect(GameUIScreen& screen, InventoryPanel& panel)
+    : m_screen(screen), m_panel(panel) {
+  if (Inventory* inventory = screen.GetGameState().GetInventory())
+    m_equipment = &inventory->GetEquipment();
+  if (m_equipment)
+    m_equipment->AddSink(*this);
+}
+
+NewEquipmentEffect::~NewEquipmentEffect() {
+  if (m_equipment)
+    m_equipment->RemoveSink(*this);
+}
+
+void NewEquipmentEffect::OnEquipmentReset(Equipment& /*equipment*/) {
+  m_item = nullptr;
+  m_phase = 0;
+}
+
 void NewEquipmentEffect::AddEquipment(InventoryItem& item) {
   if (m_item)
     Deliver();

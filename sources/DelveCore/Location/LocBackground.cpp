@@ -1,6 +1,8 @@
 #include <DelveCore/Location/LocBackground.h>
 
+#include <DelveCore/Location/LocEffectList.h>
 #include <DelveCore/Location/LocImage.h>
+#include <DelveCore/Location/LocationInfoScreen.h>
 
 #include <Tessera/Config/SettingsNode.h>
 
@@ -24,10 +26,28 @@ void LocBackground::ResetRendering() {
   LocObject::ResetRendering();
   m_image->ResetRendering();
   // The cover stays as it is.
-  if (m_removeCoverEffect) {
-    m_removeCoverEffect->RemoveSink(*this);
-    m_removeCoverEffect = nullptr;
-  }
+  DropRemoveCoverEffect(false);
+}
+
+void LocBackground::ResetGameState() {
+  DropRemoveCoverEffect(true);
+  LocObjectImpl::ResetGameState();
+}
+
+void LocBackground::LoadGameState(const tsr::SettingsNode& node) {
+  DropRemoveCoverEffect(true);
+  LocObjectImpl::LoadGameState(node);
+}
+
+void LocBackground::DropRemoveCoverEffect(bool stop) {
+  if (!m_removeCoverEffect)
+    return;
+  const tsr::RefCounterPtr<LocEffect> effect = m_removeCoverEffect;
+  m_removeCoverEffect = nullptr;
+  effect->RemoveSink(*this);
+  LocationInfoScreen* screen = GetScreen();
+  if (stop && screen)
+    screen->Effects().RemoveEffect(effect.Get());
 }
 
 LocGraphic* LocBackground::GetImage() const {

@@ -36,6 +36,10 @@ public:
   bool IsExisting() const override { return m_existing; }
   void SetHidden(bool hidden) override;
   bool IsHidden() const override { return m_hidden; }
+  // A new or loaded game ends a running remove-cover effect first: it
+  // belonged to the game before.
+  void ResetGameState() override;
+  void LoadGameState(const tsr::SettingsNode& node) override;
 
   // Gives the picture a hit mask so that it can catch clicks as a cover.
   void PrepareCover();
@@ -51,6 +55,9 @@ public:
 private:
   void UpdateVisibility();
   void CoverRemoved();
+  // Stops listening to a held remove-cover effect and lets go of it; with
+  // stop, the screen stops running it too.
+  void DropRemoveCoverEffect(bool stop);
 
   bool m_existing = false;
   bool m_hidden = false;

@@ -154,12 +154,15 @@ bool LocDrop::Drop(LocDrag& drag) {
   if (drag.GetFamily() != GetFamily())
     return false;
   const std::wstring member = drag.GetFamilyMember();
+  // Taking the object without showing it would lose it for good. A member
+  // without a picture is reported once, when the location loads.
   LocImage* fill = GetSelectedPosition().FindFillImage(member);
-  if (!fill || fill->IsVisible()) {
-    // Taking the object without showing it would lose it for good.
+  if (!fill)
+    return false;
+  if (fill->IsVisible()) {
     tsr::LogStream(tsr::e_LogRecord_Warning)
-        << L"Drop target '" << GetReferenceName(true) << L"' has no free place for the member '" << member
-        << L"'." << std::endl;
+        << L"Drop target '" << GetReferenceName(true) << L"' shows the member '" << member << L"' already."
+        << std::endl;
     return false;
   }
   GetSelectedPosition().Drop(member, m_disappearWhenFilled);

@@ -20,6 +20,9 @@
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/Exception.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace DelveCore {
 
 namespace {
@@ -32,6 +35,45 @@ void LogSignal(const std::wstring& text) {
   tsr::LogStream(tsr::e_LogRecord_Info) << L"SIGNAL " << text << std::endl;
 }
 
+// Every position of the target has a fill picture for the member.
+bool TakesEverywhere(const LocDrop& drop, const std::wstring& member) {
+  for (unsigned long i = 0; i < drop.GetMultiPositionCount(); ++i) {
+    if (!static_cast<const LocDropMultiPosMember&>(drop.GetPositionMember(i)).FindFillImage(member))
+      return false;
+  }
+  return true;
+}
+
+// Warns of every drag object that no drop target of its family takes in each
+// of its positions (a position takes only the members it has a fill picture
+// for): it could never be dropped.
+void CheckDragObjects(const Location& location) {
+  struct Collect : LocObjectOperation {
+    void DoLocObjectOperation(LocObject& object) override {
+      if (LocDrag* drag = dynamic_cast<LocDrag*>(&object))
+        drags.emplace_back(drag);
+      else if (LocDrop* drop = dynamic_cast<LocDrop*>(&object))
+        drops.emplace_back(drop);
+    }
+    std::vector<tsr::RefCounterPtr<LocDrag>> drags;
+    std::vector<tsr::RefCounterPtr<LocDrop>> drops;
+  } collect;
+  location.ForEachObject(collect);
+  for (const tsr::RefCounterPtr<LocDrag>& drag : collect.drags) {
+    const std::wstring family = drag->GetFamily();
+    const std::wstring member = drag->GetFamilyMember();
+    if (std::any_of(collect.drops.begin(), collect.drops.end(), [&](const tsr::RefCounterPtr<LocDrop>& drop) {
+          return drop->GetFamily() == family && TakesEverywhere(*drop, member);
+        }))
+      continue;
+    const std::wstring text = L"No drop target of the family '" + family + L"' has a fill picture for '" +
+                              member + L"'; the drag object can never be dropped.";
+    location.GetWarnings().AddWarning(&drag->GetMasterLayer(), text);
+    tsr::LogStream(tsr::e_LogRecord_Warning) << L"Location '" << location.GetName() << L"': "
+                                             << drag->GetReferenceName(true) << L": " << text << std::endl;
+  }
+}
+
 } // namespace
 
 Location::Location(const std::wstring& name, const tsr::RefCounterPtr<const LocVocabulary>& vocabulary)
@@ -40,6 +82,7 @@ Location::Location(const std::wstring& name, const tsr::RefCounterPtr<const LocV
   Create();
   LoadSettings();
   InitializeObjects();
+  CheckDragObjects(*this);
 }
 
 Location::Location(const std::wstring& name, LocLayer& root,
@@ -49,6 +92,7 @@ Location::Location(const std::wstring& name, LocLayer& root,
   Create();
   LoadSettings();
   InitializeObjects();
+  CheckDragObjects(*this);
 }
 
 Location::~Location() {

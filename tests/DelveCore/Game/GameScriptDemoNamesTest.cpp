@@ -27,6 +27,7 @@
 #include <DelveCore/Location/LocObjectOperation.h>
 #include <DelveCore/Location/LocParticleEffect.h>
 #include <DelveCore/Location/LocPassage.h>
+#include <DelveCore/Location/LocWarningList.h>
 #include <DelveCore/Location/LocationNames.h>
 #include <DelveCore/Location/LocationParticles.h>
 #include <DelveCore/Location/LocationSettings.h>
@@ -1075,6 +1076,28 @@ TEST_F(DemoDataCheckTest, NoSearchAsksForWhatAnEarlierSearchOfItsPlaceFound) {
       found.emplace(id.ToString(), entry.second->GetLevelName());
   }
   EXPECT_EQ(std::vector<std::string>(), again);
+}
+
+// Every drag object of the demo has its picture in a target of its family, so
+// that its drop is taken and its task can finish.
+TEST_F(DemoDataCheckTest, EveryDragObjectHasAPlaceInATargetOfItsFamily) {
+  int drags = 0;
+  std::vector<std::string> findings;
+  for (const RefCounterPtr<DelveCore::Location>& location : state->GetLocationManager().GetLocations()) {
+    struct Count : DelveCore::LocObjectOperation {
+      void DoLocObjectOperation(DelveCore::LocObject& object) override {
+        drags += object.GetType() == DelveCore::e_LocObjectType_Drag ? 1 : 0;
+      }
+      int drags = 0;
+    } count;
+    location->ForEachObject(count);
+    drags += count.drags;
+    for (const std::wstring& warning : location->GetWarnings().GetWarnings())
+      if (warning.find(L"can never be dropped") != std::wstring::npos)
+        findings.push_back(runnertest::Narrow(location->GetName() + L": " + warning));
+  }
+  EXPECT_GE(drags, 3);
+  EXPECT_EQ(std::vector<std::string>(), findings);
 }
 
 // Every search names objects that are there in every form of its location:

@@ -769,6 +769,36 @@ TEST_F(GameScriptTest, BoardsShowAndTheInventoryIsHeldByItsId) {
   EXPECT_EQ((std::vector<size_t>{1, 1, 0}), records) << "a wrong id releases nothing";
 }
 
+// A game saved while the inventory is held resumes: the replayed freeze gives
+// an id that the live release takes and that releases nothing.
+TEST_F(GameScriptTest, AScriptResumedWhileTheInventoryIsHeldReleasesIt) {
+  struct Case {
+    int checkpoint;
+    size_t heldWhileWaiting;
+  };
+  for (const Case& c : {Case{0, 1}, Case{1, 0}}) {
+    MakeGame(R"(
+      held = FreezeInventory()
+      WaitState("go")
+      ReleaseInventory(held)
+      SetStateFlag("released")
+      WaitForever(false))");
+    SetCheckpoint(c.checkpoint);
+    size_t heldWhileWaiting = 99;
+    EXPECT_NO_THROW(Play([&](int frame) {
+      if (frame == 1) {
+        heldWhileWaiting = UI().m_boardManager.GetRecords().size();
+        state->SetStateFlag(L"go", true);
+      } else if (frame == 5 || Flag(L"released")) {
+        screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
+      }
+    })) << c.checkpoint;
+    EXPECT_TRUE(Flag(L"released")) << c.checkpoint;
+    EXPECT_EQ(c.heldWhileWaiting, heldWhileWaiting) << c.checkpoint;
+    EXPECT_TRUE(UI().m_boardManager.GetRecords().empty()) << c.checkpoint;
+  }
+}
+
 // Action remarks name their location by its ending; they change the pools of
 // the objects holding them, and an id without "/" or location changes nothing.
 TEST_F(GameScriptTest, ActionRemarksChangeThePoolsThatHoldThem) {

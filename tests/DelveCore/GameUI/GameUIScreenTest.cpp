@@ -219,6 +219,38 @@ TEST_F(GameUIScreenTest, CombiningWaitsUntilTheTaskIsSolved) {
   EXPECT_EQ(1, SavedFlashlights());
 }
 
+// An item still on its way belongs to the game it was made in: a new game or
+// a loaded one, started before it arrived, never receives it.
+TEST_F(GameUIScreenTest, AnItemOnItsWayIsDroppedByANewOrLoadedGame) {
+  struct Case {
+    const char* name;
+    bool load;
+  };
+  DelveCore::Inventory& inventory = *state->GetInventory();
+  for (const Case& c : {Case{"restart", false}, Case{"load", true}}) {
+    state->RestartGame();
+    for (const wchar_t* item : {L"battery", L"torch"})
+      inventory.AddItem(item);
+    state->SaveGameState();
+    RunFrames(60);
+    ASSERT_TRUE(ui->GetInventoryPanel().IsItemsAnimationOver()) << c.name;
+    ui->moving = true;
+    ASSERT_EQ(1, ui->GetInventoryPanel().CombineItems(L"torch", L"battery")) << c.name;
+    ASSERT_NE(nullptr, ui->GetNewEquipmentEffect().GetPendingItem()) << c.name;
+    if (c.load)
+      state->LoadGameState();
+    else
+      state->RestartGame();
+    EXPECT_EQ(nullptr, ui->GetNewEquipmentEffect().GetPendingItem()) << c.name;
+    ui->moving = false;
+    RunFrames(60);
+    EXPECT_FALSE(inventory.GetEquipment().IsItemInEqipment(L"flashlight")) << c.name;
+    EXPECT_EQ(0, SavedFlashlights()) << c.name;
+    EXPECT_EQ(c.load, inventory.IsItemInInventory(L"torch")) << c.name;
+    EXPECT_EQ(c.load, inventory.IsItemInInventory(L"battery")) << c.name;
+  }
+}
+
 class ScoreDouble : public DelveCore::ScoreCalculator {
 public:
   std::wstring GetScore() const override { return L"12"; }

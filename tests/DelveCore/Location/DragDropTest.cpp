@@ -52,6 +52,8 @@ const char* const c_Scene = R"(location 6 "dragdrop"
       Mask "k" rect=600,300,640,340
     Drag "lamp" id=9 rect=700,300,740,340
       Mask "m" rect=700,300,740,340
+    Drag "7pen" id=11 rect=800,400,840,440
+      Mask "m" rect=800,400,840,440
 )";
 
 const char* const c_Settings = R"(<Settings>
@@ -229,6 +231,20 @@ TEST_F(DragDropTest, FillsKeepFillOrderAndTheEmptyPictureDisappears) {
   seven.ResetGameState();
   EXPECT_EQ(L"", position.GetFilledState());
   EXPECT_TRUE(position.GetImage()->IsVisible());
+}
+
+// A drag object that no target can show is reported when the location
+// loads: its drop is always refused.
+TEST_F(DragDropTest, ADragObjectNoTargetCanShowIsReportedAtLoad) {
+  std::vector<std::string> reported;
+  for (const std::wstring& warning : location->GetWarnings().GetWarnings())
+    if (warning.find(L"can never be dropped") != std::wstring::npos)
+      reported.push_back(tsr::CharConv::WToU8(warning.substr(0, warning.find(L':'))));
+  EXPECT_EQ((std::vector<std::string>{"all/lamp", "all/7pen"}), reported)
+      << "lamp has no target of its family, pen no picture in target 7";
+  DragObject("7pen").ActivateForSearch();
+  EXPECT_FALSE(Carry("7pen", 50, 50));
+  EXPECT_TRUE(DragObject("7pen").IsExisting());
 }
 
 TEST_F(DragDropTest, AMemberWhosePictureShowsIsRefusedAndStays) {

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using DelveCore::LocBackground;
 using DelveCore::LocInventory;
 using DelveCore::LocObject;
@@ -568,6 +570,36 @@ TEST_F(ScreenSearchTest, TwoClicksOnAnActiveCoverStartOneEffect) {
   coin.ActivateForSearch();
   coin.SetActiveForSearch(false);
   EXPECT_TRUE(screen.advice.back().second->stopped);
+}
+
+// A remove-cover effect still running when a game starts or loads belongs to
+// the game before: the screen stops running it, and its end takes nothing.
+TEST_F(ScreenSearchTest, ANewOrLoadedGameEndsARunningRemoveCover) {
+  for (const bool load : {false, true}) {
+    host.NewGame();
+    coin.ActivateForSearch();
+    leaves.RemoveCover();
+    ASSERT_EQ(1u, screen.removeCover.size()) << load;
+    const RefCounterPtr<loctest::ManualEffect> effect = screen.removeCover.back();
+    screen.removeCover.clear();
+    // As the location screen runs it.
+    screen.Effects().AddEffect(*effect);
+    if (load)
+      LoadState(leaves, "<Object9><Existing>true</Existing></Object9>");
+    else
+      host.NewGame();
+    EXPECT_FALSE(leaves.IsRemovingCover()) << load;
+    const auto& slots = screen.Effects().GetSlots();
+    EXPECT_TRUE(std::none_of(
+        slots.begin(), slots.end(),
+        [&](const RefCounterPtr<DelveCore::LocEffect>& slot) { return slot.Get() == effect.Get(); }))
+        << load;
+    effect->Finish();
+    EXPECT_TRUE(leaves.IsExisting()) << load;
+    coin.ActivateForSearch();
+    EXPECT_TRUE(leaves.IsCoverActive()) << load;
+    EXPECT_FALSE(coin.CanBeFound()) << load;
+  }
 }
 
 TEST_F(ScreenSearchTest, AShownAdviceRestartsWithTheScreen) {

@@ -7,6 +7,8 @@
 
 #include <DelveCore/Game/GameScript.h>
 
+#include <Tessera/Data/Player.h>
+#include <Tessera/Data/PlayerManager.h>
 #include <Tessera/Game/Screens/NewPlayerScreen.h>
 
 #include <Tessera/Nucleus/Exception.h>
@@ -138,6 +140,45 @@ TEST_F(GameErrorsTest, AFailureThatComesBackFromTheSameSaveFallsBackToTheSaveBef
   EXPECT_FALSE(newer) << "the save that failed twice is set aside";
   EXPECT_TRUE(played) << "the third Play plays";
   EXPECT_NE(std::string::npos, MainLog().find("Play failed again from the same saved game"));
+}
+
+// Failures count per player: one failure of the first player's game and one
+// of the next player's set nothing aside.
+TEST_F(GameErrorsTest, AFailureOfOnePlayersGameDoesNotCountAgainstTheNext) {
+  Script script;
+  DrivenGame game(script);
+  StartWithFailingScripts(game, script);
+  script.Add(Playing(game));
+  AddLeavePlay(game, script);
+  script.Add(MenuSettled(game));
+  script.Do([&] { armed = 1; });
+  ClickMenu(game, script, L"Play");
+  script.Add(MenuSettled(game));
+  // Another player becomes active; the menu loads that player's game.
+  script.Do([] {
+    tsr::RefCounterPtr<tsr::Player> next;
+    tsr::PlayerManager::Instance().CreateNewPlayer(L"Next", next);
+    tsr::PlayerManager::Instance().SetActivePlayer(*next);
+  });
+  script.Wait(30);
+  // The next player's saved game, and a failure at the first Play.
+  script.Add(MenuSettled(game));
+  script.Do([&] {
+    game.GetGameState()->SetStateFlag(L"next", true);
+    game.GetGameState()->SaveGameState();
+    armed = 1;
+  });
+  ClickMenu(game, script, L"Play");
+  bool next = false;
+  script.Add(MenuSettled(game));
+  AddReadFlag(game, script, L"next", next);
+  ClickMenu(game, script, L"Exit");
+
+  EXPECT_EQ(tsr::e_FunctionExitResult_None, Run(game));
+  EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
+  EXPECT_EQ(0, armed);
+  EXPECT_TRUE(next) << "the next player's saved game is kept";
+  EXPECT_EQ(std::string::npos, MainLog().find("Play failed again from the same saved game"));
 }
 
 // The demo data as links, with one picture of the garden damaged.
