@@ -44,11 +44,15 @@ std::vector<int> GetExistingIntList(const tsr::SettingsNode& node, const tsr::Xm
   return values;
 }
 
-float RateOfTime(const tsr::SettingsNode& node, const wchar_t* key, float defaultSeconds) {
+float SecondsOfTime(const tsr::SettingsNode& node, const wchar_t* key, float defaultSeconds) {
   const float seconds = node.Get(key, defaultSeconds);
   if (!std::isfinite(seconds))
     node.ThrowInvalidChildException(key);
-  return 1.0f / std::max(c_ShortestTime, seconds);
+  return std::max(c_ShortestTime, seconds);
+}
+
+float RateOfTime(const tsr::SettingsNode& node, const wchar_t* key, float defaultSeconds) {
+  return 1.0f / SecondsOfTime(node, key, defaultSeconds);
 }
 
 void ThrowNoLevels(const wchar_t* kind) {

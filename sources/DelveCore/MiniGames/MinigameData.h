@@ -88,10 +88,14 @@ struct SavedGridHead {
 // Throws the invalid-child exception when "GameField" is missing.
 SavedGridHead ReadSavedGridHead(const tsr::XmlNode& node, int maxSize);
 
-// 1 / the seconds of the time setting at the key (defaultSeconds when it is
-// missing). A time of zero or less means at once: the rate ends a fade or a
-// slide in the next frame. A time that is not finite throws the
-// invalid-child exception naming the key.
+// The seconds of the time setting at the key (defaultSeconds when it is
+// missing). A time of zero or less means at once: it counts as a time far
+// shorter than a frame. A time that is not finite throws the invalid-child
+// exception naming the key.
+float SecondsOfTime(const tsr::SettingsNode& node, const wchar_t* key, float defaultSeconds);
+
+// 1 / SecondsOfTime: a rate that ends a fade or a slide of a time of zero
+// or less in the next frame.
 float RateOfTime(const tsr::SettingsNode& node, const wchar_t* key, float defaultSeconds);
 
 // "No levels specified for <kind> puzzle minigame."

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -98,6 +99,30 @@ TEST_F(CalculateScreenTest, ASavedGameOfAnotherLevelTurnsItsDisksByThatLevelsSte
   const float step = other == 0 ? 90.0f : 60.0f;
   const int disk = puzzle->GetCalculateEngine().GetDrumConnections(0).front();
   EXPECT_NEAR(-step, puzzle->GetDiskAngle(disk), 0.01f);
+}
+
+// A rotation time of zero or less means at once: the screen is built and a
+// turn ends in the next frame, with the disks at the new position.
+TEST_F(CalculateScreenTest, AZeroRotationTimeTurnsAtOnce) {
+  for (const std::string seconds : {"0", "-1"}) {
+    minitest::SetInProject(m_temp.Path(), "RotationTime", seconds);
+    puzzle->SetActive(false);
+    ASSERT_NO_THROW(
+        Show(new DelveCore::CalculatePuzzleScreen(*manager, L"project/Screens/MiniGames/CalculatePuzzle",
+                                                  tsr::ProgressInfo::NoProgress()),
+             new DelveCore::CalculateState))
+        << seconds;
+    DelveCore::CalculatePuzzleEngine& engine = puzzle->GetCalculateEngine();
+    const int disk = engine.GetDrumConnections(0).front();
+    const float before = puzzle->GetDiskAngle(disk);
+    Turn(0, 1);
+    ASSERT_EQ(0, puzzle->GetRotatingDrum()) << seconds;
+    Frame();
+    EXPECT_EQ(-1, puzzle->GetRotatingDrum()) << seconds;
+    EXPECT_NEAR(360.0f / static_cast<float>(engine.GetPositionCount()),
+                std::fabs(std::remainder(puzzle->GetDiskAngle(disk) - before, 360.0f)), 0.01f)
+        << seconds;
+  }
 }
 
 TEST_F(CalculateScreenTest, SolvedByClicksOnlyAfterTheTurnAndThePause) {

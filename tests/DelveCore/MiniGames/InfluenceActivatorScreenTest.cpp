@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -296,8 +297,6 @@ TEST_F(InfluenceActivatorScreenTest, ScreenSettingsThatCannotEndAreRefused) {
   const std::pair<std::string, std::string> cases[] = {
       {"<DoorHandleOpenAngle>-30<", "<DoorHandleOpenAngle>0<"},
       {"<DoorHandleOpenAngle>-30<", "<DoorHandleOpenAngle>20<"},
-      {"<DoorHandleOpenTime>0.5<", "<DoorHandleOpenTime>0<"},
-      {"<PistonSlideTime>0.5<", "<PistonSlideTime>-1<"},
       {"<Piston5>", "<Other5>"},
       {"<DoorOpen>", "<Other>"},
   };
@@ -316,6 +315,54 @@ TEST_F(InfluenceActivatorScreenTest, ScreenSettingsThatCannotEndAreRefused) {
   }
   // A refused screen leaves no listener on the location behind.
   EXPECT_EQ(DelveCore::e_InventoryApplyResult_Accepted, Apply(L"keyblue", L"keyhole_blue"));
+}
+
+// A slide or open time of zero or less means at once: the screen is built,
+// and what that time paces ends within a frame or two.
+TEST_F(InfluenceActivatorScreenTest, AZeroTimeMovesAtOnce) {
+  const std::string project = m_temp.Path() + "/data/GameData/xml/project.xml";
+  const std::string demo = mwtest::ReadFile(project);
+  const std::pair<std::string, std::string> cases[] = {
+      {"PistonSlideTime", "0"},
+      {"PistonSlideTime", "-1"},
+      {"DoorHandleOpenTime", "0"},
+      {"DoorHandleOpenTime", "-1"},
+  };
+  for (const auto& change : cases) {
+    SCOPED_TRACE(change.first + " " + change.second);
+    mwtest::WriteFile(project, demo);
+    minitest::SetInProject(m_temp.Path(), change.first, change.second);
+    for (const wchar_t* item : InfluenceActivatorPuzzleScreen::c_KeyItems) {
+      if (!HasItem(item)) {
+        ASSERT_TRUE(Inventory().AddItem(item));
+      }
+    }
+    ASSERT_NO_THROW(Open(new InfluenceActivatorState));
+    InsertAll();
+    const std::vector<int> turns = Solution();
+    ASSERT_FALSE(turns.empty());
+    int slowest = 0;
+    for (int a : turns) {
+      ClickAt(KeyCentre(a));
+      ASSERT_FALSE(puzzle->GetMovingPistons().empty());
+      int frames = 0;
+      for (; frames < 120 && !puzzle->GetMovingPistons().empty(); ++frames)
+        Frame();
+      slowest = std::max(slowest, frames);
+    }
+    int handleFrames = 0;
+    for (; handleFrames < 120 && !puzzle->IsSolved(); ++handleFrames)
+      Frame();
+    ASSERT_TRUE(puzzle->IsSolved());
+    EXPECT_FLOAT_EQ(-30.0f, puzzle->GetDoorHandle().GetSprite()->GetRotationAngle());
+    if (change.first == "PistonSlideTime") {
+      EXPECT_EQ(1, slowest);
+      EXPECT_GT(handleFrames, 2) << "the handle keeps its time";
+    } else {
+      EXPECT_LE(handleFrames, 2);
+      EXPECT_GT(slowest, 2) << "the pistons keep their time";
+    }
+  }
 }
 
 TEST_F(InfluenceActivatorScreenTest, InsertAndMoveEffectsEndWithTheirCause) {

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -318,11 +319,9 @@ TEST_F(PivotScreenTest, LeftMidTurnAndResumedUnchanged) {
   EXPECT_EQ(L"instructions/PivotPuzzle/InsertKeys", gameState->GetNextLevelHint());
 }
 
-TEST_F(PivotScreenTest, ScreenSettingsThatWouldDivideByNothingAreRefused) {
+TEST_F(PivotScreenTest, ScreenSettingsWithoutTheirPartsAreRefused) {
   const std::string project = mwtest::ReadFile(m_temp.Path() + "/data/GameData/xml/project.xml");
   const std::pair<std::string, std::string> cases[] = {
-      {"<PieceRotationTime>0.5<", "<PieceRotationTime>0<"},
-      {"<DiskRotationTime>1<", "<DiskRotationTime>-2<"},
       {"<Disk3>", "<Other3>"},
       {"<PieceHolder2>", "<Other2>"},
       {"<DiskMove>", "<Other>"},
@@ -373,6 +372,48 @@ TEST_F(PivotScreenTest, ASlowDiskStillReachesItsPosition) {
   EXPECT_TRUE(puzzle->GetTurningKeys().empty());
   EXPECT_GT(frames, 280);
   EXPECT_EQ(-60.0f, Scroll(2));
+}
+
+// A rotation time of zero or less means at once: the screen is built, and
+// the key or the disk whose time it is stands where the turn ends within two
+// frames; the other keeps its time.
+TEST_F(PivotScreenTest, AZeroRotationTimeTurnsAtOnce) {
+  const std::string project = m_temp.Path() + "/data/GameData/xml/project.xml";
+  const std::string demo = mwtest::ReadFile(project);
+  const std::pair<std::string, std::string> cases[] = {
+      {"PieceRotationTime", "0"},
+      {"PieceRotationTime", "-1"},
+      {"DiskRotationTime", "0"},
+      {"DiskRotationTime", "-1"},
+  };
+  for (const auto& change : cases) {
+    SCOPED_TRACE(change.first + " " + change.second);
+    mwtest::WriteFile(project, demo);
+    minitest::SetInProject(m_temp.Path(), change.first, change.second);
+    for (const wchar_t* item : c_Keys) {
+      if (!Inventory().IsItemInInventory(item)) {
+        ASSERT_TRUE(Inventory().AddItem(item));
+      }
+    }
+    ASSERT_NO_THROW(Open(new PivotState));
+    InsertAll();
+    // From the last position: the strip wraps to the first.
+    state->diskPositions = {3, 3, 3};
+    puzzle->SetGameState(*state);
+    ClickKey(2);
+    ASSERT_FALSE(puzzle->GetTurningKeys().empty());
+    Frame();
+    Frame();
+    const float angle = Angle(2);
+    const float scroll = Scroll(2);
+    ASSERT_FALSE(puzzle->GetTurningKeys().empty()) << "the other part keeps its time";
+    WaitForTheTurns();
+    EXPECT_EQ(0.0f, Scroll(2));
+    if (change.first == "PieceRotationTime")
+      EXPECT_NEAR(0.0f, std::remainder(Angle(2) - angle, 360.0f), 0.01f);
+    else
+      EXPECT_EQ(Scroll(2), scroll);
+  }
 }
 
 TEST_F(PivotScreenTest, InsertAndRotateEffectsEndWithTheirCause) {

@@ -117,6 +117,19 @@ inline void DropFromProject(const std::string& root, const std::string& name) {
   tsr::ResourceLoader::Instance().ClearCache();
 }
 
+// The copied demo project with the text of the first element of that name
+// (the key of a time or the like) set to text.
+inline void SetInProject(const std::string& root, const std::string& name, const std::string& text) {
+  const std::string file = root + "/data/GameData/xml/project.xml";
+  std::string xml = mwtest::ReadFile(file);
+  const size_t at = xml.find("<" + name + ">");
+  ASSERT_NE(std::string::npos, at) << name;
+  const size_t from = at + name.size() + 2;
+  xml.replace(from, xml.find("</" + name + ">", from) - from, text);
+  mwtest::WriteFile(file, xml);
+  tsr::ResourceLoader::Instance().ClearCache();
+}
+
 // Takes the skip question out of the copied demo data: a skip goes through
 // at once, as when the player answers "Yes".
 inline void DropSkipQuestion(const std::string& root) {

@@ -173,6 +173,29 @@ TEST_F(WayScreenTest, SolvedByClicksOnlyOnceTheLastFadeEnds) {
   EXPECT_TRUE(Heard().empty());
 }
 
+// A fill time of zero or less means at once: the screen is built and every
+// wet image a click starts fading is done in the next frame.
+TEST_F(WayScreenTest, AZeroFillTimeWetsAtOnce) {
+  for (const std::string seconds : {"0", "-1"}) {
+    minitest::SetInProject(m_temp.Path(), "WaterFillTime", seconds);
+    if (puzzle)
+      puzzle->SetActive(false);
+    ASSERT_NO_THROW(Open()) << seconds;
+    int fades = 0;
+    for (const DelveCore::WayTile& pipe : Engine().GetPipes()) {
+      while (Engine().GetRotationSteps(pipe.position) != 0 && !state->IsSolved()) {
+        Click(pipe.position);
+        fades += puzzle->IsFading() ? 1 : 0;
+        Frame();
+        EXPECT_FALSE(puzzle->IsFading()) << seconds;
+      }
+    }
+    EXPECT_GT(fades, 0) << seconds;
+    ASSERT_TRUE(state->IsSolved()) << seconds;
+    EXPECT_TRUE(puzzle->IsSolved()) << seconds;
+  }
+}
+
 TEST_F(WayScreenTest, ASkipShowsTheDesignFullyWetWithThePlantEmittersOff) {
   Open();
   // A click starts a fade that the skip's rebuild leaves running.

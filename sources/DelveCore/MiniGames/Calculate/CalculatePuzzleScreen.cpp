@@ -1,5 +1,7 @@
 #include <DelveCore/MiniGames/Calculate/CalculatePuzzleScreen.h>
 
+#include <DelveCore/MiniGames/MinigameData.h>
+
 #include <Tessera/Config/SettingsResourceLoader.h>
 #include <Tessera/Game/Objects/TImage.h>
 #include <Tessera/Game/Objects/TSonoSound.h>
@@ -35,9 +37,7 @@ CalculatePuzzleScreen::CalculatePuzzleScreen(tsr::ScreenManager& manager, const 
       m_path(path) {
   m_engine.LoadConfiguration(*tsr::EasySettings(L"minigames/CalculatePuzzle"));
   const tsr::RefCounterPtr<tsr::SettingsNode> properties = GetPropertiesNode();
-  m_rotationTime = properties->Get(L"RotationTime", 2.0f);
-  if (!(m_rotationTime > 0))
-    properties->ThrowInvalidChildException(L"RotationTime");
+  m_rotationTime = SecondsOfTime(*properties, L"RotationTime", 2.0f);
   m_cellHeight = properties->GetExisting<float>(L"DrumCellHeight");
   if (!(m_cellHeight > 0))
     properties->ThrowInvalidChildException(L"DrumCellHeight");

@@ -4,6 +4,7 @@
 #include <DelveCore/Game/Inventory.h>
 #include <DelveCore/Location/LocLayer.h>
 #include <DelveCore/Location/Location.h>
+#include <DelveCore/MiniGames/MinigameData.h>
 
 #include <Tessera/Config/SettingsResourceLoader.h>
 #include <Tessera/Game/Objects/TImage.h>
@@ -93,17 +94,13 @@ void InfluenceActivatorPuzzleScreen::LoadProperties() {
   m_slideDistance = properties->Get(L"PistonSlideDistance", 100.0f);
   if (!std::isfinite(m_slideDistance))
     properties->ThrowInvalidChildException(L"PistonSlideDistance");
-  const float slideTime = properties->Get(L"PistonSlideTime", 1.0f);
-  if (!(slideTime > 0) || !std::isfinite(slideTime))
-    properties->ThrowInvalidChildException(L"PistonSlideTime");
+  const float slideTime = SecondsOfTime(*properties, L"PistonSlideTime", 1.0f);
   // The handle turns towards smaller angles from where it starts; an open
   // angle it never passes would keep the puzzle from ending.
   m_openAngle = properties->Get(L"DoorHandleOpenAngle", -30.0f);
   if (!(m_openAngle < m_doorHandle->GetSprite()->GetRotationAngle()))
     properties->ThrowInvalidChildException(L"DoorHandleOpenAngle");
-  const float openTime = properties->Get(L"DoorHandleOpenTime", 0.5f);
-  if (!(openTime > 0) || !std::isfinite(openTime))
-    properties->ThrowInvalidChildException(L"DoorHandleOpenTime");
+  const float openTime = SecondsOfTime(*properties, L"DoorHandleOpenTime", 0.5f);
   m_pistonSpeed = std::fabs(m_slideDistance) / slideTime;
   m_activatorSpeed = 90.0f / slideTime;
   m_handleSpeed = m_openAngle / openTime;

@@ -4,6 +4,7 @@
 #include <DelveCore/Game/Inventory.h>
 #include <DelveCore/Location/LocLayer.h>
 #include <DelveCore/Location/Location.h>
+#include <DelveCore/MiniGames/MinigameData.h>
 
 #include <Tessera/Config/SettingsResourceLoader.h>
 #include <Tessera/Game/Objects/TImage.h>
@@ -23,13 +24,6 @@ const float c_Tolerance = 1e-5f;
 
 bool Contains(const tsr::RectT<float>& r, const tsr::PointT<float>& p) {
   return r.left <= p.x && p.x < r.right && r.top <= p.y && p.y < r.bottom;
-}
-
-float PositiveTime(const tsr::SettingsNode& properties, const wchar_t* key, float fallback) {
-  const float time = properties.Get(key, fallback);
-  if (!(time > 0) || !std::isfinite(time))
-    properties.ThrowInvalidChildException(key);
-  return time;
 }
 
 } // namespace
@@ -60,8 +54,8 @@ PivotPuzzleScreen::~PivotPuzzleScreen() = default;
 
 void PivotPuzzleScreen::LoadProperties() {
   const tsr::RefCounterPtr<tsr::SettingsNode> properties = GetPropertiesNode();
-  const float pieceTime = PositiveTime(*properties, L"PieceRotationTime", 1.0f);
-  m_diskTime = PositiveTime(*properties, L"DiskRotationTime", 3.0f);
+  const float pieceTime = SecondsOfTime(*properties, L"PieceRotationTime", 1.0f);
+  m_diskTime = SecondsOfTime(*properties, L"DiskRotationTime", 3.0f);
   m_pieceSpeed = -360.0f / static_cast<float>(m_engine.GetDiskPositionsCount()) / pieceTime;
 }
 
@@ -296,7 +290,13 @@ bool PivotPuzzleScreen::AnimateDisk(int index, float dt) {
   const float current = m_scroll[i];
   if (std::fabs(current - target) < c_Tolerance)
     return true;
-  float x = current - step / m_diskTime * dt;
+  const float move = step / m_diskTime * dt;
+  // A whole turn or more in one frame passes the target whatever the wrap.
+  if (move >= width) {
+    SetDiskScroll(index, target);
+    return true;
+  }
+  float x = current - move;
   if (x < -width)
     x += width;
   const bool wrapped = x > current;

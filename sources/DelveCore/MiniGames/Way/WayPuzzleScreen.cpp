@@ -1,5 +1,7 @@
 #include <DelveCore/MiniGames/Way/WayPuzzleScreen.h>
 
+#include <DelveCore/MiniGames/MinigameData.h>
+
 #include <Tessera/Config/SettingsResourceLoader.h>
 #include <Tessera/Game/Objects/TImage.h>
 #include <Tessera/Game/Objects/TParticleEmitter.h>
@@ -62,10 +64,7 @@ WayPuzzleScreen::WayPuzzleScreen(tsr::ScreenManager& manager, const std::wstring
   objects.GetExistingObject(L"PlantOn", m_plantOnSound);
   objects.GetExistingObject(L"PlantOff", m_plantOffSound);
   const tsr::RefCounterPtr<tsr::SettingsNode> properties = GetPropertiesNode();
-  const float fillTime = properties->Get(L"WaterFillTime", 1.0f);
-  if (!(fillTime > 0) || !std::isfinite(fillTime))
-    properties->ThrowInvalidChildException(L"WaterFillTime");
-  m_fillRate = 1.0f / fillTime;
+  m_fillRate = RateOfTime(*properties, L"WaterFillTime", 1.0f);
   ReadGeometry();
   m_engine.LoadConfiguration(*tsr::EasySettings(L"minigames/WayPuzzle"));
   CreateTileSamples(progress);
