@@ -11,6 +11,8 @@
 #include <DelveCore/Level/WordTaskHOTask.h>
 #include <DelveCore/Location/LocDrag.h>
 #include <DelveCore/Location/LocDrop.h>
+#include <DelveCore/Location/LocFindOperations.h>
+#include <DelveCore/Location/LocObject.h>
 
 #include <Tessera/Data/Locale.h>
 #include <Tessera/Data/ResourceLoader.h>
@@ -265,6 +267,12 @@ TEST(DemoTaskLevels, TheCellarCountsCandlesAndTheHallAsksForBooks) {
 
   const RefCounterPtr<Location> cellar = new Location(L"cellar", new DelveCore::LocVocabulary);
   cellar->GameState().ResetGameState();
+  // The level shows the two candles its task asks for as the task starts.
+  for (const wchar_t* candle : {L"candle_left", L"candle_floor"}) {
+    RefCounterPtr<DelveCore::LocObject> object;
+    ASSERT_TRUE(DelveCore::FindObjectForScript(*cellar, candle, object));
+    object->State().SetExisting(true);
+  }
   const RefCounterPtr<WordTaskHOCollector> words = dynamic_cast<WordTaskHOCollector*>(
       DelveCore::HOCollectorFactory::CreateHOCollector(*cellar, nullptr, *cellarLevel->GetHOTask()).Get());
   ASSERT_TRUE(words);

@@ -273,7 +273,7 @@ TEST_F(DynJigsawEngineTest, ABondThatWouldLeaveThePuzzleUnfinishedIsNotMade) {
   EXPECT_EQ((std::vector<int>{0, 2}), actions.Take());
   const DynJigsawTile& refused = engine->GetState().groups[static_cast<size_t>(GroupOf(L"a"))][0];
   ExpectAt(Slot(1), refused.position);
-  EXPECT_EQ(-30.0f, refused.rotation);
+  EXPECT_EQ(0.0f, refused.rotation);
   EXPECT_FALSE(engine->IsSolved());
   // b,e on the third slot joins a,m and then s,k in one drop: solved.
   DropAt(GroupOf(L"b"), Slot(2));
@@ -324,11 +324,10 @@ TEST_F(DynJigsawEngineTest, DropsOutsideTheRowStayOrReturn) {
   Adopt({{Tile({L"s", L"k"}, 0, PointF(100, 100))},
          {Tile({L"a", L"m"}, 1, PointF(200, 200), -30)},
          {Tile({L"b", L"e"}, 2, PointF(400, 200))}});
-  // Inside the playing area it stays where it was let go, still turned.
+  // Inside the playing area it stays, straightened, where it was let go.
   DropAt(GroupOf(L"a"), PointF(300, 300));
   EXPECT_EQ((std::vector<int>{0, 2}), actions.Take());
   ExpectAt(PointF(300, 300), engine->GetState().groups.back()[0].position);
-  EXPECT_EQ(-30.0f, engine->GetState().groups.back()[0].rotation);
   // Beyond the playing area less 20 it returns to where the drag began.
   const tsr::RectT<float> area = engine->GetWholeAreaRect();
   DropAt(GroupOf(L"a"), PointF(area.right - 10, 300));

@@ -118,8 +118,8 @@ protected:
   void Drag(int group, const PointF& topLeft, bool pickUp = false) {
     PointF from;
     ASSERT_TRUE(PointOnGroup(Engine(), group, from));
-    // A carried tile keeps its turn: its top-left follows the pointer.
-    const PointF relative = from - Engine().GetState().groups[static_cast<size_t>(group)][0].position;
+    const PointF relative =
+        Engine().GetRelativePos(from, Engine().GetState().groups[static_cast<size_t>(group)][0]);
     window->GetMouseInput().FireMouseMove(Window(from));
     window->GetMouseInput().FireMouseButtonDown(tsr::e_MouseButton_Left);
     if (pickUp)
@@ -140,7 +140,8 @@ protected:
   void TouchDrag(int group, const PointF& topLeft) {
     PointF from;
     ASSERT_TRUE(PointOnGroup(Engine(), group, from));
-    const PointF to = topLeft + (from - Engine().GetState().groups[static_cast<size_t>(group)][0].position);
+    const PointF to =
+        topLeft + Engine().GetRelativePos(from, Engine().GetState().groups[static_cast<size_t>(group)][0]);
     const auto touch = [this](const PointF& p, tsr::e_TouchPhase phase) {
       return tsr::TouchInfoList{tsr::TouchInfo(Window(p), phase)};
     };
@@ -216,56 +217,15 @@ TEST_F(DynJigsawScreenTest, ASingleTileOnATakenSlotIsRefused) {
   EXPECT_EQ(Engine().GetSlotPosition(0), state->groups.back()[0].position);
   EXPECT_EQ((EventList{"Tile Drag", "Tile Drop"}), Heard());
   const int first = GroupOfSlot(Engine(), 0);
-  const float turn = state->groups[static_cast<size_t>(first)][0].rotation;
   Drag(first, Engine().GetSlotPosition(0));
   EXPECT_EQ((EventList{"Tile Drag", "Tile Drop Wrong"}), Heard());
   ASSERT_EQ(4u, state->groups.size());
-  // Left as it was carried, turned, where it was let go over the other tile.
+  // Left straightened where it was let go, over the other tile.
   const DynJigsawTile& refused = state->groups.back()[0];
   EXPECT_EQ(Engine().GetSlotPosition(0), refused.preferredPosition);
   EXPECT_NEAR(Engine().GetSlotPosition(0).x, refused.position.x, 2.0f);
   EXPECT_NEAR(Engine().GetSlotPosition(0).y, refused.position.y, 2.0f);
-  EXPECT_EQ(turn, refused.rotation);
-}
-
-TEST_F(DynJigsawScreenTest, ATurnedTileIsCarriedAsItLiesAndLandsUprightInTheRow) {
-  Show();
-  size_t most = 0;
-  for (size_t g = 0; g < state->groups.size(); ++g) {
-    if (state->groups[g][0].rotation < state->groups[most][0].rotation)
-      most = g;
-  }
-  const DynJigsawTile before = state->groups[most][0];
-  ASSERT_LT(before.rotation, -10.0f);
-  // Taken by its middle, the point it turns about.
-  const PointF from = TileCentre(Engine(), before);
-  ASSERT_EQ(static_cast<int>(most), Engine().HitTest(from));
-  window->GetMouseInput().FireMouseMove(Window(from));
-  window->GetMouseInput().FireMouseButtonDown(tsr::e_MouseButton_Left);
-  Frame();
-  const PointF to = from + PointF(60, -40);
-  MoveTo(from, to);
-  ASSERT_TRUE(Engine().IsDragging());
-  const DynJigsawTile& carried = state->groups.back()[0];
-  EXPECT_EQ(before.rotation, carried.rotation);
-  EXPECT_NEAR(to.x, TileCentre(Engine(), carried).x, 1.0f);
-  EXPECT_NEAR(to.y, TileCentre(Engine(), carried).y, 1.0f);
-  // Let go on its slot, it lies there upright.
-  const tsr::RectT<float>& tile = Engine().GetTileRect();
-  MoveTo(to, before.preferredPosition + PointF(tile.right * 0.5f, tile.bottom * 0.5f));
-  window->GetMouseInput().FireMouseButtonUp(tsr::e_MouseButton_Left);
-  Frame();
-  EXPECT_EQ((EventList{"Tile Drag", "Tile Drop"}), Heard());
-  const DynJigsawTile& landed = state->groups.back()[0];
-  EXPECT_EQ(before.preferredPosition, landed.position);
-  EXPECT_EQ(0.0f, landed.rotation);
-  // A right click turns nothing: the strip's tiles have no turns of their own.
-  window->GetMouseInput().FireMouseMove(Window(TileCentre(Engine(), landed)));
-  window->GetMouseInput().FireMouseButtonDown(tsr::e_MouseButton_Right);
-  window->GetMouseInput().FireMouseButtonUp(tsr::e_MouseButton_Right);
-  Frame();
-  EXPECT_FALSE(Engine().IsDragging());
-  EXPECT_EQ(0.0f, state->groups.back()[0].rotation);
+  EXPECT_EQ(0.0f, refused.rotation);
 }
 
 // Stands in for the game runner; builds the screen through the loader's
@@ -337,8 +297,8 @@ TEST_F(DynJigsawScreenTest, LeftMidwayItResumesUnchangedATamperedOneStartsAfresh
   for (int slot = 0; slot < 4; ++slot)
     drop(slot);
   op->GetRunningPuzzle()->SetActive(true);
-  // Over once the demo's solved glow has faded in (40 frames).
-  for (int i = 0; i < 100 && op->GetRunningPuzzle(); ++i) {
+  // Over once the demo's solved glow has faded in and its sparks have died.
+  for (int i = 0; i < 400 && op->GetRunningPuzzle(); ++i) {
     minitest::RunFrame(*renderer, *op->GetRunningPuzzle());
     op->IsWaitedOpOver();
   }

@@ -597,9 +597,13 @@ void DynJigsawPuzzleEngine::StartDrag(const PointF& point, int group) {
     groups.erase(groups.begin() + group);
     groups.push_back(std::move(picked));
   }
-  // A turned tile keeps its turn while it is carried; it straightens only
-  // when it lands in the row.
   DynJigsawGroup& dragged = groups.back();
+  // A single turned tile straightens, keeping the spot under the pointer.
+  if (dragged.size() == 1 && std::fabs(dragged[0].rotation) >= c_Epsilon) {
+    const PointF relative = GetRelativePos(point, dragged[0]);
+    dragged[0].rotation = 0;
+    dragged[0].position = point - relative;
+  }
   for (DynJigsawTile& tile : dragged)
     tile.dragOrigin = tile.position;
   Notify(e_DynJigsawTileAction_Drag);
@@ -655,8 +659,10 @@ void DynJigsawPuzzleEngine::CancelDrag() {
     const RectF area(whole.left + 20, whole.top + 20, whole.right - 20, whole.bottom - 20);
     DynJigsawGroup& dragged = m_state->groups.back();
     if (!area.Intersects(GetGroupRect(dragged))) {
-      for (DynJigsawTile& tile : dragged)
+      for (DynJigsawTile& tile : dragged) {
         tile.position = tile.dragOrigin;
+        tile.rotation = 0;
+      }
     }
   }
   EndDrag();
