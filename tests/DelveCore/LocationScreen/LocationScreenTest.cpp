@@ -523,15 +523,15 @@ TEST_F(LocationScreenTest, TheTooltipStaysOnTheScreen) {
   tsr::RectT<float> rect = tooltip.GetPanel()->GetPlacementRect(true);
   EXPECT_FLOAT_EQ(screenRect.right, rect.right);
   EXPECT_FLOAT_EQ(screenRect.bottom, rect.bottom);
-  EXPECT_FLOAT_EQ(220.0f, rect.GetWidth());
+  EXPECT_FLOAT_EQ(320.0f, rect.GetWidth());
   Frames(1, true);
-  EXPECT_PRED2(Near, Rgb({28, 50, 20}), At(1023 - 110, 599 - 5)); // the grass under the dark panel
+  EXPECT_PRED2(Near, Rgb({28, 50, 20}), At(1023 - 160, 599 - 5)); // the grass under the dark panel
 
   // A window narrower than the panel: it ends at the right edge.
   window->SetVideoMode(tsr::VideoMode(200, 600, 32), false);
   wintest::Pump(3);
   screen->GetScreenRect(screenRect);
-  ASSERT_LT(screenRect.GetWidth(), 220.0f);
+  ASSERT_LT(screenRect.GetWidth(), 320.0f);
   Move(100, 300);
   Frames(1);
   tooltip.ShowTooltip(L"A longer name");

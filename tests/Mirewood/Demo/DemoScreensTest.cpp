@@ -514,6 +514,9 @@ TEST_F(DemoScreensTest, TheInterlockedTutorialArrowPointsAtSkip) {
       screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
     } else if (++frames == 600) {
       screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
+    } else if (wrapper && frames % 120 == 0) {
+      // The goal comes first; the tutorial follows once it is read.
+      screen->GetGameUI().GetRemark().CloseRemark();
     }
   });
   manager->GetManagerEvents().AddSink(step);
