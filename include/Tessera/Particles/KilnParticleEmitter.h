@@ -25,6 +25,8 @@ public:
   float GetScaling() const override;
   void SetEmitting(bool emitting) override { m_emitting = emitting; }
   bool IsEmitting() const override { return m_emitting; }
+  // Alive until it has shown particles, while it has some, and while it emits and can still make
+  // more (a steady emitter between two particles has not ended).
   bool IsAlive() const override;
 
   int GetParticleCount() const;
@@ -45,6 +47,7 @@ private:
   bool m_exactParticleCount = false;
   bool m_emitting = true;
   bool m_seenParticles = false;
+  float m_time = 0; // the Kiln run time the next step starts at
 };
 
 } // namespace tsr

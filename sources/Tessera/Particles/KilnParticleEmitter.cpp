@@ -4,6 +4,8 @@
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/DebugLog.h>
 
+#include <KilnParticles/KilnParticleEmitter.h>
+
 #include <cmath>
 
 namespace tsr {
@@ -37,12 +39,16 @@ float KilnParticleEmitter::GetScaling() const {
 bool KilnParticleEmitter::IsAlive() const {
   if (m_exactParticleCount)
     return IsEmitting();
-  return !m_seenParticles || m_emitter->HasParticles();
+  if (!m_seenParticles || m_emitter->HasParticles())
+    return true;
+  const auto* kiln = dynamic_cast<const KilnParticles::CKilnParticleEmitter*>(m_emitter);
+  return m_emitting && kiln && kiln->CanEmitFrom(m_time);
 }
 
 void KilnParticleEmitter::ResetImpl() {
   m_emitter->Reset();
   m_seenParticles = false;
+  m_time = 0;
 }
 
 void KilnParticleEmitter::AnimateImpl(float time, float dt) {
@@ -53,6 +59,7 @@ void KilnParticleEmitter::AnimateImpl(float time, float dt) {
   const float scale = m_emitter->GetScale();
   m_emitter->Prepare(time, dt, position.x / scale, position.y / scale, 0, m_emitting ? 1 : 0);
   m_seenParticles = m_seenParticles || m_emitter->HasParticles();
+  m_time = time + dt;
 }
 
 void KilnParticleEmitter::RenderImpl() {

@@ -27,13 +27,28 @@ using DelveCore::LocParticleEffect;
 using loctest::Group;
 using tsr::RefCounterPtr;
 
-// "Glow" runs for ever; "Puff" bursts once and dies.
+// "Glow" runs for ever; "Puff" bursts once and dies; "Sparse" runs for ever with a second between
+// two dots of a tenth of a second each; "Ebb" emits for one second, then no more.
 const char* const c_PuffEmitter = R"(emitter "Puff"
   layer puff
     shape 1
     life 20
     single_burst
     burst_count 10
+  end
+end
+emitter "Sparse"
+  layer sparse
+    shape 1
+    life 5
+    rate 1
+  end
+end
+emitter "Ebb"
+  layer ebb
+    shape 1
+    life 5
+    rate 0:20 50:20 51:0
   end
 end
 )";
@@ -206,6 +221,27 @@ TEST_F(ParticlesTest, AStoppedEffectLivesUntilItsParticlesDie) {
     Frames(1);
     ++frames;
   }
+  EXPECT_TRUE(Running().empty());
+}
+
+TEST_F(ParticlesTest, ASteadyEffectBetweenTwoParticlesIsNotOver) {
+  Make(Sample("sparse", "fx.kiln", "Sparse", c_External) + Sample("ebb", "fx.kiln", "Ebb", c_External));
+  Show();
+  Particles().StartEffect(L"sparse");
+  for (int frame = 0; frame < 600; ++frame) {
+    Frames(1);
+    ASSERT_EQ(std::vector<std::string>{"sparse"}, Running()) << "frame " << frame;
+  }
+  EXPECT_EQ("sparse", Started());
+  Particles().StopEffect(L"sparse");
+  Frames(60);
+  EXPECT_TRUE(Running().empty());
+
+  // Once its rate has fallen to 0 for good, the effect ends when its last particle dies.
+  Particles().StartEffect(L"ebb");
+  Frames(30);
+  EXPECT_EQ(std::vector<std::string>{"ebb"}, Running());
+  Frames(120);
   EXPECT_TRUE(Running().empty());
 }
 

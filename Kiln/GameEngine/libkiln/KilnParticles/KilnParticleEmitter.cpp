@@ -213,6 +213,15 @@ void CKilnParticleEmitter::GetColor(float& r, float& g, float& b, float& a) {
   LoadRgba(m_Color, r, g, b, a);
 }
 
+bool CKilnParticleEmitter::CanEmitFrom(float time) const {
+  if (!m_bEmitting)
+    return false;
+  for (const auto& layer : m_Layers)
+    if (layer->CanEmitFrom(time))
+      return true;
+  return false;
+}
+
 bool CKilnParticleEmitter::HasParticles() const {
   for (const auto& layer : m_Layers)
     if (layer->GetParticleCount() > 0)

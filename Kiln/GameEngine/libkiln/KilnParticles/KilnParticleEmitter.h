@@ -57,6 +57,8 @@ public:
   void* GetUserData() override { return m_pUserData; }
   float GetContainerRadius() const override { return m_fContainerRadius; }
   bool HasInfiniteLife() const override;
+  // Whether a layer can still make particles at time t or later (CKilnParticleLayer::CanEmitFrom).
+  bool CanEmitFrom(float time) const;
 
   virtual Engine::Geometry::CVector3 GetOffset() const;
   virtual float GetFPS() { return 50.0f; }

@@ -454,6 +454,25 @@ float CKilnParticleLayer::ApplyVariationPositiveInternal(float base, float varia
 
 // Simulation.
 
+namespace {
+bool PositiveFrom(const CKilnParticleParam& curve, float frame) {
+  if (curve.GetValue(frame) > 0)
+    return true;
+  for (int i = 0; i < curve.GetNumKeys(); ++i)
+    if (curve.GetKey(i).m_fTime > frame && curve.GetKey(i).m_fValue > 0)
+      return true;
+  return false;
+}
+} // namespace
+
+bool CKilnParticleLayer::CanEmitFrom(float t) const {
+  if (IsSingleBurst())
+    return !m_bBurstDone && m_nBurstCount > 0;
+  const float F = kFramesPerSecond * t;
+  return PositiveFrom(m_Curves[Rate], F) &&
+         PositiveFrom(m_pEmitter->GetCurve(CKilnParticleEmitter::RateFactor), F);
+}
+
 void CKilnParticleLayer::Prepare(float t, float dt, int emit) {
   // The particles born now are newer than this one: the pending move is not theirs.
   CNode* const moveFrom = m_bMovePending ? m_pHead : nullptr;

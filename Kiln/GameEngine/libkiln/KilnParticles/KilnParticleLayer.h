@@ -105,6 +105,9 @@ public:
   int Render() { return Render(-1, 0); }
   int Render(int maxParticles, int randomSelection);
   void Reset();
+  // Whether a Prepare at time t or later can still make particles: a burst not yet spent, or a
+  // rate above 0 now or at a later key of the layer's and the emitter's rate curves.
+  bool CanEmitFrom(float t) const;
 
   int GetNumParticles() const;
   int GetNumSubEmitterParticles() const;
