@@ -24,6 +24,7 @@
 #include <DelveCore/MiniGames/Maze/MazeArea.h>
 #include <DelveCore/MiniGames/Maze/MazePuzzleScreen.h>
 #include <DelveCore/MiniGames/MinigameScreen.h>
+#include <DelveCore/MiniGames/PieceMask.h>
 #include <DelveCore/MiniGames/Pivot/PivotPuzzleScreen.h>
 #include <DelveCore/MiniGames/Sliding/SlidingPuzzleScreen.h>
 #include <DelveCore/MiniGames/Sliding/SlidingState.h>
@@ -41,7 +42,10 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -143,12 +147,16 @@ public:
     m_batches.push_back({wintest::ButtonEvent(windowId, false, action.button, action.to.x, action.to.y)});
   }
   void Push(std::vector<SDL_Event> batch) { m_batches.push_back(std::move(batch)); }
+  // Where an event goes when set and it takes it; else into SDL's queue.
+  std::function<bool(const SDL_Event&)> send;
   // Sends the next batch; false when none was left.
   bool SendNext() {
     if (m_batches.empty())
       return false;
-    for (const SDL_Event& event : m_batches.front())
-      wintest::Push(event);
+    for (const SDL_Event& event : m_batches.front()) {
+      if (!send || !send(event))
+        wintest::Push(event);
+    }
     m_batches.pop_front();
     return true;
   }
@@ -579,6 +587,93 @@ public:
     });
     return true;
   }
+};
+
+// Fills the figure's places in order, as a person does who cannot tell equal
+// pieces apart: each free place takes the first loose piece of its size in
+// drawing order, laid on it and turned there until it covers the place's
+// outline, when it must lock. A piece that covers it at no turn is tried no
+// more for that place.
+class TangramSolver : public Solver {
+public:
+  std::vector<Action> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location&) const override {
+    auto& screen = dynamic_cast<DelveCore::JigsawPuzzleScreen&>(puzzle);
+    DelveCore::JigsawPuzzleEngine& engine = screen.GetJigsawEngine();
+    const auto& state = dynamic_cast<const DelveCore::JigsawState&>(screen.GetGameState());
+    const auto& field = state.gameField;
+    if (state.selectedConfiguration < 0)
+      return {};
+    const DelveCore::JigsawConfiguration& level = engine.GetConfiguration(state.selectedConfiguration);
+    std::set<std::wstring> placed;
+    for (const DelveCore::JigsawTileGroup& group : field) {
+      if (engine.IsAtHome(group))
+        for (const DelveCore::JigsawTile& tile : group.tiles)
+          placed.insert(tile.name);
+    }
+    const PointF area(engine.GetTargetArea().left, engine.GetTargetArea().top);
+    for (const auto& [name, sample] : level.samples) {
+      if (placed.count(name))
+        continue;
+      const tsr::RectT<float> local = sample.image->GetSprite()->GetPlacementRect(false);
+      const PointF place(area.x + (local.left + local.right) / 2, area.y + (local.top + local.bottom) / 2);
+      for (int i = 0; i < static_cast<int>(field.size()); ++i) {
+        const DelveCore::JigsawTileGroup& group = field[static_cast<size_t>(i)];
+        const tsr::RectT<float> own =
+            level.samples.at(group.tiles[0].name).image->GetSprite()->GetPlacementRect(false);
+        const auto near = [](float a, float b) { return std::abs(a - b) <= 1; };
+        // Its size, or turned a quarter.
+        const bool sameSize =
+            (near(own.GetWidth(), local.GetWidth()) && near(own.GetHeight(), local.GetHeight())) ||
+            (near(own.GetWidth(), local.GetHeight()) && near(own.GetHeight(), local.GetWidth()));
+        const std::wstring pair = group.tiles[0].name + L">" + name;
+        if (engine.IsAtHome(group) || group.tiles.size() != 1 || !sameSize || m_turns[pair] >= 8)
+          continue;
+        Point at;
+        tsr::CoordConv drawn = screen.GetCoordConv();
+        if (!JigsawSolver::PointOn(screen, engine, i, at, drawn))
+          continue;
+        const tsr::RectT<float> shown = engine.GetRotatedRect(i);
+        const PointF centre((shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2);
+        if (std::hypot(centre.x - place.x, centre.y - place.y) > 2) {
+          const PointF on = drawn.WindowToWorld(at);
+          return {Action(at, ToWindow(drawn, PointF(on.x + place.x - centre.x, on.y + place.y - centre.y)))};
+        }
+        // A piece that covers the place's outline as drawn completes it for the eye: it must lock.
+        if (Covers(engine, i, *sample.mask, PointF(area.x + local.left, area.y + local.top))) {
+          ADD_FAILURE() << "tangram piece " << tsr::CharConv::WToU8(group.tiles[0].name)
+                        << " covers the place of " << tsr::CharConv::WToU8(name)
+                        << " as drawn, but does not lock";
+          m_turns[pair] = 8;
+          return {};
+        }
+        ++m_turns[pair];
+        return {Action(at, SDL_BUTTON_RIGHT)};
+      }
+    }
+    return {};
+  }
+
+private:
+  // Whether the group, as it lies, covers the mask's shape laid at the top-left,
+  // away from the shape's edges (a turned raster differs there by a pixel).
+  static bool Covers(const DelveCore::JigsawPuzzleEngine& engine, int index, const DelveCore::PieceMask& mask,
+                     const PointF& topLeft) {
+    const auto in = [&mask](int x, int y) { return mask.HitTest(tsr::PointT<int>(x, y)); };
+    int compared = 0, wrong = 0;
+    for (int y = 0; y < mask.GetMaskSize().y; y += 3) {
+      for (int x = 0; x < mask.GetMaskSize().x; x += 3) {
+        if (in(x - 3, y) != in(x, y) || in(x + 3, y) != in(x, y) || in(x, y - 3) != in(x, y) ||
+            in(x, y + 3) != in(x, y))
+          continue;
+        ++compared;
+        wrong += engine.HitTestGroup(PointF(topLeft.x + x, topLeft.y + y), index) != in(x, y) ? 1 : 0;
+      }
+    }
+    return compared > 0 && wrong * 50 <= compared;
+  }
+
+  // Right clicks given to a piece on a place, by "piece>place".
+  mutable std::map<std::wstring, int> m_turns;
 };
 
 // Pulls each piece of the tower's frame out along its way, in an order in

@@ -1,4 +1,5 @@
 #include "Mirewood/Playthrough/Player.h"
+#include "Mirewood/Playthrough/XInput.h"
 
 #include <DelveCore/Game/Equipment.h>
 #include <DelveCore/Game/Inventory.h>
@@ -33,6 +34,9 @@
 #include <Tessera/Graphics/WorldProjection.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <typeinfo>
 
 namespace playthrough {
 
@@ -70,9 +74,16 @@ Player::Player(titletest::DrivenGame& game, Hooks hooks, std::vector<StepLine> s
                {L"InfluenceActivator", std::make_shared<ActivatorSolver>()},
                {L"Pivot", std::make_shared<PivotSolver>()},
                {L"Jigsaw", std::make_shared<JigsawSolver>()},
-               {L"JigsawTangram", std::make_shared<JigsawSolver>()},
+               {L"JigsawTangram", std::make_shared<TangramSolver>()},
                {L"Interlocked", std::make_shared<InterlockedSolver>()},
                {L"Way", std::make_shared<WaySolver>()}};
+  if (ThroughX())
+    m_queue.send = [this](const SDL_Event& event) { return XInput::Send(m_game.windowId, event); };
+}
+
+bool Player::ThroughX() {
+  const char* input = std::getenv("MW_PLAYTHROUGH_INPUT");
+  return input && std::string(input) == "x";
 }
 
 void Player::OnSuperCalcScene(tsr::ScreenManager& manager, float) {
@@ -80,6 +91,7 @@ void Player::OnSuperCalcScene(tsr::ScreenManager& manager, float) {
     return;
   ++m_frames;
   FollowPointer();
+  WatchPuzzle();
   if (WatchLocations())
     return;
   if (m_current && ++m_stepFrames > m_current->bound) {
@@ -379,6 +391,8 @@ void Player::SetOption(const std::string& box, bool on) {
 }
 
 void Player::FollowPointer() const {
+  if (ThroughX())
+    return; // the display's pointer is the one moved
   SDL_Window* window = SDL_GetWindowFromID(m_game.windowId);
   const tsr::MouseInput& mouse = m_game.screens->GetContext().GetWindow().GetMouseInput();
   if (!window || !mouse.IsMouseInside())
@@ -719,6 +733,8 @@ void Player::SolvePuzzle(const std::string& kind, const std::string& how) {
       return false;
     }
     DelveCore::Location& location = *state.GetCurrentLocation();
+    if (!Instructed(kindName))
+      return false;
     if (s->ApplyItem(*puzzle, location, state))
       return false;
     const std::vector<Action> next = s->Clicks(*puzzle, location);
@@ -726,6 +742,55 @@ void Player::SolvePuzzle(const std::string& kind, const std::string& how) {
       m_queue.Press(m_game.windowId, next.front());
     return false;
   });
+}
+
+namespace {
+std::string Demangled(const char* name) {
+  int status = 0;
+  char* plain = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+  const std::string result = status == 0 && plain ? plain : name;
+  std::free(plain);
+  return result;
+}
+} // namespace
+
+void Player::WatchPuzzle() {
+  // Frames a solved board stays: its ending, as a person can see it.
+  const int c_EndingFrames = 100;
+  const DelveCore::MinigameScreen* puzzle = m_game.GetGameRunner() ? Puzzle() : nullptr;
+  if (puzzle != m_watched || (puzzle && m_solvedFrames >= 0 && !puzzle->IsSolved())) {
+    if (m_watched && m_solvedFrames >= 0 && m_solvedFrames < c_EndingFrames)
+      ADD_FAILURE() << "line " << (m_current ? m_current->line : 0) << ": the solved " << m_watchedKind
+                    << " left the screen after " << m_solvedFrames << " frames, before its ending was seen";
+    m_watched = puzzle;
+    m_watchedKind = puzzle ? Demangled(typeid(*puzzle).name()) : "";
+    m_instructed = false;
+    m_moved = false;
+    m_waitedForGoal = 0;
+    // Shown already solved (a resumed game): there is no ending to see.
+    m_solvedFrames = puzzle && puzzle->IsSolved() ? c_EndingFrames : -1;
+  }
+  if (!puzzle)
+    return;
+  if (m_game.GetGameScreen() && m_game.GetGameScreen()->GetGameUI().GetRemark().IsRemarkShown())
+    m_instructed = true;
+  if (puzzle->IsSolved())
+    m_solvedFrames = std::max(m_solvedFrames, 0) + 1;
+}
+
+bool Player::Instructed(const std::wstring& kind) {
+  // Frames a person looks at a new puzzle for what it asks before giving up on being told.
+  const int c_ReadFrames = 240;
+  if (m_moved)
+    return true;
+  if (!m_instructed && ++m_waitedForGoal < c_ReadFrames)
+    return false;
+  m_moved = true;
+  if (!m_instructed)
+    ADD_FAILURE() << "line " << (m_current ? m_current->line : 0) << ": the " << tsr::CharConv::WToU8(kind)
+                  << " puzzle showed no remark saying what it needs within " << c_ReadFrames
+                  << " frames, before its first move";
+  return true;
 }
 
 } // namespace playthrough

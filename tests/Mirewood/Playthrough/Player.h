@@ -43,6 +43,10 @@ public:
   // Plays the steps in order; screenshots of failures go to the folder.
   Player(titletest::DrivenGame& game, Hooks hooks, std::vector<StepLine> steps, std::string failures);
 
+  // True when the input goes through the X server (MW_PLAYTHROUGH_INPUT=x),
+  // as a person's does; else it is put into SDL's queue.
+  static bool ThroughX();
+
   void OnSuperCalcScene(tsr::ScreenManager& manager, float) override;
   void OnInitScreenLoop(tsr::Screen& screen, bool continued) override;
 
@@ -70,6 +74,12 @@ private:
   void FollowPointer() const;
   // True while a location waits for its first settled frame to be drawn.
   bool WatchLocations();
+  // What a person sees of a puzzle: a remark (its goal) over it before the
+  // first move, and once solved, the board on screen for its ending.
+  void WatchPuzzle();
+  // Before the first move on the shown puzzle: false while a person would
+  // still wait for its goal; fails once when none showed in that time.
+  bool Instructed(const std::wstring& kind);
   // Clicks "OK" on a trophy popup once it is settled; true while one is open.
   bool DismissPopup();
 
@@ -120,6 +130,14 @@ private:
   int m_idle = 0;
   // Frames in a row in play.
   int m_playFrames = 0;
+  // The puzzle watched (compared, never used), whether a remark showed over
+  // it, whether it was moved, and the frames it has shown solved (-1: not yet).
+  const DelveCore::MinigameScreen* m_watched = nullptr;
+  std::string m_watchedKind;
+  bool m_instructed = false;
+  bool m_moved = false;
+  int m_waitedForGoal = 0;
+  int m_solvedFrames = -1;
   bool m_failed = false;
 };
 

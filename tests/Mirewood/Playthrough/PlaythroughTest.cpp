@@ -11,6 +11,7 @@
 // one chain of cuts a run, each seeded by its first cut.
 #include "Mirewood/Playthrough/Player.h"
 #include "Mirewood/Playthrough/SoundRecorder.h"
+#include "Mirewood/Playthrough/XInput.h"
 #include "Support/ChildProcess.h"
 #include "Support/TestSupport.h"
 
@@ -253,6 +254,9 @@ protected:
       CheckParticles(game, location);
     };
     game.onStart = [&player](tsr::ScreenManager& manager) {
+      // Input through the server comes as the system's: none is dropped.
+      if (Player::ThroughX())
+        wintest::DropSystemInput(false);
       manager.GetManagerEvents().AddSink(player);
       manager.GetScreenEvents().AddSink(player);
     };
@@ -266,6 +270,8 @@ protected:
     frames += player.Frames();
     EXPECT_EQ(tsr::e_FunctionExitResult_None, result);
     EXPECT_TRUE(player.IsDone()) << "stopped at line " << (player.Current() ? player.Current()->line : 0);
+    if (Player::ThroughX())
+      EXPECT_GT(playthrough::XInput::Sent(), 0) << "no input went through the X server";
     const bool played = player.IsDone() && FailedParts() == failedBefore;
     if (!played)
       KeepLog();
