@@ -74,11 +74,14 @@ void MinigameScreen::CalcScene() {
   m_instructionsDelay -= FrameTime();
   if (m_instructionsDelay > 0)
     return;
+  m_instructionsDelay = -1.0f;
+  // A solved board (shown again after a reload, a new language) needs no goal.
+  if (IsSolved())
+    return;
   std::wstring id;
   GetInstructionsId(id);
   if (m_shower && !id.empty())
     m_shower->ShowRemark(id);
-  m_instructionsDelay = -1.0f;
 }
 
 } // namespace DelveCore

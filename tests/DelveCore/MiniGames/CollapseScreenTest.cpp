@@ -279,6 +279,11 @@ TEST_F(CollapseScreenTest, InstructionsShowAfterTheirDelayAndSkippingSolves) {
   puzzle->SetSolved();
   EXPECT_TRUE(puzzle->IsSolved());
   EXPECT_EQ(L"true", minitest::Saved(*state)->GetString(L"Solved", L""));
+  // Shown again solved (after a new language), it does not ask for its goal again.
+  puzzle->ShowInstructions(0.0f);
+  for (int i = 0; i < 5; ++i)
+    Frame();
+  EXPECT_EQ(1u, shower->shown.size());
 }
 
 TEST_F(CollapseScreenTest, SkipIsEnabledAfterItsCountdownAndSkippingEndsThePuzzle) {
