@@ -120,7 +120,9 @@ HintTank::~HintTank() {
 float HintTank::GetHintTankWaterLevel() const {
   if (m_pending)
     return m_pendingLevel;
-  if (m_rate > 0)
+  // A used hint fills the tank once its show is over: it counts as full
+  // already, so that a save during the show does not give the hint back.
+  if (m_rate > 0 || m_hintSpent)
     return 1.0f;
   return m_level;
 }
@@ -318,11 +320,13 @@ void HintTank::UseHint() {
   m_front->SetGrayed(true);
   m_level = 0;
   m_hintShowRunning = true;
+  m_hintSpent = true;
   m_hintShow.ShowHint(*m_locationScreen, *m_task);
 }
 
 void HintTank::OnHintShowOver(HintShow& show) {
   m_hintShowRunning = false;
+  m_hintSpent = false;
   if (show.HasMissingObjects()) {
     m_front->SetGrayed(false);
     m_level = 0;

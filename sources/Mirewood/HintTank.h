@@ -47,7 +47,8 @@ public:
   HintTank(const HintTank&) = delete;
   HintTank& operator=(const HintTank&) = delete;
 
-  // The pending level while one is pending; 1 while filling.
+  // The pending level while one is pending; 1 while filling or while the
+  // show of a used hint runs.
   float GetHintTankWaterLevel() const;
   // Clamped to 0..1; the tank approaches it before the cycle goes on.
   void SetHintTankWaterLevel(float level);
@@ -111,6 +112,8 @@ private:
   float m_level = 0;
   float m_fullRemaining;
   bool m_hintShowRunning = false;
+  // The running show is a used hint's, not the cheat's.
+  bool m_hintSpent = false;
   float m_pendingLevel = 0;
   bool m_pending = false;
   float m_loadStart;

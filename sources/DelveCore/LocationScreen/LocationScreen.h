@@ -164,6 +164,8 @@ private:
   void OnRelease(const tsr::PointT<int>& point, const tsr::ObjectZPosition& zPosition);
   void LocationMouseover(const tsr::PointT<int>& point, const tsr::ObjectZPosition& zPosition);
   void DragScroll(const tsr::PointT<int>& point);
+  // True when a press at the point would take a drag object (no drag runs).
+  bool IsTakenByPress(const tsr::PointT<int>& point);
   bool CheckScrollArea(const tsr::PointT<int>& point, float& direction, float& speed,
                        bool& changeCursor) const;
   float FrontCenterX() const;

@@ -1,5 +1,6 @@
 // Pointer, key and tilt input of the location screen, and its scrolling.
 #include <DelveCore/Location/LocObject.h>
+#include <DelveCore/Location/LocObjectPointerInput.h>
 #include <DelveCore/Location/Location.h>
 #include <DelveCore/LocationScreen/ClickOvercastProcessor.h>
 #include <DelveCore/LocationScreen/LocationNightDrawer.h>
@@ -167,6 +168,20 @@ void LocationScreen::OnDragSentryOver(LocationScreenDragSentry& sentry) {
   m_endedDragSentry = std::move(m_dragSentry);
 }
 
+bool LocationScreen::IsTakenByPress(const tsr::PointT<int>& point) {
+  if (m_dragSentryActive || IsPlayBlocked())
+    return false;
+  Location::HitList hits;
+  m_location->HitTest(point, point, hits, e_HitTestReason_Pointer);
+  DropUnseenThings(*m_location, hits);
+  for (const tsr::RefCounterPtr<LocObject>& hit : hits) {
+    LocObjectPointerInput* input = hit->QueryObjectPointerInput();
+    if (hit->GetType() == e_LocObjectType_Drag && input && input->CanBeTaken())
+      return true;
+  }
+  return false;
+}
+
 void LocationScreen::LocationMouseover(const tsr::PointT<int>& point, const tsr::ObjectZPosition& zPosition) {
   m_cursorName.clear();
   if (IsClaimed(zPosition)) {
@@ -263,8 +278,13 @@ bool LocationScreen::Scroll(float dt, float& direction, bool& changeCursor) {
     direction = 1.0f;
   tsr::MouseInput& mouse = window.GetMouseInput();
   const tsr::PointT<int> pointer = mouse.GetMousePosition();
-  if (direction == 0.0f && mouse.IsMouseInside() && !IsClaimed(mouse.HitTest(pointer)))
-    CheckScrollArea(pointer, direction, speed, changeCursor);
+  if (direction == 0.0f && mouse.IsMouseInside() && !IsClaimed(mouse.HitTest(pointer)) &&
+      CheckScrollArea(pointer, direction, speed, changeCursor) && IsTakenByPress(pointer)) {
+    // The band would slide the object away before the press reaches it.
+    direction = 0.0f;
+    speed = m_parameters.scrollSpeedFront;
+    changeCursor = true;
+  }
   if (direction == 0.0f)
     direction = m_accelerometerSpeed;
   if (direction != 0.0f) {

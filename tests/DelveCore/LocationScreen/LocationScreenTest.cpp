@@ -853,6 +853,65 @@ TEST_F(LocationScreenTest, BooksAreCarriedToTheShelfOfTheirFamily) {
   location->RemoveSink(drops);
 }
 
+// A pointer resting in a scroll band on a book that a press would take leaves
+// the hall still, so that the press takes the book and the drag carries it;
+// on a book not yet asked for, the band scrolls as anywhere else.
+TEST_F(LocationScreenTest, TheScrollBandsLeaveABookThatAPressWouldTakeUnderThePointer) {
+  Show(L"hall", nullptr);
+  DropRecorder drops;
+  location->AddSink(drops);
+  std::vector<RefCounterPtr<DelveCore::LocObject>> objects;
+  location->GetObjects(objects);
+  std::vector<DelveCore::LocDrag*> books;
+  DelveCore::LocDrag* red = nullptr;
+  for (const RefCounterPtr<DelveCore::LocObject>& o : objects) {
+    if (auto* book = dynamic_cast<DelveCore::LocDrag*>(o.Get())) {
+      books.push_back(book);
+      if (o->Design().GetReferenceName(false) == L"1red")
+        red = book;
+    }
+  }
+  ASSERT_TRUE(red);
+  const tsr::RectT<float> r = red->Design().GetPosition();
+  const float redX = (r.left + r.right) / 2;
+  const int y = location->GetCoordConv(*red).WorldToWindow(PointT<float>(redX, (r.top + r.bottom) / 2)).y;
+  // The red book's middle 6 pixels inside either edge, then half a second of rest.
+  const auto restOnRed = [&](bool left) {
+    const int x = left ? 6 : 1017;
+    screen->SetViewCenter(2, redX - static_cast<float>(x) + 512, DelveCore::e_ViewChangeSpeed_Immediate);
+    Frames(1);
+    const float before = Center();
+    Move(x, y);
+    Frames(30);
+    return std::make_pair(before, x);
+  };
+
+  for (const bool left : {true, false}) {
+    const auto rest = restOnRed(left);
+    EXPECT_NE(rest.first, Center()) << "not asked for yet: the band scrolls, left " << left;
+  }
+  for (DelveCore::LocDrag* book : books)
+    book->ActivateForSearch();
+  for (const bool left : {true, false}) {
+    const auto rest = restOnRed(left);
+    EXPECT_EQ(rest.first, Center()) << "left " << left;
+    // Pressed where it rests and carried onto the floor in the middle.
+    Button(true, rest.second, y);
+    Frames(1);
+    EXPECT_TRUE(screen->IsDragSentryActive()) << "left " << left;
+    for (int i = 1; i <= 4; ++i) {
+      Move(rest.second + (512 - rest.second) * i / 4, y, true);
+      Frames(1);
+    }
+    Button(false, 512, y);
+    Frames(1);
+    EXPECT_EQ(1u, drops.events.size()) << "left " << left;
+    EXPECT_TRUE(!drops.events.empty() && drops.events[0].find("wrong 1red") == 0) << "left " << left;
+    drops.events.clear();
+  }
+  location->RemoveSink(drops);
+}
+
 namespace {
 
 // A touch moves the flashlight there even when the mouse pointer is elsewhere.

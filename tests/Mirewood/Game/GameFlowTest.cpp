@@ -2,6 +2,9 @@
 // the new-player popup, play in the garden and back, and the ways out.
 #include "Mirewood/Game/TitleGameFixture.h"
 
+#include <Mirewood/HintTank.h>
+#include <Mirewood/MWGameUIScreen.h>
+
 #include <DelveCore/LocationScreen/LocationScreen.h>
 
 #include <Tessera/Data/Player.h>
@@ -275,6 +278,78 @@ TEST_F(GameFlowTest, TheInstructionPagesMenuLeadsToTheMenuAndPlayIntoPlay) {
   EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
   EXPECT_TRUE(menuAfterPause) << "\"Menu\" of the pages opened in play";
   EXPECT_TRUE(playAfterMenu) << "\"Play\" of the pages opened from the menu";
+}
+
+} // namespace
+
+namespace {
+
+using titletest::DrivenGame;
+using titletest::Script;
+
+using GameFlowTest = titletest::TitleGameFixture;
+
+Mirewood::HintTank& TankOf(DrivenGame& game) {
+  return dynamic_cast<Mirewood::MWGameUIScreen&>(game.GetGameScreen()->GetGameUI()).GetHintTank();
+}
+
+// A hint used in the garden's search and left with the game, quit and started
+// again while its brush still flies, stays used: the next start shows the
+// tank full, not ready.
+TEST_F(GameFlowTest, AHintUsedJustBeforeQuittingIsStillUsedAfterARestart) {
+  float savedLevel = -1;
+  {
+    Script script;
+    DrivenGame game(script);
+    AddStart(game, script, true);
+    ClickMenu(game, script, L"Play");
+    script.Add(NewPlayerAsked(game));
+    titletest::AddKey(script, game.windowId, SDL_SCANCODE_RETURN);
+    script.Add(Playing(game));
+    script.Add([&] { return TankOf(game).IsLoadAnimationOver(); });
+    // As the cheat "ineedhelp" does: a hint is ready within a second.
+    script.Do([&] { game.GetGameRunner()->GetGameState().SetHintTankWaterLevel(0.0f, true); });
+    script.Add([&] { return TankOf(game).IsHintReady(); });
+    titletest::AddClick(script, game.windowId, [&] {
+      const tsr::RectT<float> r = TankOf(game).GetFrontButton().GetPlacementRect(true);
+      return game.GetGameScreen()->GetGameUI().GetCoordConv().WorldToWindow(
+          tsr::PointT<float>((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    });
+    script.Wait(10);
+    bool showing = false;
+    script.Do([&] { showing = TankOf(game).IsHintShowRunning(); });
+    AddLeavePlay(game, script);
+    ClickMenu(game, script, L"Exit");
+    script.Do([&] { savedLevel = game.GetGameState()->GetHintTankWaterLevel(); });
+    EXPECT_EQ(tsr::e_FunctionExitResult_None, Run(game));
+    ASSERT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
+    ASSERT_TRUE(showing) << "the brush was on its way when play was left";
+    EXPECT_EQ(1.0f, savedLevel);
+  }
+  Fresh();
+  Script script;
+  DrivenGame game(script);
+  AddStart(game, script, false);
+  ClickMenu(game, script, L"Play");
+  script.Add(Playing(game));
+  float loaded = -1;
+  script.Do([&] { loaded = game.GetGameRunner()->GetGameState().GetHintTankWaterLevel(); });
+  script.Add([&] { return TankOf(game).IsLoadAnimationOver(); });
+  // Past the approach to the saved level (a second at most).
+  script.Wait(90);
+  bool ready = true;
+  float level = -1;
+  script.Do([&] {
+    ready = TankOf(game).IsHintReady();
+    level = TankOf(game).GetWaterLevel();
+  });
+  AddLeavePlay(game, script);
+  ClickMenu(game, script, L"Exit");
+  EXPECT_EQ(tsr::e_FunctionExitResult_None, Run(game));
+  EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
+  EXPECT_EQ(1.0f, loaded);
+  EXPECT_FALSE(ready);
+  EXPECT_EQ(1.0f, level) << "full for three seconds before it drains";
 }
 
 } // namespace

@@ -85,9 +85,13 @@ TEST_F(HintShowTest, TheBrushFliesToAnObjectOutOfViewPaintsItAndComesHome) {
 
   std::vector<std::string> headings{Heading()};
   int painting = 0;
+  int notSpent = 0;
   onFrame = [&] {
     if (Heading() != headings.back())
       headings.push_back(Heading());
+    // A save during the show keeps the hint used.
+    if (Show().IsShowingHint() && state->GetHintTankWaterLevel() != 1.0f)
+      ++notSpent;
     if (!Show().IsPainting())
       return;
     if (++painting == 1) {
@@ -105,6 +109,7 @@ TEST_F(HintShowTest, TheBrushFliesToAnObjectOutOfViewPaintsItAndComesHome) {
   };
   RunUntil([&] { return !Show().IsShowingHint(); }, 1500);
   EXPECT_EQ((std::vector<std::string>{"above", "object", "above", "home", "none"}), headings);
+  EXPECT_EQ(0, notSpent) << "frames of the show whose game state had the hint back";
   // Three waves of four frames at eight a second.
   EXPECT_NEAR(90, painting, 3);
   EXPECT_EQ(colour, image.GetColor());

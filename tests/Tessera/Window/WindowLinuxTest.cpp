@@ -1,5 +1,6 @@
 #include "SdlTestSupport.h"
 #include "WindowTestDoubles.h"
+#include "XWindowGeometry.h"
 
 #include <Tessera/Window/Desktop.h>
 #include <Tessera/Window/TouchInput.h>
@@ -343,6 +344,40 @@ TEST_F(WindowLinuxTest, FullScreenInAModeTheDisplayLacksFailsAndChangesNothing) 
   EXPECT_EQ(VideoMode(800, 600, 32), window->GetVideoMode());
   EXPECT_FALSE(SDL_GetWindowFlags(Handle()) & SDL_WINDOW_FULLSCREEN);
   EXPECT_TRUE(windowLog.log.empty());
+}
+
+namespace {
+std::string Str(const SDL_Rect& r) {
+  return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" +
+         std::to_string(r.h);
+}
+} // namespace
+
+// A window smaller than its display covers the display once it is full
+// screen (there is no window manager to put it there), also when it gets the
+// focus back; leaving full screen centres it again in its windowed size.
+TEST_F(WindowLinuxTest, AFullScreenWindowCoversItsDisplay) {
+  RefCounterPtr<Monitor> primary;
+  Desktop::Instance().GetPrimaryMonitor(primary);
+  const VideoMode display = primary->GetCurrentVideoMode();
+  const VideoMode small(display.GetWidth() - 200, display.GetHeight() - 150, 32);
+  Open(small);
+  const SDL_Rect windowed = XWindowGeometry(Handle());
+  ASSERT_EQ(small.GetWidth(), windowed.w);
+  const SDL_Rect whole{0, 0, display.GetWidth(), display.GetHeight()};
+
+  window->SetVideoMode(display, true);
+  Pump(2);
+  EXPECT_EQ(Str(whole), Str(XWindowGeometry(Handle())));
+  Send(WindowEvent(id, SDL_WINDOWEVENT_FOCUS_GAINED));
+  Send(WindowEvent(id, SDL_WINDOWEVENT_FOCUS_LOST));
+  Send(WindowEvent(id, SDL_WINDOWEVENT_FOCUS_GAINED));
+  Pump(2);
+  EXPECT_EQ(Str(whole), Str(XWindowGeometry(Handle())));
+
+  window->SetVideoMode(small, false);
+  Pump(2);
+  EXPECT_EQ(Str(windowed), Str(XWindowGeometry(Handle())));
 }
 
 namespace {

@@ -88,10 +88,40 @@ void MonitorLinux::SetCurrentVideoMode(SDL_Window* window, const VideoMode& mode
   if (!found)
     ExceptionStream() << L"Specified display mode is not supported. (" << mode.CreateDisplayString() << L")"
                       << ExceptionEnd;
-  if (!window || SDL_SetWindowDisplayMode(window, &best) != 0 ||
-      SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0)
+  if (!window)
     ExceptionStream() << L"Failed to switch display mode. (" << mode.CreateDisplayString() << L")"
                       << ExceptionEnd;
+  // On X only a window manager moves and sizes a full-screen window; without
+  // one the window would keep its windowed place and size, and the picture
+  // drawn for the mode would be cut. So the window is first put over the
+  // display in the mode's size, as a window manager would put it.
+  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    if (width != mode.GetWidth() || height != mode.GetHeight())
+      SDL_SetWindowFullscreen(window, 0);
+  }
+  SDL_Rect before{0, 0, 0, 0};
+  const bool windowed = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == 0;
+  if (windowed) {
+    SDL_GetWindowPosition(window, &before.x, &before.y);
+    SDL_GetWindowSize(window, &before.w, &before.h);
+    SDL_Rect bounds{0, 0, 0, 0};
+    SDL_GetDisplayBounds(m_displayIndex, &bounds);
+    SDL_SetWindowSize(window, mode.GetWidth(), mode.GetHeight());
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+  }
+  if (SDL_SetWindowDisplayMode(window, &best) != 0 ||
+      SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0) {
+    if (windowed) {
+      SDL_SetWindowFullscreen(window, 0);
+      SDL_SetWindowSize(window, before.w, before.h);
+      SDL_SetWindowPosition(window, before.x, before.y);
+    }
+    ExceptionStream() << L"Failed to switch display mode. (" << mode.CreateDisplayString() << L")"
+                      << ExceptionEnd;
+  }
 }
 
 void MonitorLinux::ReleaseDisplay(SDL_Window* window, const SDL_DisplayMode* desktopMode) {

@@ -28,7 +28,8 @@ public:
   // Marks the display as taken by the game; returns the desktop mode.
   SDL_DisplayMode CaptureDisplay();
   // Puts the window full screen on this display in the display mode that
-  // matches the mode exactly.
+  // matches the mode exactly, over the display's origin in the mode's size;
+  // a failure leaves a windowed window where it was.
   void SetCurrentVideoMode(SDL_Window* window, const VideoMode& mode);
   // With a desktop mode, the window leaves full screen, which gives the display
   // its desktop mode back; then the capture ends.
