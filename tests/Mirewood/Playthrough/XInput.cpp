@@ -36,8 +36,8 @@ bool Find(uint32_t windowId, Target& target) {
 void MovePointer(const Target& target, int x, int y) {
   int rootX = 0, rootY = 0;
   ::Window child = 0;
-  XTranslateCoordinates(target.display, target.window, DefaultRootWindow(target.display), x, y, &rootX, &rootY,
-                        &child);
+  XTranslateCoordinates(target.display, target.window, DefaultRootWindow(target.display), x, y, &rootX,
+                        &rootY, &child);
   XTestFakeMotionEvent(target.display, -1, rootX, rootY, CurrentTime);
 }
 
@@ -127,8 +127,8 @@ bool XInput::Send(uint32_t windowId, const SDL_Event& event) {
   case SDL_MOUSEBUTTONDOWN:
   case SDL_MOUSEBUTTONUP:
     MovePointer(target, event.button.x, event.button.y);
-    XTestFakeButtonEvent(target.display, event.button.button, event.type == SDL_MOUSEBUTTONDOWN ? True : False,
-                         CurrentTime);
+    XTestFakeButtonEvent(target.display, event.button.button,
+                         event.type == SDL_MOUSEBUTTONDOWN ? True : False, CurrentTime);
     break;
   case SDL_KEYDOWN:
   case SDL_KEYUP:
