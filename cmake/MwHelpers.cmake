@@ -15,7 +15,10 @@ function(mw_add_test_area name dir)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} mw_test_main GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   mw_warnings(${name})
-  add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/scripts/run-test $<TARGET_FILE:${name}> --gtest_brief=1)
+  # Each on a display of its own: its windows keep the input focus whatever
+  # runs beside it.
+  add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/scripts/own-display ${CMAKE_SOURCE_DIR}/scripts/run-test
+    $<TARGET_FILE:${name}> --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "MW_SOURCE_DIR=${CMAKE_SOURCE_DIR};MW_BINARY_DIR=${CMAKE_BINARY_DIR}"
     TIMEOUT 1800)

@@ -270,8 +270,9 @@ protected:
     frames += player.Frames();
     EXPECT_EQ(tsr::e_FunctionExitResult_None, result);
     EXPECT_TRUE(player.IsDone()) << "stopped at line " << (player.Current() ? player.Current()->line : 0);
-    if (Player::ThroughX())
+    if (Player::ThroughX()) {
       EXPECT_GT(playthrough::XInput::Sent(), 0) << "no input went through the X server";
+    }
     const bool played = player.IsDone() && FailedParts() == failedBefore;
     if (!played)
       KeepLog();
