@@ -162,11 +162,7 @@ namespace {
 TEST_F(GameFlowTest, TheMenusOptionsSwitchTheGardenToItsParallaxForm) {
   Script script;
   DrivenGame game(script);
-  AddStart(game, script, true);
-  ClickMenu(game, script, L"Play");
-  script.Add(NewPlayerAsked(game));
-  titletest::AddKey(script, game.windowId, SDL_SCANCODE_RETURN);
-  script.Add(Playing(game));
+  AddNewPlayerPlays(game, script);
   std::wstring shownFirst, shownAfter, named;
   script.Do([&] { shownFirst = game.GetGameRunner()->GetCurrentLocationScreen()->GetLocation().GetName(); });
   AddLeavePlay(game, script);
@@ -231,11 +227,7 @@ TEST_F(GameFlowTest, TheInstructionPagesMenuLeadsToTheMenuAndPlayIntoPlay) {
       return titletest::ButtonCentre(dynamic_cast<tsr::TScreen&>(*main), button);
     });
   };
-  AddStart(game, script, true);
-  ClickMenu(game, script, L"Play");
-  script.Add(NewPlayerAsked(game));
-  titletest::AddKey(script, game.windowId, SDL_SCANCODE_RETURN);
-  script.Add(Playing(game));
+  AddNewPlayerPlays(game, script);
   titletest::AddKey(script, game.windowId, SDL_SCANCODE_ESCAPE);
   script.Add([&game] { return game.shown.pauseMenu && game.shown.pauseMenu->IsActive(); });
   script.Wait(30);
@@ -301,11 +293,7 @@ TEST_F(GameFlowTest, AHintUsedJustBeforeQuittingIsStillUsedAfterARestart) {
   {
     Script script;
     DrivenGame game(script);
-    AddStart(game, script, true);
-    ClickMenu(game, script, L"Play");
-    script.Add(NewPlayerAsked(game));
-    titletest::AddKey(script, game.windowId, SDL_SCANCODE_RETURN);
-    script.Add(Playing(game));
+    AddNewPlayerPlays(game, script);
     script.Add([&] { return TankOf(game).IsLoadAnimationOver(); });
     // As the cheat "ineedhelp" does: a hint is ready within a second.
     script.Do([&] { game.GetGameRunner()->GetGameState().SetHintTankWaterLevel(0.0f, true); });

@@ -187,6 +187,14 @@ protected:
              popup->IsActive();
     };
   }
+  // A first start: the intro and the language, "Play", the offered name taken; until play shows.
+  static void AddNewPlayerPlays(DrivenGame& game, Script& script) {
+    AddStart(game, script, true);
+    ClickMenu(game, script, L"Play");
+    script.Add(NewPlayerAsked(game));
+    AddKey(script, game.windowId, SDL_SCANCODE_RETURN);
+    script.Add(Playing(game));
+  }
   // Waits until the game screen shows a location.
   static Step Playing(DrivenGame& game) {
     return [&game] {
