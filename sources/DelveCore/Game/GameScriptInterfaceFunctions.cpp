@@ -47,6 +47,8 @@ void ScriptFunctionShowBoard::ShowBoardImpl(lua_State* L, e_GameBoard board) {
   GameScreen& screen = GetRunner(L).GetGameScreen();
   tsr::RefCounterPtr<GameWaitedOp> op;
   screen.GetGameUI().ShowGameBoard(board, &op);
+  // An object still flying into the task list must not take the board back.
+  screen.GetGameUI().m_boardManager.KeepShownAfterSwitches(board);
   if (op)
     screen.AddWaitedOp(*op);
 }

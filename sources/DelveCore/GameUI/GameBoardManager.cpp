@@ -26,6 +26,11 @@ int GameBoardManager::SwitchGameBoard(e_GameBoard board) {
   return token;
 }
 
+void GameBoardManager::KeepShownAfterSwitches(e_GameBoard board) {
+  for (BoardRecord& record : m_stack)
+    record.savedBoard = board;
+}
+
 void GameBoardManager::RestoreGameBoard(int token) {
   const auto found = std::find_if(m_stack.begin(), m_stack.end(),
                                   [token](const BoardRecord& record) { return record.token == token; });

@@ -27,6 +27,9 @@ public:
   int SwitchGameBoard(e_GameBoard board);
   // An unknown token (or -1) does nothing.
   void RestoreGameBoard(int token);
+  // The board a level script shows: every switch under way brings it back
+  // when it ends, not the board shown before the script asked.
+  void KeepShownAfterSwitches(e_GameBoard board);
   // Forgets every switch and shows nothing.
   void Clear() { m_stack.clear(); }
   const std::vector<BoardRecord>& GetRecords() const { return m_stack; }

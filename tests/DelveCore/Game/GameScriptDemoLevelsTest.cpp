@@ -113,15 +113,15 @@ TEST_F(DemoLevelsTest, TheHallGoesOnOnceTheRopeAndHookAreAGrapple) {
     DelveCore::Inventory& inventory = *state->GetInventory();
     if (!given && inventory.IsItemInInventory(L"rope") && inventory.IsItemInInventory(L"hook"))
       given = frame;
-    // The items board opens on them while they wait to be joined.
-    if (given && frame <= given + 10 && factory->made->shown == DelveCore::e_GameBoard_Inventory)
-      board = DelveCore::e_GameBoard_Inventory;
     // A few frames later the two are joined.
     if (given && frame == given + 10) {
       EXPECT_EQ(1, Level(L"hall").GetScriptCheckpoint()) << "waiting for the grapple";
       const std::vector<std::string>& remarks = factory->made->remarks;
       told = std::any_of(remarks.begin(), remarks.end(),
                          [](const std::string& r) { return r.rfind("hall/MakeGrapple 0 ", 0) == 0; });
+      // The items board opens on them and stays while they wait to be joined,
+      // also once the last found things have flown into the task list.
+      board = factory->made->shown;
       hint = state->GetNextLevelHint();
       DelveCore::InventoryCombineResult combined;
       ASSERT_TRUE(inventory.CombineItems(L"rope", L"hook", combined));

@@ -884,6 +884,117 @@ TEST_F(DemoDataCheckTest, TheLockAndThePivotSitOnTheirPlacesInTheLocationInEvery
   }
 }
 
+// In a 4:3 window (800 x 600) the interface's world (1024 x 768) is drawn at
+// 600 / 768, moved down by its narrow shift, and the location's middle 800
+// columns show unscaled (from 112 on). The boards slide up from below: the
+// word list passes over everything under its rows, and the open items row
+// stands over the bottom of the window. Nothing a player must reach lies
+// there: the objects of each word-list search, in the form a new game shows
+// (the garden without parallax), nor the lock's keyholes, keys and pistons,
+// which are played with the items row open.
+TEST_F(DemoDataCheckTest, TheBoardsLeaveWhatAPlayerMustReachFree) {
+  using Box = tsr::RectT<float>;
+  const float scale = 600.0f / 768.0f;
+  const std::wstring ui = L"project/Screens/GameUI/";
+  // A box placed by its settings in its parent's box (interface world).
+  const auto place = [](const Box& parent, const std::wstring& path) {
+    const RefCounterPtr<tsr::SettingsNode> node = tsr::EasySettings(path);
+    tsr::RelPosOrigin origin;
+    tsr::PointT<float> at;
+    tsr::impl::CoordParser::ParseXYString(node->GetString(L"Position", L""), &origin, &at);
+    tsr::impl::AddRelPosOrigins(origin.horizontal, origin.vertical, parent, at);
+    return Box(at.x, at.y, at.x + node->Get(L"Width", 0.0f), at.y + node->Get(L"Height", 0.0f));
+  };
+  const auto toWindow = [&](const Box& r) {
+    return Box(r.left * scale, r.top * scale, r.right * scale, r.bottom * scale);
+  };
+  const auto ofLocation = [](const Box& r) { return Box(r.left - 112, r.top, r.right - 112, r.bottom); };
+  const auto apart = [](const Box& a, const Box& b) {
+    return a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+  };
+  const auto text = [](const Box& r) {
+    std::ostringstream out;
+    out << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+    return out.str();
+  };
+  const tsr::PointT<float> shift =
+      tsr::EasySettings(ui + L"Properties/NarrowShift")->Get(L"Trolley", tsr::PointT<float>());
+  Box trolley = place(Box(0, 0, 1024, 768), ui + L"TPanel/Trolley");
+  trolley =
+      Box(trolley.left + shift.x, trolley.top + shift.y, trolley.right + shift.x, trolley.bottom + shift.y);
+
+  // The word list's rows, and all below them.
+  const Box taskBoard = place(trolley, ui + L"TPanel/Trolley/TPanel/TaskBoard");
+  const Box list = place(taskBoard, ui + L"HOModi/TPanel/WordList");
+  const Box firstRow = place(list, ui + L"HOModi/TPanel/WordList/TText/ItemText1");
+  Box column = toWindow(Box(list.left, firstRow.top, list.right, 768));
+  std::vector<std::string> covered;
+  int searched = 0;
+  for (const auto& entry : Levels()) {
+    std::vector<DelveCore::SearchId> ids;
+    if (!SearchIdsOf(*entry.second, ids) ||
+        entry.second->GetHOTask()->GetTaskType() != DelveCore::e_HOTaskType_WordList)
+      continue;
+    const std::wstring form = entry.first == L"garden" ? L"garden-nop" : entry.first;
+    const RefCounterPtr<DelveCore::Location> location = state->GetLocationManager().FindLocation(form);
+    ASSERT_TRUE(location) << runnertest::Narrow(form);
+    for (const DelveCore::SearchId& id : ids) {
+      DelveCore::LocFindObjectsBySearchIdOperation find(id);
+      location->ForEachObject(find);
+      for (const RefCounterPtr<DelveCore::LocObject>& object : find.GetObjects()) {
+        ++searched;
+        const Box at = ofLocation(object->Design().GetPosition());
+        if (!apart(at, column))
+          covered.push_back(runnertest::Narrow(entry.second->GetLevelName() + L": " +
+                                               object->Design().GetReferenceName(true)) +
+                            " at " + text(at) + " under the word list's way " + text(column));
+      }
+    }
+  }
+  EXPECT_GE(searched, 15);
+
+  // The items row, open in the lock's level.
+  const Box itemBoard = place(trolley, ui + L"TPanel/Trolley/TPanel/InventoryBoard");
+  const Box row = toWindow(place(itemBoard, ui + L"Inventory/TPanel/InventoryUIPanel"));
+  const RefCounterPtr<DelveCore::Location> workshop = state->GetLocationManager().FindLocation(L"workshop");
+  ASSERT_TRUE(workshop);
+  std::vector<std::pair<std::string, Box>> lock;
+  for (const wchar_t* keyhole : {L"keyhole_blue", L"keyhole_yellow", L"keyhole_red", L"keyhole_green",
+                                 L"keyhole_white", L"keyhole_orange"}) {
+    RefCounterPtr<DelveCore::LocObject> object;
+    ASSERT_TRUE(DelveCore::FindObjectForScript(*workshop, keyhole, object)) << runnertest::Narrow(keyhole);
+    lock.emplace_back(runnertest::Narrow(keyhole), ofLocation(object->Design().GetPosition()));
+  }
+  const std::wstring kind = L"project/Screens/MiniGames/InfluenceActivatorPuzzle/";
+  const float slide = tsr::EasySettings(kind + L"Properties")->Get(L"PistonSlideDistance", 0.0f);
+  for (int i = 0; i < 6; ++i) {
+    for (const std::wstring& part : {L"Activator" + std::to_wstring(i), L"Piston" + std::to_wstring(i)}) {
+      const RefCounterPtr<tsr::SettingsNode> image = tsr::EasySettings(kind + L"TImage/" + part);
+      RefCounterPtr<tsr::Image> picture;
+      ASSERT_TRUE(tsr::ResourceLoader::Instance().Image().LoadImageEx(
+          tsr::ResourceLocator(image->GetString(L"Source", L"") + L".png"), picture));
+      tsr::RelPosOrigin origin;
+      tsr::PointT<float> at;
+      tsr::impl::CoordParser::ParseXYString(image->GetString(L"Position", L""), &origin, &at);
+      const float w = static_cast<float>(picture->GetWidth()), h = static_cast<float>(picture->GetHeight());
+      // A key turns about its centre; a piston slides left when it opens.
+      const float reach = part[0] == L'A' ? std::max(w, h) : 0.0f;
+      Box box(at.x, at.y, at.x + w, at.y + h);
+      if (part[0] == L'A')
+        box = Box(at.x + w / 2 - reach / 2, at.y + h / 2 - reach / 2, at.x + w / 2 + reach / 2,
+                  at.y + h / 2 + reach / 2);
+      else
+        box.left -= slide;
+      lock.emplace_back(runnertest::Narrow(part), ofLocation(box));
+    }
+  }
+  for (const auto& [name, at] : lock) {
+    if (!apart(at, row))
+      covered.push_back("the lock's " + name + " at " + text(at) + " under the items row " + text(row));
+  }
+  EXPECT_EQ(std::vector<std::string>(), covered);
+}
+
 // Each holder of the pivot shows which key it takes: the colour of its key,
 // as the lock's keyholes do.
 TEST_F(DemoDataCheckTest, EachPivotHolderHasTheColourOfItsKey) {

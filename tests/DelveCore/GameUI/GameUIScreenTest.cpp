@@ -355,6 +355,16 @@ TEST_F(GameUIScreenTest, BoardManagerTokens) {
        true,
        {{"s0", tasks}, {"r?", tasks}, {"s2", inv}, {"ra", tasks}, {"s2", inv}, {"ra", inv}}},
       {"a cleared stack forgets its tokens", tasks, true, true, {{"s2", inv}, {"c", inv}, {"ra", inv}}},
+      {"what a script shows during flights into the task list stays once they end",
+       tasks,
+       true,
+       true,
+       {{"s1", tasks}, {"s1", tasks}, {"k2", inv}, {"rb", inv}, {"ra", inv}}},
+      {"the same, the flights ending the other way round",
+       tasks,
+       true,
+       true,
+       {{"s1", tasks}, {"s1", tasks}, {"k2", inv}, {"ra", inv}, {"rb", inv}}},
   };
   for (const BoardCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -384,6 +394,10 @@ TEST_F(GameUIScreenTest, BoardManagerTokens) {
         ui->m_boardManager.RestoreGameBoard(step.op[1] == '?' ? last + 100 : tokens.at(step.op[1]));
       } else if (step.op[0] == 'h') {
         ui->ShowGameBoard(DelveCore::e_GameBoard_None);
+      } else if (step.op[0] == 'k') {
+        // As a level script shows a board.
+        ui->ShowGameBoard(static_cast<B>(step.op[1] - '0'));
+        ui->m_boardManager.KeepShownAfterSwitches(static_cast<B>(step.op[1] - '0'));
       } else {
         ui->m_boardManager.Clear();
       }
