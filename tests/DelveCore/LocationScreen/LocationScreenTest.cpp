@@ -634,13 +634,13 @@ TEST_F(LocationScreenTest, OnlyTheSpiritGogglesShowWhatMovesInTheGhostWorld) {
   Show(L"cellar", nullptr);
   location->GameState().SetGhostWorld(true);
   Frames(2, true);
-  const Rgb hidden = At(750, 385);
+  const Rgb hidden = At(670, 385);
   const auto clickSkull = [this] {
     clicks.clicked.clear();
-    Move(750, 385);
-    Button(true, 750, 385);
+    Move(670, 385);
+    Button(true, 670, 385);
     Frames(1);
-    Button(false, 750, 385);
+    Button(false, 670, 385);
     Frames(1);
     return std::count(clicks.clicked.begin(), clicks.clicked.end(), L"skull");
   };
@@ -649,7 +649,7 @@ TEST_F(LocationScreenTest, OnlyTheSpiritGogglesShowWhatMovesInTheGhostWorld) {
 
   location->SetMode(L"spiritgoggles", true);
   Frames(40, true);
-  const Rgb seen = At(750, 385);
+  const Rgb seen = At(670, 385);
   EXPECT_GT(seen.r + seen.g + seen.b, hidden.r + hidden.g + hidden.b + 3 * 40);
   EXPECT_EQ(1, clickSkull());
 }
