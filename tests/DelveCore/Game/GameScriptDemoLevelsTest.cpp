@@ -1,6 +1,7 @@
 // The demo levels that answer the player through callbacks and custom
 // actions, played by the runner in a real window: the garden's well, the
-// hall's grapple and the cellar's amulet, dragged together with SDL events.
+// hall's grapple, the cellar's lantern and the grapple used there, and the
+// cellar's amulet, dragged together with SDL events.
 #include "DelveCore/Game/GameDemoFixture.h"
 #include "DelveCore/Game/GameScreenTestSupport.h"
 #include "Tessera/Window/SdlTestSupport.h"
@@ -53,6 +54,21 @@ protected:
   void Start(const wchar_t* location, const wchar_t* level) {
     state->SetCurrentLocation(location);
     state->GetCurrentLocation()->GameState().SetCurrentLevel(false, level);
+  }
+  // Drops the item from the inventory onto the middle of the object, as the items board does.
+  DelveCore::e_InventoryApplyResult ApplyTo(const wchar_t* item, const wchar_t* location, const wchar_t* id) {
+    DelveCore::LocObject& object = Object(location, id);
+    const tsr::RectT<float> r = object.Design().GetPosition();
+    const tsr::PointT<int> point =
+        runner->GetCurrentLocationScreen()
+            ->GetLevelCoordConv(object.Design().GetParallaxLevel())
+            .WorldToWindow(tsr::PointT<float>((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    return state->GetCurrentLocation()->ApplyInventory(point, point, item);
+  }
+  bool Told(const char* remark) const {
+    const std::vector<std::string>& remarks = factory->made->remarks;
+    return std::any_of(remarks.begin(), remarks.end(),
+                       [&](const std::string& r) { return r.rfind(std::string(remark) + " ", 0) == 0; });
   }
   void SolveTaskAt(int frame, int now) {
     if (now == frame) {
@@ -142,10 +158,112 @@ TEST_F(DemoLevelsTest, TheHallGoesOnOnceTheRopeAndHookAreAGrapple) {
   EXPECT_EQ(L"hall_2", state->GetCurrentLevel()->GetLevelName());
 }
 
+// The night's search done, the garden's lantern hung on the hook in the
+// ceiling ends the night: the player is told so and it is the hint; during
+// the search the hook does not take it yet.
+TEST_F(DemoLevelsTest, TheCellarsNightEndsOnceTheLanternHangsOnItsHook) {
+  Start(L"cellar", L"cellar_night");
+  DelveCore::Inventory& inventory = *state->GetInventory();
+  ASSERT_TRUE(inventory.AddItem(L"lantern"));
+  state->SetStateFlag(L"flashlight_given", true);
+  state->SetStateFlag(L"flashlight_made", true);
+  state->GetEquipment()->AddItem(L"flashlight");
+  DelveCore::LocationGameState& cellar = state->GetCurrentLocation()->GameState();
+  int frame = 0;
+  int searched = 0;
+  bool solving = false;
+  DelveCore::e_InventoryApplyResult early = DelveCore::e_InventoryApplyResult_Accepted;
+  DelveCore::e_InventoryApplyResult elsewhere = DelveCore::e_InventoryApplyResult_Accepted;
+  DelveCore::e_InventoryApplyResult hung = DelveCore::e_InventoryApplyResult_WrongPlace;
+  bool told = false;
+  bool nightBefore = false;
+  std::wstring hint;
+  RunWith([&] {
+    ++frame;
+    const RefCounterPtr<DelveCore::HOCollector> task = factory->made->task;
+    if (task && !solving) {
+      early = ApplyTo(L"lantern", L"cellar", L"lantern_hook");
+      task->CheatSolve();
+      solving = true;
+    }
+    if (solving && !searched && Level(L"cellar").GetScriptCheckpoint() == 2)
+      searched = frame;
+    if (searched && frame == searched + 5) {
+      told = Told("cellar/HangLantern");
+      hint = state->GetNextLevelHint();
+      nightBefore = cellar.IsNight();
+      elsewhere = ApplyTo(L"lantern", L"cellar", L"barrel");
+      hung = ApplyTo(L"lantern", L"cellar", L"lantern_hook");
+    }
+    if (state->GetCurrentLevel()->GetLevelName() == L"cellar_1" || frame > 600)
+      screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
+  });
+  EXPECT_EQ(DelveCore::e_InventoryApplyResult_Failed, early) << "not during the search";
+  ASSERT_TRUE(searched) << "the level waits for the lantern after its search";
+  EXPECT_TRUE(told) << "nothing said what to do with the lantern";
+  EXPECT_EQ(L"hints/HangLantern", hint);
+  EXPECT_TRUE(nightBefore);
+  EXPECT_NE(DelveCore::e_InventoryApplyResult_Accepted, elsewhere);
+  EXPECT_EQ(DelveCore::e_InventoryApplyResult_Accepted, hung);
+  EXPECT_TRUE(state->GetStateFlag(L"lantern_hung"));
+  EXPECT_FALSE(inventory.IsItemInInventory(L"lantern")) << "it hangs in the cellar now";
+  EXPECT_FALSE(cellar.IsNight());
+  EXPECT_EQ(L"cellar_1", state->GetCurrentLevel()->GetLevelName());
+}
+
+// The word task done, one half of the amulet lies on the floor and the other
+// on top of the shelf, out of reach: the player is told so and it is the
+// hint. The grapple pulls it down (no other item does), and the halves show
+// on the floor to be joined.
+TEST_F(DemoLevelsTest, TheGrapplePullsTheAmuletsHalfDownFromTheShelf) {
+  Start(L"cellar", L"cellar_1");
+  DelveCore::Inventory& inventory = *state->GetInventory();
+  ASSERT_TRUE(inventory.AddItem(L"grapple"));
+  ASSERT_TRUE(inventory.AddItem(L"rope"));
+  DelveCore::LocObject& high = Object(L"cellar", L"amulet_high");
+  DelveCore::LocObject& right = Object(L"cellar", L"amulet_right");
+  int frame = 0;
+  int shown = 0;
+  int pulled = 0;
+  bool told = false;
+  bool rightBefore = true;
+  std::wstring hint;
+  DelveCore::e_InventoryApplyResult rope = DelveCore::e_InventoryApplyResult_Accepted;
+  DelveCore::e_InventoryApplyResult grapple = DelveCore::e_InventoryApplyResult_WrongPlace;
+  RunWith([&] {
+    SolveTaskAt(3, ++frame);
+    if (!shown && high.State().IsExisting())
+      shown = frame;
+    if (shown && frame == shown + 5) {
+      told = Told("cellar/AmuletHigh");
+      hint = state->GetNextLevelHint();
+      rightBefore = right.State().IsExisting();
+      rope = ApplyTo(L"rope", L"cellar", L"amulet_high");
+      grapple = ApplyTo(L"grapple", L"cellar", L"amulet_high");
+    }
+    if (!pulled && right.State().IsExisting())
+      pulled = frame;
+    if ((pulled && frame == pulled + 5) || frame > 600)
+      screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
+  });
+  ASSERT_GT(shown, 3) << "the half on the shelf shows once the task is done";
+  EXPECT_TRUE(told) << "nothing said how to reach the half on the shelf";
+  EXPECT_EQ(L"hints/PullAmulet", hint);
+  EXPECT_FALSE(rightBefore) << "not on the floor before it is pulled down";
+  EXPECT_NE(DelveCore::e_InventoryApplyResult_Accepted, rope);
+  EXPECT_EQ(DelveCore::e_InventoryApplyResult_Accepted, grapple);
+  EXPECT_GT(pulled, shown + 4);
+  EXPECT_FALSE(high.State().IsExisting());
+  EXPECT_FALSE(inventory.IsItemInInventory(L"grapple")) << "its work is done";
+  EXPECT_EQ(2, Level(L"cellar").GetScriptCheckpoint()) << "waiting for the halves to be joined";
+}
+
 // The cellar is one level of the window's size: the halves' middles are at
-// 580, 490 and 780, 490; they meet half way, at 680.
+// 580, 490 and 780, 490; they meet half way, at 680. The half on the shelf
+// is already pulled down.
 TEST_F(DemoLevelsTest, TheCellarAmuletIsJoinedByDraggingOneHalfToTheOther) {
   Start(L"cellar", L"cellar_1");
+  state->SetStateFlag(L"amulet_pulled_down", true);
   DelveCore::LocObject& left = Object(L"cellar", L"amulet_left");
   DelveCore::LocObject& right = Object(L"cellar", L"amulet_right");
   int frame = 0;
@@ -153,7 +271,7 @@ TEST_F(DemoLevelsTest, TheCellarAmuletIsJoinedByDraggingOneHalfToTheOther) {
   bool joinCounted = false;
   RunWith([&] {
     SolveTaskAt(3, ++frame);
-    joinCounted = joinCounted || Level(L"cellar").GetScriptCheckpoint() == 2;
+    joinCounted = joinCounted || Level(L"cellar").GetScriptCheckpoint() == 3;
     if (!shown && left.State().IsExisting() && right.State().IsExisting())
       shown = frame;
     if (shown && frame == shown + 2) {
@@ -212,7 +330,7 @@ TEST_F(DemoLevelsTest, TheGhostSearchLeadsBackIntoTheCellarTowardsTheWorkshop) {
 // there is done, the way back into the cellar says it no more.
 TEST_F(DemoLevelsTest, ThePortalRemarkStopsOnceTheGhostSearchIsDone) {
   Start(L"cellar", L"cellar_1");
-  Level(L"cellar").SetScriptCheckpoint(2); // the amulet joined
+  Level(L"cellar").SetScriptCheckpoint(3); // the amulet joined
   DelveCore::LocationGameState& cellar = state->GetCurrentLocation()->GameState();
   int frame = 0;
   int entered = 0;

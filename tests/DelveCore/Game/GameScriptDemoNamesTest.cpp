@@ -31,7 +31,9 @@
 #include <DelveCore/Location/LocationNames.h>
 #include <DelveCore/Location/LocationParticles.h>
 #include <DelveCore/Location/LocationSettings.h>
+#include <DelveCore/MiniGames/InfluenceActivator/InfluenceActivatorPuzzleScreen.h>
 #include <DelveCore/MiniGames/MinigameLoaders.h>
+#include <DelveCore/MiniGames/Pivot/PivotPuzzleEngine.h>
 
 #include <Tessera/Config/SettingsNode.h>
 #include <Tessera/Config/SettingsResourceLoader.h>
@@ -1209,6 +1211,82 @@ TEST_F(DemoDataCheckTest, EveryDragObjectHasAPlaceInATargetOfItsFamily) {
   }
   EXPECT_GE(drags, 3);
   EXPECT_EQ(std::vector<std::string>(), findings);
+}
+
+// Every item the demo gives (by a script, found in a location, or made of
+// given items) is used: combined into another, accepted where a level's
+// script takes it from the player, taken by a puzzle the levels play, or a
+// tool the demo has a need of. A given item with no use is a dead end in the
+// player's hands.
+TEST_F(DemoDataCheckTest, EveryItemTheDemoGivesIsUsed) {
+  const std::regex add(R"re(\bAddInventoryItem\(\s*"([^"]*)")re");
+  const std::regex applied(R"re(function OnInventoryApplied\b[\s\S]*?\nend\b)re");
+  const std::regex item(R"re(item\s*==\s*"([^"]*)")re");
+  const std::regex puzzle(R"re(\bSolveMinigame\(\s*"([^"]*)")re");
+  std::set<std::wstring> given;
+  std::set<std::wstring> used;
+  std::set<std::string> puzzles;
+  bool night = false;
+  bool ghost = false;
+  for (const auto& entry : Levels()) {
+    ghost = ghost || entry.second->GetWorld() == L"ghost-world";
+    for (const std::wstring& wide : {entry.second->GetLuaScript(), entry.second->GetCheatLuaScript()}) {
+      const std::string chunk = tsr::CharConv::WToU8(wide);
+      night = night || chunk.find("SetNight(true)") != std::string::npos;
+      for (std::sregex_iterator it(chunk.begin(), chunk.end(), add), end; it != end; ++it)
+        given.insert(tsr::CharConv::U8ToW((*it)[1]));
+      for (std::sregex_iterator it(chunk.begin(), chunk.end(), puzzle), end; it != end; ++it)
+        puzzles.insert((*it)[1]);
+      // An item the handler names where it accepts.
+      for (std::sregex_iterator it(chunk.begin(), chunk.end(), applied), end; it != end; ++it) {
+        const std::string handler = (*it)[0];
+        if (handler.find("\"accepted") == std::string::npos)
+          continue;
+        for (std::sregex_iterator named(handler.begin(), handler.end(), item); named != end; ++named)
+          used.insert(tsr::CharConv::U8ToW((*named)[1]));
+      }
+    }
+  }
+  for (const RefCounterPtr<DelveCore::Location>& location : state->GetLocationManager().GetLocations()) {
+    DelveCore::LocFindObjectsByTypeOperation find(DelveCore::e_LocObjectType_Inventory);
+    location->ForEachObject(find);
+    for (const RefCounterPtr<DelveCore::LocObject>& object : find.GetObjects())
+      given.insert(DelveCore::MakeInventoryItemName(*location, *object));
+  }
+  DelveCore::InventoryComposer::Items items;
+  state->GetInventory()->GetComposer().GetItems(items);
+  for (bool more = true; more;) {
+    more = false;
+    for (const auto& made : items) {
+      if (!made->IsComposite())
+        continue;
+      const DelveCore::InventoryItemSources sources = made->GetSourceItems();
+      used.insert(sources.first.name);
+      used.insert(sources.second.name);
+      if (given.count(sources.first.name) && given.count(sources.second.name))
+        more = given.insert(made->GetName()).second || more;
+    }
+  }
+  if (puzzles.count("InfluenceActivator"))
+    used.insert(std::begin(DelveCore::InfluenceActivatorPuzzleScreen::c_KeyItems),
+                std::end(DelveCore::InfluenceActivatorPuzzleScreen::c_KeyItems));
+  if (puzzles.count("Pivot")) {
+    DelveCore::PivotPuzzleEngine pivot;
+    pivot.LoadConfiguration(*tsr::EasySettings(L"minigames/PivotPuzzle"));
+    used.insert(pivot.GetKeyItems().begin(), pivot.GetKeyItems().end());
+  }
+  // The tools are used where the demo needs them.
+  if (night)
+    used.insert(L"flashlight");
+  if (ghost)
+    used.insert(L"spiritgoggles");
+
+  EXPECT_GE(given.size(), 15u) << "the rope, the hook, the lights, the goggles and the keys at least";
+  std::vector<std::string> unused;
+  for (const std::wstring& name : given)
+    if (!used.count(name))
+      unused.push_back(runnertest::Narrow(name));
+  EXPECT_EQ(std::vector<std::string>(), unused);
 }
 
 // Every search names objects that are there in every form of its location:

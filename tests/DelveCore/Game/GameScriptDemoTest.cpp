@@ -11,6 +11,7 @@
 #include <DelveCore/Game/GameRunner.h>
 #include <DelveCore/Game/GameScript.h>
 #include <DelveCore/Game/GameScriptShowObjectWaitOp.h>
+#include <DelveCore/Game/Inventory.h>
 #include <DelveCore/Level/HOCollector.h>
 #include <DelveCore/Level/LevelScript.h>
 #include <DelveCore/Location/LocGraphic.h>
@@ -118,6 +119,13 @@ TEST_F(GameScriptDemoTest, TheLevelJumpPassesTheGardenAndTheHall) {
   EXPECT_EQ(-1, Level(L"garden").GetScriptCheckpoint());
   EXPECT_EQ(-1, Level(L"hall").GetScriptCheckpoint());
   EXPECT_EQ(0, Level(L"cellar").GetScriptCheckpoint()) << "the target's cheat chunk does not run";
+  // What the cellar asks of the player is at hand.
+  EXPECT_TRUE(state->GetInventory()->IsItemInInventory(L"lantern"));
+  EXPECT_TRUE(state->GetInventory()->IsItemInInventory(L"grapple"));
+  // Past the cellar both are used up.
+  EXPECT_TRUE(runner->RunGoToLevelCheat(L"CELLAR_GHOST"));
+  EXPECT_FALSE(state->GetInventory()->IsItemInInventory(L"lantern"));
+  EXPECT_FALSE(state->GetInventory()->IsItemInInventory(L"grapple"));
 }
 
 TEST_F(GameScriptDemoTest, EveryDemoScriptParses) {

@@ -12,7 +12,9 @@
 #include <DelveCore/HOTaskUI/WordListHOPanel.h>
 #include <DelveCore/Level/HOCollectorEventSink.h>
 #include <DelveCore/Level/HOCollectorFactory.h>
+#include <DelveCore/Level/HOTask.h>
 #include <DelveCore/Level/LevelManager.h>
+#include <DelveCore/Level/SearchPool.h>
 #include <DelveCore/Level/SearchPoolHOCollector.h>
 #include <DelveCore/Location/LocGraphic.h>
 #include <DelveCore/Location/LocLayer.h>
@@ -336,8 +338,23 @@ void GardenWordListTest::Run() {
   ASSERT_TRUE(location);
   const DelveCore::LevelScript* level = levels->GetLevel(L"garden", L"garden_1");
   ASSERT_TRUE(level && level->GetHOTask());
+  // The garden's word list without the lantern, which flies to the items
+  // (there are none here) rather than to its row.
+  DelveCore::SearchPool pool;
+  const auto* gardenTask = dynamic_cast<const DelveCore::SearchPoolHOTask*>(level->GetHOTask());
+  ASSERT_TRUE(gardenTask);
+  gardenTask->GetSearchPool(pool);
+  const size_t blocks = pool.Blocks().size();
+  pool.Blocks().erase(std::remove_if(pool.Blocks().begin(), pool.Blocks().end(),
+                                     [](const RefCounterPtr<DelveCore::SearchPoolBlock>& block) {
+                                       return block->GetName() == L"lantern";
+                                     }),
+                      pool.Blocks().end());
+  ASSERT_EQ(blocks - 1, pool.Blocks().size());
+  const RefCounterPtr<DelveCore::WordListHOTask> task = new DelveCore::WordListHOTask;
+  task->SetSearchPool(pool);
   // This seed puts the key on the bench, out of the first view, and chooses
-  // no object that needs the inventory or a cover removed.
+  // no object that needs a cover removed.
   tsr::GameRandom::Seed(4);
   location->GameState().ResetGameState();
   location->GameState().SetCurrentLevel(false, L"garden_1");
@@ -354,7 +371,7 @@ void GardenWordListTest::Run() {
   panel->SetUIBinding(&journal, nullptr, nullptr);
 
   collector = dynamic_cast<DelveCore::SearchPoolHOCollector*>(
-      DelveCore::HOCollectorFactory::CreateHOCollector(*location, nullptr, *level->GetHOTask()).Get());
+      DelveCore::HOCollectorFactory::CreateHOCollector(*location, nullptr, *task).Get());
   ASSERT_TRUE(collector);
   collector->AddSink(journal);
   panel->SetHOTask(collector.Get());
@@ -424,28 +441,25 @@ void GardenWordListTest::Run() {
   // Listeners hear in the order they registered: the object's own effect
   // controller turns the arrival into its vanishing before the journal hears it.
   const Events expected = {
-      "row 0 Moon", "row 1 Vase", "row 2 Key", "row 3 Cup", "row 4 Bird", "row 5 Shoe", "score 0 / 6",
+      "row 0 Moon", "row 1 Shoe", "row 2 Key", "row 3 Cup", "row 4 Bird", "score 0 / 5",
       // The moon lies under the panel, which lets the click through.
       "found moon", "begin row 0", "swollen moon", "hidden moon", "bang moon", "vanished moon", "done 0 +",
       "arrived moon", "strike row 0",
-      // While the vase flies, the view scrolls to the key on the bench.
-      "found vase", "begin row 1", "swollen vase", "end row 0", "over moon", "hidden vase", "bang vase",
-      "scroll", "vanished vase", "done 1 +", "arrived vase", "the view moved during the flight",
+      // While the shoe flies, the view scrolls to the key on the bench.
+      "found shoe", "begin row 1", "swollen shoe", "end row 0", "over moon", "hidden shoe", "bang shoe",
+      "scroll", "vanished shoe", "done 1 +", "arrived shoe", "the view moved during the flight",
       "strike row 1",
       // The moon's row has dimmed: no name waits for it.
-      "found key gold", "begin row 2", "end row 1", "over vase", "swollen key gold", "dimmed row 0",
-      "hidden key gold", "bang key gold", "vanished key gold", "done 2 +", "arrived key gold", "strike row 2",
+      "found key gold", "begin row 2", "end row 1", "over shoe", "swollen key gold", "hidden key gold",
+      "bang key gold", "dimmed row 0", "vanished key gold", "done 2 +", "arrived key gold", "strike row 2",
       // Each later row dims while the next object swells.
       "found cup", "begin row 3", "end row 2", "over key gold", "swollen cup", "dimmed row 1", "hidden cup",
       "bang cup", "vanished cup", "done 3 +", "arrived cup", "strike row 3",
-      // The bird, on the middle level like the cup.
+      // The bird, on the middle level like the cup; the last name solves the task.
       "found bird", "begin row 4", "end row 3", "over cup", "swollen bird", "hidden bird", "bang bird",
-      "dimmed row 2", "vanished bird", "done 4 +", "arrived bird", "strike row 4",
-      // The last name solves the task.
-      "found shoe", "begin row 5", "end row 4", "over bird", "swollen shoe", "dimmed row 3", "hidden shoe",
-      "bang shoe", "vanished shoe", "done 5 +", "solved", "arrived shoe", "strike row 5",
+      "dimmed row 2", "vanished bird", "done 4 +", "solved", "arrived bird", "strike row 4",
       // The rows are read after the panel's step, in which the last one dims and clears the panel.
-      "end row 5", "over shoe", "dimmed row 4", "cleared", "dimmed row 5", "score 6 / 6"};
+      "end row 4", "over bird", "dimmed row 3", "cleared", "dimmed row 4", "score 5 / 5"};
   EXPECT_EQ(Lines(expected), Lines(journal.events));
   for (const RefCounterPtr<LocObject>& object : objects) {
     EXPECT_FALSE(object->GetImage()->IsVisible()) << Name(*object);
