@@ -7,6 +7,10 @@
 
 #include <KilnParticles/KilnInterface.h>
 
+namespace KilnParticles {
+class CKilnParticleEmitter;
+}
+
 namespace tsr {
 
 // One copy of a Kiln file's emitter, placed and scaled by its placement.
@@ -44,6 +48,9 @@ protected:
 
 private:
   KilnParticles::IKilnParticleEmitter* m_emitter;
+  // The same emitter as the engine's own class, which tells whether it can
+  // still emit; null for another implementation.
+  const KilnParticles::CKilnParticleEmitter* m_engineEmitter;
   bool m_exactParticleCount = false;
   bool m_emitting = true;
   bool m_seenParticles = false;

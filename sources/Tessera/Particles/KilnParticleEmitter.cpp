@@ -13,7 +13,8 @@ namespace tsr {
 const wchar_t* const KilnParticleEmitter::c_Xml_ExactParticleCountEmitter = L"ExactParticleCountEmitter";
 
 KilnParticleEmitter::KilnParticleEmitter(KilnParticleEffectsFile& file, const std::string& name)
-    : ParticleEmitter(file, name), m_emitter(file.CreateKilnEmitter(name.c_str())) {}
+    : ParticleEmitter(file, name), m_emitter(file.CreateKilnEmitter(name.c_str())),
+      m_engineEmitter(dynamic_cast<const KilnParticles::CKilnParticleEmitter*>(m_emitter)) {}
 
 KilnParticleEmitter::~KilnParticleEmitter() {
   delete m_emitter;
@@ -41,8 +42,7 @@ bool KilnParticleEmitter::IsAlive() const {
     return IsEmitting();
   if (!m_seenParticles || m_emitter->HasParticles())
     return true;
-  const auto* kiln = dynamic_cast<const KilnParticles::CKilnParticleEmitter*>(m_emitter);
-  return m_emitting && kiln && kiln->CanEmitFrom(m_time);
+  return m_emitting && m_engineEmitter && m_engineEmitter->CanEmitFrom(m_time);
 }
 
 void KilnParticleEmitter::ResetImpl() {
