@@ -57,7 +57,7 @@ TEST_F(FileSystemTest, CreatesAndRemovesNestedFolders) {
 TEST_F(FileSystemTest, CreateDirectoryOverAFileFails) {
   mwtest::WriteFile(dir.File("file"), "x");
   EXPECT_EQ(ErrorOf([&] { fs.CreateDirectory(W("file/sub")); }),
-            L"Error creating directory \"" + W("file/sub") + L"\".");
+            L"Error creating directory \"" + W("file/sub") + L"\". Not a directory.");
 }
 
 TEST_F(FileSystemTest, EnumeratesEntriesWithKindAndPath) {

@@ -335,9 +335,11 @@ void FileSystemLinux::CreateDirectory(const std::wstring& path) {
     if (stat(part.c_str(), &status) == 0)
       return;
     if (Ops().MakeDirectory(part.c_str(), 0700) != 0) {
-      if (errno == EEXIST && stat(part.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+      const int error = errno;
+      if (error == EEXIST && stat(part.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
         return;
-      ExceptionStream() << L"Error creating directory \"" << path << L"\"." << ExceptionEnd;
+      ExceptionStream() << L"Error creating directory \"" << path << L"\". " << ErrorText(error) << L"."
+                        << ExceptionEnd;
     }
     // The new folder is on disk only once its parent is: before anything
     // goes into it.
