@@ -6,6 +6,7 @@
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/MessageBox.h>
 #include <Tessera/Nucleus/RuntimeEnvironment.h>
+#include <Tessera/Nucleus/TerminalReport.h>
 #include <Tessera/Nucleus/Version.h>
 
 #include <cstdio>
@@ -27,7 +28,7 @@ void ParseVersion(int& major, int& minor, int& build) {
 void ReportFailure(const std::wstring& what) {
   const std::wstring text = L"The game ended because of an unexpected error: " + what;
   tsr::LogStream(tsr::e_LogRecord_Error) << text;
-  std::fprintf(stderr, "%s\n", tsr::CharConv::WToU8(text).c_str());
+  tsr::ReportOnTerminal(text);
   tsr::MessageBox::Show(L"Mirewood", text, tsr::e_MessageBoxIcon_Error, tsr::e_MessageBoxButtons_Ok);
 }
 

@@ -2,6 +2,7 @@
 
 // Programs started as child processes with an argument vector (no shell) and
 // extra environment entries; header-only, so the benchmarks use it too.
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -18,13 +19,20 @@ extern char** environ;
 namespace mwtest {
 
 // Starts the program with extra environment entries (they win over the
-// inherited ones) and its arguments, its output and errors into the log file
-// when one is named; 0 when it did not start.
+// inherited ones; a bare name removes that variable) and its arguments, its
+// output and errors into the log file when one is named; 0 when it did not
+// start.
 inline pid_t StartProgram(const std::string& program, const std::vector<std::string>& extraEnv,
                           const std::vector<std::string>& args = {}, const std::string& logFile = "") {
-  std::vector<std::string> env(extraEnv);
-  for (char** e = environ; *e; ++e)
-    env.emplace_back(*e);
+  std::vector<std::string> env, removed;
+  for (const std::string& entry : extraEnv)
+    (entry.find('=') == std::string::npos ? removed : env).push_back(entry);
+  for (char** e = environ; *e; ++e) {
+    const std::string entry(*e);
+    const std::string name = entry.substr(0, entry.find('='));
+    if (std::find(removed.begin(), removed.end(), name) == removed.end())
+      env.push_back(entry);
+  }
   std::vector<char*> envp;
   for (std::string& e : env)
     envp.push_back(&e[0]);

@@ -6,10 +6,19 @@
 #include <Tessera/Game/PersistGameSettings.h>
 #include <Tessera/Game/QuitException.h>
 #include <Tessera/Game/ScreenManager.h>
+#include <Tessera/Nucleus/TerminalReport.h>
 #include <Tessera/Tools/FileOpen.h>
 #include <Tessera/Window/WindowModeController.h>
 
 namespace tsr {
+
+namespace {
+// What stops the game is shown, and written to standard error with the log's place.
+void ReportStop(Exception& e) {
+  e.ReportError();
+  ReportOnTerminal(e.GetText());
+}
+} // namespace
 
 int GameEngine::s_Major = 0;
 int GameEngine::s_Minor = 0;
@@ -45,14 +54,14 @@ e_FunctionExitResult GameEngine::RunGameLoop(Game& game) {
       result = game.RunGame(*m_screenManager);
     } catch (const impl::QuitException&) {
     } catch (Exception& e) {
-      e.ReportError();
+      ReportStop(e);
       result = e_FunctionExitResult_Error;
     }
     // Also after a failed run, so that the player's settings are not lost.
     CloseWindowAndSave();
   } catch (const impl::QuitException&) {
   } catch (Exception& e) {
-    e.ReportError();
+    ReportStop(e);
     result = e_FunctionExitResult_Error;
   }
   Unsubscribe();

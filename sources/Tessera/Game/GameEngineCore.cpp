@@ -84,6 +84,11 @@ void GameEngineCore::Reload(bool keepGraphicCache) {
 }
 
 void GameEngineCore::InitializeFrameworkForGame() {
+  const std::wstring data = ResourceLoader::Instance().GetDataDirectory();
+  FileSystem& fileSystem = FileSystem::Instance();
+  if (!fileSystem.IsExist(data) || !fileSystem.IsDirectory(data))
+    ExceptionStream() << L"The game's data folder was not found. It was looked for at \"" << data << L"\"."
+                      << ExceptionEnd;
   const RefCounterPtr<SettingsNode> settings = FrameworkSettings();
   const bool debugLog = settings->Get(L"DebugLog", false);
   const bool crashHandling = settings->Get(L"CrashHandling/Enable", false);

@@ -25,6 +25,18 @@ DesktopLinux::DesktopLinux() {
   if (result != 0)
     ExceptionStream() << L"Failed to initialize the video system. " << CharConv::U8ToW(SDL_GetError())
                       << ExceptionEnd;
+  // Without a display SDL falls back to a driver that shows nothing, and the
+  // game would run on unseen: only a driver asked for by name may do that.
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if ((!asked || !*asked) && (driver == "offscreen" || driver == "dummy")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    const char* display = SDL_getenv("DISPLAY");
+    ExceptionStream() << L"No display was found to show the game on ("
+                      << (display && *display ? L"DISPLAY=" + CharConv::U8ToW(display)
+                                              : L"DISPLAY is not set")
+                      << L")." << ExceptionEnd;
+  }
 }
 
 DesktopLinux::~DesktopLinux() {
