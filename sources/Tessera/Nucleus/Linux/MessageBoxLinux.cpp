@@ -2,6 +2,8 @@
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/MessageBox.h>
 
+#include "Nucleus/Linux/XlibMessageBox.h"
+
 #include <SDL.h>
 #include <cstdlib>
 
@@ -32,7 +34,8 @@ int MessageBox::Show(const std::wstring& caption, const std::wstring& message, e
     flags = SDL_MESSAGEBOX_WARNING;
   const std::string title = CharConv::WToU8(caption);
   const std::string text = CharConv::WToU8(message);
-  if (SDL_ShowSimpleMessageBox(flags, title.c_str(), text.c_str(), nullptr) != 0)
+  if (SDL_ShowSimpleMessageBox(flags, title.c_str(), text.c_str(), nullptr) != 0 &&
+      !(std::getenv("DISPLAY") && impl::ShowXlibMessageBox(caption, message)))
     LogStream(e_LogRecord_Warning) << L"Message box could not be shown: " << caption << L": " << message;
   return 0;
 }
