@@ -18,8 +18,10 @@ class PlayerNotices : public FrameworkSingleton {
 public:
   static PlayerNotices& Instance();
 
-  // Queues the text unless the same cause was told already.
-  void Tell(const std::wstring& cause, const std::wstring& text);
+  // Queues the framework text of the id with the reason unless the same cause
+  // was told already. The text is composed when it is taken, in the language
+  // chosen by then: a document may be read before any language is.
+  void Tell(const std::wstring& cause, const std::wstring& textId, const std::wstring& reason);
   // The queued texts, oldest first; the queue is emptied.
   std::vector<std::wstring> Take();
   // Runs a write of the player's progress or settings. A tsr::Exception from it
@@ -29,12 +31,16 @@ public:
   // Shows every queued text as an error message.
   void Show(ScreenManager& manager);
 
-  // The framework text of the id with the reason on a line of its own.
-  static std::wstring Compose(const std::wstring& textId, const std::wstring& reason);
-
 private:
+  struct Notice {
+    std::wstring textId;
+    std::wstring reason;
+  };
+  // The framework text of the id with the reason on a line of its own.
+  static std::wstring Compose(const Notice& notice);
+
   std::set<std::wstring> m_told;
-  std::vector<std::wstring> m_queued;
+  std::vector<Notice> m_queued;
 };
 
 } // namespace tsr

@@ -155,8 +155,7 @@ void GameState::LoadGameState() {
     } catch (const tsr::Exception& error) {
       // Out of reach for now, not damaged: it stays for the next run.
       Warn(L"Saved game '" + std::wstring(name) + L"' cannot be read: " + error.GetText());
-      notices.Tell(L"unread " + path + error.GetText(),
-                   tsr::PlayerNotices::Compose(L"Errors/DocumentRead", error.GetText()));
+      notices.Tell(L"unread " + path + error.GetText(), L"Errors/DocumentRead", error.GetText());
       if (!unreadable)
         unread = path + error.GetText();
       unreadable = true;
@@ -174,8 +173,7 @@ void GameState::LoadGameState() {
     // the rotation: saving stays off until it reads again.
     m_savingOff = unreadable;
     if (unreadable) {
-      notices.Tell(L"older " + unread,
-                   tsr::PlayerNotices::Compose(L"Errors/GameStateNewerUnread", std::wstring()));
+      notices.Tell(L"older " + unread, L"Errors/GameStateNewerUnread", std::wstring());
     } else if (std::wstring(name) == c_Staged) {
       // A save stopped before its last rename: its rotation is finished
       // before anything else is written.
@@ -188,11 +186,9 @@ void GameState::LoadGameState() {
   if (unreadable) {
     // A new game saved now would push the unread ones out of the rotation.
     m_savingOff = true;
-    notices.Tell(L"anew " + storage.GetDataDirectory(),
-                 tsr::PlayerNotices::Compose(L"Errors/GameStateUnreadable", std::wstring()));
+    notices.Tell(L"anew " + storage.GetDataDirectory(), L"Errors/GameStateUnreadable", std::wstring());
   } else if (damaged) {
-    notices.Tell(L"anew " + storage.GetDataDirectory(),
-                 tsr::PlayerNotices::Compose(L"Errors/GameStateLoad", std::wstring()));
+    notices.Tell(L"anew " + storage.GetDataDirectory(), L"Errors/GameStateLoad", std::wstring());
   }
 }
 

@@ -57,8 +57,7 @@ void SetPlayerDocumentAside(const PlayerDataStorage& storage, const std::wstring
                                    << std::endl;
     told += L"\n" + e.GetText();
   }
-  PlayerNotices::Instance().Tell(L"damaged " + path + reason,
-                                 PlayerNotices::Compose(L"Errors/DocumentDamaged", told));
+  PlayerNotices::Instance().Tell(L"damaged " + path + reason, L"Errors/DocumentDamaged", told);
 }
 
 bool OpenPlayerDocument(const PlayerDataStorage& storage, const std::wstring& name,
@@ -71,7 +70,7 @@ bool OpenPlayerDocument(const PlayerDataStorage& storage, const std::wstring& na
     // Out of reach for now: the defaults serve and the file stays as it is.
     reason = e.GetText();
     PlayerNotices::Instance().Tell(L"unread " + storage.GetDataFilePath(name) + reason,
-                                   PlayerNotices::Compose(L"Errors/DocumentRead", reason));
+                                   L"Errors/DocumentRead", reason);
     XmlFactory::CreateNewRoot(name, root);
     return false;
   }

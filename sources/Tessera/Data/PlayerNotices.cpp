@@ -9,11 +9,11 @@ namespace tsr {
 
 TSR_DEFINE_SINGLETON_INSTANCE(PlayerNotices)
 
-void PlayerNotices::Tell(const std::wstring& cause, const std::wstring& text) {
+void PlayerNotices::Tell(const std::wstring& cause, const std::wstring& textId, const std::wstring& reason) {
   if (!m_told.insert(cause).second)
     return;
-  LogStream(e_LogRecord_Warning) << L"The player is told: " << text << std::endl;
-  m_queued.push_back(text);
+  LogStream(e_LogRecord_Warning) << L"The player is told (" << textId << L"): " << reason << std::endl;
+  m_queued.push_back({textId, reason});
 }
 
 bool PlayerNotices::Attempt(const std::wstring& textId, const std::function<void()>& write) {
@@ -22,14 +22,17 @@ bool PlayerNotices::Attempt(const std::wstring& textId, const std::function<void
     return true;
   } catch (const Exception& e) {
     LogStream(e_LogRecord_Error) << L"Not written (" << textId << L"): " << e.GetText() << std::endl;
-    Tell(textId + L" " + e.GetText(), Compose(textId, e.GetText()));
+    Tell(textId + L" " + e.GetText(), textId, e.GetText());
     return false;
   }
 }
 
 std::vector<std::wstring> PlayerNotices::Take() {
+  std::vector<Notice> queued;
+  queued.swap(m_queued);
   std::vector<std::wstring> texts;
-  texts.swap(m_queued);
+  for (const Notice& notice : queued)
+    texts.push_back(Compose(notice));
   return texts;
 }
 
@@ -39,14 +42,14 @@ void PlayerNotices::Show(ScreenManager& manager) {
 }
 
 // Never throws: it is called where a failure is being handled.
-std::wstring PlayerNotices::Compose(const std::wstring& textId, const std::wstring& reason) {
+std::wstring PlayerNotices::Compose(const Notice& notice) {
   std::wstring text;
   try {
-    text = TextResourceLoader::Current().Framework().GetText(textId);
+    text = TextResourceLoader::Current().Framework().GetText(notice.textId);
   } catch (const Exception&) {
-    text = L"?" + textId + L"?";
+    text = L"?" + notice.textId + L"?";
   }
-  return reason.empty() ? text : text + L"\n\n" + reason;
+  return notice.reason.empty() ? text : text + L"\n\n" + notice.reason;
 }
 
 } // namespace tsr
