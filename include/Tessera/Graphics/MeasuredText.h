@@ -11,6 +11,11 @@
 namespace tsr {
 namespace impl {
 
+// A style bit beside those of tsr::Text: a word wider than a line is broken
+// where the line is full (after a "/" where the line has one), instead of
+// running past the line's end. A text object's setting "BreakWords" sets it.
+constexpr unsigned int c_TextStyleBreakWords = 64;
+
 // One laid-out line: its glyphs (kept by the measured text) and its aligned
 // rectangle relative to the text's top-left.
 struct TextLine {

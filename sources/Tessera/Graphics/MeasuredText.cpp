@@ -105,6 +105,7 @@ void MeasuredText::MeasureWrapped(const std::wstring& text) {
   const std::unique_ptr<Run[]> runs(new Run[size + 1]);
   std::size_t runCount = 0;
   const float layoutWidth = m_layoutSize.x;
+  const bool breakWords = (m_style & c_TextStyleBreakWords) != 0;
   // Finds the words and fills the runs in one pass, by the widths of single
   // words, whole numbers when the sums are exact (the sums of a line's words
   // are then exact too).
@@ -133,6 +134,39 @@ void MeasuredText::MeasureWrapped(const std::wstring& text) {
         while (position < size && !IsSpace(text[position]) && !IsNextLine(text[position]))
           sum += glyphs[position++]->advance;
       const auto w = width(start, position, sum - before);
+      if (breakWords && !blanks && static_cast<float>(w) > layoutWidth && position - start > 1) {
+        // Pieces that fill a line each, on lines of their own; the last stays open.
+        if (first != last)
+          runs[runCount++] = Run{first, last};
+        std::size_t piece = start;
+        int64_t pieceSum = before;
+        for (;;) {
+          std::size_t end = piece + 1;
+          float filled = static_cast<float>(glyphs[piece]->advance);
+          while (end < position && filled + gap + static_cast<float>(glyphs[end]->advance) <= layoutWidth)
+            filled += gap + static_cast<float>(glyphs[end++]->advance);
+          if (end < position) {
+            // Rather after the last "/" of the piece, when there is one.
+            for (std::size_t slash = end - 1; slash > piece; --slash) {
+              if (text[slash] == L'/') {
+                end = slash + 1;
+                break;
+              }
+            }
+          }
+          words[count] = Word{piece, pieceSum};
+          if (end == position)
+            break;
+          runs[runCount++] = Run{count, count + 1};
+          ++count;
+          for (; piece < end; ++piece)
+            pieceSum += glyphs[piece]->advance;
+        }
+        first = count;
+        last = count + 1;
+        currentWidth = width(piece, position, sum - pieceSum);
+        continue;
+      }
       if (first == last || static_cast<float>(currentWidth + w) <= layoutWidth) {
         if (first == last)
           first = count;

@@ -60,6 +60,40 @@ TEST_F(TextTest, LinesBreakAtBlanksAndLineFeeds) {
   }
 }
 
+// With the style a word wider than the layout is broken where a line is
+// full, after its last "/" there if it has one; nothing is lost.
+TEST_F(TextTest, BrokenWordsFillTheirLines) {
+  const std::wstring chars = L" abcdefgh/";
+  AddFont("Path", Describe(Row(chars, 10, 10, 20)), static_cast<int>(chars.size()) * 10, 20);
+  RefCounterPtr<BitmapFont> path = Font("Path");
+  const struct {
+    std::wstring text;
+    std::vector<std::wstring> lines;
+  } cases[] = {
+      {L"abcdefgh ab", {L"abcde", L"fgh", L"ab"}},
+      {L"ab abcdefghabcdefgh", {L"ab", L"abcde", L"fghab", L"cdefg", L"h"}},
+      {L"ab/cdefgh", {L"ab/", L"cdefg", L"h"}},
+      {L"/abcdefg/h", {L"/abcd", L"efg/h"}},
+      {L"abcde", {L"abcde"}},
+  };
+  for (const auto& c : cases) {
+    RefCounterPtr<Text> text =
+        new Text(*path, c.text, PointT<float>(50, 100), impl::c_TextStyleBreakWords, PointT<float>());
+    std::vector<std::wstring> lines;
+    for (const impl::TextLine& line : text->GetMeasuredText().GetLines()) {
+      std::wstring shown;
+      for (const impl::BitmapChar* glyph : line.glyphs)
+        shown += glyph->character;
+      lines.push_back(shown);
+      EXPECT_LE(line.rect.right, 50.0f) << CharConv::WToU8(c.text);
+      EXPECT_EQ(10.0f * shown.size(), line.rect.GetWidth()) << CharConv::WToU8(c.text);
+    }
+    EXPECT_EQ(c.lines, lines) << CharConv::WToU8(c.text);
+    EXPECT_TRUE(text->DoesTextFits()) << CharConv::WToU8(c.text);
+  }
+  path = nullptr;
+}
+
 TEST_F(TextTest, LinesOfWordsOfMixedWidths) {
   // Advances: blank 4, a 7, b 13, c 10. A word fits by the widths of the words
   // so far, each with its own gaps, while a line measures all of its gaps.

@@ -5,6 +5,7 @@
 #include <Tessera/Game/Screen.h>
 #include <Tessera/Game/TObjectRegistry.h>
 #include <Tessera/Graphics/BitmapFontManager.h>
+#include <Tessera/Graphics/MeasuredText.h>
 
 namespace tsr {
 
@@ -43,9 +44,11 @@ TText::TText(Screen& screen, SettingsNode& node) : TObject(screen, node) {
   const RectT<float> world = screen.GetWorldProjection().GetWorldRect();
   const float width = node.Get(L"Width{os}", world.right - world.left);
   const float height = node.Get(L"Height{os}", -1.0f);
-  const unsigned style =
+  unsigned style =
       MakeTextStyle(node.GetString(L"HAlignment{os}", L""), node.GetString(L"VAlignment{os}", L""),
                     node.Get(L"WordWrap{os}", true), node.Get(L"Capitalize{os}", false));
+  if (node.Get(L"BreakWords{os}", false))
+    style |= impl::c_TextStyleBreakWords;
   const PointT<float> offsets(node.Get(L"HOffset{os}", 0.0f), node.Get(L"VOffset{os}", 0.0f));
   m_text = new Text(*font, ReadString(), PointT<float>(width, height), style, offsets);
   if (height == -1.0f)

@@ -11,8 +11,10 @@
 #include <Tessera/Game/Objects/TText.h>
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Game/Screens/MessageScreen.h>
+#include <Tessera/Graphics/MeasuredText.h>
 #include <Tessera/Sound/SonoSoundEngine.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -31,7 +33,7 @@ const char* const c_Box = R"(
   <TText>
     <Header><Source>Main</Source><Text>From settings</Text><Width>200</Width><Position>center,top</Position>
       <Center>0.5,0</Center></Header>
-    <Message><Source>Main</Source><Text></Text><Width>200</Width><VAlignment>top</VAlignment>
+    <Message><Source>Main</Source><Text></Text><Width>200</Width><VAlignment>top</VAlignment><BreakWords>true</BreakWords>
       <Position>center,top+30</Position><Center>0.5,0</Center></Message>
   </TText>
   <TButton><TButton><Source>gfx/plain</Source></TButton>
@@ -167,6 +169,26 @@ TEST_F(MessageScreenTest, WithoutButtonsTheBottomFollowsTheTextOrThePicture) {
   box->SetMessage(MessageDefinition(L"", L"Hi", {OK}, picture.Get()), false, true);
   EXPECT_EQ(y + 5 + 50 + 7, Button(L"OK")->Placement().GetPosition(false).y);
   EXPECT_EQ(y + 5 + 50 + 7 + 20 + 12, ScreenHeight());
+}
+
+// A message naming a long path wraps it within the box: no line runs past
+// the text's width, and every character is shown.
+TEST_F(MessageScreenTest, LongWordsWrapWithinTheBox) {
+  const std::wstring message = L"Error creating directory homeplayerlocalshareMirewoodGamesMirewoodUserData";
+  box->SetMessage(MessageDefinition(L"", message, {OK}), false, true);
+  const tsr::Text& text = box->GetMessageText().GetText();
+  std::wstring shown;
+  for (const tsr::impl::TextLine& line : text.GetMeasuredText().GetLines()) {
+    EXPECT_GE(line.rect.left, 0.0f);
+    EXPECT_LE(line.rect.right, text.GetWidth());
+    for (const tsr::impl::BitmapChar* glyph : line.glyphs)
+      shown += glyph->character;
+  }
+  std::wstring letters = message;
+  letters.erase(std::remove(letters.begin(), letters.end(), L' '), letters.end());
+  shown.erase(std::remove(shown.begin(), shown.end(), L' '), shown.end());
+  EXPECT_EQ(letters, shown);
+  EXPECT_GT(text.GetMeasuredText().GetLines().size(), 3u);
 }
 
 TEST_F(MessageScreenTest, TextsReplaceTheSettingsAndSurviveALanguageChange) {
