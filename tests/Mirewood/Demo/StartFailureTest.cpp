@@ -117,7 +117,8 @@ TEST_F(StartFailureTest, AMissingDataFolderIsShownInABoxOnABareXServer) {
   }
   EXPECT_FALSE(window.empty()) << "no box showed";
   if (!window.empty()) {
-    EXPECT_EQ(0, mwtest::RunProgram({"xdotool", "key", "--window", window, "Return"}));
+    // The box takes the input focus when it shows.
+    EXPECT_EQ(0, mwtest::RunProgram({"xdotool", "key", "Return"}));
   }
   EXPECT_EQ(1, mwtest::WaitProgram(pid, 30.0)) << "Return closes the box and the game ends";
   EXPECT_NE(std::string::npos, mwtest::ReadFile(m_temp.File("output.txt")).find("data folder was not found"));
