@@ -15,6 +15,8 @@ struct ModelView;
 struct SpriteDrawing {
   RectT<float> window;
   CoordConv map{RectT<float>(0, 0, 1, 1), RectT<float>(0, 0, 1, 1)};
+  // Degrees the graphic was turned by.
+  float angle = 0;
   // Window pixels per world unit at the draw.
   PointT<float> GetScale() const;
 };

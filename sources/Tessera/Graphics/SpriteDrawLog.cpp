@@ -81,6 +81,7 @@ void SpriteDrawLog::Record(const void* graphic, const Renderer& renderer, const 
     return;
   SpriteDrawing drawing;
   drawing.map = CoordConv(world, window);
+  drawing.angle = view.angle;
   bool first = true;
   for (const PointT<float>& corner :
        {PointT<float>(quad.left, quad.top), PointT<float>(quad.right, quad.top),

@@ -563,7 +563,7 @@ INSTANTIATE_TEST_SUITE_P(
                     1},
         PuzzleLevel{L"tower_1", L"Pivot", L"tower", std::make_shared<PivotSolver>(), 1},
         PuzzleLevel{L"tower_2", L"Jigsaw", L"tower", std::make_shared<JigsawSolver>()},
-        PuzzleLevel{L"tower_3", L"JigsawTangram", L"tower", std::make_shared<JigsawSolver>(), 1},
+        PuzzleLevel{L"tower_3", L"JigsawTangram", L"tower", std::make_shared<TangramSolver>(), 1},
         PuzzleLevel{L"tower_4", L"Interlocked", L"tower", std::make_shared<InterlockedSolver>()},
         PuzzleLevel{L"tower_5", L"Way", L"tower", std::make_shared<WaySolver>(), 1}),
     [](const testing::TestParamInfo<PuzzleLevel>& info) { return Narrow(info.param.kind); });

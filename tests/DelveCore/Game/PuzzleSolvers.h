@@ -2,6 +2,7 @@
 // How a player solves each puzzle kind of the demo: from the board as it
 // stands, the window points to click or the drags to make, and the items a
 // puzzle needs from the inventory.
+#include "DelveCore/MiniGames/DrawnFigure.h"
 #include "DelveCore/MiniGames/MiniGameTestSupport.h"
 #include "DelveCore/MiniGames/SlidingSearch.h"
 #include "Tessera/Window/SdlTestSupport.h"
@@ -21,6 +22,7 @@
 #include <DelveCore/MiniGames/Interlocked/InterlockedPuzzleScreen.h>
 #include <DelveCore/MiniGames/Interlocked/InterlockedState.h>
 #include <DelveCore/MiniGames/Jigsaw/JigsawPuzzleScreen.h>
+#include <DelveCore/MiniGames/Jigsaw/JigsawTangramPuzzleScreen.h>
 #include <DelveCore/MiniGames/Maze/MazeArea.h>
 #include <DelveCore/MiniGames/Maze/MazePuzzleScreen.h>
 #include <DelveCore/MiniGames/MinigameScreen.h>
@@ -449,8 +451,13 @@ private:
   }
 };
 
-// Drags the group of each slot, left to right, to its slot by a point of its
-// own; the row bonds into one group as it grows.
+// Builds the strip's row where its slots are drawn, as a person does from
+// the tiles' look: a tile with a straight left edge first, then each slot
+// takes a loose tile whose left edge fits the right edge of the tile before
+// it (a round tab a round gap, a square one a square gap), choosing again
+// where a choice leads nowhere. The tiles are drawn where their state puts
+// them (their element sprites are shared, so the draw log keeps only the
+// last); the row is the screen's picture drawn as wide as the slots.
 class DynJigsawSolver : public Solver {
 public:
   bool IsBusy(DelveCore::MinigameScreen& puzzle) const override { return Engine(puzzle).IsDragging(); }
@@ -458,21 +465,78 @@ public:
     const DelveCore::DynJigsawPuzzleEngine& engine = Engine(puzzle);
     const auto& groups = engine.GetState().groups;
     std::vector<Action> drags;
-    const tsr::CoordConv drawn = DrawnMap(engine);
-    // One slot a tile.
-    size_t slots = 0;
-    for (const auto& group : groups)
-      slots += group.size();
-    for (int slot = 0; slot < static_cast<int>(slots); ++slot) {
-      const PointF place = engine.GetSlotPosition(slot);
-      for (size_t g = 0; g < groups.size(); ++g) {
-        const DelveCore::DynJigsawTile& first = groups[g][0];
-        if (first.preferredPosition != place || first.position == place)
-          continue;
-        const PointF from = PointOn(engine, static_cast<int>(g));
-        const PointF to = place + engine.GetRelativePos(from, first);
-        drags.emplace_back(ToWindow(drawn, from), ToWindow(drawn, to));
+    tsr::RectT<float> row;
+    tsr::CoordConv drawn = DrawnMap(engine);
+    if (!DrawnRow(puzzle, engine, row, drawn)) {
+      ADD_FAILURE() << "nothing shows where the strip's row goes";
+      return drags;
+    }
+    // Every tile, and the slot of the drawn row it lies on (-1: none).
+    std::vector<std::pair<size_t, size_t>> tiles;
+    std::vector<int> slotOf;
+    const float width = engine.GetTileRect().GetWidth();
+    const int slots = engine.GetGameFieldSize();
+    for (size_t g = 0; g < groups.size(); ++g) {
+      for (size_t n = 0; n < groups[g].size(); ++n) {
+        tiles.emplace_back(g, n);
+        int slot = -1;
+        for (int k = 0; k < slots; ++k) {
+          if (DelveCore::IsDynJigsawSamePlace(groups[g][n].position,
+                                              PointF(row.left + static_cast<float>(k) * width, row.top)))
+            slot = k;
+        }
+        slotOf.push_back(slot);
       }
+    }
+    const auto tileAt = [&](size_t t) -> const DelveCore::DynJigsawTile& {
+      return groups[tiles[t].first][tiles[t].second];
+    };
+    const auto fits = [&](size_t left, size_t right) {
+      return engine.AreColumnsCompatible(tileAt(left).columns.back(), tileAt(right).columns.front());
+    };
+    const auto straightLeft = [&](size_t t) {
+      for (const std::wstring& name : tileAt(t).columns.front()) {
+        if (!engine.GetElementSamples().at(name).flat)
+          return false;
+      }
+      return true;
+    };
+    // The row, slot by slot: a tile already lying in a slot keeps it.
+    std::vector<size_t> chain;
+    std::vector<char> used(tiles.size(), 0);
+    std::function<bool(int)> build = [&](int slot) {
+      if (slot == slots)
+        return true;
+      for (size_t t = 0; t < tiles.size(); ++t) {
+        const bool here = slotOf[t] == slot;
+        bool occupied = false;
+        for (size_t u = 0; u < tiles.size(); ++u)
+          occupied = occupied || (slotOf[u] == slot && u != t);
+        if (used[t] || (slotOf[t] >= 0 && !here) || (!here && occupied) ||
+            (slot == 0 ? !straightLeft(t) : !fits(chain.back(), t)))
+          continue;
+        used[t] = 1;
+        chain.push_back(t);
+        if (build(slot + 1))
+          return true;
+        chain.pop_back();
+        used[t] = 0;
+      }
+      return false;
+    };
+    if (!build(0)) {
+      ADD_FAILURE() << "the strip's tiles make no row that fits";
+      return drags;
+    }
+    for (int slot = 0; slot < slots && drags.empty(); ++slot) {
+      const size_t t = chain[static_cast<size_t>(slot)];
+      if (slotOf[t] == slot)
+        continue;
+      const int g = static_cast<int>(tiles[t].first);
+      const PointF from = PointOn(engine, g);
+      const PointF to = PointF(row.left + static_cast<float>(slot) * width, row.top) +
+                        engine.GetRelativePos(from, groups[static_cast<size_t>(g)][0]);
+      drags.emplace_back(ToWindow(drawn, from), ToWindow(drawn, to));
     }
     return drags;
   }
@@ -486,6 +550,26 @@ public:
     }
     ADD_FAILURE() << "no tile was drawn";
     return drawing.map;
+  }
+
+  // The screen's picture drawn one tile high and one tile wide per slot, in world units.
+  static bool DrawnRow(DelveCore::MinigameScreen& puzzle, const DelveCore::DynJigsawPuzzleEngine& engine,
+                       tsr::RectT<float>& row, tsr::CoordConv& drawn) {
+    const tsr::RectT<float>& tile = engine.GetTileRect();
+    for (const RefCounterPtr<tsr::TObject>& object : puzzle.GetObjects().GetObjectVector()) {
+      const auto* image = dynamic_cast<const tsr::TImage*>(object.Get());
+      tsr::SpriteDrawing drawing;
+      if (!image || !image->GetSprite() || !tsr::SpriteDrawLog::Find(*image->GetSprite(), drawing))
+        continue;
+      const tsr::RectT<float> r = drawing.map.WindowFloatToWorld(drawing.window);
+      if (std::abs(r.GetWidth() - static_cast<float>(engine.GetGameFieldSize()) * tile.GetWidth()) < 2 &&
+          std::abs(r.GetHeight() - tile.GetHeight()) < 2) {
+        row = r;
+        drawn = drawing.map;
+        return true;
+      }
+    }
+    return false;
   }
 
 private:
@@ -512,168 +596,144 @@ private:
   }
 };
 
-// Turns the topmost loose group with the right button until it stands
-// upright, then drags it home.
-class JigsawSolver : public Solver {
+// Lays a jigsaw's or a tangram's pieces from what is drawn, as a person
+// does: where the target is drawn and how each piece looks there (its
+// picture, or its shape in a figure of shapes) give a layout of the whole;
+// each place not yet showing its look takes the topmost other piece that
+// can show it, turned with right clicks (each drawn turn is read back from
+// the draw log) and dragged by a point of its look.
+class FigureSolver : public Solver {
 public:
+  // Shapes: pieces are told apart by their shape only; last: the last of the
+  // layouts that fill the figure (equal pieces swapped), else the designed one.
+  FigureSolver(bool shapes, bool last) : m_shapes(shapes), m_last(last) {}
   std::vector<Action> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location&) const override {
     auto& screen = dynamic_cast<DelveCore::JigsawPuzzleScreen&>(puzzle);
-    DelveCore::JigsawPuzzleEngine& engine = screen.GetJigsawEngine();
     const auto& field = dynamic_cast<const DelveCore::JigsawState&>(screen.GetGameState()).gameField;
-    std::vector<Action> actions;
-    for (int i = static_cast<int>(field.size()) - 1; i >= 0 && actions.empty(); --i) {
-      const DelveCore::JigsawTileGroup& group = field[static_cast<size_t>(i)];
-      Point at;
-      tsr::CoordConv drawn = screen.GetCoordConv();
-      if (engine.IsAtHome(group) || !PointOn(screen, engine, i, at, drawn))
-        continue;
-      if (group.turn != 0) {
-        actions.emplace_back(at, SDL_BUTTON_RIGHT);
-      } else {
-        const PointF on = drawn.WindowToWorld(at);
-        actions.emplace_back(at, ToWindow(drawn, PointF(on.x + group.destination.x - group.rect.left,
-                                                        on.y + group.destination.y - group.rect.top)));
-      }
-    }
-    return actions;
-  }
-
-  // A window point on the group as drawn, well inside its visible part: the
-  // middle of a triangle's box lies on its edge, other pieces may cover the
-  // group, and a turned piece may lie partly off the window. Also gives the
-  // map the group was drawn with.
-  static bool PointOn(DelveCore::JigsawPuzzleScreen& screen, const DelveCore::JigsawPuzzleEngine& engine,
-                      int index, Point& at, tsr::CoordConv& drawn) {
-    const auto& group = dynamic_cast<const DelveCore::JigsawState&>(screen.GetGameState())
-                            .gameField[static_cast<size_t>(index)];
-    tsr::RectT<float> box;
-    bool seen = false;
-    for (const DelveCore::JigsawTile& tile : group.tiles) {
-      tsr::SpriteDrawing drawing;
-      if (!tile.image || !tsr::SpriteDrawLog::Find(*tile.image->GetSprite(), drawing))
-        continue;
-      const tsr::RectT<float>& r = drawing.window;
-      box = seen ? tsr::RectT<float>(std::min(box.left, r.left), std::min(box.top, r.top),
-                                     std::max(box.right, r.right), std::max(box.bottom, r.bottom))
-                 : r;
-      drawn = drawing.map;
-      seen = true;
-    }
-    if (!seen)
-      return false;
-    const tsr::PointT<int> window = screen.GetWindow().GetVideoMode();
-    std::vector<Point> hits;
-    for (int y = std::max(0, static_cast<int>(box.top)); y < std::min(window.y, static_cast<int>(box.bottom));
-         ++y) {
-      for (int x = std::max(0, static_cast<int>(box.left));
-           x < std::min(window.x, static_cast<int>(box.right)); ++x) {
-        int hit = -1;
-        if (engine.HitTest(drawn.WindowToWorld(Point(x, y)), hit) && hit == index)
-          hits.emplace_back(x, y);
-      }
-    }
-    if (hits.empty())
-      return false;
-    // The hit nearest the hits' centroid.
-    double cx = 0, cy = 0;
-    for (const Point& p : hits) {
-      cx += p.x;
-      cy += p.y;
-    }
-    cx /= static_cast<double>(hits.size());
-    cy /= static_cast<double>(hits.size());
-    at = *std::min_element(hits.begin(), hits.end(), [cx, cy](const Point& p, const Point& q) {
-      return std::hypot(p.x - cx, p.y - cy) < std::hypot(q.x - cx, q.y - cy);
-    });
-    return true;
-  }
-};
-
-// Fills the figure's places in order, as a person does who cannot tell equal
-// pieces apart: each free place takes the first loose piece of its size in
-// drawing order, laid on it and turned there until it covers the place's
-// outline, when it must lock. A piece that covers it at no turn is tried no
-// more for that place.
-class TangramSolver : public Solver {
-public:
-  std::vector<Action> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location&) const override {
-    auto& screen = dynamic_cast<DelveCore::JigsawPuzzleScreen&>(puzzle);
-    DelveCore::JigsawPuzzleEngine& engine = screen.GetJigsawEngine();
-    const auto& state = dynamic_cast<const DelveCore::JigsawState&>(screen.GetGameState());
-    const auto& field = state.gameField;
-    if (state.selectedConfiguration < 0)
+    const std::wstring settings = dynamic_cast<DelveCore::JigsawTangramPuzzleScreen*>(&screen)
+                                      ? L"minigames/JigsawTangramPuzzle"
+                                      : L"minigames/JigsawPuzzle";
+    const std::vector<drawnfig::Part> parts = drawnfig::PartsOf(screen, settings, m_shapes);
+    if (parts.empty()) {
+      ADD_FAILURE() << "nothing shows where the pieces go";
       return {};
-    const DelveCore::JigsawConfiguration& level = engine.GetConfiguration(state.selectedConfiguration);
-    std::set<std::wstring> placed;
-    for (const DelveCore::JigsawTileGroup& group : field) {
-      if (engine.IsAtHome(group))
-        for (const DelveCore::JigsawTile& tile : group.tiles)
-          placed.insert(tile.name);
     }
-    const PointF area(engine.GetTargetArea().left, engine.GetTargetArea().top);
-    for (const auto& [name, sample] : level.samples) {
-      if (placed.count(name))
-        continue;
-      const tsr::RectT<float> local = sample.image->GetSprite()->GetPlacementRect(false);
-      const PointF place(area.x + (local.left + local.right) / 2, area.y + (local.top + local.bottom) / 2);
-      for (int i = 0; i < static_cast<int>(field.size()); ++i) {
-        const DelveCore::JigsawTileGroup& group = field[static_cast<size_t>(i)];
-        const tsr::RectT<float> own =
-            level.samples.at(group.tiles[0].name).image->GetSprite()->GetPlacementRect(false);
-        const auto near = [](float a, float b) { return std::abs(a - b) <= 1; };
-        // Its size, or turned a quarter.
-        const bool sameSize =
-            (near(own.GetWidth(), local.GetWidth()) && near(own.GetHeight(), local.GetHeight())) ||
-            (near(own.GetWidth(), local.GetHeight()) && near(own.GetHeight(), local.GetWidth()));
-        const std::wstring pair = group.tiles[0].name + L">" + name;
-        if (engine.IsAtHome(group) || group.tiles.size() != 1 || !sameSize || m_turns[pair] >= 8)
+    std::map<std::wstring, drawnfig::Look> looks;
+    for (const drawnfig::Part& part : parts)
+      looks[part.name] = part.look;
+    const std::vector<drawnfig::Layout> layouts = drawnfig::SolvedLayouts(parts, 64);
+    const drawnfig::Layout& layout = m_last ? layouts.back() : layouts.front();
+    // The pieces as drawn, topmost first.
+    struct Piece {
+      int group;
+      const DelveCore::JigsawTile* tile;
+      tsr::SpriteDrawing drawing;
+      tsr::RectT<float> box;
+      int turn;
+      drawnfig::Look shown;
+    };
+    std::vector<Piece> pieces;
+    for (int g = static_cast<int>(field.size()) - 1; g >= 0; --g) {
+      for (const DelveCore::JigsawTile& tile : field[static_cast<size_t>(g)].tiles) {
+        Piece piece{g, &tile, {}, {}, 0, {}};
+        if (!tile.image || !tsr::SpriteDrawLog::Find(*tile.image->GetSprite(), piece.drawing))
           continue;
-        Point at;
-        tsr::CoordConv drawn = screen.GetCoordConv();
-        if (!JigsawSolver::PointOn(screen, engine, i, at, drawn))
-          continue;
-        const tsr::RectT<float> shown = engine.GetRotatedRect(i);
-        const PointF centre((shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2);
-        if (std::hypot(centre.x - place.x, centre.y - place.y) > 2) {
-          const PointF on = drawn.WindowToWorld(at);
-          return {Action(at, ToWindow(drawn, PointF(on.x + place.x - centre.x, on.y + place.y - centre.y)))};
-        }
-        // A piece that covers the place's outline as drawn completes it for the eye: it must lock.
-        if (Covers(engine, i, *sample.mask, PointF(area.x + local.left, area.y + local.top))) {
-          ADD_FAILURE() << "tangram piece " << tsr::CharConv::WToU8(group.tiles[0].name)
-                        << " covers the place of " << tsr::CharConv::WToU8(name)
-                        << " as drawn, but does not lock";
-          m_turns[pair] = 8;
-          return {};
-        }
-        ++m_turns[pair];
-        return {Action(at, SDL_BUTTON_RIGHT)};
+        piece.box = piece.drawing.map.WindowFloatToWorld(piece.drawing.window);
+        piece.turn = (static_cast<int>(std::lround(piece.drawing.angle / 45.0f)) % 8 + 8) % 8;
+        piece.shown = drawnfig::Turned(looks.at(tile.name), piece.turn);
+        pieces.push_back(piece);
       }
     }
+    const auto lies = [](const Piece& piece, const drawnfig::Look& look, const PointF& at) {
+      return piece.turn % 2 == 0 && std::hypot(piece.box.left - at.x, piece.box.top - at.y) < 2 &&
+             drawnfig::Same(piece.shown, look);
+    };
+    std::vector<char> done(pieces.size(), 0);
+    std::vector<const drawnfig::Lay*> open;
+    for (const drawnfig::Lay& lay : layout) {
+      const drawnfig::Look wanted = drawnfig::Turned(looks.at(lay.name), lay.turn);
+      bool shown = false;
+      for (size_t p = 0; p < pieces.size() && !shown; ++p) {
+        if (!done[p] && lies(pieces[p], wanted, lay.box))
+          shown = done[p] = 1;
+      }
+      if (!shown)
+        open.push_back(&lay);
+    }
+    if (open.empty()) {
+      if (!screen.GetJigsawEngine().IsSolved() && !m_reported) {
+        ADD_FAILURE() << "every piece lies where the drawn figure wants it, but the puzzle goes on";
+        m_reported = true;
+      }
+      return {};
+    }
+    const drawnfig::Lay& lay = *open.front();
+    const drawnfig::Look wanted = drawnfig::Turned(looks.at(lay.name), lay.turn);
+    // Lone pieces before those of a group.
+    for (bool lone : {true, false}) {
+      for (size_t p = 0; p < pieces.size(); ++p) {
+        const Piece& piece = pieces[p];
+        if (done[p] || (field[static_cast<size_t>(piece.group)].tiles.size() == 1) != lone)
+          continue;
+        const std::vector<int> turns = drawnfig::TurnsBetween(looks.at(piece.tile->name), wanted);
+        Point at;
+        if (turns.empty() || !PressPoint(screen, piece.group, piece.box, piece.shown, piece.drawing.map, at))
+          continue;
+        if (std::find(turns.begin(), turns.end(), piece.turn) == turns.end())
+          return {Action(at, SDL_BUTTON_RIGHT)};
+        const PointF on = piece.drawing.map.WindowToWorld(at);
+        return {Action(at, ToWindow(piece.drawing.map, PointF(on.x + lay.box.x - piece.box.left,
+                                                              on.y + lay.box.y - piece.box.top)))};
+      }
+    }
+    ADD_FAILURE() << "no loose piece can show the look of " << tsr::CharConv::WToU8(lay.name);
     return {};
   }
 
 private:
-  // Whether the group, as it lies, covers the mask's shape laid at the top-left,
-  // away from the shape's edges (a turned raster differs there by a pixel).
-  static bool Covers(const DelveCore::JigsawPuzzleEngine& engine, int index, const DelveCore::PieceMask& mask,
-                     const PointF& topLeft) {
-    const auto in = [&mask](int x, int y) { return mask.HitTest(tsr::PointT<int>(x, y)); };
-    int compared = 0, wrong = 0;
-    for (int y = 0; y < mask.GetMaskSize().y; y += 3) {
-      for (int x = 0; x < mask.GetMaskSize().x; x += 3) {
-        if (in(x - 3, y) != in(x, y) || in(x + 3, y) != in(x, y) || in(x, y - 3) != in(x, y) ||
-            in(x, y + 3) != in(x, y))
-          continue;
-        ++compared;
-        wrong += engine.HitTestGroup(PointF(topLeft.x + x, topLeft.y + y), index) != in(x, y) ? 1 : 0;
+  // A window point on the piece's drawn look, near its middle, that the
+  // puzzle gives to the piece's group (pieces above may hide part of it).
+  static bool PressPoint(DelveCore::JigsawPuzzleScreen& screen, int group, const tsr::RectT<float>& box,
+                         const drawnfig::Look& look, const tsr::CoordConv& drawn, Point& at) {
+    const tsr::PointT<int> window = screen.GetWindow().GetVideoMode();
+    std::vector<std::pair<double, PointF>> cells;
+    for (int y = 1; y + 1 < look.height; ++y) {
+      for (int x = 1; x + 1 < look.width; ++x) {
+        if (look.At(x, y) && look.At(x - 1, y) && look.At(x + 1, y) && look.At(x, y - 1) && look.At(x, y + 1))
+          cells.emplace_back(
+              std::hypot(x - look.width / 2.0, y - look.height / 2.0),
+              PointF(box.left + (x + 0.5f) * drawnfig::c_Step, box.top + (y + 0.5f) * drawnfig::c_Step));
       }
     }
-    return compared > 0 && wrong * 50 <= compared;
+    std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& cell : cells) {
+      const Point p = ToWindow(drawn, cell.second);
+      int hit = -1;
+      if (p.x >= 0 && p.y >= 0 && p.x < window.x && p.y < window.y &&
+          screen.GetJigsawEngine().HitTest(drawn.WindowToWorld(p), hit) && hit == group) {
+        at = p;
+        return true;
+      }
+    }
+    return false;
   }
 
-  // Right clicks given to a piece on a place, by "piece>place".
-  mutable std::map<std::wstring, int> m_turns;
+  bool m_shapes;
+  bool m_last;
+  mutable bool m_reported = false;
+};
+
+// The picture jigsaw: pieces told apart by their pictures, laid as designed.
+class JigsawSolver : public FigureSolver {
+public:
+  JigsawSolver() : FigureSolver(false, false) {}
+};
+
+// The tangram: pieces told apart by their shapes only, laid in the last
+// layout that fills the figure, where equal pieces stand in each other's places.
+class TangramSolver : public FigureSolver {
+public:
+  TangramSolver() : FigureSolver(true, true) {}
 };
 
 // Pulls each piece of the tower's frame out along its way, in an order in

@@ -165,10 +165,11 @@ protected:
 TEST_F(DynJigsawScreenTest, AssembledByDragsWithItsSoundsAndStoredAsSolved) {
   Show();
   ASSERT_EQ(4u, state->groups.size());
-  // Every element of a scattered tile turns with its tile.
+  // Every element of a scattered tile turns with its tile; the picture of
+  // the row of slots stands unturned.
   renderer->draws.clear();
   Frame();
-  std::set<float> angles, rotations;
+  std::set<float> angles, rotations{0.0f};
   for (const auto& draw : renderer->draws)
     angles.insert(draw.angle);
   for (const auto& group : state->groups)

@@ -195,10 +195,12 @@ TEST_F(JigsawEngineTest, OnlyAFigureOfShapesLetsEqualPiecesTakeEachOthersPlaces)
     ASSERT_EQ(2u, Field().size());
     EXPECT_EQ(interchangeable, engine->IsAtHome(Field()[0])) << interchangeable;
     if (interchangeable) {
-      // The two swap names: the fixed piece is b, the loose one a.
-      EXPECT_EQ(PointF(248, 100), PointF(GroupOf(L"b").rect.left, GroupOf(L"b").rect.top));
-      EXPECT_EQ(PointF(500, 400), PointF(GroupOf(L"a").rect.left, GroupOf(L"a").rect.top));
+      // a lies fixed in b's place, b where it was, free to take a's.
+      EXPECT_EQ(PointF(248, 100), PointF(GroupOf(L"a").rect.left, GroupOf(L"a").rect.top));
+      EXPECT_EQ(PointF(500, 400), PointF(GroupOf(L"b").rect.left, GroupOf(L"b").rect.top));
       EXPECT_EQ(DelveCore::e_JigsawAction_Fix, recorder.actions.back());
+      Drag(Centre(GroupOf(L"b")), PointF(200 - 3 - 500, 100 + 2 - 400));
+      EXPECT_TRUE(engine->IsSolved());
     }
   }
 }

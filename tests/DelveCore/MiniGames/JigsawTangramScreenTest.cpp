@@ -149,12 +149,11 @@ TEST_F(JigsawTangramScreenTest, EqualShapesTakeEachOthersPlacesAndTheFilledFigur
     }
     return -1;
   };
-  // Each drop puts the loose piece that now carries the name onto the place
-  // of its shown shape, 3 units off.
+  // Each drop puts a loose piece onto the place of its shown shape, 3 units off.
   struct Drop {
     const wchar_t* piece;
     const wchar_t* place;
-  } drops[] = {{L"a", L"b"}, {L"a", L"c"}, {L"a", L"a"}};
+  } drops[] = {{L"a", L"b"}, {L"b", L"c"}, {L"c", L"a"}};
   for (const Drop& drop : drops) {
     const int index = indexOf(drop.piece);
     ASSERT_GE(index, 0) << drop.place;
@@ -173,9 +172,11 @@ TEST_F(JigsawTangramScreenTest, EqualShapesTakeEachOthersPlacesAndTheFilledFigur
     MoveTo(jigsawtest::PointF(from.x + to.x + 3 - shown.left, from.y + to.y - 2 - shown.top));
     window->GetMouseInput().FireMouseButtonUp(tsr::e_MouseButton_Left);
     Frame();
-    // Fixed where it was dropped, showing the picture of its place.
+    // Fixed where it was dropped, as it looks.
     ASSERT_TRUE(Engine().IsAtHome(state->gameField[0])) << drop.place;
-    EXPECT_EQ(drop.place, state->gameField[0].tiles[0].name);
+    EXPECT_EQ(drop.piece, state->gameField[0].tiles[0].name);
+    EXPECT_NEAR(to.x, Engine().GetRotatedRect(0).left, 0.01f) << drop.place;
+    EXPECT_NEAR(to.y, Engine().GetRotatedRect(0).top, 0.01f) << drop.place;
     size_t n = 0;
     for (size_t i = 0; i < state->gameField.size(); ++i) {
       if (Engine().IsAtHome(state->gameField[i]))

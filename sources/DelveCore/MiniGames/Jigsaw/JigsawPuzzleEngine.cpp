@@ -1,5 +1,7 @@
 #include <DelveCore/MiniGames/Jigsaw/JigsawPuzzleEngine.h>
 
+#include <DelveCore/MiniGames/Jigsaw/JigsawFigure.h>
+
 #include <DelveCore/Location/SettingsChildren.h>
 #include <DelveCore/MiniGames/MinigameData.h>
 
@@ -32,10 +34,8 @@ const float c_EdgeMargin = 25.0f;
 const float c_BottomFree = 100.0f;
 const float c_GridStep = 5.0f;
 const int c_MaxGridSteps = 1000;
-// Shapes are compared every c_ShapeStep pixels, away from their edges by
-// c_ShapeEdge, where a turned raster may differ by a pixel.
-const int c_ShapeStep = 2;
-const int c_ShapeEdge = 2;
+// A stored group this close to where it locks lies there.
+const float c_SamePlace = 0.5f;
 
 RectF PlacementRect(const tsr::TImage& image) {
   return image.GetSprite()->GetPlacementRect(false);
@@ -197,6 +197,14 @@ void JigsawPuzzleEngine::OnStateAdopted() {
     UseLevel(m_state->selectedConfiguration);
   AttachConfiguration();
   EnsureVisible();
+  // Groups of a figure lock again where they lie, in drawing order.
+  std::vector<JigsawTileGroup>& field = m_state->gameField;
+  for (JigsawTileGroup& group : field)
+    group.locked = false;
+  for (std::size_t i = 0; m_interchangeable && i < field.size(); ++i) {
+    if (!IsAtHome(field[i]))
+      LockInFigure(static_cast<int>(i), c_SamePlace);
+  }
 }
 
 std::wstring JigsawPuzzleEngine::CheckState(const JigsawState& state) const {
@@ -221,6 +229,10 @@ std::wstring JigsawPuzzleEngine::CheckState(const JigsawState& state) const {
 
 bool JigsawPuzzleEngine::IsSolved() const {
   const std::vector<JigsawTileGroup>& field = m_state->gameField;
+  // A figure is done when every group is locked in it.
+  if (m_interchangeable && !field.empty() &&
+      std::all_of(field.begin(), field.end(), [this](const JigsawTileGroup& g) { return IsAtHome(g); }))
+    return true;
   if (field.size() != 1 || field[0].turn != 0)
     return false;
   return Length(PointF(field[0].rect.left - field[0].destination.x,
@@ -237,6 +249,7 @@ void JigsawPuzzleEngine::SetSolved() {
       first.tiles.insert(first.tiles.end(), field[i].tiles.begin(), field[i].tiles.end());
     field.erase(field.begin() + 1, field.end());
     first.turn = 0;
+    first.locked = false;
     MoveGroup(first, TopLeft(m_targetArea));
     AttachConfiguration(first, false);
     // Exactly in place, whatever the bond distance.
@@ -477,8 +490,8 @@ PointF JigsawPuzzleEngine::GetRelativePos(const PointF& point, const JigsawTile&
 }
 
 bool JigsawPuzzleEngine::IsAtHome(const JigsawTileGroup& group) const {
-  return group.turn == 0 &&
-         Length(PointF(group.rect.left - group.destination.x, group.rect.top - group.destination.y)) < 0.5;
+  return group.locked || (group.turn == 0 && Length(PointF(group.rect.left - group.destination.x,
+                                                           group.rect.top - group.destination.y)) < 0.5);
 }
 
 bool JigsawPuzzleEngine::HitTestGroup(const PointF& p, int index, bool* atHome) const {
@@ -636,7 +649,9 @@ bool JigsawPuzzleEngine::Drop() {
   Notify(e_JigsawAction_Drop);
   std::vector<JigsawTileGroup>& field = m_state->gameField;
   const int last = static_cast<int>(field.size()) - 1;
-  if ((field.back().turn != 0 || !AdjustGroupPos(last)) && !TakeSameShapedPlace(last))
+  const bool fixed =
+      m_interchangeable ? LockInFigure(last, m_bondDistance) : field.back().turn == 0 && AdjustGroupPos(last);
+  if (!fixed)
     return false;
   std::rotate(field.begin(), field.end() - 1, field.end());
   Notify(e_JigsawAction_Fix);
@@ -654,75 +669,21 @@ bool JigsawPuzzleEngine::AdjustGroupPos(int index) {
   return false;
 }
 
-RectF JigsawPuzzleEngine::PlaceOf(const JigsawTileSample& sample) const {
-  const RectF local = PlacementRect(*sample.image);
-  return RectF(local.left + m_targetArea.left, local.top + m_targetArea.top, local.right + m_targetArea.left,
-               local.bottom + m_targetArea.top);
-}
-
-bool JigsawPuzzleEngine::ShowsShape(int index, const PointF& topLeft, const JigsawTileSample& sample) const {
-  const PieceMask& mask = *sample.mask;
-  const tsr::PointT<int> size = mask.GetMaskSize();
-  const auto bit = [&mask](int x, int y) { return mask.HitTest(tsr::PointT<int>(x, y)); };
-  int compared = 0;
-  int wrong = 0;
-  for (int y = 0; y < size.y; y += c_ShapeStep) {
-    for (int x = 0; x < size.x; x += c_ShapeStep) {
-      const bool in = bit(x, y);
-      if (bit(x - c_ShapeEdge, y) != in || bit(x + c_ShapeEdge, y) != in || bit(x, y - c_ShapeEdge) != in ||
-          bit(x, y + c_ShapeEdge) != in)
-        continue;
-      ++compared;
-      if (HitTestGroup(PointF(topLeft.x + static_cast<float>(x), topLeft.y + static_cast<float>(y)), index) !=
-          in)
-        ++wrong;
-    }
-  }
-  return compared > 0 && wrong * 50 <= compared;
-}
-
-bool JigsawPuzzleEngine::TakeSameShapedPlace(int index) {
+bool JigsawPuzzleEngine::LockInFigure(int index, float distance) {
   const JigsawConfiguration* level = Selected();
   std::vector<JigsawTileGroup>& field = m_state->gameField;
-  if (!m_interchangeable || !level || static_cast<unsigned>(index) >= field.size() ||
-      field[static_cast<std::size_t>(index)].tiles.size() != 1)
+  if (!level || static_cast<unsigned>(index) >= field.size())
     return false;
-  const RectF shown = GetRotatedRect(index);
-  const std::wstring own = field[static_cast<std::size_t>(index)].tiles[0].name;
-  for (const auto& entry : level->samples) {
-    const RectF place = PlaceOf(entry.second);
-    if (entry.first == own || std::abs(shown.GetWidth() - place.GetWidth()) > 1.0f ||
-        std::abs(shown.GetHeight() - place.GetHeight()) > 1.0f ||
-        !(static_cast<double>(m_bondDistance) >
-          Length(PointF(shown.left - place.left, shown.top - place.top))))
-      continue;
-    // The place is free while its own tile lies loose and alone.
-    std::size_t holder = field.size();
-    for (std::size_t j = 0; j < field.size(); ++j) {
-      if (field[j].tiles.size() == 1 && field[j].tiles[0].name == entry.first)
-        holder = j;
-    }
-    if (holder == field.size() || IsAtHome(field[holder]) || !ShowsShape(index, TopLeft(shown), entry.second))
-      continue;
-    JigsawTileGroup& group = field[static_cast<std::size_t>(index)];
-    JigsawTileGroup& other = field[holder];
-    // Turned by the piece's turn, this piece's shape is the place's; the
-    // other tile takes this piece's name, turned to keep its look where it
-    // lies.
-    const RectF before = GetRotatedRect(static_cast<int>(holder));
-    other.tiles[0].name = own;
-    other.turn = (other.turn + group.turn) % 8;
-    AttachConfiguration(other, true);
-    const RectF after = GetRotatedRect(static_cast<int>(holder));
-    MoveGroup(other, PointF(other.rect.left + (before.left + before.right - after.left - after.right) * 0.5f,
-                            other.rect.top + (before.top + before.bottom - after.top - after.bottom) * 0.5f));
-    group.tiles[0].name = entry.first;
-    group.turn = 0;
-    AttachConfiguration(group, true);
-    MoveGroup(group, group.destination);
-    return true;
-  }
-  return false;
+  std::vector<char> fixed;
+  for (const JigsawTileGroup& group : field)
+    fixed.push_back(IsAtHome(group) ? 1 : 0);
+  PointF move;
+  if (!JigsawFigure(*level, m_targetArea).FindLock(field, fixed, index, distance, move))
+    return false;
+  JigsawTileGroup& group = field[static_cast<std::size_t>(index)];
+  MoveGroup(group, PointF(group.rect.left + move.x, group.rect.top + move.y));
+  group.locked = true;
+  return true;
 }
 
 bool JigsawPuzzleEngine::Merge(int a, bool keep) {
@@ -730,10 +691,14 @@ bool JigsawPuzzleEngine::Merge(int a, bool keep) {
   std::vector<JigsawTileGroup>& field = m_state->gameField;
   if (!level || static_cast<unsigned>(a) >= field.size())
     return false;
+  // A locked group of a figure stays as it lies.
+  if (m_interchangeable && IsAtHome(field[static_cast<std::size_t>(a)]))
+    return false;
   const std::size_t before = field.size();
   std::size_t j = 0;
   while (j < field.size()) {
-    if (static_cast<int>(j) == a || field[j].turn != field[static_cast<std::size_t>(a)].turn) {
+    if (static_cast<int>(j) == a || field[j].turn != field[static_cast<std::size_t>(a)].turn ||
+        (m_interchangeable && IsAtHome(field[j]))) {
       ++j;
       continue;
     }
@@ -769,7 +734,7 @@ bool JigsawPuzzleEngine::Merge(int a, bool keep) {
     const PointF p1 = GetRotatedTopLeft(group.tiles[0]);
     if (p1 != p0)
       MoveGroup(group, PointF(group.rect.left + p0.x - p1.x, group.rect.top + p0.y - p1.y));
-    const bool snapped = AdjustGroupPos(static_cast<int>(absorber));
+    const bool snapped = !m_interchangeable && AdjustGroupPos(static_cast<int>(absorber));
     if (keep && snapped)
       keep = false;
     field.erase(field.begin() + static_cast<std::ptrdiff_t>(absorbed));
@@ -777,6 +742,9 @@ bool JigsawPuzzleEngine::Merge(int a, bool keep) {
     a = static_cast<int>(now);
     // Continue with the group that followed group j.
     j = absorbed == j ? j : now + 1;
+    // A figure's grown group may now fill free room: it locks there and takes no more.
+    if (m_interchangeable && LockInFigure(a, m_bondDistance))
+      break;
   }
   const bool changed = field.size() != before;
   if (changed)
@@ -807,7 +775,9 @@ void JigsawPuzzleEngine::StepRotate(int k) {
   Notify(e_JigsawAction_Rotate);
   bool keep = true;
   int index = k;
-  if ((group.turn == 0 && AdjustGroupPos(k)) || TakeSameShapedPlace(k)) {
+  const bool fixed =
+      m_interchangeable ? LockInFigure(k, m_bondDistance) : group.turn == 0 && AdjustGroupPos(k);
+  if (fixed) {
     std::rotate(field.begin(), field.begin() + k, field.begin() + k + 1);
     index = 0;
     Notify(e_JigsawAction_Fix);

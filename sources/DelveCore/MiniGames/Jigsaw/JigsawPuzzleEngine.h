@@ -33,8 +33,9 @@ public:
   JigsawPuzzleEngine& operator=(const JigsawPuzzleEngine&) = delete;
 
   void SetTileActionListener(JigsawTileActionListener* listener) { m_listener = listener; }
-  // Pieces of the same shape take each other's places (a figure of shapes
-  // rather than a picture).
+  // A figure of shapes rather than a picture: a group locks wherever its
+  // shape fills free room of the figure that the rest can still fill, and
+  // the puzzle is solved once every group is locked.
   void SetSameShapesInterchangeable(bool on) { m_interchangeable = on; }
 
   void LoadConfiguration(const tsr::SettingsNode& node) override;
@@ -102,15 +103,9 @@ private:
   void DragTo(const tsr::PointT<float>& p);
   bool Drop();
   bool AdjustGroupPos(int index);
-  // A lone piece that lies, as turned, on the free place of a piece of the
-  // same shape takes that place: the two tiles swap names, so that each
-  // shows the picture of the place it goes to. True when it took one; it
-  // then lies at home, unturned.
-  bool TakeSameShapedPlace(int index);
-  // Whether the group's tiles, shown with their rect's top-left at the
-  // given point, cover the sample's shape.
-  bool ShowsShape(int index, const tsr::PointT<float>& topLeft, const JigsawTileSample& sample) const;
-  tsr::RectT<float> PlaceOf(const JigsawTileSample& sample) const;
+  // Locks the group where its shape fills free room of the figure, closer
+  // than the distance; true when it locked.
+  bool LockInFigure(int index, float distance);
   bool Merge(int index, bool keep);
   void StepRotate(int index);
   void UpdateHover(const tsr::PointT<float>& p);

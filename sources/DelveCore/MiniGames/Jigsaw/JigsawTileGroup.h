@@ -29,6 +29,9 @@ struct JigsawTileGroup {
   // 0 to 7, in steps of 45 degrees.
   int turn = 0;
   std::vector<JigsawTile> tiles;
+  // Locked into a figure of shapes where it lies, at its turn, though not
+  // in its own place (not saved: found again where it lies).
+  bool locked = false;
 };
 
 } // namespace DelveCore
