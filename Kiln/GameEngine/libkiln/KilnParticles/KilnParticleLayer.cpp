@@ -249,13 +249,13 @@ void CKilnParticleLayer::Serialize(CKilnReader& reader) {
   m_bNewestFirst = reader.ReadBool();
   for (int curve = Unused1; curve <= Unused3; ++curve)
     m_Curves[curve].Serialize(reader);
-  uint32_t subEmitters = reader.ReadCount(CKilnReader::kMinEmitterBytes);
   m_pSubEmitters = std::make_shared<std::vector<std::unique_ptr<CKilnParticleEmitter>>>();
-  for (uint32_t i = 0; i < subEmitters; ++i) {
-    m_pSubEmitters->push_back(std::make_unique<CKilnParticleEmitter>(m_pLibrary, m_pFile, this));
-    m_nSubEmitters = static_cast<int>(i + 1);
-    m_pSubEmitters->back()->Serialize(reader);
-  }
+  reader.ReadArray(*m_pSubEmitters, CKilnReader::kMinEmitterBytes,
+                   [&](std::unique_ptr<CKilnParticleEmitter>& emitter) {
+                     emitter = std::make_unique<CKilnParticleEmitter>(m_pLibrary, m_pFile, this);
+                     ++m_nSubEmitters;
+                     emitter->Serialize(reader);
+                   });
   m_nOrientationMode = static_cast<int>(reader.ReadU32());
   for (float& angle : m_OrientationAngles)
     angle = reader.ReadF32();
