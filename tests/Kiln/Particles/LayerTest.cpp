@@ -542,6 +542,38 @@ TEST(KilnLayer, SubEmittersStartWithAndAfterTheirParticle) {
   EXPECT_EQ(0, emitter->GetNumParticles());
 }
 
+TEST(KilnLayer, ADeadParticleWaitsATenthOfASecondForItsDeathEmitter) {
+  // The emitter started at the death makes no particles: the dead particle
+  // is held for 0.1 s of the instance's time, then killed.
+  kilnmake::File file = Burst(1, [](kilnmake::Layer& l) {
+    l.curves[CKilnParticleLayer::Life] = kilnmake::Curve(5);
+    kilnmake::Emitter after;
+    after.subEmitterStart = 1;
+    after.layers.push_back(kilnmake::Layer());
+    after.layers[0].curves[CKilnParticleLayer::Rate] = kilnmake::Curve(0);
+    l.subEmitters = {after};
+  });
+  Rig engine;
+  CKilnParticleEmitter* emitter = engine.Emitter(file);
+  CKilnParticleLayer* layer = emitter->GetLayer(0);
+  const float dt = 0.01f;
+  float t = 0;
+  Step(emitter, t, 1, dt);
+  const CKilnParticleLayer::CParticle& p = layer->GetNewest()->m_Particle;
+  for (int step = 0; step < 20 && p.m_bAlive; ++step)
+    Step(emitter, t, 1, dt);
+  ASSERT_FALSE(p.m_bAlive);
+  ASSERT_EQ(1u, p.m_pDetail->m_SubEmitters.size());
+  const float death = p.m_pDetail->m_SubEmitters[0].m_fStart;
+  EXPECT_FLOAT_EQ(t - dt, death);
+  while (t - death < 0.095f) {
+    Step(emitter, t, 1, dt);
+    ASSERT_EQ(1, layer->GetParticleCount()) << "held at " << t - dt - death;
+  }
+  Step(emitter, t, 2, dt); // 0.1 s has passed
+  EXPECT_EQ(0, layer->GetParticleCount());
+}
+
 TEST(KilnLayer, EndedSubEmitterInstancesAreReusedLikeNewCopies) {
   Rig engine;
   kilnmake::File file = Burst(2, [](kilnmake::Layer& l) { WithAndAfter(l, 3); });
