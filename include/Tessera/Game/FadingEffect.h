@@ -13,14 +13,21 @@ public:
   ~FadingEffect() override = default;
   virtual TObject& GetObject() const = 0;
   virtual bool IsAlive() const = 0;
+  // Called after each calculation of the object.
+  virtual void Calculated() {}
 };
 
-// Alive while its emitter has live particles.
+// A retired emitter, alive while its emitter is. It is switched off when
+// handed over, so that it ends once its last particles have died; one that
+// has not started yet (in its start delay, or a fresh copy not yet run) is
+// kept and switched off after its first step, so that it still shows what
+// it makes at its start (a burst).
 class ParticleEmitterFadingEffect : public FadingEffect {
 public:
-  explicit ParticleEmitterFadingEffect(TParticleEmitter& object) : m_object(&object) {}
+  explicit ParticleEmitterFadingEffect(TParticleEmitter& object) : m_object(&object) { Calculated(); }
   TObject& GetObject() const override { return *m_object; }
-  bool IsAlive() const override { return m_object->GetEmitter().IsAlive(); }
+  bool IsAlive() const override;
+  void Calculated() override;
 
 private:
   RefCounterPtr<TParticleEmitter> m_object;

@@ -29,8 +29,8 @@ public:
   float GetScaling() const override;
   void SetEmitting(bool emitting) override { m_emitting = emitting; }
   bool IsEmitting() const override { return m_emitting; }
-  // Alive until it has shown particles, while it has some, and while it emits and can still make
-  // more (a steady emitter between two particles has not ended).
+  // Alive while it has particles, until its first ones while it emits, and while it emits and
+  // can still make more (a steady emitter between two particles has not ended).
   bool IsAlive() const override;
 
   int GetParticleCount() const;

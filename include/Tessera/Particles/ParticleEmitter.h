@@ -44,6 +44,8 @@ public:
   void Reset();
   // False while the start delay runs, true once started.
   bool Animate(float dt);
+  // Whether the start delay has run out and the emitter has run.
+  bool IsStarted() const { return m_started; }
   // Draws once started; takes a z position in every case.
   void Render();
   // Simulates the given seconds at once, in steps of at most 0.2 s.

@@ -2,6 +2,17 @@
 
 namespace tsr {
 
+bool ParticleEmitterFadingEffect::IsAlive() const {
+  const ParticleEmitter& emitter = m_object->GetEmitter();
+  return !emitter.IsStarted() || emitter.IsAlive();
+}
+
+void ParticleEmitterFadingEffect::Calculated() {
+  ParticleEmitter& emitter = m_object->GetEmitter();
+  if (emitter.IsStarted() && emitter.IsEmitting())
+    emitter.SetEmitting(false);
+}
+
 void FadingEffectList::Add(TParticleEmitter& object) {
   m_effects.push_back(new ParticleEmitterFadingEffect(object));
 }
@@ -21,8 +32,10 @@ void FadingEffectList::CalcScene() {
       continue;
     }
     TObject& object = (*it)->GetObject();
-    if (object.IsEnabled())
+    if (object.IsEnabled()) {
       object.CalcScene();
+      (*it)->Calculated();
+    }
     ++it;
   }
 }

@@ -40,8 +40,12 @@ float KilnParticleEmitter::GetScaling() const {
 bool KilnParticleEmitter::IsAlive() const {
   if (m_exactParticleCount)
     return IsEmitting();
-  if (!m_seenParticles || m_emitter->HasParticles())
+  if (m_emitter->HasParticles())
     return true;
+  // Before its first particles (in its start delay, too) it lives while it
+  // emits: switched off, it will show nothing more.
+  if (!m_seenParticles)
+    return m_emitting;
   return m_emitting && m_engineEmitter && m_engineEmitter->CanEmitFrom(m_time);
 }
 

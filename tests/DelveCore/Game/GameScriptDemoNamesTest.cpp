@@ -44,7 +44,9 @@
 #include <Tessera/Data/PlayerManager.h>
 #include <Tessera/Data/ResourceLoader.h>
 #include <Tessera/Data/XmlResourceLoader.h>
+#include <Tessera/Game/Objects/TParticleEmitter.h>
 #include <Tessera/Game/Objects/TText.h>
+#include <Tessera/Game/TObject.h>
 #include <Tessera/Graphics/BitmapFontManager.h>
 #include <Tessera/Graphics/CoordParser.h>
 #include <Tessera/Graphics/Text.h>
@@ -583,6 +585,42 @@ protected:
           break;
       }
     });
+    return findings;
+  }
+
+  // Whether the emitter the settings at `path` describe ends by itself within
+  // three minutes of emitting (the holder of a handed-over emitter waits for
+  // that); an emitter in its start delay has not ended.
+  bool EndsByItself(const std::wstring& path) {
+    const RefCounterPtr<tsr::SettingsNode> node = tsr::EasySettings(tsr::XmlPath(path));
+    tsr::TObject::MakeObjectNode(*node);
+    const RefCounterPtr<tsr::TParticleEmitter> object = new tsr::TParticleEmitter(*screen, *node);
+    tsr::ParticleEmitter& emitter = object->GetEmitter();
+    for (int step = 0; step < 3600; ++step) {
+      emitter.Animate(0.05f);
+      if (emitter.IsStarted() && !emitter.IsAlive())
+        return true;
+    }
+    return false;
+  }
+  // The emitters handed over to end by themselves that never do: the ghost
+  // world's random particles (a fading list keeps each until it dies) and the
+  // inventory's item effect (which holds a board switch while it plays).
+  std::vector<std::string> EndlessHandedOverEmitters() {
+    std::vector<std::wstring> paths;
+    Walk([&](const tsr::XmlNode& node, const std::wstring& path) {
+      const std::wstring name = node.GetName();
+      const std::wstring parent = L"/TParticleEmitter/" + name;
+      const bool ghost = name.compare(0, 10, L"GhostWorld") == 0 && path.size() > parent.size() &&
+                         path.compare(path.size() - parent.size(), parent.size(), parent) == 0;
+      if (ghost || name == L"SampleEffect")
+        paths.push_back(path);
+    });
+    EXPECT_GE(paths.size(), 2u) << "the ghost world's and the inventory's";
+    std::vector<std::string> findings;
+    for (const std::wstring& path : paths)
+      if (!EndsByItself(path))
+        findings.push_back(runnertest::Narrow(path) + ": never ends");
     return findings;
   }
 
@@ -1218,6 +1256,13 @@ TEST_F(DemoDataCheckTest, EveryDragObjectHasAPlaceInATargetOfItsFamily) {
 // script takes it from the player, taken by a puzzle the levels play, or a
 // tool the demo has a need of. A given item with no use is a dead end in the
 // player's hands.
+TEST_F(DemoDataCheckTest, EveryEmitterHandedOverToEndEnds) {
+  EXPECT_EQ(std::vector<std::string>(), EndlessHandedOverEmitters());
+  // The check itself: the passage's motes rise for ever.
+  EXPECT_FALSE(EndsByItself(L"project/Screens/Location/Effects/TParticleEmitter/ActivePassage"));
+  EXPECT_TRUE(EndsByItself(L"project/Screens/Location/Effects/TParticleEmitter/GhostWorldWisp"));
+}
+
 TEST_F(DemoDataCheckTest, EveryItemTheDemoGivesIsUsed) {
   const std::regex add(R"re(\bAddInventoryItem\(\s*"([^"]*)")re");
   const std::regex applied(R"re(function OnInventoryApplied\b[\s\S]*?\nend\b)re");

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "Engine/Geometry/Noise.h"
 
@@ -78,4 +79,26 @@ TEST(EngineNoise, BuildingTheTablesLeavesRandAlone) {
   Noise::Init();
   EXPECT_TRUE(Noise::m_bInitialized);
   EXPECT_EQ(expected, std::rand());
+}
+
+TEST(EngineNoise, TablesAreThoseOfTheCLibraryGeneratorSeededWith548485) {
+  // The published construction, run on the C library's own generator.
+  int permutation[Noise::kSize];
+  float gradients[Noise::kSize];
+  std::srand(548485);
+  for (int i = 0; i < Noise::kSize; ++i) {
+    permutation[i] = i;
+    gradients[i] = static_cast<float>(std::rand() % 1024 - 512) / 512;
+  }
+  for (int i = Noise::kSize - 1; i > 0; --i)
+    std::swap(permutation[i], permutation[std::rand() % Noise::kSize]);
+
+  Noise::m_bInitialized = false;
+  Noise::Init();
+  for (int i = 0; i < 2 * Noise::kSize + 2; ++i) {
+    EXPECT_EQ(permutation[i % Noise::kSize], Noise::m_P[i]) << i;
+    EXPECT_EQ(gradients[i % Noise::kSize], Noise::m_G[i]) << i;
+  }
+  for (long k : {0L, 1L, 10000L, 10511L})
+    EXPECT_EQ(gradients[permutation[k % Noise::kSize]], Noise::CellGradient(k)) << k;
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Engine/Exception.h"
 #include "KilnTestSupport.h"
@@ -142,29 +145,31 @@ TEST(KilnFileFormat, InvalidReferencesAndShapesAreRejectedWithTheFileName) {
   EXPECT_EQ("loaded", ErrorOf(kilnmake::Serialize(good)));
 }
 
-TEST(KilnFileFormat, CountsBeyondTheInputFailAsShortReadsBeforeAllocating) {
-  // Each prefix ends at a count; the count claims far more than follows. The
-  // message names the bytes the count needs at least and those that remain.
-  // The padding is more than one emitter needs, so the curve count is reached.
+TEST(KilnFileFormat, CountsBeyondTheInputFailAtTheReadThatRunsOut) {
+  // Each prefix ends at a count that claims far more than follows: the
+  // elements are read until one of them runs out of bytes, and storage never
+  // grows past what the input holds (a count of 2^32 elements would not fit).
   const long kPadding = 1000;
-  // Each prefix is a number of empty counts and what follows them.
   struct Case {
     const char* what;
-    long minBytes;
-    long readAfterCount;
     int emptyCounts;
     void (*write)(kilnmake::Writer&);
+    const char* message; // of the read that runs out in the zero padding
   } cases[] = {
-      {"bitmaps", 9, 0, 0, nullptr},
-      {"bitmap bytes", 1, 0, 0,
+      // Bitmaps of 9 bytes (id, empty name, no bytes): the 112th id finds 1 byte.
+      {"bitmaps", 0, nullptr, "Cannot read 4 bytes, 1 readed"},
+      {"bitmap bytes", 0,
        [](kilnmake::Writer& w) {
          w.U32(1);
          w.U32(1);
          w.String("b");
-       }},
-      {"materials", 64, 0, 1, nullptr},
-      {"objects", 73, 0, 2, nullptr},
-      {"vertices", 12, 0, 2,
+       },
+       nullptr},
+      // Materials of 64 bytes: 15 of them, then 40 bytes for 56 of values.
+      {"materials", 1, nullptr, "Cannot read 4 bytes, 0 readed"},
+      // Each object's type is 0, not a geometry object.
+      {"objects", 2, nullptr, "Invalid or corrupted .kiln file "},
+      {"vertices", 2,
        [](kilnmake::Writer& w) {
          w.U32(1);
          w.U32(1);
@@ -172,19 +177,25 @@ TEST(KilnFileFormat, CountsBeyondTheInputFailAsShortReadsBeforeAllocating) {
          w.String("o");
          for (int i = 0; i < 12; ++i)
            w.F32(0);
-       }},
-      {"meshes", 20, 0, 3, nullptr},
-      {"shapes", 19, 0, 4, nullptr},
-      {"frames", 12, 5, 4, [](kilnmake::Writer& w) { w.U32(1); }}, // name and id come first
-      {"frame bytes", 1, 0, 4,
+       },
+       "Cannot read 4 bytes, 0 readed"},
+      // Each particle mesh names object 0, which the scene does not hold.
+      {"meshes", 3, nullptr, "Invalid or corrupted .kiln file "},
+      // Shapes of 19 bytes: 52 of them, then 12 bytes for 13 before the frame rate.
+      {"shapes", 4, nullptr, "Cannot read 4 bytes, 3 readed"},
+      {"frames", 4, [](kilnmake::Writer& w) { w.U32(1); }, "Cannot read 4 bytes, 3 readed"},
+      {"frame bytes", 4,
        [](kilnmake::Writer& w) {
          w.U32(1);
          w.U32(1);
          w.String("s");
          w.U32(1);
-       }},
-      {"emitters", 745, 0, 5, nullptr},
-      {"curve keys", 28, 0, 5, [](kilnmake::Writer& w) { w.U32(1); }},
+       },
+       nullptr},
+      // The first emitter's first curve has no keys.
+      {"emitters", 5, nullptr, "Invalid or corrupted .kiln file "},
+      // Keys of 28 bytes: 35 of them, then 20 bytes for 28.
+      {"curve keys", 5, [](kilnmake::Writer& w) { w.U32(1); }, "Cannot read 4 bytes, 0 readed"},
   };
   mwtest::TempDir dir;
   std::string path = dir.File("short.kiln");
@@ -197,17 +208,73 @@ TEST(KilnFileFormat, CountsBeyondTheInputFailAsShortReadsBeforeAllocating) {
     if (c.write)
       c.write(w);
     std::string bytes = w.Data();
-    // The lower bits vary so a count that wraps when multiplied is also caught.
     for (uint32_t count : {0xFFFFFFF0u, 0x10000000u, 0x00100000u}) {
       kilnmake::Writer tail;
       tail.U32(count);
       std::string file = bytes + tail.Data() + std::string(kPadding, '\0');
-      std::string message = "Archive serialization error: Cannot read " + std::to_string(count * c.minBytes) +
-                            " bytes, " + std::to_string(kPadding - c.readAfterCount) + " readed";
+      // A block of bytes is one read of the whole count.
+      std::string message = c.message ? c.message
+                                      : "Cannot read " + std::to_string(count) + " bytes, " +
+                                            std::to_string(kPadding) + " readed";
+      bool shortRead = message.rfind("Cannot", 0) == 0;
+      if (shortRead)
+        message = "Archive serialization error: " + message;
       EXPECT_EQ(message, ErrorOf(file)) << c.what << " " << count;
       mwtest::WriteFile(path, file);
-      EXPECT_EQ("archive: " + message, LoadByPath(path)) << c.what << " " << count;
+      EXPECT_EQ(shortRead ? "archive: " + message : message + "'" + path + "'", LoadByPath(path))
+          << c.what << " " << count;
     }
+  }
+}
+
+namespace {
+
+// Remembers where each read of the engine began and how much it asked for.
+class ReadLog : public MemoryIO {
+public:
+  using MemoryIO::MemoryIO;
+  long Read(void* buffer, long size) override {
+    reads.push_back({Tell(), size});
+    return MemoryIO::Read(buffer, size);
+  }
+  std::vector<std::pair<long, long>> reads;
+};
+
+} // namespace
+
+TEST(KilnFileFormat, AFileThatEndsEarlyFailsAtTheReadThatRunsOut) {
+  // Scene, shape with two pictures, an emitter with two layers, one of
+  // them with a sub-emitter and a mesh.
+  kilnmake::File model = SceneFile();
+  kilnmake::Shape shape;
+  shape.id = 4;
+  shape.name = "dot";
+  shape.frames = {{Png(2, 2), 8, 8}, {Png(3, 1), 4, 4}};
+  model.shapes.push_back(shape);
+  model.emitters = OneLayer([](kilnmake::Emitter& e, kilnmake::Layer& layer) {
+                     layer.hasShape = true;
+                     layer.shape = 4;
+                     layer.meshes.push_back({9, 1, 1, false});
+                     layer.subEmitters.push_back(OneLayer().emitters[0]);
+                     e.layers.push_back(kilnmake::Layer());
+                   }).emitters;
+  std::string bytes = kilnmake::Serialize(model);
+
+  Rig engine;
+  ReadLog whole(bytes);
+  std::unique_ptr<IKilnFile> loaded(engine.library->LoadKilnFile(&whole));
+  ASSERT_EQ(1, loaded->GetFileEmitters());
+
+  // Cut anywhere, the file fails at the first read that reaches past the cut,
+  // with the count it asked for and the count it got.
+  size_t next = 0;
+  for (long cut = 0; cut < static_cast<long>(bytes.size()); ++cut) {
+    while (whole.reads[next].first + whole.reads[next].second <= cut)
+      ++next;
+    long start = whole.reads[next].first, size = whole.reads[next].second;
+    std::string expected = "Archive serialization error: Cannot read " + std::to_string(size) + " bytes, " +
+                           std::to_string(std::max(0L, cut - start)) + " readed";
+    ASSERT_EQ(expected, ErrorOf(bytes.substr(0, static_cast<size_t>(cut)))) << "cut at " << cut;
   }
 }
 

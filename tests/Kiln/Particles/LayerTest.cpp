@@ -542,6 +542,38 @@ TEST(KilnLayer, SubEmittersStartWithAndAfterTheirParticle) {
   EXPECT_EQ(0, emitter->GetNumParticles());
 }
 
+TEST(KilnLayer, ADeadParticleWaitsATenthOfASecondForItsDeathEmitter) {
+  // The emitter started at the death makes no particles: the dead particle
+  // is held for 0.1 s of the instance's time, then killed.
+  kilnmake::File file = Burst(1, [](kilnmake::Layer& l) {
+    l.curves[CKilnParticleLayer::Life] = kilnmake::Curve(5);
+    kilnmake::Emitter after;
+    after.subEmitterStart = 1;
+    after.layers.push_back(kilnmake::Layer());
+    after.layers[0].curves[CKilnParticleLayer::Rate] = kilnmake::Curve(0);
+    l.subEmitters = {after};
+  });
+  Rig engine;
+  CKilnParticleEmitter* emitter = engine.Emitter(file);
+  CKilnParticleLayer* layer = emitter->GetLayer(0);
+  const float dt = 0.01f;
+  float t = 0;
+  Step(emitter, t, 1, dt);
+  const CKilnParticleLayer::CParticle& p = layer->GetNewest()->m_Particle;
+  for (int step = 0; step < 20 && p.m_bAlive; ++step)
+    Step(emitter, t, 1, dt);
+  ASSERT_FALSE(p.m_bAlive);
+  ASSERT_EQ(1u, p.m_pDetail->m_SubEmitters.size());
+  const float death = p.m_pDetail->m_SubEmitters[0].m_fStart;
+  EXPECT_FLOAT_EQ(t - dt, death);
+  while (t - death < 0.095f) {
+    Step(emitter, t, 1, dt);
+    ASSERT_EQ(1, layer->GetParticleCount()) << "held at " << t - dt - death;
+  }
+  Step(emitter, t, 2, dt); // 0.1 s has passed
+  EXPECT_EQ(0, layer->GetParticleCount());
+}
+
 TEST(KilnLayer, EndedSubEmitterInstancesAreReusedLikeNewCopies) {
   Rig engine;
   kilnmake::File file = Burst(2, [](kilnmake::Layer& l) { WithAndAfter(l, 3); });
@@ -754,6 +786,124 @@ TEST(KilnLayer, MovingFollowsOrbitAttractionAndNoiseThroughBirthsAndDeaths) {
       EXPECT_GE(straight, keyed ? 39 : 0); // each particle's first move, at f = 0
     }
   }
+}
+
+namespace {
+
+// A collision object that records what it is asked and, when wallX is set,
+// turns back particles that cross x = wallX within the step.
+class Wall : public IKilnCollisionObject {
+public:
+  struct Call {
+    float time, position[3], velocity[3], stepTime, size, extra;
+    int index;
+    float hitTime;
+  };
+  explicit Wall(float x, bool hits = true) : m_fX(x), m_bHits(hits) {}
+  int TestCollision(float time, float position[3], float velocity[3], float direction[3], float stepTime,
+                    float size, float extra, int particleIndex, float& hitTime) override {
+    Call call{time, {}, {}, stepTime, size, extra, particleIndex, hitTime};
+    std::memcpy(call.position, position, sizeof(call.position));
+    std::memcpy(call.velocity, velocity, sizeof(call.velocity));
+    calls.push_back(call);
+    if (!m_bHits)
+      return 0;
+    if (velocity[0] <= 0 || position[0] + velocity[0] * stepTime <= m_fX)
+      return 0;
+    hitTime = (m_fX - position[0]) / velocity[0];
+    position[0] = m_fX;
+    velocity[0] = -velocity[0];
+    direction[0] = -direction[0];
+    return 1;
+  }
+  std::vector<Call> calls;
+
+private:
+  float m_fX;
+  bool m_bHits;
+};
+
+// Always hits at once and changes nothing.
+class Sticky : public IKilnCollisionObject {
+public:
+  int TestCollision(float, float*, float*, float*, float, float, float, int, float& hitTime) override {
+    hitTime = 0;
+    ++calls;
+    return 1;
+  }
+  int calls = 0;
+};
+
+void AlongX(CKilnCreatedParticle* particle, void*) {
+  particle->m_fPosX = particle->m_fPosY = particle->m_fPosZ = 0;
+  particle->m_fDirX = 1;
+  particle->m_fDirY = particle->m_fDirZ = 0;
+}
+
+} // namespace
+
+TEST(KilnLayer, CollisionObjectsOfTheEmitterAndItsSourceTurnParticles) {
+  kilnmake::File file = Burst(2, [](kilnmake::Layer& l) {
+    l.curves[CKilnParticleLayer::Velocity] = kilnmake::Curve(100);
+    l.curves[CKilnParticleLayer::MotionRandomness] = kilnmake::Curve(80); // not used with collisions
+    l.curves[CKilnParticleLayer::Size] = kilnmake::Curve(3);
+  });
+  Rig engine;
+  CKilnParticleEmitter* emitter = engine.Emitter(file);
+  emitter->SetParticleCreationCallback(AlongX, nullptr);
+  Wall wall(3);
+  Wall watcher(0, false);
+  emitter->AddCollisionObject(&wall);
+  emitter->GetSourceEmitter()->AddCollisionObject(&watcher);
+  float t = 0;
+  Step(emitter, t, 1); // born at x = 0
+  const CKilnParticleLayer::CNode* newest = emitter->GetLayer(0)->GetNewest();
+  ASSERT_TRUE(newest && newest->m_pOlder);
+  const CKilnParticleLayer::CParticle& p = newest->m_Particle;
+  EXPECT_EQ(0.0f, p.m_Position[0]);
+
+  Step(emitter, t, 1); // free: 100 × 0.02 on
+  EXPECT_FLOAT_EQ(2, p.m_Position[0]);
+  EXPECT_EQ(0.0f, p.m_Position[1]);
+  ASSERT_EQ(2u, wall.calls.size());
+  ASSERT_EQ(2u, watcher.calls.size());
+  for (int i = 0; i < 2; ++i) {
+    const Wall::Call& call = wall.calls[static_cast<size_t>(i)];
+    EXPECT_EQ(i, call.index);
+    EXPECT_FLOAT_EQ(0.02f, call.time);
+    EXPECT_FLOAT_EQ(0.02f, call.stepTime);
+    EXPECT_FLOAT_EQ(0.02f, call.hitTime);
+    EXPECT_FLOAT_EQ(3, call.size);
+    EXPECT_FLOAT_EQ(100, call.velocity[0]);
+  }
+
+  // The wall is hit half-way: the particle turns back from x = 3 for the rest
+  // of the step, and the wall is not asked again in that step; the watcher is,
+  // from the hit on.
+  wall.calls.clear();
+  watcher.calls.clear();
+  Step(emitter, t, 1);
+  EXPECT_NEAR(2, p.m_Position[0], 1e-4f);
+  EXPECT_EQ(-1.0f, p.m_Direction[0]);
+  ASSERT_EQ(2u, wall.calls.size());
+  ASSERT_EQ(4u, watcher.calls.size());
+  const Wall::Call& after = watcher.calls[1];
+  EXPECT_EQ(0, after.index);
+  EXPECT_NEAR(0.05f, after.time, 1e-6f);
+  EXPECT_NEAR(0.01f, after.stepTime, 1e-6f);
+  EXPECT_NEAR(0.01f, after.hitTime, 1e-6f);
+  EXPECT_FLOAT_EQ(3, after.position[0]);
+  EXPECT_FLOAT_EQ(-100, after.velocity[0]);
+
+  // Objects that keep reporting hits at no time cannot hold the step.
+  Sticky first, second;
+  emitter->AddCollisionObject(&first);
+  emitter->AddCollisionObject(&second);
+  float before = p.m_Position[0];
+  Step(emitter, t, 1);
+  EXPECT_GT(first.calls, 2);
+  EXPECT_LT(first.calls + second.calls, 1000);
+  EXPECT_NEAR(before - 2, p.m_Position[0], 1e-4f);
 }
 
 TEST(KilnLayer, OrientedQuadsWithMeshesSetTheWorldMatrix) {

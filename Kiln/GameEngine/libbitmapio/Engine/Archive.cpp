@@ -35,6 +35,20 @@ long CArchive::SafeWrite(void* buffer, long size) {
   return put;
 }
 
+void CArchive::ReadGrowing(std::vector<unsigned char>& bytes, long size) {
+  bytes.clear();
+  long total = 0;
+  while (total < size) {
+    long part = size - total < kChunk ? size - total : kChunk;
+    bytes.resize(static_cast<size_t>(total + part));
+    long got = m_pFile->Read(bytes.data() + total, part);
+    if (got > 0)
+      total += got;
+    if (got != part)
+      ThrowShortRead(size, total);
+  }
+}
+
 CArchive& CArchive::operator>>(CStringBase<char>& text) {
   uint8_t prefix = 0;
   SafeRead(&prefix, 1);
@@ -61,19 +75,10 @@ CArchive& CArchive::operator>>(CStringBase<char>& text) {
     SafeRead(buffer, size);
     return *this;
   }
-  // A long string is read in chunks, so a damaged length costs no more
+  // A long string grows with the data, so a damaged length costs no more
   // memory than the data that is really there.
-  std::vector<char> bytes;
-  long total = 0;
-  while (total < size) {
-    long part = size - total < kChunk ? size - total : kChunk;
-    bytes.resize(static_cast<size_t>(total + part));
-    long got = m_pFile->Read(bytes.data() + total, part);
-    if (got > 0)
-      total += got;
-    if (got != part)
-      ThrowShortRead(size, total);
-  }
+  std::vector<unsigned char> bytes;
+  ReadGrowing(bytes, size);
   char* buffer = text.GetBufferSetLength(static_cast<int>(size));
   std::copy(bytes.begin(), bytes.end(), buffer);
   return *this;

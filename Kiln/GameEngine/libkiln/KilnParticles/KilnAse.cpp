@@ -28,19 +28,17 @@ void ReadValue(CKilnReader& reader, uint32_t& value) {
 
 // A count, then that many rows of coordinates or vertex indices.
 template <typename Row> void ReadRows(CKilnReader& reader, std::vector<Row>& rows) {
-  rows.resize(reader.ReadCount(sizeof(Row)));
-  for (Row& row : rows)
+  reader.ReadArray(rows, sizeof(Row), [&reader](Row& row) {
     for (auto& value : row)
       ReadValue(reader, value);
+  });
 }
 } // namespace
 
 void CKilnAse::CBitmap::Serialize(CKilnReader& reader) {
   m_nId = reader.ReadU32();
   reader.SkipString();
-  m_File.resize(reader.ReadCount(1));
-  if (!m_File.empty())
-    reader.ReadBytes(m_File.data(), static_cast<long>(m_File.size()));
+  reader.ReadBlock(m_File);
 }
 
 void CKilnAse::CBitmap::CreateTexture(CKilnParticleLibrary* library) {
@@ -90,12 +88,11 @@ void CKilnAse::CMeshMappingChannel::Serialize(CKilnReader& reader) {
 void CKilnAse::CMesh::Serialize(CKilnReader& reader) {
   ReadRows(reader, m_Verts);
   ReadRows(reader, m_Faces);
-  uint32_t channels = reader.ReadCount(kMinChannelBytes);
+  uint32_t channels = reader.ReadU32();
   if (channels > static_cast<uint32_t>(kMaxMappingChannels))
     reader.Corrupted();
-  m_Channels.resize(channels);
-  for (CMeshMappingChannel& channel : m_Channels)
-    channel.Serialize(reader);
+  reader.ReadElements(m_Channels, channels, kMinChannelBytes,
+                      [&reader](CMeshMappingChannel& channel) { channel.Serialize(reader); });
 }
 
 bool CKilnAse::CMesh::CanBuildBuffers() const {
@@ -160,19 +157,15 @@ void CKilnAse::CGeomObject::Serialize(CKilnReader& reader, CKilnAse& scene) {
 }
 
 void CKilnAse::Serialize(CKilnReader& reader) {
-  m_Bitmaps.resize(reader.ReadCount(kMinBitmapBytes));
-  for (CBitmap& bitmap : m_Bitmaps)
-    bitmap.Serialize(reader);
-  m_Materials.resize(reader.ReadCount(kMinMaterialBytes));
-  for (CMaterial& material : m_Materials)
-    material.Serialize(reader, *this);
-  m_Objects.resize(reader.ReadCount(kMinObjectBytes));
-  for (std::unique_ptr<CObject>& object : m_Objects) {
+  reader.ReadArray(m_Bitmaps, kMinBitmapBytes, [&reader](CBitmap& bitmap) { bitmap.Serialize(reader); });
+  reader.ReadArray(m_Materials, kMinMaterialBytes,
+                   [&](CMaterial& material) { material.Serialize(reader, *this); });
+  reader.ReadArray(m_Objects, kMinObjectBytes, [&](std::unique_ptr<CObject>& object) {
     if (reader.ReadU32() != 1)
       reader.Corrupted();
     object = std::make_unique<CGeomObject>();
     object->Serialize(reader, *this);
-  }
+  });
 }
 
 void CKilnAse::CreateTextures(CKilnParticleLibrary* library) {

@@ -41,12 +41,11 @@ public:
   template <typename ReadKey> void Read(CKilnReader& reader, ReadKey readKey) {
     if (GetNumKeys() != 0)
       Engine::AssertFailed("m_nKeys == 0", __FILE__, __LINE__);
-    uint32_t count = reader.ReadCount(sizeof(Key));
+    uint32_t count = reader.ReadU32();
     if (count == 0)
       reader.Corrupted();
-    std::vector<Key> keys(count);
-    for (Key& key : keys)
-      readKey(reader, key);
+    std::vector<Key> keys;
+    reader.ReadElements(keys, count, sizeof(Key), [&reader, &readKey](Key& key) { readKey(reader, key); });
     Set(std::move(keys));
   }
 

@@ -32,17 +32,15 @@ void CKilnFile::Serialize(CKilnReader& reader) {
 
   m_Meshes.Serialize(reader);
 
-  uint32_t shapes = reader.ReadCount(kMinShapeBytes);
-  for (uint32_t i = 0; i < shapes; ++i) {
-    m_Shapes.push_back(std::make_unique<CKilnParticleShape>(m_pLibrary));
-    m_Shapes.back()->Serialize(reader);
-  }
-
-  uint32_t emitters = reader.ReadCount(CKilnReader::kMinEmitterBytes);
-  for (uint32_t i = 0; i < emitters; ++i) {
-    m_Emitters.push_back(std::make_unique<CKilnParticleEmitter>(m_pLibrary, this, nullptr));
-    m_Emitters.back()->Serialize(reader);
-  }
+  reader.ReadArray(m_Shapes, kMinShapeBytes, [&](std::unique_ptr<CKilnParticleShape>& shape) {
+    shape = std::make_unique<CKilnParticleShape>(m_pLibrary);
+    shape->Serialize(reader);
+  });
+  reader.ReadArray(m_Emitters, CKilnReader::kMinEmitterBytes,
+                   [&](std::unique_ptr<CKilnParticleEmitter>& emitter) {
+                     emitter = std::make_unique<CKilnParticleEmitter>(m_pLibrary, this, nullptr);
+                     emitter->Serialize(reader);
+                   });
 
   m_Meshes.CreateVertexAndIndexBuffers(m_pLibrary ? m_pLibrary->GetGraphicsDevice() : nullptr);
 

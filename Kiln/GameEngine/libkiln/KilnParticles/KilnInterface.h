@@ -14,7 +14,12 @@ struct CKilnCreatedParticle {
   float m_fAngle;
 };
 
-// Hit test that a host may add to an emitter; the engine keeps the list only.
+// Hit test that a host may add to an emitter. While a particle moves, the
+// engine asks it with the emitter time, the particle's position, velocity
+// (zoom applied) and direction, which it may change, the step time still to
+// go, the particle's size, its rotation in radians, its place in the layer's
+// list (0 for the newest) and hitTime, set to the step time still to go. A
+// non-zero result reports a hit after hitTime.
 class IKilnCollisionObject {
 public:
   virtual int TestCollision(float time, float position[3], float velocity[3], float direction[3],

@@ -62,11 +62,10 @@ void CKilnParticleEmitter::Serialize(CKilnReader& reader) {
   m_AirVector[1] = reader.ReadF32();
   m_AirVector[2] = 0;
   m_Curves[Unused].Serialize(reader);
-  uint32_t layers = reader.ReadCount(CKilnReader::kMinLayerBytes);
-  for (uint32_t i = 0; i < layers; ++i) {
-    m_Layers.push_back(std::make_unique<CKilnParticleLayer>(m_pLibrary, m_pFile, this));
-    m_Layers.back()->Serialize(reader);
-  }
+  reader.ReadArray(m_Layers, CKilnReader::kMinLayerBytes, [&](std::unique_ptr<CKilnParticleLayer>& layer) {
+    layer = std::make_unique<CKilnParticleLayer>(m_pLibrary, m_pFile, this);
+    layer->Serialize(reader);
+  });
   Engine::CStringBase<char> name;
   reader.ReadString(name);
   if (!name.IsEmpty())

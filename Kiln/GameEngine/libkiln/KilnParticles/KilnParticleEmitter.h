@@ -101,6 +101,11 @@ public:
   bool IsFlipAlternately() const { return m_bFlipAlternately; }
   int GetEmitterShape() const { return m_nShape; }
   int GetCollisionObjectCount() const { return static_cast<int>(m_CollisionObjects.size()); }
+  const std::vector<IKilnCollisionObject*>& GetCollisionObjects() const { return m_CollisionObjects; }
+  // Whether this emitter or the one it was copied from has collision objects.
+  bool HasCollisionObjects() const {
+    return !m_CollisionObjects.empty() || (m_pSourceEmitter && !m_pSourceEmitter->m_CollisionObjects.empty());
+  }
   int GetCollisionObjectCapacity() const { return m_nCollisionCapacity; }
   void (*GetCreationCallback() const)(CKilnCreatedParticle*, void*) { return m_pCreationCallback; }
   void* GetCreationCallbackUser() const { return m_pCreationUser; }

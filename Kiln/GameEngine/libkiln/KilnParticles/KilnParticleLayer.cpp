@@ -39,6 +39,8 @@ Engine::CAllocPlex* CKilnParticleLayer::m_pNodeBlocks = nullptr;
 namespace {
 
 const float kFramesPerSecond = 50.0f;
+// Most rounds of collision tests in one step of one particle.
+const int kMaxCollisionRounds = 16;
 const int kPoolBlock = 64;
 // Bad data (a huge rate, burst or emission size) cannot create more than this
 // many particles in one step.
@@ -249,13 +251,13 @@ void CKilnParticleLayer::Serialize(CKilnReader& reader) {
   m_bNewestFirst = reader.ReadBool();
   for (int curve = Unused1; curve <= Unused3; ++curve)
     m_Curves[curve].Serialize(reader);
-  uint32_t subEmitters = reader.ReadCount(CKilnReader::kMinEmitterBytes);
   m_pSubEmitters = std::make_shared<std::vector<std::unique_ptr<CKilnParticleEmitter>>>();
-  for (uint32_t i = 0; i < subEmitters; ++i) {
-    m_pSubEmitters->push_back(std::make_unique<CKilnParticleEmitter>(m_pLibrary, m_pFile, this));
-    m_nSubEmitters = static_cast<int>(i + 1);
-    m_pSubEmitters->back()->Serialize(reader);
-  }
+  reader.ReadArray(*m_pSubEmitters, CKilnReader::kMinEmitterBytes,
+                   [&](std::unique_ptr<CKilnParticleEmitter>& emitter) {
+                     emitter = std::make_unique<CKilnParticleEmitter>(m_pLibrary, m_pFile, this);
+                     ++m_nSubEmitters;
+                     emitter->Serialize(reader);
+                   });
   m_nOrientationMode = static_cast<int>(reader.ReadU32());
   for (float& angle : m_OrientationAngles)
     angle = reader.ReadF32();
@@ -651,12 +653,13 @@ void CKilnParticleLayer::PrepareParticles(float t, float dt, CNode* moveFrom) {
   // What this step adds to the counts of particles with orbit, mesh turning and random motion.
   int orbiting = 0, turning = 0, noisy = 0;
   CNode* next = nullptr;
+  int moved = 0;
   for (CNode* node = m_pHead; node; node = next) {
     next = node->m_pOlder;
     CParticle& p = node->m_Particle;
     moving = moving || node == moveFrom;
     if (moving)
-      MoveParticle(move, p);
+      MoveParticle(move, p, moved++);
     CParticleDetail& d = *p.m_pDetail;
     float age = frameNow - p.m_fBirthFrame;
     // A life of 0 or less (or not a number) ends at once.
@@ -754,6 +757,7 @@ void CKilnParticleLayer::Move(float t, float dt) {
   step.m_bTurnRotation = m_nOrientationMode != 1;
   step.m_fNoiseStart = kFramesPerSecond * t * 0.05f;
   step.m_fNoiseStep = kFramesPerSecond * dt * 0.05f;
+  step.m_pCollider = m_pEmitter->HasCollisionObjects() ? m_pEmitter : nullptr;
   m_bMovePending = true;
 }
 
@@ -763,32 +767,98 @@ void CKilnParticleLayer::ApplyMove() {
   m_bMovePending = false;
   // Copied, so that the writes to the particles do not make the loop read it again.
   const CMoveStep step = m_Move;
+  int index = 0;
   for (CNode* node = m_pHead; node; node = node->m_pOlder) {
     PrefetchAhead(node, node->m_pOlder);
-    MoveParticle(step, node->m_Particle);
+    MoveParticle(step, node->m_Particle, index++);
   }
 }
 
-KILN_ALWAYS_INLINE void CKilnParticleLayer::MoveParticle(const CMoveStep& step, CParticle& p) {
-  const float dt = step.m_fDt;
-  float nx = 0, ny = 0, nz = 0;
-  // The detail is read only where an effect needs it: most walks pass over it.
-  if (step.m_bAnyNoise && p.m_pDetail->m_fMotionRandomness != 0) {
-    const CParticleDetail& d = *p.m_pDetail;
-    float a = d.m_fMotionRandomness * 0.01f;
-    float s = step.m_fNoiseStart + d.m_fNoisePhase;
-    const float noiseStep = step.m_fNoiseStep;
-    nx = a * Engine::Geometry::Noise::Noise11Int(s, s + noiseStep);
-    ny = a * Engine::Geometry::Noise::Noise11Int(s + 450.0f, s + 450.0f + noiseStep);
-    if (step.m_bVolume)
-      nz = a * Engine::Geometry::Noise::Noise11Int(s + 940.0f, s + 940.0f + noiseStep);
+void CKilnParticleLayer::MoveWithCollisions(const CMoveStep& step, CParticle& p, int index) {
+  const CKilnParticleEmitter& emitter = *step.m_pCollider;
+  const CKilnParticleEmitter* source = emitter.GetSourceEmitter();
+  const std::vector<IKilnCollisionObject*>* lists[2] = {
+      &emitter.GetCollisionObjects(),
+      source && source != &emitter ? &source->GetCollisionObjects() : nullptr};
+  float position[3], velocity[3], direction[3];
+  for (int i = 0; i < 3; ++i) {
+    position[i] = p.m_Position[i];
+    direction[i] = p.m_Direction[i];
+    velocity[i] = (p.m_Direction[i] * p.m_fSpeed + p.m_fAir * step.m_AirVector[i]) * p.m_fZoom;
   }
-  // Collision objects are kept by the emitter but take no part in the motion.
-  const float* airVector = step.m_AirVector;
-  float zoom = p.m_fZoom;
-  p.m_Position[0] += (p.m_Direction[0] * p.m_fSpeed + p.m_fAir * airVector[0]) * zoom * (dt + nx);
-  p.m_Position[1] += (p.m_Direction[1] * p.m_fSpeed + p.m_fAir * airVector[1]) * zoom * (dt + ny);
-  p.m_Position[2] += (p.m_Direction[2] * p.m_fSpeed + p.m_fAir * airVector[2]) * zoom * (dt + nz);
+  float time = step.m_fTime;
+  float remaining = step.m_fDt;
+  const IKilnCollisionObject* lastHit = nullptr;
+  // Bounded, so objects that keep reporting hits at no time cannot hold the step.
+  for (int round = 0; round < kMaxCollisionRounds && remaining > 0; ++round) {
+    const IKilnCollisionObject* hit = nullptr;
+    float hitTime = remaining;
+    float hitPosition[3], hitVelocity[3], hitDirection[3];
+    for (const std::vector<IKilnCollisionObject*>* list : lists) {
+      if (!list)
+        continue;
+      for (IKilnCollisionObject* object : *list) {
+        if (object == lastHit)
+          continue;
+        float pos[3], vel[3], dir[3];
+        std::memcpy(pos, position, sizeof(pos));
+        std::memcpy(vel, velocity, sizeof(vel));
+        std::memcpy(dir, direction, sizeof(dir));
+        float at = remaining;
+        if (!object->TestCollision(time, pos, vel, dir, remaining, p.m_fSize, p.m_fRotation, index, at))
+          continue;
+        // The earliest hit time; the values of the last object that reports a hit.
+        if (!hit || at < hitTime)
+          hitTime = at;
+        hit = object;
+        std::memcpy(hitPosition, pos, sizeof(pos));
+        std::memcpy(hitVelocity, vel, sizeof(vel));
+        std::memcpy(hitDirection, dir, sizeof(dir));
+      }
+    }
+    if (!hit)
+      break;
+    if (!(hitTime > 0))
+      hitTime = 0;
+    else if (hitTime > remaining)
+      hitTime = remaining;
+    std::memcpy(position, hitPosition, sizeof(position));
+    std::memcpy(velocity, hitVelocity, sizeof(velocity));
+    std::memcpy(direction, hitDirection, sizeof(direction));
+    time += hitTime;
+    remaining -= hitTime;
+    lastHit = hit;
+  }
+  for (int i = 0; i < 3; ++i) {
+    p.m_Position[i] = position[i] + velocity[i] * (remaining > 0 ? remaining : 0.0f);
+    p.m_Direction[i] = direction[i];
+  }
+}
+
+KILN_ALWAYS_INLINE void CKilnParticleLayer::MoveParticle(const CMoveStep& step, CParticle& p, int index) {
+  const float dt = step.m_fDt;
+  if (step.m_pCollider) {
+    // Collisions take the place of the free step, without noise.
+    MoveWithCollisions(step, p, index);
+  } else {
+    float nx = 0, ny = 0, nz = 0;
+    // The detail is read only where an effect needs it: most walks pass over it.
+    if (step.m_bAnyNoise && p.m_pDetail->m_fMotionRandomness != 0) {
+      const CParticleDetail& d = *p.m_pDetail;
+      float a = d.m_fMotionRandomness * 0.01f;
+      float s = step.m_fNoiseStart + d.m_fNoisePhase;
+      const float noiseStep = step.m_fNoiseStep;
+      nx = a * Engine::Geometry::Noise::Noise11Int(s, s + noiseStep);
+      ny = a * Engine::Geometry::Noise::Noise11Int(s + 450.0f, s + 450.0f + noiseStep);
+      if (step.m_bVolume)
+        nz = a * Engine::Geometry::Noise::Noise11Int(s + 940.0f, s + 940.0f + noiseStep);
+    }
+    const float* airVector = step.m_AirVector;
+    float zoom = p.m_fZoom;
+    p.m_Position[0] += (p.m_Direction[0] * p.m_fSpeed + p.m_fAir * airVector[0]) * zoom * (dt + nx);
+    p.m_Position[1] += (p.m_Direction[1] * p.m_fSpeed + p.m_fAir * airVector[1]) * zoom * (dt + ny);
+    p.m_Position[2] += (p.m_Direction[2] * p.m_fSpeed + p.m_fAir * airVector[2]) * zoom * (dt + nz);
+  }
 
   if (step.m_bAnyOrbit && (p.m_pDetail->m_fOrbit != 0 || p.m_pDetail->m_fAttraction != 0)) {
     const CParticleDetail& d = *p.m_pDetail;

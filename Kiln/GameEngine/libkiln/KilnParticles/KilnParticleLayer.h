@@ -202,6 +202,8 @@ private:
     float m_fNoiseStart = 0, m_fNoiseStep = 0;
     bool m_bVolume = false, m_bSubEmitters = false, m_bTurnRotation = false;
     bool m_bAnyOrbit = false, m_bAnyMeshTurn = false, m_bAnyNoise = false;
+    // The emitter whose collision objects (and its source's) the particles meet, or none.
+    const CKilnParticleEmitter* m_pCollider = nullptr;
   };
 
   CNode* CreateParticle();
@@ -212,7 +214,9 @@ private:
   // Does the pending move, if any; the particles are not the layer's own state.
   void ApplyMove() const { const_cast<CKilnParticleLayer*>(this)->ApplyMove(); }
   void ApplyMove();
-  static inline void MoveParticle(const CMoveStep& step, CParticle& particle);
+  // index: the particle's place in the list, from the newest.
+  static inline void MoveParticle(const CMoveStep& step, CParticle& particle, int index);
+  static void MoveWithCollisions(const CMoveStep& step, CParticle& particle, int index);
   CQuadStyle CurrentQuadStyle() const;
   void ReleaseSubEmitters(CParticle& particle);
   void Flush(int& written, bool& failed);

@@ -16,15 +16,15 @@ const int kMaxOrientationDraws = 1000;
 } // namespace
 
 void CKilnParticleLayerMeshSet::Serialize(CKilnReader& reader, const CKilnParticleMeshes& meshes) {
-  std::vector<CEntry> entries(reader.ReadCount(16));
-  for (CEntry& entry : entries) {
+  std::vector<CEntry> entries;
+  reader.ReadArray(entries, 16, [&](CEntry& entry) {
     entry.m_pMesh = meshes.FindMesh(reader.ReadU32());
     if (!entry.m_pMesh)
       reader.Corrupted();
     entry.m_nWeight = static_cast<int>(reader.ReadU32());
     entry.m_fScale = reader.ReadF32();
     entry.m_bRandomOrientation = reader.ReadBool();
-  }
+  });
   SetEntries(std::move(entries));
 }
 

@@ -6,8 +6,7 @@ namespace KilnParticles {
 
 void CKilnParticleMeshes::Serialize(CKilnReader& reader) {
   m_Scene.Serialize(reader);
-  m_Meshes.resize(reader.ReadCount(20));
-  for (CKilnParticleMesh& mesh : m_Meshes) {
+  reader.ReadArray(m_Meshes, 20, [this, &reader](CKilnParticleMesh& mesh) {
     mesh.m_nId = reader.ReadU32();
     // Every scene object is a geometry object; the particle mesh must be able
     // to build its buffer from it.
@@ -18,7 +17,7 @@ void CKilnParticleMeshes::Serialize(CKilnReader& reader) {
     mesh.m_fScaleX = reader.ReadF32();
     mesh.m_fScaleY = reader.ReadF32();
     mesh.m_fScaleZ = reader.ReadF32();
-  }
+  });
 }
 
 void CKilnParticleMeshes::CreateVertexAndIndexBuffers(KilnGraphics::IDevice* device) {

@@ -1,6 +1,8 @@
 #include "KilnParticles/KilnParticleShape.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "Engine/Assert.h"
 #include "KilnParticles/KilnReader.h"
@@ -22,12 +24,14 @@ void CKilnParticleShape::Serialize(CKilnReader& reader) {
   uint32_t frames = reader.ReadU32();
   reader.SkipString();
   m_nId = static_cast<int>(reader.ReadU32());
-  reader.CheckAvailable(frames, kMinFrameBytes);
+  std::vector<CKilnParticleShapeFrame> read;
+  reader.ReadElements(read, frames, kMinFrameBytes,
+                      [&reader, this](CKilnParticleShapeFrame& frame) { frame.Serialize(reader, this); });
   if (frames > 0)
     m_pFrameList = new CKilnParticleShapeFrame[frames];
   m_nFrames = static_cast<int>(frames);
   for (int i = 0; i < m_nFrames; ++i)
-    m_pFrameList[i].Serialize(reader, this);
+    m_pFrameList[i] = std::move(read[static_cast<size_t>(i)]);
   m_nPlayCount = reader.ReadI32();
   m_fFrameRate = reader.ReadF32();
   m_bReverse = reader.ReadU8() != 0;

@@ -13,9 +13,7 @@ namespace KilnParticles {
 void CKilnParticleShapeFrame::Serialize(CKilnReader& reader, CKilnParticleShape* shape) {
   ENGINE_ASSERT(m_File.empty());
   m_pShape = shape;
-  m_File.resize(reader.ReadCount(1));
-  if (!m_File.empty())
-    reader.ReadBytes(m_File.data(), static_cast<long>(m_File.size()));
+  reader.ReadBlock(m_File);
   m_fHalfWidth = reader.ReadF32();
   m_fHalfHeight = reader.ReadF32();
 }

@@ -16,6 +16,8 @@ public:
   CKilnParticleShapeFrame() = default;
   CKilnParticleShapeFrame(const CKilnParticleShapeFrame&) = delete;
   CKilnParticleShapeFrame& operator=(const CKilnParticleShapeFrame&) = delete;
+  CKilnParticleShapeFrame(CKilnParticleShapeFrame&&) = default;
+  CKilnParticleShapeFrame& operator=(CKilnParticleShapeFrame&&) = default;
 
   void Serialize(CKilnReader& reader, CKilnParticleShape* shape);
 

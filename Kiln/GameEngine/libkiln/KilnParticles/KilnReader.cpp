@@ -18,9 +18,16 @@ void CKilnReader::SkipString() {
   m_Archive >> ignored;
 }
 
-void CKilnReader::ReadBytes(void* buffer, long size) {
-  if (size > 0)
-    m_Archive.SafeRead(buffer, size);
+void CKilnReader::ReadBlock(std::vector<unsigned char>& bytes) {
+  uint32_t count = ReadU32();
+  if (count == 0) {
+    bytes.clear();
+  } else if (Affordable(count, 1) == count) {
+    bytes.resize(count);
+    m_Archive.SafeRead(bytes.data(), static_cast<long>(count));
+  } else {
+    m_Archive.ReadGrowing(bytes, static_cast<long>(count));
+  }
 }
 
 long CKilnReader::Remaining() {
@@ -28,18 +35,9 @@ long CKilnReader::Remaining() {
   return left > 0 ? left : 0;
 }
 
-uint32_t CKilnReader::ReadCount(long minBytes) {
-  uint32_t count = ReadU32();
-  CheckAvailable(count, minBytes);
-  return count;
-}
-
-void CKilnReader::CheckAvailable(uint32_t count, long minBytes) {
-  // At most 2^32 elements of a few kilobytes: the product fits in 64 bits.
-  uint64_t needed = static_cast<uint64_t>(count) * static_cast<uint64_t>(minBytes);
-  long left = Remaining();
-  if (minBytes > 0 && needed > static_cast<uint64_t>(left))
-    Engine::CArchive::ThrowShortRead(static_cast<long>(needed), left);
+uint32_t CKilnReader::Affordable(uint32_t count, long minBytes) {
+  uint64_t fit = static_cast<uint64_t>(Remaining()) / static_cast<uint64_t>(minBytes > 0 ? minBytes : 1);
+  return fit < count ? static_cast<uint32_t>(fit + 1) : count;
 }
 
 void CKilnReader::EnterEmitter() {

@@ -1,14 +1,17 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Engine/Archive.h"
 #include "Engine/StringBase.h"
 
 namespace KilnParticles {
 
-// Reads the values of an effect file through an archive and checks every
-// count against what remains of the input before anything is allocated.
+// Reads the values of an effect file through an archive. Storage for a count
+// of elements is checked against what remains of the input before it is
+// allocated, and grows no further than the input can fill, so a count beyond
+// the input ends at the read that runs out, with that read's error.
 class CKilnReader {
 public:
   // name: the file's name for messages; null for a host stream (no name).
@@ -21,12 +24,27 @@ public:
   bool ReadBool() { return ReadU32() != 0; }
   void ReadString(Engine::CStringBase<char>& text);
   void SkipString();
-  void ReadBytes(void* buffer, long size);
 
-  // A count of elements of at least minBytes each that must fit in the rest;
-  // one that cannot is the archive's short read, before anything is allocated.
-  uint32_t ReadCount(long minBytes);
-  void CheckAvailable(uint32_t count, long minBytes);
+  // Reads count elements, each of at least minBytes in the file, with
+  // read(element), appending them to elements one after another.
+  template <typename T, typename ReadOne>
+  void ReadElements(std::vector<T>& elements, uint32_t count, long minBytes, ReadOne read) {
+    elements.reserve(elements.size() + Affordable(count, minBytes));
+    for (uint32_t i = 0; i < count; ++i) {
+      elements.emplace_back();
+      read(elements.back());
+    }
+  }
+  // A count, then that many elements as ReadElements reads them.
+  template <typename T, typename ReadOne>
+  void ReadArray(std::vector<T>& elements, long minBytes, ReadOne read) {
+    ReadElements(elements, ReadU32(), minBytes, read);
+  }
+  // A byte count, then that many bytes.
+  void ReadBlock(std::vector<unsigned char>& bytes);
+  // count, or, when the rest of the input cannot hold count elements of
+  // minBytes, as many as it can hold and one more.
+  uint32_t Affordable(uint32_t count, long minBytes);
   long Remaining();
 
   // Nesting of sub-emitters; deeper files are refused.

@@ -33,6 +33,10 @@ const char* const c_ProjectXml = R"(<project>
     <TParticleEmitter><Source>particles/fx.kiln</Source><EmitterName>Puff</EmitterName></TParticleEmitter>
     <Fresh/><Spent/>
   </TParticleEmitter></Emitters>
+  <Glows><TParticleEmitter>
+    <TParticleEmitter><Source>particles/fx.kiln</Source><EmitterName>Glow</EmitterName></TParticleEmitter>
+    <Running/><Fresh/><Delayed><StartDelay>0.5</StartDelay></Delayed>
+  </TParticleEmitter></Glows>
 </project>)";
 
 class FadingEffectTest : public ObjectFixture {
@@ -216,6 +220,52 @@ TEST_F(FadingEffectTest, AnEmitterLastsWhileItHasLiveParticles) {
   EXPECT_TRUE(effects.GetEffects().empty());
   EXPECT_GE(drawnFrames, 2);
   EXPECT_EQ(graphicRefs - 1, freshGraphic->GetRefCount()) << "the emitter object is gone";
+}
+
+// "Glow" emits for ever. A handed-over emitter is retired: switched off, so
+// that even a steady one ends once its particles have died. One that has not
+// started yet is kept and switched off after its first step; one in its start
+// delay is kept, still emitting, through the delay.
+TEST_F(FadingEffectTest, AHandedOverEmitterIsSwitchedOffAndEnds) {
+  const char* const glow = R"(emitter "Glow"
+  layer glow
+    shape 1
+    life 6
+    rate 30
+  end
+end
+)";
+  const std::string effect = MakeKilnEffect(std::string(c_DotShape) + glow);
+  ASSERT_FALSE(effect.empty());
+  Put("GameData/particles/fx.kiln", effect);
+  list = Load(L"project/Glows");
+  const RefCounterPtr<TParticleEmitter> running = Get<TParticleEmitter>(L"Running");
+  const RefCounterPtr<TParticleEmitter> fresh = Get<TParticleEmitter>(L"Fresh");
+  const RefCounterPtr<TParticleEmitter> delayed = Get<TParticleEmitter>(L"Delayed");
+  Run(30, {running.Get()});
+  ASSERT_TRUE(running->GetEmitter().IsAlive());
+
+  FadingEffectList effects;
+  effects.Add(*running);
+  effects.Add(*fresh);
+  effects.Add(*delayed);
+  EXPECT_FALSE(running->GetEmitter().IsEmitting()) << "switched off when handed over";
+  EXPECT_TRUE(fresh->GetEmitter().IsEmitting()) << "not started yet";
+  renderer->Display();
+  effects.CalcScene();
+  EXPECT_FALSE(fresh->GetEmitter().IsEmitting()) << "after its first step";
+  for (int frame = 1; frame < 25; ++frame) {
+    renderer->Display();
+    effects.CalcScene();
+    ASSERT_EQ(delayed.Get(), &effects.GetEffects().back()->GetObject()) << "frame " << frame;
+    EXPECT_TRUE(delayed->GetEmitter().IsEmitting()) << "frame " << frame;
+  }
+  for (int frame = 25; frame < 600 && !effects.GetEffects().empty(); ++frame) {
+    renderer->Display();
+    effects.CalcScene();
+  }
+  EXPECT_TRUE(effects.GetEffects().empty());
+  EXPECT_FALSE(delayed->GetEmitter().IsEmitting());
 }
 
 } // namespace

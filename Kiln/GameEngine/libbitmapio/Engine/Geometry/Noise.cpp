@@ -1,7 +1,8 @@
 #include "Engine/Geometry/Noise.h"
 
 #include <cmath>
-#include <random>
+#include <cstdint>
+#include <cstdlib>
 
 namespace Engine {
 namespace Geometry {
@@ -34,17 +35,39 @@ float Gradient(double cell) {
 
 } // namespace
 
+namespace {
+
+// The C library's rand() after srand(seed), drawn from a state of our own so
+// that the library's sequence is left alone.
+class CRandSequence {
+public:
+  explicit CRandSequence(unsigned seed) {
+    // rand() draws from a 128-byte additive feedback state.
+    initstate_r(seed, reinterpret_cast<char*>(m_State), sizeof(m_State), &m_Data);
+  }
+  int Next() {
+    int32_t value = 0;
+    random_r(&m_Data, &value);
+    return value;
+  }
+
+private:
+  int32_t m_State[32] = {};
+  random_data m_Data = {};
+};
+
+} // namespace
+
 void Noise::Init() {
   if (m_bInitialized)
     return;
-  // A generator of our own: the C library's sequence is left alone.
-  std::minstd_rand generator(548485);
+  CRandSequence rand(548485);
   for (int i = 0; i < kSize; ++i) {
     m_P[i] = i;
-    m_G[i] = static_cast<float>(static_cast<int>(generator() % 1024) - 512) * 0.001953125f;
+    m_G[i] = static_cast<float>(rand.Next() % 1024 - 512) * 0.001953125f;
   }
   for (int i = kSize - 1; i > 0; --i) {
-    int j = static_cast<int>(generator() % kSize);
+    int j = rand.Next() % kSize;
     int k = m_P[i];
     m_P[i] = m_P[j];
     m_P[j] = k;
