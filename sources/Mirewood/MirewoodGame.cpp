@@ -12,6 +12,7 @@
 #include <DelveCore/Game/GameScreen.h>
 #include <DelveCore/Game/GameScriptRuntime.h>
 #include <DelveCore/Game/GameState.h>
+#include <DelveCore/Game/UnreadSaveQuestion.h>
 #include <DelveCore/GameUI/GameUIFactory.h>
 #include <DelveCore/GameUI/GameUIScreen.h>
 #include <DelveCore/GameUI/PopupTrailTransition.h>
@@ -151,6 +152,8 @@ tsr::e_FunctionExitResult MirewoodGame::RunGame(tsr::ScreenManager& manager) {
         state = Instructions() == 2 ? e_State_Play : e_State_MainMenu;
         break;
       case e_State_Quit:
+        // Play of this run that is not saved is told once more.
+        DelveCore::UnreadSaveQuestion(*m_state, DelveCore::UnreadSaveQuestion::e_Moment_Quit).Ask(manager);
         context.QuitGameLoop();
         break;
       default:
@@ -362,6 +365,7 @@ void MirewoodGame::LoadGameState() {
     state.RestartGame();
   }
   tsr::PlayerNotices::Instance().Show(*m_manager);
+  DelveCore::UnreadSaveQuestion(state, DelveCore::UnreadSaveQuestion::e_Moment_Loaded).Ask(*m_manager);
 }
 
 int MirewoodGame::Settings() {

@@ -29,6 +29,7 @@ public:
   void Clear() { m_faults.clear(); }
 
   bool IsExist(const std::wstring& path) const override { return m_disk.IsExist(path); }
+  bool CheckExist(const std::wstring& path) const override { return m_disk.CheckExist(path); }
   bool IsDirectory(const std::wstring& path) const override { return m_disk.IsDirectory(path); }
   bool IsHidden(const std::wstring& path) const override { return m_disk.IsHidden(path); }
   bool GetChangeStamp(const std::wstring& path, uint64_t& stamp) const override {
@@ -69,6 +70,7 @@ public:
                      tsr::RefCounterPtr<tsr::DirectoryEnumerator>& enumerator) const override {
     m_disk.EnumDirectory(path, enumerator);
   }
+  void SyncFolder(const std::wstring& path) override { m_disk.SyncFolder(path); }
   void Move(const std::wstring& from, const std::wstring& to) override {
     Check(e_Move, from);
     m_disk.Move(from, to);

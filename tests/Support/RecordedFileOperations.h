@@ -1,7 +1,7 @@
 #pragma once
 // Records the calls by which the file system changes the disk (new files and
-// folders, writes, syncs, renames) while it lives, and tells what of them a
-// power cut could still undo.
+// folders, writes, syncs, renames, removals) while it lives, and tells what of
+// them a power cut could still undo.
 
 #include "Nucleus/Linux/FileOperationsLinux.h"
 
@@ -19,7 +19,7 @@ namespace mwtest {
 
 class RecordedFileOperations {
 public:
-  enum e_Kind { e_Create, e_Write, e_SyncFile, e_SyncFolder, e_Rename, e_MakeDirectory };
+  enum e_Kind { e_Create, e_Write, e_SyncFile, e_SyncFolder, e_Rename, e_MakeDirectory, e_Remove };
   struct Operation {
     e_Kind kind;
     std::string path;
@@ -28,7 +28,7 @@ public:
 
   RecordedFileOperations() : m_real(Calls()) {
     s_current = this;
-    Calls() = {&Open, &Write, &Sync, &Rename, &MakeDirectory};
+    Calls() = {&Open, &Write, &Sync, &Rename, &MakeDirectory, &Unlink, m_real.Status};
   }
   ~RecordedFileOperations() {
     Calls() = m_real;
@@ -88,6 +88,9 @@ public:
         unsyncedFolders.insert(Folder(op.path));
         unanchored.insert(op.path);
         break;
+      case e_Remove:
+        unsyncedFolders.insert(Folder(op.path));
+        break;
       }
     }
     for (const std::string& folder : unsyncedFolders)
@@ -99,11 +102,53 @@ public:
 
   // The record, one call a line.
   std::string Text() const {
-    static const char* const names[] = {"create", "write", "sync", "sync folder", "rename", "mkdir"};
+    static const char* const names[] = {"create", "write", "sync",  "sync folder",
+                                        "rename", "mkdir", "remove"};
     std::string text;
     for (const Operation& op : m_operations)
       text += std::string(names[op.kind]) + " " + op.path + (op.to.empty() ? "" : " -> " + op.to) + "\n";
     return text;
+  }
+
+  // The entries (absolute paths) that a kill or a power cut at any moment
+  // of the recorded calls may leave, from those there before: a kill keeps
+  // the calls made so far; a power cut keeps those that a later sync of
+  // their folder made durable, and any part of the others.
+  std::set<std::set<std::string>> CrashStates(const std::set<std::string>& before) const {
+    std::set<std::set<std::string>> states;
+    for (std::size_t cut = 0; cut <= m_operations.size(); ++cut) {
+      std::vector<std::size_t> changes;
+      std::vector<bool> durable;
+      for (std::size_t i = 0; i < cut; ++i) {
+        const Operation& op = m_operations[i];
+        if (op.kind == e_Write || op.kind == e_SyncFile || op.kind == e_SyncFolder)
+          continue;
+        const auto synced = [&](const std::string& folder) {
+          for (std::size_t j = i + 1; j < cut; ++j)
+            if (m_operations[j].kind == e_SyncFolder && m_operations[j].path == folder)
+              return true;
+          return false;
+        };
+        changes.push_back(i);
+        durable.push_back(synced(Folder(op.path)) && (op.to.empty() || synced(Folder(op.to))));
+      }
+      const std::size_t open = static_cast<std::size_t>(std::count(durable.begin(), durable.end(), false));
+      for (unsigned long kept = 0; kept < (1ul << std::min<std::size_t>(open, 16)); ++kept) {
+        std::set<std::string> entries = before;
+        std::size_t bit = 0;
+        for (std::size_t c = 0; c < changes.size(); ++c) {
+          if (!durable[c] && !((kept >> bit++) & 1))
+            continue;
+          const Operation& op = m_operations[changes[c]];
+          if (op.kind == e_Rename || op.kind == e_Remove)
+            entries.erase(op.path);
+          if (op.kind != e_Remove)
+            entries.insert(op.kind == e_Rename ? op.to : op.path);
+        }
+        states.insert(entries);
+      }
+    }
+    return states;
   }
 
 private:
@@ -156,6 +201,13 @@ private:
     const int result = s_current->m_real.Rename(from, to);
     if (result == 0)
       s_current->Add(e_Rename, source, Resolved(to));
+    return result;
+  }
+  static int Unlink(const char* path) {
+    const std::string entry = Resolved(path);
+    const int result = s_current->m_real.Unlink(path);
+    if (result == 0)
+      s_current->Add(e_Remove, entry);
     return result;
   }
   static int MakeDirectory(const char* path, mode_t mode) {

@@ -4,9 +4,11 @@
 
 namespace tsr {
 
-// Moves a damaged file to "<path>.bad", or to "<path>.<n>.bad" (n from 1)
-// when that is taken, so that no earlier damaged copy is overwritten. False,
-// with nothing moved, when all of the maxCopies names are taken.
+// Moves a file to "<path><suffix>", or to "<path>.<n><suffix>" (n from 1)
+// when that is taken, so that no earlier copy is overwritten. False, with
+// nothing moved, when all of the maxCopies names are taken.
+bool SetFileAside(const std::wstring& path, const std::wstring& suffix, int maxCopies, std::wstring& aside);
+// SetFileAside with the suffix ".bad".
 bool SetDamagedFileAside(const std::wstring& path, int maxCopies, std::wstring& aside);
 
 // The whole file, read piece by piece: a path that is no regular file fails

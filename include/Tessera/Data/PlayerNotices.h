@@ -30,14 +30,15 @@ public:
   bool Attempt(const std::wstring& textId, const std::function<void()>& write);
   // Shows every queued text as an error message.
   void Show(ScreenManager& manager);
+  // The framework text of the id, in the language chosen now, with the reason
+  // on a line of its own.
+  static std::wstring Compose(const std::wstring& textId, const std::wstring& reason);
 
 private:
   struct Notice {
     std::wstring textId;
     std::wstring reason;
   };
-  // The framework text of the id with the reason on a line of its own.
-  static std::wstring Compose(const Notice& notice);
 
   std::set<std::wstring> m_told;
   std::vector<Notice> m_queued;

@@ -4,6 +4,7 @@
 #include <Tessera/Graphics/Sprite.h>
 #include <Tessera/Nucleus/RefCounter.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,8 @@ struct MessageDefinition {
   std::wstring header;
   std::wstring text;
   std::vector<e_MessageButton> buttons;
+  // Captions in place of the buttons' own.
+  std::map<e_MessageButton, std::wstring> captions;
   RefCounterPtr<Sprite> image;
   std::string sound;
   // A question that destroys something: Return answers No, not Yes.

@@ -46,7 +46,11 @@ class FileSystem {
 public:
   static FileSystem& Instance();
 
+  // False also where the entry cannot be looked for.
   virtual bool IsExist(const std::wstring& path) const = 0;
+  // False only where the entry is missing (ENOENT); throws where it cannot
+  // be looked for (a folder on the way without the search right, EIO).
+  virtual bool CheckExist(const std::wstring& path) const = 0;
   virtual bool IsDirectory(const std::wstring& path) const = 0;
   virtual bool IsHidden(const std::wstring& path) const = 0;
   // A value that changes whenever the entry changes (for a folder: an entry
@@ -74,6 +78,8 @@ public:
   virtual void RemoveDirectory(const std::wstring& path) = 0;
   virtual void EnumDirectory(const std::wstring& path,
                              RefCounterPtr<DirectoryEnumerator>& enumerator) const = 0;
+  // Makes the removals in the folder durable.
+  virtual void SyncFolder(const std::wstring& path) = 0;
   // Renames; the folders of both names are synced before it returns.
   virtual void Move(const std::wstring& from, const std::wstring& to) = 0;
   virtual const DirectoryFinder& GetDirectoryFinder() const = 0;

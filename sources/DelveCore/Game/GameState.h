@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace tsr {
 class PlayerDataStorage;
@@ -101,11 +102,21 @@ public:
   // SaveGameState; a failure is logged and told to the player. False then.
   bool TrySaveGameState();
   // The newest saved game that reads. A damaged one is set aside as ".bad",
-  // one that cannot be read now is left alone, and the next older one is
-  // tried; the player is told. Without any the game restarts. While a newer
-  // one could not be read nothing is saved, until a load reads the newest.
-  // A staged game that loads has its rotation finished first.
+  // one that cannot be read now (or whose folder cannot be searched) is left
+  // alone, and the next older one is tried; the player is told. Without any
+  // the game restarts. While a newer one could not be read nothing is saved,
+  // until a load reads the newest or SetUnreadSavesAside. A staged game that
+  // loads has its rotation finished first.
   void LoadGameState();
+  // Nothing is saved: a saved game could not be read, and saving would push
+  // it out of the rotation.
+  bool IsSavingOff() const { return m_savingOff; }
+  // The game loaded is older than saved games that could not be read.
+  bool IsNewerSaveUnread() const { return !m_unread.empty(); }
+  // Moves the newer saved games that could not be read to "<file>.unread"
+  // (never deleted; no load takes them), and saves from now on. Throws when
+  // one does not move; saving then stays off.
+  void SetUnreadSavesAside();
   // Throws for a document that does not read; the state is then partly loaded.
   void LoadGameStateImpl(tsr::PlayerDataStorage& storage, const std::wstring& name);
   void FreeGameState(tsr::PlayerDataStorage& storage, int index) const;
@@ -145,6 +156,8 @@ private:
   bool m_savingOff = false;
   // The staged game was loaded and is not yet in the rotation.
   bool m_rotationDue = false;
+  // The saved games newer than the one loaded that could not be read.
+  std::vector<std::wstring> m_unread;
   double m_saveTime = -1000.0;
 };
 

@@ -8,6 +8,7 @@
 #include <Tessera/Config/SettingsNode.h>
 #include <Tessera/Config/XmlFactory.h>
 #include <Tessera/Config/XmlNode.h>
+#include <Tessera/Data/DamagedFile.h>
 #include <Tessera/Data/PlayerDataStorage.h>
 #include <Tessera/Data/PlayerDocument.h>
 #include <Tessera/Data/PlayerManager.h>
@@ -30,6 +31,8 @@ const wchar_t* const GameState::c_Staged = L"delve-new";
 namespace {
 
 const wchar_t* const c_Root = L"GameState";
+// Saved games set aside unread at most, of each name.
+const int c_MaxUnreadCopies = 100;
 
 // Newest first: a save stopped after its document was written (in or after
 // the rotation) left the newest game in the staged document.
@@ -141,24 +144,26 @@ bool GameState::WasGamePlayed() const {
 void GameState::LoadGameState() {
   tsr::PlayerDataStorage& storage = tsr::ActivePlayerDataStorage();
   tsr::PlayerNotices& notices = tsr::PlayerNotices::Instance();
-  bool unreadable = false;
   bool damaged = false;
-  std::wstring unread; // the newest one that could not be read, and why
+  std::vector<std::wstring> unread; // newest first
   m_rotationDue = false;
+  m_unread.clear();
   for (const wchar_t* name : c_Loadable) {
-    if (!storage.IsExist(name))
-      continue;
     const std::wstring path = storage.GetDataFilePath(name);
     std::string bytes;
     try {
+      // Only a missing file is absent: one that cannot be looked for (its
+      // folder cannot be searched) is out of reach like an unreadable one.
+      if (!tsr::FileSystem::Instance().CheckExist(path))
+        continue;
       bytes = tsr::ReadPlayerDocument(storage, name);
     } catch (const tsr::Exception& error) {
-      // Out of reach for now, not damaged: it stays for the next run.
+      // Out of reach for now, not damaged: it stays for the next run. The
+      // newest one's reason is told.
       Warn(L"Saved game '" + std::wstring(name) + L"' cannot be read: " + error.GetText());
-      notices.Tell(L"unread " + path + error.GetText(), L"Errors/DocumentRead", error.GetText());
-      if (!unreadable)
-        unread = path + error.GetText();
-      unreadable = true;
+      if (unread.empty())
+        notices.Tell(L"unread " + path + error.GetText(), L"Errors/DocumentRead", error.GetText());
+      unread.push_back(name);
       continue;
     }
     try {
@@ -170,11 +175,11 @@ void GameState::LoadGameState() {
       continue;
     }
     // A save now would push a newer document that could not be read out of
-    // the rotation: saving stays off until it reads again.
-    m_savingOff = unreadable;
-    if (unreadable) {
-      notices.Tell(L"older " + unread, L"Errors/GameStateNewerUnread", std::wstring());
-    } else if (std::wstring(name) == c_Staged) {
+    // the rotation: saving stays off until it reads again or the player sets
+    // it aside.
+    m_savingOff = !unread.empty();
+    m_unread = unread;
+    if (unread.empty() && std::wstring(name) == c_Staged) {
       // A save stopped before its last rename: its rotation is finished
       // before anything else is written.
       m_rotationDue = true;
@@ -183,13 +188,28 @@ void GameState::LoadGameState() {
     return;
   }
   RestartGame();
-  if (unreadable) {
-    // A new game saved now would push the unread ones out of the rotation.
-    m_savingOff = true;
+  // A new game saved now would push the unread ones out of the rotation.
+  m_savingOff = !unread.empty();
+  if (m_savingOff) {
     notices.Tell(L"anew " + storage.GetDataDirectory(), L"Errors/GameStateUnreadable", std::wstring());
   } else if (damaged) {
     notices.Tell(L"anew " + storage.GetDataDirectory(), L"Errors/GameStateLoad", std::wstring());
   }
+}
+
+void GameState::SetUnreadSavesAside() {
+  tsr::PlayerDataStorage& storage = tsr::ActivePlayerDataStorage();
+  while (!m_unread.empty()) {
+    const std::wstring path = storage.GetDataFilePath(m_unread.front());
+    std::wstring aside;
+    if (!tsr::SetFileAside(path, L".unread", c_MaxUnreadCopies, aside))
+      throw tsr::Exception(L"Saved game \"" + path + L"\" cannot be set aside: " +
+                           std::to_wstring(c_MaxUnreadCopies) + L" copies are kept already.");
+    tsr::LogStream(tsr::e_LogRecord_Warning)
+        << L"Unread saved game \"" << path << L"\" was moved to \"" << aside << L"\"." << std::endl;
+    m_unread.erase(m_unread.begin());
+  }
+  m_savingOff = false;
 }
 
 void GameState::LoadGameStateImpl(tsr::PlayerDataStorage& storage, const std::wstring& name) {
@@ -299,10 +319,15 @@ void GameState::ClearGame() {
   RestartGame();
   m_savingOff = false;
   m_rotationDue = false;
+  m_unread.clear();
   tsr::PlayerDataStorage& storage = tsr::ActivePlayerDataStorage();
-  for (const wchar_t* name : c_Loadable) {
-    if (storage.IsExist(name))
-      storage.Remove(name);
+  // Oldest first, each removal durable before the next: whatever a kill or a
+  // power cut leaves loads the newest game or none, never an older one.
+  for (auto name = std::rbegin(c_Loadable); name != std::rend(c_Loadable); ++name) {
+    if (!storage.IsExist(*name))
+      continue;
+    storage.Remove(*name);
+    tsr::FileSystem::Instance().SyncFolder(storage.GetDataDirectory());
   }
 }
 

@@ -4,15 +4,19 @@
 
 namespace tsr {
 
-bool SetDamagedFileAside(const std::wstring& path, int maxCopies, std::wstring& aside) {
+bool SetFileAside(const std::wstring& path, const std::wstring& suffix, int maxCopies, std::wstring& aside) {
   FileSystem& fileSystem = FileSystem::Instance();
-  aside = path + L".bad";
+  aside = path + suffix;
   for (int number = 1; number < maxCopies && fileSystem.IsExist(aside); ++number)
-    aside = path + L"." + std::to_wstring(number) + L".bad";
+    aside = path + L"." + std::to_wstring(number) + suffix;
   if (fileSystem.IsExist(aside))
     return false;
   fileSystem.Move(path, aside);
   return true;
+}
+
+bool SetDamagedFileAside(const std::wstring& path, int maxCopies, std::wstring& aside) {
+  return SetFileAside(path, L".bad", maxCopies, aside);
 }
 
 std::string ReadWholeFile(const std::wstring& path) {

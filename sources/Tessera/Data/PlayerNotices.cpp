@@ -32,7 +32,7 @@ std::vector<std::wstring> PlayerNotices::Take() {
   queued.swap(m_queued);
   std::vector<std::wstring> texts;
   for (const Notice& notice : queued)
-    texts.push_back(Compose(notice));
+    texts.push_back(Compose(notice.textId, notice.reason));
   return texts;
 }
 
@@ -42,14 +42,14 @@ void PlayerNotices::Show(ScreenManager& manager) {
 }
 
 // Never throws: it is called where a failure is being handled.
-std::wstring PlayerNotices::Compose(const Notice& notice) {
+std::wstring PlayerNotices::Compose(const std::wstring& textId, const std::wstring& reason) {
   std::wstring text;
   try {
-    text = TextResourceLoader::Current().Framework().GetText(notice.textId);
+    text = TextResourceLoader::Current().Framework().GetText(textId);
   } catch (const Exception&) {
-    text = L"?" + notice.textId + L"?";
+    text = L"?" + textId + L"?";
   }
-  return notice.reason.empty() ? text : text + L"\n\n" + notice.reason;
+  return reason.empty() ? text : text + L"\n\n" + reason;
 }
 
 } // namespace tsr

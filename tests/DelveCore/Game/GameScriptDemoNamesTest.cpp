@@ -302,7 +302,8 @@ TEST_F(DemoScriptNamesTest, EveryTextThePlayerReadsIsThereInBothLanguages) {
   // What the player is told about the saved games.
   for (const wchar_t* id :
        {L"Errors/GameStateLoad", L"Errors/GameStateUnreadable", L"Errors/GameStateNewerUnread",
-        L"Errors/GameStateSave", L"Errors/DocumentRead", L"Errors/DocumentDamaged"})
+        L"Errors/GameStateQuitUnsaved", L"Errors/GameStateQuitUnread", L"Errors/GameStateSave",
+        L"Errors/DocumentRead", L"Errors/DocumentDamaged"})
     need(L"text_framework", id);
 
   // The searches' objects have names.
@@ -629,6 +630,12 @@ protected:
 
 TEST_F(DemoDataCheckTest, EveryButtonOnThePlainPictureShowsACaptionThatFits) {
   EXPECT_EQ(std::vector<std::string>(), ButtonFindings());
+  // The captions the saved games' question gives the message box's buttons.
+  std::vector<std::string> asked;
+  const std::wstring yes = L"framework/Popups/Message/TButton/Yes/Caption";
+  for (const wchar_t* id : {L"framework/Common/Wait", L"framework/Common/GoOn"})
+    CheckText(id, yes, tsr::EasySettings(yes)->GetString(L"Source", L""), 120.0f - c_TextRoom, 1, asked);
+  EXPECT_EQ(std::vector<std::string>(), asked);
   // The check itself: a missing id, a missing language and an overflow are found.
   std::vector<std::string> findings;
   CheckText(L"project/Nowhere", L"here", L"Text", 120.0f, 1, findings);

@@ -2,6 +2,7 @@
 #include "Support/FaultyFileSystem.h"
 #include "Support/RecordedFileOperations.h"
 
+#include <DelveCore/Game/UnreadSaveQuestion.h>
 #include <DelveCore/Location/LocationGameState.h>
 
 #include <Tessera/Config/XmlFactory.h>
@@ -14,6 +15,7 @@
 #include <csignal>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -316,7 +318,7 @@ TEST_F(SavedGameTest, ReadErrorsLeaveTheDocumentAndDamageSetsItAside) {
     EXPECT_EQ(2.0, state->GetGameTime()) << c.what;
     const std::string told = Notices();
     EXPECT_TRUE(mwtest::Contains(told, c.told)) << c.what;
-    EXPECT_EQ(c.error != 0, mwtest::Contains(told, "Errors/GameStateNewerUnread")) << c.what << told;
+    EXPECT_EQ(c.error != 0, state->IsNewerSaveUnread()) << c.what;
     EXPECT_EQ(c.error != 0, Exists(L"delve")) << c.what;
     EXPECT_EQ(c.error == 0, mwtest::FileExists(SavedGamePath(L"delve") + ".bad")) << c.what;
     // The unread newest one is never saved over; with the damaged one set
@@ -377,8 +379,8 @@ TEST_F(SavedGameTest, AnUnreadNewerDocumentStopsSavingUntilItReads) {
     disk.Fail(FaultyFileSystem::e_Read, c.unread, EIO);
     state->LoadGameState();
     EXPECT_EQ(c.loaded, state->GetGameTime()) << c.unread;
-    const std::string told = Notices();
-    EXPECT_EQ(!c.saving, mwtest::Contains(told, "Errors/GameStateNewerUnread")) << c.unread << told;
+    EXPECT_EQ(!c.saving, state->IsNewerSaveUnread()) << c.unread;
+    EXPECT_EQ(!c.saving, state->IsSavingOff()) << c.unread;
     state->AddGameTime(1);
     EXPECT_TRUE(state->TrySaveGameState()) << c.unread;
     disk.Clear();
@@ -386,6 +388,164 @@ TEST_F(SavedGameTest, AnUnreadNewerDocumentStopsSavingUntilItReads) {
     EXPECT_EQ(staged, Exists(GameState::c_Staged)) << c.unread;
     state->LoadGameState();
     EXPECT_EQ(c.newest, state->GetGameTime()) << c.unread;
+  }
+}
+
+// Looks into a folder fail with EACCES while it lives, as in a folder without
+// the search right (root is refused nothing, so a chmod would not do).
+class UnsearchableFolder {
+public:
+  explicit UnsearchableFolder(const std::string& folder) {
+    s_folder = folder + "/";
+    s_real = Ops().Status;
+    Ops().Status = &Status;
+  }
+  ~UnsearchableFolder() { Ops().Status = s_real; }
+  UnsearchableFolder(const UnsearchableFolder&) = delete;
+  UnsearchableFolder& operator=(const UnsearchableFolder&) = delete;
+
+private:
+  static tsr::impl::FileOperationsLinux& Ops() { return tsr::impl::FileOperationsLinux::Current(); }
+  static int Status(const char* path, struct stat* status) {
+    if (std::string(path).compare(0, s_folder.size(), s_folder) == 0) {
+      errno = EACCES;
+      return -1;
+    }
+    return s_real(path, status);
+  }
+  inline static std::string s_folder;
+  inline static int (*s_real)(const char*, struct stat*) = nullptr;
+};
+
+// A player folder that cannot be searched holds saved games out of reach, not
+// none: the player is told, the game starts anew in memory, and nothing is
+// written over them until they read again.
+TEST_F(SavedGameTest, AFolderThatCannotBeSearchedIsNoEmptyOne) {
+  SaveThree();
+  const std::vector<std::string> before = Contents();
+  {
+    const UnsearchableFolder folder(std::filesystem::path(SavedGamePath(L"delve")).parent_path().string());
+    state->LoadGameState();
+    EXPECT_EQ(0.0, state->GetGameTime());
+    EXPECT_TRUE(state->IsSavingOff());
+    const std::string told = Notices();
+    EXPECT_TRUE(mwtest::Contains(told, "Permission denied")) << told;
+    EXPECT_TRUE(mwtest::Contains(told, "Errors/GameStateUnreadable")) << told;
+    state->AddGameTime(5);
+    state->SaveGameState();
+  }
+  EXPECT_EQ(before, Contents());
+  state->LoadGameState();
+  EXPECT_EQ(3.0, state->GetGameTime());
+  EXPECT_FALSE(state->IsSavingOff());
+}
+
+// A newest saved game that never reads again is no dead end: the player may
+// set it aside, under a name no load takes, and save from the older game on.
+TEST_F(SavedGameTest, AnUnreadNewerDocumentSetAsideLetsSavingGoOn) {
+  const struct {
+    const char* unread;
+    const wchar_t* name;
+    double loaded;
+  } cases[] = {
+      {"delve-new.dat", GameState::c_Staged, 3.0},
+      {"delve.dat", L"delve", 2.0},
+  };
+  for (const auto& c : cases) {
+    state->ClearGame();
+    SaveThree();
+    if (c.name == GameState::c_Staged)
+      PutSavedGame(GameState::c_Staged, "<GameTime>4</GameTime>");
+    const std::string unread = mwtest::ReadFile(SavedGamePath(c.name));
+    FaultyFileSystem disk;
+    disk.Fail(FaultyFileSystem::e_Read, c.unread, EIO);
+    state->LoadGameState();
+    ASSERT_EQ(c.loaded, state->GetGameTime()) << c.unread;
+    ASSERT_TRUE(state->IsNewerSaveUnread()) << c.unread;
+    state->SetUnreadSavesAside();
+    EXPECT_FALSE(state->IsSavingOff()) << c.unread;
+    EXPECT_FALSE(Exists(c.name)) << c.unread;
+    EXPECT_EQ(unread, mwtest::ReadFile(SavedGamePath(c.name) + ".unread")) << c.unread;
+    state->AddGameTime(10);
+    EXPECT_TRUE(state->TrySaveGameState()) << c.unread;
+    disk.Clear();
+    state->RestartGame();
+    state->LoadGameState();
+    EXPECT_EQ(c.loaded + 10, state->GetGameTime()) << c.unread;
+    EXPECT_FALSE(state->IsSavingOff()) << c.unread;
+    EXPECT_EQ(unread, mwtest::ReadFile(SavedGamePath(c.name) + ".unread")) << c.unread;
+    std::filesystem::remove(SavedGamePath(c.name) + ".unread");
+  }
+}
+
+// After a load that went back to an older game the player is asked whether
+// to wait for the newest one or to go on; at quit, while nothing is saved,
+// again. Going on at quit saves the game played.
+TEST_F(SavedGameTest, ThePlayerChoosesToWaitForAnUnreadSaveOrToGoOn) {
+  using Question = DelveCore::UnreadSaveQuestion;
+  SaveThree();
+  FaultyFileSystem disk;
+  disk.Fail(FaultyFileSystem::e_Read, "delve.dat", EIO);
+  state->LoadGameState();
+  Question loaded(*state, Question::e_Moment_Loaded);
+  Question quit(*state, Question::e_Moment_Quit);
+  ASSERT_TRUE(loaded.IsDue());
+  const tsr::MessageDefinition asked = loaded.GetMessage();
+  EXPECT_EQ((std::vector<tsr::e_MessageButton>{tsr::e_MessageButton_No, tsr::e_MessageButton_Yes}),
+            asked.buttons);
+  EXPECT_TRUE(mwtest::Contains(tsr::CharConv::WToU8(asked.text), "Errors/GameStateNewerUnread"));
+  EXPECT_TRUE(
+      mwtest::Contains(tsr::CharConv::WToU8(asked.captions.at(tsr::e_MessageButton_No)), "Common/Wait"));
+  EXPECT_TRUE(
+      mwtest::Contains(tsr::CharConv::WToU8(asked.captions.at(tsr::e_MessageButton_Yes)), "Common/GoOn"));
+  for (const tsr::e_ModalResult wait : {tsr::mr_No, tsr::mr_Cancel})
+    loaded.Answer(wait);
+  EXPECT_TRUE(state->IsSavingOff());
+  EXPECT_TRUE(Exists(L"delve"));
+
+  ASSERT_TRUE(quit.IsDue());
+  EXPECT_TRUE(mwtest::Contains(tsr::CharConv::WToU8(quit.GetMessage().text), "Errors/GameStateQuitUnsaved"));
+  state->AddGameTime(10);
+  quit.Answer(tsr::mr_Yes);
+  EXPECT_FALSE(quit.IsDue());
+  disk.Clear();
+  EXPECT_EQ(12.0, SavedTime(L"delve"));
+  EXPECT_TRUE(mwtest::FileExists(SavedGamePath(L"delve") + ".unread"));
+
+  // With nothing to go on from, the quit only says that nothing is saved.
+  disk.Fail(FaultyFileSystem::e_Read, ".dat", EIO);
+  state->LoadGameState();
+  EXPECT_FALSE(loaded.IsDue());
+  ASSERT_TRUE(quit.IsDue());
+  const tsr::MessageDefinition told = quit.GetMessage();
+  EXPECT_EQ(std::vector<tsr::e_MessageButton>{tsr::e_MessageButton_OK}, told.buttons);
+  EXPECT_TRUE(mwtest::Contains(tsr::CharConv::WToU8(told.text), "Errors/GameStateQuitUnread"));
+  quit.Answer(tsr::mr_Yes);
+  EXPECT_TRUE(state->IsSavingOff());
+}
+
+// The end of the game removes every saved game so that a kill or a power cut
+// at any moment leaves the newest one or none: never an older one to come
+// back.
+TEST_F(SavedGameTest, ClearingTheGameNeverBringsAnOlderOneBack) {
+  SaveThree();
+  PutSavedGame(GameState::c_Staged, "<GameTime>4</GameTime>");
+  std::vector<std::string> newestFirst;
+  for (const wchar_t* name :
+       {GameState::c_Staged, GameState::c_Documents[0], GameState::c_Documents[1], GameState::c_Documents[2]})
+    newestFirst.push_back(std::filesystem::canonical(SavedGamePath(name)).string());
+  mwtest::RecordedFileOperations record;
+  state->ClearGame();
+  EXPECT_FALSE(state->WasGamePlayed());
+  EXPECT_EQ("", record.Faults()) << record.Text();
+  const std::set<std::set<std::string>> states =
+      record.CrashStates(std::set<std::string>(newestFirst.begin(), newestFirst.end()));
+  EXPECT_GE(states.size(), 5u) << record.Text();
+  for (const std::set<std::string>& left : states) {
+    const auto loaded = std::find_if(newestFirst.begin(), newestFirst.end(),
+                                     [&](const std::string& path) { return left.count(path) != 0; });
+    EXPECT_TRUE(loaded == newestFirst.end() || loaded == newestFirst.begin()) << *loaded << " is loaded\n"
+                                                                              << record.Text();
   }
 }
 

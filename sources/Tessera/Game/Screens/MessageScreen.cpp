@@ -142,6 +142,11 @@ void MessageScreen::SetMessage(const MessageDefinition& definition, bool insideC
   for (const e_MessageButton button : m_definition.buttons) {
     if (const RefCounterPtr<TButton> found = FindButton(button)) {
       found->SetEnabled(true);
+      const auto caption = m_definition.captions.find(button);
+      if (caption != m_definition.captions.end() && found->GetCaption()) {
+        found->GetCaption()->GetText().SetText(caption->second);
+        found->GetCaption()->SetDetachedFromXml(true);
+      }
       m_buttons.push_back(found);
     }
   }

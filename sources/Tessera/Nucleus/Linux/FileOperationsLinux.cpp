@@ -14,6 +14,8 @@ FileOperationsLinux& FileOperationsLinux::Current() {
       [](int fd) { return fsync(fd); },
       [](const char* from, const char* to) { return std::rename(from, to); },
       [](const char* path, mode_t mode) { return mkdir(path, mode); },
+      [](const char* path) { return unlink(path); },
+      [](const char* path, struct stat* status) { return stat(path, status); },
   };
   return operations;
 }

@@ -210,6 +210,23 @@ bool FileSystemLinux::IsExist(const std::wstring& path) const {
   return stat(CharConv::WToU8(path).c_str(), &status) == 0;
 }
 
+bool FileSystemLinux::CheckExist(const std::wstring& path) const {
+  struct stat status;
+  if (Ops().Status(CharConv::WToU8(path).c_str(), &status) == 0)
+    return true;
+  const int error = errno;
+  if (error != ENOENT)
+    ExceptionStream() << L"Error looking for \"" << path << L"\". " << ErrorText(error) << L"."
+                      << ExceptionEnd;
+  return false;
+}
+
+void FileSystemLinux::SyncFolder(const std::wstring& path) {
+  if (const int error = SyncFolderOf(CharConv::WToU8(path) + "/."))
+    ExceptionStream() << L"Error syncing folder \"" << path << L"\". " << ErrorText(error) << L"."
+                      << ExceptionEnd;
+}
+
 bool FileSystemLinux::IsDirectory(const std::wstring& path) const {
   struct stat status;
   if (stat(CharConv::WToU8(path).c_str(), &status) != 0)
@@ -323,7 +340,7 @@ void FileSystemLinux::RemoveFile(const std::wstring& path) {
   struct stat status;
   if (!LinkStatus(file, status))
     return;
-  if (unlink(file.c_str()) != 0 && errno != ENOENT)
+  if (Ops().Unlink(file.c_str()) != 0 && errno != ENOENT)
     ExceptionStream() << L"Error removing file \"" << path << L"\". " << ErrorText(errno) << L"."
                       << ExceptionEnd;
 }

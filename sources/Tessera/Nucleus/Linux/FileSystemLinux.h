@@ -13,6 +13,7 @@ public:
   static FileSystemLinux& Instance();
 
   bool IsExist(const std::wstring& path) const override;
+  bool CheckExist(const std::wstring& path) const override;
   bool IsDirectory(const std::wstring& path) const override;
   bool IsHidden(const std::wstring& path) const override;
   bool GetChangeStamp(const std::wstring& path, uint64_t& stamp) const override;
@@ -27,6 +28,7 @@ public:
   void CreateDirectory(const std::wstring& path) override;
   void RemoveDirectory(const std::wstring& path) override;
   void EnumDirectory(const std::wstring& path, RefCounterPtr<DirectoryEnumerator>& enumerator) const override;
+  void SyncFolder(const std::wstring& path) override;
   void Move(const std::wstring& from, const std::wstring& to) override;
   const DirectoryFinder& GetDirectoryFinder() const override { return m_finder; }
   void CopyFileImpl(const std::wstring& from, const std::wstring& to, bool overwrite) override;

@@ -37,7 +37,8 @@ const char* const c_Box = R"(
       <Position>center,top+30</Position><Center>0.5,0</Center></Message>
   </TText>
   <TButton><TButton><Source>gfx/plain</Source></TButton>
-    <OK/><Yes/><No/><Cancel><Source>gfx/wide</Source></Cancel><Help/></TButton>)";
+    <OK/><Yes><Caption><Source>Main</Source><Text>Yes</Text></Caption></Yes><No/>
+    <Cancel><Source>gfx/wide</Source></Cancel><Help/></TButton>)";
 
 std::string ProjectXml() {
   return std::string("<project><Popups><Box>") + c_Box +
@@ -150,6 +151,18 @@ TEST_F(MessageScreenTest, ButtonsFormACentredRowInTheListedOrder) {
   EXPECT_FALSE(Button(L"Yes")->IsEnabled());
   EXPECT_FALSE(Button(L"OK")->IsEnabled());
   EXPECT_TRUE(Button(L"Help")->IsEnabled());
+}
+
+// A message may name its own captions: they show on its box alone.
+TEST_F(MessageScreenTest, CaptionsOfTheMessageReplaceTheButtonsOwn) {
+  MessageDefinition definition(L"", L"Hi", {No, Yes});
+  definition.captions[Yes] = L"Go on";
+  const RefCounterPtr<MessageScreen> asked = box->CreateInstance(definition, false, true);
+  RefCounterPtr<tsr::TButton> yes;
+  asked->GetObjects().GetExistingObject(L"Yes", yes);
+  EXPECT_EQ(L"Go on", yes->GetCaption()->GetText().GetText());
+  box->SetMessage(MessageDefinition(L"", L"Hi", {Yes}), false, true);
+  EXPECT_EQ(L"Yes", Button(L"Yes")->GetCaption()->GetText().GetText());
 }
 
 TEST_F(MessageScreenTest, WithoutButtonsTheBottomFollowsTheTextOrThePicture) {
