@@ -576,6 +576,26 @@ TEST_F(SnapshotTest, TilesAddUpToThePattern) {
   }
 }
 
+// A snapshot restores its projection while its texture target is current and
+// the window target last: the window then draws where it did before.
+TEST_F(SnapshotTest, TheWindowDrawsAsBeforeAfterASnapshot) {
+  PatternWorld world(*this, *renderer, 300, 200);
+  SnapShoter(*renderer).CreateImage(world);
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ((std::vector<GLint>{0, 0, 800, 600}), std::vector<GLint>(viewport, viewport + 4));
+  RenderingParams red(e_Interpolation_Nearest);
+  red.color = Color::Red();
+  renderer->Begin2DScene();
+  renderer->ClearViewport(Color::Black()); // keeps the projection as it is
+  DrawQuad(RectT<float>(0, 0, 100, 50), red);
+  renderer->End2DScene();
+  EXPECT_EQ(Color::Red(), Pixel(5, 5));
+  EXPECT_EQ(Color::Red(), Pixel(95, 45));
+  EXPECT_EQ(Color::Black(), Pixel(5, 595));
+  EXPECT_EQ(Color::Black(), Pixel(105, 5));
+}
+
 class SolidImage : public MinificatedImage {
 public:
   explicit SolidImage(Renderer& renderer) : m_renderer(renderer) {}
