@@ -12,6 +12,7 @@ class DataResourceLoader;
 class XmlResourceLoader;
 class ImageResourceLoader;
 class SettingsResourceLoader;
+class TextResourceLoader;
 
 class ResourceLoaderEventSink {
 public:
@@ -41,6 +42,8 @@ public:
   XmlResourceLoader& Xml();
   ImageResourceLoader& Image();
   SettingsResourceLoader& Settings();
+  // The text tables of the current language.
+  TextResourceLoader& Text();
 
   void ClearCache();
 
@@ -59,6 +62,7 @@ private:
   XmlResourceLoader* m_xml = nullptr;
   ImageResourceLoader* m_image = nullptr;
   SettingsResourceLoader* m_settings = nullptr;
+  TextResourceLoader* m_text = nullptr;
 };
 
 } // namespace tsr

@@ -16,7 +16,8 @@ constexpr int c_TransparencyTreshhold = 10;
 class ImageBitMask : public ImageMask {
 public:
   ImageBitMask(Image& image, const RectT<int>& rect);
-  // Sets the bits of mask pixels of the rectangle; never clears any.
+  // Sets the bits of mask pixels of the rectangle (compressed images read
+  // decompressed); never clears any.
   void AddImage(const Image& image, const RectT<int>& rect);
   bool IsMaskPixel(const PointT<int>& point) const override;
 

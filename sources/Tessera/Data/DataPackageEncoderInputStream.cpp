@@ -1,16 +1,10 @@
 #include <Tessera/Data/DataPackageEncoderInputStream.h>
 #include <Tessera/Nucleus/DebugLog.h>
 
-#include <algorithm>
-
 namespace tsr::impl {
 
-DataPackageEncoderInputStream::DataPackageEncoderInputStream(InputRandomAccessStream* stream, uint32_t key,
-                                                             MappedFile* map)
+DataPackageEncoderInputStream::DataPackageEncoderInputStream(InputRandomAccessStream* stream, uint32_t key)
     : m_stream(stream), m_encoder(key), m_size(stream->GetSize()), m_position(stream->GetPosition()) {
-  // A mapping of another size is of another state of the file.
-  if (map && map->GetSize() == m_size)
-    m_map = map;
   LogStream(e_LogRecord_Info) << L"Game data package encoded stream opened. Name: " << m_stream->GetName();
 }
 
@@ -20,17 +14,7 @@ DataPackageEncoderInputStream::~DataPackageEncoderInputStream() {
 
 void DataPackageEncoderInputStream::Read(void* data, uint32_t size, uint32_t& count) {
   count = 0;
-  // From the mapping, unscrambled as it is copied: one pass, no system call.
-  if (m_map) {
-    if (m_position >= m_size)
-      return;
-    const uint32_t n = std::min(size, m_size - m_position);
-    m_encoder.EncodeCopy(m_position, m_map->GetData() + m_position, static_cast<uint8_t*>(data), n);
-    count = n;
-    m_position += n;
-    return;
-  }
-  // Else straight into the caller's buffer in one read (each read is a system
+  // Straight into the caller's buffer in one read (each read is a system
   // call), then unscrambled there.
   try {
     m_stream->Read(data, size, count);

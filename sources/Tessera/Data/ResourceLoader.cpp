@@ -3,6 +3,7 @@
 #include <Tessera/Data/DataResourceLoader.h>
 #include <Tessera/Data/ImageResourceLoader.h>
 #include <Tessera/Data/ResourceLoader.h>
+#include <Tessera/Data/TextResourceLoader.h>
 #include <Tessera/Data/XmlResourceLoader.h>
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/DirectoryFinder.h>
@@ -57,7 +58,8 @@ void ResourceLoader::SetLanguageId(const std::wstring& languageId) {
     return;
   m_languageId = languageId;
   LogStream(e_LogRecord_Info) << L"ResourceLoader language id changed: " << languageId;
-  // Text tables are made again for the new language once they exist here.
+  delete m_text; // made again for the new language on next use
+  m_text = nullptr;
   if (m_data)
     m_data->SetLanguageId(languageId);
 }
@@ -86,7 +88,15 @@ SettingsResourceLoader& ResourceLoader::Settings() {
   return *m_settings;
 }
 
+TextResourceLoader& ResourceLoader::Text() {
+  if (!m_text)
+    m_text = new TextResourceLoader(m_languageId, Xml());
+  return *m_text;
+}
+
 void ResourceLoader::DeleteLoaders() {
+  delete m_text; // before the XML loader it reads through
+  m_text = nullptr;
   delete m_xml;
   m_xml = nullptr;
   delete m_image;

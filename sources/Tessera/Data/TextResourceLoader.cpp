@@ -43,4 +43,8 @@ const TextResource& TextResourceLoader::Project() {
   return *m_project;
 }
 
+TextResourceLoader& TextResourceLoader::Current() {
+  return ResourceLoader::Instance().Text();
+}
+
 } // namespace tsr

@@ -7,12 +7,14 @@ namespace tsr {
 ImageBitMask::ImageBitMask(Image& image, const RectT<int>& rect)
     : m_width(std::max(rect.GetWidth(), 0)), m_height(std::max(rect.GetHeight(), 0)),
       m_bits((static_cast<std::size_t>(m_width) * m_height + 31) / 32, 0) {
-  RefCounterPtr<Image> decompressed;
-  image.GetDecompressedImage(decompressed);
-  AddImage(*decompressed, rect);
+  AddImage(image, rect);
 }
 
-void ImageBitMask::AddImage(const Image& image, const RectT<int>& rect) {
+void ImageBitMask::AddImage(const Image& source, const RectT<int>& rect) {
+  // Compressed pixels (a BW1 mask's bits among them) are read decompressed.
+  RefCounterPtr<const Image> decompressed;
+  source.GetDecompressedImage(decompressed);
+  const Image& image = *decompressed;
   // Only the part that lies inside both the image and the mask is read.
   const int right = std::min({rect.right, image.GetWidth(), rect.left + m_width});
   const int bottom = std::min({rect.bottom, image.GetHeight(), rect.top + m_height});

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using tsr::Image;
 using tsr::ImageBitMask;
 using tsr::ImageMaskByImage;
@@ -56,9 +58,19 @@ TEST(ImageMaskTest, OpaqueFormatsAndBlackPixels) {
   EXPECT_TRUE(byImage->IsMaskPixel(PointT<int>(0, 0)));
   EXPECT_FALSE(byImage->IsMaskPixel(PointT<int>(1, 0)));
   EXPECT_FALSE(byImage->IsMaskPixel(PointT<int>(16, 0)));
-  RefCounterPtr<ImageBitMask> bits = new ImageBitMask(*bw, RectT<int>(0, 0, 16, 1));
-  EXPECT_TRUE(bits->IsMaskPixel(PointT<int>(0, 0)));
-  EXPECT_FALSE(bits->IsMaskPixel(PointT<int>(1, 0)));
+  // A bit mask counts the 0 bits alike when made of the image and when the
+  // image is added to a mask of a white one.
+  RefCounterPtr<Image> white = new Image(16, 1, tsr::e_PixelType_BW1, 2);
+  white->GetPixels()[0] = white->GetPixels()[1] = 0xFF;
+  RefCounterPtr<ImageBitMask> made = new ImageBitMask(*bw, RectT<int>(0, 0, 16, 1));
+  RefCounterPtr<ImageBitMask> added = new ImageBitMask(*white, RectT<int>(0, 0, 16, 1));
+  added->AddImage(*bw, RectT<int>(0, 0, 16, 1));
+  for (const ImageBitMask* bits : {made.Get(), added.Get()}) {
+    std::string row;
+    for (int x = 0; x < 16; ++x)
+      row += bits->IsMaskPixel(PointT<int>(x, 0)) ? '1' : '0';
+    EXPECT_EQ("1000000000000000", row) << (bits == made.Get() ? "made" : "added");
+  }
   // The picture is read on every query.
   bw->GetPixels()[0] = 0xFF;
   EXPECT_FALSE(byImage->IsMaskPixel(PointT<int>(0, 0)));

@@ -104,9 +104,17 @@ TEST(ImageTest, CopyPixelsWithinOneImageOverlapping) {
 }
 
 TEST(ImageTest, FlipAndChannelSwap) {
+  const struct {
+    int height;
+    std::string flipped;
+  } flips[] = {{3, "\x03\x02\x01"}, {4, "\x04\x03\x02\x01"}, {2, "\x02\x01"}};
+  for (const auto& c : flips) {
+    RefCounterPtr<Image> image = Numbered(1, c.height, tsr::e_PixelType_Luminance);
+    image->FlipVertical();
+    EXPECT_EQ(imgtest::Bytes(*image), c.flipped) << c.height;
+  }
   RefCounterPtr<Image> image = Numbered(1, 3, tsr::e_PixelType_Luminance);
   image->FlipVertical();
-  EXPECT_EQ(imgtest::Bytes(*image), std::string("\x03\x02\x01"));
   image->FlipVertical(RectT<int>(0, 0, 1, 1));
   EXPECT_EQ(imgtest::Bytes(*image), std::string("\x03\x02\x01"));
 

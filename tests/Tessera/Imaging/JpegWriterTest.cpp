@@ -80,8 +80,21 @@ TEST(JpegWriterTest, QualityAndFailuresLeaveTheEncoderUsable) {
   for (std::size_t i = 0; i < image->GetPixelsBufferSize(); ++i)
     image->GetPixels()[i] = static_cast<uint8_t>((i * 37) ^ (i >> 5));
   const std::string byDefault = Save(*image);
-  EXPECT_EQ(byDefault, Save(*image, 75));
-  EXPECT_GT(Save(*image, 100).size(), byDefault.size());
+  // Against the default (75): the same, larger (1) or smaller (-1). 0 is the
+  // scale's lowest quality, which libjpeg takes as 1; only below 0 is the
+  // default kept.
+  const struct {
+    int quality;
+    int size;
+  } qualities[] = {{75, 0}, {-1, 0}, {-5, 0}, {100, 1}, {0, -1}, {1, -1}};
+  for (const auto& q : qualities) {
+    const std::string saved = Save(*image, q.quality);
+    if (q.size == 0)
+      EXPECT_EQ(byDefault, saved) << q.quality;
+    else
+      EXPECT_EQ(q.size, saved.size() > byDefault.size() ? 1 : -1) << q.quality;
+  }
+  EXPECT_EQ(Save(*image, 0), Save(*image, 1));
 
   // Saving happens in an empty current folder with an empty TMPDIR; both
   // must stay empty, whatever fails.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <unistd.h>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -54,9 +57,28 @@ TSR_DEFINE_SINGLETON_INSTANCE(ServiceC)
 TSR_DEFINE_SINGLETON_INSTANCE(Flaky)
 TSR_DEFINE_SINGLETON_INSTANCE(Reviver)
 
+// A service list linked into a ring makes its walks endless: each test ends
+// the program with a failure after a few seconds instead.
+void OnTimeOut(int) {
+  static const char message[] = "FrameworkSingleton: a test did not end within 5 seconds\n";
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, sizeof(message) - 1);
+  _exit(1);
+}
+
+class FrameworkSingleton : public ::testing::Test {
+protected:
+  void SetUp() override {
+    struct sigaction action = {};
+    action.sa_handler = OnTimeOut;
+    sigaction(SIGALRM, &action, nullptr);
+    alarm(5);
+  }
+  void TearDown() override { alarm(0); }
+};
+
 } // namespace
 
-TEST(FrameworkSingleton, DestroyedNewestFirstAndConstructorDependenciesRegisterEarlier) {
+TEST_F(FrameworkSingleton, DestroyedNewestFirstAndConstructorDependenciesRegisterEarlier) {
   g_events.clear();
   ServiceC::Instance();
   ServiceB::Instance();
@@ -71,7 +93,7 @@ TEST(FrameworkSingleton, DestroyedNewestFirstAndConstructorDependenciesRegisterE
   EXPECT_EQ(g_events, (std::vector<std::string>{"+A", "-A"}));
 }
 
-TEST(FrameworkSingleton, AThrowingConstructorLeavesTheSlotEmpty) {
+TEST_F(FrameworkSingleton, AThrowingConstructorLeavesTheSlotEmpty) {
   g_events.clear();
   g_failuresLeft = 1;
   EXPECT_THROW(Flaky::Instance(), std::runtime_error);
@@ -80,7 +102,7 @@ TEST(FrameworkSingleton, AThrowingConstructorLeavesTheSlotEmpty) {
   EXPECT_EQ(g_events, (std::vector<std::string>{"+F", "-F"}));
 }
 
-TEST(FrameworkSingleton, AServiceRecreatedDuringShutdownIsLinkedOnceAndDeletedLater) {
+TEST_F(FrameworkSingleton, AServiceRecreatedDuringShutdownIsLinkedOnceAndDeletedLater) {
   g_events.clear();
   ServiceB::Instance();
   Reviver::Instance();

@@ -3,7 +3,6 @@
 
 #include <Tessera/Data/DataPackageCompressor.h>
 #include <Tessera/Data/DataPackageEncoder.h>
-#include <Tessera/Data/DataPackageEncoderInputStream.h>
 #include <Tessera/Data/DataPackageExtractor.h>
 #include <Tessera/Data/DataPackageHeader.h>
 #include <Tessera/Data/DataPackageReader.h>
@@ -11,7 +10,6 @@
 #include <Tessera/Data/DataPackageStructure.h>
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/Exception.h>
-#include <Tessera/Nucleus/FileSystem.h>
 #include <Tessera/Nucleus/MemoryInputStream.h>
 
 #include <gtest/gtest.h>
@@ -137,55 +135,6 @@ TEST(PackageFormatTest, ScrambleHoldsAtAnyOffset) {
     encoder.EncodeCopy(static_cast<uint32_t>(from), whole.data() + from, copy.data(), copy.size());
     EXPECT_TRUE(std::equal(copy.begin(), copy.end(), encoded.begin() + from)) << from;
   }
-}
-
-// Reading a package through its mapping gives what reading the file gives:
-// the same bytes, counts, positions and errors wherever the stream stands.
-TEST(PackageFormatTest, MappedPackageReadsLikeTheFile) {
-  mwtest::TempDir dir;
-  std::string bytes(3000, '\0');
-  for (std::size_t i = 0; i < bytes.size(); ++i)
-    bytes[i] = static_cast<char>(i * 13 + i / 7);
-  mwtest::WriteFile(dir.File("p.pak"), bytes);
-  tsr::FileSystem& fs = tsr::FileSystem::Instance();
-  tsr::RefCounterPtr<tsr::MappedFile> map;
-  ASSERT_TRUE(fs.MapInputFile(dir.WPath() + L"/p.pak", map));
-  tsr::RefCounterPtr<tsr::InputRandomAccessStream> file, mappedFile;
-  fs.OpenInputFileStream(dir.WPath() + L"/p.pak", file);
-  fs.OpenInputFileStream(dir.WPath() + L"/p.pak", mappedFile);
-  tsr::RefCounterPtr<tsr::InputRandomAccessStream> read =
-      new tsr::impl::DataPackageEncoderInputStream(file, 77);
-  tsr::RefCounterPtr<tsr::InputRandomAccessStream> mapped =
-      new tsr::impl::DataPackageEncoderInputStream(mappedFile, 77, map);
-  struct Step {
-    int32_t seek; // -1: read on from where the stream stands
-    uint32_t size;
-  };
-  const Step steps[] = {{-1, 5}, {-1, 600}, {2999, 10}, {-1, 1}, {3000, 1}, {4000, 2}, {1, 2999}, {0, 3000}};
-  for (const Step& step : steps) {
-    if (step.seek >= 0) {
-      read->SetPosition(step.seek, tsr::e_RandomAccessOrigin_Begin);
-      mapped->SetPosition(step.seek, tsr::e_RandomAccessOrigin_Begin);
-    }
-    std::string a(step.size, '\0'), b(step.size, '\0');
-    uint32_t countA = 0, countB = 0;
-    read->Read(a.data(), step.size, countA);
-    mapped->Read(b.data(), step.size, countB);
-    EXPECT_EQ(countA, countB) << step.seek << " " << step.size;
-    EXPECT_EQ(a, b) << step.seek << " " << step.size;
-    EXPECT_EQ(read->GetPosition(), mapped->GetPosition());
-  }
-  const auto seekError = [](tsr::InputRandomAccessStream& stream) {
-    try {
-      stream.SetPosition(-5, tsr::e_RandomAccessOrigin_Begin);
-    } catch (const tsr::Exception& e) {
-      return e.GetText();
-    }
-    return std::wstring(L"no error");
-  };
-  EXPECT_EQ(seekError(*read), seekError(*mapped));
-  EXPECT_NE(seekError(*mapped), L"no error");
-  EXPECT_EQ(read->GetPosition(), mapped->GetPosition());
 }
 
 TEST(PackageFormatTest, KindsThatStayUncompressed) {

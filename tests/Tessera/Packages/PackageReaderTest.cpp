@@ -133,4 +133,41 @@ TEST_F(PackageReaderTest, SeekingStopsAtTheRecordEnd) {
   EXPECT_EQ(random.GetPosition(), 10u);
 }
 
+// A package cut or rewritten in place (as tsrpak and cp write) under open
+// record streams gives a clear error at the next read, never a signal.
+TEST_F(PackageReaderTest, APackageChangedUnderOpenStreamsGivesAnError) {
+  std::string picture, text;
+  for (int i = 0; i < 20000; ++i) {
+    picture.push_back(static_cast<char>(i * 7 % 251));
+    text.push_back(static_cast<char>(i % 23 + 'a'));
+  }
+  const std::vector<pkgtest::Entry> entries = {{"pic.png", picture, false}, {"text.txt", text, true}};
+  const std::string whole = pkgtest::BuildPackage(entries, 0xDEADBEEF, 4);
+  const struct {
+    const char* name;
+    std::string replacement;
+  } cases[] = {
+      {"emptied", ""},
+      {"cut in the directory", whole.substr(0, 30)},
+      {"cut in the picture", whole.substr(0, 9000)},
+      {"rewritten smaller", pkgtest::BuildPackage({{"pic.png", "tiny", false}}, 0x01020304)},
+  };
+  for (const auto& c : cases) {
+    auto reader = Open(entries);
+    RefCounterPtr<tsr::InputStream> pic, txt;
+    ASSERT_TRUE(reader->OpenRecordDataStream(L"pic.png", pic));
+    ASSERT_TRUE(reader->OpenRecordDataStream(L"text.txt", txt));
+    mwtest::WriteFile(m_dir.File("test.pak"), c.replacement);
+    try {
+      ReadAll(*pic);
+      ADD_FAILURE() << c.name << ": the picture read on";
+    } catch (const tsr::Exception& e) {
+      EXPECT_EQ(e.GetText(), L"Error reading stream \"" + m_dir.WPath() +
+                                 L"/test.pak/pic.png\". Unexpected end of stream.")
+          << c.name;
+    }
+    EXPECT_THROW(ReadAll(*txt), tsr::Exception) << c.name;
+  }
+}
+
 } // namespace

@@ -88,6 +88,27 @@ TEST_F(TextLoaderTest, LoadsCachesAndFollowsTheLanguage) {
   EXPECT_EQ(L"Servus", TextResourceLoader::Current().Framework().GetText(L"Hello"));
 }
 
+// A sink told of a cache clearing may read texts at once, even one registered
+// before the first text was asked for: the tables are made anew.
+TEST_F(TextLoaderTest, ASinkOfTheCacheClearingReadsTheNewTables) {
+  class Reloading : public ResourceLoaderEventSink {
+  public:
+    void OnResourceLoaderCacheCleared(ResourceLoader&) override {
+      names.push_back(TextResourceLoader::Current().Project().GetText(L"Name"));
+    }
+    std::vector<std::wstring> names;
+  } sink;
+  ResourceLoader& resources = ResourceLoader::Instance();
+  resources.SetLanguageId(L"EN");
+  resources.AddSink(sink);
+  PutTable("framework", "<Hello><EN>Hello</EN></Hello>");
+  EXPECT_EQ(L"Hello", TextResourceLoader::Current().Framework().GetText(L"Hello"));
+  PutTable("project", "<Name><EN>Mirewood</EN></Name>");
+  resources.ClearCache();
+  resources.RemoveSink(sink);
+  EXPECT_EQ(std::vector<std::wstring>{L"Mirewood"}, sink.names);
+}
+
 TEST_F(TextLoaderTest, NumbersAndMoney) {
   ResourceLoader::Instance().SetLanguageId(L"EN");
   PutTable("framework", "");

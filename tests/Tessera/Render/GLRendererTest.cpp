@@ -258,6 +258,29 @@ TEST_F(GLRendererTest, StateKeptBetweenDrawsFollowsEveryChange) {
   EXPECT_EQ(Color(first.r + 100, first.g, first.b, 255), Pixel(140, 10));
 }
 
+TEST_F(GLRendererTest, BlendFactorsReachOpenGL) {
+  const struct {
+    int source, destination;
+    GLint glSource, glDestination;
+  } cases[] = {{4, 5, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
+               {9, 10, GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR},
+               {1, 8, GL_ONE, GL_SRC_ALPHA_SATURATE},
+               {11, 2, GL_ZERO, GL_DST_COLOR}};
+  renderer->Begin2DScene();
+  for (const auto& c : cases) {
+    RenderingParams params(e_Interpolation_Nearest);
+    params.sourceFactor = static_cast<e_Blend>(c.source);
+    params.destinationFactor = static_cast<e_Blend>(c.destination);
+    DrawQuad(RectT<float>(0, 0, 10, 10), params);
+    GLint source = -1, destination = -1;
+    glGetIntegerv(GL_BLEND_SRC, &source);
+    glGetIntegerv(GL_BLEND_DST, &destination);
+    EXPECT_EQ(c.glSource, source) << c.source;
+    EXPECT_EQ(c.glDestination, destination) << c.destination;
+  }
+  renderer->End2DScene();
+}
+
 TEST_F(GLRendererTest, ViewportShiftScissorsAndModeChangesRestoreTheState) {
   GLint viewport[4] = {};
   glGetIntegerv(GL_VIEWPORT, viewport);
@@ -427,10 +450,22 @@ TEST_F(GLRendererTest, ProjectionChangesUpdateOnlyWhatChanged) {
   glGetIntegerv(GL_VIEWPORT, viewport);
   EXPECT_EQ((std::vector<GLint>{1, 2, 3, 4}), std::vector<GLint>(viewport, viewport + 4));
 
-  projection->GetViewport().SetViewport(RectT<float>(0, 0, 0.5f, 0.5f)); // the viewport only
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  EXPECT_EQ((std::vector<GLint>{0, 300, 400, 300}), std::vector<GLint>(viewport, viewport + 4));
-  EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+  // The viewport only; it is scissored unless it starts at the window's
+  // top-left corner (a bottom half starts at the window's lowest row).
+  const struct {
+    RectT<float> viewport;
+    std::vector<GLint> gl;
+    bool scissored;
+  } viewports[] = {{RectT<float>(0, 0, 0.5f, 0.5f), {0, 300, 400, 300}, false},
+                   {RectT<float>(0, 0.5f, 0.5f, 1), {0, 0, 400, 300}, true},
+                   {RectT<float>(0.5f, 0, 1, 0.5f), {400, 300, 400, 300}, true},
+                   {RectT<float>(0, 0, 1, 1), {0, 0, 800, 600}, false}};
+  for (const auto& c : viewports) {
+    projection->GetViewport().SetViewport(c.viewport);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(c.gl, std::vector<GLint>(viewport, viewport + 4)) << c.viewport.top;
+    EXPECT_EQ(c.scissored, static_cast<bool>(glIsEnabled(GL_SCISSOR_TEST))) << c.viewport.top;
+  }
   renderer->SetWorldProjection(nullptr);
 }
 
@@ -574,6 +609,26 @@ TEST_F(SnapshotTest, TilesAddUpToThePattern) {
     EXPECT_THROW(SnapShoter(*renderer).CreateImage(world, bad), Exception);
     EXPECT_TRUE(world.tiles.empty());
   }
+}
+
+// A snapshot restores its projection while its texture target is current and
+// the window target last: the window then draws where it did before.
+TEST_F(SnapshotTest, TheWindowDrawsAsBeforeAfterASnapshot) {
+  PatternWorld world(*this, *renderer, 300, 200);
+  SnapShoter(*renderer).CreateImage(world);
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ((std::vector<GLint>{0, 0, 800, 600}), std::vector<GLint>(viewport, viewport + 4));
+  RenderingParams red(e_Interpolation_Nearest);
+  red.color = Color::Red();
+  renderer->Begin2DScene();
+  renderer->ClearViewport(Color::Black()); // keeps the projection as it is
+  DrawQuad(RectT<float>(0, 0, 100, 50), red);
+  renderer->End2DScene();
+  EXPECT_EQ(Color::Red(), Pixel(5, 5));
+  EXPECT_EQ(Color::Red(), Pixel(95, 45));
+  EXPECT_EQ(Color::Black(), Pixel(5, 595));
+  EXPECT_EQ(Color::Black(), Pixel(105, 5));
 }
 
 class SolidImage : public MinificatedImage {

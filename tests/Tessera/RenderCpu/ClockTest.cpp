@@ -105,6 +105,27 @@ TEST(RendererTimerTest, FiresOncePerTimeoutAndStopsWithItsClock) {
   timer->RemoveSink(counter);
 }
 
+// Frame times that sum to the time-out exactly fire on the frame that reaches it.
+TEST(RendererTimerTest, FiresWhenTheFramesReachTheTimeoutExactly) {
+  const struct {
+    float timeout, frame;
+    int ticks;
+  } cases[] = {{1.0f, 0.5f, 2}, {1.0f, 0.25f, 4}, {0.5f, 0.5f, 1}, {0.75f, 0.25f, 3}};
+  for (const auto& c : cases) {
+    RefCounterPtr<RendererClock> clock = new RendererClock;
+    clock->SetFrameTime(0); // the swallowed frame
+    TickCounter counter;
+    RefCounterPtr<RendererTimer> timer = new RendererTimer(*clock, c.timeout);
+    timer->AddSink(counter);
+    timer->Start();
+    for (int i = 1; i < c.ticks; ++i)
+      clock->SetFrameTime(c.frame);
+    EXPECT_EQ(0, counter.fired) << c.timeout << " " << c.frame;
+    clock->SetFrameTime(c.frame);
+    EXPECT_EQ(1, counter.fired) << c.timeout << " " << c.frame;
+  }
+}
+
 TEST(FrameRateMeterTest, MeasuresOnEveryNthLongEnoughFrame) {
   FrameRateMeter meter(25);
   for (int i = 0; i < 24; ++i)

@@ -74,7 +74,8 @@ TEST(CoordParser, PositionItems) {
       {L"15", false, tsr::e_RelPos_Left, 15.0f},
       {L"15", true, tsr::e_RelPos_Top, 15.0f},
       {L"bottom +2.5", true, tsr::e_RelPos_Bottom, 2.5f},
-      {L"top", false, tsr::e_RelPos_Top, 0.0f}, // an edge, not an axis
+      {L"\tright\t-20", false, tsr::e_RelPos_Right, -20.0f}, // tabs are blanks too
+      {L"top", false, tsr::e_RelPos_Top, 0.0f},              // an edge, not an axis
       {L"abs 7", false, tsr::e_RelPos_Absolute, 7.0f},
       {L"middle-5", false, tsr::e_RelPos_Absolute, -5.0f},
       {L"Right-5", false, tsr::e_RelPos_Absolute, -5.0f}, // words are case-sensitive

@@ -58,9 +58,9 @@ TEST(KeyboardInput, TextInputDropsControlCharacters) {
   KeyboardInput input;
   KeyLog log;
   input.GetEventSource().AddSink(log);
-  for (wchar_t c : {9, 13, 127, 150, 32, 160, 0x1F600})
+  for (wchar_t c : {9, 13, 127, 150, 159, 32, 126, 160, 0x1F600})
     input.FireTextInput(c, false);
-  EXPECT_EQ((Log{"text 32", "text 160", "text 128512"}), log.log);
+  EXPECT_EQ((Log{"text 32", "text 126", "text 160", "text 128512"}), log.log);
 }
 
 TEST(KeyboardInput, PublicSinksComeBeforeProtectedOnes) {

@@ -58,6 +58,10 @@ RefCounterPtr<RenderTarget> GLRenderer::SetRenderTarget(RenderTarget* target) {
   if (m_currentTarget != previous) {
     if (auto* glTarget = dynamic_cast<GLRenderTarget*>(m_currentTarget.Get()))
       glTarget->Activate();
+    // Viewport and projection follow the new target's size and orientation:
+    // the snapshot restores its projection while its texture target is still
+    // current and its target last, and relies on this to draw the window
+    // right again.
     UpdateViewport();
     UpdateProjection();
   }
