@@ -27,6 +27,11 @@ void ParsePlayerDocument(const PlayerDataStorage& storage, const std::string& by
       new MemoryInputStream(bytes.data(), static_cast<uint32_t>(bytes.size()), storage.GetDataFilePath(name));
   uint32_t size = 0;
   if (impl::CompressedDataHeader::Read(*file, size)) {
+    const uint32_t compressed = static_cast<uint32_t>(bytes.size()) - file->GetPosition();
+    if (!ZlibStreamFactory::IsReachableSize(compressed, size))
+      ExceptionStream() << L"Player data is corrupt \"" << file->GetName() << L"\". Its uncompressed size "
+                        << size << L" cannot come from " << compressed << L" compressed bytes."
+                        << ExceptionEnd;
     RefCounterPtr<InputStream> xml;
     ZlibStreamFactory::CreateInputStream(file.Get(), size, xml);
     XmlFactory::LoadFromStream(*xml, root);

@@ -138,12 +138,23 @@ TEST_F(PlayerDataStorageTest, BadFilesFailToLoadAndAWriterSetsThemAside) {
     std::wstring message; // the error begins with it
   };
   const std::string version2 = std::string("tsrpd\x02", 6) + std::string("\x05\0\0\0", 4) + "zzzz";
+  // A whole zlib stream whose header claims 1 GiB: more than deflate can give.
+  std::string deflated(64, '\0');
+  uLongf length = deflated.size();
+  ASSERT_EQ(Z_OK, compress(reinterpret_cast<Bytef*>(&deflated[0]), &length,
+                           reinterpret_cast<const Bytef*>("<doc/>"), 6));
+  deflated.resize(length);
+  const std::string oversized = std::string("tsrpd\x01\0\0\0\x40", 10) + deflated;
   const Case cases[] = {
       {"short garbage", "tsr", L"Error parsing XML."},
       {"version 2", version2,
        L"Unsupported player data format version \"" + m_storage->GetDataFilePath(L"doc") + L"\". Version=2."},
       {"header only", std::string("tsrpd\x01", 6), L""},
       {"damaged zlib", std::string("tsrpd\x01\x10\0\0\0", 10) + "not zlib data", L""},
+      {"size beyond the data", oversized,
+       L"Player data is corrupt \"" + m_storage->GetDataFilePath(L"doc") + L"\". Its uncompressed size " +
+           std::to_wstring(1u << 30) + L" cannot come from " + std::to_wstring(length) +
+           L" compressed bytes."},
       {"plain XML cut short", "<framework><Value>1</Val", L"Error parsing XML."},
   };
   for (const Case& c : cases) {
