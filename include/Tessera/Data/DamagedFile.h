@@ -8,6 +8,9 @@ namespace tsr {
 // when that is taken, so that no earlier damaged copy is overwritten. False,
 // with nothing moved, when all of the maxCopies names are taken.
 bool SetDamagedFileAside(const std::wstring& path, int maxCopies, std::wstring& aside);
+// The same, but a move that fails (a read-only folder) leaves the file where
+// it is too. False when it stays; the detail says where it went or why not.
+bool TrySetDamagedFileAside(const std::wstring& path, int maxCopies, std::wstring& detail);
 
 // The whole file, read piece by piece: a path that is no regular file fails
 // at its first read, before any size it reports is believed. Throws when the

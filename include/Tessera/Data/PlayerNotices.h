@@ -20,6 +20,10 @@ public:
 
   // Queues the text unless the same cause was told already.
   void Tell(const std::wstring& cause, const std::wstring& text);
+  // The same for the framework text of the id with the reason (see Compose),
+  // looked up when taken: a cause found before the language is chosen is
+  // told in it.
+  void Tell(const std::wstring& cause, const std::wstring& textId, const std::wstring& reason);
   // The queued texts, oldest first; the queue is emptied.
   std::vector<std::wstring> Take();
   // Runs a write of the player's progress or settings. A tsr::Exception from it
@@ -33,8 +37,13 @@ public:
   static std::wstring Compose(const std::wstring& textId, const std::wstring& reason);
 
 private:
+  struct Notice {
+    std::wstring textId; // none: the text is told as it stands
+    std::wstring text;   // the text, or the reason that goes with the id
+  };
+
   std::set<std::wstring> m_told;
-  std::vector<std::wstring> m_queued;
+  std::vector<Notice> m_queued;
 };
 
 } // namespace tsr

@@ -13,7 +13,14 @@ void PlayerNotices::Tell(const std::wstring& cause, const std::wstring& text) {
   if (!m_told.insert(cause).second)
     return;
   LogStream(e_LogRecord_Warning) << L"The player is told: " << text << std::endl;
-  m_queued.push_back(text);
+  m_queued.push_back({std::wstring(), text});
+}
+
+void PlayerNotices::Tell(const std::wstring& cause, const std::wstring& textId, const std::wstring& reason) {
+  if (!m_told.insert(cause).second)
+    return;
+  LogStream(e_LogRecord_Warning) << L"The player is told " << textId << L": " << reason << std::endl;
+  m_queued.push_back({textId, reason});
 }
 
 bool PlayerNotices::Attempt(const std::wstring& textId, const std::function<void()>& write) {
@@ -28,8 +35,11 @@ bool PlayerNotices::Attempt(const std::wstring& textId, const std::function<void
 }
 
 std::vector<std::wstring> PlayerNotices::Take() {
+  std::vector<Notice> queued;
+  queued.swap(m_queued);
   std::vector<std::wstring> texts;
-  texts.swap(m_queued);
+  for (const Notice& notice : queued)
+    texts.push_back(notice.textId.empty() ? notice.text : Compose(notice.textId, notice.text));
   return texts;
 }
 

@@ -302,6 +302,9 @@ TEST_F(DemoScriptNamesTest, EveryTextThePlayerReadsIsThereInBothLanguages) {
        {L"Errors/GameStateLoad", L"Errors/GameStateUnreadable", L"Errors/GameStateNewerUnread",
         L"Errors/GameStateSave", L"Errors/DocumentRead", L"Errors/DocumentDamaged"})
     need(L"text_framework", id);
+  // And about the other documents and the player list.
+  for (const wchar_t* id : {L"Errors/DocumentDamagedStays", L"Errors/PlayerListRebuilt"})
+    need(L"text_framework", id);
 
   // The searches' objects have names.
   for (const auto& entry : Levels()) {

@@ -209,4 +209,44 @@ TEST_F(PlayerDataStorageTest, ReadErrorsAreNoDamage) {
   }
 }
 
+// A damaged document that cannot be set aside (every name for a copy taken,
+// a folder that refuses the move) stays as it is: it reads as the defaults,
+// is never written over, and the player is told that it stays.
+TEST_F(PlayerDataStorageTest, DamagedDocumentThatStaysIsNeverWrittenOver) {
+  const std::string damaged = "<doc><Value>1</Va";
+  std::filesystem::create_directories(Folder());
+  for (const std::wstring name : {L"copiesTaken", L"readOnly"}) {
+    const std::string what = CharConv::WToU8(name);
+    const std::string path = Path(name);
+    mwtest::WriteFile(path, damaged);
+    mwtest::FaultyFileSystem disk;
+    if (name == L"copiesTaken") {
+      mwtest::WriteFile(path + ".bad", "copy");
+      for (int number = 1; number < 100; ++number)
+        mwtest::WriteFile(path + "." + std::to_string(number) + ".bad", "copy");
+    } else {
+      disk.Fail(mwtest::FaultyFileSystem::e_Move, what, EROFS);
+    }
+
+    const PlayerDataReader reader(*m_storage, name);
+    EXPECT_EQ(0, reader.Xml().Get<int>(L"Value", 0)) << what;
+    PlayerDataWriter writer(*m_storage, name);
+    writer.Xml().Set(L"Value", 2);
+    EXPECT_THROW(writer.Save(), Exception) << what;
+    EXPECT_EQ(damaged, mwtest::ReadFile(path)) << what;
+    EXPECT_FALSE(mwtest::FileExists(path + ".100.bad")) << what;
+    const std::vector<std::wstring> told = PlayerNotices::Instance().Take();
+    ASSERT_EQ(1u, told.size()) << what;
+    EXPECT_EQ(0u, told[0].find(L"?Errors/DocumentDamagedStays?")) << CharConv::WToU8(told[0]);
+  }
+
+  // One that is set aside is told so.
+  mwtest::WriteFile(Path(L"doc"), damaged);
+  const PlayerDataReader reader(*m_storage, L"doc");
+  const std::vector<std::wstring> told = PlayerNotices::Instance().Take();
+  ASSERT_EQ(1u, told.size());
+  EXPECT_EQ(0u, told[0].find(L"?Errors/DocumentDamaged?")) << CharConv::WToU8(told[0]);
+  EXPECT_EQ(damaged, mwtest::ReadFile(Path(L"doc") + ".bad"));
+}
+
 } // namespace
