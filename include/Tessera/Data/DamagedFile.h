@@ -10,6 +10,9 @@ namespace tsr {
 bool SetFileAside(const std::wstring& path, const std::wstring& suffix, int maxCopies, std::wstring& aside);
 // SetFileAside with the suffix ".bad".
 bool SetDamagedFileAside(const std::wstring& path, int maxCopies, std::wstring& aside);
+// The same, but a move that fails (a read-only folder) leaves the file where
+// it is too. False when it stays; the detail says where it went or why not.
+bool TrySetDamagedFileAside(const std::wstring& path, int maxCopies, std::wstring& detail);
 
 // The whole file, read piece by piece: a path that is no regular file fails
 // at its first read, before any size it reports is believed. Throws when the

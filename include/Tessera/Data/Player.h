@@ -8,6 +8,11 @@
 
 namespace tsr {
 
+// The player's own settings document, and the element in it that keeps the
+// player's name, so that a lost player list can be made anew.
+extern const wchar_t* const c_PD_Framework;
+extern const wchar_t* const c_PD_PlayerName;
+
 // One player profile. The player with the null GUID is the default player.
 class Player : public RefCounter {
 public:

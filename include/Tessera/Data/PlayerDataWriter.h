@@ -10,8 +10,8 @@ class PlayerDataStorage;
 
 // Opens one per-player document for a read-change-save. Nothing is written
 // unless Save is called. A damaged document is set aside and starts empty; one
-// that cannot be read starts empty too, and Save then throws, so that it is
-// never written over.
+// that cannot be read, or is damaged and cannot be set aside, starts empty
+// too, and Save then throws, so that it is never written over.
 class PlayerDataWriter {
 public:
   PlayerDataWriter(PlayerDataStorage& storage, const std::wstring& name);

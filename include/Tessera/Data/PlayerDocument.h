@@ -19,12 +19,14 @@ std::string ReadPlayerDocument(const PlayerDataStorage& storage, const std::wstr
 void ParsePlayerDocument(const PlayerDataStorage& storage, const std::string& bytes, const std::wstring& name,
                          RefCounterPtr<XmlNode>& root);
 // Moves a damaged document to "<name>.dat.bad" (earlier ones are kept), logs
-// it and tells the player; a move that fails leaves it where it is.
-void SetPlayerDocumentAside(const PlayerDataStorage& storage, const std::wstring& name,
+// it and tells the player. False when it stays where it is (every name for a
+// copy taken, or the move failed): it must then not be written over.
+bool SetPlayerDocumentAside(const PlayerDataStorage& storage, const std::wstring& name,
                             const std::wstring& reason);
 // The document, or an empty root named after it when it is missing, empty
 // (the defaults), damaged (set aside) or cannot be read now (left alone).
-// The player is told of the last two; false for the last, with the reason.
+// The player is told of the last two. False, with the reason, when the file
+// stays where it is: unread, or damaged and not set aside.
 bool OpenPlayerDocument(const PlayerDataStorage& storage, const std::wstring& name,
                         RefCounterPtr<XmlNode>& root, std::wstring& reason);
 

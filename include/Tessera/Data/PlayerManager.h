@@ -59,9 +59,14 @@ public:
 private:
   void OnApplicationDataLocationChanged(ApplicationDataStorage& storage) override;
   void LoadDocument();
-  // False when the document is damaged; the valid players are taken.
-  bool ReadDocument(InputStream& stream);
-  void SetDamagedDocumentAside(const std::wstring& path);
+  // Takes the valid players and the id named active; what is damaged is
+  // returned, nothing when the document is whole.
+  std::wstring ReadDocument(InputStream& stream, Guid& active);
+  // The players whose folders lie beside the list but that it does not name.
+  void AddPlayersFromFolders();
+  std::wstring FoundPlayerName(const Guid& id) const;
+  void ChooseActivePlayer(const Guid& active);
+  void SetDamagedDocumentAside(const std::wstring& path, const std::wstring& damage);
   void SaveDocument() const;
   // Writes the list with the given players in place of the manager's.
   void SaveDocument(const std::vector<RefCounterPtr<Player>>& players) const;
@@ -70,6 +75,8 @@ private:
   RefCounterPtr<Player> m_defaultPlayer;
   RefCounterPtr<Player> m_activePlayer;
   std::vector<RefCounterPtr<Player>> m_players;
+  // A damaged list that could not be set aside is never written over.
+  bool m_damagedListStays = false;
 };
 
 PlayerDataStorage& ActivePlayerDataStorage();

@@ -12,7 +12,6 @@ namespace tsr {
 
 class GameContext;
 
-extern const wchar_t* const c_PD_Framework;
 extern const wchar_t* const c_PD_MonitorId;
 extern const wchar_t* const c_PD_Fullscreen;
 extern const wchar_t* const c_PD_SystemCursor;
@@ -27,7 +26,7 @@ extern const wchar_t* const c_PD_UserLanguage;
 namespace impl {
 
 // A player's framework settings in the "framework" document: monitor, full
-// screen, cursor mode, video mode, volumes and handedness.
+// screen, cursor mode, video mode, volumes, handedness and the name.
 class PersistGameSettings {
 public:
   // The active player.

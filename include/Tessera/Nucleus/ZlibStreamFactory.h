@@ -12,6 +12,9 @@ public:
   // Deflates into the target. The target holds the complete zlib data only
   // after the returned stream has been destroyed.
   static void CreateOutputStream(OutputStream* target, RefCounterPtr<OutputStream>& out);
+  // Whether deflate can give that many bytes from that many compressed ones:
+  // a size claimed beyond it is damage, refused before anything is inflated.
+  static bool IsReachableSize(uint64_t compressedSize, uint64_t inflatedSize);
 };
 
 } // namespace tsr

@@ -1,4 +1,5 @@
 #include <Tessera/Data/DamagedFile.h>
+#include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/FileSystem.h>
 #include <Tessera/Nucleus/Stream.h>
 
@@ -17,6 +18,17 @@ bool SetFileAside(const std::wstring& path, const std::wstring& suffix, int maxC
 
 bool SetDamagedFileAside(const std::wstring& path, int maxCopies, std::wstring& aside) {
   return SetFileAside(path, L".bad", maxCopies, aside);
+}
+
+bool TrySetDamagedFileAside(const std::wstring& path, int maxCopies, std::wstring& detail) {
+  try {
+    if (SetDamagedFileAside(path, maxCopies, detail))
+      return true;
+    detail = std::to_wstring(maxCopies) + L" damaged copies are kept already.";
+  } catch (const Exception& e) {
+    detail = e.GetText();
+  }
+  return false;
 }
 
 std::string ReadWholeFile(const std::wstring& path) {

@@ -1,15 +1,10 @@
 #include <Tessera/Data/DataPackageRecordStream.h>
 #include <Tessera/Nucleus/Exception.h>
+#include <Tessera/Nucleus/ZlibStreamFactory.h>
 
 #include <algorithm>
 
 namespace tsr::impl {
-
-namespace {
-// The largest expansion deflate can give, with room for tiny inputs.
-constexpr uint64_t c_MaxInflateRatio = 1032;
-constexpr uint64_t c_InflateSlack = 1024;
-} // namespace
 
 DataPackageRecordStream::DataPackageRecordStream(InputRandomAccessStream* packageStream,
                                                  const DataPackageRecord& record)
@@ -17,9 +12,9 @@ DataPackageRecordStream::DataPackageRecordStream(InputRandomAccessStream* packag
   // The stored bytes must lie in the package; an inflated size must be one
   // that deflate can reach from them. Only this record fails otherwise.
   const bool inside = static_cast<uint64_t>(record.offset) + record.storedSize <= packageStream->GetSize();
-  const bool sizesAgree =
-      record.compressed ? record.uncompressedSize <= record.storedSize * c_MaxInflateRatio + c_InflateSlack
-                        : record.uncompressedSize == record.storedSize;
+  const bool sizesAgree = record.compressed
+                              ? ZlibStreamFactory::IsReachableSize(record.storedSize, record.uncompressedSize)
+                              : record.uncompressedSize == record.storedSize;
   if (!inside || !sizesAgree)
     ExceptionStream() << L"Data package record is corrupt \"" << GetName() << L"\"." << ExceptionEnd;
 }

@@ -12,10 +12,11 @@ PlayerDataWriter::PlayerDataWriter(PlayerDataStorage& storage, const std::wstrin
 }
 
 void PlayerDataWriter::Save() {
-  // What could not be read is never written over.
+  // What could not be read, or is damaged and stays in place, is never
+  // written over.
   if (m_unread)
     ExceptionStream() << L"The document \"" << m_storage.GetDataFilePath(m_name)
-                      << L"\" is not written: it could not be read. " << m_reason << ExceptionEnd;
+                      << L"\" is not written: it stays as it was found. " << m_reason << ExceptionEnd;
   m_storage.Save(*m_root, m_name);
 }
 

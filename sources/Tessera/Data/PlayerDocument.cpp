@@ -27,6 +27,11 @@ void ParsePlayerDocument(const PlayerDataStorage& storage, const std::string& by
       new MemoryInputStream(bytes.data(), static_cast<uint32_t>(bytes.size()), storage.GetDataFilePath(name));
   uint32_t size = 0;
   if (impl::CompressedDataHeader::Read(*file, size)) {
+    const uint32_t compressed = static_cast<uint32_t>(bytes.size()) - file->GetPosition();
+    if (!ZlibStreamFactory::IsReachableSize(compressed, size))
+      ExceptionStream() << L"Player data is corrupt \"" << file->GetName() << L"\". Its uncompressed size "
+                        << size << L" cannot come from " << compressed << L" compressed bytes."
+                        << ExceptionEnd;
     RefCounterPtr<InputStream> xml;
     ZlibStreamFactory::CreateInputStream(file.Get(), size, xml);
     XmlFactory::LoadFromStream(*xml, root);
@@ -36,28 +41,21 @@ void ParsePlayerDocument(const PlayerDataStorage& storage, const std::string& by
   XmlFactory::LoadFromStream(*file, root);
 }
 
-void SetPlayerDocumentAside(const PlayerDataStorage& storage, const std::wstring& name,
+bool SetPlayerDocumentAside(const PlayerDataStorage& storage, const std::wstring& name,
                             const std::wstring& reason) {
   const std::wstring path = storage.GetDataFilePath(name);
-  std::wstring told = reason;
-  try {
-    std::wstring aside;
-    if (SetDamagedFileAside(path, c_MaxDamagedCopies, aside)) {
-      LogStream(e_LogRecord_Warning) << L"Damaged document \"" << path << L"\" was moved to \"" << aside
-                                     << L"\": " << reason << std::endl;
-      told += L"\n" + aside;
-    } else {
-      LogStream(e_LogRecord_Warning) << L"Damaged document stays at \"" << path << L"\": "
-                                     << c_MaxDamagedCopies << L" damaged copies are kept already."
-                                     << std::endl;
-    }
-  } catch (const Exception& e) {
-    // A folder that cannot be changed keeps it where it is.
-    LogStream(e_LogRecord_Warning) << L"Damaged document stays at \"" << path << L"\": " << e.GetText()
-                                   << std::endl;
-    told += L"\n" + e.GetText();
-  }
-  PlayerNotices::Instance().Tell(L"damaged " + path + reason, L"Errors/DocumentDamaged", told);
+  std::wstring detail;
+  const bool moved = TrySetDamagedFileAside(path, c_MaxDamagedCopies, detail);
+  if (moved)
+    LogStream(e_LogRecord_Warning) << L"Damaged document \"" << path << L"\" was moved to \"" << detail
+                                   << L"\": " << reason << std::endl;
+  else
+    LogStream(e_LogRecord_Warning) << L"Damaged document stays at \"" << path << L"\" and is not written: "
+                                   << detail << L" " << reason << std::endl;
+  PlayerNotices::Instance().Tell(L"damaged " + path + reason,
+                                 moved ? L"Errors/DocumentDamaged" : L"Errors/DocumentDamagedStays",
+                                 reason + L"\n" + detail);
+  return moved;
 }
 
 bool OpenPlayerDocument(const PlayerDataStorage& storage, const std::wstring& name,
@@ -75,16 +73,20 @@ bool OpenPlayerDocument(const PlayerDataStorage& storage, const std::wstring& na
     return false;
   }
   // An empty document holds the defaults.
+  bool movable = true;
   if (!bytes.empty()) {
     try {
       ParsePlayerDocument(storage, bytes, name, root);
       return true;
     } catch (const Exception& e) {
-      SetPlayerDocumentAside(storage, name, e.GetText());
+      // One that stays where it is counts as unread: it is never written over.
+      movable = SetPlayerDocumentAside(storage, name, e.GetText());
+      if (!movable)
+        reason = e.GetText();
     }
   }
   XmlFactory::CreateNewRoot(name, root);
-  return true;
+  return movable;
 }
 
 } // namespace tsr

@@ -1,6 +1,7 @@
 #include <Tessera/Data/PlayerManager.h>
 
 #include <Tessera/Data/DamagedFile.h>
+#include <Tessera/Data/PlayerNotices.h>
 
 #include <Tessera/Config/XmlFactory.h>
 #include <Tessera/Nucleus/CharConv.h>
@@ -65,6 +66,7 @@ void PlayerManager::OnApplicationDataLocationChanged(ApplicationDataStorage&) {
 void PlayerManager::LoadDocument() {
   m_players.clear();
   m_activePlayer = m_defaultPlayer;
+  m_damagedListStays = false;
   const std::wstring path = GetDocumentPath();
   if (!FileSystem::Instance().IsExist(path))
     return;
@@ -76,25 +78,29 @@ void PlayerManager::LoadDocument() {
     LogStream(e_LogRecord_Error) << L"Player list could not be read: " << e.GetText();
     return;
   }
-  bool whole = false;
+  Guid active;
+  std::wstring damage;
   try {
     RefCounterPtr<MemoryInputStream> stream =
         new MemoryInputStream(bytes.data(), static_cast<uint32_t>(bytes.size()), path);
-    whole = ReadDocument(*stream);
-  } catch (const Exception&) {
-    whole = false;
+    damage = ReadDocument(*stream, active);
+  } catch (const Exception& e) {
+    damage = e.GetText();
   }
-  if (!whole)
-    SetDamagedDocumentAside(path);
+  if (!damage.empty())
+    AddPlayersFromFolders();
+  ChooseActivePlayer(active);
+  if (!damage.empty())
+    SetDamagedDocumentAside(path, damage);
 }
 
-bool PlayerManager::ReadDocument(InputStream& stream) {
+std::wstring PlayerManager::ReadDocument(InputStream& stream, Guid& active) {
   RefCounterPtr<XmlNode> root;
   XmlFactory::LoadFromStream(stream, root);
   if (root->GetName() != L"PlayerManager")
-    return false;
+    return L"The root element is \"" + root->GetName() + L"\", not \"PlayerManager\".";
   GuidFactory& guids = GuidFactory::Instance();
-  bool whole = true;
+  std::wstring damage;
 
   RefCounterPtr<XmlNode> list;
   if (root->GetChild(L"Players", list)) {
@@ -114,38 +120,101 @@ bool PlayerManager::ReadDocument(InputStream& stream) {
         if (GetPlayer(id, known))
           continue;
         m_players.push_back(new Player(id, name));
-      } catch (const Exception&) {
+      } catch (const Exception& e) {
         // A broken entry loses nothing else: the others are still read.
-        whole = false;
+        if (damage.empty())
+          damage = e.GetText();
       }
     }
   }
-
-  Guid active;
   guids.ParseGuidString(root->GetString(L"ActivePlayer", std::wstring()), active);
+  return damage;
+}
+
+// A damaged list may have lost players whose folders are still there: each
+// comes back with its id and, where its own settings keep it, its name.
+void PlayerManager::AddPlayersFromFolders() {
+  GuidFactory& guids = GuidFactory::Instance();
+  std::vector<std::wstring> folders;
+  try {
+    RefCounterPtr<DirectoryEnumerator> entries;
+    FileSystem::Instance().EnumDirectory(GetDataDirectory(), entries);
+    RefCounterPtr<DirectoryEntry> entry;
+    while (entries->Next(entry)) {
+      Guid id;
+      RefCounterPtr<Player> known;
+      // The default player's folder and the listed players' are known.
+      if (entry->IsDirectory() && guids.ParseGuidString(entry->GetName(), id) &&
+          guids.CreateGuidString(id) == entry->GetName() && !GetPlayer(id, known))
+        folders.push_back(entry->GetName());
+    }
+  } catch (const Exception& e) {
+    LogStream(e_LogRecord_Error) << L"Player folders could not be listed: " << e.GetText();
+  }
+  std::sort(folders.begin(), folders.end());
+  for (const std::wstring& folder : folders) {
+    Guid id;
+    guids.ParseGuidString(folder, id);
+    RefCounterPtr<Player> player = new Player(id, FoundPlayerName(id));
+    m_players.push_back(player);
+    LogStream(e_LogRecord_Info) << L"Player found in its folder." << L" Name: " << player->GetName()
+                                << L" Id: " << folder;
+  }
+}
+
+// The name the player's settings keep, else "Player <n>"; never one in use.
+std::wstring PlayerManager::FoundPlayerName(const Guid& id) const {
+  std::wstring name;
+  try {
+    const RefCounterPtr<Player> player = new Player(id, L"?");
+    if (player->DataStorage().IsExist(c_PD_Framework)) {
+      RefCounterPtr<XmlNode> root;
+      player->DataStorage().Load(c_PD_Framework, root);
+      name = WStringUtility::Trim(root->GetString(c_PD_PlayerName, std::wstring()), L" ");
+    }
+  } catch (const Exception& e) {
+    LogStream(e_LogRecord_Warning) << L"The name of player " << GuidText(id) << L" is not found: "
+                                   << e.GetText();
+  }
+  RefCounterPtr<Player> other;
+  // Bounded: every pass takes a name that no later pass can find in use.
+  for (std::size_t number = 1; name.empty() || GetPlayer(name, other); ++number)
+    name = L"Player " + std::to_wstring(number);
+  return name;
+}
+
+void PlayerManager::ChooseActivePlayer(const Guid& active) {
   RefCounterPtr<Player> player;
   if (GetPlayer(active, player))
     m_activePlayer = player;
   if (m_activePlayer->IsDefault() && !m_players.empty())
     m_activePlayer = m_players.front();
-  return whole;
 }
 
-// The damaged file is kept beside a fresh list of the players that could be
-// read, so that the next start finds a whole list and nothing is overwritten.
-void PlayerManager::SetDamagedDocumentAside(const std::wstring& path) {
-  // An earlier damaged file is kept too: with every name taken the damaged
-  // list stays where it is and nothing is written over it.
-  std::wstring aside;
-  if (!SetDamagedFileAside(path, c_MaxDamagedCopies, aside)) {
-    LogStream(e_LogRecord_Warning) << L"Player list is damaged. It stays at \"" << path << L"\": "
-                                   << c_MaxDamagedCopies << L" damaged copies are kept already; "
-                                   << static_cast<unsigned long>(m_players.size()) << L" player(s) read.";
-    return;
+// The damaged list is kept beside a fresh one of the players found, so that
+// the next start finds a whole list. One that cannot be set aside (every name
+// for a copy taken, a read-only folder) stays and is never written over.
+void PlayerManager::SetDamagedDocumentAside(const std::wstring& path, const std::wstring& damage) {
+  std::wstring detail;
+  const bool moved = TrySetDamagedFileAside(path, c_MaxDamagedCopies, detail);
+  m_damagedListStays = !moved;
+  std::wstring told = damage + L"\n" + detail;
+  if (moved) {
+    LogStream(e_LogRecord_Warning) << L"Player list is damaged. It was moved to \"" << detail << L"\"; "
+                                   << static_cast<unsigned long>(m_players.size()) << L" player(s) kept.";
+    try {
+      SaveDocument();
+    } catch (const Exception& e) {
+      LogStream(e_LogRecord_Error) << L"Player list could not be written: " << e.GetText();
+      told += L"\n" + e.GetText();
+    }
+  } else {
+    LogStream(e_LogRecord_Warning) << L"Player list is damaged. It stays at \"" << path
+                                   << L"\" and is not written: " << detail << L" "
+                                   << static_cast<unsigned long>(m_players.size()) << L" player(s) kept.";
   }
-  LogStream(e_LogRecord_Warning) << L"Player list is damaged. It was moved to \"" << aside << L"\"; "
-                                 << static_cast<unsigned long>(m_players.size()) << L" player(s) kept.";
-  SaveDocument();
+  PlayerNotices::Instance().Tell(L"damaged " + path,
+                                 moved ? L"Errors/PlayerListRebuilt" : L"Errors/DocumentDamagedStays", told);
 }
 
 void PlayerManager::SaveDocument() const {
@@ -153,6 +222,9 @@ void PlayerManager::SaveDocument() const {
 }
 
 void PlayerManager::SaveDocument(const std::vector<RefCounterPtr<Player>>& players) const {
+  if (m_damagedListStays)
+    ExceptionStream() << L"The player list \"" << GetDocumentPath()
+                      << L"\" is not written: it is damaged and stays where it is." << ExceptionEnd;
   GuidFactory& guids = GuidFactory::Instance();
   RefCounterPtr<XmlNode> root;
   XmlFactory::CreateNewRoot(L"PlayerManager", root);
@@ -262,6 +334,7 @@ void PlayerManager::RemoveAllPlayers() {
   if (!m_activePlayer->IsDefault())
     SetActivePlayer(*m_defaultPlayer);
   FileSystem::Instance().RemoveDirectory(GetDataDirectory());
+  m_damagedListStays = false; // gone with the folder
   const std::vector<RefCounterPtr<Player>> removed = m_players;
   for (const auto& player : removed)
     Signal(&PlayerManagerEventSink::OnPlayerRemoved, *this, player);

@@ -14,7 +14,6 @@
 
 namespace tsr {
 
-const wchar_t* const c_PD_Framework = L"framework";
 const wchar_t* const c_PD_MonitorId = L"MonitorId";
 const wchar_t* const c_PD_Fullscreen = L"Fullscreen";
 const wchar_t* const c_PD_SystemCursor = L"SystemCursor";
@@ -103,6 +102,7 @@ void PersistGameSettings::Save(GameContext& context, bool newPlayer) {
   for (const e_SoundVolume kind : c_Volumes)
     xml.Set(VolumePath(kind), volumes[kind]);
   xml.Set(c_PD_LeftHanded, m_player->IsLeftHanded());
+  xml.SetString(c_PD_PlayerName, m_player->GetName(), false);
   m_writer.Save();
 }
 

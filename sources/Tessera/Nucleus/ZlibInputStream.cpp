@@ -12,6 +12,16 @@ void ZlibStreamFactory::CreateInputStream(InputStream* source, uint32_t size,
   out = new impl::ZlibInputStream(source, size);
 }
 
+namespace {
+// The largest expansion deflate can give, with room for tiny inputs.
+constexpr uint64_t c_MaxInflateRatio = 1032;
+constexpr uint64_t c_InflateSlack = 1024;
+} // namespace
+
+bool ZlibStreamFactory::IsReachableSize(uint64_t compressedSize, uint64_t inflatedSize) {
+  return inflatedSize <= compressedSize * c_MaxInflateRatio + c_InflateSlack;
+}
+
 namespace impl {
 
 ZlibInputStream::ZlibInputStream(InputStream* source, uint32_t size)

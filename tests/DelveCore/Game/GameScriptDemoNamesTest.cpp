@@ -305,6 +305,9 @@ TEST_F(DemoScriptNamesTest, EveryTextThePlayerReadsIsThereInBothLanguages) {
         L"Errors/GameStateQuitUnsaved", L"Errors/GameStateQuitUnread", L"Errors/GameStateSave",
         L"Errors/DocumentRead", L"Errors/DocumentDamaged"})
     need(L"text_framework", id);
+  // And about the other documents and the player list.
+  for (const wchar_t* id : {L"Errors/DocumentDamagedStays", L"Errors/PlayerListRebuilt"})
+    need(L"text_framework", id);
 
   // The searches' objects have names.
   for (const auto& entry : Levels()) {

@@ -286,6 +286,9 @@ TEST_F(GameContextTest, NewPlayersStartFromTheDefaultDocumentOrFresh) {
   EXPECT_EQ(L"false", Stored(*b, tsr::c_PD_SystemCursor));
   EXPECT_EQ(L"true", Stored(*b, tsr::c_PD_Fullscreen));
   EXPECT_FLOAT_EQ(0.7f, PersistGameSettings(*b).GetSoundVolume(tsr::e_SoundVolume_Music));
+  // Each keeps its own name, so that a lost player list can be made anew.
+  EXPECT_EQ(L"A", Stored(*a, tsr::c_PD_PlayerName));
+  EXPECT_EQ(L"B", Stored(*b, tsr::c_PD_PlayerName));
   // Switching to B saves A and applies B's settings.
   Sound::Instance().SetVolume(tsr::e_SoundVolume_Music, 0.5f);
   players.SetActivePlayer(*b);

@@ -138,12 +138,23 @@ TEST_F(PlayerDataStorageTest, BadFilesFailToLoadAndAWriterSetsThemAside) {
     std::wstring message; // the error begins with it
   };
   const std::string version2 = std::string("tsrpd\x02", 6) + std::string("\x05\0\0\0", 4) + "zzzz";
+  // A whole zlib stream whose header claims 1 GiB: more than deflate can give.
+  std::string deflated(64, '\0');
+  uLongf length = deflated.size();
+  ASSERT_EQ(Z_OK, compress(reinterpret_cast<Bytef*>(&deflated[0]), &length,
+                           reinterpret_cast<const Bytef*>("<doc/>"), 6));
+  deflated.resize(length);
+  const std::string oversized = std::string("tsrpd\x01\0\0\0\x40", 10) + deflated;
   const Case cases[] = {
       {"short garbage", "tsr", L"Error parsing XML."},
       {"version 2", version2,
        L"Unsupported player data format version \"" + m_storage->GetDataFilePath(L"doc") + L"\". Version=2."},
       {"header only", std::string("tsrpd\x01", 6), L""},
       {"damaged zlib", std::string("tsrpd\x01\x10\0\0\0", 10) + "not zlib data", L""},
+      {"size beyond the data", oversized,
+       L"Player data is corrupt \"" + m_storage->GetDataFilePath(L"doc") + L"\". Its uncompressed size " +
+           std::to_wstring(1u << 30) + L" cannot come from " + std::to_wstring(length) +
+           L" compressed bytes."},
       {"plain XML cut short", "<framework><Value>1</Val", L"Error parsing XML."},
   };
   for (const Case& c : cases) {
@@ -196,6 +207,46 @@ TEST_F(PlayerDataStorageTest, ReadErrorsAreNoDamage) {
     }
     EXPECT_EQ(1u, PlayerNotices::Instance().Take().size()) << c.what;
   }
+}
+
+// A damaged document that cannot be set aside (every name for a copy taken,
+// a folder that refuses the move) stays as it is: it reads as the defaults,
+// is never written over, and the player is told that it stays.
+TEST_F(PlayerDataStorageTest, DamagedDocumentThatStaysIsNeverWrittenOver) {
+  const std::string damaged = "<doc><Value>1</Va";
+  std::filesystem::create_directories(Folder());
+  for (const std::wstring name : {L"copiesTaken", L"readOnly"}) {
+    const std::string what = CharConv::WToU8(name);
+    const std::string path = Path(name);
+    mwtest::WriteFile(path, damaged);
+    mwtest::FaultyFileSystem disk;
+    if (name == L"copiesTaken") {
+      mwtest::WriteFile(path + ".bad", "copy");
+      for (int number = 1; number < 100; ++number)
+        mwtest::WriteFile(path + "." + std::to_string(number) + ".bad", "copy");
+    } else {
+      disk.Fail(mwtest::FaultyFileSystem::e_Move, what, EROFS);
+    }
+
+    const PlayerDataReader reader(*m_storage, name);
+    EXPECT_EQ(0, reader.Xml().Get<int>(L"Value", 0)) << what;
+    PlayerDataWriter writer(*m_storage, name);
+    writer.Xml().Set(L"Value", 2);
+    EXPECT_THROW(writer.Save(), Exception) << what;
+    EXPECT_EQ(damaged, mwtest::ReadFile(path)) << what;
+    EXPECT_FALSE(mwtest::FileExists(path + ".100.bad")) << what;
+    const std::vector<std::wstring> told = PlayerNotices::Instance().Take();
+    ASSERT_EQ(1u, told.size()) << what;
+    EXPECT_EQ(0u, told[0].find(L"?Errors/DocumentDamagedStays?")) << CharConv::WToU8(told[0]);
+  }
+
+  // One that is set aside is told so.
+  mwtest::WriteFile(Path(L"doc"), damaged);
+  const PlayerDataReader reader(*m_storage, L"doc");
+  const std::vector<std::wstring> told = PlayerNotices::Instance().Take();
+  ASSERT_EQ(1u, told.size());
+  EXPECT_EQ(0u, told[0].find(L"?Errors/DocumentDamaged?")) << CharConv::WToU8(told[0]);
+  EXPECT_EQ(damaged, mwtest::ReadFile(Path(L"doc") + ".bad"));
 }
 
 } // namespace

@@ -1,10 +1,14 @@
 #include "PlayersFixture.h"
+#include "Support/FaultyFileSystem.h"
 
 #include <Tessera/Data/PlayerDataWriter.h>
 #include <Tessera/Data/PlayerManager.h>
+#include <Tessera/Data/PlayerNotices.h>
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/Guid.h>
+
+#include <cerrno>
 
 using namespace tsr;
 
@@ -261,6 +265,91 @@ TEST_F(PlayerManagerTest, DamagedCopiesAreNeverOverwritten) {
               mwtest::ReadFile(UserData() + "/PlayerManager.xml." + std::to_string(number) + ".bad"));
   EXPECT_FALSE(mwtest::FileExists(UserData() + "/PlayerManager.xml.100.bad"));
   EXPECT_TRUE(mwtest::Contains(ReadLog(), "(Warning) Player list is damaged.")) << ReadLog();
+
+  // Nor is it written over later in the run; the player is told it stays.
+  RefCounterPtr<Player> rogue;
+  EXPECT_THROW(PlayerManager::Instance().CreateNewPlayer(L"Rogue", rogue), Exception);
+  EXPECT_THROW(PlayerManager::Instance().SetActivePlayer(*PlayerManager::Instance().GetDefaultPlayer()),
+               Exception);
+  EXPECT_EQ(damaged, StoredDocument());
+  EXPECT_EQ((std::vector<std::wstring>{L"Hero"}), Names());
+  const std::vector<std::wstring> told = PlayerNotices::Instance().Take();
+  ASSERT_EQ(1u, told.size());
+  EXPECT_EQ(0u, told[0].find(L"?Errors/DocumentDamagedStays?")) << CharConv::WToU8(told[0]);
+}
+
+// A damaged list in a folder that refuses the move stays as it is: the game
+// starts with the players that read and the player is told.
+TEST_F(PlayerManagerTest, DamagedListInAReadOnlyFolderStays) {
+  const std::string damaged = Document(Entry(c_Hero, "Hero") + Entry("broken", "Lost"), c_Hero);
+  PutUserData("PlayerManager.xml", damaged);
+  FrameworkSingletonFactory::DeleteAllObjects();
+  ApplicationDataStorage::Instance().SetCustomLocation(m_temp.WPath() + L"/root");
+  mwtest::FaultyFileSystem disk;
+  disk.Fail(mwtest::FaultyFileSystem::e_Move, "PlayerManager.xml", EROFS);
+  PlayerManager& manager = PlayerManager::Instance();
+  EXPECT_EQ((std::vector<std::wstring>{L"Hero"}), Names());
+  EXPECT_EQ(L"Hero", ActiveName());
+  RefCounterPtr<Player> rogue;
+  EXPECT_THROW(manager.CreateNewPlayer(L"Rogue", rogue), Exception);
+  EXPECT_EQ(damaged, StoredDocument());
+  EXPECT_FALSE(mwtest::FileExists(UserData() + "/PlayerManager.xml.bad"));
+  const std::vector<std::wstring> told = PlayerNotices::Instance().Take();
+  ASSERT_EQ(1u, told.size());
+  EXPECT_EQ(0u, told[0].find(L"?Errors/DocumentDamagedStays?")) << CharConv::WToU8(told[0]);
+}
+
+// A damaged list is made anew from the player folders beside it: each player
+// keeps its id, and its name where its own settings keep it. The player is
+// told once, in the language chosen after the list was read.
+TEST_F(PlayerManagerTest, DamagedListIsMadeAnewFromThePlayerFolders) {
+  const char* const c_Third = "CCCCCCCC-0000-0000-0000-000000000003";
+  const char* const c_Fourth = "DDDDDDDD-0000-0000-0000-000000000004";
+  const auto settings = [](const std::string& name) {
+    return "<framework><PlayerName> " + name + " </PlayerName></framework>";
+  };
+  const LoadCase cases[] = {
+      // Rogue is listed; Hero, named active, lost its entry; the third one's
+      // name is taken, the fourth keeps none.
+      {"broken entry",
+       Document(Entry(c_Rogue, "Rogue") + Entry("broken", "Lost"), c_Hero),
+       {L"Rogue", L"Hero", L"Player 1", L"Player 2"},
+       L"Hero"},
+      {"broken XML",
+       "<PlayerManager><Players>" + Entry(c_Rogue, "Rogue"),
+       {L"Hero", L"Rogue", L"Player 1", L"Player 2"},
+       L"Hero"},
+  };
+  PutData("GameData/xml/text_framework.xml",
+          "<Texts><Errors><PlayerListRebuilt><EN>Made anew.</EN></PlayerListRebuilt></Errors></Texts>");
+  for (const LoadCase& c : cases) {
+    std::filesystem::remove_all(Root());
+    PutUserData("PlayerManager.xml", c.document);
+    PutUserData(std::string(c_Hero) + "/framework.dat", settings("Hero"));
+    PutUserData(std::string(c_Rogue) + "/framework.dat", settings("Rogue"));
+    PutUserData(std::string(c_Third) + "/framework.dat", settings("hero"));
+    PutUserData(std::string(c_Fourth) + "/delve.dat", "<GameState/>");
+    PutUserData(std::string(c_Null) + "/HighScores.dat", "<HighScores/>");
+    PutUserData("aaaaaaaa-0000-0000-0000-00000000000a/framework.dat", settings("Lower")); // not a player's
+    PutUserData("notes/framework.dat", settings("Notes"));
+    PutUserData("EEEEEEEE-0000-0000-0000-00000000000E", "a file");
+    Restart();
+    EXPECT_EQ(c.players, Names()) << c.name;
+    EXPECT_EQ(c.active, ActiveName()) << c.name;
+    EXPECT_EQ(c.document, mwtest::ReadFile(UserData() + "/PlayerManager.xml.bad")) << c.name;
+    ResourceLoader::Instance().SetDataDirectory(m_temp.WPath() + L"/data");
+    ResourceLoader::Instance().SetLanguageId(L"EN");
+    const std::vector<std::wstring> told = PlayerNotices::Instance().Take();
+    ASSERT_EQ(1u, told.size()) << c.name;
+    EXPECT_EQ(0u, told[0].find(L"Made anew.")) << CharConv::WToU8(told[0]);
+
+    // The list written in its place holds them all for the next run.
+    Restart();
+    EXPECT_EQ(c.players, Names()) << c.name;
+    EXPECT_EQ(c.active, ActiveName()) << c.name;
+    EXPECT_FALSE(mwtest::FileExists(UserData() + "/PlayerManager.xml.1.bad")) << c.name;
+    EXPECT_TRUE(PlayerNotices::Instance().Take().empty()) << c.name;
+  }
 }
 
 // A player exists in memory only once its list is on disk.
