@@ -170,8 +170,12 @@ void GameState::LoadGameState() {
       LoadDocument(storage, name, bytes);
     } catch (const tsr::Exception& error) {
       Warn(L"Saved game '" + std::wstring(name) + L"' does not load: " + error.GetText());
-      tsr::SetPlayerDocumentAside(storage, name, error.GetText());
-      damaged = true;
+      // One that could not be set aside stays, and a save would rotate it
+      // away: it counts as unread.
+      if (tsr::SetPlayerDocumentAside(storage, name, error.GetText()))
+        damaged = true;
+      else
+        unread.push_back(name);
       continue;
     }
     // A save now would push a newer document that could not be read out of

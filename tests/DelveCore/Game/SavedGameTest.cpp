@@ -580,6 +580,10 @@ TEST_F(SavedGameTest, ADamagedDocumentThatCannotMoveStillLetsTheOlderOneLoad) {
   const std::string told = Notices();
   EXPECT_TRUE(mwtest::Contains(told, "Read-only file system")) << told;
   EXPECT_FALSE(mwtest::Contains(told, "Errors/GameStateLoad")) << told;
+  // It stays where it is: no save rotates it away.
+  EXPECT_TRUE(state->IsSavingOff());
+  state->SaveGameState();
+  EXPECT_EQ("<GameState><Flags", mwtest::ReadFile(SavedGamePath(L"delve")));
 }
 
 // A save that fails at the write or in the rotation leaves every generation
