@@ -740,4 +740,19 @@ TEST_F(MWGameUIScreenTest, TheItemRowOpensAtOnceAndRestsInOnePlace) {
   }
 }
 
+// A board's two buttons read differently: the one shown while the board is
+// up says that a click hides it, so the first click does what it says.
+TEST_F(MWGameUIScreenTest, TheButtonShownWithABoardUpSaysItHidesIt) {
+  FinishLoadAnimation();
+  const auto caption = [&](const wchar_t* name) {
+    return ui->GetButton(name).GetCaption()->GetText().GetText();
+  };
+  for (const auto& [on, off] :
+       {std::pair(L"TaskOn", L"TaskOff"), std::pair(L"InventoryOn", L"InventoryOff")}) {
+    EXPECT_FALSE(caption(off).empty()) << off;
+    EXPECT_NE(caption(off), caption(on)) << on;
+    EXPECT_NE(std::wstring::npos, tsr::CharConv::ToLower(caption(on)).find(L"hide")) << on;
+  }
+}
+
 } // namespace
