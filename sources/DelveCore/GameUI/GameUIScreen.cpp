@@ -242,6 +242,11 @@ void GameUIScreen::OnHOPanelCleared(HOPanel& /*panel*/) {
     ShowGameBoard(e_GameBoard_None);
 }
 
+void GameUIScreen::OnHOPanelNewTask(HOPanel& /*panel*/) {
+  if (GetShownGameBoardImpl() != e_GameBoard_Tasks)
+    ShowGameBoard(e_GameBoard_Tasks);
+}
+
 void GameUIScreen::CreateUIBinding(PositionBinding& position, tsr::RefCounterPtr<UIBinding>& binding) {
   binding = new GameUIBinding(*this, e_GameBoard_Tasks, position);
 }

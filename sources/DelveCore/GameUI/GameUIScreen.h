@@ -72,6 +72,8 @@ public:
   void OnPassageClicked(Location& location, const std::pair<LocPassage*, tsr::PointT<float>>& click) override;
   void OnEndLocationLoop(Location& location) override;
   void OnHOPanelCleared(HOPanel& panel) override;
+  // The next part of a task is shown on the task board.
+  void OnHOPanelNewTask(HOPanel& panel) override;
   // A flight toward a task panel shows the tasks board.
   void CreateUIBinding(PositionBinding& position, tsr::RefCounterPtr<UIBinding>& binding) override;
   // Refused, with a remark, while a bound task is unsolved.

@@ -47,6 +47,7 @@ void DragDropHOPanel::StartNextSubTask() {
     m_sentence.SetSentence(m_collector->GetTaskDisplayText(m_currentSubTask));
     HOSentence::Play(m_newSound);
     m_sentence.Sparkle(m_fadeVelocity);
+    SignalHOPanelNewTask();
     return;
   }
   m_sentence.SetSentence(std::wstring());

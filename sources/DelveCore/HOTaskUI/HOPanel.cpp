@@ -63,4 +63,9 @@ void HOPanel::SignalHOPanelCleared() {
   Signal(&HOPanelEventSink::OnHOPanelCleared, *this);
 }
 
+void HOPanel::SignalHOPanelNewTask() {
+  const tsr::RefCounterPtr<HOPanel> hold(this);
+  Signal(&HOPanelEventSink::OnHOPanelNewTask, *this);
+}
+
 } // namespace DelveCore

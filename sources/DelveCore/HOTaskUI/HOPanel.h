@@ -63,6 +63,8 @@ protected:
   virtual void OnSetHOTask(HOCollector* collector) = 0;
   // At most once per attached task.
   void SignalHOPanelCleared();
+  // The next part of the task shows.
+  void SignalHOPanelNewTask();
 
 private:
   tsr::RefCounterPtr<tsr::TPanel> m_panel;

@@ -16,6 +16,8 @@
 #include <DelveCore/GameUI/InventoryPanel.h>
 #include <DelveCore/Level/HOCollector.h>
 #include <DelveCore/Level/LevelScript.h>
+#include <DelveCore/Location/LocImage.h>
+#include <DelveCore/Location/LocObjectDesign.h>
 #include <DelveCore/Location/LocPortal.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
 
@@ -32,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 
@@ -105,6 +108,47 @@ TEST_F(RunnerDemoTest, TheGardenTaskAndPassageLeadToTheHall) {
   tsr::ActivePlayerDataStorage().Load(L"delve", saved);
   ASSERT_TRUE(saved);
   EXPECT_EQ(L"hall", saved->GetString(L"CurrentLocation", L""));
+}
+
+// Thin things to find (the key's bow, the bird) count a click a few pixels
+// beside what is drawn of them, as a person aims: for each thing of the
+// garden's task, points three pixels left of its leftmost drawn pixel and
+// right of its rightmost one, on its middle row.
+TEST_F(RunnerDemoTest, AClickBesideWhatIsDrawnOfAThingToFindCounts) {
+  std::vector<std::string> missed;
+  int checked = 0;
+  RunWith([&] {
+    DelveCore::HOCollector* task = factory->made->task.Get();
+    if (!task)
+      return;
+    DelveCore::HOCollector::Objects objects;
+    task->GetAllObjectsForSearchHelp(objects);
+    for (const RefCounterPtr<DelveCore::LocObject>& object : objects) {
+      auto* image = dynamic_cast<DelveCore::LocImage*>(object->GetImage());
+      if (!image || !image->GetMask())
+        continue;
+      const tsr::RectT<float> rect = object->Design().GetPosition();
+      const float y = std::floor((rect.top + rect.bottom) / 2) + 0.5f;
+      float left = rect.right, right = rect.left;
+      for (float x = std::floor(rect.left) + 0.5f; x < rect.right; x += 1.0f) {
+        if (image->GetMask()->HitTestExact(tsr::PointT<float>(x, y))) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+      }
+      if (left > right)
+        continue;
+      ++checked;
+      for (const float x : {left - 3.0f, right + 3.0f}) {
+        if (!image->HitTest(tsr::PointT<float>(x, y)))
+          missed.push_back(tsr::CharConv::WToU8(object->Design().GetReferenceName(true)) + " at " +
+                           std::to_string(x) + "," + std::to_string(y));
+      }
+    }
+    screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
+  });
+  EXPECT_GE(checked, 5);
+  EXPECT_EQ(std::vector<std::string>(), missed);
 }
 
 TEST_F(RunnerDemoTest, TheCellarPortalTogglesTheGhostWorld) {

@@ -265,6 +265,12 @@ TEST_F(GameUIScreenTest, ClearedPanelsAndEndedLoops) {
   ui->ShowGameBoard(DelveCore::e_GameBoard_Tasks);
   ui->OnHOPanelCleared(panel);
   EXPECT_EQ(DelveCore::e_GameBoard_None, ui->shown) << "the cleared task list goes";
+  for (const DelveCore::e_GameBoard before :
+       {DelveCore::e_GameBoard_None, DelveCore::e_GameBoard_Inventory}) {
+    ui->ShowGameBoard(before);
+    ui->OnHOPanelNewTask(panel);
+    EXPECT_EQ(DelveCore::e_GameBoard_Tasks, ui->shown) << "a task's next part shows, after " << before;
+  }
 
   ScoreDouble score;
   ui->SetScoreCalculator(&score);

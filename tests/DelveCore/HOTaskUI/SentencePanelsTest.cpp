@@ -189,8 +189,10 @@ TEST_F(SentencePanelsTest, TheNextDragDropSentenceFadesInAfterTheLastOneFadedOut
   auto& shelf = dynamic_cast<DelveCore::LocDrop&>(Object(*location, "1"));
   for (const char* book : {"1red", "1green"})
     shelf.Drop(dynamic_cast<DelveCore::LocDrag&>(Object(*location, book)));
+  const int announced = cleared.newTasks;
   EXPECT_NEAR(30, Until(*drops, [&] { return drops->GetCurrentSubTask() == 1; }), 1);
   EXPECT_EQ("Right shelf", Text(drops->GetText()));
+  EXPECT_EQ(announced + 1, cleared.newTasks) << "the next sentence is announced";
   EXPECT_EQ(0.0f, drops->GetText().GetText().GetAlpha());
   EXPECT_NEAR(30, Until(*drops, [&] { return drops->GetFadeVelocity() == 0.0f; }), 1);
   EXPECT_EQ(1.0f, drops->GetText().GetText().GetAlpha());

@@ -186,7 +186,9 @@ public:
     if (detachOnClear)
       panel.SetHOTask(nullptr);
   }
+  void OnHOPanelNewTask(DelveCore::HOPanel& /*panel*/) override { ++newTasks; }
   int cleared = 0;
+  int newTasks = 0;
   bool detachOnClear = false;
 };
 

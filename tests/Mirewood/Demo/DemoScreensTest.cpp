@@ -64,6 +64,8 @@
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/GameRandom.h>
+#include <Tessera/Particles/KilnParticleEmitter.h>
+#include <Tessera/Particles/ParticleEffectsFile.h>
 #include <Tessera/Particles/ParticleFactory.h>
 #include <Tessera/Sound/SonoLibrary.h>
 #include <Tessera/Sound/SonoSoundEngine.h>
@@ -73,6 +75,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -538,10 +541,11 @@ TEST_F(DemoScreensTest, TheInterlockedTutorialArrowPointsAtSkip) {
 
 // Every particle effect the settings name loads, and holds the emitter the
 // setting names beside it.
-TEST_F(DemoScreensTest, EveryEffectTheSettingsNameLoadsWithItsEmitter) {
-  struct Effect {
-    std::wstring path, source, emitter;
-  };
+// Every particle effect the settings of the demo name: where, file, emitter.
+struct Effect {
+  std::wstring path, source, emitter;
+};
+std::vector<Effect> SettingsEffects() {
   std::vector<Effect> effects;
   std::function<void(const tsr::XmlNode&, const std::wstring&)> walk = [&](const tsr::XmlNode& node,
                                                                            const std::wstring& path) {
@@ -556,9 +560,15 @@ TEST_F(DemoScreensTest, EveryEffectTheSettingsNameLoadsWithItsEmitter) {
     RefCounterPtr<tsr::XmlNode> root;
     tsr::ResourceLoader::Instance().Xml().LoadXmlFile(tsr::ResourceLocator(std::wstring(L"xml/") + document),
                                                       root, false);
-    ASSERT_TRUE(root) << Narrow(document);
-    walk(*root, document);
+    EXPECT_TRUE(root) << Narrow(document);
+    if (root)
+      walk(*root, document);
   }
+  return effects;
+}
+
+TEST_F(DemoScreensTest, EveryEffectTheSettingsNameLoadsWithItsEmitter) {
+  const std::vector<Effect> effects = SettingsEffects();
   EXPECT_GE(effects.size(), 25u);
   std::vector<std::string> failed;
   for (const Effect& effect : effects) {
@@ -577,6 +587,55 @@ TEST_F(DemoScreensTest, EveryEffectTheSettingsNameLoadsWithItsEmitter) {
     }
   }
   EXPECT_EQ(std::vector<std::string>(), failed);
+}
+
+// An effect that emits on holds about as many particles after a minute as
+// after a quarter of one: none gathers into a growing cloud.
+TEST_F(DemoScreensTest, NoEffectGathersParticlesWhileItEmits) {
+  std::set<std::pair<std::wstring, std::string>> emitters;
+  std::set<std::wstring> sources;
+  for (const Effect& effect : SettingsEffects())
+    sources.insert(effect.source);
+  // And the effects the locations place.
+  const char* folder = std::getenv("MW_SOURCE_DIR");
+  ASSERT_NE(nullptr, folder);
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(folder) + "/data/locations")) {
+    const std::string text = mwtest::ReadFile(entry.path().string());
+    const std::string key = " file=\"";
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+      const size_t from = at + key.size();
+      sources.insert(L"gfx/project/effects/" +
+                     tsr::CharConv::AToW(text.substr(from, text.find('"', from) - from)));
+    }
+  }
+  for (const std::wstring& source : sources) {
+    RefCounterPtr<tsr::ParticleEffectsFile> file;
+    tsr::ParticleFactory::Instance().CreateParticleEffectsFile(*renderer, tsr::ResourceLocator(source), file);
+    for (unsigned long i = 0; i < file->GetEmitterCount(); ++i)
+      emitters.emplace(source, file->GetEmitterName(i));
+  }
+  ASSERT_GE(emitters.size(), 15u);
+  std::vector<std::string> growing;
+  for (const auto& [source, name] : emitters) {
+    RefCounterPtr<tsr::ParticleEffectsFile> file;
+    tsr::ParticleFactory::Instance().CreateParticleEffectsFile(*renderer, tsr::ResourceLocator(source), file);
+    RefCounterPtr<tsr::ParticleEmitter> emitter;
+    file->CreateEmitter(name, emitter);
+    auto& kiln = dynamic_cast<tsr::KilnParticleEmitter&>(*emitter);
+    kiln.SetEmitting(true);
+    const float dt = 1.0f / 50;
+    int early = 0;
+    for (int frame = 1; frame <= 60 * 50; ++frame) {
+      kiln.Animate(dt);
+      if (frame == 15 * 50)
+        early = kiln.GetParticleCount();
+    }
+    const int late = kiln.GetParticleCount();
+    if (late > early + early / 4 + 4)
+      growing.push_back(Narrow(source) + " " + name + ": " + std::to_string(early) +
+                        " particles after 15 s, " + std::to_string(late) + " after 60 s");
+  }
+  EXPECT_EQ(std::vector<std::string>(), growing);
 }
 
 } // namespace

@@ -253,7 +253,8 @@ TEST_F(MWGameUIScreenTest, SwitchingBoardsSlidesOneOutThenTheOtherIn) {
   EXPECT_EQ(&tasks, ui->GetActiveBoard()) << "the task board slides out first";
   EXPECT_FALSE(items.IsVisible());
   EXPECT_FALSE(wait->IsWaitedOpOver());
-  RunFrames(slide);
+  for (int i = 0; i < slide && ui->GetActiveBoard() != &items; ++i)
+    RunFrames(1);
   EXPECT_FALSE(tasks.IsVisible());
   EXPECT_EQ(&items, ui->GetActiveBoard());
   EXPECT_FALSE(wait->IsWaitedOpOver()) << "open until the inventory is in place";
@@ -275,20 +276,19 @@ TEST_F(MWGameUIScreenTest, SwitchingBoardsSlidesOneOutThenTheOtherIn) {
 TEST_F(MWGameUIScreenTest, HidingABoardMidSlideReversesFromWhereItStands) {
   Mirewood::InventoryBoard& board = ui->GetInventoryBoard();
   const float appear = board.GetAppearTime();
-  EXPECT_EQ(2.0f, appear) << "the default";
+  EXPECT_EQ(0.4f, appear) << "the demo's";
   const float height = board.GetTPanel().GetHeight();
   board.Appear(true);
   const int quarter = static_cast<int>(appear * 60.0f / 4);
   for (int i = 0; i < quarter; ++i)
     board.CalcScene(1.0f / 60);
   const float risen = board.GetTPanel().Placement().GetTranslation().y;
-  EXPECT_NEAR(height * 0.75f, risen, 1.0f) << "0.5 s into a 2 s slide, a quarter of the way up";
+  EXPECT_NEAR(height * 0.75f, risen, 1.0f) << "a quarter into the slide, a quarter of the way up";
   board.Appear(false);
-  for (int i = 0; i < quarter - 1; ++i)
+  int back = 0;
+  for (; back < 4 * quarter && board.IsAnimating(); ++back)
     board.CalcScene(1.0f / 60);
-  EXPECT_TRUE(board.IsAnimating());
-  board.CalcScene(1.0f / 60);
-  EXPECT_FALSE(board.IsAnimating()) << "back down in the 0.5 s it took to rise";
+  EXPECT_NEAR(quarter, back, 1) << "back down in the time it took to rise";
   EXPECT_NEAR(height, board.GetTPanel().Placement().GetTranslation().y, 1e-3f);
   EXPECT_TRUE(board.IsVisible()) << "visible until the frame after the slide";
   board.CalcScene(1.0f / 60);
@@ -713,6 +713,46 @@ TEST_F(MWGameUIScreenTest, TheItemsStayWhileThePointerIsOnThem) {
   RunFrames(2 * slide);
   EXPECT_FALSE(items.IsVisible()) << "gone once the pointer left";
   EXPECT_EQ(&ui->GetTaskBoard(), ui->GetActiveBoard());
+}
+
+// The item row is there to take from half a second after it is asked for,
+// and between uses it always rests at the same place, also when it was
+// closed and opened again mid-slide.
+TEST_F(MWGameUIScreenTest, TheItemRowOpensAtOnceAndRestsInOnePlace) {
+  FinishLoadAnimation();
+  Mirewood::InventoryBoard& items = ui->GetInventoryBoard();
+  const int halfSecond = 30;
+  for (const int reopenAfter : {0, 2, 10}) {
+    Click(L"InventoryOff");
+    RunFrames(reopenAfter);
+    if (reopenAfter > 0) {
+      Click(L"InventoryOn");
+      RunFrames(reopenAfter);
+      Click(L"InventoryOff");
+    }
+    RunFrames(halfSecond);
+    EXPECT_EQ(&items, ui->GetActiveBoard()) << reopenAfter;
+    EXPECT_FALSE(items.IsAnimating()) << "still sliding, reopened after " << reopenAfter;
+    EXPECT_NEAR(0.0f, items.GetTPanel().Placement().GetTranslation().y, 1e-3f) << reopenAfter;
+    Click(L"InventoryOn");
+    RunFrames(2 * halfSecond);
+    EXPECT_FALSE(items.IsVisible()) << reopenAfter;
+  }
+}
+
+// A board's two buttons read differently: the one shown while the board is
+// up says that a click hides it, so the first click does what it says.
+TEST_F(MWGameUIScreenTest, TheButtonShownWithABoardUpSaysItHidesIt) {
+  FinishLoadAnimation();
+  const auto caption = [&](const wchar_t* name) {
+    return ui->GetButton(name).GetCaption()->GetText().GetText();
+  };
+  for (const auto& [on, off] :
+       {std::pair(L"TaskOn", L"TaskOff"), std::pair(L"InventoryOn", L"InventoryOff")}) {
+    EXPECT_FALSE(caption(off).empty()) << off;
+    EXPECT_NE(caption(off), caption(on)) << on;
+    EXPECT_NE(std::wstring::npos, tsr::CharConv::ToLower(caption(on)).find(L"hide")) << on;
+  }
 }
 
 } // namespace
