@@ -122,8 +122,8 @@ TEST_F(HintFixture, LoadTimesNotAboveZeroEndAtOnce) {
 TEST_F(HintFixture, ZeroFullAndDrainTimesEmptyTheTankAtOnce) {
   tank->GetHintShow().GetBrush().GetSprite()->Placement().SetTranslation(0, 0);
   tank = nullptr;
-  for (const RefCounterPtr<tsr::XmlNode>& data :
-       tsr::EasySettings(L"project/GameParameters/Hint")->GetDataNodes()) {
+  const RefCounterPtr<tsr::SettingsNode> hint = tsr::EasySettings(L"project/GameParameters/Hint");
+  for (const RefCounterPtr<tsr::XmlNode>& data : hint->GetDataNodes()) {
     data->SetString(L"HintTankFullTime", L"0", false);
     data->SetString(L"HintTankEmptyTime", L"-1", false);
   }
