@@ -7,6 +7,7 @@
 #include <DelveCore/Location/Location.h>
 #include <DelveCore/Location/LocationGameState.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
+#include <DelveCore/MiniGames/MinigameData.h>
 
 #include <Tessera/Config/SettingsNode.h>
 #include <Tessera/Config/SettingsResourceLoader.h>
@@ -46,17 +47,6 @@ const wchar_t* const c_Xml_EmptyTime = L"HintTankEmptyTime";
 const DelveCore::e_RemarkPriority c_PlainRemark = static_cast<DelveCore::e_RemarkPriority>(0);
 const DelveCore::e_RemarkPriority c_HintRemark = DelveCore::e_RemarkPriority_High;
 
-// A time in seconds that must be above 0; the default, with a warning, otherwise.
-float ReadTime(const tsr::SettingsNode& node, const wchar_t* key, float defaultValue) {
-  const float value = node.Get(key, defaultValue);
-  if (value > 0 && std::isfinite(value))
-    return value;
-  tsr::LogStream(tsr::e_LogRecord_Warning)
-      << L"Hint tank: " << node.GetPath() << L"/" << key << L" is " << value << L"; it must be above 0, "
-      << defaultValue << L" is used." << std::endl;
-  return defaultValue;
-}
-
 } // namespace
 
 HintTank::HintTank(DelveCore::GameState& state, tsr::TPanel& panel, DelveCore::Remark& remark)
@@ -84,15 +74,15 @@ HintTank::HintTank(DelveCore::GameState& state, tsr::TPanel& panel, DelveCore::R
   m_bottomExtra = node.Get(c_Xml_BottomExtra, 3.0f);
   m_minHeight = node.Get(c_Xml_MinHeight, 4.0f);
   m_loadStart = node.Get(c_Xml_LoadStartTime, 12.0f);
-  m_loadFadeInRate = 1.0f / ReadTime(node, c_Xml_LoadFadeInTime, 1.0f);
-  const float brushTravelTime = ReadTime(node, c_Xml_LoadBrushTravelTime, 1.0f);
-  m_loadFillRate = 1.0f / ReadTime(node, c_Xml_LoadFillTime, 1.0f);
+  m_loadFadeInRate = DelveCore::RateOfTime(node, c_Xml_LoadFadeInTime, 1.0f);
+  const float brushTravelTime = DelveCore::SecondsOfTime(node, c_Xml_LoadBrushTravelTime, 1.0f);
+  m_loadFillRate = DelveCore::RateOfTime(node, c_Xml_LoadFillTime, 1.0f);
   m_fadeInEvent = node.GetString(c_Xml_LoadFadeInEvent, L"");
   m_brushDropEvent = node.GetString(c_Xml_LoadBrushDropEvent, L"");
   const tsr::RefCounterPtr<tsr::SettingsNode> hint = tsr::EasySettings(c_HintSettings);
-  m_fillRate = 1.0f / ReadTime(*hint, c_Xml_FillTime, 3.0f);
-  m_fullTime = ReadTime(*hint, c_Xml_FullTime, 3.0f);
-  m_emptyRate = -1.0f / ReadTime(*hint, c_Xml_EmptyTime, 10.0f);
+  m_fillRate = DelveCore::RateOfTime(*hint, c_Xml_FillTime, 3.0f);
+  m_fullTime = DelveCore::SecondsOfTime(*hint, c_Xml_FullTime, 3.0f);
+  m_emptyRate = -DelveCore::RateOfTime(*hint, c_Xml_EmptyTime, 10.0f);
   m_fullRemaining = m_fullTime;
 
   // The brush waits above the screen and drops into the tank while loading.

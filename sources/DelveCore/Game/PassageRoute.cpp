@@ -6,6 +6,8 @@
 #include <DelveCore/Location/LocationManager.h>
 #include <DelveCore/Location/PassageStateGeneration.h>
 
+#include <Tessera/Nucleus/DebugLog.h>
+
 #include <algorithm>
 
 namespace DelveCore {
@@ -54,6 +56,10 @@ PassageGraph::PassageGraph(const LocationManager& locations) {
     }
   }
   m_edgeBegin.push_back(static_cast<int>(m_targets.size()));
+  for (const int target : m_targets) {
+    if (target < static_cast<int>(all.size()) && m_masters[static_cast<std::size_t>(target)] != target)
+      m_twinTargets = true;
+  }
   m_usableTargets.resize(m_targets.size());
   // The extra node past the last one.
   m_first.resize(all.size() + 1);
@@ -110,12 +116,15 @@ bool PassageGraph::FindPathToLocation(const Location& from, const std::wstring& 
   if (targetIndex < 0)
     return false;
   RefreshUsable();
+  if (m_twinTargets)
+    return FindPathOverTwins(startIndex, targetIndex, hops, first);
 
   // Breadth first: the queue holds the locations in the order of their
   // distance, and within one distance in the order of their first passage,
   // so the first arrival is a shortest way with the earliest first passage.
-  // Visits are marked per location, not per master: twins have passages of
-  // their own. Each location enters the queue once, which bounds the search.
+  // No passage leads to a twin, so the only master closed besides the ones
+  // passed is the start's own. Each location enters the queue once, which
+  // bounds the search.
   // The scratch is read through local pointers, which no store can move.
   const int* const edgeBegin = m_edgeBegin.data();
   const int* const targets = m_usableTargets.data();
@@ -129,6 +138,7 @@ bool PassageGraph::FindPathToLocation(const Location& from, const std::wstring& 
   // Leaving the start, the way is the passage's own index.
   const int startBegin = edgeBegin[startIndex];
   wayOf[startIndex] = -2;
+  wayOf[masters[startIndex]] = -2;
   std::size_t tail = 0;
   for (int e = startBegin; e < edgeBegin[startIndex + 1]; ++e) {
     const int to = targets[e];
@@ -169,6 +179,73 @@ bool PassageGraph::FindPathToLocation(const Location& from, const std::wstring& 
         first = m_edgePassages[static_cast<std::size_t>(startBegin + way)];
         return true;
       }
+    }
+  }
+  return false;
+}
+
+bool PassageGraph::FindPathOverTwins(int start, int target, unsigned& hops,
+                                     tsr::RefCounterPtr<LocPassage>& first) const {
+  // Breadth first over a location and the masters closed on the way there:
+  // those of the start and of every twin passed (a master passed is closed
+  // too, but a way back to it is never the shortest). A state is dropped
+  // when a state of its location came first with no more masters closed:
+  // that one is as near, its first passage no later, and it can go
+  // wherever this one can.
+  struct State {
+    int location;
+    int way;
+    std::vector<int> closed; // sorted
+  };
+  const int none = static_cast<int>(m_scenes.size());
+  const std::size_t bound = 64 * m_scenes.size() + 64;
+  std::vector<State> states;
+  std::vector<std::vector<std::size_t>> statesAt(m_scenes.size());
+  states.push_back({start, -1, {m_masters[static_cast<std::size_t>(start)]}});
+  statesAt[static_cast<std::size_t>(start)].push_back(0);
+  unsigned distance = 0;
+  std::size_t levelEnd = 1;
+  for (std::size_t head = 0; head < states.size(); ++head) {
+    if (head == levelEnd) {
+      ++distance;
+      levelEnd = states.size();
+    }
+    // Copies: the states grow below.
+    const int at = states[head].location;
+    const int atWay = states[head].way;
+    const std::vector<int> closed = states[head].closed;
+    for (int e = m_edgeBegin[static_cast<std::size_t>(at)]; e < m_edgeBegin[static_cast<std::size_t>(at) + 1];
+         ++e) {
+      const int to = m_usableTargets[static_cast<std::size_t>(e)];
+      if (to == none || std::binary_search(closed.begin(), closed.end(), to))
+        continue;
+      const int way = head == 0 ? e - m_edgeBegin[static_cast<std::size_t>(start)] : atWay;
+      if (m_masters[static_cast<std::size_t>(to)] == target) {
+        hops = distance + 1;
+        first = m_edgePassages[static_cast<std::size_t>(m_edgeBegin[static_cast<std::size_t>(start)] + way)];
+        return true;
+      }
+      std::vector<int> next = closed;
+      const int master = m_masters[static_cast<std::size_t>(to)];
+      if (master != to) {
+        const auto place = std::lower_bound(next.begin(), next.end(), master);
+        if (place == next.end() || *place != master)
+          next.insert(place, master);
+      }
+      std::vector<std::size_t>& here = statesAt[static_cast<std::size_t>(to)];
+      const bool covered = std::any_of(here.begin(), here.end(), [&](std::size_t earlier) {
+        const std::vector<int>& seen = states[earlier].closed;
+        return std::includes(next.begin(), next.end(), seen.begin(), seen.end());
+      });
+      if (covered)
+        continue;
+      if (states.size() >= bound) {
+        tsr::LogStream(tsr::e_LogRecord_Warning)
+            << L"The way to the next level is not searched further: over " << bound << L" steps.";
+        return false;
+      }
+      here.push_back(states.size());
+      states.push_back({to, way, std::move(next)});
     }
   }
   return false;

@@ -27,7 +27,10 @@ public:
   // The fewest usable passages from the location to the target (a master
   // location name) and the first passage of that way; among equally short
   // ways the one whose first passage comes first in object order. Zero hops
-  // and no passage from the target itself. False when no way exists.
+  // and no passage from the target itself (or its twin). False when no way
+  // exists. A way never enters a location that is the master of one it has
+  // passed: it never leaves a twin for its master, nor reaches the master
+  // after the twin. It may enter a twin after its master.
   bool FindPathToLocation(const Location& from, const std::wstring& target, unsigned& hops,
                           tsr::RefCounterPtr<LocPassage>& first) const;
   // The passages of a location of the graph, in object order; null for another.
@@ -37,12 +40,17 @@ private:
   int FindNode(const Location& location) const;
   // Takes every edge's usable state again when the passage state moved.
   void RefreshUsable() const;
+  // The search where passages lead to twins: which masters are closed
+  // depends on the twins passed on the way.
+  bool FindPathOverTwins(int start, int target, unsigned& hops, tsr::RefCounterPtr<LocPassage>& first) const;
 
   // The search follows edges in blocks of four.
   static const int c_Block = 4;
   // Node i's edges are m_edgeBegin[i] .. m_edgeBegin[i + 1] - 1.
   std::vector<int> m_edgeBegin;
   std::vector<int> m_masters;
+  // Whether any passage leads to a location that is not its own master.
+  bool m_twinTargets = false;
   // The master's scene state of each node, which its passages are used against.
   std::vector<const LocationGameStateData*> m_scenes;
   std::vector<std::vector<LocPassage*>> m_passages;

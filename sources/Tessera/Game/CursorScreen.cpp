@@ -25,6 +25,17 @@ void SetCursorTexturePriority(TCursor& cursor, int priority) {
   cursor.GetSprite()->GetTexture().SetTexturePriority(priority, false);
 }
 
+// Calls the function with every cursor of the list but the one shown.
+template <class Function> void ForOtherCursors(const TObjectList* cursors, const TCursor* shown, Function f) {
+  if (!cursors)
+    return;
+  for (const RefCounterPtr<TObject>& object : cursors->GetObjectVector()) {
+    auto* cursor = dynamic_cast<TCursor*>(object.Get());
+    if (cursor && cursor != shown)
+      f(*cursor);
+  }
+}
+
 std::wstring FormatRate(float rate) {
   std::wostringstream text;
   text << std::fixed << std::setprecision(1) << rate;
@@ -131,8 +142,8 @@ RefCounterPtr<TCursor> CursorScreen::GetCustomCursor() {
   return m_currentCursor;
 }
 
-// Only a cursor that another really replaces stops being current and drops
-// its effects; finding the same one again keeps them.
+// Only a cursor that another really replaces stops being current: it
+// starts no more effects.
 void CursorScreen::MarkCurrent(TCursor* cursor) {
   if (m_markedCursor.Get() == cursor)
     return;
@@ -157,8 +168,11 @@ void CursorScreen::UpdateSystemCursor() {
 }
 
 void CursorScreen::CalcScene() {
-  if (const RefCounterPtr<TCursor> cursor = GetCustomCursor())
+  const RefCounterPtr<TCursor> cursor = GetCustomCursor();
+  if (cursor)
     cursor->CalcScene();
+  // The effects of a cursor that another replaced run until they die.
+  ForOtherCursors(m_cursors.Get(), cursor.Get(), [](TCursor& other) { other.CalcEffects(); });
   const float dt = GetClock().GetTimeDelta();
   m_frameMeter.MeasureFrame(dt);
   if (m_frameRateText)
@@ -191,8 +205,10 @@ void CursorScreen::RenderScene() {
     m_frameRateText->Render();
   }
   const RefCounterPtr<TCursor> cursor = GetCursor();
-  if (cursor && GetWindow().GetMouseInput().IsMouseInside())
+  if (cursor && GetWindow().GetMouseInput().IsMouseInside()) {
+    ForOtherCursors(m_cursors.Get(), cursor.Get(), [](TCursor& other) { other.RenderEffects(); });
     cursor->Render();
+  }
   renderer.SetWorldProjection(previous.Get());
 }
 

@@ -218,16 +218,18 @@ TEST_F(GameStateTest, HopCountsOfTheSearch) {
 }
 
 // A twin has passages of its own: reaching "m-nop" first must not close the
-// way through its master "m", the only one on to t. The twin's passage to
-// itself ends no search.
+// way through its master "m" (three folders, with parallax), the only one on
+// to t. The twin's passage to itself ends no search.
 TEST_F(GameStateTest, TheSearchVisitsTwinsAndTheirMastersApart) {
   WriteLocations({{"a", {{"pa1", "m-nop"}, {"pa2", "b"}}},
                   {"b", {{"pb1", "m"}}},
-                  {"m", {{"pm1", "t"}}},
+                  {"m", {{"pm1", "t"}}, 3},
                   {"m-nop", {{"pn1", "m-nop"}}},
                   {"t", {}}},
                  "a");
   const RefCounterPtr<GameState> state = MakeState();
+  ASSERT_EQ(L"m",
+            DelveCore::GetMasterLocation(*state->GetLocationManager().FindLocation(L"m-nop")).GetName());
   unsigned hops = 99;
   RefCounterPtr<DelveCore::LocPassage> first;
   ASSERT_TRUE(DelveCore::FindPathToLocation(
@@ -241,6 +243,69 @@ TEST_F(GameStateTest, TheSearchVisitsTwinsAndTheirMastersApart) {
   EXPECT_EQ(1u, hops);
   ASSERT_TRUE(first);
   EXPECT_EQ(L"pa1", first->GetReferenceName(false));
+}
+
+// Visits count by master: a way never leaves a twin for its master, nor
+// reaches the master after the twin, but may enter the twin after the
+// master. Once with passages into the twin, once with none (where the twin
+// can only be the start). A twin pairs with a master listed before it.
+TEST_F(GameStateTest, ATwinClosesItsMasterForTheRestOfTheWay) {
+  struct Case {
+    std::wstring from, target;
+    unsigned hops;
+    std::wstring first;
+  };
+  struct Graph {
+    std::vector<LocationDesc> locations;
+    std::vector<Case> cases;
+  };
+  const Graph graphs[] = {
+      {{{"a", {{"pa1", "m-nop"}, {"pa2", "c"}}},
+        {"m", {{"pm1", "t"}, {"pm2", "m-nop"}}, 3},
+        {"m-nop", {{"pn1", "m"}, {"pn2", "b"}, {"pn3", "d"}}},
+        {"b", {{"pb1", "m"}}},
+        {"c", {{"pc1", "b"}}},
+        {"d", {{"pd1", "e"}}},
+        {"e", {{"pe1", "f"}}},
+        {"f", {{"pf1", "t"}}},
+        {"t", {}}},
+       {// Not to m at all from the twin, nor over b after it.
+        {L"m-nop", L"t", 4, L"pn3"},
+        // b is reached first after the twin, and then without it.
+        {L"a", L"t", 4, L"pa2"},
+        {L"m", L"d", 2, L"pm2"},
+        {L"a", L"m", 1, L"pa1"}}},
+      {{{"m", {{"pm1", "t"}}, 3},
+        {"m-nop", {{"pn1", "m"}, {"pn2", "b"}, {"pn3", "d"}}},
+        {"b", {{"pb1", "m"}}},
+        {"d", {{"pd1", "e"}}},
+        {"e", {{"pe1", "t"}}},
+        {"t", {}}},
+       {{L"m-nop", L"t", 3, L"pn3"}, {L"b", L"t", 2, L"pb1"}}},
+  };
+  for (const Graph& graph : graphs) {
+    WriteLocations(graph.locations, "m");
+    tsr::ResourceLoader::Instance().ClearCache();
+    const RefCounterPtr<GameState> state = MakeState();
+    for (const Case& c : graph.cases) {
+      const std::string what(c.from.begin(), c.from.end());
+      unsigned hops = 99;
+      RefCounterPtr<DelveCore::LocPassage> first;
+      ASSERT_TRUE(DelveCore::FindPathToLocation(state->GetLocationManager(),
+                                                *state->GetLocationManager().FindLocation(c.from), c.target,
+                                                hops, first))
+          << what;
+      EXPECT_EQ(c.hops, hops) << what;
+      EXPECT_EQ(c.first, first ? first->GetReferenceName(false) : std::wstring()) << what;
+    }
+    // The game's own search marks the same passage in the twin.
+    DelveCore::GameExtraSettingsObserver::Instance().SetParallaxEnabled(false);
+    state->SetCurrentLocation(L"m");
+    ASSERT_EQ(L"m-nop", state->GetCurrentLocation()->GetName());
+    state->SetNextLevel(L"normal-world", L"t");
+    EXPECT_EQ(std::vector<std::wstring>{graph.cases.front().first}, Marked(*state->GetCurrentLocation()));
+    DelveCore::GameExtraSettingsObserver::Instance().SetParallaxEnabled(true);
+  }
 }
 
 TEST_F(GameStateTest, ATwinBecomesCurrentWhenTheParallaxOptionDiffers) {

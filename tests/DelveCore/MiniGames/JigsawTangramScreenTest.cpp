@@ -116,6 +116,34 @@ TEST_F(JigsawTangramScreenTest, SolvedOnlyWhenTheWhiteCoverIsOpaque) {
   EXPECT_EQ(0, Count(heard, "Tangram Final Turn"));
 }
 
+// A scan or fade time of zero or less means at once: the show of a solved
+// puzzle is the 1 s delay and a frame.
+TEST_F(JigsawTangramScreenTest, ZeroScanAndFadeTimesEndAtOnce) {
+  const std::string project = m_temp.Path() + "/data/GameData/xml/project.xml";
+  const std::string original = mwtest::ReadFile(project);
+  for (const std::string seconds : {"0", "-1"}) {
+    std::string xml = original;
+    const size_t tangram = xml.find("<JigsawTangramPuzzle>");
+    ASSERT_NE(std::string::npos, tangram);
+    for (const std::string key : {"ScanTime", "FadeTime"}) {
+      const size_t from = xml.find("<" + key + ">", tangram) + key.size() + 2;
+      xml.replace(from, xml.find("</" + key + ">", from) - from, seconds);
+    }
+    mwtest::WriteFile(project, xml);
+    tsr::ResourceLoader::Instance().ClearCache();
+    OpenIn(loctest::Group("Folder", "background"));
+    puzzle->SetSolved();
+    Frame();
+    EXPECT_EQ(120.0f, Tangram().GetScanLine().GetSprite()->Placement().GetTranslation().x) << seconds;
+    int frames = 1;
+    for (; frames < 600 && !puzzle->IsSolved(); ++frames)
+      Frame();
+    EXPECT_TRUE(puzzle->IsSolved()) << seconds;
+    EXPECT_NEAR(61, frames, 2) << seconds;
+    Close();
+  }
+}
+
 TEST_F(JigsawTangramScreenTest, EqualShapesTakeEachOthersPlacesAndTheFilledFigureIsSolved) {
   OpenIn("");
   const tsr::RectT<float> target = Engine().GetTargetArea();

@@ -6,6 +6,8 @@
 
 #include <Mirewood/HintTankRectBinding.h>
 
+#include <Tessera/Config/SettingsResourceLoader.h>
+#include <Tessera/Config/XmlNode.h>
 #include <Tessera/Game/Objects/TImage.h>
 #include <Tessera/Game/Objects/TPackedImage.h>
 #include <Tessera/Graphics/Sprite.h>
@@ -98,9 +100,9 @@ TEST_F(HintFixture, ANewGameTankStaysFullThreeSecondsAfterLoadingAndIsReadyThirt
     EXPECT_FALSE(image->IsEnabled()) << "a ready tank shows no water";
 }
 
-// Load times not above 0 take their defaults (1 s each), so the load
-// animation still ends: 2.5 s before it begins, then the fade, the drop and the fill.
-TEST_F(HintFixture, LoadTimesNotAboveZeroTakeTheirDefaults) {
+// Load times not above 0 mean at once: 2.5 s before the animation begins,
+// then a frame or so each for the fade, the drop and the fill.
+TEST_F(HintFixture, LoadTimesNotAboveZeroEndAtOnce) {
   tank->GetHintShow().GetBrush().GetSprite()->Placement().SetTranslation(0, 0);
   tank = nullptr;
   panel->GetObjectNode().AddDataNodes(
@@ -112,7 +114,23 @@ TEST_F(HintFixture, LoadTimesNotAboveZeroTakeTheirDefaults) {
   tank = new Mirewood::HintTank(*state, *panel, *remark);
   tank->SetHintTankWaterLevel(0);
   const int frames = RunUntil([this] { return tank->IsLoadAnimationOver(); }, 600);
-  EXPECT_NEAR(5.5 * 60, frames, 8) << "a frame between the phases";
+  EXPECT_NEAR(2.5 * 60, frames, 8) << "a frame between the phases";
+}
+
+// So do the game's tank times: a full tank with no full time and no drain
+// time is ready a few frames after loading.
+TEST_F(HintFixture, ZeroFullAndDrainTimesEmptyTheTankAtOnce) {
+  tank->GetHintShow().GetBrush().GetSprite()->Placement().SetTranslation(0, 0);
+  tank = nullptr;
+  const RefCounterPtr<tsr::SettingsNode> hint = tsr::EasySettings(L"project/GameParameters/Hint");
+  for (const RefCounterPtr<tsr::XmlNode>& data : hint->GetDataNodes()) {
+    data->SetString(L"HintTankFullTime", L"0", false);
+    data->SetString(L"HintTankEmptyTime", L"-1", false);
+  }
+  tank = new Mirewood::HintTank(*state, *panel, *remark);
+  tank->SetHintTankWaterLevel(1.0f);
+  LoadTank();
+  EXPECT_LE(RunUntil([this] { return tank->IsHintReady(); }, 20 * 60), 5);
 }
 
 // The tutorial arrow's "search_help" is the front button once it has faded in.

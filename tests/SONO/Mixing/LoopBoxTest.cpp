@@ -137,6 +137,30 @@ TEST_F(LoopBox, OffsetSetBeforeThePlayerOpensAppliesWhenTheSoundStarts) {
   }
 }
 
+// An "Offset" that arrives once the player exists, before or between plays,
+// moves where the next play starts.
+TEST_F(LoopBox, OffsetChangedAfterThePlayerIsMadeMovesTheNextStart) {
+  const std::string pcm = sonotest::DecodeWithVorbisfile(mixtest::ToneOgg());
+  const int16_t* expected = reinterpret_cast<const int16_t*>(pcm.data());
+  for (const bool preload : {false, true}) {
+    const std::string name = preload ? "Preloaded" : "Opened by play";
+    auto* box = Box(name.c_str(), {{"ResourceName", tVariant("ToneRes")},
+                                   {"Preload", tVariant(preload)},
+                                   {"ResourceStartPosition", tVariant(1000u)}});
+    for (const uint32_t offset : {500u, 2000u}) {
+      box->HandleParameterChange(Hash("Offset"), tVariant(offset), true);
+      ASSERT_EQ(box->Play(-1), 0);
+      const std::vector<int16_t> block = driver.Block();
+      for (uint32_t f : {0u, 1u, 700u})
+        EXPECT_NEAR(block[2 * f + 1], expected[2 * (1000 + offset + f) + 1], 1)
+            << name << " offset " << offset << " frame " << f;
+      box->Stop(0);
+      driver.Block();
+    }
+    box->Kill();
+  }
+}
+
 TEST_F(LoopBox, ResourceNameChangesMakeANewPlayerWithTheStoredRegion) {
   auto* box = Box("Box", {{"ResourceName", tVariant("ToneRes")},
                           {"ResourceStartPosition", tVariant(4410u)},

@@ -146,6 +146,50 @@ TEST_F(SoundSystem, ProjectsOfPriorityZeroAreSearchedFirstInTheOrderAdded) {
   EXPECT_EQ(system().FindProject(Loom::cString("second.xml"), &project), 2);
 }
 
+// Every project goes before the first one of a priority other than 0: those
+// of priority 0 (none, no settings, or 0 itself) in the order added, then the
+// others, the last added first, whatever their values.
+TEST_F(SoundSystem, AnyPriorityButZeroPutsAProjectBehindThoseOfZero) {
+  struct Added {
+    const char* name;
+    const char* priority; // null: no project settings
+  };
+  struct Case {
+    std::vector<Added> added;
+    std::vector<std::string> order;
+  };
+  const Case cases[] = {
+      {{{"one", "1"}, {"a", nullptr}, {"b", nullptr}}, {"a", "b", "one"}},
+      {{{"top", "4294967295"}, {"a", nullptr}}, {"a", "top"}},
+      {{{"zero", "0"}, {"a", nullptr}, {"z2", "0"}}, {"zero", "a", "z2"}},
+      {{{"p1", "1"}, {"p2", "2"}, {"a", nullptr}, {"p9", "9"}}, {"a", "p9", "p2", "p1"}},
+      {{{"p2", "2"}, {"p1", "1"}}, {"p1", "p2"}},
+  };
+  for (const Case& c : cases) {
+    system().RemoveAllProjects();
+    for (const Added& added : c.added)
+      AddDocument(added.name, Document("1", added.priority));
+    std::vector<std::string> order;
+    for (const auto& entry : system().Projects())
+      order.push_back(entry.first.str());
+    EXPECT_EQ(order, c.order) << c.order.front();
+  }
+  // Settings without "LoadPriority" count as 0; a project without settings
+  // keeps 0 whatever is set.
+  system().RemoveAllProjects();
+  AddDocument("plain", "<Project><PropertySet><Name>Project Settings</Name></PropertySet></Project>");
+  AddDocument("bare", Document("1"));
+  Loom::cLoomProject* plain = nullptr;
+  Loom::cLoomProject* bare = nullptr;
+  ASSERT_EQ(system().FindProject(Loom::cString("plain"), &plain), 0);
+  ASSERT_EQ(system().FindProject(Loom::cString("bare"), &bare), 0);
+  EXPECT_EQ(plain->LoadPriority(), 0u);
+  plain->SetLoadPriority(5);
+  EXPECT_EQ(plain->LoadPriority(), 5u);
+  bare->SetLoadPriority(5);
+  EXPECT_EQ(bare->LoadPriority(), 0u);
+}
+
 TEST_F(SoundSystem, ProjectNameAndFoldersComeFromTheAddedName) {
   struct Case {
     const char* added;

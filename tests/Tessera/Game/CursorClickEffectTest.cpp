@@ -168,4 +168,70 @@ TEST_F(CursorClickEffectTest, AClickEffectIsCalculatedAndDrawnUntilItDies) {
   EXPECT_TRUE(shown->GetRunningEffects().empty());
 }
 
+// The pointer leaves a button three frames after a click on it, and the
+// screen asks for "CursorAni" from then on: the standard cursor's effect
+// still runs to its end and is drawn under the new cursor. A press while
+// "CursorAni" is shown starts an effect in it alone.
+TEST_F(CursorClickEffectTest, AnEffectRunsToItsEndAfterItsCursorIsReplaced) {
+  const RefCounterPtr<DrawnScreen> main = new DrawnScreen(*context);
+  const int c_ClickFrame = 5, c_SwitchFrame = 8, c_SecondClickFrame = 40, c_LastFrame = 70;
+  RefCounterPtr<tsr::TCursor> standard, animated;
+  struct Drawn {
+    int frame;
+    bool animatedShown;
+    size_t standardEffects, animatedEffects;
+    unsigned long vertices;
+  };
+  std::vector<Drawn> drawn;
+  main->onDraw = [&] {
+    const RefCounterPtr<tsr::TCursor> cursor = Cursors().GetCursor();
+    ASSERT_TRUE(cursor);
+    drawn.push_back({main->frames, cursor.Get() == animated.Get(), standard->GetRunningEffects().size(),
+                     animated->GetRunningEffects().size(), TakeDrawnVertices()});
+  };
+  main->onCalc = [&](int frame) {
+    if (frame == 1) {
+      ASSERT_TRUE(Cursors().SetSpriteCursor(L"CursorAni"));
+      animated = Cursors().GetCursor();
+      ASSERT_TRUE(Cursors().SetSpriteCursor(L"CursorStd"));
+      standard = Cursors().GetCursor();
+    }
+    if (frame == c_ClickFrame || frame == c_SecondClickFrame)
+      ClickInNextMessageStep();
+    if (frame >= c_SwitchFrame)
+      Cursors().SetSpriteCursor(L"CursorAni");
+    if (frame == c_LastFrame)
+      main->QuitScreenLoop();
+  };
+  manager->ShowMainScreen(*main, true, 0.0);
+  ASSERT_TRUE(standard && animated);
+  ASSERT_GT(drawn.size(), 3u);
+  // Frame 3 drew the picture alone; both cursors have the same one.
+  const unsigned long picture = drawn[3].vertices;
+  EXPECT_GT(picture, 0u);
+  int runOn = 0, drawnOn = 0;
+  for (size_t i = 0; i + 1 < drawn.size(); ++i) {
+    const Drawn& d = drawn[i];
+    EXPECT_EQ(d.frame >= c_SwitchFrame, d.animatedShown) << d.frame;
+    if (d.frame < c_SecondClickFrame)
+      EXPECT_EQ(0u, d.animatedEffects) << d.frame;
+    if (!d.animatedShown || d.standardEffects == 0)
+      continue;
+    ++runOn;
+    drawnOn += drawn[i + 1].vertices > picture;
+  }
+  // Of the effect's life of about 20 frames, 3 ran before the switch.
+  EXPECT_GE(runOn, 12);
+  EXPECT_GE(drawnOn, 12);
+  EXPECT_LT(runOn, c_SecondClickFrame - c_SwitchFrame) << "it dies";
+  EXPECT_TRUE(standard->GetRunningEffects().empty());
+  int animatedRunning = 0;
+  for (const Drawn& d : drawn) {
+    animatedRunning += d.animatedEffects == 1;
+    if (d.frame >= c_SecondClickFrame)
+      EXPECT_EQ(0u, d.standardEffects) << d.frame;
+  }
+  EXPECT_GE(animatedRunning, 10);
+}
+
 } // namespace

@@ -28,15 +28,23 @@ public:
   // Starts a click effect while the cursor is the one shown.
   void OnMouseButtonDown(MouseInput& input, const MouseInputButtonEvent& event) override;
   // A cursor is current on its own; the cursor screen marks the one it shows.
-  // One that stops being current drops its running effects.
-  void SetCurrent(bool current);
+  // One that is not current starts no effects; those it runs go on.
+  void SetCurrent(bool current) { m_current = current; }
   bool IsCurrent() const { return m_current; }
+  // Moves the running effects to the mouse and calculates them, dropping the
+  // dead ones; CalcScene does this too. The cursor screen runs the effects of
+  // cursors it does not show until they die.
+  void CalcEffects();
+  void RenderEffects();
 
   RefCounterPtr<Sprite> GetSprite() const { return m_spriteObject->GetSprite(); }
   SpriteAnimation& GetAnimation() const { return m_spriteObject->GetAnimation(); }
   const std::vector<RefCounterPtr<TParticleEmitter>>& GetRunningEffects() const { return m_runningEffects; }
 
 private:
+  // The mouse position in world coordinates.
+  PointT<float> MousePosition() const;
+
   RefCounterPtr<TSpriteAni> m_spriteObject;
   RefCounterPtr<TParticleEmitter> m_clickEffect;
   std::map<std::wstring, RefCounterPtr<TParticleEmitter>> m_objectClickEffects;

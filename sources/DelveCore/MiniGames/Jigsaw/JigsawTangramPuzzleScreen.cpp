@@ -2,6 +2,7 @@
 
 #include <DelveCore/Location/LocLayer.h>
 #include <DelveCore/Location/Location.h>
+#include <DelveCore/MiniGames/MinigameData.h>
 
 #include <Tessera/Game/Objects/TImage.h>
 #include <Tessera/Game/Objects/TParticleEmitter.h>
@@ -25,11 +26,6 @@ template <class T> void Collect(const tsr::TObjectList& list, std::vector<tsr::R
     if (T* typed = dynamic_cast<T*>(object.Get()))
       out.push_back(typed);
   }
-}
-
-// A positive time setting; the default for anything else.
-float PositiveOr(float value, float fallback) {
-  return value > 0.0f && std::isfinite(value) ? value : fallback;
 }
 
 } // namespace
@@ -56,13 +52,11 @@ JigsawTangramPuzzleScreen::JigsawTangramPuzzleScreen(Location& location, tsr::Sc
   m_scanPathLength = properties->GetExisting<float>(L"ScanPathLength");
   if (!std::isfinite(m_scanPathLength))
     properties->ThrowInvalidChildException(L"ScanPathLength");
-  // Times of 0 or less would divide by zero: they take their defaults.
-  const float scanTime = PositiveOr(properties->Get(L"ScanTime", 2.0f), 2.0f);
-  const float fadeTime = PositiveOr(properties->Get(L"FadeTime", 2.0f), 2.0f);
+  const float scanTime = SecondsOfTime(*properties, L"ScanTime", 2.0f);
   m_fadeDelay = properties->Get(L"FadeDelay", 3.0f);
   m_pieceHighlightTime = properties->Get(L"PieceHilightTime", 0.5f);
   m_scanSpeed = m_scanPathLength / scanTime;
-  m_fadeRate = 1.0f / fadeTime;
+  m_fadeRate = RateOfTime(*properties, L"FadeTime", 2.0f);
 
   m_reveal = new tsr::WorldProjection(world);
   m_reveal->GetWorldView().SetIntegerPosition(false);

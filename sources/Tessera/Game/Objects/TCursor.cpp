@@ -58,17 +58,16 @@ void TCursor::OnMouseButtonDown(MouseInput& /*input*/, const MouseInputButtonEve
   m_runningEffects.push_back(effect);
 }
 
-void TCursor::SetCurrent(bool current) {
-  m_current = current;
-  if (!current)
-    m_runningEffects.clear();
+void TCursor::CalcScene() {
+  m_spriteObject->GetSprite()->Placement().SetPosition(MousePosition());
+  m_spriteObject->CalcScene();
+  CalcEffects();
 }
 
-void TCursor::CalcScene() {
-  const PointT<float> position =
-      GetScreen().GetCoordConv().WindowToWorld(GetScreen().GetWindow().GetMouseInput().GetMousePosition());
-  m_spriteObject->GetSprite()->Placement().SetPosition(position);
-  m_spriteObject->CalcScene();
+void TCursor::CalcEffects() {
+  if (m_runningEffects.empty())
+    return;
+  const PointT<float> position = MousePosition();
   for (auto effect = m_runningEffects.begin(); effect != m_runningEffects.end();) {
     (*effect)->GetEmitter().Placement().SetPosition(position);
     (*effect)->CalcScene();
@@ -80,9 +79,17 @@ void TCursor::CalcScene() {
 }
 
 void TCursor::Render() {
+  RenderEffects();
+  m_spriteObject->Render();
+}
+
+void TCursor::RenderEffects() {
   for (const RefCounterPtr<TParticleEmitter>& effect : m_runningEffects)
     effect->Render();
-  m_spriteObject->Render();
+}
+
+PointT<float> TCursor::MousePosition() const {
+  return GetScreen().GetCoordConv().WindowToWorld(GetScreen().GetWindow().GetMouseInput().GetMousePosition());
 }
 
 } // namespace tsr
