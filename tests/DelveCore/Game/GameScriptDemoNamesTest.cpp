@@ -56,6 +56,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
+
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -1214,6 +1216,65 @@ TEST_F(DemoDataCheckTest, TheHintWaterStaysInsideItsTankAtEveryLevel) {
   EXPECT_LE(back.first + span + back.second, water.first + water.second)
       << "the surface's back at an empty tank: top " << back.first << ", span " << span << ", height "
       << back.second;
+}
+
+// The lock's keys lie about the workshop where no puzzle of its levels draws
+// a part: a key on a drum or a dial reads as part of that puzzle.
+TEST_F(DemoDataCheckTest, NoKeyOfTheLockLiesOnAPuzzlesPart) {
+  using Box = tsr::RectT<float>;
+  const RefCounterPtr<DelveCore::Location> workshop = state->GetLocationManager().FindLocation(L"workshop");
+  ASSERT_TRUE(workshop);
+  const std::wstring calculate = L"project/Screens/MiniGames/CalculatePuzzle/";
+  std::vector<std::pair<std::string, Box>> parts;
+  for (const wchar_t* group : {L"DrumHoles", L"DiskHoles"}) {
+    RefCounterPtr<tsr::SettingsNodeEnumerator> holes;
+    RefCounterPtr<tsr::SettingsNode> hole;
+    const RefCounterPtr<tsr::SettingsNode> node = tsr::EasySettings(calculate + group);
+    node->EnumChildren(holes);
+    while (holes->Next(hole)) {
+      float l = 0, r = 0, t = 0, b = 0;
+      const std::wstring box = node->GetString(hole->GetName(), L"");
+      ASSERT_EQ(4, std::swscanf(box.c_str(), L"%f, %f, %f, %f", &l, &r, &t, &b))
+          << runnertest::Narrow(hole->GetName());
+      // A disk stands a quarter of its height above its hole.
+      if (group == std::wstring(L"DiskHoles"))
+        t -= (b - t) / 4;
+      parts.emplace_back(runnertest::Narrow(hole->GetName()), Box(l, t, r, b));
+    }
+  }
+  EXPECT_EQ(7u, parts.size());
+  std::vector<std::string> covered;
+  for (const wchar_t* key : {L"keyblue", L"keyyellow", L"keyred", L"keygreen", L"keywhite", L"keyorange"}) {
+    RefCounterPtr<DelveCore::LocObject> object;
+    ASSERT_TRUE(DelveCore::FindObjectForScript(*workshop, key, object)) << runnertest::Narrow(key);
+    const Box at = object->Design().GetPosition();
+    for (const auto& [name, part] : parts) {
+      if (!(at.right <= part.left || part.right <= at.left || at.bottom <= part.top || part.bottom <= at.top))
+        covered.push_back(runnertest::Narrow(key) + " on the Calculate " + name);
+    }
+  }
+  EXPECT_EQ(std::vector<std::string>(), covered);
+}
+
+// Every speaker's lines are written as the narrator's, in the story's text
+// font: a style's own font is for a look of its own, not a bigger voice.
+TEST_F(DemoDataCheckTest, EveryStoryLineIsWrittenInTheStorysTextFont) {
+  const std::wstring text =
+      tsr::EasySettings(L"project/Screens/GameUI/StoryUI/TText/Remark")->GetString(L"Source", L"");
+  ASSERT_FALSE(text.empty());
+  RefCounterPtr<tsr::SettingsNodeEnumerator> styles;
+  RefCounterPtr<tsr::SettingsNode> style;
+  int count = 0;
+  tsr::EasySettings(L"project/StoryData/RemarkStyles")->EnumChildren(styles);
+  while (styles->Next(style)) {
+    ++count;
+    RefCounterPtr<tsr::SettingsNode> font;
+    if (style->GetChild(L"Font", false, font)) {
+      EXPECT_EQ(runnertest::Narrow(text), runnertest::Narrow(font->GetString(L"Source", L"")))
+          << runnertest::Narrow(style->GetName());
+    }
+  }
+  EXPECT_GE(count, 2);
 }
 
 // A thing found in one search of a place is gone for the later ones: a later

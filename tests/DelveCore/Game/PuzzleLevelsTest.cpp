@@ -151,6 +151,13 @@ protected:
     const bool drawn = glow->IsEnabled() && glow->GetSprite()->GetAlpha() > 0 &&
                        tsr::SpriteDrawLog::Find(*glow->GetSprite(), drawing);
     tsr::SpriteDrawLog::Forget(dynamic_cast<const void*>(glow->GetSprite().Get()));
+    // The glow rings the board, which stands in the middle of the screen.
+    tsr::RectT<float> screenRect;
+    if (drawn && wrapper->GetScreenRect(screenRect)) {
+      const tsr::RectT<float> middle = wrapper->GetCoordConv().WorldToWindowFloat(screenRect);
+      EXPECT_NEAR((middle.left + middle.right) / 2, (drawing.window.left + drawing.window.right) / 2, 2.0f);
+      EXPECT_NEAR((middle.top + middle.bottom) / 2, (drawing.window.top + drawing.window.bottom) / 2, 2.0f);
+    }
     return drawn;
   }
   void Press(const Action& action) { m_queue.Press(windowId, action); }

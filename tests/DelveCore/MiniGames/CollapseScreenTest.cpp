@@ -8,6 +8,7 @@
 #include <Tessera/Config/XmlFactory.h>
 #include <Tessera/Config/XmlNode.h>
 #include <Tessera/Game/Objects/TButton.h>
+#include <Tessera/Game/Objects/TMessage.h>
 #include <Tessera/Game/Objects/TText.h>
 
 #include <Tessera/Game/ScreenManager.h>
@@ -356,6 +357,12 @@ TEST_F(CollapseScreenTest, AHintOnAStuckBoardShowsTheNoMoreMovesMessage) {
   puzzle->Help();
   EXPECT_FALSE(puzzle->IsPlayingHint());
   EXPECT_EQ(1, minitest::CountLogged(m_temp, "Message box \"No more moves\": No blocks can be removed"));
+  // The stuck player is offered the restart in the message itself ("Yes").
+  RefCounterPtr<tsr::TMessage> message;
+  ASSERT_TRUE(puzzle->GetObjects().GetObject(L"NoMoreMoves", message));
+  EXPECT_EQ((std::vector<tsr::e_MessageButton>{tsr::e_MessageButton_Yes, tsr::e_MessageButton_No}),
+            message->GetMessageDefinition().buttons);
+  EXPECT_NE(std::wstring::npos, message->GetMessageDefinition().text.find(L"Start the puzzle again?"));
 }
 
 // With the demo's effect, each removed block sparks; the puzzle reports

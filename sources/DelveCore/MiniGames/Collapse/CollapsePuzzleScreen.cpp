@@ -361,8 +361,10 @@ void CollapsePuzzleScreen::StopEmitter(const tsr::TImage& image) {
 }
 
 void CollapsePuzzleScreen::NoMoreMoves() {
-  // The board stays: undo and restart remain.
-  GetScreenManager().ShowMessage(m_noMoreMoves->GetMessageDefinition(), 0.0, tsr::mr_Cancel, true);
+  // The message asks whether to start again; otherwise the board stays, with undo.
+  if (GetScreenManager().ShowMessage(m_noMoreMoves->GetMessageDefinition(), 0.0, tsr::mr_Cancel, true) ==
+      tsr::mr_Yes)
+    Restart();
 }
 
 void CollapsePuzzleScreen::Help() {
