@@ -52,15 +52,22 @@ inline std::string SavedText(const DelveCore::MinigameState& state) {
   return std::string(stream->GetData().begin(), stream->GetData().end());
 }
 
-// A state without damage saves; what it saved reads without damage and saves
-// the same text again.
+// A state without damage saves; what it saved reads without damage, as
+// solved or not as before, and saves the text it read. The first text may
+// differ from the second: the reader condenses runs of blanks that the
+// writer keeps (blanks from character references or invalid UTF-8).
 template <class State> void CheckSavedAgain(const DelveCore::MinigameState& state) {
   const std::string saved = SavedText(state);
   if (!state.damage.empty())
     return;
   tsr::RefCounterPtr<State> again = new State;
   again->Load(*Parse(saved));
-  if (!again->damage.empty() || again->IsSolved() != state.IsSolved() || SavedText(*again) != saved)
+  if (!again->damage.empty() || again->IsSolved() != state.IsSolved())
+    std::abort();
+  const std::string savedAgain = SavedText(*again);
+  tsr::RefCounterPtr<State> third = new State;
+  third->Load(*Parse(savedAgain));
+  if (!third->damage.empty() || SavedText(*third) != savedAgain)
     std::abort();
 }
 
