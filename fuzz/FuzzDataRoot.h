@@ -64,6 +64,13 @@ public:
     return {bytes.substr(0, nul), bytes.substr(nul + 1)};
   }
 
+  // The folder empty, as a player's folder no earlier input has touched.
+  static void EmptyFolder(const std::wstring& folder) {
+    const std::filesystem::path path = tsr::CharConv::WToA(folder);
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+  }
+
   static void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -1,7 +1,8 @@
 // Arbitrary bytes as a player's "framework" settings document (plain XML or
 // the compressed form), read through the settings readers: video mode, window,
 // cursor and hand flags, volumes and the language. Only tsr::Exception may
-// leave; a video mode read has sides above zero.
+// leave; a video mode read has sides above zero. Each input has a fresh player
+// folder, so that damaged copies set aside by earlier inputs never pile up.
 #include "FuzzDataRoot.h"
 
 #include <Tessera/Data/Player.h>
@@ -23,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20))
     return 0;
   tsr::RefCounterPtr<tsr::Player> player = tsr::PlayerManager::Instance().GetDefaultPlayer();
+  FuzzDataRoot::EmptyFolder(player->DataStorage().GetDataDirectory());
   FuzzDataRoot::WriteFile(tsr::CharConv::WToA(player->DataStorage().GetDataFilePath(tsr::c_PD_Framework)),
                           data, size);
   try {

@@ -1,62 +1,22 @@
 // Arbitrary bytes read as the saved state of each puzzle kind, handed to an
-// engine of that kind, played a little and saved again. Only tsr::Exception
-// may leave the load; the engine must end with a game of its own level.
+// engine of that kind, played a little and saved again. The engine must end
+// with a game of its own level; a game read without damage reads back.
+#include "MinigameFuzz.h"
+
 #include <DelveCore/MiniGames/Calculate/CalculatePuzzleEngine.h>
 #include <DelveCore/MiniGames/Collapse/CollapsePuzzleEngine.h>
 #include <DelveCore/MiniGames/Maze/MazePuzzleEngine.h>
 #include <DelveCore/MiniGames/Sliding/SlidingPuzzleEngine.h>
 
-#include <Tessera/Config/SettingsNode.h>
-#include <Tessera/Config/XmlFactory.h>
 #include <Tessera/Imaging/Image.h>
-#include <Tessera/Nucleus/Exception.h>
-#include <Tessera/Nucleus/MemoryInputStream.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <string>
 
 namespace {
 
-tsr::RefCounterPtr<tsr::XmlNode> Parse(const std::string& text) {
-  tsr::RefCounterPtr<tsr::InputStream> stream =
-      new tsr::MemoryInputStream(text.data(), static_cast<uint32_t>(text.size()), L"fuzz.xml");
-  tsr::RefCounterPtr<tsr::XmlNode> root;
-  tsr::XmlFactory::LoadFromStream(*stream, root);
-  return root;
-}
-
-tsr::RefCounterPtr<tsr::SettingsNode> Config(const char* xml) {
-  return new tsr::SettingsNode(tsr::SettingsNode::DataNodes{Parse(xml)});
-}
-
-void Save(const DelveCore::MinigameState& state) {
-  tsr::RefCounterPtr<tsr::XmlNode> out;
-  tsr::XmlFactory::CreateNewRoot(L"out", out);
-  state.Save(*out);
-}
-
-template <class State, class Engine> void Adopt(Engine& engine, const tsr::XmlNode& node) {
-  tsr::RefCounterPtr<State> state = new State;
-  try {
-    state->Load(node);
-  } catch (const tsr::Exception&) {
-    return;
-  }
-  engine.SetGameState(*state);
-  if (&engine.GetGameState() != state.Get())
-    std::abort();
-  engine.IsSolved();
-  Save(*state);
-}
-
-// The engine configured with one level of the given settings, then given the state.
-template <class State, class Engine>
-void ConfigureAndAdopt(Engine& engine, const char* configXml, const tsr::XmlNode& node) {
-  engine.LoadConfiguration(*Config(configXml));
-  Adopt<State>(engine, node);
-}
+using minifuzz::Adopt;
+using minifuzz::ConfigureAndAdopt;
 
 void Collapse(const tsr::XmlNode& node) {
   DelveCore::CollapsePuzzleEngine engine;
@@ -117,14 +77,9 @@ void Maze(const tsr::XmlNode& node) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > (1u << 20))
+  const tsr::RefCounterPtr<tsr::XmlNode> root = minifuzz::ParseInput(data, size);
+  if (!root)
     return 0;
-  tsr::RefCounterPtr<tsr::XmlNode> root;
-  try {
-    root = Parse(std::string(reinterpret_cast<const char*>(data), size));
-  } catch (const tsr::Exception&) {
-    return 0;
-  }
   Collapse(*root);
   Calculate(*root);
   Sliding(*root);

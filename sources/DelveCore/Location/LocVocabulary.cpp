@@ -10,6 +10,7 @@
 #include <Tessera/Nucleus/CharConv.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace DelveCore {
 
@@ -93,10 +94,16 @@ std::vector<std::wstring> LocVocabulary::EnumTextIds() const {
 }
 
 std::wstring LocVocabulary::GenerateTextId() {
-  std::wstring number = std::to_wstring(++m_lastIndex);
-  if (number.size() < 5)
-    number.insert(0, 5 - number.size(), L'0');
-  return L"ID" + number;
+  // Past the largest index the count starts again at the first one free.
+  std::wstring id;
+  do {
+    m_lastIndex = m_lastIndex == std::numeric_limits<int>::max() ? 1 : m_lastIndex + 1;
+    std::wstring number = std::to_wstring(m_lastIndex);
+    if (number.size() < 5)
+      number.insert(0, 5 - number.size(), L'0');
+    id = L"ID" + number;
+  } while (m_texts.count(id) != 0);
+  return id;
 }
 
 } // namespace DelveCore

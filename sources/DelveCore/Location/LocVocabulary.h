@@ -35,7 +35,7 @@ public:
 
   // The highest number of the "ID" ids seen.
   int GetLastIndex() const { return m_lastIndex; }
-  // "ID" and the next number, at least five digits.
+  // "ID" and the next number, at least five digits; never an id it holds.
   std::wstring GenerateTextId();
 
 private:

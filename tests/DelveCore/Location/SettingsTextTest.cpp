@@ -181,6 +181,23 @@ TEST_F(DataTest, ObjectTextsFollowTheLocale) {
   EXPECT_EQ(L"ID00001", missing->GenerateTextId());
 }
 
+TEST_F(DataTest, NewTextIdsNeverOverflowOrRepeatAnId) {
+  struct Case {
+    const char* ids;
+    const wchar_t* fresh;
+  } const cases[] = {
+      {"<ID2147483647/>", L"ID00001"},
+      {"<ID00001/><ID00002/><ID2147483647/>", L"ID00003"},
+      {"<ID2147483646/>", L"ID2147483647"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ids);
+    Put("xml/text_objects.xml", std::string("<text_objects>") + c.ids + "</text_objects>");
+    const RefCounterPtr<LocVocabulary> vocabulary = new LocVocabulary;
+    EXPECT_EQ(c.fresh, vocabulary->GenerateTextId());
+  }
+}
+
 // Runs locmake; its error text when it fails, else "".
 std::string RunLocmake(const mwtest::TempDir& temp, const std::string& description) {
   const std::string file = temp.File("location.loc");
