@@ -72,6 +72,12 @@ protected:
     files.insert(files.end(), more.begin(), more.end());
     minitest::CopyDemoData(m_temp.Path(), files);
   }
+  // The demo data with a plain dot for the tangram's effect.
+  void CopyTangramData(const std::vector<std::string>& more = {}) {
+    CopyDemoData(more);
+    Put("GameData/particles/tangram.kiln", minitest::DotEffect("tangram"));
+    tsr::ResourceLoader::Instance().ClearCache();
+  }
   // Shows the screen with the fixture's state (a fresh one unless kept).
   void Open(DelveCore::JigsawPuzzleScreen* screen, bool freshState = true) {
     puzzle = screen;

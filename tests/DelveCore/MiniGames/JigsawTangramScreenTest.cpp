@@ -24,9 +24,7 @@ class JigsawTangramScreenTest : public jigsawtest::JigsawScreenFixture {
 protected:
   void SetUp() override {
     JigsawScreenFixture::SetUp();
-    CopyDemoData();
-    Put("GameData/particles/tangram.kiln", minitest::DotEffect("tangram"));
-    tsr::ResourceLoader::Instance().ClearCache();
+    CopyTangramData();
   }
   void TearDown() override {
     Close();

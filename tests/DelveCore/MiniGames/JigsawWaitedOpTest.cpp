@@ -27,9 +27,7 @@ class JigsawWaitedOpTest : public jigsawtest::JigsawScreenFixture,
 protected:
   void SetUp() override {
     JigsawScreenFixture::SetUp();
-    CopyDemoData({"gfx/framework/controls"});
-    Put("GameData/particles/tangram.kiln", minitest::DotEffect("tangram"));
-    tsr::ResourceLoader::Instance().ClearCache();
+    CopyTangramData({"gfx/framework/controls"});
     const std::string xml =
         "<Location>" +
         loctest::Group("Folder", "root", 0, false, "",

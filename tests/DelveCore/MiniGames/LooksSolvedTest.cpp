@@ -57,9 +57,7 @@ class JigsawLooksSolvedTest : public jigsawtest::JigsawScreenFixture {
 protected:
   void SetUp() override {
     JigsawScreenFixture::SetUp();
-    CopyDemoData();
-    Put("GameData/particles/tangram.kiln", minitest::DotEffect("tangram"));
-    tsr::ResourceLoader::Instance().ClearCache();
+    CopyTangramData();
   }
   void TearDown() override {
     Close();
