@@ -223,7 +223,8 @@ TEST_F(StoryUIDefaultImplTest, EachRemarkGetsItsOwnText) {
   const auto at = std::find(objects.begin(), objects.end(), second);
   ASSERT_NE(objects.end(), at);
   EXPECT_EQ(&ui->GetTemplateText(), (at + 1)->Get()) << "just before the template";
-  EXPECT_EQ(L"Caption", second->GetObjectNode().GetString(L"Source", L""));
+  // The demo's keeper speaks in the story's text font, as the narrator.
+  EXPECT_EQ(L"Text", second->GetObjectNode().GetString(L"Source", L""));
   EXPECT_EQ(L"The keeper", ui->GetCaptionText().GetText().GetText());
 }
 

@@ -419,10 +419,12 @@ TEST_F(WordListSparkleTest, ASpeedNearZeroStopsAtEitherEnd) {
   const auto add = [&](float speed, float alpha) {
     text->GetText().SetAlpha(alpha);
     effect.Add(new tsr::TParticleEmitter(*screen, *node), text, speed);
-    const auto* sparkle = effect.Find(text.Get());
+    const int direction = effect.Find(text.Get())->direction;
     screen->GetClock().SetFrameTime(1.0f / 60);
     effect.CalcScene();
-    return sparkle->direction * 10 + (sparkle->emitter->GetEmitter().IsEmitting() ? 1 : 0);
+    // A sparkle switched off before it showed a particle has ended.
+    const auto* sparkle = effect.Find(text.Get());
+    return direction * 10 + (sparkle && sparkle->emitter->GetEmitter().IsEmitting() ? 1 : 0);
   };
   EXPECT_EQ(0, add(0.000001f, 0.96f));
   EXPECT_EQ(0, add(0.000001f, 0.04f));
@@ -431,6 +433,8 @@ TEST_F(WordListSparkleTest, ASpeedNearZeroStopsAtEitherEnd) {
   EXPECT_EQ(-9, add(-1, 0.96f));
   EXPECT_EQ(-10, add(-1, 0.04f));
   EXPECT_EQ(10, add(1, 0.96f));
+  EXPECT_EQ(11, add(1, 0.5f));
+  EXPECT_EQ(11, add(1, 0.5f));
   EXPECT_EQ(1u, effect.GetCount()) << "one sparkle per text";
   effect.ClearEffect(text.Get());
   EXPECT_FALSE(effect.Find(text.Get())->emitter->GetEmitter().IsEmitting());

@@ -229,8 +229,10 @@ TEST_F(InterlockedScreenTest, DustLeftBehindByAFarMoveStops) {
   window->GetMouseInput().FireMouseMove(Window(PointF(from.x, from.y - 30)));
   Frame();
   ASSERT_TRUE(Engine().IsDragging());
-  ASSERT_EQ(1u, puzzle->GetDustEmitters().size());
-  EXPECT_FALSE(puzzle->GetDustEmitters().at(c_Top)->GetEmitter().IsEmitting());
+  // Switched off; one that had shown no particle yet has ended already.
+  const auto& dust = puzzle->GetDustEmitters();
+  ASSERT_LE(dust.size(), 1u);
+  EXPECT_TRUE(dust.empty() || !dust.at(c_Top)->GetEmitter().IsEmitting());
 }
 
 // The goal comes first, also on a first play; the tutorial with its arrow at

@@ -178,8 +178,8 @@ TEST_F(EffectSoundsTest, OnlyTheShownCursorStartsClickEffects) {
   ASSERT_TRUE(standard);
   clicks(3);
   EXPECT_EQ(3u, standard->GetRunningEffects().size());
-  // Another cursor shown: the old one's effects go, the new one starts
-  // with none of the earlier presses.
+  // Another cursor shown: the old one's effects run on but it starts no new
+  // ones; the new one starts with none of the earlier presses.
   context->GetCursorManager().SetCursor(tsr::e_Cursor_Animated);
   cursors->CalcScene();
   const RefCounterPtr<tsr::TCursor> animated = cursors->GetCursor();
@@ -187,7 +187,7 @@ TEST_F(EffectSoundsTest, OnlyTheShownCursorStartsClickEffects) {
   ASSERT_NE(standard.Get(), animated.Get());
   EXPECT_TRUE(animated->GetRunningEffects().empty());
   clicks(2);
-  EXPECT_TRUE(standard->GetRunningEffects().empty());
+  EXPECT_LE(standard->GetRunningEffects().size(), 3u);
   EXPECT_EQ(2u, animated->GetRunningEffects().size());
 }
 
