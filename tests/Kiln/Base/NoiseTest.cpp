@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "Engine/Geometry/Noise.h"
 
@@ -81,17 +83,46 @@ TEST(EngineNoise, BuildingTheTablesLeavesRandAlone) {
   EXPECT_EQ(expected, std::rand());
 }
 
+// The C library's generator as its description gives it (a 31-word additive
+// feedback register filled by 16807 multiplications, 310 outputs dropped),
+// built here without touching the library's own sequence.
+class DescribedRand {
+public:
+  explicit DescribedRand(int32_t seed) {
+    m_r.push_back(static_cast<uint32_t>(seed));
+    for (int i = 1; i < 31; ++i) {
+      int64_t next = (16807LL * static_cast<int32_t>(m_r[i - 1])) % 2147483647;
+      if (next < 0)
+        next += 2147483647;
+      m_r.push_back(static_cast<uint32_t>(next));
+    }
+    for (int i = 31; i < 34; ++i)
+      m_r.push_back(m_r[i - 31]);
+    for (int i = 34; i < 344; ++i)
+      Step();
+  }
+  int Next() { return static_cast<int>(Step() >> 1); }
+
+private:
+  uint32_t Step() {
+    const size_t n = m_r.size();
+    m_r.push_back(m_r[n - 31] + m_r[n - 3]);
+    return m_r.back();
+  }
+  std::vector<uint32_t> m_r;
+};
+
 TEST(EngineNoise, TablesAreThoseOfTheCLibraryGeneratorSeededWith548485) {
-  // The published construction, run on the C library's own generator.
+  // The published construction, run on the described generator.
   int permutation[Noise::kSize];
   float gradients[Noise::kSize];
-  std::srand(548485);
+  DescribedRand rand(548485);
   for (int i = 0; i < Noise::kSize; ++i) {
     permutation[i] = i;
-    gradients[i] = static_cast<float>(std::rand() % 1024 - 512) / 512;
+    gradients[i] = static_cast<float>(rand.Next() % 1024 - 512) / 512;
   }
   for (int i = Noise::kSize - 1; i > 0; --i)
-    std::swap(permutation[i], permutation[std::rand() % Noise::kSize]);
+    std::swap(permutation[i], permutation[rand.Next() % Noise::kSize]);
 
   Noise::m_bInitialized = false;
   Noise::Init();

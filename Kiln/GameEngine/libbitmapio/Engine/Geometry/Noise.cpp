@@ -37,8 +37,8 @@ float Gradient(double cell) {
 
 namespace {
 
-// The C library's rand() after srand(seed), drawn from a state of our own so
-// that the library's sequence is left alone.
+// The sequence the C library's generator gives for a seed, drawn from a state
+// of the engine's own: the library's own generator is never touched.
 class CRandSequence {
 public:
   explicit CRandSequence(unsigned seed) {
