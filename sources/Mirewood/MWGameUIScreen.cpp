@@ -349,6 +349,8 @@ void MWGameUIScreen::OnButtonClick(tsr::TButton& button) {
   } else {
     return;
   }
+  // The player's choice is what every switch under way gives back.
+  m_boardManager.KeepShownAfterSwitches(m_wantedBoard);
   UpdateButtons();
 }
 

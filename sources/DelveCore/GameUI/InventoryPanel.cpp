@@ -514,6 +514,10 @@ bool InventoryPanel::AnimateSlide(float seconds, float& left) {
 
 void InventoryPanel::CalcButtons(bool sliding, float left) {
   const int length = static_cast<int>(m_names.size());
+  // Shown only while there is something to scroll to.
+  const bool scrolls = m_first > 0 || length > m_slots;
+  m_left->SetEnabled(scrolls);
+  m_right->SetEnabled(scrolls);
   m_left->SetGrayed(m_first <= 0);
   m_right->SetGrayed(m_first + m_slots >= length);
   if (sliding)

@@ -20,6 +20,7 @@
 #include <DelveCore/Game/GameScreenLoopController.h>
 #include <DelveCore/Game/GameState.h>
 #include <DelveCore/Game/Inventory.h>
+#include <DelveCore/GameUI/InventoryPanel.h>
 #include <DelveCore/GameUI/ShowGameBoardWaitedOp.h>
 #include <DelveCore/HOTaskUI/HOPanel.h>
 #include <DelveCore/Level/HOCollector.h>
@@ -737,6 +738,56 @@ TEST_F(MWGameUIScreenTest, TheItemRowOpensAtOnceAndRestsInOnePlace) {
     Click(L"InventoryOn");
     RunFrames(2 * halfSecond);
     EXPECT_FALSE(items.IsVisible()) << reopenAfter;
+  }
+}
+
+// What the player opens or closes stays so when a board shown for a while
+// (a flight into the task list, a new item's arrival) is given back.
+TEST_F(MWGameUIScreenTest, TheBoardThePlayerChoseOutlastsTheSwitchesUnderWay) {
+  FinishLoadAnimation();
+  BindTask();
+  state->GetInventory()->AddItem(L"rope");
+  struct Case {
+    e_GameBoard switched;
+    const wchar_t* button;
+    e_GameBoard chosen;
+  };
+  const Case cases[] = {
+      {DelveCore::e_GameBoard_Tasks, L"InventoryOff", DelveCore::e_GameBoard_Inventory},
+      {DelveCore::e_GameBoard_Inventory, L"InventoryOn", DelveCore::e_GameBoard_Tasks},
+      {DelveCore::e_GameBoard_Tasks, L"TaskOn", DelveCore::e_GameBoard_None},
+  };
+  for (const Case& c : cases) {
+    ui->m_boardManager.Clear();
+    ui->ShowGameBoard(DelveCore::e_GameBoard_None);
+    RunFrames(60);
+    const int token = ui->m_boardManager.SwitchGameBoard(c.switched);
+    RunFrames(30);
+    Click(c.button);
+    RunFrames(30);
+    ui->m_boardManager.RestoreGameBoard(token);
+    RunFrames(60);
+    EXPECT_EQ(c.chosen, ui->GetShownGameBoardImpl()) << c.button;
+  }
+}
+
+// The row's arrows show only while there is something to scroll to.
+TEST_F(MWGameUIScreenTest, TheItemRowShowsItsArrowsOnlyWithMoreItemsThanSlots) {
+  FinishLoadAnimation();
+  DelveCore::InventoryPanel& row = ui->GetInventoryPanel();
+  DelveCore::Inventory& inventory = *state->GetInventory();
+  inventory.ResetGameState();
+  Click(L"InventoryOff");
+  const auto arrows = [&] {
+    EXPECT_EQ(row.GetLeftButton().IsEnabled(), row.GetRightButton().IsEnabled());
+    return row.GetLeftButton().IsEnabled();
+  };
+  const wchar_t* const items[] = {L"rope", L"battery", L"keyblue", L"torch", L"hook"};
+  for (int count = 0; count <= 5; ++count) {
+    if (count > 0)
+      inventory.AddItem(items[count - 1]);
+    RunFrames(30);
+    EXPECT_EQ(count > row.GetSlotCount(), arrows()) << count << " items";
   }
 }
 
