@@ -5,6 +5,7 @@
 #include <DelveCore/GameUI/FadeShieldScreen.h>
 #include <DelveCore/GameUI/GameUIFactory.h>
 #include <DelveCore/GameUI/GameUIScreen.h>
+#include <DelveCore/Level/HOCollector.h>
 #include <DelveCore/Location/LocPassage.h>
 #include <DelveCore/Location/Location.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
@@ -60,6 +61,8 @@ void GameScreen::CalcScene() {
   m_state->AddGameTime(GetClock().GetTimeDelta());
   m_passageEffect.CalcScene();
   m_parallaxEffect.CalcScene();
+  if (!m_pendingTrophies.empty())
+    ShowPendingTrophies();
   CheckWaitList();
 }
 
@@ -189,11 +192,24 @@ void GameScreen::AddTrophy(const std::wstring& id) {
   tsr::RefCounterPtr<TrophyInfo> trophy;
   if (!m_trophyPopup || !m_locationScreen || !trophies->GetTrophyInfo(id, trophy) || !trophy->IsWithPopup())
     return;
-  const tsr::ScreenRefCounterPtr<TrophyPopup> popup = m_trophyPopup->CreateTrophyPopup(*trophy);
-  m_manager->ShowPopupModal(*popup, true, 0.0);
-  if (popup->GetModalResult() == std::wstring(L"Facebook"))
-    tsr::Facebook::Instance().PublishAchievement(GetWindow(), trophy->GetFacebookTitle(),
-                                                 trophy->GetFacebookText(), trophy->GetFacebookIconURL());
+  m_pendingTrophies.push_back(trophy);
+  ShowPendingTrophies();
+}
+
+void GameScreen::ShowPendingTrophies() {
+  // A popup would take the clicks meant for the things a search wants.
+  const HOCollector* task = m_gameUI ? m_gameUI->GetHOTask() : nullptr;
+  if (!m_trophyPopup || !m_locationScreen || (task && !task->IsHOTaskSolved()))
+    return;
+  while (!m_pendingTrophies.empty()) {
+    const tsr::RefCounterPtr<TrophyInfo> trophy = m_pendingTrophies.front();
+    m_pendingTrophies.erase(m_pendingTrophies.begin());
+    const tsr::ScreenRefCounterPtr<TrophyPopup> popup = m_trophyPopup->CreateTrophyPopup(*trophy);
+    m_manager->ShowPopupModal(*popup, true, 0.0);
+    if (popup->GetModalResult() == std::wstring(L"Facebook"))
+      tsr::Facebook::Instance().PublishAchievement(GetWindow(), trophy->GetFacebookTitle(),
+                                                   trophy->GetFacebookText(), trophy->GetFacebookIconURL());
+  }
 }
 
 void GameScreen::Dispose() {

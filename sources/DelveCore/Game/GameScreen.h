@@ -88,8 +88,11 @@ public:
     op = new HOTaskWaitedOp(collector);
   }
   void SetScoreCalculator(ScoreCalculator* calculator);
-  // A new trophy with a popup is announced modally while a location is shown.
+  // A new trophy with a popup is announced modally while a location is
+  // shown, once no search is under way: a search is not cut into.
   void AddTrophy(const std::wstring& id);
+  // Announces the trophies held back, when nothing holds them back any more.
+  void ShowPendingTrophies();
   TrophyPresenter& GetTrophyPresenter() const { return *m_trophyPresenter; }
   // Null when the project has no "Popups/Trophy".
   TrophyPopup* GetTrophyPopup() const { return m_trophyPopup.Get(); }
@@ -115,6 +118,7 @@ private:
   std::wstring m_quitInfo;
   std::vector<tsr::RefCounterPtr<GameWaitedOp>> m_waitList;
   tsr::ScreenRefCounterPtr<TrophyPopup> m_trophyPopup;
+  std::vector<tsr::RefCounterPtr<TrophyInfo>> m_pendingTrophies;
 };
 
 } // namespace DelveCore

@@ -72,6 +72,8 @@ void TrophyPresenter::OnHOTaskSolved(HOCollector& collector) {
     if (speed.GetTime() >= level.GetSearchTaskTime())
       m_screen.AddTrophy(speed.GetId());
   }
+  // The ones won during the search, when none was won now.
+  m_screen.ShowPendingTrophies();
 }
 
 void TrophyPresenter::OnLocationClicked(Location& /*location*/, bool /*nothingHit*/) {
