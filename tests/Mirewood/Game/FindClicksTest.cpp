@@ -26,7 +26,8 @@ using titletest::DrivenGame;
 using titletest::Script;
 using FindClicksTest = titletest::TitleGameFixture;
 
-// Closes each trophy popup the frame after it opened, noting the frame.
+// Notes the frame each trophy popup opens at; closes them once asked to, as
+// a player does who has done clicking.
 class TrophyCloser : public tsr::ScreenEventSink, public tsr::ScreenManagerEventSink {
 public:
   explicit TrophyCloser(const Script& script) : m_script(script) {}
@@ -37,12 +38,15 @@ public:
     }
   }
   void OnSuperCalcScene(tsr::ScreenManager&, float) override {
+    if (!closing)
+      return;
     for (const tsr::ScreenRefCounterPtr<DelveCore::TrophyPopup>& popup : open)
       popup->QuitScreenLoop(tsr::ModalResult(tsr::mr_Cancel));
     open.clear();
   }
   std::vector<tsr::ScreenRefCounterPtr<DelveCore::TrophyPopup>> open;
   std::vector<int> frames;
+  bool closing = false;
 
 private:
   const Script& m_script;
@@ -146,6 +150,10 @@ TEST_F(FindClicksTest, AClickOnAWantedThingSoonAfterAFindFindsIt) {
                        std::to_string(i > 0 ? clicks[i].frame - clicks[i - 1].frame : 0) +
                        " frames after the click before");
     }
+    trophies.closing = true;
+  });
+  script.Add([&] { return trophies.open.empty(); });
+  script.Do([&] {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
