@@ -75,7 +75,6 @@ HintTank::HintTank(DelveCore::GameState& state, tsr::TPanel& panel, DelveCore::R
   m_minHeight = node.Get(c_Xml_MinHeight, 4.0f);
   m_loadStart = node.Get(c_Xml_LoadStartTime, 12.0f);
   m_loadFadeInRate = DelveCore::RateOfTime(node, c_Xml_LoadFadeInTime, 1.0f);
-  const float brushTravelTime = DelveCore::SecondsOfTime(node, c_Xml_LoadBrushTravelTime, 1.0f);
   m_loadFillRate = DelveCore::RateOfTime(node, c_Xml_LoadFillTime, 1.0f);
   m_fadeInEvent = node.GetString(c_Xml_LoadFadeInEvent, L"");
   m_brushDropEvent = node.GetString(c_Xml_LoadBrushDropEvent, L"");
@@ -85,13 +84,8 @@ HintTank::HintTank(DelveCore::GameState& state, tsr::TPanel& panel, DelveCore::R
   m_emptyRate = -DelveCore::RateOfTime(*hint, c_Xml_EmptyTime, 10.0f);
   m_fullRemaining = m_fullTime;
 
-  // The brush waits above the screen and drops into the tank while loading.
-  tsr::RectT<float> screen;
-  panel.GetScreen().GetScreenRect(screen);
-  const tsr::RefCounterPtr<tsr::SpriteBase> brush = m_brush->GetSprite();
-  const float bottom = brush->GetPlacementRect(true).bottom;
-  brush->Placement().SetTranslationY(screen.top - bottom);
-  m_brushSpeed = bottom / brushTravelTime;
+  m_brushTravelTime = DelveCore::SecondsOfTime(node, c_Xml_LoadBrushTravelTime, 1.0f);
+  PlaceWaitingBrush();
 
   if (!objects.GetObject(L"HintWaterFillSound", m_fillSound))
     m_fillSound = nullptr;
@@ -120,6 +114,21 @@ float HintTank::GetHintTankWaterLevel() const {
 void HintTank::SetHintTankWaterLevel(float level) {
   m_pendingLevel = std::isnan(level) ? 0.0f : std::min(1.0f, std::max(0.0f, level));
   m_pending = true;
+  // A tank not yet shown fades in with the level it keeps.
+  if (!m_loadOver && m_front->GetAlpha() == 0)
+    m_level = m_pendingLevel;
+}
+
+void HintTank::PlaceWaitingBrush() {
+  if (m_brushDropping)
+    return;
+  // The brush waits above the screen, as the panel now stands, and drops into the tank while loading.
+  tsr::RectT<float> screen;
+  m_panel->GetScreen().GetScreenRect(screen);
+  const tsr::RefCounterPtr<tsr::SpriteBase> brush = m_brush->GetSprite();
+  const float bottom = brush->GetPlacementRect(true).bottom - brush->Placement().GetTranslation().y;
+  brush->Placement().SetTranslationY(screen.top - bottom);
+  m_brushSpeed = bottom / m_brushTravelTime;
 }
 
 void HintTank::SetHOTask(DelveCore::LocationScreen* screen, DelveCore::HOCollector* task) {
@@ -232,6 +241,7 @@ void HintTank::CalcLoadAnimation(float step) {
     AnimateWater(0);
     return;
   }
+  m_brushDropping = true;
   tsr::RectPlacement& brush = m_brush->GetSprite()->Placement();
   tsr::PointT<float> translation = brush.GetTranslation();
   if (std::fabs(translation.x) > 0.00001f || std::fabs(translation.y) > 0.00001f) {

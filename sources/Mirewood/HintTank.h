@@ -50,8 +50,12 @@ public:
   // The pending level while one is pending; 1 while filling or while the
   // show of a used hint runs.
   float GetHintTankWaterLevel() const;
-  // Clamped to 0..1; the tank approaches it before the cycle goes on.
+  // Clamped to 0..1; the tank approaches it before the cycle goes on. Before
+  // the tank fades in, it is the level it shows from the start.
   void SetHintTankWaterLevel(float level);
+  // Until its drop begins, the brush waits just above the screen as the panel
+  // now stands; called again once the layout has moved the panel.
+  void PlaceWaitingBrush();
   // The screen may be null; clears the highlights on the next frame.
   void SetHOTask(DelveCore::LocationScreen* screen, DelveCore::HOCollector* task);
   tsr::RefCounterPtr<DelveCore::HOCollector> GetHOTask() const;
@@ -120,6 +124,8 @@ private:
   float m_loadFillRate;
   float m_loadFadeInRate;
   float m_brushSpeed = 0;
+  float m_brushTravelTime;
+  bool m_brushDropping = false;
   float m_loadElapsed = 0;
   bool m_loadOver = false;
   float m_hideTimer = 0;

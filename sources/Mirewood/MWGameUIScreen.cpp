@@ -322,6 +322,7 @@ void MWGameUIScreen::ApplyResolutionShift() {
   m_ghostDetector->GetTPanel().Placement().SetTranslation(m_narrow ? m_ghostDetectorShift
                                                                    : tsr::PointT<float>());
   m_hintTank->GetPanel().Placement().SetTranslation(m_narrow ? m_hintTankShift : tsr::PointT<float>());
+  m_hintTank->PlaceWaitingBrush();
 }
 
 void MWGameUIScreen::SpeedUpLoadAnimation() {

@@ -33,6 +33,7 @@
 
 #include <Tessera/Game/Objects/TButton.h>
 #include <Tessera/Game/Objects/TImage.h>
+#include <Tessera/Game/Objects/TPackedImage.h>
 #include <Tessera/Game/Objects/TPanel.h>
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Game/ScreenManagerEventSink.h>
@@ -683,6 +684,31 @@ TEST_F(MWGameUIScreenTest, TheHintTankFollowsTheGameStatesLevel) {
   ASSERT_TRUE(ui->LocateUIObject(L"search_help", binding));
   tsr::RectT<float> rect;
   EXPECT_TRUE(binding->GetRectBinding(rect)) << "the tank has faded in";
+}
+
+// A restarted game's tank, in a window whose layout moves the tank down: its
+// brush waits out of sight above the screen until it drops, and the tank fades
+// in with the level the game state keeps (full for a new or a saved full one).
+TEST_F(MWGameUIScreenTest, AStartingTankShowsItsKeptLevelAndItsBrushWaitsOutOfSight) {
+  ui->SetScreenSize(1024, 768);
+  ui->ApplyResolutionShift();
+  ASSERT_TRUE(ui->IsNarrowLayout()) << "the narrow layout shifts the tank";
+  Mirewood::HintTank& tank = ui->GetHintTank();
+  tsr::RectT<float> screen;
+  ui->GetScreenRect(screen);
+  const RefCounterPtr<tsr::SpriteBase> brush = tank.GetHintShow().GetBrush().GetSprite();
+  EXPECT_LE(brush->GetPlacementRect(true).bottom, screen.top) << "the brush waits above the screen";
+  EnterGarden();
+  for (int i = 0; i < 600 && tank.GetFrontButton().GetAlpha() == 0.0f; ++i)
+    RunFrames(1);
+  ASSERT_GT(tank.GetFrontButton().GetAlpha(), 0.0f) << "the tank fades in";
+  EXPECT_EQ(1.0f, tank.GetWaterLevel()) << "a full tank fades in full, not empty";
+  EXPECT_LE(brush->GetPlacementRect(true).bottom, screen.top) << "the brush waits while the tank fades in";
+  for (int i = 0; i < 20 && !tank.IsLoadAnimationOver(); ++i)
+    RunFrames(30);
+  ASSERT_TRUE(tank.IsLoadAnimationOver());
+  EXPECT_EQ(tsr::PointT<float>(), brush->Placement().GetTranslation()) << "the brush has landed";
+  EXPECT_EQ(1.0f, tank.GetWaterLevel());
 }
 
 } // namespace
