@@ -115,6 +115,7 @@ void GameState::SetHintTankWaterLevel(float level, bool notify) {
 void GameState::SetNextLevel(const std::wstring& world, const std::wstring& location) {
   m_nextLevelWorld = world;
   m_nextLevelLocation = location;
+  m_nextLevelHint.clear();
   m_saveDue = true;
   if (m_currentLocation)
     HighlightPassages(*m_currentLocation);

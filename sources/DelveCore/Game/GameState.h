@@ -78,6 +78,8 @@ public:
   double GetGameSaveTime() const { return m_saveTime; }
   bool IsSaveDue() const { return m_saveDue; }
 
+  // A new target drops the hint set on the way to the old one: it tells of a
+  // step already done.
   void SetNextLevel(const std::wstring& world, const std::wstring& location);
   void GetNextLevel(std::wstring* world, std::wstring* location) const;
   void SetNextLevelHint(const std::wstring& id) { m_nextLevelHint = id; }

@@ -26,6 +26,7 @@
 #include <Tessera/Config/XmlNode.h>
 #include <Tessera/Data/PlayerManager.h>
 #include <Tessera/Nucleus/CharConv.h>
+#include <Tessera/Window/Window.h>
 
 #include <Tessera/Game/Tools/FixedStepClock.h>
 
@@ -156,6 +157,75 @@ TEST_F(DemoLevelsTest, TheHallGoesOnOnceTheRopeAndHookAreAGrapple) {
   EXPECT_TRUE(state->GetInventory()->IsItemInInventory(L"grapple"));
   EXPECT_FALSE(state->GetInventory()->IsItemInInventory(L"rope"));
   EXPECT_EQ(L"hall_2", state->GetCurrentLevel()->GetLevelName());
+}
+
+// The hall played on past the grapple to the books, put back while the view
+// is at the shelves on the right: as the keeper speaks of the way down, the
+// view goes to the opened door under the stairs, and the hint tells of that
+// way, never of the rope and the hook joined long before.
+TEST_F(DemoLevelsTest, AfterTheBooksTheViewAndTheHintGoToTheOpenedDoor) {
+  Start(L"hall", L"hall_1");
+  DelveCore::LocObject& door = Object(L"hall", L"cellar_door");
+  int frame = 0;
+  int joined = 0;
+  int said = 0;
+  int settled = 0;
+  RefCounterPtr<DelveCore::HOCollector> search;
+  bool booksDone = false;
+  std::wstring hint;
+  tsr::RectT<float> drawn;
+  tsr::RectT<float> window;
+  RunWith(
+      [&] {
+        ++frame;
+        factory->made->GetStory().CalcScene(static_cast<float>(tsr::FixedStepClock::c_FrameStep));
+        const RefCounterPtr<DelveCore::HOCollector> task = factory->made->task;
+        DelveCore::LocationScreen* shown = runner->GetCurrentLocationScreen();
+        if (task && !search) {
+          search = task;
+          search->CheatSolve();
+        }
+        DelveCore::Inventory& inventory = *state->GetInventory();
+        if (!joined && inventory.IsItemInInventory(L"rope") && inventory.IsItemInInventory(L"hook")) {
+          DelveCore::InventoryCombineResult combined;
+          ASSERT_TRUE(inventory.CombineItems(L"rope", L"hook", combined));
+          inventory.InsertItem(combined.item->GetName(), combined.index);
+          joined = frame;
+        }
+        // The books: the last ones go onto the shelves at the hall's right end.
+        if (!booksDone && task && task != search && shown && shown->IsUserParallaxScrollingEnabled()) {
+          shown->SetViewCenter(shown->GetFrontLevel(), 3500, DelveCore::e_ViewChangeSpeed_Immediate);
+          task->CheatSolve();
+          booksDone = true;
+        }
+        if (!said && Told("hall/Downstairs")) {
+          said = frame;
+          if (!state->GetHintRemark(hint))
+            hint = L"(none)";
+        }
+        if (said && !settled && shown && !shown->IsScrollInProgress()) {
+          settled = frame;
+          drawn = shown->GetLevelCoordConv(door.Design().GetParallaxLevel())
+                      .WorldToWindowFloat(door.Design().GetPosition());
+          const tsr::VideoMode& mode = shown->GetWindow().GetVideoMode();
+          window = tsr::RectT<float>(0, 0, static_cast<float>(mode.GetWidth()),
+                                     static_cast<float>(mode.GetHeight()));
+        }
+        if (settled || frame > 1200)
+          screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
+      },
+      1300);
+  ASSERT_GT(joined, 0) << "the rope and the hook were given";
+  ASSERT_TRUE(booksDone) << "the books' task never ran";
+  ASSERT_GT(said, 0) << "nothing spoke of the way down";
+  EXPECT_NE(L"hints/MakeGrapple", hint) << "the hint tells of a step long done";
+  EXPECT_EQ(L"hints/Downstairs", hint);
+  ASSERT_GT(settled, 0);
+  EXPECT_LE(settled - said, 120) << "the view took more than two seconds to get there";
+  EXPECT_TRUE(window.left <= drawn.left && drawn.right <= window.right && window.top <= drawn.top &&
+              drawn.bottom <= window.bottom)
+      << "the opened door is drawn at " << drawn.left << ".." << drawn.right << " x " << drawn.top << ".."
+      << drawn.bottom << ", out of the window";
 }
 
 // The night's search done, the garden's lantern hung on the hook in the

@@ -1639,6 +1639,31 @@ TEST_F(DemoScriptNamesTest, EveryFlagAScriptReadsIsSetByAScript) {
   EXPECT_EQ(std::vector<std::string>(), never);
 }
 
+// A remark given after a script opens a passage sends the player there: the
+// view goes to that passage first, for a door scrolled out of view seems gone.
+TEST_F(DemoScriptNamesTest, EveryRemarkAfterAnOpenedPassageComesWithThePassageInView) {
+  const std::regex opened(R"re(\bOpenPassage\(\s*"([^"]*)")re");
+  const std::regex remark(R"re(\bRemark\()re");
+  int checked = 0;
+  std::vector<std::string> unseen;
+  for (const auto& entry : Levels()) {
+    const std::string chunk = tsr::CharConv::WToU8(entry.second->GetLuaScript());
+    for (std::sregex_iterator it(chunk.begin(), chunk.end(), opened), end; it != end; ++it) {
+      const std::size_t from = it->position() + it->length();
+      std::smatch said;
+      const std::string rest = chunk.substr(from);
+      if (!std::regex_search(rest, said, remark))
+        continue;
+      ++checked;
+      const std::string before = rest.substr(0, said.position());
+      if (before.find("EnsureVisible(\"" + (*it)[1].str() + "\"") == std::string::npos)
+        unseen.push_back(runnertest::Narrow(entry.second->GetLevelName()) + ": " + (*it)[1].str());
+    }
+  }
+  EXPECT_GE(checked, 1);
+  EXPECT_EQ(std::vector<std::string>(), unseen);
+}
+
 // Every sound event the settings name (sound objects, music, the effects'
 // and the interface's events) is an event of the demo sound project.
 TEST_F(DemoScriptNamesTest, EverySoundEventTheSettingsNameIsInTheSoundProject) {

@@ -396,6 +396,13 @@ TEST_F(GameStateTest, HintRemarkPrefersTheWaitedEquipment) {
   parts->waited = L"rope";
   EXPECT_TRUE(state->GetHintRemark(id));
   EXPECT_EQ(L"hints/garden", id);
+  // The hint set on the way to one level tells nothing on the way to the next.
+  state->SetNextLevel(L"normal-world", L"a");
+  EXPECT_FALSE(state->GetHintRemark(id));
+  EXPECT_EQ(L"", state->GetNextLevelHint());
+  state->SetNextLevelHint(L"hints/hall");
+  EXPECT_TRUE(state->GetHintRemark(id));
+  EXPECT_EQ(L"hints/hall", id);
 }
 
 } // namespace
