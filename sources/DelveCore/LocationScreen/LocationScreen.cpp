@@ -169,8 +169,12 @@ bool LocationScreen::EnsureVisible(LocObject& object, e_ViewChangeSpeed speed, f
   float shift = 0.0f;
   if (r.GetWidth() > v.GetWidth())
     shift = (r.left + r.right) * 0.5f - (v.left + v.right) * 0.5f; // centre what does not fit
+  else if (r.right < v.left)
+    shift = r.left - v.left - r.GetWidth(); // wholly out: in, with its own width to spare
+  else if (r.left > v.right)
+    shift = r.right - v.right + r.GetWidth();
   else if (r.left < v.left)
-    shift = r.left - v.left;
+    shift = r.left - v.left; // partly out: just in
   else if (r.right > v.right)
     shift = r.right - v.right;
   if (shift == 0.0f) {

@@ -241,7 +241,7 @@ public:
   int count = 0;
 };
 
-TEST_F(LocationScreenTest, EnsureVisibleScrollsTheLeastThatShowsTheObject) {
+TEST_F(LocationScreenTest, EnsureVisibleBringsAnObjectOutOfViewInWithItsWidthToSpare) {
   Show(L"garden", nullptr);
   ScrollOvers overs;
   screen->ScreenEvents().AddSink(overs);
@@ -264,17 +264,18 @@ TEST_F(LocationScreenTest, EnsureVisibleScrollsTheLeastThatShowsTheObject) {
   EXPECT_TRUE(screen->EnsureVisible(object(L"cup"), DelveCore::e_ViewChangeSpeed_Fast));
   EXPECT_EQ(1, overs.count);
   EXPECT_FLOAT_EQ(1750.0f, Center());
-  // The lantern (2600 to 2650, front level) comes in at the right edge.
+  // The lantern (2600 to 2650, front level) comes in from the right, its width
+  // clear of the edge, where the screen's buttons lie.
   EXPECT_FALSE(screen->EnsureVisible(object(L"lantern"), DelveCore::e_ViewChangeSpeed_Immediate));
   EXPECT_EQ(2, overs.count);
-  EXPECT_FLOAT_EQ(2650.0f, screen->GetWorldProjection().GetViewRect().right);
-  // The bird on the middle level (1300 to 1360) comes in at the left edge, smoothly.
+  EXPECT_FLOAT_EQ(2700.0f, screen->GetWorldProjection().GetViewRect().right);
+  // The bird on the middle level (1300 to 1360) comes in from the left, smoothly.
   screen->SetViewCenter(2, 5000, DelveCore::e_ViewChangeSpeed_Immediate);
   EXPECT_FALSE(screen->EnsureVisible(object(L"bird"), DelveCore::e_ViewChangeSpeed_Fast));
   for (int frames = 0; screen->IsScrollInProgress() && frames < 300; ++frames)
     Frames(1);
   EXPECT_EQ(3, overs.count);
-  EXPECT_NEAR(1300.0f, screen->GetLevelProjection(1).GetViewRect().left, 0.5f);
+  EXPECT_NEAR(1240.0f, screen->GetLevelProjection(1).GetViewRect().left, 0.5f);
   screen->ScreenEvents().RemoveSink(overs);
 }
 
