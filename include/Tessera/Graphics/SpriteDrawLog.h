@@ -17,6 +17,9 @@ struct SpriteDrawing {
   CoordConv map{RectT<float>(0, 0, 1, 1), RectT<float>(0, 0, 1, 1)};
   // Degrees the graphic was turned by.
   float angle = 0;
+  // Its place among the drawings recorded since the log was last cleared:
+  // a later drawing lies over an earlier one.
+  unsigned long sequence = 0;
   // Window pixels per world unit at the draw.
   PointT<float> GetScale() const;
 };

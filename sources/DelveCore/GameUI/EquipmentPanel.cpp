@@ -70,8 +70,8 @@ bool EquipmentPanel::AddThumbnail(const std::wstring& name, ImagePair* out) {
   return true;
 }
 
-float EquipmentPanel::Target(bool storyRunning) const {
-  if (storyRunning)
+float EquipmentPanel::Target(bool away) const {
+  if (away)
     return m_panel->GetHeight();
   return m_freeCells.size() >= 2 ? m_bottomHalf : 0.0f;
 }
@@ -178,14 +178,14 @@ tsr::RefCounterPtr<RectBinding> EquipmentPanel::GetSlotBinding(const std::wstrin
   return new RectBindingTObject(*found->second.first);
 }
 
-void EquipmentPanel::CalcScene(float seconds, bool storyRunning) {
+void EquipmentPanel::CalcScene(float seconds, bool away) {
   for (auto it = m_fadingIn.begin(); it != m_fadingIn.end();) {
     tsr::Sprite& sprite = *(*it)->GetSprite();
     sprite.SetAlpha(std::min(1.0f, sprite.GetAlpha() + m_fadeRate * seconds));
     it = sprite.GetAlpha() < 1.0f ? it + 1 : m_fadingIn.erase(it);
   }
   const float current = m_panel->Placement().GetTranslation().y;
-  const float target = Target(storyRunning);
+  const float target = Target(away);
   if (current == target)
     return;
   const float step = m_slideSpeed * seconds;

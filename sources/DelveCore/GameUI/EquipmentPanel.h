@@ -27,7 +27,7 @@ class GameState;
 // The equipment cells: each held tool shows its thumbnail while off and its
 // "_active" picture while on; a click toggles it. The panel shows only its
 // upper part while two or more cells are free and slides away during a
-// story. New equipment flies toward the next free cell.
+// story or a puzzle. New equipment flies toward the next free cell.
 class EquipmentPanel : public PositionBinding,
                        public tsr::MouseInputEventSink,
                        public tsr::TouchInputEventSink,
@@ -44,7 +44,8 @@ public:
   // Window pixels: the centre of the next free cell; (0, 0) without one.
   tsr::PointT<float> GetPositionBinding() const override;
   tsr::TPanel& GetTPanel() const { return *m_panel; }
-  void CalcScene(float seconds, bool storyRunning);
+  // Away: the panel slides out of view (a story runs or a puzzle shows).
+  void CalcScene(float seconds, bool away);
   // Null when the item has no cell.
   tsr::RefCounterPtr<RectBinding> GetSlotBinding(const std::wstring& name) const;
 
@@ -66,7 +67,7 @@ private:
   bool AddThumbnail(const std::wstring& name, ImagePair* out);
   void Highlight(const std::wstring& name, bool active);
   void OnClick(const tsr::PointT<int>& point);
-  float Target(bool storyRunning) const;
+  float Target(bool away) const;
 
   tsr::Screen& m_screen;
   tsr::RefCounterPtr<Equipment> m_equipment;

@@ -157,7 +157,9 @@ void GameUIScreen::CalcScene() {
     panel->CalcScene(seconds);
   m_inventoryPanel->CalcScene(seconds);
   m_newEquipmentEffect.CalcScene();
-  m_equipmentPanel->CalcScene(seconds, GetStory().IsStoryRunning());
+  // The tools make way for a story and for a puzzle, which covers the room.
+  const bool puzzle = m_locationScreen && m_locationScreen->GetExtraScreen(L"minigame");
+  m_equipmentPanel->CalcScene(seconds, GetStory().IsStoryRunning() || puzzle);
   GetRemark().GetUIElement().CalcScene(seconds);
   GetStory().GetUIElement().CalcScene(seconds);
   UpdateScore(m_scoreCalculator ? m_scoreCalculator->GetScore() : std::wstring());

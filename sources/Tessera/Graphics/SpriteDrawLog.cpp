@@ -17,6 +17,8 @@ std::unordered_map<const void*, SpriteDrawing>& Drawings() {
   return drawings;
 }
 
+unsigned long s_sequence = 0;
+
 // A point through the model-view transform the primitive renderer applies.
 PointT<float> Transform(const ModelView& view, const PointT<float>& v) {
   if (view.IsUnity())
@@ -58,6 +60,7 @@ void SpriteDrawLog::SetEnabled(bool enabled) {
 
 void SpriteDrawLog::Clear() {
   Drawings().clear();
+  s_sequence = 0;
 }
 
 bool SpriteDrawLog::Find(const void* graphic, SpriteDrawing& drawing) {
@@ -82,6 +85,7 @@ void SpriteDrawLog::Record(const void* graphic, const Renderer& renderer, const 
   SpriteDrawing drawing;
   drawing.map = CoordConv(world, window);
   drawing.angle = view.angle;
+  drawing.sequence = ++s_sequence;
   bool first = true;
   for (const PointT<float>& corner :
        {PointT<float>(quad.left, quad.top), PointT<float>(quad.right, quad.top),

@@ -1044,6 +1044,50 @@ TEST_F(DemoDataCheckTest, TheBoardsLeaveWhatAPlayerMustReachFree) {
     if (!apart(at, row))
       covered.push_back("the lock's " + name + " at " + text(at) + " under the items row " + text(row));
   }
+
+  // The puzzle's skip and undo buttons and the skip gauge, over the rooms
+  // the puzzles are played in: no thing of those rooms lies under them.
+  const Box screenBox(0, 0, 1024, 768);
+  const std::wstring effects = L"project/Screens/MiniGames/MinigameEffects/";
+  const auto button = [&](const std::wstring& name) {
+    const Box at = place(screenBox, effects + L"TButton/" + name);
+    const RefCounterPtr<tsr::SettingsNode> caption = tsr::EasySettings(effects + L"TButton/TButton/Caption");
+    return Box(at.left, at.top, at.left + caption->Get(L"Width", 0.0f),
+               at.top + caption->Get(L"Height", 0.0f));
+  };
+  const Box gauge = place(screenBox, effects + L"TImage/SkipEmpty");
+  RefCounterPtr<tsr::Image> gaugePicture;
+  ASSERT_TRUE(tsr::ResourceLoader::Instance().Image().LoadImageEx(
+      tsr::ResourceLocator(tsr::EasySettings(effects + L"TImage/SkipEmpty")->GetString(L"Source", L"") +
+                           L".png"),
+      gaugePicture));
+  const std::vector<std::pair<std::string, Box>> controls = {
+      {"the skip button", toWindow(button(L"Skip"))},
+      {"the skip gauge", toWindow(Box(gauge.left, gauge.top, gauge.left + gaugePicture->GetWidth(),
+                                      gauge.top + gaugePicture->GetHeight()))},
+      {"the undo button", toWindow(button(L"Undo"))},
+  };
+  int things = 0;
+  for (const wchar_t* room : {L"workshop", L"tower"}) {
+    const RefCounterPtr<DelveCore::Location> location = state->GetLocationManager().FindLocation(room);
+    ASSERT_TRUE(location) << runnertest::Narrow(room);
+    std::vector<RefCounterPtr<DelveCore::LocObject>> objects;
+    location->GetObjects(objects);
+    for (const RefCounterPtr<DelveCore::LocObject>& object : objects) {
+      const Box at = ofLocation(object->Design().GetPosition());
+      // The room itself: its walls, floor and layers.
+      if (at.right - at.left >= 800)
+        continue;
+      ++things;
+      for (const auto& [name, r] : controls) {
+        if (!apart(at, r))
+          covered.push_back(
+              runnertest::Narrow(room + std::wstring(L": ") + object->Design().GetReferenceName(true)) +
+              " at " + text(at) + " under " + name + " " + text(r));
+      }
+    }
+  }
+  EXPECT_GE(things, 25);
   EXPECT_EQ(std::vector<std::string>(), covered);
 }
 

@@ -18,6 +18,8 @@
 #include <DelveCore/Level/HOCollector.h>
 #include <DelveCore/Level/LevelScript.h>
 #include <DelveCore/Location/LevelGameState.h>
+#include <DelveCore/Location/LocCompositeImage.h>
+#include <DelveCore/Location/LocImage.h>
 #include <DelveCore/Location/LocLayer.h>
 #include <DelveCore/Location/LocObject.h>
 #include <DelveCore/Location/LocObjectGameState.h>
@@ -33,6 +35,7 @@
 #include <Tessera/Game/ScreenEventSink.h>
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Game/Screens/MessageScreen.h>
+#include <Tessera/Game/TObjectList.h>
 #include <Tessera/Graphics/Sprite.h>
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/Exception.h>
@@ -41,8 +44,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -107,6 +112,37 @@ std::set<std::wstring> PartsShown(DelveCore::Location& location) {
       shown.insert(name);
   }
   return shown;
+}
+
+// The sprites that draw a location graphic, through composites.
+void CollectSprites(const DelveCore::LocGraphic* graphic, std::vector<const void*>& sprites) {
+  if (auto* image = dynamic_cast<const DelveCore::LocImage*>(graphic)) {
+    for (const auto& sprite : image->GetSprites())
+      sprites.push_back(dynamic_cast<const void*>(sprite.Get()));
+  } else if (auto* composite = dynamic_cast<const DelveCore::LocCompositeImage*>(graphic)) {
+    for (const auto& member : composite->GetMembers())
+      CollectSprites(member.Get(), sprites);
+  }
+}
+
+// The graphics of a screen's objects, through panels.
+void CollectGraphics(const tsr::TObjectList& list, std::vector<const void*>& graphics) {
+  for (const RefCounterPtr<tsr::TObject>& object : list.GetObjectVector()) {
+    if (const RefCounterPtr<tsr::Graphic> graphic = object->GetGraphic())
+      graphics.push_back(dynamic_cast<const void*>(graphic.Get()));
+    if (auto* panel = dynamic_cast<const tsr::impl::TObjectContainer*>(object.Get()))
+      CollectGraphics(panel->GetContainedObjects(), graphics);
+  }
+}
+
+bool Overlap(const tsr::RectT<float>& a, const tsr::RectT<float>& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+std::string Text(const tsr::RectT<float>& r) {
+  std::ostringstream out;
+  out << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+  return out.str();
 }
 
 struct PuzzleLevel {
@@ -193,6 +229,49 @@ protected:
     return !current || current->GetLevelName() != level || CheckpointNow() != checkpoint;
   }
   void QuitToMenu() { screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L""); }
+  // What the last frame drew of the room over the puzzle: the location's
+  // objects drawn after the puzzle began to draw, where it drew (its own
+  // parts and the doors out of it excepted).
+  std::vector<std::string> ShownOverThePuzzle(const std::wstring& kind) {
+    std::vector<const void*> own;
+    CollectGraphics(Wrapper()->GetObjects(), own);
+    CollectGraphics(Puzzle()->GetObjects(), own);
+    unsigned long first = 0;
+    tsr::RectT<float> area;
+    for (const void* graphic : own) {
+      tsr::SpriteDrawing drawing;
+      if (!tsr::SpriteDrawLog::Find(graphic, drawing))
+        continue;
+      const tsr::RectT<float>& r = drawing.window;
+      area = first == 0 ? r
+                        : tsr::RectT<float>(std::min(area.left, r.left), std::min(area.top, r.top),
+                                            std::max(area.right, r.right), std::max(area.bottom, r.bottom));
+      first = first == 0 ? drawing.sequence : std::min(first, drawing.sequence);
+    }
+    std::vector<std::string> shown;
+    if (first == 0) {
+      shown.push_back("the puzzle drew nothing");
+      return shown;
+    }
+    const std::set<std::wstring> parts = Parts(kind);
+    std::vector<RefCounterPtr<DelveCore::LocObject>> objects;
+    state->GetCurrentLocation()->GetObjects(objects);
+    for (const RefCounterPtr<DelveCore::LocObject>& object : objects) {
+      if (parts.count(object->Settings().GetScriptName()) ||
+          object->GetType() == DelveCore::e_LocObjectType_Passage)
+        continue;
+      std::vector<const void*> sprites;
+      CollectSprites(object->GetImage(), sprites);
+      for (const void* sprite : sprites) {
+        tsr::SpriteDrawing drawing;
+        if (tsr::SpriteDrawLog::Find(sprite, drawing) && drawing.sequence > first &&
+            Overlap(drawing.window, area))
+          shown.push_back(Narrow(object->Design().GetReferenceName(true)) + " at " + Text(drawing.window) +
+                          " over the puzzle at " + Text(area));
+      }
+    }
+    return shown;
+  }
   bool Logged(const std::wstring& call) const {
     return std::find(statistics->calls.begin(), statistics->calls.end(), call) != statistics->calls.end();
   }
@@ -235,6 +314,8 @@ TEST_P(PuzzleLevelsTest, PlayedFromItsScriptLeftMidwayResumedAndSolved) {
   std::string remarkAtFirstMove;
   std::wstring goal;
   std::wstring gameName;
+  bool cleared = false, looked = false;
+  std::vector<std::string> overThePuzzle;
   int result = -1;
   try {
     result = RunWith(
@@ -274,6 +355,16 @@ TEST_P(PuzzleLevelsTest, PlayedFromItsScriptLeftMidwayResumedAndSolved) {
             // A person reads what the puzzle wants before the first move.
             if (phase == Starting && openFrames < 90)
               return;
+            // One frame drawn afresh shows what lies over the puzzle.
+            if (phase == Starting && !looked) {
+              if (!cleared) {
+                tsr::SpriteDrawLog::Clear();
+                cleared = true;
+                return;
+              }
+              overThePuzzle = ShownOverThePuzzle(level.kind);
+              looked = true;
+            }
             if (phase == Returning) {
               resumed = Board(puzzle->GetGameState());
               resumedSkip = puzzle->GetGameState().GetSkipProgress();
@@ -362,6 +453,9 @@ TEST_P(PuzzleLevelsTest, PlayedFromItsScriptLeftMidwayResumedAndSolved) {
   // Opened, the puzzle says its goal first, before the first move.
   EXPECT_FALSE(goal.empty());
   EXPECT_EQ(Narrow(goal), remarkAtFirstMove) << "the first remark before the first move";
+  // Nothing of the room lies over the puzzle.
+  EXPECT_TRUE(looked);
+  EXPECT_EQ(std::vector<std::string>(), overThePuzzle);
 }
 
 // One Ctrl+H and no other input: the hint plays the solution on the board

@@ -1,12 +1,14 @@
 // The interface over a location as the game shows it in its own window: the
-// story's words stand clear of the buttons, and the hint tank covers none of
-// the hall's things wherever the player scrolls.
+// story's words stand clear of the buttons, the story shows no pictures over
+// the room, and the hint tank covers none of the hall's things wherever the
+// player scrolls; the tools make way for a puzzle.
 #include "Mirewood/Game/TitleGameFixture.h"
 
 #include <Mirewood/HintTank.h>
 #include <Mirewood/MWGameUIScreen.h>
 
 #include <DelveCore/Game/GameNavigate.h>
+#include <DelveCore/GameUI/EquipmentPanel.h>
 #include <DelveCore/GameUI/Story.h>
 #include <DelveCore/GameUI/StoryUIDefaultImpl.h>
 #include <DelveCore/Location/LocObjectBinding.h>
@@ -17,6 +19,8 @@
 #include <Tessera/Game/Objects/TButton.h>
 #include <Tessera/Game/Objects/TText.h>
 #include <Tessera/Graphics/CoordConv.h>
+#include <Tessera/Graphics/Sprite.h>
+#include <Tessera/Graphics/SpriteDrawLog.h>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +44,29 @@ std::string Text(const tsr::RectT<float>& r) {
          std::to_string(static_cast<int>(r.right)) + "," + std::to_string(static_cast<int>(r.bottom));
 }
 
+// While it lives, what is drawn is logged.
+struct DrawLogOn {
+  DrawLogOn() { tsr::SpriteDrawLog::SetEnabled(true); }
+  ~DrawLogOn() { tsr::SpriteDrawLog::SetEnabled(false); }
+  DrawLogOn(const DrawLogOn&) = delete;
+  DrawLogOn& operator=(const DrawLogOn&) = delete;
+};
+
+// Where the graphic was drawn in the last frames, when it was.
+bool Drawn(const tsr::RefCounterPtr<tsr::Graphic>& graphic, tsr::RectT<float>& window) {
+  tsr::SpriteDrawing drawing;
+  if (!graphic || !tsr::SpriteDrawLog::Find(dynamic_cast<const void*>(graphic.Get()), drawing))
+    return false;
+  window = drawing.window;
+  return true;
+}
+
+void Quit() {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+}
+
 TEST_F(PlayLayoutTest, TheHallsStoryAndThingsStayClearOfTheInterface) {
   Script script;
   DrivenGame game(script);
@@ -61,8 +88,25 @@ TEST_F(PlayLayoutTest, TheHallsStoryAndThingsStayClearOfTheInterface) {
            ui()->IsStartAnimationOverImpl() && !hall()->IsScrollInProgress() && story() &&
            story()->GetRemarkText();
   });
+  const DrawLogOn log;
   script.Wait(60);
   std::vector<std::string> over;
+  // The story tells in words: none of its pictures stands on the wall.
+  size_t pictures = 0;
+  script.Do([&] { tsr::SpriteDrawLog::Clear(); });
+  script.Wait(2);
+  script.Do([&] {
+    for (const DelveCore::Story::BoxedObject& boxed : ui()->GetStory().GetBoxedObjects()) {
+      ++pictures;
+      for (tsr::TObject* shown :
+           {static_cast<tsr::TObject*>(boxed.object.Get()), static_cast<tsr::TObject*>(boxed.frame.Get())}) {
+        tsr::RectT<float> drawn;
+        if (shown && Drawn(shown->GetGraphic(), drawn))
+          over.push_back("the story's " + tsr::CharConv::WToU8(shown->GetObjectName()) + " at " +
+                         Text(drawn));
+      }
+    }
+  });
   script.Do([&] {
     for (tsr::TObject* words : {static_cast<tsr::TObject*>(story()->GetRemarkText()),
                                 static_cast<tsr::TObject*>(&story()->GetCaptionText())}) {
@@ -89,12 +133,51 @@ TEST_F(PlayLayoutTest, TheHallsStoryAndThingsStayClearOfTheInterface) {
                          " at " + std::to_string(static_cast<int>(center)));
       });
     }
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
+    Quit();
   });
   Run(game);
   EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
+  EXPECT_GT(pictures, 0u) << "the story has pictures it could show";
+  EXPECT_EQ(std::vector<std::string>(), over);
+}
+
+// The spot-the-differences puzzle covers the workshop: the tools at the
+// lower right slide away while it shows, as during a story.
+TEST_F(PlayLayoutTest, TheToolsMakeWayForAPuzzle) {
+  Script script;
+  DrivenGame game(script);
+  AddNewPlayerPlays(game, script);
+  script.Do(
+      [&] { game.GetGameScreen()->QuitScreenLoop(DelveCore::e_GameNavigate_GotoLevel, L"workshop_5"); });
+  const auto location = [&] { return game.GetGameRunner()->GetCurrentLocationScreen(); };
+  script.Add([&] {
+    return Playing(game)() && location()->GetLocation().GetName() == L"workshop" &&
+           location()->GetExtraScreen(L"minigame");
+  });
+  const DrawLogOn log;
+  // The tools slide out of view in under three seconds.
+  script.Wait(180);
+  script.Do([&] { tsr::SpriteDrawLog::Clear(); });
+  script.Wait(2);
+  std::vector<std::string> over;
+  size_t tools = 0;
+  script.Do([&] {
+    const tsr::RectT<float> window(
+        0, 0, static_cast<float>(game.GetGameScreen()->GetWindow().GetVideoMode().GetWidth()),
+        static_cast<float>(game.GetGameScreen()->GetWindow().GetVideoMode().GetHeight()));
+    for (const auto& cell : game.GetGameScreen()->GetGameUI().GetEquipmentPanel().GetCells()) {
+      ++tools;
+      for (const tsr::RefCounterPtr<tsr::TImage>& image : {cell.second.first, cell.second.second}) {
+        tsr::RectT<float> drawn;
+        if (Drawn(image->GetGraphic(), drawn) && drawn.Intersects(window))
+          over.push_back("the tool " + tsr::CharConv::WToU8(cell.first) + " at " + Text(drawn));
+      }
+    }
+    Quit();
+  });
+  Run(game);
+  EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
+  EXPECT_GT(tools, 0u) << "the player has tools by then";
   EXPECT_EQ(std::vector<std::string>(), over);
 }
 
