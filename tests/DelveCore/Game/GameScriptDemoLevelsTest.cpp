@@ -19,13 +19,16 @@
 #include <DelveCore/Location/LocObjectDesign.h>
 #include <DelveCore/Location/LocObjectGameState.h>
 #include <DelveCore/Location/LocPassage.h>
+#include <DelveCore/Location/LocPortal.h>
 #include <DelveCore/Location/LocationGameState.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
 #include <DelveCore/MiniGames/MinigameEffectsScreen.h>
 
 #include <Tessera/Config/XmlNode.h>
 #include <Tessera/Data/PlayerManager.h>
+#include <Tessera/Game/Objects/TParticleEmitter.h>
 #include <Tessera/Nucleus/CharConv.h>
+#include <Tessera/Particles/KilnParticleEmitter.h>
 #include <Tessera/Window/Window.h>
 
 #include <Tessera/Game/Tools/FixedStepClock.h>
@@ -365,6 +368,38 @@ TEST_F(DemoLevelsTest, TheCellarAmuletIsJoinedByDraggingOneHalfToTheOther) {
   EXPECT_FALSE(right.State().IsExisting());
   EXPECT_NEAR(100.0f, left.GetImage()->Placement().GetTranslation().x, 1.0f);
   EXPECT_TRUE(state->GetEquipment()->IsItemInEqipment(L"spiritgoggles")) << "given for the ghost world";
+}
+
+// The shimmer by the barrel is the way into the ghost world: nothing of it
+// shows in the dark night, nor by candlelight before the amulet is whole;
+// once its halves are joined it is there and shimmers.
+TEST_F(DemoLevelsTest, TheCellarPortalShimmersOnlyOnceTheAmuletIsJoined) {
+  DelveCore::Location& cellar = *state->GetLocationManager().FindLocation(L"cellar");
+  auto& portal = runnertest::FindObject<DelveCore::LocPortal>(cellar, L"ghost portal");
+  const struct {
+    const wchar_t* level;
+    int checkpoint;
+    bool shown;
+  } cases[] = {{L"cellar_night", 0, false}, {L"cellar_1", 0, false}, {L"cellar_1", 3, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(tsr::CharConv::WToU8(c.level) + " from checkpoint " + std::to_string(c.checkpoint));
+    Start(L"cellar", c.level);
+    Level(L"cellar").SetScriptCheckpoint(c.checkpoint);
+    int frame = 0;
+    int particles = -1;
+    bool existing = !c.shown;
+    RunWith([&] {
+      if (++frame < 60)
+        return;
+      existing = portal.IsExisting();
+      const tsr::TParticleEmitter* emitter = portal.GetEmitter();
+      ASSERT_TRUE(emitter) << "the portal's effect is made with the location's rendering";
+      particles = dynamic_cast<const tsr::KilnParticleEmitter&>(emitter->GetEmitter()).GetParticleCount();
+      screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
+    });
+    EXPECT_EQ(c.shown, existing);
+    EXPECT_EQ(c.shown, particles > 0) << particles << " particles shimmer";
+  }
 }
 
 // The ghost world's search done, the player is taken back out into the

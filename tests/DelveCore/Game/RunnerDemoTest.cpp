@@ -155,6 +155,8 @@ TEST_F(RunnerDemoTest, TheCellarPortalTogglesTheGhostWorld) {
   state->SetCurrentLocation(L"cellar");
   DelveCore::Location& cellar = *state->GetCurrentLocation();
   DelveCore::LocPortal& portal = runnertest::FindObject<DelveCore::LocPortal>(cellar, L"ghost portal");
+  // Opened as the joined amulet opens it.
+  portal.State().SetExisting(true);
   int frame = 0;
   int entered = 0;
   const int result = RunWith([&] {

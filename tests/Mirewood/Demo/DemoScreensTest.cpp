@@ -26,6 +26,7 @@
 #include <DelveCore/Game/GameScreen.h>
 #include <DelveCore/Game/GameState.h>
 #include <DelveCore/GameUI/GameUIScreen.h>
+#include <DelveCore/GameUI/PopupTrailTransition.h>
 #include <DelveCore/GameUI/Remark.h>
 #include <DelveCore/GameUI/TrophyPopup.h>
 #include <DelveCore/Level/LevelManager.h>
@@ -44,7 +45,9 @@
 #include <Tessera/Data/Locale.h>
 #include <Tessera/Data/PlayerManager.h>
 #include <Tessera/Data/XmlResourceLoader.h>
+#include <Tessera/Game/CustomTransitionRegistry.h>
 #include <Tessera/Game/Objects/TImage.h>
+#include <Tessera/Game/Objects/TParticleEmitter.h>
 #include <Tessera/Game/ScreenEventSink.h>
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Game/ScreenManagerEventSink.h>
@@ -58,6 +61,7 @@
 #include <Tessera/Game/TControl.h>
 #include <Tessera/Game/TModalScreen.h>
 #include <Tessera/Game/TScreen.h>
+#include <Tessera/Game/TransitionInfo.h>
 #include <Tessera/Graphics/Graphic.h>
 #include <Tessera/Graphics/Sprite.h>
 #include <Tessera/Graphics/SpriteDrawLog.h>
@@ -636,6 +640,66 @@ TEST_F(DemoScreensTest, NoEffectGathersParticlesWhileItEmits) {
                         " particles after 15 s, " + std::to_string(late) + " after 60 s");
   }
   EXPECT_EQ(std::vector<std::string>(), growing);
+}
+
+// The dialogs that rise in on a trail of glints (the options and the
+// player's choice) leave it streaming down from their lower edge: no glint
+// is born inside the dialog or heads up into it, opening or closing, so
+// nothing of the trail is drawn over the dialog.
+TEST_F(DemoScreensTest, ADialogsTrailStreamsDownAwayFromTheDialog) {
+  tsr::CustomTransitionRegistry& registry = tsr::CustomTransitionRegistry::Instance();
+  registry.Register(new DelveCore::PopupTrailTransitionFactory);
+  struct Birth {
+    float y, dirY;
+  };
+  const struct {
+    tsr::e_StandardScreenType type;
+    const char* name;
+  } dialogs[] = {{tsr::e_StandardScreenType_Settings, "Settings"},
+                 {tsr::e_StandardScreenType_SelectPlayer, "SelectPlayer"}};
+  for (const auto& dialog : dialogs) {
+    const RefCounterPtr<tsr::Screen> screen = Standard(dialog.type);
+    auto* target = dynamic_cast<tsr::TScreen*>(screen.Get());
+    ASSERT_TRUE(target) << dialog.name;
+    RefCounterPtr<tsr::ScreenTransition> previous;
+    for (const bool open : {true, false}) {
+      SCOPED_TRACE(std::string(dialog.name) + (open ? " opening" : " closing"));
+      RefCounterPtr<tsr::ScreenTransition> made;
+      screen->GetTransition(open ? tsr::e_Transition_Open : tsr::e_Transition_Close)
+          .CreateTransition(*screen, open, previous.Get(), made);
+      auto* transition = dynamic_cast<DelveCore::PopupTrailTransition*>(made.Get());
+      ASSERT_TRUE(transition && transition->GetTrail());
+      auto& kiln = dynamic_cast<tsr::KilnParticleEmitter&>(transition->GetTrail()->GetEmitter());
+      std::vector<Birth> births;
+      kiln.KilnEmitter().SetParticleCreationCallback(
+          [](KilnParticles::CKilnCreatedParticle* p, void* user) {
+            static_cast<std::vector<Birth>*>(user)->push_back({p->m_fPosY, p->m_fDirY});
+          },
+          &births);
+      int born = 0;
+      int wrong = 0;
+      std::ostringstream first;
+      for (int frame = 0; frame < 40; ++frame) {
+        births.clear();
+        transition->GetClock().SetFrameTime(1.0f / 60.0f);
+        transition->CalcScene();
+        tsr::RectT<float> rect;
+        target->GetScreenRect(rect);
+        for (const Birth& birth : births) {
+          ++born;
+          const float y = birth.y * kiln.GetScaling();
+          if ((y < rect.bottom - 1.0f || birth.dirY <= 0.0f) && ++wrong == 1)
+            first << "frame " << frame << ": born at " << y << " heading " << birth.dirY
+                  << " by the dialog's lower edge at " << rect.bottom;
+        }
+      }
+      kiln.KilnEmitter().SetParticleCreationCallback(nullptr, nullptr);
+      EXPECT_GT(born, 5) << "the trail shows while the dialog moves";
+      EXPECT_EQ(0, wrong) << "of " << born << " glints; first " << first.str();
+      previous = made;
+    }
+  }
+  registry.Unregister(DelveCore::PopupTrailTransitionFactory::GetEffectNameStatic());
 }
 
 } // namespace

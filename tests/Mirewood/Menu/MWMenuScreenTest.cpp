@@ -7,12 +7,19 @@
 #include <Tessera/Game/Objects/TButton.h>
 #include <Tessera/Game/Objects/TImage.h>
 #include <Tessera/Game/Objects/TPackedImage.h>
+#include <Tessera/Game/Objects/TParticleEmitter.h>
 #include <Tessera/Game/Objects/TSpriteAni.h>
+#include <Tessera/Graphics/Renderer.h>
 #include <Tessera/Graphics/Sprite.h>
+#include <Tessera/Graphics/SpriteDrawLog.h>
+#include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/Exception.h>
+#include <Tessera/Particles/KilnParticleEmitter.h>
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
+#include <vector>
 
 namespace {
 
@@ -296,6 +303,83 @@ TEST_F(MWMenuScreenTest, ZeroTimesAssembleTheMenuAtOnce) {
   EXPECT_TRUE(std::isfinite(Play()->GetAlpha()));
   EXPECT_FLOAT_EQ(0.0f, HeroineX());
   EXPECT_FLOAT_EQ(0.0f, LogoY());
+}
+
+// The menu's effects, once it stands, are born on the sea and clear of the
+// figure on the shore: none gathers over her head. Pictures and births are
+// compared in window pixels, as drawn.
+TEST_F(MWMenuScreenTest, TheMenuEffectsAreBornOnTheSeaClearOfTheFigure) {
+  Make();
+  Assemble();
+  tsr::SpriteDrawLog::SetEnabled(true);
+  renderer->Begin2DScene();
+  menu->RenderScene();
+  renderer->End2DScene();
+  const auto drawn = [&](const wchar_t* name) {
+    tsr::SpriteDrawing drawing;
+    EXPECT_TRUE(tsr::SpriteDrawLog::Find(
+        dynamic_cast<const void*>(menu->Get<tsr::TPackedImage>(name)->GetSprite().Get()), drawing))
+        << tsr::CharConv::WToU8(name);
+    return drawing.window;
+  };
+  const tsr::RectT<float> sea = drawn(L"Water");
+  // Her box and a margin around it: a mote's size and its drift.
+  const float c_Margin = 20.0f;
+  tsr::RectT<float> figure = drawn(L"Heroine");
+  tsr::SpriteDrawLog::SetEnabled(false);
+  figure = tsr::RectT<float>(figure.left - c_Margin, figure.top - c_Margin, figure.right + c_Margin,
+                             figure.bottom + c_Margin);
+  struct Births {
+    float scale = 1;
+    std::vector<tsr::PointT<float>> at;
+  };
+  std::vector<std::pair<std::wstring, Births>> effects;
+  for (const RefCounterPtr<tsr::TObject>& object : menu->GetObjects().GetObjectVector()) {
+    if (auto* emitter = dynamic_cast<tsr::TParticleEmitter*>(object.Get()))
+      effects.emplace_back(emitter->GetObjectNode().GetName(), Births());
+  }
+  ASSERT_GE(effects.size(), 2u);
+  const auto creation = [](bool on, tsr::TParticleEmitter& emitter, Births* births) {
+    auto& kiln = dynamic_cast<tsr::KilnParticleEmitter&>(emitter.GetEmitter());
+    if (births)
+      births->scale = kiln.GetScaling();
+    void (*born)(KilnParticles::CKilnCreatedParticle*, void*) = [](KilnParticles::CKilnCreatedParticle* p,
+                                                                   void* user) {
+      static_cast<Births*>(user)->at.emplace_back(p->m_fPosX, p->m_fPosY);
+    };
+    kiln.KilnEmitter().SetParticleCreationCallback(on ? born : nullptr, births);
+  };
+  size_t i = 0;
+  for (const RefCounterPtr<tsr::TObject>& object : menu->GetObjects().GetObjectVector()) {
+    if (auto* emitter = dynamic_cast<tsr::TParticleEmitter*>(object.Get()))
+      creation(true, *emitter, &effects[i++].second);
+  }
+  for (int frame = 0; frame < 300; ++frame)
+    menutest::Frame(*menu);
+  for (const RefCounterPtr<tsr::TObject>& object : menu->GetObjects().GetObjectVector()) {
+    if (auto* emitter = dynamic_cast<tsr::TParticleEmitter*>(object.Get()))
+      creation(false, *emitter, nullptr);
+  }
+  const tsr::CoordConv conv = menu->GetCoordConv();
+  for (const auto& [name, births] : effects) {
+    SCOPED_TRACE(tsr::CharConv::WToU8(name));
+    EXPECT_GE(births.at.size(), 3u) << "it shows once the menu stands";
+    std::ostringstream wrong;
+    int wrongCount = 0;
+    for (const tsr::PointT<float>& kilnAt : births.at) {
+      const tsr::PointT<float> at =
+          conv.WorldToWindowFloat(tsr::PointT<float>(kilnAt.x * births.scale, kilnAt.y * births.scale));
+      const bool onSea = sea.left <= at.x && at.x <= sea.right && sea.top <= at.y && at.y <= sea.bottom;
+      const bool byFigure =
+          figure.left <= at.x && at.x <= figure.right && figure.top <= at.y && at.y <= figure.bottom;
+      if ((!onSea || byFigure) && ++wrongCount <= 5)
+        wrong << " " << at.x << "," << at.y;
+    }
+    EXPECT_EQ("", wrong.str()) << wrongCount << " born off the sea or by the figure (sea " << sea.left << ","
+                               << sea.top << " " << sea.right << "," << sea.bottom << ", figure "
+                               << figure.left << "," << figure.top << " " << figure.right << ","
+                               << figure.bottom << ")";
+  }
 }
 
 } // namespace
