@@ -112,6 +112,13 @@ inline Point Centre(const tsr::TImage& image) {
   return Point(static_cast<int>((r.left + r.right) / 2), static_cast<int>((r.top + r.bottom) / 2));
 }
 
+// v turned by the angle in degrees, as the draw log turns a drawing.
+inline PointF TurnedBy(const PointF& v, float angle) {
+  const double a = -angle * 3.14159265358979323846 / 180.0;
+  const float c = static_cast<float>(std::cos(a)), s = static_cast<float>(std::sin(a));
+  return PointF(c * v.x - s * v.y, s * v.x + c * v.y);
+}
+
 // Applies the inventory item at the window point, as a drop from the
 // inventory does; the item must have been found on the way.
 inline void ApplyAt(DelveCore::Location& location, DelveCore::GameState& state, const std::wstring& item,
@@ -573,14 +580,7 @@ public:
                        const PointF& local) {
     const tsr::RectT<float>& r = engine.GetTileRect();
     const PointF middle((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    return tile.position + middle + Turned(local - middle, tile.angle);
-  }
-
-  // v turned by the angle in degrees, as the draw log turns it.
-  static PointF Turned(const PointF& v, float angle) {
-    const double a = -angle * 3.14159265358979323846 / 180.0;
-    const float c = static_cast<float>(std::cos(a)), s = static_cast<float>(std::sin(a));
-    return PointF(c * v.x - s * v.y, s * v.x + c * v.y);
+    return tile.position + middle + TurnedBy(local - middle, tile.angle);
   }
 
   // Every place an element picture was drawn in the last frame.
@@ -699,7 +699,7 @@ public:
         const PointF p = OnTile(engine, tile, local);
         bool covered = false;
         for (const Element& e : elements) {
-          const PointF v = Turned(p - e.middle, -e.angle);
+          const PointF v = TurnedBy(p - e.middle, -e.angle);
           covered = covered || (e.order > elements[tile.columns[i][j]].order &&
                                 std::fabs(v.x) < e.size.x / 2 && std::fabs(v.y) < e.size.y / 2);
         }
@@ -775,23 +775,15 @@ public:
     const std::vector<drawnfig::Layout> layouts = drawnfig::SolvedLayouts(parts, 64);
     const drawnfig::Layout& layout = m_last ? layouts.back() : layouts.front();
     // The pieces as drawn, topmost first.
-    struct Piece {
-      int group;
-      const DelveCore::JigsawTile* tile;
-      tsr::SpriteDrawing drawing;
-      tsr::RectT<float> box;
-      int turn;
-      drawnfig::Look shown;
-    };
     std::vector<Piece> pieces;
     for (int g = static_cast<int>(field.size()) - 1; g >= 0; --g) {
       for (const DelveCore::JigsawTile& tile : field[static_cast<size_t>(g)].tiles) {
-        Piece piece{g, &tile, {}, {}, 0, {}};
+        Piece piece{g, &tile, {}, {}, 0, {}, &looks.at(tile.name)};
         if (!tile.image || !tsr::SpriteDrawLog::Find(*tile.image->GetSprite(), piece.drawing))
           continue;
         piece.box = piece.drawing.map.WindowFloatToWorld(piece.drawing.window);
         piece.turn = (static_cast<int>(std::lround(piece.drawing.angle / 45.0f)) % 8 + 8) % 8;
-        piece.shown = drawnfig::Turned(looks.at(tile.name), piece.turn);
+        piece.shown = drawnfig::Turned(*piece.look, piece.turn);
         pieces.push_back(piece);
       }
     }
@@ -828,7 +820,7 @@ public:
           continue;
         const std::vector<int> turns = drawnfig::TurnsBetween(looks.at(piece.tile->name), wanted);
         Point at;
-        if (turns.empty() || !PressPoint(screen, piece.group, piece.box, piece.shown, piece.drawing.map, at))
+        if (turns.empty() || !PressPoint(screen, pieces, p, at))
           continue;
         if (std::find(turns.begin(), turns.end(), piece.turn) == turns.end())
           return {Action(at, SDL_BUTTON_RIGHT)};
@@ -842,26 +834,63 @@ public:
   }
 
 private:
-  // A window point on the piece's drawn look, near its middle, that the
-  // puzzle gives to the piece's group (pieces above may hide part of it).
-  static bool PressPoint(DelveCore::JigsawPuzzleScreen& screen, int group, const tsr::RectT<float>& box,
-                         const drawnfig::Look& look, const tsr::CoordConv& drawn, Point& at) {
+  // A piece as drawn: its group, its box in the world, its turn in steps of
+  // 45 degrees, its look so turned and as designed.
+  struct Piece {
+    int group;
+    const DelveCore::JigsawTile* tile;
+    tsr::SpriteDrawing drawing;
+    tsr::RectT<float> box;
+    int turn;
+    drawnfig::Look shown;
+    const drawnfig::Look* look;
+  };
+
+  // The world point where the piece shows the point of its designed look
+  // (relative to the look's middle), turned about the middle of its box.
+  static PointF OnPiece(const Piece& piece, const PointF& v) {
+    return drawnfig::Middle(piece.box) + TurnedBy(v, piece.drawing.angle);
+  }
+
+  // Whether the piece shows its own picture at the world point.
+  static bool Shows(const Piece& piece, const PointF& at) {
+    const PointF v = TurnedBy(at - drawnfig::Middle(piece.box), -piece.drawing.angle);
+    return piece.look->At(static_cast<int>(std::floor(v.x / drawnfig::c_Step + piece.look->width / 2.0f)),
+                          static_cast<int>(std::floor(v.y / drawnfig::c_Step + piece.look->height / 2.0f))) !=
+           0;
+  }
+
+  // A window point on the piece's drawn look, near its middle, that no piece
+  // drawn above it covers.
+  static bool PressPoint(DelveCore::JigsawPuzzleScreen& screen, const std::vector<Piece>& pieces,
+                         size_t index, Point& at) {
+    const Piece& piece = pieces[index];
+    const drawnfig::Look& look = *piece.look;
     const tsr::PointT<int> window = screen.GetWindow().GetVideoMode();
     std::vector<std::pair<double, PointF>> cells;
     for (int y = 1; y + 1 < look.height; ++y) {
       for (int x = 1; x + 1 < look.width; ++x) {
         if (look.At(x, y) && look.At(x - 1, y) && look.At(x + 1, y) && look.At(x, y - 1) && look.At(x, y + 1))
-          cells.emplace_back(
-              std::hypot(x - look.width / 2.0, y - look.height / 2.0),
-              PointF(box.left + (x + 0.5f) * drawnfig::c_Step, box.top + (y + 0.5f) * drawnfig::c_Step));
+          cells.emplace_back(std::hypot(x - look.width / 2.0, y - look.height / 2.0),
+                             OnPiece(piece, PointF((x + 0.5f - look.width / 2.0f) * drawnfig::c_Step,
+                                                   (y + 0.5f - look.height / 2.0f) * drawnfig::c_Step)));
       }
     }
     std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& cell : cells) {
-      const Point p = ToWindow(drawn, cell.second);
-      int hit = -1;
-      if (p.x >= 0 && p.y >= 0 && p.x < window.x && p.y < window.y &&
-          screen.GetJigsawEngine().HitTest(drawn.WindowToWorld(p), hit) && hit == group) {
+      const Point p = ToWindow(piece.drawing.map, cell.second);
+      if (p.x < 0 || p.y < 0 || p.x >= window.x || p.y >= window.y)
+        continue;
+      const PointF world = piece.drawing.map.WindowToWorld(p);
+      bool covered = false;
+      for (const Piece& other : pieces) {
+        if (other.drawing.order <= piece.drawing.order)
+          continue;
+        for (const PointF& d : {PointF(0, 0), PointF(-drawnfig::c_Step, 0), PointF(drawnfig::c_Step, 0),
+                                PointF(0, -drawnfig::c_Step), PointF(0, drawnfig::c_Step)})
+          covered = covered || Shows(other, world + d);
+      }
+      if (!covered) {
         at = p;
         return true;
       }
