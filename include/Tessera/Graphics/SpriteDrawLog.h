@@ -4,14 +4,16 @@
 #include <Tessera/Graphics/Point.h>
 #include <Tessera/Graphics/Rect.h>
 
+#include <vector>
+
 namespace tsr {
 
 class Renderer;
 class Sprite;
 struct ModelView;
 
-// How a graphic was last drawn on the window: the box of its drawn quad in
-// window pixels and the map from world to window it was drawn with.
+// How a graphic was drawn on the window: the box of its drawn quad in window
+// pixels and the map from world to window it was drawn with.
 struct SpriteDrawing {
   RectT<float> window;
   CoordConv map{RectT<float>(0, 0, 1, 1), RectT<float>(0, 0, 1, 1)};
@@ -20,15 +22,18 @@ struct SpriteDrawing {
   // Its place among the drawings recorded since the log was last cleared:
   // a later drawing lies over an earlier one.
   unsigned long sequence = 0;
+  // Drawings recorded before this one in its frame: a greater one lies above.
+  int order = 0;
   // Window pixels per world unit at the draw.
   PointT<float> GetScale() const;
 };
 
 // Where the sprites, packed and tiled sprites were drawn, as the renderer
 // placed them: off until switched on (tests and state dumps read it). Each
-// graphic keeps its last drawing; the tiles of a tiled sprite are recorded
-// for the tiled sprite. Drawing into a texture and the batched pieces of
-// tiled images are not recorded.
+// graphic keeps every drawing of the last frame it was drawn in, so a graphic
+// shared by several things gives each place; the tiles of a tiled sprite are
+// recorded for the tiled sprite. Drawing into a texture and the batched
+// pieces of tiled images are not recorded.
 class SpriteDrawLog {
 public:
   // Either way, forgets every drawing.
@@ -38,6 +43,10 @@ public:
   // log was switched on or cleared.
   static bool Find(const void* graphic, SpriteDrawing& drawing);
   static bool Find(const Sprite& sprite, SpriteDrawing& drawing);
+  // Every drawing of the last frame the graphic was drawn in, in drawing
+  // order; empty when it was not drawn. Find gives the last of them.
+  static std::vector<SpriteDrawing> FindAll(const void* graphic);
+  static std::vector<SpriteDrawing> FindAll(const Sprite& sprite);
   // The quad in the graphic's own coordinates, before its model-view
   // transform, in the renderer's current projection.
   static void Record(const void* graphic, const Renderer& renderer, const RectT<float>& quad,

@@ -12,12 +12,21 @@ namespace tsr {
 
 namespace {
 
-std::unordered_map<const void*, SpriteDrawing>& Drawings() {
-  static std::unordered_map<const void*, SpriteDrawing> drawings;
+// A graphic's drawings in the renderer's frame they were made in.
+struct FrameDrawings {
+  int frame = 0;
+  std::vector<SpriteDrawing> drawings;
+};
+
+std::unordered_map<const void*, FrameDrawings>& Drawings() {
+  static std::unordered_map<const void*, FrameDrawings> drawings;
   return drawings;
 }
 
 unsigned long s_sequence = 0;
+// The frame last recorded in and how many drawings it holds.
+int s_frame = 0;
+int s_recorded = 0;
 
 // A point through the model-view transform the primitive renderer applies.
 PointT<float> Transform(const ModelView& view, const PointT<float>& v) {
@@ -61,14 +70,24 @@ void SpriteDrawLog::SetEnabled(bool enabled) {
 void SpriteDrawLog::Clear() {
   Drawings().clear();
   s_sequence = 0;
+  s_recorded = 0;
 }
 
 bool SpriteDrawLog::Find(const void* graphic, SpriteDrawing& drawing) {
   const auto it = Drawings().find(graphic);
-  if (it == Drawings().end())
+  if (it == Drawings().end() || it->second.drawings.empty())
     return false;
-  drawing = it->second;
+  drawing = it->second.drawings.back();
   return true;
+}
+
+std::vector<SpriteDrawing> SpriteDrawLog::FindAll(const void* graphic) {
+  const auto it = Drawings().find(graphic);
+  return it == Drawings().end() ? std::vector<SpriteDrawing>() : it->second.drawings;
+}
+
+std::vector<SpriteDrawing> SpriteDrawLog::FindAll(const Sprite& sprite) {
+  return FindAll(static_cast<const void*>(&sprite));
 }
 
 bool SpriteDrawLog::Find(const Sprite& sprite, SpriteDrawing& drawing) {
@@ -97,7 +116,18 @@ void SpriteDrawLog::Record(const void* graphic, const Renderer& renderer, const 
                              std::max(drawing.window.right, w.x), std::max(drawing.window.bottom, w.y));
     first = false;
   }
-  Drawings()[s_owner ? s_owner : graphic] = drawing;
+  const int frame = renderer.GetZPosition().frame;
+  if (frame != s_frame) {
+    s_frame = frame;
+    s_recorded = 0;
+  }
+  drawing.order = s_recorded++;
+  FrameDrawings& kept = Drawings()[s_owner ? s_owner : graphic];
+  if (kept.frame != frame) {
+    kept.frame = frame;
+    kept.drawings.clear();
+  }
+  kept.drawings.push_back(drawing);
 }
 
 void SpriteDrawLog::Forget(const void* graphic) {

@@ -112,6 +112,13 @@ inline Point Centre(const tsr::TImage& image) {
   return Point(static_cast<int>((r.left + r.right) / 2), static_cast<int>((r.top + r.bottom) / 2));
 }
 
+// v turned by the angle in degrees, as the draw log turns a drawing.
+inline PointF TurnedBy(const PointF& v, float angle) {
+  const double a = -angle * 3.14159265358979323846 / 180.0;
+  const float c = static_cast<float>(std::cos(a)), s = static_cast<float>(std::sin(a));
+  return PointF(c * v.x - s * v.y, s * v.x + c * v.y);
+}
+
 // Applies the inventory item at the window point, as a drop from the
 // inventory does; the item must have been found on the way.
 inline void ApplyAt(DelveCore::Location& location, DelveCore::GameState& state, const std::wstring& item,
@@ -455,15 +462,31 @@ private:
 // the tiles' look: a tile with a straight left edge first, then each slot
 // takes a loose tile whose left edge fits the right edge of the tile before
 // it (a round tab a round gap, a square one a square gap), choosing again
-// where a choice leads nowhere. The tiles are drawn where their state puts
-// them (their element sprites are shared, so the draw log keeps only the
-// last); the row is the screen's picture drawn as wide as the slots.
+// where a choice leads nowhere. The tiles are read from every place their
+// element pictures were drawn in the last frame: a tile is a block of
+// elements drawn at one turn where its grid puts them. The row is the
+// screen's picture drawn as wide as the slots.
 class DynJigsawSolver : public Solver {
 public:
+  // One element picture as drawn: its world middle, size, turn and order.
+  struct Element {
+    std::wstring name;
+    PointF middle;
+    PointF size;
+    float angle;
+    int order;
+  };
+  // A tile as drawn: the top-left of its straight box, its turn and its
+  // elements column by column (indices into the drawn elements).
+  struct Tile {
+    PointF position;
+    float angle;
+    std::vector<std::vector<size_t>> columns;
+  };
+
   bool IsBusy(DelveCore::MinigameScreen& puzzle) const override { return Engine(puzzle).IsDragging(); }
   std::vector<Action> Clicks(DelveCore::MinigameScreen& puzzle, DelveCore::Location&) const override {
     const DelveCore::DynJigsawPuzzleEngine& engine = Engine(puzzle);
-    const auto& groups = engine.GetState().groups;
     std::vector<Action> drags;
     tsr::RectT<float> row;
     tsr::CoordConv drawn = DrawnMap(engine);
@@ -471,31 +494,37 @@ public:
       ADD_FAILURE() << "nothing shows where the strip's row goes";
       return drags;
     }
-    // Every tile, and the slot of the drawn row it lies on (-1: none).
-    std::vector<std::pair<size_t, size_t>> tiles;
-    std::vector<int> slotOf;
+    const std::vector<Element> elements = DrawnElements(engine);
+    const std::vector<Tile> tiles = DrawnTiles(engine, elements);
+    if (tiles.empty()) {
+      ADD_FAILURE() << "the strip's drawn elements make no tiles";
+      return drags;
+    }
     const float width = engine.GetTileRect().GetWidth();
     const int slots = engine.GetGameFieldSize();
-    for (size_t g = 0; g < groups.size(); ++g) {
-      for (size_t n = 0; n < groups[g].size(); ++n) {
-        tiles.emplace_back(g, n);
-        int slot = -1;
-        for (int k = 0; k < slots; ++k) {
-          if (DelveCore::IsDynJigsawSamePlace(groups[g][n].position,
-                                              PointF(row.left + static_cast<float>(k) * width, row.top)))
-            slot = k;
-        }
-        slotOf.push_back(slot);
+    const auto slotAt = [&](int k) { return PointF(row.left + static_cast<float>(k) * width, row.top); };
+    // The slot of the drawn row each tile lies on (-1: none).
+    std::vector<int> slotOf;
+    for (const Tile& tile : tiles) {
+      int slot = -1;
+      for (int k = 0; k < slots; ++k) {
+        if (std::fabs(tile.angle) < 0.5f &&
+            std::hypot(tile.position.x - slotAt(k).x, tile.position.y - slotAt(k).y) < 2)
+          slot = k;
       }
+      slotOf.push_back(slot);
     }
-    const auto tileAt = [&](size_t t) -> const DelveCore::DynJigsawTile& {
-      return groups[tiles[t].first][tiles[t].second];
+    const auto column = [&](size_t t, bool last) {
+      std::vector<std::wstring> names;
+      for (size_t e : last ? tiles[t].columns.back() : tiles[t].columns.front())
+        names.push_back(elements[e].name);
+      return names;
     };
     const auto fits = [&](size_t left, size_t right) {
-      return engine.AreColumnsCompatible(tileAt(left).columns.back(), tileAt(right).columns.front());
+      return engine.AreColumnsCompatible(column(left, true), column(right, false));
     };
     const auto straightLeft = [&](size_t t) {
-      for (const std::wstring& name : tileAt(t).columns.front()) {
+      for (const std::wstring& name : column(t, false)) {
         if (!engine.GetElementSamples().at(name).flat)
           return false;
       }
@@ -524,21 +553,161 @@ public:
       }
       return false;
     };
-    if (!build(0)) {
-      ADD_FAILURE() << "the strip's tiles make no row that fits";
+    if (static_cast<int>(tiles.size()) < slots || !build(0)) {
+      ADD_FAILURE() << "the strip's " << tiles.size() << " drawn tiles make no row that fits";
       return drags;
     }
-    for (int slot = 0; slot < slots && drags.empty(); ++slot) {
+    // The first tile still to lay that shows a point no other tile covers.
+    bool left = false;
+    for (int slot = 0; slot < slots; ++slot) {
       const size_t t = chain[static_cast<size_t>(slot)];
-      if (slotOf[t] == slot)
+      PointF local;
+      left = left || slotOf[t] != slot;
+      if (slotOf[t] == slot || !FreePoint(engine, elements, tiles, t, local))
         continue;
-      const int g = static_cast<int>(tiles[t].first);
-      const PointF from = PointOn(engine, g);
-      const PointF to = PointF(row.left + static_cast<float>(slot) * width, row.top) +
-                        engine.GetRelativePos(from, groups[static_cast<size_t>(g)][0]);
-      drags.emplace_back(ToWindow(drawn, from), ToWindow(drawn, to));
+      drags.emplace_back(ToWindow(drawn, OnTile(engine, tiles[t], local)),
+                         ToWindow(drawn, slotAt(slot) + local));
+      return drags;
     }
+    if (left)
+      ADD_FAILURE() << "every tile still to lay is hidden under others";
     return drags;
+  }
+
+  // Where the tile shows its own point (in its straight box) in the world,
+  // turned as the draw log turns a drawing about the tile's middle.
+  static PointF OnTile(const DelveCore::DynJigsawPuzzleEngine& engine, const Tile& tile,
+                       const PointF& local) {
+    const tsr::RectT<float>& r = engine.GetTileRect();
+    const PointF middle((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    return tile.position + middle + TurnedBy(local - middle, tile.angle);
+  }
+
+  // Every place an element picture was drawn in the last frame.
+  static std::vector<Element> DrawnElements(const DelveCore::DynJigsawPuzzleEngine& engine) {
+    std::vector<Element> elements;
+    for (const auto& sample : engine.GetElementSamples()) {
+      const tsr::Sprite& sprite = *sample.second.image->GetSprite();
+      for (const tsr::SpriteDrawing& drawing : tsr::SpriteDrawLog::FindAll(sprite)) {
+        const tsr::RectT<float> box = drawing.map.WindowFloatToWorld(drawing.window);
+        elements.push_back(
+            Element{sample.first, PointF((box.left + box.right) / 2, (box.top + box.bottom) / 2),
+                    PointF(static_cast<float>(sprite.GetWidth()), static_cast<float>(sprite.GetHeight())),
+                    drawing.angle, drawing.order});
+      }
+    }
+    return elements;
+  }
+
+  // The tiles the drawn elements make: each element belongs to one block of
+  // the tile's grid of elements, drawn at one turn, each element lying
+  // against its cell's left or right edge.
+  static std::vector<Tile> DrawnTiles(const DelveCore::DynJigsawPuzzleEngine& engine,
+                                      const std::vector<Element>& elements) {
+    const tsr::PointT<int> grid = engine.GetTileSize();
+    const tsr::RectT<float>& r = engine.GetTileRect();
+    const PointF cell(r.GetWidth() / static_cast<float>(grid.x), r.GetHeight() / static_cast<float>(grid.y));
+    // The middles the element may have in the cell (i, j) of a straight box at the origin.
+    const auto middles = [&](const Element& e, int i, int j) {
+      const float top = static_cast<float>(j) * cell.y + e.size.y / 2;
+      return std::vector<PointF>{PointF(static_cast<float>(i) * cell.x + e.size.x / 2, top),
+                                 PointF(static_cast<float>(i + 1) * cell.x - e.size.x / 2, top)};
+    };
+    const auto at = [&](const Tile& tile, const PointF& local) { return OnTile(engine, tile, local); };
+    std::vector<Tile> candidates;
+    for (const Element& seed : elements) {
+      for (int i = 0; i < grid.x; ++i) {
+        for (int j = 0; j < grid.y; ++j) {
+          for (const PointF& m : middles(seed, i, j)) {
+            Tile tile{PointF(), seed.angle, {}};
+            tile.position = seed.middle - at(tile, m);
+            bool whole = true;
+            for (int x = 0; x < grid.x && whole; ++x) {
+              tile.columns.emplace_back();
+              for (int y = 0; y < grid.y && whole; ++y) {
+                whole = false;
+                for (size_t e = 0; e < elements.size() && !whole; ++e) {
+                  if (std::fabs(elements[e].angle - tile.angle) > 0.5f)
+                    continue;
+                  for (const PointF& n : middles(elements[e], x, y)) {
+                    const PointF p = at(tile, n);
+                    whole = whole || std::hypot(p.x - elements[e].middle.x, p.y - elements[e].middle.y) < 1;
+                  }
+                  if (whole)
+                    tile.columns.back().push_back(e);
+                }
+              }
+            }
+            bool known = !whole;
+            for (const Tile& other : candidates)
+              known = known || other.columns == tile.columns;
+            if (!known)
+              candidates.push_back(tile);
+          }
+        }
+      }
+    }
+    // Candidates that take every element once.
+    std::vector<Tile> tiles;
+    std::vector<char> taken(elements.size(), 0);
+    std::function<bool()> cover = [&]() {
+      const auto free = std::find(taken.begin(), taken.end(), 0);
+      if (free == taken.end())
+        return true;
+      const size_t first = static_cast<size_t>(free - taken.begin());
+      for (const Tile& tile : candidates) {
+        bool fits = false, clear = true;
+        for (const auto& col : tile.columns) {
+          for (size_t e : col) {
+            fits = fits || e == first;
+            clear = clear && !taken[e];
+          }
+        }
+        if (!fits || !clear)
+          continue;
+        for (const auto& col : tile.columns) {
+          for (size_t e : col)
+            taken[e] = 1;
+        }
+        tiles.push_back(tile);
+        if (cover())
+          return true;
+        tiles.pop_back();
+        for (const auto& col : tile.columns) {
+          for (size_t e : col)
+            taken[e] = 0;
+        }
+      }
+      return false;
+    };
+    if (!cover())
+      tiles.clear();
+    return tiles;
+  }
+
+  // A point of the tile, in its straight box, at the middle of one of its
+  // cells that no element drawn above it covers.
+  static bool FreePoint(const DelveCore::DynJigsawPuzzleEngine& engine, const std::vector<Element>& elements,
+                        const std::vector<Tile>& tiles, size_t t, PointF& local) {
+    const Tile& tile = tiles[t];
+    const tsr::RectT<float>& r = engine.GetTileRect();
+    const float w = r.GetWidth() / static_cast<float>(tile.columns.size());
+    for (size_t i = 0; i < tile.columns.size(); ++i) {
+      const float h = r.GetHeight() / static_cast<float>(tile.columns[i].size());
+      for (size_t j = 0; j < tile.columns[i].size(); ++j) {
+        local = PointF((static_cast<float>(i) + 0.5f) * w, (static_cast<float>(j) + 0.5f) * h);
+        const PointF p = OnTile(engine, tile, local);
+        bool covered = false;
+        for (const Element& e : elements) {
+          const PointF v = TurnedBy(p - e.middle, -e.angle);
+          covered = covered || (e.order > elements[tile.columns[i][j]].order &&
+                                std::fabs(v.x) < e.size.x / 2 && std::fabs(v.y) < e.size.y / 2);
+        }
+        if (!covered)
+          return true;
+      }
+    }
+    return false;
   }
 
   // The map the tiles were drawn with: that of an element sample a tile drew.
@@ -576,24 +745,6 @@ private:
   static DelveCore::DynJigsawPuzzleEngine& Engine(DelveCore::MinigameScreen& puzzle) {
     return dynamic_cast<DelveCore::DynJigsawPuzzleScreen&>(puzzle).GetDynJigsawEngine();
   }
-  // A point of the group's first tile that the hit test gives to the group.
-  static PointF PointOn(const DelveCore::DynJigsawPuzzleEngine& engine, int group) {
-    const DelveCore::DynJigsawTile& tile = engine.GetState().groups[static_cast<size_t>(group)][0];
-    const tsr::RectT<float>& r = engine.GetTileRect();
-    const PointF m(tile.position.x + r.right * 0.5f, tile.position.y + r.bottom * 0.5f);
-    const double a = -tile.rotation * 3.1415926535 / 180.0;
-    for (int i = 1; i < 10; ++i) {
-      for (int j = 1; j < 10; ++j) {
-        const double dx = r.right * (i / 10.0 - 0.5), dy = r.bottom * (j / 10.0 - 0.5);
-        const PointF point(static_cast<float>(m.x + dx * std::cos(a) - dy * std::sin(a)),
-                           static_cast<float>(m.y + dx * std::sin(a) + dy * std::cos(a)));
-        if (engine.HitTest(point) == group)
-          return point;
-      }
-    }
-    ADD_FAILURE() << "no point of group " << group << " takes a press";
-    return m;
-  }
 };
 
 // Lays a jigsaw's or a tangram's pieces from what is drawn, as a person
@@ -624,23 +775,15 @@ public:
     const std::vector<drawnfig::Layout> layouts = drawnfig::SolvedLayouts(parts, 64);
     const drawnfig::Layout& layout = m_last ? layouts.back() : layouts.front();
     // The pieces as drawn, topmost first.
-    struct Piece {
-      int group;
-      const DelveCore::JigsawTile* tile;
-      tsr::SpriteDrawing drawing;
-      tsr::RectT<float> box;
-      int turn;
-      drawnfig::Look shown;
-    };
     std::vector<Piece> pieces;
     for (int g = static_cast<int>(field.size()) - 1; g >= 0; --g) {
       for (const DelveCore::JigsawTile& tile : field[static_cast<size_t>(g)].tiles) {
-        Piece piece{g, &tile, {}, {}, 0, {}};
+        Piece piece{g, &tile, {}, {}, 0, {}, &looks.at(tile.name)};
         if (!tile.image || !tsr::SpriteDrawLog::Find(*tile.image->GetSprite(), piece.drawing))
           continue;
         piece.box = piece.drawing.map.WindowFloatToWorld(piece.drawing.window);
         piece.turn = (static_cast<int>(std::lround(piece.drawing.angle / 45.0f)) % 8 + 8) % 8;
-        piece.shown = drawnfig::Turned(looks.at(tile.name), piece.turn);
+        piece.shown = drawnfig::Turned(*piece.look, piece.turn);
         pieces.push_back(piece);
       }
     }
@@ -677,7 +820,7 @@ public:
           continue;
         const std::vector<int> turns = drawnfig::TurnsBetween(looks.at(piece.tile->name), wanted);
         Point at;
-        if (turns.empty() || !PressPoint(screen, piece.group, piece.box, piece.shown, piece.drawing.map, at))
+        if (turns.empty() || !PressPoint(screen, pieces, p, at))
           continue;
         if (std::find(turns.begin(), turns.end(), piece.turn) == turns.end())
           return {Action(at, SDL_BUTTON_RIGHT)};
@@ -691,26 +834,63 @@ public:
   }
 
 private:
-  // A window point on the piece's drawn look, near its middle, that the
-  // puzzle gives to the piece's group (pieces above may hide part of it).
-  static bool PressPoint(DelveCore::JigsawPuzzleScreen& screen, int group, const tsr::RectT<float>& box,
-                         const drawnfig::Look& look, const tsr::CoordConv& drawn, Point& at) {
+  // A piece as drawn: its group, its box in the world, its turn in steps of
+  // 45 degrees, its look so turned and as designed.
+  struct Piece {
+    int group;
+    const DelveCore::JigsawTile* tile;
+    tsr::SpriteDrawing drawing;
+    tsr::RectT<float> box;
+    int turn;
+    drawnfig::Look shown;
+    const drawnfig::Look* look;
+  };
+
+  // The world point where the piece shows the point of its designed look
+  // (relative to the look's middle), turned about the middle of its box.
+  static PointF OnPiece(const Piece& piece, const PointF& v) {
+    return drawnfig::Middle(piece.box) + TurnedBy(v, piece.drawing.angle);
+  }
+
+  // Whether the piece shows its own picture at the world point.
+  static bool Shows(const Piece& piece, const PointF& at) {
+    const PointF v = TurnedBy(at - drawnfig::Middle(piece.box), -piece.drawing.angle);
+    return piece.look->At(static_cast<int>(std::floor(v.x / drawnfig::c_Step + piece.look->width / 2.0f)),
+                          static_cast<int>(std::floor(v.y / drawnfig::c_Step + piece.look->height / 2.0f))) !=
+           0;
+  }
+
+  // A window point on the piece's drawn look, near its middle, that no piece
+  // drawn above it covers.
+  static bool PressPoint(DelveCore::JigsawPuzzleScreen& screen, const std::vector<Piece>& pieces,
+                         size_t index, Point& at) {
+    const Piece& piece = pieces[index];
+    const drawnfig::Look& look = *piece.look;
     const tsr::PointT<int> window = screen.GetWindow().GetVideoMode();
     std::vector<std::pair<double, PointF>> cells;
     for (int y = 1; y + 1 < look.height; ++y) {
       for (int x = 1; x + 1 < look.width; ++x) {
         if (look.At(x, y) && look.At(x - 1, y) && look.At(x + 1, y) && look.At(x, y - 1) && look.At(x, y + 1))
-          cells.emplace_back(
-              std::hypot(x - look.width / 2.0, y - look.height / 2.0),
-              PointF(box.left + (x + 0.5f) * drawnfig::c_Step, box.top + (y + 0.5f) * drawnfig::c_Step));
+          cells.emplace_back(std::hypot(x - look.width / 2.0, y - look.height / 2.0),
+                             OnPiece(piece, PointF((x + 0.5f - look.width / 2.0f) * drawnfig::c_Step,
+                                                   (y + 0.5f - look.height / 2.0f) * drawnfig::c_Step)));
       }
     }
     std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& cell : cells) {
-      const Point p = ToWindow(drawn, cell.second);
-      int hit = -1;
-      if (p.x >= 0 && p.y >= 0 && p.x < window.x && p.y < window.y &&
-          screen.GetJigsawEngine().HitTest(drawn.WindowToWorld(p), hit) && hit == group) {
+      const Point p = ToWindow(piece.drawing.map, cell.second);
+      if (p.x < 0 || p.y < 0 || p.x >= window.x || p.y >= window.y)
+        continue;
+      const PointF world = piece.drawing.map.WindowToWorld(p);
+      bool covered = false;
+      for (const Piece& other : pieces) {
+        if (other.drawing.order <= piece.drawing.order)
+          continue;
+        for (const PointF& d : {PointF(0, 0), PointF(-drawnfig::c_Step, 0), PointF(drawnfig::c_Step, 0),
+                                PointF(0, -drawnfig::c_Step), PointF(0, drawnfig::c_Step)})
+          covered = covered || Shows(other, world + d);
+      }
+      if (!covered) {
         at = p;
         return true;
       }

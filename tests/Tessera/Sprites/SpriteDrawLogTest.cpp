@@ -53,4 +53,45 @@ TEST(SpriteDrawLogTest, ADrawnSpriteIsRecordedWhereTheProjectionAndItsTransformP
   EXPECT_FALSE(SpriteDrawLog::Find(*sprite, drawn));
 }
 
+// One sprite drawn at two places with another between: each place in
+// drawing order, until the next frame draws it again.
+TEST(SpriteDrawLogTest, ASpriteDrawnAtSeveralPlacesInAFrameGivesEachPlaceInDrawingOrder) {
+  SpriteScene scene;
+  const RefCounterPtr<Texture> texture = new FrameTexture(10, 10, 1, false);
+  const RefCounterPtr<Sprite> shared = new Sprite(*scene.renderer, *texture);
+  const RefCounterPtr<Sprite> other = new Sprite(*scene.renderer, *texture);
+  const auto at = [](Sprite& sprite, float x) {
+    sprite.Placement().SetPosition(PointT<float>(x, 0));
+    sprite.Render();
+  };
+  SpriteDrawLog::SetEnabled(true);
+  DrawFrame(*scene.renderer, [&] {
+    at(*shared, 10);
+    at(*other, 20);
+    at(*shared, 30);
+  });
+  scene.renderer->Display();
+  std::vector<SpriteDrawing> drawn = SpriteDrawLog::FindAll(*shared);
+  ASSERT_EQ(2u, drawn.size());
+  EXPECT_FLOAT_EQ(10, drawn[0].window.left);
+  EXPECT_FLOAT_EQ(30, drawn[1].window.left);
+  SpriteDrawing last;
+  ASSERT_TRUE(SpriteDrawLog::Find(*other, last));
+  EXPECT_LT(drawn[0].order, last.order);
+  EXPECT_LT(last.order, drawn[1].order);
+  ASSERT_TRUE(SpriteDrawLog::Find(*shared, last));
+  EXPECT_FLOAT_EQ(30, last.window.left) << "the last drawing";
+  // The next frame draws it once: its drawings of the frame before are gone;
+  // the other sprite, not drawn, keeps its own.
+  DrawFrame(*scene.renderer, [&] { at(*shared, 50); });
+  scene.renderer->Display();
+  drawn = SpriteDrawLog::FindAll(*shared);
+  ASSERT_EQ(1u, drawn.size());
+  EXPECT_FLOAT_EQ(50, drawn[0].window.left);
+  EXPECT_EQ(0, drawn[0].order);
+  EXPECT_EQ(1u, SpriteDrawLog::FindAll(*other).size());
+  SpriteDrawLog::SetEnabled(false);
+  EXPECT_TRUE(SpriteDrawLog::FindAll(*shared).empty());
+}
+
 } // namespace
