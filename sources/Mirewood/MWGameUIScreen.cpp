@@ -169,6 +169,9 @@ void MWGameUIScreen::OnHintTankWaterLevelChanged(DelveCore::GameState& /*state*/
 }
 
 void MWGameUIScreen::SetLocationScreenImpl(DelveCore::LocationScreen* screen) {
+  // A solved search kept over a switch to the twin place hints in the shown one.
+  if (m_hintTank)
+    m_hintTank->SetHOTask(screen, GetHOTask());
   m_portal = nullptr;
   if (screen) {
     DelveCore::LocFindObjectsByTypeOperation find(DelveCore::e_LocObjectType_Portal);

@@ -1,4 +1,7 @@
 #include "MWStateDump.h"
+#include "HintShow.h"
+#include "HintTank.h"
+#include "MWGameUIScreen.h"
 #include "MirewoodGame.h"
 
 #include <DelveCore/Game/GameRunner.h>
@@ -16,6 +19,7 @@
 
 #include <Tessera/Game/GameContext.h>
 #include <Tessera/Game/Objects/TButton.h>
+#include <Tessera/Game/Objects/TPackedImage.h>
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Game/TObjectList.h>
 #include <Tessera/Game/TScreen.h>
@@ -133,6 +137,23 @@ void DescribeJigsaw(std::ostream& out, DelveCore::JigsawPuzzleScreen& puzzle) {
   }
 }
 
+// The hint tank's shown level, its alpha and place, and where its brush is
+// drawn when it is.
+void DescribeHintTank(std::ostream& out, const DelveCore::GameScreen& game) {
+  auto* ui = dynamic_cast<const MWGameUIScreen*>(&game.GetGameUI());
+  if (!ui)
+    return;
+  HintTank& tank = ui->GetHintTank();
+  const tsr::TButton& front = tank.GetFrontButton();
+  char level[16];
+  std::snprintf(level, sizeof(level), "%.2f %.2f", tank.GetWaterLevel(), front.GetAlpha());
+  out << "tank " << level << ' ' << ui->GetCoordConv().WorldToWindowFloat(front.GetPlacementRect(true))
+      << '\n';
+  tsr::RectT<float> r;
+  if (DrawnRect({dynamic_cast<const void*>(tank.GetHintShow().GetBrush().GetSprite().Get())}, r))
+    out << "brush " << r << '\n';
+}
+
 } // namespace
 
 MWStateDump::MWStateDump(MirewoodGame& game, tsr::ScreenManager& manager, const std::string& path)
@@ -188,6 +209,7 @@ std::string MWStateDump::Describe() const {
     return out.str();
   out << "location " << Name(location->GetLocation().GetName()) << '\n';
   DescribeSearch(out, *game);
+  DescribeHintTank(out, *game);
   auto* wrapper = dynamic_cast<DelveCore::MinigameEffectsScreen*>(location->GetExtraScreen(L"minigame"));
   if (!wrapper || !wrapper->IsActive())
     return out.str();

@@ -26,6 +26,9 @@ class MirewoodGame;
 //   location NAME                              in play
 //   search N                                   the objects a search wants
 //   find NAME RECT                             one of them, where drawn
+//   tank LEVEL ALPHA RECT                      the hint tank in play: its shown
+//                                              level and alpha (0..1), its place
+//   brush RECT                                 its brush, when drawn
 //   puzzle CLASS SOLVED                        the puzzle shown in play
 //   piece INDEX TURN HOME RECT DX DY           a jigsaw group: its first tile,
 //                                              and the move to its place

@@ -150,14 +150,22 @@ void GameScreen::SetLocation(LocationScreen* screen) {
     m_gameUI->GetRemark().CloseRemark();
     m_gameUI->GetStory().FinishStory();
   }
+  // A switch to the flat or deep twin of the place keeps a solved search on
+  // show: its level has ended, so no script binds it again.
+  HOCollector* solved = m_gameUI ? m_gameUI->GetHOTask() : nullptr;
+  if (!solved || !solved->IsHOTaskSolved() || !screen || !m_locationScreen ||
+      m_locationScreen->GetLocation().GetParallaxBuddy() != &screen->GetLocation())
+    solved = nullptr;
   if (m_locationScreen)
     m_locationScreen->GetLocation().RemoveSink(*this);
   m_locationScreen = screen;
   if (m_gameUI) {
     m_gameUI->SetLocationScreen(screen);
-    m_gameUI->SetHOTask(nullptr);
+    if (!solved)
+      m_gameUI->SetHOTask(nullptr);
   }
-  m_trophyPresenter->SetHOTask(nullptr);
+  if (!solved)
+    m_trophyPresenter->SetHOTask(nullptr);
   m_passageEffect.SetLocation(screen);
   SetCompositeScreens();
   if (m_locationScreen)

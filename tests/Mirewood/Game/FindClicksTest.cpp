@@ -4,7 +4,6 @@
 // the last find flies to the list, wins a trophy or ends the list.
 #include "Mirewood/Game/TitleGameFixture.h"
 
-#include <DelveCore/GameUI/TrophyPopup.h>
 #include <DelveCore/Level/HOCollector.h>
 #include <DelveCore/Location/LocObject.h>
 #include <DelveCore/Location/LocObjectBinding.h>
@@ -24,33 +23,8 @@ namespace {
 
 using titletest::DrivenGame;
 using titletest::Script;
+using titletest::TrophyCloser;
 using FindClicksTest = titletest::TitleGameFixture;
-
-// Notes the frame each trophy popup opens at; closes them once asked to, as
-// a player does who has done clicking.
-class TrophyCloser : public tsr::ScreenEventSink, public tsr::ScreenManagerEventSink {
-public:
-  explicit TrophyCloser(const Script& script) : m_script(script) {}
-  void OnInitScreenLoop(tsr::Screen& screen, bool) override {
-    if (auto* popup = dynamic_cast<DelveCore::TrophyPopup*>(&screen)) {
-      open.push_back(popup);
-      frames.push_back(m_script.Frames());
-    }
-  }
-  void OnSuperCalcScene(tsr::ScreenManager&, float) override {
-    if (!closing)
-      return;
-    for (const tsr::ScreenRefCounterPtr<DelveCore::TrophyPopup>& popup : open)
-      popup->QuitScreenLoop(tsr::ModalResult(tsr::mr_Cancel));
-    open.clear();
-  }
-  std::vector<tsr::ScreenRefCounterPtr<DelveCore::TrophyPopup>> open;
-  std::vector<int> frames;
-  bool closing = false;
-
-private:
-  const Script& m_script;
-};
 
 struct Click {
   tsr::RefCounterPtr<DelveCore::LocObject> object;

@@ -16,6 +16,7 @@
 #include <DelveCore/Game/GameState.h>
 #include <DelveCore/GameUI/GameUIFactory.h>
 #include <DelveCore/GameUI/GameUIScreen.h>
+#include <DelveCore/GameUI/TrophyPopup.h>
 
 #include <Tessera/Data/ResourceLoader.h>
 #include <Tessera/Game/GameEngine.h>
@@ -58,6 +59,32 @@ public:
   std::vector<std::string> names;
   // The last pause menu shown; it lives as long as the interface.
   Mirewood::PauseMenuScreen* pauseMenu = nullptr;
+};
+
+// Notes the frame each trophy popup opens at; closes them once asked to, as
+// a player does who has done clicking.
+class TrophyCloser : public tsr::ScreenEventSink, public tsr::ScreenManagerEventSink {
+public:
+  explicit TrophyCloser(const Script& script) : m_script(script) {}
+  void OnInitScreenLoop(tsr::Screen& screen, bool) override {
+    if (auto* popup = dynamic_cast<DelveCore::TrophyPopup*>(&screen)) {
+      open.push_back(popup);
+      frames.push_back(m_script.Frames());
+    }
+  }
+  void OnSuperCalcScene(tsr::ScreenManager&, float) override {
+    if (!closing)
+      return;
+    for (const tsr::ScreenRefCounterPtr<DelveCore::TrophyPopup>& popup : open)
+      popup->QuitScreenLoop(tsr::ModalResult(tsr::mr_Cancel));
+    open.clear();
+  }
+  std::vector<tsr::ScreenRefCounterPtr<DelveCore::TrophyPopup>> open;
+  std::vector<int> frames;
+  bool closing = false;
+
+private:
+  const Script& m_script;
 };
 
 // The game with the test's clock, script and screen log.

@@ -100,6 +100,28 @@ struct Dump {
         wanted[l[1]] = Words(l, 2);
     return wanted;
   }
+  // The hint tank in play: its shown level and alpha, its place; false without one.
+  bool Tank(float& level, float& alpha, Rect& r) const {
+    for (const auto& l : lines) {
+      if (l[0] == "tank" && l.size() == 7) {
+        level = std::strtof(l[1].c_str(), nullptr);
+        alpha = std::strtof(l[2].c_str(), nullptr);
+        r = Words(l, 3);
+        return true;
+      }
+    }
+    return false;
+  }
+  // Where the tank's brush is drawn; false when it is not.
+  bool Brush(Rect& r) const {
+    for (const auto& l : lines) {
+      if (l[0] == "brush" && l.size() == 5) {
+        r = Words(l, 1);
+        return true;
+      }
+    }
+    return false;
+  }
   // The shown puzzle's class name and whether it is solved; false without one.
   bool Puzzle(std::string& kind, bool& solved) const {
     for (const auto& l : lines) {
@@ -158,7 +180,17 @@ protected:
     m_oldDisplay = display ? display : "";
     setenv("DISPLAY", m_display.Name().c_str(), 1);
     m_dumpPath = m_temp.File("state.txt");
-    m_pid = mwtest::StartProgram(std::string(binary ? binary : ".") + "/bin/Mirewood",
+    m_program = std::string(binary ? binary : ".") + "/bin/Mirewood";
+    Start();
+  }
+
+  // The program, started over the test's user folder.
+  void Start() {
+    m_window.clear();
+    // A new run counts its frames from 0.
+    std::error_code ec;
+    std::filesystem::remove(m_dumpPath, ec);
+    m_pid = mwtest::StartProgram(m_program,
                                  {"XDG_DATA_HOME=" + m_temp.File("xdg"), "DISPLAY=" + m_display.Name(),
                                   "SDL_VIDEODRIVER=x11", "MW_STATE_DUMP=" + m_dumpPath},
                                  {"-debug"});
@@ -267,6 +299,39 @@ protected:
     return true;
   }
 
+  // The first start of a new player, to play: the intro, skipped with
+  // Escape, the language, "Play", a name typed and confirmed.
+  void FirstStartPlays() {
+    ASSERT_TRUE(FindWindow()) << "the game's window never showed";
+    ASSERT_TRUE(
+        Until([](const Dump& d) { return d.Shows("SlideShowScreen") || d.Shows("LanguageScreen"); }, 120))
+        << "neither the intro nor the language question showed";
+    Shot("intro");
+    if (Read().Shows("SlideShowScreen"))
+      Key("Escape");
+    ASSERT_TRUE(ClickButton("LanguageScreen", "OK")) << "the language question showed no OK";
+    Shot("language");
+    // A new player: "Play", the name typed, confirmed.
+    ASSERT_TRUE(ClickButton("MWMenuScreen", "Play", 120)) << "the main menu never settled";
+    ASSERT_TRUE(Until([](const Dump& d) { return d.Shows("NewPlayerScreen"); }, 30))
+        << "no name was asked for";
+    Type("Ann");
+    Shot("name");
+    ASSERT_TRUE(ClickButton("NewPlayerScreen", "OK"));
+    ASSERT_TRUE(Until([](const Dump& d) { return !d.Location().empty(); }, 120)) << "play never started";
+  }
+
+  // Exit: by the pause menu to the main menu, then "Exit"; the program ends.
+  void ExitByTheMenu() {
+    Key("Escape");
+    ASSERT_TRUE(ClickButton("PauseMenuScreen", "MainMenu", 30)) << "no pause menu to leave play by";
+    ASSERT_TRUE(ClickButton("MWMenuScreen", "Exit", 60)) << "the main menu did not come back";
+    for (int i = 0; i < 600 && Running(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(Running()) << "the game did not end after Exit";
+    EXPECT_EQ(0, m_status);
+  }
+
   // Finds two of the garden's wanted objects by clicks where they are drawn.
   void FindTwoObjects() {
     std::map<std::string, Rect> wanted;
@@ -358,6 +423,7 @@ protected:
   std::string m_oldDisplay;
   std::string m_kept;
   std::string m_dumpPath;
+  std::string m_program;
   std::string m_window;
   pid_t m_pid = 0;
   int m_status = -1;
@@ -365,23 +431,8 @@ protected:
 };
 
 TEST_F(RealInputTest, APersonPlaysFromTheFirstStartThroughTheGardenAndAJigsawToExit) {
-  ASSERT_TRUE(FindWindow()) << "the game's window never showed";
-  // The first start: the intro, skipped with Escape, and the language.
-  ASSERT_TRUE(
-      Until([](const Dump& d) { return d.Shows("SlideShowScreen") || d.Shows("LanguageScreen"); }, 120))
-      << "neither the intro nor the language question showed";
-  Shot("intro");
-  if (Read().Shows("SlideShowScreen"))
-    Key("Escape");
-  ASSERT_TRUE(ClickButton("LanguageScreen", "OK")) << "the language question showed no OK";
-  Shot("language");
-  // A new player: "Play", the name typed, confirmed.
-  ASSERT_TRUE(ClickButton("MWMenuScreen", "Play", 120)) << "the main menu never settled";
-  ASSERT_TRUE(Until([](const Dump& d) { return d.Shows("NewPlayerScreen"); }, 30)) << "no name was asked for";
-  Type("Ann");
-  Shot("name");
-  ASSERT_TRUE(ClickButton("NewPlayerScreen", "OK"));
-  ASSERT_TRUE(Until([](const Dump& d) { return !d.Location().empty(); }, 120)) << "play never started";
+  FirstStartPlays();
+  ASSERT_FALSE(HasFatalFailure());
   Shot("play");
   FindTwoObjects();
   ASSERT_FALSE(HasFatalFailure());
@@ -411,14 +462,60 @@ TEST_F(RealInputTest, APersonPlaysFromTheFirstStartThroughTheGardenAndAJigsawToE
   ASSERT_FALSE(HasFatalFailure());
   Shot("solved");
 
-  // Exit: by the pause menu to the main menu, then "Exit".
-  Key("Escape");
-  ASSERT_TRUE(ClickButton("PauseMenuScreen", "MainMenu", 30)) << "no pause menu to leave play by";
-  ASSERT_TRUE(ClickButton("MWMenuScreen", "Exit", 60)) << "the main menu did not come back";
-  for (int i = 0; i < 600 && Running(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_FALSE(Running()) << "the game did not end after Exit";
-  EXPECT_EQ(0, m_status);
+  ExitByTheMenu();
+}
+
+// The hint tank's charge over a quit and a new start: the tank filled by a
+// used hint, play left by the menu and the program ended, then started again
+// and play resumed. The tank fades in with the level it kept, and its brush
+// waits out of sight until it drops into the tank.
+TEST_F(RealInputTest, TheHintTankKeepsItsChargeOverAQuitAndANewStart) {
+  FirstStartPlays();
+  ASSERT_FALSE(HasFatalFailure());
+  float level = 0;
+  float alpha = 0;
+  Rect tank{};
+  // The new tank drains until a hint is ready; a click on it uses the hint,
+  // and the tank fills again.
+  ASSERT_TRUE(
+      Until([&](const Dump& d) { return d.Tank(level, alpha, tank) && alpha >= 1 && level <= 0; }, 60))
+      << "the tank never showed ready";
+  Click(Centre(tank));
+  ASSERT_TRUE(Until([&](const Dump& d) { return d.Tank(level, alpha, tank) && level >= 0.99f; }, 30))
+      << "the tank did not fill after a used hint";
+  Shot("filled");
+  ExitByTheMenu();
+  ASSERT_FALSE(HasFatalFailure());
+
+  Start();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(FindWindow()) << "the game's window never showed again";
+  ASSERT_TRUE(Until([](const Dump& d) { return d.Shows("SlideShowScreen") || d.Shows("MWMenuScreen"); }, 120))
+      << "neither the intro nor the main menu showed";
+  if (Read().Shows("SlideShowScreen"))
+    Key("Escape");
+  ASSERT_TRUE(ClickButton("MWMenuScreen", "Play", 120)) << "the main menu never settled";
+  // Each dump from the resumed play until the tank has loaded.
+  float shownLevel = -1;
+  std::string fault;
+  const bool loaded = Until(
+      [&](const Dump& d) {
+        if (!d.Tank(level, alpha, tank))
+          return false;
+        Rect brush{};
+        if (alpha > 0 && alpha < 1 && shownLevel < 0)
+          shownLevel = level;
+        if (alpha < 1 && d.Brush(brush) && brush[3] > 0 && fault.empty())
+          fault = "the brush shows at " + std::to_string(brush[0]) + "," + std::to_string(brush[1]) +
+                  " before the tank has faded in";
+        return alpha >= 1 && d.Brush(brush) && brush[1] >= tank[1] - 40 && brush[3] <= tank[3];
+      },
+      60);
+  Shot("resumed");
+  ASSERT_TRUE(loaded) << "the tank never loaded with its brush in it";
+  EXPECT_EQ("", fault);
+  EXPECT_GE(shownLevel, 0.9f) << "the tank faded in with another level than the full one it kept";
+  ExitByTheMenu();
 }
 
 } // namespace
