@@ -207,8 +207,14 @@ void GameScreen::AddTrophy(const std::wstring& id) {
 void GameScreen::ShowPendingTrophies() {
   // A popup would take the clicks meant for the things a search wants.
   const HOCollector* task = m_gameUI ? m_gameUI->GetHOTask() : nullptr;
-  if (!m_trophyPopup || !m_locationScreen || (task && !task->IsHOTaskSolved()))
+  // One popup at a time: the frames under a modal popup come back here.
+  if (!m_trophyPopup || !m_locationScreen || (task && !task->IsHOTaskSolved()) || m_showingTrophies)
     return;
+  m_showingTrophies = true;
+  struct Done {
+    bool& showing;
+    ~Done() { showing = false; }
+  } done{m_showingTrophies};
   while (!m_pendingTrophies.empty()) {
     const tsr::RefCounterPtr<TrophyInfo> trophy = m_pendingTrophies.front();
     m_pendingTrophies.erase(m_pendingTrophies.begin());

@@ -119,6 +119,7 @@ private:
   std::vector<tsr::RefCounterPtr<GameWaitedOp>> m_waitList;
   tsr::ScreenRefCounterPtr<TrophyPopup> m_trophyPopup;
   std::vector<tsr::RefCounterPtr<TrophyInfo>> m_pendingTrophies;
+  bool m_showingTrophies = false;
 };
 
 } // namespace DelveCore

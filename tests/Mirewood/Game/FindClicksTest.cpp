@@ -138,6 +138,7 @@ TEST_F(FindClicksTest, AClickOnAWantedThingSoonAfterAFindFindsIt) {
   EXPECT_EQ(std::vector<std::string>(), lost);
   // The trophies won on the way are announced once the list has ended.
   EXPECT_EQ(3u, trophies.frames.size());
+  EXPECT_EQ(1, trophies.mostAtOnce) << "a trophy popup opened over another";
   for (const int frame : trophies.frames)
     EXPECT_GT(frame, clicks.back().frame);
 }

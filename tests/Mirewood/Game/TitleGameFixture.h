@@ -1,4 +1,5 @@
 #pragma once
+
 // The title's real game class run by the framework's engine in a real window
 // over the demo data of the build folder, with a fresh user folder, on the
 // fixed-step clock, driven by a script of SDL input and bounded by frames.
@@ -33,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -70,6 +72,9 @@ public:
     if (auto* popup = dynamic_cast<DelveCore::TrophyPopup*>(&screen)) {
       open.push_back(popup);
       frames.push_back(m_script.Frames());
+      const auto running = std::count_if(open.begin(), open.end(),
+                                         [](const auto& shown) { return shown->IsScreenLoopRunning(); });
+      mostAtOnce = std::max(mostAtOnce, static_cast<int>(running));
     }
   }
   void OnSuperCalcScene(tsr::ScreenManager&, float) override {
@@ -81,6 +86,8 @@ public:
   }
   std::vector<tsr::ScreenRefCounterPtr<DelveCore::TrophyPopup>> open;
   std::vector<int> frames;
+  // The most trophy popups up at one time.
+  int mostAtOnce = 0;
   bool closing = false;
 
 private:
