@@ -4,6 +4,9 @@
 #include <Tessera/Graphics/Point.h>
 #include <Tessera/Graphics/Rect.h>
 
+#include <utility>
+#include <vector>
+
 namespace tsr {
 
 class Renderer;
@@ -35,6 +38,8 @@ public:
   // log was switched on or cleared.
   static bool Find(const void* graphic, SpriteDrawing& drawing);
   static bool Find(const Sprite& sprite, SpriteDrawing& drawing);
+  // Every graphic drawn since the log was switched on or cleared, with its drawing.
+  static std::vector<std::pair<const void*, SpriteDrawing>> GetAll();
   // The quad in the graphic's own coordinates, before its model-view
   // transform, in the renderer's current projection.
   static void Record(const void* graphic, const Renderer& renderer, const RectT<float>& quad,

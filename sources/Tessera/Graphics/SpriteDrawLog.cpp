@@ -73,6 +73,10 @@ bool SpriteDrawLog::Find(const Sprite& sprite, SpriteDrawing& drawing) {
   return Find(static_cast<const void*>(&sprite), drawing);
 }
 
+std::vector<std::pair<const void*, SpriteDrawing>> SpriteDrawLog::GetAll() {
+  return {Drawings().begin(), Drawings().end()};
+}
+
 void SpriteDrawLog::Record(const void* graphic, const Renderer& renderer, const RectT<float>& quad,
                            const ModelView& view) {
   RectT<float> world, window;
