@@ -199,6 +199,7 @@ protected:
     return !current || current->GetLevelName() != level || CheckpointNow() != checkpoint;
   }
   void QuitToMenu() { screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L""); }
+  void CheckTheBubbleWithItsGoal(const tsr::VideoMode& mode);
   bool Logged(const std::wstring& call) const {
     return std::find(statistics->calls.begin(), statistics->calls.end(), call) != statistics->calls.end();
   }
@@ -471,11 +472,12 @@ std::string Text(const tsr::RectT<float>& r) {
 }
 
 // Opened, a puzzle says its goal in the remark bubble: in either language
-// the bubble covers nothing the puzzle draws, its board, pieces and buttons.
-TEST_P(PuzzleLevelsTest, TheBubbleWithItsGoalCoversNothingOfThePuzzle) {
+// the bubble covers nothing the puzzle draws, its board, pieces and buttons,
+// in either of the game's windows.
+void PuzzleLevelsTest::CheckTheBubbleWithItsGoal(const tsr::VideoMode& mode) {
   const PuzzleLevel& level = GetParam();
   // The game's window and world.
-  window->SetVideoMode(tsr::VideoMode(800, 600, 32), false);
+  window->SetVideoMode(mode, false);
   RefCounterPtr<const tsr::WorldProjection> world;
   tsr::GameContext::CreateWorldProjection(*tsr::FrameworkSettings(), *renderer, world);
   context->SetWorldProjection(*world);
@@ -543,6 +545,11 @@ TEST_P(PuzzleLevelsTest, TheBubbleWithItsGoalCoversNothingOfThePuzzle) {
     }
   }
   EXPECT_EQ(std::vector<std::string>(), covered);
+}
+
+TEST_P(PuzzleLevelsTest, TheBubbleWithItsGoalCoversNothingOfThePuzzle) {
+  CheckTheBubbleWithItsGoal(tsr::VideoMode(800, 600, 32));
+  CheckTheBubbleWithItsGoal(tsr::VideoMode(1024, 768, 32));
 }
 
 // The message box the wrapper asks "Skip?" with, while it is open.
