@@ -38,7 +38,8 @@ public:
   // log was switched on or cleared.
   static bool Find(const void* graphic, SpriteDrawing& drawing);
   static bool Find(const Sprite& sprite, SpriteDrawing& drawing);
-  // Every graphic drawn since the log was switched on or cleared, with its drawing.
+  // Every drawing kept since the log was switched on or cleared, each with
+  // the graphic it was recorded for.
   static std::vector<std::pair<const void*, SpriteDrawing>> GetAll();
   // The quad in the graphic's own coordinates, before its model-view
   // transform, in the renderer's current projection.
