@@ -44,8 +44,11 @@ void MWRemarkMessageScreen::Recreate(tsr::ProgressInfo progress) {
     replacement = new MWRemarkMessageScreen(nullptr, GetContext(), tsr::ProgressInfo::NoProgress(),
                                             CloneScreenSettings());
   }
-  // A hidden bubble stays hidden in its new form.
+  // A hidden bubble stays hidden in its new form, and where it was placed.
   replacement->SetHidden(m_hidden);
+  const tsr::PositionCensor* censor = replacement->Placement().GetPositionCensor();
+  replacement->Placement() = Placement();
+  replacement->Placement().SetPositionCensor(censor);
   HandleRecreate(replacement.Get());
 }
 

@@ -1,5 +1,9 @@
 #include <Mirewood/MWRemarkUI.h>
 
+#include <DelveCore/GameUI/GameUIScreen.h>
+#include <DelveCore/LocationScreen/LocationScreen.h>
+#include <DelveCore/MiniGames/MinigameEffectsScreen.h>
+
 #include <Tessera/Config/SettingsNode.h>
 #include <Tessera/Config/SettingsResourceLoader.h>
 #include <Tessera/Data/ResourceLoader.h>
@@ -128,12 +132,24 @@ void MWRemarkUI::PendingShowRemark() {
   }
   const tsr::RefCounterPtr<MWRemarkMessageScreen> bubble = m_template->CreateInstance(m_pendingText, true);
   bubble->SetHidden(m_hidden);
+  PlaceForPuzzle(*bubble);
   if (wasUp)
     bubble->SetTransition(tsr::e_Transition_Open, tsr::TransitionInfo(tsr::e_TransitionEffect_None, 0.0f));
   m_shown = bubble.Get();
   m_manager->ShowPopup(*bubble, m_popupId);
   m_pendingText.clear();
   m_closePending = false;
+}
+
+// While a puzzle shows, the bubble stands where the puzzle's layout keeps it off the board.
+void MWRemarkUI::PlaceForPuzzle(MWRemarkMessageScreen& bubble) const {
+  const auto* ui = dynamic_cast<const DelveCore::GameUIScreen*>(&m_screen);
+  const DelveCore::LocationScreen* location = ui ? ui->GetLocationScreen() : nullptr;
+  const auto* puzzle =
+      location ? dynamic_cast<DelveCore::MinigameEffectsScreen*>(location->GetExtraScreen(L"minigame"))
+               : nullptr;
+  if (puzzle)
+    puzzle->LoadRemarkPlace(bubble.Placement());
 }
 
 void MWRemarkUI::PendingCloseRemark() {

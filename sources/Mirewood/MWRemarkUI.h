@@ -56,6 +56,7 @@ public:
 
 private:
   void PendingShowRemark();
+  void PlaceForPuzzle(MWRemarkMessageScreen& bubble) const;
   void PendingCloseRemark();
   void PlaceArrows();
   void ReleaseArrows();

@@ -4,6 +4,7 @@
 #include <Tessera/Graphics/Point.h>
 #include <Tessera/Graphics/Rect.h>
 
+#include <utility>
 #include <vector>
 
 namespace tsr {
@@ -47,6 +48,9 @@ public:
   // order; empty when it was not drawn. Find gives the last of them.
   static std::vector<SpriteDrawing> FindAll(const void* graphic);
   static std::vector<SpriteDrawing> FindAll(const Sprite& sprite);
+  // Every drawing the log keeps (of each graphic those of the last frame it
+  // was drawn in), each with the graphic it was recorded for.
+  static std::vector<std::pair<const void*, SpriteDrawing>> GetAll();
   // The quad in the graphic's own coordinates, before its model-view
   // transform, in the renderer's current projection.
   static void Record(const void* graphic, const Renderer& renderer, const RectT<float>& quad,

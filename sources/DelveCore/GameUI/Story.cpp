@@ -193,7 +193,9 @@ bool Story::IsStoryCancelled() const {
 }
 
 bool Story::IsStoryForwarded() const {
-  return !IsStoryRunning() || (m_ui && (m_ui->IsStoryCancelled() || m_ui->IsStoryForwarded()));
+  // Played by itself, the story takes a forward to its next remark.
+  return !IsStoryRunning() ||
+         (m_ui && (m_ui->IsStoryCancelled() || (!m_autoPlay && m_ui->IsStoryForwarded())));
 }
 
 bool Story::IsStepRefused() const {

@@ -98,6 +98,8 @@ void StoryUIDefaultImpl::HideStoryUI() {
 }
 
 void StoryUIDefaultImpl::PlayRemark(StoryRemark& remark, float duration) {
+  // A forward belongs to the remark it ended.
+  m_forwarded = false;
   m_typed = 0;
   m_fading = false;
   m_typingTime = 0.0f;

@@ -12,6 +12,7 @@
 #include <Tessera/Game/Objects/TSonoSound.h>
 #include <Tessera/Game/Objects/TSpriteAni.h>
 #include <Tessera/Game/ScreenManager.h>
+#include <Tessera/Game/TObject.h>
 #include <Tessera/Graphics/Sprite.h>
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Particles/ParticleEmitter.h>
@@ -130,6 +131,14 @@ void MinigameEffectsScreen::CountDown(float dt) {
         emitter->GetEmitter().SetEmitting(true);
     }
   }
+}
+
+bool MinigameEffectsScreen::LoadRemarkPlace(tsr::RectPlacement& placement) const {
+  tsr::RefCounterPtr<tsr::SettingsNode> place;
+  if (!m_game->GetObjectNode().GetChild(L"RemarkPlace", false, place) || !place)
+    return false;
+  tsr::LoadRectPlacement(*place, placement);
+  return true;
 }
 
 void MinigameEffectsScreen::CalcScene() {

@@ -40,6 +40,9 @@ public:
   MinigameScreen& GetGameScreen() const { return *m_game; }
   tsr::TButton& GetSkipButton() const { return *m_skip; }
   tsr::TButton& GetUndoButton() const { return *m_undo; }
+  // Where a remark bubble stands while the puzzle shows: its layout's
+  // "RemarkPlace" ("Position", "Center"); false when it names none.
+  bool LoadRemarkPlace(tsr::RectPlacement& placement) const;
 
   void CalcScene() override;
   void RenderScene() override;

@@ -95,6 +95,14 @@ bool SpriteDrawLog::Find(const Sprite& sprite, SpriteDrawing& drawing) {
   return Find(static_cast<const void*>(&sprite), drawing);
 }
 
+std::vector<std::pair<const void*, SpriteDrawing>> SpriteDrawLog::GetAll() {
+  std::vector<std::pair<const void*, SpriteDrawing>> all;
+  for (const auto& kept : Drawings())
+    for (const SpriteDrawing& drawing : kept.second.drawings)
+      all.emplace_back(kept.first, drawing);
+  return all;
+}
+
 void SpriteDrawLog::Record(const void* graphic, const Renderer& renderer, const RectT<float>& quad,
                            const ModelView& view) {
   RectT<float> world, window;

@@ -45,7 +45,7 @@ protected:
   }
   // Runs the chunk with the loop of play as its waits run it, the step called
   // each frame with its number; the frames it took. Bounded by frames.
-  int RunLooped(const std::string& chunk, std::function<void(int)> step = nullptr) {
+  int RunLooped(const std::string& chunk, std::function<void(int)> step = nullptr, int limitFrames = 900) {
     int frames = 0;
     gamedemo::EachFrame each([&] {
       ++frames;
@@ -53,7 +53,7 @@ protected:
       if (step)
         step(frames);
     });
-    gametest::FrameLimit limit(900);
+    gametest::FrameLimit limit(limitFrames);
     manager->GetManagerEvents().AddSink(each);
     manager->GetManagerEvents().AddSink(limit);
     error = Run(chunk);
@@ -67,11 +67,12 @@ protected:
         return *entry.object;
     throw std::runtime_error("no story object");
   }
-  void Skip() {
-    RefCounterPtr<tsr::TButton> skip;
-    view->GetStoryScreen().GetObjects().GetExistingObject(L"Skip", skip);
-    view->OnButtonClick(*skip);
+  void Click(const wchar_t* name) {
+    RefCounterPtr<tsr::TButton> button;
+    view->GetStoryScreen().GetObjects().GetExistingObject(name, button);
+    view->OnButtonClick(*button);
   }
+  void Skip() { Click(L"Skip"); }
 
   static constexpr float storytest_frame = static_cast<float>(tsr::FixedStepClock::c_FrameStep);
   RefCounterPtr<DelveCore::StoryUIDefaultImpl> view;
@@ -162,6 +163,35 @@ TEST_F(StoryFunctionsTest, ASkippedStoryEndsBothWaits) {
     UI().story->FinishStory();
     screen->ClearWaitedOps();
   }
+}
+
+// The closing story played by itself: one "Next" on its first remark ends
+// that remark only; the wait lasts until the last remark has been read, and
+// each later remark stays for a readable time.
+TEST_F(StoryFunctionsTest, ANextOnAnAutoPlayedStoryGoesOnToTheNextRemarkOnly) {
+  std::vector<int> shownFrames;
+  const int frames = RunLooped(
+      "StoryStart('demo_end') StoryAutoPlay(true) StoryWaitOp() done = true",
+      [&](int frame) {
+        if (!Story().IsStoryRunning())
+          return;
+        const unsigned long remark = Story().GetCurrentRemark();
+        if (remark >= shownFrames.size())
+          shownFrames.resize(remark + 1, 0);
+        ++shownFrames[remark];
+        if (frame == 10)
+          Click(L"Forward");
+      },
+      3000);
+  EXPECT_EQ("", error);
+  EXPECT_EQ("true", Global("done"));
+  EXPECT_LT(frames, 3000);
+  ASSERT_GE(shownFrames.size(), 3u) << "the wait ended after " << frames << " frames";
+  EXPECT_LE(shownFrames[0], 12) << "\"Next\" ended the first remark";
+  for (size_t i = 1; i < 3; ++i)
+    EXPECT_GE(shownFrames[i], 180) << "remark " << i << " shown " << shownFrames[i] << " frames";
+  UI().story->FinishStory();
+  screen->ClearWaitedOps();
 }
 
 } // namespace

@@ -29,7 +29,11 @@
 #include <DelveCore/MiniGames/Collapse/CollapsePuzzleScreen.h>
 #include <DelveCore/MiniGames/MinigameEffectsScreen.h>
 
+#include <Tessera/Config/SettingsResourceLoader.h>
 #include <Tessera/Config/XmlNode.h>
+#include <Tessera/Data/ResourceLoader.h>
+#include <Tessera/Data/TextResourceLoader.h>
+#include <Tessera/Game/GameContext.h>
 #include <Tessera/Game/Objects/TButton.h>
 #include <Tessera/Game/Objects/TSpriteAni.h>
 #include <Tessera/Game/ScreenEventSink.h>
@@ -37,6 +41,8 @@
 #include <Tessera/Game/Screens/MessageScreen.h>
 #include <Tessera/Game/TObjectList.h>
 #include <Tessera/Graphics/Sprite.h>
+#include <Tessera/Graphics/SpriteDrawLog.h>
+#include <Tessera/Graphics/WorldProjection.h>
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/GameRandom.h>
@@ -272,6 +278,7 @@ protected:
     }
     return shown;
   }
+  void CheckTheBubbleWithItsGoal(const tsr::VideoMode& mode);
   bool Logged(const std::wstring& call) const {
     return std::find(statistics->calls.begin(), statistics->calls.end(), call) != statistics->calls.end();
   }
@@ -537,6 +544,106 @@ TEST_F(PuzzleLevelsTest, ACollapseHintInTheGameNeitherEndsNorStoresThePuzzle) {
   ASSERT_TRUE(state->GetMinigameState(L"Collapse", stored));
   EXPECT_EQ(before, Board(*stored)) << "leaving after the hint stores the board as it was";
   EXPECT_EQ(L"instructions/CollapsePuzzle", state->GetNextLevelHint());
+}
+
+// Where the remark bubble stands on the window with the text while the
+// puzzle shows: laid out from the title's bubble layout, at the puzzle's place.
+tsr::RectT<float> BubbleRect(const DelveCore::MinigameEffectsScreen& puzzle, const std::wstring& text) {
+  const tsr::ScreenRefCounterPtr<tsr::MessageScreen> bubbleTemplate = new tsr::MessageScreen(
+      puzzle.GetContext(), tsr::ProgressInfo::NoProgress(), L"project/Screens/GameUI/RemarkUI");
+  tsr::MessageDefinition definition;
+  definition.text = text;
+  const RefCounterPtr<tsr::MessageScreen> bubble = bubbleTemplate->CreateInstance(definition, true, true);
+  puzzle.LoadRemarkPlace(bubble->Placement());
+  tsr::RectT<float> rect;
+  EXPECT_TRUE(bubble->GetScreenRect(rect));
+  return bubble->GetCoordConv().WorldToWindowFloat(rect);
+}
+
+std::string Text(const tsr::RectT<float>& r) {
+  return std::to_string(static_cast<int>(r.left)) + "," + std::to_string(static_cast<int>(r.top)) + "," +
+         std::to_string(static_cast<int>(r.right)) + "," + std::to_string(static_cast<int>(r.bottom));
+}
+
+// Opened, a puzzle says its goal in the remark bubble: in either language
+// the bubble covers nothing the puzzle draws, its board, pieces and buttons,
+// in either of the game's windows.
+void PuzzleLevelsTest::CheckTheBubbleWithItsGoal(const tsr::VideoMode& mode) {
+  const PuzzleLevel& level = GetParam();
+  // The game's window and world.
+  window->SetVideoMode(mode, false);
+  RefCounterPtr<const tsr::WorldProjection> world;
+  tsr::GameContext::CreateWorldProjection(*tsr::FrameworkSettings(), *renderer, world);
+  context->SetWorldProjection(*world);
+  renderer->SetWorldProjection(world.Get());
+  wintest::Pump(3);
+  tsr::GameRandom::Seed(11);
+  ASSERT_TRUE(runner->RunGoToLevelCheat(tsr::CharConv::ToUpper(level.name)));
+  // What the puzzle and its wrapper draw, as a frame drew it.
+  std::vector<tsr::RectT<float>> drawn;
+  // The bubble with the goal, by language.
+  std::vector<std::pair<std::string, tsr::RectT<float>>> bubbles;
+  int openFrames = 0;
+  int idle = 0;
+  bool cleared = false;
+  const int result = RunWith(
+      [&] {
+        if (SendQueued() || !bubbles.empty())
+          return;
+        DelveCore::MinigameScreen* puzzle = Puzzle();
+        if (!puzzle || state->GetCurrentLocationName() != level.location) {
+          FindWhatTheLevelAsksFor();
+          return;
+        }
+        idle = level.solver->IsBusy(*puzzle) ? 0 : idle + 1;
+        if (++openFrames < 60 || idle < 10)
+          return;
+        // A frame drawn afresh with the board still.
+        if (!cleared) {
+          tsr::SpriteDrawLog::Clear();
+          cleared = true;
+          return;
+        }
+        const std::vector<std::pair<const void*, tsr::SpriteDrawing>> frame = tsr::SpriteDrawLog::GetAll();
+        // The puzzle's graphics: those it draws alone.
+        tsr::SpriteDrawLog::Clear();
+        Wrapper()->RenderScene();
+        Wrapper()->tsr::TScreen::RenderScene();
+        std::set<const void*> own;
+        for (const auto& drawing : tsr::SpriteDrawLog::GetAll())
+          own.insert(drawing.first);
+        for (const auto& drawing : frame) {
+          if (own.count(drawing.first))
+            drawn.push_back(drawing.second.window);
+        }
+        std::wstring goal;
+        puzzle->GetInstructionsId(goal);
+        const std::wstring language = tsr::ResourceLoader::Instance().GetLanguageId();
+        for (const wchar_t* shownIn : {L"EN", L"DE"}) {
+          tsr::ResourceLoader::Instance().SetLanguageId(shownIn);
+          const std::wstring text = tsr::TextResourceLoader::Current().Project().GetText(L"Remarks/" + goal);
+          bubbles.emplace_back(Narrow(shownIn), BubbleRect(*Wrapper(), text));
+        }
+        tsr::ResourceLoader::Instance().SetLanguageId(language);
+        QuitToMenu();
+      },
+      6000);
+  EXPECT_EQ(13, result);
+  ASSERT_FALSE(bubbles.empty()) << "the puzzle never showed still";
+  ASSERT_FALSE(drawn.empty());
+  std::vector<std::string> covered;
+  for (const auto& bubble : bubbles) {
+    for (const tsr::RectT<float>& r : drawn) {
+      if (r.Intersects(bubble.second))
+        covered.push_back(bubble.first + " bubble " + Text(bubble.second) + " over " + Text(r));
+    }
+  }
+  EXPECT_EQ(std::vector<std::string>(), covered);
+}
+
+TEST_P(PuzzleLevelsTest, TheBubbleWithItsGoalCoversNothingOfThePuzzle) {
+  CheckTheBubbleWithItsGoal(tsr::VideoMode(800, 600, 32));
+  CheckTheBubbleWithItsGoal(tsr::VideoMode(1024, 768, 32));
 }
 
 // The message box the wrapper asks "Skip?" with, while it is open.

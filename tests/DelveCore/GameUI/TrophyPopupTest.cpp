@@ -7,13 +7,21 @@
 #include <DelveCore/Game/TrophyList.h>
 #include <DelveCore/GameUI/TrophyPopup.h>
 
+#include <Tessera/Data/ResourceLoader.h>
 #include <Tessera/Game/Objects/TButton.h>
 #include <Tessera/Game/Objects/TImage.h>
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Game/ScreenManagerEventSink.h>
+#include <Tessera/Graphics/MeasuredText.h>
 #include <Tessera/Graphics/Sprite.h>
+#include <Tessera/Graphics/Text.h>
+#include <Tessera/Nucleus/CharConv.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -110,6 +118,48 @@ TEST_F(TrophyPopupTest, ItsPartsLieOnItsPlateWithOKInTheMiddle) {
               button.right <= share.left)
       << "where sharing is possible, its button covers OK";
   EXPECT_NEAR((plate.left + plate.right) / 2, (button.left + button.right) / 2, 1.0f);
+}
+
+// The words of each line of a laid-out text.
+std::vector<int> WordsPerLine(const tsr::Text& text) {
+  std::vector<int> counts;
+  for (const tsr::impl::TextLine& line : text.GetMeasuredText().GetLines()) {
+    int words = 0;
+    bool inWord = false;
+    for (const tsr::impl::BitmapChar* glyph : line.glyphs) {
+      const bool blank = glyph->character == L' ';
+      words += !blank && !inWord;
+      inWord = !blank;
+    }
+    counts.push_back(words);
+  }
+  return counts;
+}
+
+// Every trophy's text, in both languages, is laid out in the popup's font
+// and box without a word left alone on a line.
+TEST_F(TrophyPopupTest, NoTrophyTextLeavesAWordAloneOnALine) {
+  const std::wstring before = tsr::ResourceLoader::Instance().GetLanguageId();
+  std::vector<std::string> findings;
+  const DelveCore::TrophyList::Trophies& trophies = state->GetTrophyList()->GetTrophies();
+  ASSERT_GE(trophies.size(), 3u);
+  for (const wchar_t* language : {L"EN", L"DE"}) {
+    tsr::ResourceLoader::Instance().SetLanguageId(language);
+    for (const RefCounterPtr<DelveCore::TrophyInfo>& trophy : trophies) {
+      const tsr::ScreenRefCounterPtr<DelveCore::TrophyPopup> shown = popup->CreateTrophyPopup(*trophy);
+      const tsr::Text& text = shown->GetText().GetText();
+      const std::vector<int> lines = WordsPerLine(text);
+      int words = 0;
+      for (int count : lines)
+        words += count;
+      const bool alone = words > 1 && std::find(lines.begin(), lines.end(), 1) != lines.end();
+      if (alone || text.GetText().empty() || !text.DoesTextFits())
+        findings.push_back(tsr::CharConv::WToU8(std::wstring(language) + L" " + text.GetText()) + ": " +
+                           std::to_string(lines.size()) + " lines");
+    }
+  }
+  tsr::ResourceLoader::Instance().SetLanguageId(before);
+  EXPECT_EQ(std::vector<std::string>(), findings);
 }
 
 // Clicks the popup's button once the popup runs.

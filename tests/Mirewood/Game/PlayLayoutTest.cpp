@@ -1,14 +1,19 @@
 // The interface over a location as the game shows it in its own window: the
 // story's words stand clear of the buttons, the story shows no pictures over
-// the room, and the hint tank covers none of the hall's things wherever the
-// player scrolls; the tools make way for a puzzle.
+// the room, the hint tank covers none of the hall's things wherever the
+// player scrolls, the tools make way for a puzzle, and no remark bubble
+// covers the open item strip or a button.
 #include "Mirewood/Game/TitleGameFixture.h"
 
+#include <Mirewood/GhostDetector.h>
 #include <Mirewood/HintTank.h>
+#include <Mirewood/InventoryBoard.h>
 #include <Mirewood/MWGameUIScreen.h>
+#include <Mirewood/MWRemarkUI.h>
 
 #include <DelveCore/Game/GameNavigate.h>
 #include <DelveCore/GameUI/EquipmentPanel.h>
+#include <DelveCore/GameUI/Remark.h>
 #include <DelveCore/GameUI/Story.h>
 #include <DelveCore/GameUI/StoryUIDefaultImpl.h>
 #include <DelveCore/Location/LocObjectBinding.h>
@@ -16,7 +21,12 @@
 #include <DelveCore/Location/LocObjectOperation.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
 
+#include <Tessera/Config/XmlNode.h>
+#include <Tessera/Data/ResourceLoader.h>
+#include <Tessera/Data/ResourceLocator.h>
+#include <Tessera/Data/XmlResourceLoader.h>
 #include <Tessera/Game/Objects/TButton.h>
+#include <Tessera/Game/Objects/TPanel.h>
 #include <Tessera/Game/Objects/TText.h>
 #include <Tessera/Graphics/CoordConv.h>
 #include <Tessera/Graphics/Sprite.h>
@@ -24,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +45,7 @@ using titletest::DrivenGame;
 using titletest::Script;
 
 using PlayLayoutTest = titletest::TitleGameFixture;
+using tsr::RefCounterPtr;
 
 // Where an object of a screen is drawn, in window pixels.
 tsr::RectT<float> WindowRect(const tsr::TScreen& screen, tsr::TObject& object) {
@@ -178,6 +191,82 @@ TEST_F(PlayLayoutTest, TheToolsMakeWayForAPuzzle) {
   Run(game);
   EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
   EXPECT_GT(tools, 0u) << "the player has tools by then";
+  EXPECT_EQ(std::vector<std::string>(), over);
+}
+
+// Every remark's text in both languages.
+std::vector<std::wstring> RemarkTexts() {
+  RefCounterPtr<tsr::XmlNode> document;
+  tsr::ResourceLoader::Instance().Xml().LoadXmlFile(tsr::ResourceLocator(L"xml/text_project"), document,
+                                                    false);
+  RefCounterPtr<tsr::XmlNode> remarks;
+  if (document)
+    document->GetChild(L"Remarks", remarks);
+  std::vector<std::wstring> texts;
+  std::function<void(const tsr::XmlNode&)> walk = [&](const tsr::XmlNode& node) {
+    for (const wchar_t* language : {L"EN", L"DE"}) {
+      const std::wstring text = node.GetString(language, L"");
+      if (!text.empty())
+        texts.push_back(text);
+    }
+    for (RefCounterPtr<tsr::XmlNode> child = node.GetFirstChild(); child; child = child->GetNextSibling())
+      walk(*child);
+  };
+  if (remarks)
+    walk(*remarks);
+  return texts;
+}
+
+// With the item strip open, the bubble of every remark, the longest in
+// either language too, leaves the strip and every button of the interface
+// free to click.
+TEST_F(PlayLayoutTest, NoRemarkCoversTheOpenItemStripOrAButton) {
+  const std::vector<std::wstring> texts = RemarkTexts();
+  ASSERT_GE(texts.size(), 20u);
+  Script script;
+  DrivenGame game(script);
+  AddStart(game, script, true);
+  ClickMenu(game, script, L"Play");
+  script.Add(NewPlayerAsked(game));
+  titletest::AddText(script, game.windowId, "Ann");
+  titletest::AddKey(script, game.windowId, SDL_SCANCODE_RETURN);
+  script.Add(Playing(game));
+  const auto ui = [&] { return dynamic_cast<Mirewood::MWGameUIScreen*>(&game.GetGameScreen()->GetGameUI()); };
+  script.Add([&] { return Playing(game)() && ui()->IsStartAnimationOverImpl(); });
+  script.Do([&] { ui()->ShowGameBoard(DelveCore::e_GameBoard_Inventory); });
+  script.Add([&] { return ui()->IsShowGameBoardAnimationOver(); });
+  script.Wait(10);
+  std::vector<std::string> over;
+  float tallest = 0;
+  script.Do([&] {
+    std::vector<std::pair<std::string, tsr::RectT<float>>> kept;
+    kept.emplace_back("item strip", WindowRect(*ui(), ui()->GetInventoryBoard().GetTPanel()));
+    for (const wchar_t* name : {L"TaskOn", L"TaskOff", L"InventoryOn", L"InventoryOff", L"Menu"})
+      kept.emplace_back(tsr::CharConv::WToU8(name), WindowRect(*ui(), ui()->GetButton(name)));
+    kept.emplace_back("hint tank", WindowRect(*ui(), ui()->GetHintTank().GetFrontButton()));
+    kept.emplace_back("ghost detector", WindowRect(*ui(), ui()->GetGhostDetector().GetTPanel()));
+    auto& remarks = dynamic_cast<Mirewood::MWRemarkUI&>(ui()->GetRemark().GetRemarkUI());
+    for (const std::wstring& text : texts) {
+      remarks.ShowRemark(text, L"");
+      remarks.CalcScene(0);
+      const Mirewood::MWRemarkMessageScreen* bubble = remarks.GetShownBubble();
+      ASSERT_TRUE(bubble);
+      const tsr::RectT<float> shown = bubble->GetCoordConv().WorldToWindowFloat(bubble->GetRemarkTextRect());
+      tallest = std::max(tallest, shown.GetHeight());
+      for (const auto& part : kept) {
+        if (shown.Intersects(part.second))
+          over.push_back(tsr::CharConv::WToU8(text) + " " + Text(shown) + " over the " + part.first + " " +
+                         Text(part.second));
+      }
+    }
+    remarks.CloseRemark();
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  });
+  Run(game);
+  EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
+  EXPECT_GT(tallest, 100.0f) << "no remark took four lines";
   EXPECT_EQ(std::vector<std::string>(), over);
 }
 

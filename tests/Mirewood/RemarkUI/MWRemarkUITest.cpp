@@ -225,13 +225,17 @@ TEST_F(MWRemarkUITest, HidingKeepsTheBubbleOpen) {
 }
 
 // A bubble recreated (a new video mode) comes back from the recreated
-// template with its text, still hidden when it was.
+// template with its text, still hidden when it was, at the place it had
+// been moved to (a puzzle's).
 TEST_F(MWRemarkUITest, ARecreatedBubbleKeepsItsText) {
   ui->ShowRemark(L"Words", L"");
   RunFrames(1);
   const tsr::ScreenRefCounterPtr<Mirewood::MWRemarkMessageScreen> old = ui->GetShownBubble();
   ASSERT_TRUE(old);
   ui->HideRemark(true);
+  old->Placement().SetPosition(tsr::PointT<float>(-16, 100)).SetCenter(1, 0);
+  tsr::RectT<float> placed;
+  ASSERT_TRUE(old->GetScreenRect(placed));
   old->Recreate(tsr::ProgressInfo::NoProgress());
   Mirewood::MWRemarkMessageScreen* renewed = ui->GetShownBubble();
   ASSERT_TRUE(renewed);
@@ -239,6 +243,9 @@ TEST_F(MWRemarkUITest, ARecreatedBubbleKeepsItsText) {
   EXPECT_EQ(L"Words", renewed->GetMessageText().GetText().GetText());
   EXPECT_EQ(L"Remark Appear", renewed->GetAppearSound());
   EXPECT_TRUE(renewed->IsHidden());
+  tsr::RectT<float> rect;
+  ASSERT_TRUE(renewed->GetScreenRect(rect));
+  EXPECT_EQ(placed, rect);
   ui->HideRemark(false);
   RunFrames(1);
   EXPECT_TRUE(ui->IsShown());
