@@ -207,23 +207,23 @@ void GameScreen::AddTrophy(const std::wstring& id) {
 void GameScreen::ShowPendingTrophies() {
   // A popup would take the clicks meant for the things a search wants.
   const HOCollector* task = m_gameUI ? m_gameUI->GetHOTask() : nullptr;
-  // One popup at a time: the frames under a modal popup come back here.
-  if (!m_trophyPopup || !m_locationScreen || (task && !task->IsHOTaskSolved()) || m_showingTrophies)
+  // One popup at a time: the frames under a modal popup come back here. The
+  // next one waits for a frame of its own.
+  if (!m_trophyPopup || !m_locationScreen || (task && !task->IsHOTaskSolved()) || m_showingTrophies ||
+      m_pendingTrophies.empty())
     return;
   m_showingTrophies = true;
   struct Done {
     bool& showing;
     ~Done() { showing = false; }
   } done{m_showingTrophies};
-  while (!m_pendingTrophies.empty()) {
-    const tsr::RefCounterPtr<TrophyInfo> trophy = m_pendingTrophies.front();
-    m_pendingTrophies.erase(m_pendingTrophies.begin());
-    const tsr::ScreenRefCounterPtr<TrophyPopup> popup = m_trophyPopup->CreateTrophyPopup(*trophy);
-    m_manager->ShowPopupModal(*popup, true, 0.0);
-    if (popup->GetModalResult() == std::wstring(L"Facebook"))
-      tsr::Facebook::Instance().PublishAchievement(GetWindow(), trophy->GetFacebookTitle(),
-                                                   trophy->GetFacebookText(), trophy->GetFacebookIconURL());
-  }
+  const tsr::RefCounterPtr<TrophyInfo> trophy = m_pendingTrophies.front();
+  m_pendingTrophies.erase(m_pendingTrophies.begin());
+  const tsr::ScreenRefCounterPtr<TrophyPopup> popup = m_trophyPopup->CreateTrophyPopup(*trophy);
+  m_manager->ShowPopupModal(*popup, true, 0.0);
+  if (popup->GetModalResult() == std::wstring(L"Facebook"))
+    tsr::Facebook::Instance().PublishAchievement(GetWindow(), trophy->GetFacebookTitle(),
+                                                 trophy->GetFacebookText(), trophy->GetFacebookIconURL());
 }
 
 void GameScreen::Dispose() {

@@ -91,7 +91,7 @@ public:
   // A new trophy with a popup is announced modally while a location is
   // shown, once no search is under way: a search is not cut into.
   void AddTrophy(const std::wstring& id);
-  // Announces the trophies held back, when nothing holds them back any more.
+  // Announces the first trophy held back, when nothing holds it back any more.
   void ShowPendingTrophies();
   TrophyPresenter& GetTrophyPresenter() const { return *m_trophyPresenter; }
   // Null when the project has no "Popups/Trophy".

@@ -560,11 +560,6 @@ tsr::RectT<float> BubbleRect(const DelveCore::MinigameEffectsScreen& puzzle, con
   return bubble->GetCoordConv().WorldToWindowFloat(rect);
 }
 
-std::string Text(const tsr::RectT<float>& r) {
-  return std::to_string(static_cast<int>(r.left)) + "," + std::to_string(static_cast<int>(r.top)) + "," +
-         std::to_string(static_cast<int>(r.right)) + "," + std::to_string(static_cast<int>(r.bottom));
-}
-
 // Opened, a puzzle says its goal in the remark bubble: in either language
 // the bubble covers nothing the puzzle draws, its board, pieces and buttons,
 // in either of the game's windows.
