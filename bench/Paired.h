@@ -4,8 +4,11 @@
 // alternating order, so that a busy machine slows both alike.
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -41,6 +44,66 @@ inline double Quantile(std::vector<double> values, double share) {
   std::nth_element(values.begin(), values.begin() + at, values.end());
   return values[at];
 }
+
+// While it lives, the calling thread runs on the allowed core where probe()
+// (the seconds of a short piece of the measured work) took least in the
+// median of a few rounds; afterwards it runs where it could before. A core
+// whose caches and units another busy thread shares (a host's sibling thread
+// under a virtual machine) slows work that reads more memory or runs more
+// instructions than its counterpart by more than the counterpart, so the core
+// a run happened to get would decide a comparison.
+class OnQuietestCore {
+public:
+  template <class Probe> explicit OnQuietestCore(Probe probe, int rounds = 15) {
+    CPU_ZERO(&m_Allowed);
+    if (sched_getaffinity(0, sizeof(m_Allowed), &m_Allowed) != 0)
+      return;
+    m_bChanged = true;
+    double best = std::numeric_limits<double>::infinity();
+    double worst = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (!CPU_ISSET(cpu, &m_Allowed) || !RunOn(cpu))
+        continue;
+      probe(); // the core's caches take the work first
+      std::vector<double> times;
+      for (int i = 0; i < rounds; ++i)
+        times.push_back(probe());
+      const double typical = Median(std::move(times));
+      worst = std::max(worst, typical);
+      if (typical < best) {
+        best = typical;
+        m_nCore = cpu;
+      }
+    }
+    m_fSpread = best > 0 && m_nCore >= 0 ? worst / best : 1;
+    if (m_nCore < 0 || !RunOn(m_nCore))
+      sched_setaffinity(0, sizeof(m_Allowed), &m_Allowed);
+  }
+  ~OnQuietestCore() {
+    if (m_bChanged)
+      sched_setaffinity(0, sizeof(m_Allowed), &m_Allowed);
+  }
+  OnQuietestCore(const OnQuietestCore&) = delete;
+  OnQuietestCore& operator=(const OnQuietestCore&) = delete;
+
+  // The core chosen, -1 when none could be.
+  int Core() const { return m_nCore; }
+  // The slowest core's probe over the chosen one's.
+  double Spread() const { return m_fSpread; }
+
+private:
+  static bool RunOn(int cpu) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    return sched_setaffinity(0, sizeof(one), &one) == 0;
+  }
+
+  cpu_set_t m_Allowed;
+  bool m_bChanged = false;
+  int m_nCore = -1;
+  double m_fSpread = 1;
+};
 
 // Each way returns the seconds it took, or a negative value when it failed
 // (the benchmark then stops with an error). The iteration time is the first
