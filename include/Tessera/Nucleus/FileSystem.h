@@ -3,6 +3,7 @@
 #include <Tessera/Nucleus/RefCounter.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace tsr {
@@ -28,11 +29,18 @@ private:
   std::wstring m_path;
 };
 
-// A whole file mapped into memory for reading, as it was when mapped.
+// A whole file mapped into memory for reading. Its bytes are the file's as it
+// is now: a file cut since it was mapped has fewer, and touching one that is
+// gone raises a signal. Read is the way that survives it.
 class MappedFile : public RefCounter {
 public:
   virtual const uint8_t* GetData() const = 0;
   virtual uint64_t GetSize() const = 0;
+  // Calls copy with the mapping's bytes from offset on, of which it reads at
+  // most size; false when they are not all in the mapping or the file no
+  // longer holds some of them (what copy wrote is then unspecified).
+  virtual bool Read(uint64_t offset, std::size_t size,
+                    const std::function<void(const uint8_t*)>& copy) const = 0;
 };
 
 class DirectoryEnumerator : public RefCounter {

@@ -4,6 +4,7 @@
 #include "Nucleus/Linux/DirectoryEnumeratorLinux.h"
 #include "Nucleus/Linux/FileInputStreamLinux.h"
 #include "Nucleus/Linux/FileOperationsLinux.h"
+#include "Nucleus/Linux/MappedFileLinux.h"
 
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/Exception.h>
@@ -289,24 +290,6 @@ void FileSystemLinux::OpenInputFileStream(const std::wstring& path,
                                           RefCounterPtr<InputRandomAccessStream>& stream) {
   stream = new FileInputStreamLinux(path);
 }
-
-namespace {
-
-class MappedFileLinux : public MappedFile {
-public:
-  MappedFileLinux(const uint8_t* data, uint64_t size) : m_data(data), m_size(size) {}
-  ~MappedFileLinux() override { munmap(const_cast<uint8_t*>(m_data), m_size); }
-  MappedFileLinux(const MappedFileLinux&) = delete;
-  MappedFileLinux& operator=(const MappedFileLinux&) = delete;
-  const uint8_t* GetData() const override { return m_data; }
-  uint64_t GetSize() const override { return m_size; }
-
-private:
-  const uint8_t* m_data;
-  uint64_t m_size;
-};
-
-} // namespace
 
 bool FileSystemLinux::MapInputFile(const std::wstring& path, RefCounterPtr<MappedFile>& file) {
   const int fd = open(CharConv::WToU8(path).c_str(), O_RDONLY | O_CLOEXEC);

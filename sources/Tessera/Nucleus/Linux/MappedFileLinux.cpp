@@ -1,0 +1,82 @@
+#include "Nucleus/Linux/MappedFileLinux.h"
+
+#include <csetjmp>
+#include <csignal>
+#include <cstdint>
+#include <mutex>
+#include <sys/mman.h>
+
+namespace tsr::impl {
+
+namespace {
+
+// The read under way on this thread, and where it may fault.
+struct GuardedRead {
+  sigjmp_buf resume;
+  std::uintptr_t first;
+  std::uintptr_t end;
+};
+
+// Static TLS: the handler reads it without the dynamic loader.
+__attribute__((tls_model("initial-exec"))) thread_local GuardedRead* t_read = nullptr;
+
+struct sigaction g_previous;
+std::once_flag g_installed;
+
+void OnBusError(int signal, siginfo_t* info, void* context) {
+  GuardedRead* const read = t_read;
+  const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
+  if (read && at >= read->first && at < read->end)
+    siglongjmp(read->resume, 1);
+  // Not a guarded read: what the handler before would do.
+  if (g_previous.sa_flags & SA_SIGINFO) {
+    g_previous.sa_sigaction(signal, info, context);
+    return;
+  }
+  if (g_previous.sa_handler == SIG_DFL || g_previous.sa_handler == SIG_IGN) {
+    // The fault comes again on return and ends the process as it would have.
+    struct sigaction fallback = {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
+    return;
+  }
+  g_previous.sa_handler(signal);
+}
+
+void InstallHandler() {
+  struct sigaction action = {};
+  action.sa_sigaction = OnBusError;
+  // Not deferred: the jump out of the handler leaves the signal unblocked.
+  action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGBUS, &action, &g_previous);
+}
+
+} // namespace
+
+MappedFileLinux::~MappedFileLinux() {
+  munmap(const_cast<uint8_t*>(m_data), m_size);
+}
+
+bool MappedFileLinux::Read(uint64_t offset, std::size_t size,
+                           const std::function<void(const uint8_t*)>& copy) const {
+  if (offset > m_size || size > m_size - offset)
+    return false;
+  std::call_once(g_installed, InstallHandler);
+  GuardedRead read;
+  read.first = reinterpret_cast<std::uintptr_t>(m_data + offset);
+  read.end = read.first + size;
+  GuardedRead* const outer = t_read;
+  // No signal mask is saved: the handler does not block the signal.
+  if (sigsetjmp(read.resume, 0) != 0) {
+    t_read = outer;
+    return false;
+  }
+  t_read = &read;
+  copy(m_data + offset);
+  t_read = outer;
+  return true;
+}
+
+} // namespace tsr::impl
