@@ -940,10 +940,10 @@ TEST_F(DemoDataCheckTest, TheLockAndThePivotSitOnTheirPlacesInTheLocationInEvery
 // 600 / 768, moved down by its narrow shift, and the location's middle 800
 // columns show unscaled (from 112 on). The boards slide up from below: the
 // word list passes over everything under its rows, and the open items row
-// stands over the bottom of the window. Nothing a player must reach lies
-// there: the objects of each word-list search, in the form a new game shows
-// (the garden without parallax), nor the lock's keyholes, keys and pistons,
-// which are played with the items row open.
+// stands above the buttons. Nothing a player must reach lies there: the
+// objects of each word-list search, in the form a new game shows (the garden
+// without parallax), nor the lock's keyholes, keys and pistons, which are
+// played with the items row open.
 TEST_F(DemoDataCheckTest, TheBoardsLeaveWhatAPlayerMustReachFree) {
   using Box = tsr::RectT<float>;
   const float scale = 600.0f / 768.0f;
@@ -980,6 +980,10 @@ TEST_F(DemoDataCheckTest, TheBoardsLeaveWhatAPlayerMustReachFree) {
   const Box list = place(taskBoard, ui + L"HOModi/TPanel/WordList");
   const Box firstRow = place(list, ui + L"HOModi/TPanel/WordList/TText/ItemText1");
   Box column = toWindow(Box(list.left, firstRow.top, list.right, 768));
+  // The items row: it opens over a search when a found thing goes among the
+  // items, and stays open while the pointer rests on it, over the rest.
+  const Box itemBoard = place(trolley, ui + L"TPanel/Trolley/TPanel/InventoryBoard");
+  const Box row = toWindow(place(itemBoard, ui + L"Inventory/TPanel/InventoryUIPanel"));
   std::vector<std::string> covered;
   int searched = 0;
   for (const auto& entry : Levels()) {
@@ -990,24 +994,30 @@ TEST_F(DemoDataCheckTest, TheBoardsLeaveWhatAPlayerMustReachFree) {
     const std::wstring form = entry.first == L"garden" ? L"garden-nop" : entry.first;
     const RefCounterPtr<DelveCore::Location> location = state->GetLocationManager().FindLocation(form);
     ASSERT_TRUE(location) << runnertest::Narrow(form);
+    std::vector<RefCounterPtr<DelveCore::LocObject>> objects;
     for (const DelveCore::SearchId& id : ids) {
       DelveCore::LocFindObjectsBySearchIdOperation find(id);
       location->ForEachObject(find);
-      for (const RefCounterPtr<DelveCore::LocObject>& object : find.GetObjects()) {
-        ++searched;
-        const Box at = ofLocation(object->Design().GetPosition());
-        if (!apart(at, column))
-          covered.push_back(runnertest::Narrow(entry.second->GetLevelName() + L": " +
-                                               object->Design().GetReferenceName(true)) +
-                            " at " + text(at) + " under the word list's way " + text(column));
-      }
+      objects.insert(objects.end(), find.GetObjects().begin(), find.GetObjects().end());
+    }
+    const bool opensRow = std::any_of(objects.begin(), objects.end(), [](const auto& object) {
+      return object->GetType() == DelveCore::e_LocObjectType_Inventory;
+    });
+    for (const RefCounterPtr<DelveCore::LocObject>& object : objects) {
+      ++searched;
+      const Box at = ofLocation(object->Design().GetPosition());
+      const std::string name =
+          runnertest::Narrow(entry.second->GetLevelName() + L": " + object->Design().GetReferenceName(true));
+      if (!apart(at, column))
+        covered.push_back(name + " at " + text(at) + " under the word list's way " + text(column));
+      if (opensRow && !apart(at, row))
+        covered.push_back(name + " at " + text(at) + " under the items row, open with a found item " +
+                          text(row));
     }
   }
   EXPECT_GE(searched, 15);
 
   // The items row, open in the lock's level.
-  const Box itemBoard = place(trolley, ui + L"TPanel/Trolley/TPanel/InventoryBoard");
-  const Box row = toWindow(place(itemBoard, ui + L"Inventory/TPanel/InventoryUIPanel"));
   const RefCounterPtr<DelveCore::Location> workshop = state->GetLocationManager().FindLocation(L"workshop");
   ASSERT_TRUE(workshop);
   std::vector<std::pair<std::string, Box>> lock;
