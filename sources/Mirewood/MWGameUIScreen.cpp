@@ -302,7 +302,8 @@ bool MWGameUIScreen::IsInventoryBoardHeld() const {
   if (!mouse.IsMouseInside())
     return false;
   const tsr::PointT<float> at = GetCoordConv().WindowToWorld(mouse.GetMousePosition());
-  const tsr::RectT<float> rect = m_inventoryBoard->GetTPanel().GetPlacementRect(true);
+  // The drawn row, not the band its board spans across the window.
+  const tsr::RectT<float> rect = inventory.GetTPanel().GetPlacementRect(true);
   return at.x >= rect.left && at.x < rect.right && at.y >= rect.top && at.y < rect.bottom;
 }
 

@@ -797,8 +797,10 @@ public:
       const drawnfig::Look wanted = drawnfig::Turned(looks.at(lay.name), lay.turn);
       bool shown = false;
       for (size_t p = 0; p < pieces.size() && !shown; ++p) {
-        if (!done[p] && lies(pieces[p], wanted, lay.box))
-          shown = done[p] = 1;
+        if (!done[p] && lies(pieces[p], wanted, lay.box)) {
+          done[p] = 1;
+          shown = true;
+        }
       }
       if (!shown)
         open.push_back(&lay);

@@ -716,7 +716,8 @@ TEST_F(MWGameUIScreenTest, AStartingTankShowsItsKeptLevelAndItsBrushWaitsOutOfSi
 namespace {
 
 // Shown items stay in place while the pointer is on them, whatever asks for
-// another board (a script, an item's effect ending); they go once it has left.
+// another board (a script, an item's effect ending); they go once it has left
+// the drawn row.
 TEST_F(MWGameUIScreenTest, TheItemsStayWhileThePointerIsOnThem) {
   FinishLoadAnimation();
   Mirewood::InventoryBoard& items = ui->GetInventoryBoard();
@@ -736,9 +737,15 @@ TEST_F(MWGameUIScreenTest, TheItemsStayWhileThePointerIsOnThem) {
     EXPECT_TRUE(items.IsShown()) << other;
     EXPECT_NEAR(0.0f, items.GetTPanel().Placement().GetTranslation().y, 1e-3f) << other;
   }
-  wintest::Push(wintest::MotionEvent(windowId, on.x, 5, 0));
+  // Beside the drawn row, in the band the board spans across the window, the
+  // pointer holds nothing: things to find lie there.
+  const tsr::RectT<float> row = ui->GetInventoryPanel().GetTPanel().GetPlacementRect(true);
+  ASSERT_GT(row.left - rect.left, 16.0f);
+  const tsr::PointT<int> beside =
+      ui->GetCoordConv().WorldToWindow(tsr::PointT<float>(rect.left + 8, (row.top + row.bottom) / 2));
+  wintest::Push(wintest::MotionEvent(windowId, beside.x, beside.y, 0));
   RunFrames(2 * slide);
-  EXPECT_FALSE(items.IsVisible()) << "gone once the pointer left";
+  EXPECT_FALSE(items.IsVisible()) << "gone once the pointer left the row";
   EXPECT_EQ(&ui->GetTaskBoard(), ui->GetActiveBoard());
 }
 
