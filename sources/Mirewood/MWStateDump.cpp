@@ -90,17 +90,6 @@ void DescribeButtons(std::ostream& out, const std::string& screen, const tsr::TS
   }
 }
 
-// The sprites that draw a location graphic, through composites.
-void CollectSprites(const DelveCore::LocGraphic* graphic, std::vector<const void*>& sprites) {
-  if (auto* image = dynamic_cast<const DelveCore::LocImage*>(graphic)) {
-    for (const auto& sprite : image->GetSprites())
-      sprites.push_back(dynamic_cast<const void*>(sprite.Get()));
-  } else if (auto* composite = dynamic_cast<const DelveCore::LocCompositeImage*>(graphic)) {
-    for (const auto& member : composite->GetMembers())
-      CollectSprites(member.Get(), sprites);
-  }
-}
-
 void DescribeSearch(std::ostream& out, const DelveCore::GameScreen& game) {
   DelveCore::HOCollector* task = game.GetGameUI().GetHOTask();
   if (!task || task->IsHOTaskSolved())
@@ -110,7 +99,7 @@ void DescribeSearch(std::ostream& out, const DelveCore::GameScreen& game) {
   out << "search " << objects.size() << '\n';
   for (const tsr::RefCounterPtr<DelveCore::LocObject>& object : objects) {
     std::vector<const void*> sprites;
-    CollectSprites(object->GetImage(), sprites);
+    DelveCore::CollectGraphicSprites(object->GetImage(), sprites);
     tsr::RectT<float> r;
     if (DrawnRect(sprites, r))
       out << "find " << Name(object->Design().GetReferenceName(false)) << ' ' << r << '\n';

@@ -70,4 +70,14 @@ void LocCompositeImage::SetRenderZOrder(e_RenderZOrder order) {
     member->SetRenderZOrder(order);
 }
 
+void CollectGraphicSprites(const LocGraphic* graphic, std::vector<const void*>& sprites) {
+  if (auto* image = dynamic_cast<const LocImage*>(graphic)) {
+    for (const auto& sprite : image->GetSprites())
+      sprites.push_back(dynamic_cast<const void*>(sprite.Get()));
+  } else if (auto* composite = dynamic_cast<const LocCompositeImage*>(graphic)) {
+    for (const auto& member : composite->GetMembers())
+      CollectGraphicSprites(member.Get(), sprites);
+  }
+}
+
 } // namespace DelveCore

@@ -47,4 +47,8 @@ private:
   std::vector<tsr::RefCounterPtr<LocGraphic>> m_members;
 };
 
+// Appends the sprites that draw a graphic, through composites (for matching
+// what the sprite draw log holds to a location's things).
+void CollectGraphicSprites(const LocGraphic* graphic, std::vector<const void*>& sprites);
+
 } // namespace DelveCore

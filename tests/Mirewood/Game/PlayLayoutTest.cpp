@@ -83,12 +83,7 @@ void Quit() {
 TEST_F(PlayLayoutTest, TheHallsStoryAndThingsStayClearOfTheInterface) {
   Script script;
   DrivenGame game(script);
-  AddStart(game, script, true);
-  ClickMenu(game, script, L"Play");
-  script.Add(NewPlayerAsked(game));
-  titletest::AddText(script, game.windowId, "Ann");
-  titletest::AddKey(script, game.windowId, SDL_SCANCODE_RETURN);
-  script.Add(Playing(game));
+  AddNewPlayerPlays(game, script);
   script.Do([&] { game.GetGameScreen()->QuitScreenLoop(DelveCore::e_GameNavigate_GotoLevel, L"hall_1"); });
   // The hall's first-visit scroll over, its story typing.
   const auto ui = [&] { return dynamic_cast<Mirewood::MWGameUIScreen*>(&game.GetGameScreen()->GetGameUI()); };
@@ -225,12 +220,7 @@ TEST_F(PlayLayoutTest, NoRemarkCoversTheOpenItemStripOrAButton) {
   ASSERT_GE(texts.size(), 20u);
   Script script;
   DrivenGame game(script);
-  AddStart(game, script, true);
-  ClickMenu(game, script, L"Play");
-  script.Add(NewPlayerAsked(game));
-  titletest::AddText(script, game.windowId, "Ann");
-  titletest::AddKey(script, game.windowId, SDL_SCANCODE_RETURN);
-  script.Add(Playing(game));
+  AddNewPlayerPlays(game, script);
   const auto ui = [&] { return dynamic_cast<Mirewood::MWGameUIScreen*>(&game.GetGameScreen()->GetGameUI()); };
   script.Add([&] { return Playing(game)() && ui()->IsStartAnimationOverImpl(); });
   script.Do([&] { ui()->ShowGameBoard(DelveCore::e_GameBoard_Inventory); });
