@@ -51,6 +51,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -118,17 +119,6 @@ std::set<std::wstring> PartsShown(DelveCore::Location& location) {
       shown.insert(name);
   }
   return shown;
-}
-
-// The sprites that draw a location graphic, through composites.
-void CollectSprites(const DelveCore::LocGraphic* graphic, std::vector<const void*>& sprites) {
-  if (auto* image = dynamic_cast<const DelveCore::LocImage*>(graphic)) {
-    for (const auto& sprite : image->GetSprites())
-      sprites.push_back(dynamic_cast<const void*>(sprite.Get()));
-  } else if (auto* composite = dynamic_cast<const DelveCore::LocCompositeImage*>(graphic)) {
-    for (const auto& member : composite->GetMembers())
-      CollectSprites(member.Get(), sprites);
-  }
 }
 
 // The graphics of a screen's objects, through panels.
@@ -267,7 +257,7 @@ protected:
           object->GetType() == DelveCore::e_LocObjectType_Passage)
         continue;
       std::vector<const void*> sprites;
-      CollectSprites(object->GetImage(), sprites);
+      DelveCore::CollectGraphicSprites(object->GetImage(), sprites);
       for (const void* sprite : sprites) {
         tsr::SpriteDrawing drawing;
         if (tsr::SpriteDrawLog::Find(sprite, drawing) && drawing.sequence > first &&
@@ -607,8 +597,25 @@ void PuzzleLevelsTest::CheckTheBubbleWithItsGoal(const tsr::VideoMode& mode) {
         std::set<const void*> own;
         for (const auto& drawing : tsr::SpriteDrawLog::GetAll())
           own.insert(drawing.first);
+        // A backdrop drawn over the whole window (in tiles, maybe) lies under anything.
+        std::map<const void*, tsr::RectT<float>> spans;
         for (const auto& drawing : frame) {
-          if (own.count(drawing.first))
+          const auto span = spans.find(drawing.first);
+          const tsr::RectT<float>& r = drawing.second.window;
+          if (span == spans.end())
+            spans.emplace(drawing.first, r);
+          else
+            span->second = tsr::RectT<float>(
+                std::min(span->second.left, r.left), std::min(span->second.top, r.top),
+                std::max(span->second.right, r.right), std::max(span->second.bottom, r.bottom));
+        }
+        const auto backdrop = [&](const void* graphic) {
+          const tsr::RectT<float>& span = spans.at(graphic);
+          return span.left <= 0 && span.top <= 0 && span.right >= static_cast<float>(mode.GetWidth()) &&
+                 span.bottom >= static_cast<float>(mode.GetHeight());
+        };
+        for (const auto& drawing : frame) {
+          if (own.count(drawing.first) && !backdrop(drawing.first))
             drawn.push_back(drawing.second.window);
         }
         std::wstring goal;
