@@ -21,10 +21,14 @@
 #include <DelveCore/Level/LevelManager.h>
 #include <DelveCore/Level/LevelScript.h>
 #include <DelveCore/Level/SearchPool.h>
+#include <DelveCore/Location/LocBackground.h>
 #include <DelveCore/Location/LocFindOperations.h>
+#include <DelveCore/Location/LocLayer.h>
 #include <DelveCore/Location/LocObject.h>
 #include <DelveCore/Location/LocObjectDesign.h>
+#include <DelveCore/Location/LocObjectMultiPos.h>
 #include <DelveCore/Location/LocObjectOperation.h>
+#include <DelveCore/Location/LocObjectSettings.h>
 #include <DelveCore/Location/LocParticleEffect.h>
 #include <DelveCore/Location/LocPassage.h>
 #include <DelveCore/Location/LocWarningList.h>
@@ -934,6 +938,74 @@ TEST_F(DemoDataCheckTest, TheLockAndThePivotSitOnTheirPlacesInTheLocationInEvery
     EXPECT_EQ(strip->GetWidth() / positions, r[2] - r[0])
         << name << ": its window shows more than one position";
   }
+}
+
+// Each thing a word-list search wants shows its middle, in either form of its
+// place: nothing drawn after it in its folder covers that point, but the cover
+// it lies beneath until a click moves that away.
+TEST_F(DemoDataCheckTest, EveryThingToFindShowsItsMiddle) {
+  // A layer with a picture of its own or of a part; an empty one marks a place.
+  std::function<bool(const DelveCore::LocLayer&)> drawn = [&](const DelveCore::LocLayer& layer) {
+    if (layer.GetType() == DelveCore::e_LocLayerType_Mask)
+      return false;
+    if (!layer.GetImageSource().empty() || !layer.GetPackedImageSource().empty())
+      return true;
+    const DelveCore::LocLayer::Children& parts = layer.GetChildren();
+    return std::any_of(parts.begin(), parts.end(), [&](const auto& part) { return drawn(*part); });
+  };
+  std::vector<std::string> hidden;
+  int searched = 0;
+  for (const auto& entry : Levels()) {
+    std::vector<DelveCore::SearchId> ids;
+    if (!SearchIdsOf(*entry.second, ids) ||
+        entry.second->GetHOTask()->GetTaskType() != DelveCore::e_HOTaskType_WordList)
+      continue;
+    std::vector<std::wstring> forms{entry.first};
+    if (entry.first == L"garden")
+      forms.push_back(L"garden-nop");
+    for (const std::wstring& form : forms) {
+      const RefCounterPtr<DelveCore::Location> location = state->GetLocationManager().FindLocation(form);
+      ASSERT_TRUE(location) << runnertest::Narrow(form);
+      for (const DelveCore::SearchId& id : ids) {
+        DelveCore::LocFindObjectsBySearchIdOperation find(id);
+        location->ForEachObject(find);
+        for (const RefCounterPtr<DelveCore::LocObject>& object : find.GetObjects()) {
+          // Each of its places, with the cover of each.
+          std::vector<std::pair<const DelveCore::LocLayer*, const DelveCore::LocAttributeList*>> places;
+          if (const DelveCore::LocObjectMultiPos* multi = object->QueryObjectMultiPos()) {
+            for (unsigned long k = 0; k < multi->GetMultiPositionCount(); ++k)
+              places.emplace_back(multi->GetMultiPositionLayer(k), &multi->MultiPosAttributes(k));
+          } else {
+            places.emplace_back(object->Design().GetLayer(), &object->Settings().Attributes());
+          }
+          for (const auto& [layer, attributes] : places) {
+            ++searched;
+            const RefCounterPtr<DelveCore::LocBackground> cover =
+                DelveCore::FindObjectCover(*location, *attributes);
+            const DelveCore::LocLayer* coverLayer = cover ? cover->Design().GetLayer() : nullptr;
+            const DelveCore::LocLayer::Children& folder = layer->GetParent()->GetChildren();
+            const auto self = std::find_if(folder.begin(), folder.end(), [layer = layer](const auto& child) {
+              return child.Get() == layer;
+            });
+            ASSERT_NE(folder.end(), self);
+            const tsr::RectT<float> at = layer->GetRecursivePosition();
+            const float x = (at.left + at.right) / 2, y = (at.top + at.bottom) / 2;
+            for (auto later = self + 1; later != folder.end(); ++later) {
+              const DelveCore::LocLayer& over = **later;
+              if (&over == coverLayer || !drawn(over))
+                continue;
+              const tsr::RectT<float> r = over.GetRecursivePosition();
+              if (r.left <= x && x < r.right && r.top <= y && y < r.bottom)
+                hidden.push_back(runnertest::Narrow(form + L": " + layer->GetName(false) + L" under " +
+                                                    over.GetName(false)));
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GE(searched, 20);
+  EXPECT_EQ(std::vector<std::string>(), hidden);
 }
 
 // In a 4:3 window (800 x 600) the interface's world (1024 x 768) is drawn at
