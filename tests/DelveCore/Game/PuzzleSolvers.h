@@ -48,6 +48,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -812,26 +813,40 @@ public:
       }
       return {};
     }
-    const drawnfig::Lay& lay = *open.front();
-    const drawnfig::Look wanted = drawnfig::Turned(looks.at(lay.name), lay.turn);
-    // Lone pieces before those of a group.
-    for (bool lone : {true, false}) {
-      for (size_t p = 0; p < pieces.size(); ++p) {
-        const Piece& piece = pieces[p];
-        if (done[p] || (field[static_cast<size_t>(piece.group)].tiles.size() == 1) != lone)
-          continue;
-        const std::vector<int> turns = drawnfig::TurnsBetween(looks.at(piece.tile->name), wanted);
-        Point at;
-        if (turns.empty() || !PressPoint(screen, pieces, p, at))
-          continue;
-        if (std::find(turns.begin(), turns.end(), piece.turn) == turns.end())
-          return {Action(at, SDL_BUTTON_RIGHT)};
-        const PointF on = piece.drawing.map.WindowToWorld(at);
-        return {Action(at, ToWindow(piece.drawing.map, PointF(on.x + lay.box.x - piece.box.left,
-                                                              on.y + lay.box.y - piece.box.top)))};
+    // The first open place some piece in reach can show: a piece under
+    // another comes out once that one has gone to its place.
+    for (const drawnfig::Lay* place : open) {
+      const drawnfig::Lay& lay = *place;
+      const drawnfig::Look wanted = drawnfig::Turned(looks.at(lay.name), lay.turn);
+      // Lone pieces before those of a group.
+      for (bool lone : {true, false}) {
+        for (size_t p = 0; p < pieces.size(); ++p) {
+          const Piece& piece = pieces[p];
+          if (done[p] || (field[static_cast<size_t>(piece.group)].tiles.size() == 1) != lone)
+            continue;
+          const std::vector<int> turns = drawnfig::TurnsBetween(looks.at(piece.tile->name), wanted);
+          Point at;
+          if (turns.empty() || !PressPoint(screen, pieces, p, at))
+            continue;
+          if (std::find(turns.begin(), turns.end(), piece.turn) == turns.end())
+            return {Action(at, SDL_BUTTON_RIGHT)};
+          const PointF on = piece.drawing.map.WindowToWorld(at);
+          return {Action(at, ToWindow(piece.drawing.map, PointF(on.x + lay.box.x - piece.box.left,
+                                                                on.y + lay.box.y - piece.box.top)))};
+        }
       }
     }
-    ADD_FAILURE() << "no loose piece can show the look of " << tsr::CharConv::WToU8(lay.name);
+    const drawnfig::Lay& lay = *open.front();
+    std::ostringstream loose;
+    for (size_t p = 0; p < pieces.size(); ++p) {
+      Point at;
+      if (!done[p])
+        loose << " " << tsr::CharConv::WToU8(pieces[p].tile->name) << " at " << pieces[p].box.left << ","
+              << pieces[p].box.top << " turned " << pieces[p].turn
+              << (PressPoint(screen, pieces, p, at) ? "" : " (covered)");
+    }
+    ADD_FAILURE() << "no loose piece can show the look of " << tsr::CharConv::WToU8(lay.name)
+                  << "; the loose pieces:" << loose.str();
     return {};
   }
 
