@@ -199,6 +199,8 @@ private:
   bool m_userScrolling = true;
   bool m_kineticRunning = false;
   bool m_suppressClickUp = false;
+  // Whether the last press reached the location: only then is a release a click.
+  bool m_pressTaken = false;
   tsr::PointT<int> m_sampleA, m_sampleB;
   float m_timeA = 0.0f, m_timeB = 0.0f;
   float m_kineticVelocity = 0.0f;

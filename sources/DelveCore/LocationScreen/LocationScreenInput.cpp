@@ -110,7 +110,8 @@ void LocationScreen::OnAccelerate(tsr::AccelerometerInput& /*input*/, const tsr:
 
 void LocationScreen::OnClick(const tsr::PointT<int>& point, const tsr::ObjectZPosition& zPosition) {
   const bool claimed = IsClaimed(zPosition);
-  if (claimed || m_dragSentryActive)
+  m_pressTaken = !claimed && !m_dragSentryActive;
+  if (!m_pressTaken)
     return;
   if (m_kineticRunning) {
     m_kineticRunning = false;
@@ -148,7 +149,11 @@ void LocationScreen::OnRelease(const tsr::PointT<int>& point, const tsr::ObjectZ
     m_clickOvercast->Reset();
     return;
   }
-  if (m_dragSentryActive || IsClaimed(zPosition) || IsPlayBlocked())
+  // A release after a press the interface took (a puzzle piece dragged over
+  // a door) clicks nothing here.
+  const bool pressTaken = m_pressTaken;
+  m_pressTaken = false;
+  if (!pressTaken || m_dragSentryActive || IsClaimed(zPosition) || IsPlayBlocked())
     return;
   Location::HitList hits;
   m_location->HitTest(point, point, hits, e_HitTestReason_Pointer);

@@ -78,6 +78,16 @@ public:
   std::vector<std::wstring> clicked;
 };
 
+// Claims the point for an object of another screen while set.
+class InterfaceClaim : public tsr::MouseInputEventSink {
+public:
+  void OnMouseHitTest(tsr::MouseInput&, tsr::MouseHitTestInfo* info) override {
+    if (claim)
+      info->SetHitTest(tsr::ObjectZPosition(3, 9, 1), L"piece", L"TImage");
+  }
+  bool claim = false;
+};
+
 struct Rgb {
   int r, g, b;
 };
@@ -418,6 +428,35 @@ TEST_F(LocationScreenTest, APressAndReleaseInPlaceClicksOnce) {
   ASSERT_FALSE(clicks.clicked.empty());
   EXPECT_EQ(L"bird", clicks.clicked.front());
   EXPECT_FLOAT_EQ(1750.0f, Center());
+}
+
+// A release is a click only after a press the location took: a drag that
+// starts on the interface (a puzzle's piece) and ends over a thing of the
+// location clicks nothing there.
+TEST_F(LocationScreenTest, AReleaseAfterAPressOnTheInterfaceClicksNothing) {
+  Show(L"garden", nullptr);
+  InterfaceClaim claim;
+  window->GetMouseInput().GetEventSource().AddSink(claim);
+  claim.claim = true;
+  Move(1330 - 1238, 200);
+  Button(true, 1330 - 1238, 200);
+  Frames(1);
+  claim.claim = false;
+  Move(1330 - 1238, 340, true);
+  Frames(1);
+  Button(false, 1330 - 1238, 340);
+  Frames(1);
+  EXPECT_EQ(0, clicks.ups);
+  EXPECT_EQ(std::vector<std::wstring>(), clicks.clicked);
+  // The next press and release on the bird click it.
+  Button(true, 1330 - 1238, 340);
+  Frames(1);
+  Button(false, 1330 - 1238, 340);
+  Frames(1);
+  window->GetMouseInput().GetEventSource().RemoveSink(claim);
+  EXPECT_EQ(1, clicks.ups);
+  ASSERT_FALSE(clicks.clicked.empty());
+  EXPECT_EQ(L"bird", clicks.clicked.front());
 }
 
 // Wild releases pause the location only while the penalty is on.
