@@ -287,7 +287,7 @@ TEST_F(DemoLevelsTest, TheCellarsNightEndsOnceTheLanternHangsOnItsHook) {
 // The word task done, one half of the amulet lies on the floor and the other
 // on top of the shelf, out of reach: the player is told so and it is the
 // hint. The grapple pulls it down (no other item does), and the halves show
-// on the floor to be joined.
+// on the floor to be joined: that is the hint then.
 TEST_F(DemoLevelsTest, TheGrapplePullsTheAmuletsHalfDownFromTheShelf) {
   Start(L"cellar", L"cellar_1");
   DelveCore::Inventory& inventory = *state->GetInventory();
@@ -301,6 +301,7 @@ TEST_F(DemoLevelsTest, TheGrapplePullsTheAmuletsHalfDownFromTheShelf) {
   bool told = false;
   bool rightBefore = true;
   std::wstring hint;
+  std::wstring hintPulled;
   DelveCore::e_InventoryApplyResult rope = DelveCore::e_InventoryApplyResult_Accepted;
   DelveCore::e_InventoryApplyResult grapple = DelveCore::e_InventoryApplyResult_WrongPlace;
   RunWith([&] {
@@ -316,6 +317,8 @@ TEST_F(DemoLevelsTest, TheGrapplePullsTheAmuletsHalfDownFromTheShelf) {
     }
     if (!pulled && right.State().IsExisting())
       pulled = frame;
+    if (pulled && frame == pulled + 5)
+      hintPulled = state->GetNextLevelHint();
     if ((pulled && frame == pulled + 5) || frame > 600)
       screen->QuitScreenLoop(DelveCore::e_GameNavigate_MainMenu, L"");
   });
@@ -329,6 +332,7 @@ TEST_F(DemoLevelsTest, TheGrapplePullsTheAmuletsHalfDownFromTheShelf) {
   EXPECT_FALSE(high.State().IsExisting());
   EXPECT_FALSE(inventory.IsItemInInventory(L"grapple")) << "its work is done";
   EXPECT_EQ(2, Level(L"cellar").GetScriptCheckpoint()) << "waiting for the halves to be joined";
+  EXPECT_EQ(L"hints/JoinAmulet", hintPulled) << "the hint tells of a step already done";
 }
 
 // The cellar is one level of the window's size: the halves' middles are at
@@ -342,9 +346,12 @@ TEST_F(DemoLevelsTest, TheCellarAmuletIsJoinedByDraggingOneHalfToTheOther) {
   int frame = 0;
   int shown = 0;
   bool joinCounted = false;
+  std::wstring portalHint;
   RunWith([&] {
     SolveTaskAt(3, ++frame);
     joinCounted = joinCounted || Level(L"cellar").GetScriptCheckpoint() == 3;
+    if (portalHint.empty() && Told("cellar/Portal"))
+      portalHint = state->GetNextLevelHint();
     if (!shown && left.State().IsExisting() && right.State().IsExisting())
       shown = frame;
     if (shown && frame == shown + 2) {
@@ -368,6 +375,7 @@ TEST_F(DemoLevelsTest, TheCellarAmuletIsJoinedByDraggingOneHalfToTheOther) {
   EXPECT_FALSE(right.State().IsExisting());
   EXPECT_NEAR(100.0f, left.GetImage()->Placement().GetTranslation().x, 1.0f);
   EXPECT_TRUE(state->GetEquipment()->IsItemInEqipment(L"spiritgoggles")) << "given for the ghost world";
+  EXPECT_EQ(L"hints/Portal", portalHint) << "the hint tells of a step already done";
 }
 
 // The shimmer by the barrel is the way into the ghost world: nothing of it
