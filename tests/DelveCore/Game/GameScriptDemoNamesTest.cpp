@@ -203,6 +203,10 @@ protected:
     pool.GetAllSearchObjects(ids);
     return true;
   }
+  // The search ids of a level whose search is a word list; false for any other.
+  static bool WordListIdsOf(DelveCore::LevelScript& level, std::vector<DelveCore::SearchId>& ids) {
+    return SearchIdsOf(level, ids) && level.GetHOTask()->GetTaskType() == DelveCore::e_HOTaskType_WordList;
+  }
   // Whether the demo sound project defines an event of the name.
   static std::function<bool(const std::wstring&)> SoundEvents() {
     const char* source = std::getenv("MW_SOURCE_DIR");
@@ -957,8 +961,7 @@ TEST_F(DemoDataCheckTest, EveryThingToFindShowsItsMiddle) {
   int searched = 0;
   for (const auto& entry : Levels()) {
     std::vector<DelveCore::SearchId> ids;
-    if (!SearchIdsOf(*entry.second, ids) ||
-        entry.second->GetHOTask()->GetTaskType() != DelveCore::e_HOTaskType_WordList)
+    if (!WordListIdsOf(*entry.second, ids))
       continue;
     std::vector<std::wstring> forms{entry.first};
     if (entry.first == L"garden")
@@ -1060,8 +1063,7 @@ TEST_F(DemoDataCheckTest, TheBoardsLeaveWhatAPlayerMustReachFree) {
   int searched = 0;
   for (const auto& entry : Levels()) {
     std::vector<DelveCore::SearchId> ids;
-    if (!SearchIdsOf(*entry.second, ids) ||
-        entry.second->GetHOTask()->GetTaskType() != DelveCore::e_HOTaskType_WordList)
+    if (!WordListIdsOf(*entry.second, ids))
       continue;
     const std::wstring form = entry.first == L"garden" ? L"garden-nop" : entry.first;
     const RefCounterPtr<DelveCore::Location> location = state->GetLocationManager().FindLocation(form);

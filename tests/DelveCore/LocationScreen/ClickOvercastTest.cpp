@@ -1,6 +1,7 @@
 // The click penalty on a manual location screen whose window records where
 // the pointer is put.
 #include "DelveCore/Location/ObjectTestSupport.h"
+#include "DelveCore/LocationScreen/LocationScreenSupport.h"
 
 #include <DelveCore/LocationScreen/ClickOvercastProcessor.h>
 
@@ -30,16 +31,6 @@ public:
     GetMouseInput().SetMousePosition(point);
   }
   std::vector<tsr::PointT<int>> pointer;
-};
-
-// Claims the point for an object of another screen while set.
-class InterfaceClaim : public tsr::MouseInputEventSink {
-public:
-  void OnMouseHitTest(tsr::MouseInput&, tsr::MouseHitTestInfo* info) override {
-    if (claim)
-      info->SetHitTest(tsr::ObjectZPosition(3, 9, 1), L"button", L"TButton");
-  }
-  bool claim = false;
 };
 
 // What reaches the location screen's own mouse listeners.
@@ -112,7 +103,7 @@ protected:
   RefCounterPtr<PointerWindow> window;
   std::unique_ptr<loctest::ScreenFixture> screens;
   RefCounterPtr<loctest::ManualScreen> screen;
-  InterfaceClaim claim;
+  locscreentest::InterfaceClaim claim;
   ReleaseLog releases;
   std::unique_ptr<ClickOvercastProcessor> processor;
 };

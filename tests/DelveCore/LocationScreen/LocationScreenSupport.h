@@ -5,6 +5,7 @@
 
 #include <Tessera/Graphics/Color.h>
 #include <Tessera/Graphics/Renderer.h>
+#include <Tessera/Window/MouseInput.h>
 
 #include <functional>
 
@@ -37,5 +38,16 @@ inline void DrawFrames(tsr::Renderer& renderer, DelveCore::LocationScreen& scree
     renderer.Display();
   }
 }
+
+// Claims the point for an object of another screen while set (added as a
+// sink of the window's mouse input).
+class InterfaceClaim : public tsr::MouseInputEventSink {
+public:
+  void OnMouseHitTest(tsr::MouseInput&, tsr::MouseHitTestInfo* info) override {
+    if (claim)
+      info->SetHitTest(tsr::ObjectZPosition(3, 9, 1), L"button", L"TButton");
+  }
+  bool claim = false;
+};
 
 } // namespace locscreentest

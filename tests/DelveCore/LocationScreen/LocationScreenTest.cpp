@@ -78,16 +78,6 @@ public:
   std::vector<std::wstring> clicked;
 };
 
-// Claims the point for an object of another screen while set.
-class InterfaceClaim : public tsr::MouseInputEventSink {
-public:
-  void OnMouseHitTest(tsr::MouseInput&, tsr::MouseHitTestInfo* info) override {
-    if (claim)
-      info->SetHitTest(tsr::ObjectZPosition(3, 9, 1), L"piece", L"TImage");
-  }
-  bool claim = false;
-};
-
 struct Rgb {
   int r, g, b;
 };
@@ -435,7 +425,7 @@ TEST_F(LocationScreenTest, APressAndReleaseInPlaceClicksOnce) {
 // location clicks nothing there.
 TEST_F(LocationScreenTest, AReleaseAfterAPressOnTheInterfaceClicksNothing) {
   Show(L"garden", nullptr);
-  InterfaceClaim claim;
+  locscreentest::InterfaceClaim claim;
   window->GetMouseInput().GetEventSource().AddSink(claim);
   claim.claim = true;
   Move(1330 - 1238, 200);
