@@ -30,7 +30,13 @@ public:
   // and no passage from the target itself (or its twin). False when no way
   // exists. A way never enters a location that is the master of one it has
   // passed: it never leaves a twin for its master, nor reaches the master
-  // after the twin. It may enter a twin after its master.
+  // after the twin. It may enter a twin after its master. A location is
+  // entered at most once a way, and a master stays closed until the way that
+  // closed it is given up. These rules decide whether a way exists, not only
+  // which: from a twin whose only way to the target passes its own master
+  // (after a detour, say back through the twin) there is none, where a search
+  // that re-entered the twin and forgot its master on the way back would
+  // find one.
   bool FindPathToLocation(const Location& from, const std::wstring& target, unsigned& hops,
                           tsr::RefCounterPtr<LocPassage>& first) const;
   // The passages of a location of the graph, in object order; null for another.

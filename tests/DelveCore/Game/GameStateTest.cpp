@@ -254,6 +254,7 @@ TEST_F(GameStateTest, ATwinClosesItsMasterForTheRestOfTheWay) {
     std::wstring from, target;
     unsigned hops;
     std::wstring first;
+    bool found = true;
   };
   struct Graph {
     std::vector<LocationDesc> locations;
@@ -282,6 +283,13 @@ TEST_F(GameStateTest, ATwinClosesItsMasterForTheRestOfTheWay) {
         {"e", {{"pe1", "t"}}},
         {"t", {}}},
        {{L"m-nop", L"t", 3, L"pn3"}, {L"b", L"t", 2, L"pb1"}}},
+      // Back into the twin and on to its master: no way at all, where a
+      // search that re-entered the twin and forgot its master would go on.
+      {{{"m", {{"pm1", "t"}}, 3},
+        {"m-nop", {{"pn1", "x"}}},
+        {"x", {{"px1", "m-nop"}, {"px2", "m"}}},
+        {"t", {}}},
+       {{L"m-nop", L"t", 0, L"", false}, {L"x", L"t", 2, L"px2"}}},
   };
   for (const Graph& graph : graphs) {
     WriteLocations(graph.locations, "m");
@@ -291,9 +299,9 @@ TEST_F(GameStateTest, ATwinClosesItsMasterForTheRestOfTheWay) {
       const std::string what(c.from.begin(), c.from.end());
       unsigned hops = 99;
       RefCounterPtr<DelveCore::LocPassage> first;
-      ASSERT_TRUE(DelveCore::FindPathToLocation(state->GetLocationManager(),
-                                                *state->GetLocationManager().FindLocation(c.from), c.target,
-                                                hops, first))
+      ASSERT_EQ(c.found, DelveCore::FindPathToLocation(state->GetLocationManager(),
+                                                       *state->GetLocationManager().FindLocation(c.from),
+                                                       c.target, hops, first))
           << what;
       EXPECT_EQ(c.hops, hops) << what;
       EXPECT_EQ(c.first, first ? first->GetReferenceName(false) : std::wstring()) << what;
@@ -303,7 +311,9 @@ TEST_F(GameStateTest, ATwinClosesItsMasterForTheRestOfTheWay) {
     state->SetCurrentLocation(L"m");
     ASSERT_EQ(L"m-nop", state->GetCurrentLocation()->GetName());
     state->SetNextLevel(L"normal-world", L"t");
-    EXPECT_EQ(std::vector<std::wstring>{graph.cases.front().first}, Marked(*state->GetCurrentLocation()));
+    const std::wstring& marked = graph.cases.front().first;
+    EXPECT_EQ(marked.empty() ? std::vector<std::wstring>() : std::vector<std::wstring>{marked},
+              Marked(*state->GetCurrentLocation()));
     DelveCore::GameExtraSettingsObserver::Instance().SetParallaxEnabled(true);
   }
 }
