@@ -75,8 +75,9 @@ private:
   RefCounterPtr<Player> m_defaultPlayer;
   RefCounterPtr<Player> m_activePlayer;
   std::vector<RefCounterPtr<Player>> m_players;
-  // A damaged list that could not be set aside is never written over.
-  bool m_damagedListStays = false;
+  // Why the list on disk is never written over (it could not be read, or is
+  // damaged and could not be set aside); empty when it may be.
+  std::wstring m_listStays;
 };
 
 PlayerDataStorage& ActivePlayerDataStorage();

@@ -25,14 +25,21 @@ public:
   // The queued texts, oldest first; the queue is emptied.
   std::vector<std::wstring> Take();
   // Runs a write of the player's progress or settings. A tsr::Exception from it
-  // is logged and told (the text of the id with the reason); false then, and
-  // the caller goes on with what it holds in memory.
+  // is logged and told (the text of the id with the reason) unless its cause
+  // was told already; false then, and the caller goes on with what it holds
+  // in memory.
   bool Attempt(const std::wstring& textId, const std::function<void()>& write);
+  // A failure whose cause the player was told (a write refused to a document
+  // that stays where it is): Attempt only logs it.
+  void ToldAlready(const std::wstring& failure);
   // Shows every queued text as an error message.
   void Show(ScreenManager& manager);
-  // The framework text of the id, in the language chosen now, with the reason
-  // on a line of its own.
+  // The framework text of the id, in the language chosen now, and below it
+  // the file the reason names, by name, with the system's words for what
+  // went wrong; the rest of the reason is for the log only.
   static std::wstring Compose(const std::wstring& textId, const std::wstring& reason);
+  // That line, empty when the reason names no file.
+  static std::wstring FileLine(const std::wstring& reason);
 
 private:
   struct Notice {
@@ -41,6 +48,7 @@ private:
   };
 
   std::set<std::wstring> m_told;
+  std::set<std::wstring> m_toldFailures;
   std::vector<Notice> m_queued;
 };
 

@@ -2,6 +2,7 @@
 
 #include <Tessera/Data/PlayerDataStorage.h>
 #include <Tessera/Data/PlayerDocument.h>
+#include <Tessera/Data/PlayerNotices.h>
 #include <Tessera/Nucleus/Exception.h>
 
 namespace tsr {
@@ -14,9 +15,13 @@ PlayerDataWriter::PlayerDataWriter(PlayerDataStorage& storage, const std::wstrin
 void PlayerDataWriter::Save() {
   // What could not be read, or is damaged and stays in place, is never
   // written over.
-  if (m_unread)
-    ExceptionStream() << L"The document \"" << m_storage.GetDataFilePath(m_name)
-                      << L"\" is not written: it stays as it was found. " << m_reason << ExceptionEnd;
+  if (m_unread) {
+    const std::wstring refusal = L"The document \"" + m_storage.GetDataFilePath(m_name) +
+                                 L"\" is not written: it stays as it was found. " + m_reason;
+    // The player was told when it was read.
+    PlayerNotices::Instance().ToldAlready(refusal);
+    throw Exception(refusal);
+  }
   m_storage.Save(*m_root, m_name);
 }
 

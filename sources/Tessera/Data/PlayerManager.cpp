@@ -66,16 +66,22 @@ void PlayerManager::OnApplicationDataLocationChanged(ApplicationDataStorage&) {
 void PlayerManager::LoadDocument() {
   m_players.clear();
   m_activePlayer = m_defaultPlayer;
-  m_damagedListStays = false;
+  m_listStays.clear();
   const std::wstring path = GetDocumentPath();
   if (!FileSystem::Instance().IsExist(path))
     return;
-  // A list that cannot be read is not damaged: it is reported and left alone.
+  // A list that cannot be read is not damaged, but it is out of reach like
+  // one that cannot be set aside: it stays, is never written over, and the
+  // players come from their folders for this run.
   std::string bytes;
   try {
     bytes = ReadWholeFile(path);
   } catch (const Exception& e) {
     LogStream(e_LogRecord_Error) << L"Player list could not be read: " << e.GetText();
+    m_listStays = L"it could not be read and stays where it is.";
+    AddPlayersFromFolders();
+    ChooseActivePlayer(Guid());
+    PlayerNotices::Instance().Tell(L"unread " + path, L"Errors/PlayerListUnread", e.GetText());
     return;
   }
   Guid active;
@@ -197,7 +203,8 @@ void PlayerManager::ChooseActivePlayer(const Guid& active) {
 void PlayerManager::SetDamagedDocumentAside(const std::wstring& path, const std::wstring& damage) {
   std::wstring detail;
   const bool moved = TrySetDamagedFileAside(path, c_MaxDamagedCopies, detail);
-  m_damagedListStays = !moved;
+  if (!moved)
+    m_listStays = L"it is damaged and stays where it is.";
   std::wstring told = damage + L"\n" + detail;
   if (moved) {
     LogStream(e_LogRecord_Warning) << L"Player list is damaged. It was moved to \"" << detail << L"\"; "
@@ -222,9 +229,9 @@ void PlayerManager::SaveDocument() const {
 }
 
 void PlayerManager::SaveDocument(const std::vector<RefCounterPtr<Player>>& players) const {
-  if (m_damagedListStays)
-    ExceptionStream() << L"The player list \"" << GetDocumentPath()
-                      << L"\" is not written: it is damaged and stays where it is." << ExceptionEnd;
+  if (!m_listStays.empty())
+    ExceptionStream() << L"The player list \"" << GetDocumentPath() << L"\" is not written: " << m_listStays
+                      << ExceptionEnd;
   GuidFactory& guids = GuidFactory::Instance();
   RefCounterPtr<XmlNode> root;
   XmlFactory::CreateNewRoot(L"PlayerManager", root);
@@ -334,7 +341,7 @@ void PlayerManager::RemoveAllPlayers() {
   if (!m_activePlayer->IsDefault())
     SetActivePlayer(*m_defaultPlayer);
   FileSystem::Instance().RemoveDirectory(GetDataDirectory());
-  m_damagedListStays = false; // gone with the folder
+  m_listStays.clear(); // gone with the folder
   const std::vector<RefCounterPtr<Player>> removed = m_players;
   for (const auto& player : removed)
     Signal(&PlayerManagerEventSink::OnPlayerRemoved, *this, player);

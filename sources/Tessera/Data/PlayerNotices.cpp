@@ -22,9 +22,14 @@ bool PlayerNotices::Attempt(const std::wstring& textId, const std::function<void
     return true;
   } catch (const Exception& e) {
     LogStream(e_LogRecord_Error) << L"Not written (" << textId << L"): " << e.GetText() << std::endl;
-    Tell(textId + L" " + e.GetText(), textId, e.GetText());
+    if (!m_toldFailures.count(e.GetText()))
+      Tell(textId + L" " + e.GetText(), textId, e.GetText());
     return false;
   }
+}
+
+void PlayerNotices::ToldAlready(const std::wstring& failure) {
+  m_toldFailures.insert(failure);
 }
 
 std::vector<std::wstring> PlayerNotices::Take() {
@@ -41,15 +46,61 @@ void PlayerNotices::Show(ScreenManager& manager) {
     manager.ShowErrorMessage(text);
 }
 
+namespace {
+
 // Never throws: it is called where a failure is being handled.
-std::wstring PlayerNotices::Compose(const std::wstring& textId, const std::wstring& reason) {
-  std::wstring text;
+std::wstring FrameworkText(const std::wstring& textId) {
   try {
-    text = TextResourceLoader::Current().Framework().GetText(textId);
+    return TextResourceLoader::Current().Framework().GetText(textId);
   } catch (const Exception&) {
-    text = L"?" + textId + L"?";
+    return L"?" + textId + L"?";
   }
-  return reason.empty() ? text : text + L"\n\n" + reason;
+}
+
+} // namespace
+
+std::wstring PlayerNotices::Compose(const std::wstring& textId, const std::wstring& reason) {
+  const std::wstring text = FrameworkText(textId);
+  const std::wstring line = FileLine(reason);
+  return line.empty() ? text : text + L"\n\n" + line;
+}
+
+// The first quoted absolute path of the reason is the file (or the folder,
+// when the reason calls it one); the file system's errors end with the
+// system's words after it: ... "<path>". <words>.
+std::wstring PlayerNotices::FileLine(const std::wstring& reason) {
+  std::size_t open = 0;
+  std::size_t close = 0;
+  // Bounded by the reason: every pass starts after the last quote found.
+  for (;;) {
+    open = reason.find(L'"', close);
+    close = open == std::wstring::npos ? open : reason.find(L'"', open + 1);
+    if (close == std::wstring::npos)
+      return std::wstring();
+    if (reason.compare(open + 1, 1, L"/") == 0)
+      break;
+    ++close;
+  }
+  std::wstring name = reason.substr(open + 1, close - open - 1);
+  while (name.size() > 1 && name.back() == L'/')
+    name.pop_back();
+  name = name.substr(name.rfind(L'/') + 1);
+  const auto before = [&](const std::wstring& word) {
+    return open >= word.size() && reason.compare(open - word.size(), word.size(), word) == 0;
+  };
+  const bool folder = before(L"folder ") || before(L"directory ");
+  std::wstring line = FrameworkText(folder ? L"Errors/Folder" : L"Errors/File");
+  const std::wstring field = folder ? L"{Folder}" : L"{File}";
+  const std::size_t at = line.find(field);
+  line = at == std::wstring::npos ? line + L" " + name : line.replace(at, field.size(), name);
+  if (reason.compare(close, 3, L"\". ") == 0) {
+    std::wstring words = reason.substr(close + 3, reason.find(L'\n', close) - close - 3);
+    while (!words.empty() && (words.back() == L'.' || words.back() == L' '))
+      words.pop_back();
+    if (!words.empty())
+      line += L" (" + words + L")";
+  }
+  return line;
 }
 
 } // namespace tsr

@@ -316,7 +316,9 @@ TEST_F(DemoScriptNamesTest, EveryTextThePlayerReadsIsThereInBothLanguages) {
         L"Errors/DocumentRead", L"Errors/DocumentDamaged"})
     need(L"text_framework", id);
   // And about the other documents and the player list.
-  for (const wchar_t* id : {L"Errors/DocumentDamagedStays", L"Errors/PlayerListRebuilt"})
+  for (const wchar_t* id :
+       {L"Errors/DocumentDamagedStays", L"Errors/PlayerListRebuilt", L"Errors/PlayerListUnread",
+        L"Errors/PlayerCreate", L"Errors/PlayerActivate", L"Errors/File", L"Errors/Folder"})
     need(L"text_framework", id);
 
   // The searches' objects have names.

@@ -424,12 +424,17 @@ TEST_F(SavedGameTest, AFolderThatCannotBeSearchedIsNoEmptyOne) {
   SaveThree();
   const std::vector<std::string> before = Contents();
   {
-    const UnsearchableFolder folder(std::filesystem::path(SavedGamePath(L"delve")).parent_path().string());
+    const std::filesystem::path path = std::filesystem::path(SavedGamePath(L"delve")).parent_path();
+    const UnsearchableFolder folder(path.string());
     state->LoadGameState();
     EXPECT_EQ(0.0, state->GetGameTime());
     EXPECT_TRUE(state->IsSavingOff());
+    // The folder is named, not a file that it may not even hold.
     const std::string told = Notices();
-    EXPECT_TRUE(mwtest::Contains(told, "Permission denied")) << told;
+    EXPECT_TRUE(
+        mwtest::Contains(told, "?Errors/Folder? " + path.filename().string() + " (Permission denied)"))
+        << told;
+    EXPECT_FALSE(mwtest::Contains(told, ".dat")) << told;
     EXPECT_TRUE(mwtest::Contains(told, "Errors/GameStateUnreadable")) << told;
     state->AddGameTime(5);
     state->SaveGameState();

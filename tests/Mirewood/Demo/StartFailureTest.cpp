@@ -68,7 +68,7 @@ TEST_F(StartFailureTest, WithoutADisplayTheReasonAndTheLogAreOnStandardError) {
   } cases[] = {
       {"no driver named", "SDL_VIDEODRIVER",
        "No display was found to show the game on (DISPLAY is not set)."},
-      {"x11 named", "SDL_VIDEODRIVER=x11", "Failed to initialize the video system. x11 not available"},
+      {"x11 named", "SDL_VIDEODRIVER=x11", "No display was found to show the game on (DISPLAY is not set)."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,6 +1,8 @@
 #include "PlayersFixture.h"
 #include "Support/FaultyFileSystem.h"
 
+#include "Nucleus/Linux/FileOperationsLinux.h"
+
 #include <Tessera/Data/PlayerDataWriter.h>
 #include <Tessera/Data/PlayerManager.h>
 #include <Tessera/Data/PlayerNotices.h>
@@ -9,6 +11,7 @@
 #include <Tessera/Nucleus/Guid.h>
 
 #include <cerrno>
+#include <cstring>
 
 using namespace tsr;
 
@@ -26,6 +29,40 @@ std::string Document(const std::string& players, const std::string& active) {
   return "<PlayerManager><Players>" + players + "</Players><ActivePlayer>" + active +
          "</ActivePlayer></PlayerManager>";
 }
+
+// The file system's opens of a path ending in the name fail with the error
+// number, the first `times` of them, while it lives.
+class FailingOpen {
+public:
+  FailingOpen(const char* name, int error, int times) : m_real(Ops()) {
+    s_name = name;
+    s_error = error;
+    s_left = times;
+    s_real = m_real.Open;
+    Ops().Open = &Open;
+  }
+  ~FailingOpen() { Ops() = m_real; }
+  FailingOpen(const FailingOpen&) = delete;
+  FailingOpen& operator=(const FailingOpen&) = delete;
+
+private:
+  static impl::FileOperationsLinux& Ops() { return impl::FileOperationsLinux::Current(); }
+  static int Open(const char* path, int flags, mode_t mode) {
+    const std::string text = path;
+    if (s_left > 0 && text.size() >= s_name.size() &&
+        text.compare(text.size() - s_name.size(), s_name.size(), s_name) == 0) {
+      --s_left;
+      errno = s_error;
+      return -1;
+    }
+    return s_real(path, flags, mode);
+  }
+  impl::FileOperationsLinux m_real;
+  inline static std::string s_name;
+  inline static int s_error = 0;
+  inline static int s_left = 0;
+  inline static int (*s_real)(const char*, int, mode_t) = nullptr;
+};
 
 class Events : public PlayerManagerEventSink {
 public:
@@ -245,6 +282,48 @@ TEST_F(PlayerManagerTest, UnreadableDocumentIsLeftAlone) {
   EXPECT_FALSE(mwtest::Contains(log, "Player list is damaged")) << log;
   EXPECT_EQ(document, mwtest::ReadFile(UserData() + "/PlayerManager.xml/inside.xml"));
   EXPECT_FALSE(mwtest::FileExists(UserData() + "/PlayerManager.xml.bad"));
+}
+
+// A list that cannot be opened (no permission, one passing I/O error) is out
+// of reach, not empty: the players come from their folders, the player is
+// told once, and the list is never written over while it stays.
+TEST_F(PlayerManagerTest, ListThatCannotBeOpenedStaysAndThePlayersComeFromTheirFolders) {
+  const std::string document = Document(Entry(c_Hero, "Hero") + Entry(c_Rogue, "Rogue"), c_Rogue);
+  for (const int error : {EACCES, EIO}) {
+    const std::string what = std::strerror(error);
+    std::filesystem::remove_all(Root());
+    PutUserData("PlayerManager.xml", document);
+    PutUserData(std::string(c_Hero) + "/framework.dat",
+                "<framework><PlayerName>Hero</PlayerName></framework>");
+    PutUserData(std::string(c_Rogue) + "/framework.dat",
+                "<framework><PlayerName>Rogue</PlayerName></framework>");
+    {
+      const FailingOpen failing("/PlayerManager.xml", error, 1);
+      Restart(true);
+    }
+    EXPECT_EQ((std::vector<std::wstring>{L"Hero", L"Rogue"}), Names()) << what;
+    EXPECT_EQ(L"Hero", ActiveName()) << what;
+    const std::vector<std::wstring> told = PlayerNotices::Instance().Take();
+    ASSERT_EQ(1u, told.size()) << what;
+    EXPECT_EQ(0u, told[0].find(L"?Errors/PlayerListUnread?")) << CharConv::WToU8(told[0]);
+    EXPECT_TRUE(mwtest::Contains(ReadLog(), "(Error) Player list could not be read: ")) << what;
+
+    PlayerManager& manager = PlayerManager::Instance();
+    RefCounterPtr<Player> mage;
+    EXPECT_THROW(manager.CreateNewPlayer(L"Mage", mage), Exception) << what;
+    RefCounterPtr<Player> rogue;
+    ASSERT_TRUE(manager.GetPlayer(L"Rogue", rogue));
+    EXPECT_THROW(manager.SetActivePlayer(*rogue), Exception) << what;
+    EXPECT_EQ(document, StoredDocument()) << what;
+    EXPECT_FALSE(mwtest::FileExists(UserData() + "/PlayerManager.xml.bad")) << what;
+    EXPECT_TRUE(PlayerNotices::Instance().Take().empty()) << what;
+
+    // Once it reads again, it is whole.
+    Restart();
+    EXPECT_EQ((std::vector<std::wstring>{L"Hero", L"Rogue"}), Names()) << what;
+    EXPECT_EQ(L"Rogue", ActiveName()) << what;
+    EXPECT_TRUE(PlayerNotices::Instance().Take().empty()) << what;
+  }
 }
 
 // With every name for a damaged copy taken, no copy is overwritten: the

@@ -1,11 +1,16 @@
 #include "PlayersFixture.h"
 #include "Support/FaultyFileSystem.h"
 
+#include "Nucleus/Linux/FileOperationsLinux.h"
+
 #include <Tessera/Data/PlayerDataReader.h>
+#include <Tessera/Data/PlayerDataWriter.h>
 #include <Tessera/Data/PlayerManager.h>
 #include <Tessera/Data/PlayerNotices.h>
 #include <Tessera/Data/ResourceLoader.h>
 #include <Tessera/Nucleus/CharConv.h>
+#include <Tessera/Nucleus/Exception.h>
+#include <Tessera/Nucleus/FileSystem.h>
 
 #include <cerrno>
 
@@ -33,16 +38,79 @@ TEST_F(PlayerNoticesTest, TextsAreComposedInTheLanguageChosenWhenTheyAreTaken) {
   ResourceLoader::Instance().SetLanguageId(L"DE");
   PutData("GameData/xml/text_framework.xml",
           "<Texts><Errors><DocumentRead><DE>Nicht gelesen.</DE></DocumentRead>"
-          "<DocumentDamaged><DE>Beiseitegelegt.</DE></DocumentDamaged></Errors></Texts>");
+          "<DocumentDamaged><DE>Beiseitegelegt.</DE></DocumentDamaged>"
+          "<File><DE>Datei: {File}</DE></File></Errors></Texts>");
   const std::vector<std::wstring> told = PlayerNotices::Instance().Take();
   ASSERT_EQ(2u, told.size());
-  const std::string damaged = CharConv::WToU8(told[0]);
-  const std::string unread = CharConv::WToU8(told[1]);
-  EXPECT_EQ(0u, damaged.find("Beiseitegelegt.\n\n")) << damaged;
-  EXPECT_TRUE(mwtest::Contains(damaged, "framework.dat.bad")) << damaged;
-  EXPECT_EQ(0u, unread.find("Nicht gelesen.\n\n")) << unread;
-  EXPECT_TRUE(mwtest::Contains(unread, "Permission denied")) << unread;
+  EXPECT_EQ(L"Beiseitegelegt.\n\nDatei: framework.dat", told[0]);
+  EXPECT_EQ(L"Nicht gelesen.\n\nDatei: progress.dat (Permission denied)", told[1]);
   EXPECT_TRUE(PlayerNotices::Instance().Take().empty());
+}
+
+// The player reads the file or folder by name and the system's words for
+// what went wrong; the reader's raw text and whole paths stay in the log.
+TEST_F(PlayerNoticesTest, TheReasonIsTheFileByNameAndTheSystemsWords) {
+  PutData("GameData/xml/text_framework.xml", "<Texts><Errors><File><EN>File: {File}</EN></File>"
+                                             "<Folder><EN>Folder: {Folder}</EN></Folder></Errors></Texts>");
+  ResourceLoader::Instance().SetLanguageId(L"EN");
+  const struct {
+    const wchar_t* reason;
+    const wchar_t* line;
+  } cases[] = {
+      {L"Error opening stream \"/home/a/UserData/0-1/framework.dat\". Input/output error.",
+       L"File: framework.dat (Input/output error)"},
+      {L"Error parsing XML. Stream \"/a/framework.dat\" at Line 0, Column 0. Error document empty.\n"
+       L"Error moving file or directory from \"/a/framework.dat\" to \"/a/framework.dat.bad\". "
+       L"Read-only file system.",
+       L"File: framework.dat"},
+      {L"Error looking for \"delve-new.dat\" in the folder \"/a/UserData/0-1\". Permission denied.",
+       L"Folder: 0-1 (Permission denied)"},
+      {L"Error creating directory \"/a/UserData\". Permission denied.",
+       L"Folder: UserData (Permission denied)"},
+      {L"Saved game 'delve' has no \"GameState\" root.", L""},
+      {L"", L""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.line, PlayerNotices::FileLine(c.reason)) << CharConv::WToU8(c.reason);
+  EXPECT_EQ(L"?Errors/None?", PlayerNotices::Compose(L"Errors/None", L"no file named"));
+}
+
+// A folder that cannot be searched is named, not a file looked for in it.
+TEST_F(PlayerNoticesTest, AFolderThatCannotBeSearchedIsNamedNotTheFileLookedFor) {
+  impl::FileOperationsLinux& calls = impl::FileOperationsLinux::Current();
+  const auto real = calls.Status;
+  calls.Status = [](const char*, struct stat*) {
+    errno = EACCES;
+    return -1;
+  };
+  std::wstring reason;
+  try {
+    FileSystem::Instance().CheckExist(L"/a/UserData/0-1/delve-new.dat");
+  } catch (const Exception& e) {
+    reason = e.GetText();
+  }
+  calls.Status = real;
+  EXPECT_EQ(L"?Errors/Folder? 0-1 (Permission denied)", PlayerNotices::FileLine(reason))
+      << CharConv::WToU8(reason);
+}
+
+// A damaged settings document that cannot be set aside is told once: the
+// write refused to it later is no second cause.
+TEST_F(PlayerNoticesTest, AWriteRefusedToADocumentThatStaysIsNotToldAgain) {
+  const PlayerManager& players = PlayerManager::Instance();
+  PutUserData("00000000-0000-0000-0000-000000000000/framework.dat", "<framework><Settings>");
+  mwtest::FaultyFileSystem disk;
+  disk.Fail(mwtest::FaultyFileSystem::e_Move, "framework.dat", EROFS);
+  PlayerDataWriter writer(players.GetDefaultPlayer()->DataStorage(), L"framework");
+  EXPECT_FALSE(PlayerNotices::Instance().Attempt(L"Errors/SettingsSave", [&] { writer.Save(); }));
+  const std::vector<std::wstring> told = PlayerNotices::Instance().Take();
+  ASSERT_EQ(1u, told.size());
+  EXPECT_EQ(0u, told[0].find(L"?Errors/DocumentDamagedStays?")) << CharConv::WToU8(told[0]);
+
+  // Another failure of a write is told.
+  EXPECT_FALSE(PlayerNotices::Instance().Attempt(
+      L"Errors/SettingsSave", [] { throw Exception(L"Error writing file \"/a/b.dat\". Full."); }));
+  EXPECT_EQ(1u, PlayerNotices::Instance().Take().size());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "WindowTestDoubles.h"
 #include "XWindowGeometry.h"
 
+#include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Window/Desktop.h>
 #include <Tessera/Window/TouchInput.h>
 #include <Tessera/Window/Window.h>
@@ -95,6 +96,23 @@ protected:
 };
 
 } // namespace
+
+// A window that cannot be made gives SDL's reason.
+TEST_F(WindowLinuxTest, AWindowThatCannotBeMadeGivesTheReason) {
+  // No visual has that many samples.
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 64);
+  std::string text;
+  try {
+    Open();
+  } catch (const Exception& e) {
+    text = CharConv::WToU8(e.GetText());
+  }
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+  EXPECT_EQ(0u, text.find("Failed to create system window. ")) << text;
+  EXPECT_NE(std::string::npos, text.find("visual")) << text;
+}
 
 TEST_F(WindowLinuxTest, OpensWindowedCentredWithTitleAndGLContext) {
   Open();

@@ -1,6 +1,7 @@
 #include <Tessera/Game/Screens/NewPlayerScreen.h>
 
 #include <Tessera/Data/PlayerManager.h>
+#include <Tessera/Data/PlayerNotices.h>
 #include <Tessera/Data/TextResourceLoader.h>
 #include <Tessera/Game/Objects/TButton.h>
 #include <Tessera/Game/Objects/TEdit.h>
@@ -15,6 +16,8 @@ const wchar_t* const c_Edit = L"Edit";
 const wchar_t* const c_OK = L"OK";
 const wchar_t* const c_Cancel = L"Cancel";
 const wchar_t* const c_ExistingPlayerText = L"Messages/ExistingPlayer";
+const wchar_t* const c_CreateFailedText = L"Errors/PlayerCreate";
+const wchar_t* const c_ActivateFailedText = L"Errors/PlayerActivate";
 } // namespace
 
 NewPlayerScreen::NewPlayerScreen(ScreenManager& manager, ProgressInfo progress, const XmlPath& path)
@@ -80,15 +83,17 @@ bool NewPlayerScreen::AddPlayer(const std::wstring& name) {
   try {
     players.CreateNewPlayer(name, player);
   } catch (const Exception& e) {
-    m_manager->ShowErrorMessage(e.GetText());
-    if (!players.GetPlayer(name, player))
+    if (!players.GetPlayer(name, player)) {
+      m_manager->ShowErrorMessage(PlayerNotices::Compose(c_CreateFailedText, e.GetText()));
       return false;
+    }
+    m_manager->ShowErrorMessage(e.GetText());
   }
   // The player exists from here on, whether or not it could be activated.
   try {
     players.SetActivePlayer(*player);
   } catch (const Exception& e) {
-    m_manager->ShowErrorMessage(e.GetText());
+    m_manager->ShowErrorMessage(PlayerNotices::Compose(c_ActivateFailedText, e.GetText()));
   }
   return true;
 }

@@ -1,5 +1,7 @@
 #include "Nucleus/Linux/FileInputStreamLinux.h"
 
+#include "Nucleus/Linux/FileOperationsLinux.h"
+
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/Exception.h>
 
@@ -21,7 +23,7 @@ constexpr std::size_t kBufferSize = 16 * 1024;
 
 FileInputStreamLinux::FileInputStreamLinux(const std::wstring& path) : m_name(path) {
   do
-    m_fd = open(CharConv::WToU8(path).c_str(), O_RDONLY | O_CLOEXEC);
+    m_fd = FileOperationsLinux::Current().Open(CharConv::WToU8(path).c_str(), O_RDONLY | O_CLOEXEC, 0);
   while (m_fd < 0 && errno == EINTR);
   if (m_fd < 0)
     ThrowError(L"Error opening stream", L" ", errno);

@@ -216,6 +216,12 @@ bool FileSystemLinux::CheckExist(const std::wstring& path) const {
   if (Ops().Status(CharConv::WToU8(path).c_str(), &status) == 0)
     return true;
   const int error = errno;
+  // No permission to look: a folder on the way cannot be searched, and the
+  // entry may well be there.
+  const std::size_t slash = path.rfind(L'/');
+  if (error == EACCES && slash != std::wstring::npos && slash > 0)
+    ExceptionStream() << L"Error looking for \"" << path.substr(slash + 1) << L"\" in the folder \""
+                      << path.substr(0, slash) << L"\". " << ErrorText(error) << L"." << ExceptionEnd;
   if (error != ENOENT)
     ExceptionStream() << L"Error looking for \"" << path << L"\". " << ErrorText(error) << L"."
                       << ExceptionEnd;

@@ -3,6 +3,7 @@
 #include "Window/Linux/WindowLinux.h"
 
 #include <Tessera/Nucleus/CharConv.h>
+#include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/Exception.h>
 
 namespace tsr {
@@ -10,6 +11,17 @@ namespace tsr {
 namespace impl {
 
 TSR_DEFINE_SINGLETON_INSTANCE(DesktopLinux)
+
+namespace {
+
+[[noreturn]] void ThrowNoDisplay() {
+  const char* display = SDL_getenv("DISPLAY");
+  ExceptionStream() << L"No display was found to show the game on ("
+                    << (display && *display ? L"DISPLAY=" + CharConv::U8ToW(display) : L"DISPLAY is not set")
+                    << L")." << ExceptionEnd;
+}
+
+} // namespace
 
 DesktopLinux::DesktopLinux() {
   // The game reports window closes itself, and minimises a full-screen window
@@ -22,20 +34,23 @@ DesktopLinux::DesktopLinux() {
     SDL_Delay(100 * attempt);
     result = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   }
-  if (result != 0)
-    ExceptionStream() << L"Failed to initialize the video system. " << CharConv::U8ToW(SDL_GetError())
-                      << ExceptionEnd;
+  if (result != 0) {
+    // SDL says only "x11 not available" when it cannot reach the X server.
+    const std::wstring reason = CharConv::U8ToW(SDL_GetError());
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (asked && std::string(asked) == "x11" && reason == L"x11 not available") {
+      LogStream(e_LogRecord_Error) << L"The video system could not start: " << reason;
+      ThrowNoDisplay();
+    }
+    ExceptionStream() << L"Failed to initialize the video system. " << reason << ExceptionEnd;
+  }
   // Without a display SDL falls back to a driver that shows nothing, and the
   // game would run on unseen: only a driver asked for by name may do that.
   const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if ((!asked || !*asked) && (driver == "offscreen" || driver == "dummy")) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    const char* display = SDL_getenv("DISPLAY");
-    ExceptionStream() << L"No display was found to show the game on ("
-                      << (display && *display ? L"DISPLAY=" + CharConv::U8ToW(display)
-                                              : L"DISPLAY is not set")
-                      << L")." << ExceptionEnd;
+    ThrowNoDisplay();
   }
 }
 

@@ -81,7 +81,8 @@ void WindowLinux::CreateSystemWindow(MonitorLinux& monitor, const VideoMode& mod
   if (m_window)
     m_glContext = SDL_GL_CreateContext(m_window);
   if (!m_window || !m_glContext)
-    ExceptionStream() << L"Failed to create system window." << ExceptionEnd;
+    ExceptionStream() << L"Failed to create system window. " << CharConv::U8ToW(SDL_GetError())
+                      << ExceptionEnd;
   PinGLDriver();
 
   const uint32_t id = SDL_GetWindowID(m_window);

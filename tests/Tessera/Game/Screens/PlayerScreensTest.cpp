@@ -120,8 +120,12 @@ TEST_F(PlayerScreensTest, AProfileThatCannotBeWrittenIsShownAndThePopupStaysOpen
   Key(tsr::e_Key_Return);
   EXPECT_FALSE(newPlayer->IsScreenLoopRunning());
   EXPECT_EQ((std::vector<std::wstring>{L"Dee"}), PlayerNames());
-  EXPECT_NE(std::string::npos, MainLog().find("Message box \"Attention\": Error writing file"))
-      << "the failed write was shown";
+  // In the player's words, with the file by name; the details are logged.
+  const std::string log = MainLog();
+  EXPECT_NE(std::string::npos,
+            log.find("Message box \"Attention\": No new player\n\nFile: PlayerManager.xml ("))
+      << log;
+  EXPECT_NE(std::string::npos, log.find("Error writing file \"")) << log;
 }
 
 TEST_F(PlayerScreensTest, APlayerWrittenBeforeAListenerFailedIsKept) {
