@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <mutex>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tsr::impl {
 
@@ -24,21 +26,28 @@ struct sigaction g_previous;
 std::once_flag g_installed;
 
 void OnBusError(int signal, siginfo_t* info, void* context) {
+  // Sent by a process (kill, sigqueue, tgkill): no fault, and no address.
+  const bool sent = info->si_code <= 0;
   GuardedRead* const read = t_read;
   const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
-  if (read && at >= read->first && at < read->end)
+  if (!sent && read && at >= read->first && at < read->end)
     siglongjmp(read->resume, 1);
   // Not a guarded read: what the handler before would do.
   if (g_previous.sa_flags & SA_SIGINFO) {
     g_previous.sa_sigaction(signal, info, context);
     return;
   }
+  if (g_previous.sa_handler == SIG_IGN && sent)
+    return;
   if (g_previous.sa_handler == SIG_DFL || g_previous.sa_handler == SIG_IGN) {
-    // The fault comes again on return and ends the process as it would have.
     struct sigaction fallback = {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
     sigaction(signal, &fallback, nullptr);
+    // A fault comes again on return and ends the process as it would have; a
+    // sent signal does not come again by itself.
+    if (sent)
+      raise(signal);
     return;
   }
   g_previous.sa_handler(signal);
@@ -57,6 +66,7 @@ void InstallHandler() {
 
 MappedFileLinux::~MappedFileLinux() {
   munmap(const_cast<uint8_t*>(m_data), m_size);
+  close(m_fd);
 }
 
 bool MappedFileLinux::Read(uint64_t offset, std::size_t size,
@@ -74,9 +84,18 @@ bool MappedFileLinux::Read(uint64_t offset, std::size_t size,
     return false;
   }
   t_read = &read;
-  copy(m_data + offset);
+  try {
+    copy(m_data + offset);
+  } catch (...) {
+    t_read = outer;
+    throw;
+  }
   t_read = outer;
-  return true;
+  // The rest of the page a cut lies in reads as zeros, without a signal. The
+  // file only ever shrinks under a reader, so bytes it still holds after the
+  // copy were there during it.
+  struct stat status;
+  return fstat(m_fd, &status) == 0 && static_cast<uint64_t>(status.st_size) >= offset + size;
 }
 
 } // namespace tsr::impl
