@@ -91,9 +91,9 @@ bool MappedFileLinux::Read(uint64_t offset, std::size_t size,
     throw;
   }
   t_read = outer;
-  // The rest of the page a cut lies in reads as zeros, without a signal. The
-  // file only ever shrinks under a reader, so bytes it still holds after the
-  // copy were there during it.
+  // The rest of the page a cut lies in reads as zeros, without a signal. A cut
+  // only shrinks the file: bytes it still holds after the copy were there
+  // during it.
   struct stat status;
   return fstat(m_fd, &status) == 0 && static_cast<uint64_t>(status.st_size) >= offset + size;
 }
