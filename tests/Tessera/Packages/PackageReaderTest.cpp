@@ -54,7 +54,7 @@ std::string Noise(std::size_t size, uint32_t seed) {
   return out;
 }
 
-// Text that deflates to about half.
+// Text for a compressed record, long enough that inflating reads it in pieces.
 std::string Words(std::size_t size) {
   static const char* const words[] = {"moss ", "lantern ", "key ", "mire ", "owl ", "reed ", "gate "};
   std::string out;
