@@ -39,8 +39,8 @@ public:
   virtual uint64_t GetSize() const = 0;
   // Calls copy with the mapping's bytes from offset on, of which it reads at
   // most size; false when they are not all in the mapping or the file did not
-  // hold all of them until copy returned (what copy wrote is then
-  // unspecified). What copy throws passes through.
+  // hold all of them until copy returned, or was cut in the page after them
+  // (what copy wrote is then unspecified). What copy throws passes through.
   virtual bool Read(uint64_t offset, std::size_t size,
                     const std::function<void(const uint8_t*)>& copy) const = 0;
 };

@@ -36,26 +36,35 @@ protected:
   RefCounterPtr<tsr::InputRandomAccessStream> m_file;
 };
 
+// A read gives true only when the file still holds every byte it copied:
+// past a cut the rest of the cut's page reads as zeros, without a signal.
 TEST_F(PackageMappingTest, CopiesWhatTheFileHoldsAndFailsPastACut) {
-  auto map = Map();
-  ASSERT_FALSE(map.IsNull());
-  std::string copied(m_page, '\0');
-  const auto copy = [&](const uint8_t* from) { std::memcpy(&copied[0], from, m_page); };
-  EXPECT_TRUE(map->Read(m_page, m_page, copy));
-  EXPECT_EQ(copied, std::string(m_page, 'm'));
-  ASSERT_EQ(truncate(Path().c_str(), static_cast<off_t>(m_page + 10)), 0);
+  const std::size_t p = m_page;
   const struct {
-    std::size_t offset;
+    std::size_t cut, offset, size;
     bool read;
   } cases[] = {
-      {0, true},               // wholly before the cut
-      {10, true},              // up to the cut
-      {11, false},             // one byte past it, in the page it lies in: zeros, no signal
-      {m_page + 10, false},    // from the cut on
-      {2 * m_page - 5, false}, // into the next page, which is gone: a signal
+      {3 * p, 0, 3 * p, true},        // not cut
+      {p + 10, 0, p, true},           // before the cut's page
+      {p + 10, 11, p, false},         // one byte past the cut, in its page
+      {p, 2 * p - 5, p, false},       // into a page that is gone: a signal
+      {2 * p + 10, p, p + 10, true},  // up to a cut in the last page
+      {2 * p + 10, p, p + 11, false}, // one byte past it
+      {2 * p + 10, 2 * p + 10, 1, false},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(map->Read(c.offset, m_page, copy), c.read) << c.offset;
+  for (const auto& c : cases) {
+    auto map = Map();
+    ASSERT_FALSE(map.IsNull());
+    ASSERT_EQ(truncate(Path().c_str(), static_cast<off_t>(c.cut)), 0);
+    std::string copied(c.size, '\0');
+    const bool read =
+        map->Read(c.offset, c.size, [&](const uint8_t* from) { std::memcpy(&copied[0], from, c.size); });
+    EXPECT_EQ(read, c.read) << "cut " << c.cut << ", " << c.size << " from " << c.offset;
+    if (read) {
+      EXPECT_TRUE(copied == std::string(c.size, 'm'))
+          << "other bytes, cut " << c.cut << ", from " << c.offset;
+    }
+  }
 }
 
 // A copy that throws leaves the guard as it was: here the outer read's, so

@@ -286,14 +286,17 @@ TEST_F(PackageReaderTest, ACutPackageGivesTheRecordOrAnError) {
 }
 
 // A cut while the record is read whole over and over: each read gives the
-// record or the error, wherever in the copy the cut falls.
+// record or the error, wherever in the copy the cut falls, whether the record
+// ends in the package's last page or another follows it.
 TEST_F(PackageReaderTest, ACutDuringReadsGivesTheRecordOrAnError) {
   const std::string record = Noise(30000, 3);
-  const std::string package = pkgtest::BuildPackage({{"big.png", record, false}}, 0xDEADBEEF);
+  const std::string packages[] = {
+      pkgtest::BuildPackage({{"big.png", record, false}}, 0xDEADBEEF),
+      pkgtest::BuildPackage({{"big.png", record, false}, {"next.png", Noise(9000, 6), false}}, 0xDEADBEEF)};
   const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   int failures = 0;
   for (int round = 0; round < 40; ++round) {
-    auto reader = Open(package);
+    auto reader = Open(packages[round % 2]);
     const std::size_t end = reader->FindPackageRecord(L"big.png")->offset + record.size();
     // Inside the page the record ends in, where no signal tells of it.
     const std::size_t first = std::max((end - 1) / page * page, end - record.size());
@@ -314,7 +317,8 @@ TEST_F(PackageReaderTest, ACutDuringReadsGivesTheRecordOrAnError) {
       reads.fetch_add(1);
       const auto result = RecordOrEndOfStream(outcome, record);
       if (!result && ++failures <= 3)
-        ADD_FAILURE() << "round " << round << ", read " << i << ": " << result.message();
+        ADD_FAILURE() << "round " << round << ", read " << i << ", cut at " << cut << ": "
+                      << result.message();
       if (!outcome.error.empty())
         break;
     }

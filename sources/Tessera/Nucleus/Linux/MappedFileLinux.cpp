@@ -1,5 +1,6 @@
 #include "Nucleus/Linux/MappedFileLinux.h"
 
+#include <atomic>
 #include <csetjmp>
 #include <csignal>
 #include <cstdint>
@@ -73,10 +74,21 @@ bool MappedFileLinux::Read(uint64_t offset, std::size_t size,
                            const std::function<void(const uint8_t*)>& copy) const {
   if (offset > m_size || size > m_size - offset)
     return false;
+  if (size == 0) {
+    copy(m_data + offset);
+    return true;
+  }
   std::call_once(g_installed, InstallHandler);
+  // A cut makes the file shorter, takes away the pages past its new end and
+  // then zeroes the rest of the page it lies in, where reads go on without a
+  // signal. So the page after the copied bytes, touched after the copy, shows
+  // that no cut reached them; without one, the file's size is asked for.
+  static const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+  const uint64_t end = offset + size;
+  const uint64_t next = (end - 1) / page * page + page;
   GuardedRead read;
   read.first = reinterpret_cast<std::uintptr_t>(m_data + offset);
-  read.end = read.first + size;
+  read.end = reinterpret_cast<std::uintptr_t>(m_data + (next < m_size ? next + 1 : end));
   GuardedRead* const outer = t_read;
   // No signal mask is saved: the handler does not block the signal.
   if (sigsetjmp(read.resume, 0) != 0) {
@@ -90,12 +102,15 @@ bool MappedFileLinux::Read(uint64_t offset, std::size_t size,
     t_read = outer;
     throw;
   }
+  if (next < m_size) {
+    std::atomic_thread_fence(std::memory_order_acquire);
+    static_cast<void>(*static_cast<const volatile uint8_t*>(m_data + next));
+    t_read = outer;
+    return true;
+  }
   t_read = outer;
-  // The rest of the page a cut lies in reads as zeros, without a signal. A cut
-  // only shrinks the file: bytes it still holds after the copy were there
-  // during it.
   struct stat status;
-  return fstat(m_fd, &status) == 0 && static_cast<uint64_t>(status.st_size) >= offset + size;
+  return fstat(m_fd, &status) == 0 && static_cast<uint64_t>(status.st_size) >= end;
 }
 
 } // namespace tsr::impl

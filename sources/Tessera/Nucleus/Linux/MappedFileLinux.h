@@ -7,8 +7,8 @@ namespace tsr::impl {
 // A file mapped whole for reading, with a descriptor of the file (owned) to
 // check its size by. A read that meets a page the file no longer holds (it
 // was cut or rewritten smaller since) is caught, not a signal that ends the
-// process; one that ends past the file's size fails even where the page is
-// still there.
+// process; one that ends past the file's end fails even where the page the
+// end lies in is still there.
 class MappedFileLinux : public MappedFile {
 public:
   MappedFileLinux(const uint8_t* data, uint64_t size, int fd) : m_data(data), m_size(size), m_fd(fd) {}
