@@ -6,6 +6,7 @@
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/FileSystem.h>
 #include <Tessera/Nucleus/FileSystemReplacement.h>
+#include <Tessera/Nucleus/Stream.h>
 
 #include <cstring>
 #include <string>
@@ -43,9 +44,10 @@ public:
     Check(e_Read, path);
     m_disk.OpenInputFileStream(path, stream);
   }
-  bool MapInputFile(const std::wstring& path, tsr::RefCounterPtr<tsr::MappedFile>& file) override {
-    Check(e_Read, path);
-    return m_disk.MapInputFile(path, file);
+  bool MapInputFile(tsr::InputRandomAccessStream& stream,
+                    tsr::RefCounterPtr<tsr::MappedFile>& file) override {
+    Check(e_Read, stream.GetName());
+    return m_disk.MapInputFile(stream, file);
   }
   void OpenOutputFileStream(const std::wstring& path, bool truncate,
                             tsr::RefCounterPtr<tsr::OutputRandomAccessStream>& stream) override {

@@ -30,15 +30,17 @@ private:
 };
 
 // A whole file mapped into memory for reading. Its bytes are the file's as it
-// is now: a file cut since it was mapped has fewer, and touching one that is
-// gone raises a signal. Read is the way that survives it.
+// is now: a file cut since it was mapped has fewer, touching a page that is
+// gone raises a signal, and the rest of the page the cut lies in reads as
+// zeros. Read is the way that survives both.
 class MappedFile : public RefCounter {
 public:
   virtual const uint8_t* GetData() const = 0;
   virtual uint64_t GetSize() const = 0;
   // Calls copy with the mapping's bytes from offset on, of which it reads at
-  // most size; false when they are not all in the mapping or the file no
-  // longer holds some of them (what copy wrote is then unspecified).
+  // most size; false when they are not all in the mapping or the file did not
+  // hold all of them until copy returned, or was cut in the page after them
+  // (what copy wrote is then unspecified). What copy throws passes through.
   virtual bool Read(uint64_t offset, std::size_t size,
                     const std::function<void(const uint8_t*)>& copy) const = 0;
 };
@@ -70,9 +72,11 @@ public:
                                      bool foldersAllowed) const = 0;
   virtual void OpenInputFileStream(const std::wstring& path,
                                    RefCounterPtr<InputRandomAccessStream>& stream) = 0;
-  // False where the file cannot be mapped (empty, not a regular file, no
-  // address space): it is then read through a stream.
-  virtual bool MapInputFile(const std::wstring& path, RefCounterPtr<MappedFile>& file) = 0;
+  // Maps the file a stream of OpenInputFileStream reads: the file it has
+  // open, whatever the path names by now. False where it cannot be mapped
+  // (empty, not a regular file, no address space, another kind of stream):
+  // it is then read through the stream.
+  virtual bool MapInputFile(InputRandomAccessStream& stream, RefCounterPtr<MappedFile>& file) = 0;
   virtual void OpenOutputFileStream(const std::wstring& path, bool truncate,
                                     RefCounterPtr<OutputRandomAccessStream>& stream) = 0;
   // A file that did not exist; throws when anything, a symbolic link too, is at the path.

@@ -15,9 +15,10 @@ DataPackageReader::DataPackageReader(const std::wstring& path) : m_packagePath(p
   RefCounterPtr<InputRandomAccessStream> file;
   FileSystem::Instance().OpenInputFileStream(path, file);
   DataPackageHeader::Read(*file, m_key, m_resourceVersion);
-  // Records are copied out of a mapping of the package where it can be made.
+  // Records are copied out of a mapping of the package where it can be made:
+  // of the file the stream has open, so that both read the same one.
   RefCounterPtr<MappedFile> map;
-  FileSystem::Instance().MapInputFile(path, map);
+  FileSystem::Instance().MapInputFile(*file, map);
   m_packageStream = new DataPackageEncoderInputStream(file, m_key, map);
   DataPackageStructure::Read(*m_packageStream, m_records);
   for (std::size_t i = 0; i < m_records.size(); ++i)

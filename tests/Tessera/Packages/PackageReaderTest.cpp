@@ -1,4 +1,5 @@
 #include "PackageFixture.h"
+#include "Support/FaultyFileSystem.h"
 #include "Support/TestSupport.h"
 
 #include <Tessera/Data/DataPackageReader.h>
@@ -6,6 +7,11 @@
 #include <Tessera/Nucleus/Exception.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -15,7 +21,10 @@ using tsr::impl::DataPackageReader;
 class PackageReaderTest : public ::testing::Test {
 protected:
   RefCounterPtr<DataPackageReader> Open(const std::vector<pkgtest::Entry>& entries) {
-    mwtest::WriteFile(m_dir.File("test.pak"), pkgtest::BuildPackage(entries, 0xDEADBEEF, 4));
+    return Open(pkgtest::BuildPackage(entries, 0xDEADBEEF, 4));
+  }
+  RefCounterPtr<DataPackageReader> Open(const std::string& package) {
+    mwtest::WriteFile(m_dir.File("test.pak"), package);
     return new DataPackageReader(m_dir.WPath() + L"/test.pak");
   }
 
@@ -30,8 +39,73 @@ protected:
     return record ? tsr::CharConv::WToU8(record->name) : "-";
   }
 
+  std::string Path() const { return m_dir.File("test.pak"); }
+
   mwtest::TempDir m_dir;
 };
+
+// Bytes no period hides: a read from the wrong place shows.
+std::string Noise(std::size_t size, uint32_t seed) {
+  std::string out;
+  for (std::size_t i = 0; i < size; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    out.push_back(static_cast<char>(seed >> 23));
+  }
+  return out;
+}
+
+// Text for a compressed record, long enough that inflating reads it in pieces.
+std::string Words(std::size_t size) {
+  static const char* const words[] = {"moss ", "lantern ", "key ", "mire ", "owl ", "reed ", "gate "};
+  std::string out;
+  uint32_t seed = 7;
+  while (out.size() < size) {
+    seed = seed * 1103515245u + 12345u;
+    out += words[(seed >> 16) % 7];
+    out += std::to_string(seed % 97);
+  }
+  out.resize(size);
+  return out;
+}
+
+// What a record read gave: the bytes, and the error that ended it if any.
+struct Outcome {
+  std::string bytes;
+  std::wstring error;
+};
+
+// Reads the rest of a stream in exact pieces until its size or an error.
+void ReadRest(tsr::InputStream& stream, std::size_t size, std::size_t piece, Outcome& outcome) {
+  std::string buffer(piece, '\0');
+  try {
+    while (outcome.bytes.size() < size) {
+      const std::size_t n = std::min(piece, size - outcome.bytes.size());
+      stream.Read(&buffer[0], static_cast<uint32_t>(n));
+      outcome.bytes.append(buffer, 0, n);
+    }
+  } catch (const tsr::Exception& e) {
+    outcome.error = e.GetText();
+  }
+}
+
+// A record read gives the record's bytes, or a prefix of them and the
+// end-of-stream error; never other bytes.
+::testing::AssertionResult RecordOrEndOfStream(const Outcome& outcome, const std::string& record) {
+  if (record.compare(0, outcome.bytes.size(), outcome.bytes) != 0 || outcome.bytes.size() > record.size()) {
+    std::size_t at = 0;
+    while (at < outcome.bytes.size() && outcome.bytes[at] == record[at])
+      ++at;
+    return ::testing::AssertionFailure() << "other bytes from " << at << " on";
+  }
+  if (outcome.error.empty())
+    return outcome.bytes.size() == record.size() ? ::testing::AssertionSuccess()
+                                                 : ::testing::AssertionFailure() << "short, without an error";
+  const std::wstring end = L"Unexpected end of stream.";
+  if (outcome.error.size() < end.size() ||
+      outcome.error.compare(outcome.error.size() - end.size(), end.size(), end))
+    return ::testing::AssertionFailure() << tsr::CharConv::WToU8(outcome.error);
+  return ::testing::AssertionSuccess();
+}
 
 TEST_F(PackageReaderTest, FindsNamesWithoutCaseOrExtension) {
   auto reader = Open({{"Fonts/Main.txt", "font", true},
@@ -168,6 +242,121 @@ TEST_F(PackageReaderTest, APackageChangedUnderOpenStreamsGivesAnError) {
     }
     EXPECT_THROW(ReadAll(*txt), tsr::Exception) << c.name;
   }
+}
+
+// A package cut in place: where the cut lies inside a page, the rest of that
+// page still reads (as zeros) and no signal comes. A record read before and
+// after the cut gives its bytes or the end-of-stream error, whichever
+// record it is and wherever the cut lies.
+TEST_F(PackageReaderTest, ACutPackageGivesTheRecordOrAnError) {
+  const std::vector<pkgtest::Entry> entries = {{"big.png", Noise(30000, 1), false},
+                                               {"words.txt", Words(150000), true},
+                                               {"small.png", Noise(300, 2), false}};
+  const std::string package = pkgtest::BuildPackage(entries, 0xDEADBEEF, 4);
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::vector<tsr::impl::DataPackageRecord> records = Open(package)->GetPackageRecordList();
+  const std::size_t small = records[2].offset;
+  const struct {
+    std::size_t record;
+    std::size_t from, step; // cuts in the file, up to the record's end
+  } cases[] = {
+      {0, records[0].offset, 61},
+      {1, records[1].offset, records[1].storedSize / 200 + 1}, // past what inflating reads ahead
+      {2, std::max(small / page * page, small - 400), 5},      // the record after the cut, in its page
+  };
+  for (const auto& c : cases) {
+    const pkgtest::Entry& entry = entries[c.record];
+    const std::size_t end = records[c.record].offset + records[c.record].storedSize;
+    int failures = 0;
+    for (std::size_t cut = c.from; cut < std::min(end + 1, package.size()); cut += c.step) {
+      auto reader = Open(package);
+      RefCounterPtr<tsr::InputStream> stream;
+      ASSERT_TRUE(reader->OpenRecordDataStream(tsr::CharConv::U8ToW(entry.name), stream));
+      // A first piece before the cut, so that the file itself stands behind.
+      Outcome outcome;
+      ReadRest(*stream, 100, 100, outcome);
+      ASSERT_EQ(truncate(Path().c_str(), static_cast<off_t>(cut)), 0);
+      ReadRest(*stream, entry.bytes.size(), 1000, outcome);
+      const auto result = RecordOrEndOfStream(outcome, entry.bytes);
+      if (!result && ++failures <= 3)
+        ADD_FAILURE() << entry.name << " cut at " << cut << ": " << result.message();
+    }
+    EXPECT_EQ(failures, 0) << entry.name;
+  }
+}
+
+// A cut while the record is read whole over and over: each read gives the
+// record or the error, wherever in the copy the cut falls, whether the record
+// ends in the package's last page or another follows it.
+TEST_F(PackageReaderTest, ACutDuringReadsGivesTheRecordOrAnError) {
+  const std::string record = Noise(30000, 3);
+  const std::string packages[] = {
+      pkgtest::BuildPackage({{"big.png", record, false}}, 0xDEADBEEF),
+      pkgtest::BuildPackage({{"big.png", record, false}, {"next.png", Noise(9000, 6), false}}, 0xDEADBEEF)};
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  int failures = 0;
+  for (int round = 0; round < 40; ++round) {
+    auto reader = Open(packages[round % 2]);
+    const std::size_t end = reader->FindPackageRecord(L"big.png")->offset + record.size();
+    // Inside the page the record ends in, where no signal tells of it.
+    const std::size_t first = std::max((end - 1) / page * page, end - record.size());
+    const std::size_t cut = first + static_cast<std::size_t>(round) * 97 % (end - first);
+    RefCounterPtr<tsr::InputStream> stream;
+    ASSERT_TRUE(reader->OpenRecordDataStream(L"big.png", stream));
+    auto& random = tsr::InputRandomAccessStream::Cast(*stream);
+    std::atomic<int> reads{0};
+    std::thread cutter([&] {
+      while (reads.load() < 1 + round % 5)
+        std::this_thread::yield();
+      EXPECT_EQ(truncate(Path().c_str(), static_cast<off_t>(cut)), 0);
+    });
+    for (int i = 0; i < 400; ++i) {
+      random.SetPosition(0, tsr::e_RandomAccessOrigin_Begin);
+      Outcome outcome;
+      ReadRest(random, record.size(), record.size(), outcome);
+      reads.fetch_add(1);
+      const auto result = RecordOrEndOfStream(outcome, record);
+      if (!result && ++failures <= 3)
+        ADD_FAILURE() << "round " << round << ", read " << i << ", cut at " << cut << ": "
+                      << result.message();
+      if (!outcome.error.empty())
+        break;
+    }
+    reads.store(1000);
+    cutter.join();
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+// A package replaced by rename just after it is opened: records come whole
+// from the file that was opened, none from the one that took its name.
+TEST_F(PackageReaderTest, APackageReplacedWhileOpeningIsReadFromTheFileOpened) {
+  class ReplacingFileSystem : public mwtest::FaultyFileSystem {
+  public:
+    explicit ReplacingFileSystem(std::string from) : m_from(std::move(from)) {}
+    void OpenInputFileStream(const std::wstring& path,
+                             RefCounterPtr<tsr::InputRandomAccessStream>& stream) override {
+      FaultyFileSystem::OpenInputFileStream(path, stream);
+      if (!m_from.empty()) {
+        EXPECT_EQ(rename(m_from.c_str(), tsr::CharConv::WToU8(path).c_str()), 0);
+        m_from.clear();
+      }
+    }
+
+  private:
+    std::string m_from;
+  };
+  // The same directory, so the same size, over other bytes.
+  const std::string record = Noise(9000, 4);
+  mwtest::WriteFile(Path(), pkgtest::BuildPackage({{"pic.png", record, false}}, 0xDEADBEEF));
+  mwtest::WriteFile(m_dir.File("new.pak"),
+                    pkgtest::BuildPackage({{"pic.png", Noise(9000, 5), false}}, 0xDEADBEEF));
+  ReplacingFileSystem replacing(m_dir.File("new.pak"));
+  RefCounterPtr<DataPackageReader> reader = new DataPackageReader(m_dir.WPath() + L"/test.pak");
+  RefCounterPtr<tsr::InputStream> stream;
+  ASSERT_TRUE(reader->OpenRecordDataStream(L"pic.png", stream));
+  EXPECT_FALSE(mwtest::FileExists(m_dir.File("new.pak")));
+  EXPECT_TRUE(ReadAll(*stream) == record) << "other bytes than the record's";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <Tessera/Nucleus/DirectoryFinder.h>
 #include <Tessera/Nucleus/FilePath.h>
 #include <Tessera/Nucleus/FileSystem.h>
+#include <Tessera/Nucleus/MemoryInputStream.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -201,16 +202,26 @@ TEST_F(FileSystemTest, FileStreamReadsTheRightBytesWhereverItStands) {
 
 TEST_F(FileSystemTest, MapsRegularFilesThatHoldBytes) {
   mwtest::WriteFile(dir.File("some.bin"), "mapped bytes");
+  mwtest::WriteFile(dir.File("other.bin"), "other bytes!");
   mwtest::WriteFile(dir.File("empty.bin"), "");
   fs.CreateDirectory(W("folder"));
+  RefCounterPtr<tsr::InputRandomAccessStream> in;
+  fs.OpenInputFileStream(W("some.bin"), in);
+  // The file the stream has open, not the one the path names by now.
+  fs.Move(W("other.bin"), W("some.bin"));
   RefCounterPtr<tsr::MappedFile> map;
-  ASSERT_TRUE(fs.MapInputFile(W("some.bin"), map));
+  ASSERT_TRUE(fs.MapInputFile(*in, map));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(map->GetData()), map->GetSize()), "mapped bytes");
-  for (const char* name : {"empty.bin", "folder", "missing"}) {
+  for (const char* name : {"empty.bin", "folder"}) {
+    fs.OpenInputFileStream(W(name), in);
     RefCounterPtr<tsr::MappedFile> none;
-    EXPECT_FALSE(fs.MapInputFile(W(name), none)) << name;
+    EXPECT_FALSE(fs.MapInputFile(*in, none)) << name;
     EXPECT_TRUE(none.IsNull()) << name;
   }
+  const char bytes[] = "in memory";
+  RefCounterPtr<tsr::InputRandomAccessStream> memory = new tsr::MemoryInputStream(bytes, 9, L"memory");
+  RefCounterPtr<tsr::MappedFile> none;
+  EXPECT_FALSE(fs.MapInputFile(*memory, none));
 }
 
 TEST_F(FileSystemTest, FileStreamErrorsNameThePath) {

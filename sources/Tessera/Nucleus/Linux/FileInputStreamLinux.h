@@ -25,6 +25,8 @@ public:
   // Past the end is allowed (reads there find nothing); before the start throws.
   void SetPosition(int32_t offset, RandomAccessOrigin origin) override;
 
+  int GetDescriptor() const { return m_fd; }
+
 private:
   [[noreturn]] void ThrowError(const wchar_t* what, const wchar_t* separator, int error) const;
   // Reads at the file position given until size bytes or the end; the count read.

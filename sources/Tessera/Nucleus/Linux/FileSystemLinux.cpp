@@ -297,18 +297,23 @@ void FileSystemLinux::OpenInputFileStream(const std::wstring& path,
   stream = new FileInputStreamLinux(path);
 }
 
-bool FileSystemLinux::MapInputFile(const std::wstring& path, RefCounterPtr<MappedFile>& file) {
-  const int fd = open(CharConv::WToU8(path).c_str(), O_RDONLY | O_CLOEXEC);
+bool FileSystemLinux::MapInputFile(InputRandomAccessStream& stream, RefCounterPtr<MappedFile>& file) {
+  const auto* input = dynamic_cast<const FileInputStreamLinux*>(&stream);
+  if (!input)
+    return false;
+  // A descriptor of its own, to see the file's size while the stream lives on.
+  const int fd = fcntl(input->GetDescriptor(), F_DUPFD_CLOEXEC, 0);
   if (fd < 0)
     return false;
   struct stat status;
   void* data = MAP_FAILED;
   if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
     data = mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ, MAP_SHARED, fd, 0);
-  close(fd); // the mapping keeps the file
-  if (data == MAP_FAILED)
+  if (data == MAP_FAILED) {
+    close(fd);
     return false;
-  file = new MappedFileLinux(static_cast<const uint8_t*>(data), static_cast<uint64_t>(status.st_size));
+  }
+  file = new MappedFileLinux(static_cast<const uint8_t*>(data), static_cast<uint64_t>(status.st_size), fd);
   return true;
 }
 

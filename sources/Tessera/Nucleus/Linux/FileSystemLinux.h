@@ -19,7 +19,7 @@ public:
   bool GetChangeStamp(const std::wstring& path, uint64_t& stamp) const override;
   std::wstring FindExtension(const std::wstring& path, bool filesAllowed, bool foldersAllowed) const override;
   void OpenInputFileStream(const std::wstring& path, RefCounterPtr<InputRandomAccessStream>& stream) override;
-  bool MapInputFile(const std::wstring& path, RefCounterPtr<MappedFile>& file) override;
+  bool MapInputFile(InputRandomAccessStream& stream, RefCounterPtr<MappedFile>& file) override;
   void OpenOutputFileStream(const std::wstring& path, bool truncate,
                             RefCounterPtr<OutputRandomAccessStream>& stream) override;
   void CreateNewOutputFileStream(const std::wstring& path,

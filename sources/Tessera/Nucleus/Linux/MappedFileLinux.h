@@ -4,12 +4,14 @@
 
 namespace tsr::impl {
 
-// A file mapped whole for reading. A read that meets a page the file no
-// longer holds (it was cut or rewritten smaller since) is caught, not a
-// signal that ends the process.
+// A file mapped whole for reading, with a descriptor of the file (owned) to
+// check its size by. A read that meets a page the file no longer holds (it
+// was cut or rewritten smaller since) is caught, not a signal that ends the
+// process; one that ends past the file's end fails even where the page the
+// end lies in is still there.
 class MappedFileLinux : public MappedFile {
 public:
-  MappedFileLinux(const uint8_t* data, uint64_t size) : m_data(data), m_size(size) {}
+  MappedFileLinux(const uint8_t* data, uint64_t size, int fd) : m_data(data), m_size(size), m_fd(fd) {}
   ~MappedFileLinux() override;
   MappedFileLinux(const MappedFileLinux&) = delete;
   MappedFileLinux& operator=(const MappedFileLinux&) = delete;
@@ -22,6 +24,7 @@ public:
 private:
   const uint8_t* m_data;
   uint64_t m_size;
+  int m_fd;
 };
 
 } // namespace tsr::impl
