@@ -13,6 +13,7 @@
 #include <Tessera/Game/Screen.h>
 #include <Tessera/Game/TObject.h>
 #include <Tessera/Graphics/Sprite.h>
+#include <Tessera/Graphics/SpriteDrawLog.h>
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/GameRandom.h>
 #include <Tessera/Nucleus/StringUtility.h>
@@ -829,6 +830,8 @@ void JigsawPuzzleEngine::RenderScene() {
 }
 
 void JigsawPuzzleEngine::RenderShadow(const JigsawTileGroup& group) {
+  // Logged as the engine's drawings: a tile's own are those of the tile.
+  const tsr::SpriteDrawLog::Owner owner(this);
   for (const JigsawTile& tile : group.tiles) {
     if (!tile.image)
       continue;
