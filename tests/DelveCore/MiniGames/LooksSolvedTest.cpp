@@ -64,13 +64,15 @@ protected:
     location = nullptr;
     JigsawScreenFixture::TearDown();
   }
-  void OpenTangram() {
+  // The tangram over the fixture's state (a fresh one unless kept).
+  void OpenTangram(bool freshState = true) {
     const std::string xml = "<Location>" + loctest::Group("Folder", "root", 0, false, "", "") + "</Location>";
     location =
         new DelveCore::Location(L"tower", *loctest::LayerTree(xml), new DelveCore::LocVocabulary(L"", false));
     Open(new DelveCore::JigsawTangramPuzzleScreen(*location, *manager,
                                                   L"project/Screens/MiniGames/JigsawTangramPuzzle",
-                                                  tsr::ProgressInfo::NoProgress()));
+                                                  tsr::ProgressInfo::NoProgress()),
+         freshState);
   }
 
   // The group (of one tile) whose tile has this image.
@@ -238,6 +240,53 @@ TEST_F(JigsawLooksSolvedTest, EveryFilledFigureEndsTheTangram) {
   EXPECT_EQ(48u, layouts.size());
   const std::vector<std::string> unsolved = Play(parts, layouts);
   EXPECT_TRUE(unsolved.empty()) << unsolved.size() << " of " << layouts.size() << ", first:" << unsolved[0];
+}
+
+TEST_F(JigsawLooksSolvedTest, ATangramResumedWithEqualPiecesInEachOthersPlacesEndsWithItsLastPiece) {
+  const DrawLogOn log;
+  OpenTangram();
+  const std::vector<drawnfig::Part> parts =
+      drawnfig::PartsOf(*puzzle, L"minigames/JigsawTangramPuzzle", true);
+  ASSERT_FALSE(parts.empty()) << "nothing shows where the figure goes";
+  std::map<std::wstring, drawnfig::Look> looks;
+  std::map<std::wstring, RectF> places;
+  for (const drawnfig::Part& part : parts) {
+    looks[part.name] = part.look;
+    places[part.name] = part.place;
+  }
+  // A layout with the most pieces away from their own places.
+  const auto away = [&places](const Layout& layout) {
+    int count = 0;
+    for (const drawnfig::Lay& lay : layout) {
+      const RectF& own = places.at(lay.name);
+      count += std::hypot(lay.box.x - own.left, lay.box.y - own.top) > 12 ? 1 : 0;
+    }
+    return count;
+  };
+  const std::vector<Layout> layouts = drawnfig::SolvedLayouts(parts, 64);
+  ASSERT_FALSE(layouts.empty());
+  const Layout layout =
+      *std::max_element(layouts.begin(), layouts.end(),
+                        [&away](const Layout& a, const Layout& b) { return away(a) < away(b); });
+  ASSERT_GE(away(layout), 3) << Describe(layout);
+
+  // All but the last piece laid, the game saved and resumed in a new screen.
+  std::vector<PointF> laid;
+  for (size_t i = 0; i + 1 < layout.size(); ++i)
+    ASSERT_TRUE(LayPiece(layout[i], looks, c_Offsets[i % 5], laid)) << Describe(layout);
+  ASSERT_FALSE(state->IsSolved());
+  RefCounterPtr<DelveCore::JigsawState> resumed = new DelveCore::JigsawState;
+  minitest::RoundTrip(*state, *resumed);
+  Close();
+  state = resumed;
+  OpenTangram(false);
+  size_t locked = 0;
+  for (const DelveCore::JigsawTileGroup& group : state->gameField)
+    locked += puzzle->GetJigsawEngine().IsAtHome(group) ? 1 : 0;
+  EXPECT_EQ(layout.size() - 1, locked) << "laid pieces came loose:" << Describe(layout);
+  ASSERT_TRUE(LayPiece(layout.back(), looks, c_Offsets[0], laid));
+  Frame();
+  EXPECT_TRUE(state->IsSolved()) << Describe(layout);
 }
 
 // The dynamic jigsaw's row, built where its slots are drawn.

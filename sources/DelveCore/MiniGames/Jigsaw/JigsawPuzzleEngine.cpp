@@ -13,6 +13,7 @@
 #include <Tessera/Game/Screen.h>
 #include <Tessera/Game/TObject.h>
 #include <Tessera/Graphics/Sprite.h>
+#include <Tessera/Graphics/SpriteDrawLog.h>
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/GameRandom.h>
 #include <Tessera/Nucleus/StringUtility.h>
@@ -36,6 +37,10 @@ const float c_GridStep = 5.0f;
 const int c_MaxGridSteps = 1000;
 // A stored group this close to where it locks lies there.
 const float c_SamePlace = 0.5f;
+// A loose piece of a picture lies on the board and casts this shadow: a
+// piece turned wrong in its place shows it without being lifted.
+const float c_ShadowOffset = 5.0f;
+const uint8_t c_ShadowAlpha = 140;
 
 RectF PlacementRect(const tsr::TImage& image) {
   return image.GetSprite()->GetPlacementRect(false);
@@ -205,6 +210,8 @@ void JigsawPuzzleEngine::OnStateAdopted() {
     if (!IsAtHome(field[i]))
       LockInFigure(static_cast<int>(i), c_SamePlace);
   }
+  // As in play, fixed groups lie below the loose ones.
+  std::stable_partition(field.begin(), field.end(), [this](const JigsawTileGroup& g) { return IsAtHome(g); });
 }
 
 std::wstring JigsawPuzzleEngine::CheckState(const JigsawState& state) const {
@@ -811,6 +818,8 @@ void JigsawPuzzleEngine::CalcScene() {
 
 void JigsawPuzzleEngine::RenderScene() {
   for (const JigsawTileGroup& group : m_state->gameField) {
+    if (!m_interchangeable && !IsAtHome(group))
+      RenderShadow(group);
     for (const JigsawTile& tile : group.tiles) {
       if (tile.image)
         tile.image->Render();
@@ -818,6 +827,24 @@ void JigsawPuzzleEngine::RenderScene() {
   }
   if (m_rotateSpot && m_rotateSpot->IsEnabled())
     m_rotateSpot->Render();
+}
+
+void JigsawPuzzleEngine::RenderShadow(const JigsawTileGroup& group) {
+  // Logged as the engine's drawings: a tile's own are those of the tile.
+  const tsr::SpriteDrawLog::Owner owner(this);
+  for (const JigsawTile& tile : group.tiles) {
+    if (!tile.image)
+      continue;
+    tsr::Sprite& sprite = *tile.image->GetSprite();
+    const tsr::Color color = sprite.GetColor();
+    const tsr::e_EnvColorMode mode = sprite.GetColorMode();
+    const PointF t = sprite.Placement().GetTranslation();
+    sprite.SetColor(tsr::Color(0, 0, 0, c_ShadowAlpha), tsr::e_EnvColorMode_Modulate);
+    sprite.Placement().SetTranslation(t.x + c_ShadowOffset, t.y + c_ShadowOffset);
+    sprite.Render();
+    sprite.Placement().SetTranslation(t);
+    sprite.SetColor(color, mode);
+  }
 }
 
 // --- input -----------------------------------------------------------------

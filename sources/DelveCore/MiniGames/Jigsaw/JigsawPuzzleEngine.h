@@ -108,6 +108,8 @@ private:
   bool LockInFigure(int index, float distance);
   bool Merge(int index, bool keep);
   void StepRotate(int index);
+  // The group's tiles darkened and moved down right, under a loose group.
+  void RenderShadow(const JigsawTileGroup& group);
   void UpdateHover(const tsr::PointT<float>& p);
   void Notify(e_JigsawAction action);
   tsr::RectT<float> ScreenRect() const;
