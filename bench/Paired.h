@@ -45,13 +45,19 @@ inline double Quantile(std::vector<double> values, double share) {
   return values[at];
 }
 
-// While it lives, the calling thread runs on the allowed core where probe()
-// (the seconds of a short piece of the measured work) took least in the
-// median of a few rounds; afterwards it runs where it could before. A core
-// whose caches and units another busy thread shares (a host's sibling thread
-// under a virtual machine) slows work that reads more memory or runs more
-// instructions than its counterpart by more than the counterpart, so the core
-// a run happened to get would decide a comparison.
+// The seconds of one short piece of both sides of a comparison.
+struct ProbeTimes {
+  double reference, measured;
+};
+
+// While it lives, the calling thread runs on the allowed core where the
+// reference side of probe() took least in the median of a few rounds;
+// afterwards it runs where it could before. A core whose caches and units
+// another busy thread shares (a host's sibling thread under a virtual machine)
+// slows work that reads more memory or runs more instructions than its
+// counterpart by more than the counterpart, so the core a run happened to get
+// would decide a comparison. The choice looks at the reference side alone, so
+// that it does not favour the core where the measured side does best.
 class OnQuietestCore {
 public:
   template <class Probe> explicit OnQuietestCore(Probe probe, int rounds = 15) {
@@ -61,13 +67,19 @@ public:
     m_bChanged = true;
     double best = std::numeric_limits<double>::infinity();
     double worst = 0;
+    std::vector<double> coreRatios;
     for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
       if (!CPU_ISSET(cpu, &m_Allowed) || !RunOn(cpu))
         continue;
       probe(); // the core's caches take the work first
-      std::vector<double> times;
-      for (int i = 0; i < rounds; ++i)
-        times.push_back(probe());
+      std::vector<double> times, ratios;
+      for (int i = 0; i < rounds; ++i) {
+        const ProbeTimes t = probe();
+        times.push_back(t.reference);
+        if (t.reference > 0)
+          ratios.push_back(t.measured / t.reference);
+      }
+      coreRatios.push_back(Median(std::move(ratios)));
       const double typical = Median(std::move(times));
       worst = std::max(worst, typical);
       if (typical < best) {
@@ -76,6 +88,7 @@ public:
       }
     }
     m_fSpread = best > 0 && m_nCore >= 0 ? worst / best : 1;
+    m_fAllCoresRatio = Median(std::move(coreRatios));
     if (m_nCore < 0 || !RunOn(m_nCore))
       sched_setaffinity(0, sizeof(m_Allowed), &m_Allowed);
   }
@@ -88,8 +101,11 @@ public:
 
   // The core chosen, -1 when none could be.
   int Core() const { return m_nCore; }
-  // The slowest core's probe over the chosen one's.
+  // The slowest core's reference probe over the chosen one's.
   double Spread() const { return m_fSpread; }
+  // The median over the cores probed of each core's median measured over
+  // reference; 0 when no core was.
+  double AllCoresRatio() const { return m_fAllCoresRatio; }
 
 private:
   static bool RunOn(int cpu) {
@@ -103,6 +119,7 @@ private:
   bool m_bChanged = false;
   int m_nCore = -1;
   double m_fSpread = 1;
+  double m_fAllCoresRatio = 0;
 };
 
 // Each way returns the seconds it took, or a negative value when it failed

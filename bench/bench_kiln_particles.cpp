@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <sched.h>
 #include <utility>
 #include <vector>
 
@@ -225,15 +226,49 @@ void BM_KilnEngineVsFlatLoop(benchmark::State& state) {
   if (engine.Particles() < 9500 || flat.Particles() < 9500)
     state.SkipWithError("the stream did not reach 10,000 particles");
   // The engine reads about twice the memory a particle and runs about a fifth
-  // more instructions than the flat loop: on a core that another busy thread
-  // shares, it measured 1.14-1.19 against 0.93-0.98 on a core of its own.
-  const paired::OnQuietestCore core([&] { return Timed(engine) + Timed(flat); });
+  // more instructions than the flat loop: a core that another busy thread
+  // shares slows it more. The core is chosen by the flat loop alone; the
+  // ratio over all cores shows what the choice leaves out.
+  const paired::OnQuietestCore core([&] {
+    const double measured = Timed(engine);
+    return paired::ProbeTimes{Timed(flat), measured};
+  });
   state.counters["core_spread"] = core.Spread();
+  state.counters["all_cores_ratio"] = core.AllCoresRatio();
   if (paired::Run(
           state, [&] { return Timed(engine); }, [&] { return Timed(flat); }, "engine", "flat",
           "ns_per_particle", 1e9, 10000))
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 10000);
 }
 BENCHMARK(BM_KilnEngineVsFlatLoop)->UseManualTime();
+
+// Not a measurement: the core choice above follows the reference side. A
+// scripted probe makes the first allowed core the fastest for the reference
+// but the worst for the ratio, so a choice by both sides' sum goes elsewhere.
+void BM_QuietestCoreFollowsTheReference(benchmark::State& state) {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0 || CPU_COUNT(&allowed) < 2) {
+    state.SetLabel("fewer than two cores to choose from");
+    for (auto _ : state) {
+    }
+    return;
+  }
+  int first = 0;
+  while (!CPU_ISSET(first, &allowed))
+    ++first;
+  std::vector<double> ratios(static_cast<size_t>(CPU_COUNT(&allowed)), 0.5);
+  ratios[0] = 3;
+  const paired::OnQuietestCore core([&] {
+    return sched_getcpu() == first ? paired::ProbeTimes{1, 3} : paired::ProbeTimes{2, 1};
+  });
+  if (core.Core() != first)
+    state.SkipWithError("the core was not chosen by the reference side");
+  else if (core.AllCoresRatio() != paired::Median(ratios))
+    state.SkipWithError("the ratio over all cores is not their median");
+  for (auto _ : state) {
+  }
+}
+BENCHMARK(BM_QuietestCoreFollowsTheReference)->Iterations(1);
 
 } // namespace

@@ -1,9 +1,11 @@
 // Arbitrary bytes as the saved games of a player's folder: the first byte
 // tells which of the staged, newest, at-quit and automatic documents exist,
-// the rest holds their contents in that order, parted by NUL bytes. The game
+// the rest holds their contents in that order, each framed with its size
+// (FramedParts.h), so a compressed document arrives whole. The game
 // state chooses among them with LoadGameState, which must not throw; every
 // document but the oldest is still in the folder (a damaged one set aside),
 // and a game it then saves loads again. Each input has a fresh folder.
+#include "FramedParts.h"
 #include "GameStateWorld.h"
 
 #include <Tessera/Data/PlayerDataStorage.h>
@@ -49,13 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzDataRoot::EmptyFolder(storage.GetDataDirectory());
 
   std::vector<std::string> written(4);
-  std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
+  FramedParts parts(data + 1, size - 1);
   for (size_t i = 0; i < 4; ++i) {
     if (!(data[0] & (1u << i)))
       continue;
-    const size_t nul = rest.find('\0');
-    written[i] = rest.substr(0, nul);
-    rest = nul == std::string::npos ? std::string() : rest.substr(nul + 1);
+    written[i] = parts.Next();
     const std::string path = tsr::CharConv::WToA(storage.GetDataFilePath(c_Names[i]));
     FuzzDataRoot::WriteFile(path, reinterpret_cast<const uint8_t*>(written[i].data()), written[i].size());
   }

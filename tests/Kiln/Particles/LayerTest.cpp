@@ -906,6 +906,35 @@ TEST(KilnLayer, CollisionObjectsOfTheEmitterAndItsSourceTurnParticles) {
   EXPECT_NEAR(before - 2, p.m_Position[0], 1e-4f);
 }
 
+// Two walls hit in one step: the step goes on from the earlier hit time,
+// whichever wall is asked first, with the values of the last wall that hit.
+TEST(KilnLayer, CollisionStepGoesOnFromTheEarliestHit) {
+  struct Case {
+    float firstWall, secondWall, x;
+  } cases[] = {
+      // Born at 0, 100 a second: x = 1 is hit at 0.01, x = 1.5 at 0.015.
+      {1.5f, 1, 0},    // turned at 1 for the 0.01 left
+      {1, 1.5f, 0.5f}, // turned at 1.5 (the last wall's values) for the 0.01 left
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.firstWall << ", " << c.secondWall);
+    kilnmake::File file =
+        Burst(1, [](kilnmake::Layer& l) { l.curves[CKilnParticleLayer::Velocity] = kilnmake::Curve(100); });
+    Rig engine;
+    CKilnParticleEmitter* emitter = engine.Emitter(file);
+    emitter->SetParticleCreationCallback(AlongX, nullptr);
+    Wall first(c.firstWall), second(c.secondWall);
+    emitter->AddCollisionObject(&first);
+    emitter->AddCollisionObject(&second);
+    float t = 0;
+    Step(emitter, t, 2);
+    const CKilnParticleLayer::CNode* newest = emitter->GetLayer(0)->GetNewest();
+    ASSERT_TRUE(newest);
+    EXPECT_NEAR(c.x, newest->m_Particle.m_Position[0], 1e-4f);
+    EXPECT_EQ(-1.0f, newest->m_Particle.m_Direction[0]);
+  }
+}
+
 TEST(KilnLayer, OrientedQuadsWithMeshesSetTheWorldMatrix) {
   kilnmake::File file = Burst(1, [](kilnmake::Layer& l) {
     l.orientationMode = 1;

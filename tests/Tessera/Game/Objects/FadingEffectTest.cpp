@@ -39,6 +39,16 @@ const char* const c_ProjectXml = R"(<project>
   </TParticleEmitter></Glows>
 </project>)";
 
+// Emits for ever.
+const char* const c_GlowEmitter = R"(emitter "Glow"
+  layer glow
+    shape 1
+    life 6
+    rate 30
+  end
+end
+)";
+
 class FadingEffectTest : public ObjectFixture {
 protected:
   void SetUp() override {
@@ -67,6 +77,14 @@ protected:
       for (tsr::TObject* object : objects)
         object->CalcScene();
     }
+  }
+  // The named list of the project, its emitters those of the given Kiln
+  // source (with the dot shape) as "particles/fx.kiln".
+  void LoadEmitters(const std::string& emitters, const std::wstring& name) {
+    const std::string effect = MakeKilnEffect(std::string(c_DotShape) + emitters);
+    ASSERT_FALSE(effect.empty());
+    Put("GameData/particles/fx.kiln", effect);
+    list = Load(name);
   }
   size_t DrawsOf(FadingEffectList& effects) {
     renderer->draws.clear();
@@ -182,10 +200,7 @@ TEST_F(FadingEffectTest, KindsDieWithTheirAlpha) {
 // An emitter is shown until its particles have died out; one that has none
 // left when it is added goes at the next calculation.
 TEST_F(FadingEffectTest, AnEmitterLastsWhileItHasLiveParticles) {
-  const std::string effect = MakeKilnEffect(std::string(c_DotShape) + c_PuffEmitter);
-  ASSERT_FALSE(effect.empty());
-  Put("GameData/particles/fx.kiln", effect);
-  list = Load(L"project/Emitters");
+  ASSERT_NO_FATAL_FAILURE(LoadEmitters(c_PuffEmitter, L"project/Emitters"));
   const RefCounterPtr<TParticleEmitter> spent = Get<TParticleEmitter>(L"Spent");
   for (int frame = 0; frame < 600 && spent->GetEmitter().IsAlive(); ++frame)
     Run(1, {spent.Get()});
@@ -222,23 +237,12 @@ TEST_F(FadingEffectTest, AnEmitterLastsWhileItHasLiveParticles) {
   EXPECT_EQ(graphicRefs - 1, freshGraphic->GetRefCount()) << "the emitter object is gone";
 }
 
-// "Glow" emits for ever. A handed-over emitter is retired: switched off, so
-// that even a steady one ends once its particles have died. One that has not
-// started yet is kept and switched off after its first step; one in its start
-// delay is kept, still emitting, through the delay.
+// A handed-over emitter is retired: switched off, so that even a steady one
+// ends once its particles have died. One that has not started yet is kept and
+// switched off after its first step; one in its start delay is kept, still
+// emitting, through the delay.
 TEST_F(FadingEffectTest, AHandedOverEmitterIsSwitchedOffAndEnds) {
-  const char* const glow = R"(emitter "Glow"
-  layer glow
-    shape 1
-    life 6
-    rate 30
-  end
-end
-)";
-  const std::string effect = MakeKilnEffect(std::string(c_DotShape) + glow);
-  ASSERT_FALSE(effect.empty());
-  Put("GameData/particles/fx.kiln", effect);
-  list = Load(L"project/Glows");
+  ASSERT_NO_FATAL_FAILURE(LoadEmitters(c_GlowEmitter, L"project/Glows"));
   const RefCounterPtr<TParticleEmitter> running = Get<TParticleEmitter>(L"Running");
   const RefCounterPtr<TParticleEmitter> fresh = Get<TParticleEmitter>(L"Fresh");
   const RefCounterPtr<TParticleEmitter> delayed = Get<TParticleEmitter>(L"Delayed");
@@ -266,6 +270,26 @@ end
   }
   EXPECT_TRUE(effects.GetEffects().empty());
   EXPECT_FALSE(delayed->GetEmitter().IsEmitting());
+}
+
+// The list, not the emitter's own alive test, keeps one in its start delay:
+// switched off there by its owner, a Kiln emitter is not alive by its own
+// test, yet it stays until it has started.
+TEST_F(FadingEffectTest, AnEmitterInItsStartDelayStaysWhateverItsOwnTest) {
+  ASSERT_NO_FATAL_FAILURE(LoadEmitters(c_GlowEmitter, L"project/Glows"));
+  const RefCounterPtr<TParticleEmitter> delayed = Get<TParticleEmitter>(L"Delayed");
+  delayed->GetEmitter().SetEmitting(false);
+  ASSERT_FALSE(delayed->GetEmitter().IsAlive());
+
+  FadingEffectList effects;
+  effects.Add(*delayed);
+  int frames = 0;
+  for (; frames < 600 && !effects.GetEffects().empty(); ++frames) {
+    renderer->Display();
+    effects.CalcScene();
+  }
+  EXPECT_TRUE(delayed->GetEmitter().IsStarted());
+  EXPECT_GE(frames, 29) << "half a second of frames";
 }
 
 } // namespace
