@@ -158,7 +158,7 @@ TEST_F(QuitTest, WhileTheNewestSaveIsUnreadTheWayOutSaysNothingIsSaved) {
   EXPECT_TRUE(savingOff) << "Return answers Wait";
   EXPECT_EQ(L"Leave the game? Your progress is not saved while your saved game cannot be read.", question);
   disk.Clear();
-  EXPECT_EQ(kept, mwtest::ReadFile(newest)) << "the unread game is kept where it was";
+  EXPECT_TRUE(kept == mwtest::ReadFile(newest)) << "the unread game is kept where it was";
   EXPECT_FALSE(mwtest::FileExists(newest + ".unread"));
 }
 
