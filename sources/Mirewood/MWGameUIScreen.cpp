@@ -29,6 +29,7 @@
 #include <Tessera/Game/Objects/TText.h>
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Game/StandardScreens.h>
+#include <Tessera/Graphics/Text.h>
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/RuntimeEnvironment.h>
 #include <Tessera/Tools/ApplicationStatistics.h>
@@ -497,6 +498,16 @@ void MWGameUIScreen::OnSettingsMenuResult(const tsr::ModalResult& result, bool p
 }
 
 tsr::ModalResult MWGameUIScreen::RunExitPopup() {
+  // While saving is off leaving keeps nothing: the question's text with
+  // "Unsaved" says so.
+  tsr::RefCounterPtr<tsr::TText> question;
+  if (m_exitPopup->GetObjects().GetObject(L"Question", question)) {
+    std::wstring id = tsr::TText::GetTextId(question->GetObjectNode());
+    if (GetGameState().IsSavingOff())
+      id += L"Unsaved";
+    question->GetText().SetText(tsr::ResourceText(id));
+    question->SetDetachedFromXml(true);
+  }
   GetScreenManager().ShowPopupModal(*m_exitPopup, true, 0.0);
   return m_exitPopup->GetModalResult();
 }

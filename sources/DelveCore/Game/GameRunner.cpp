@@ -104,7 +104,7 @@ e_GameNavigate GameRunner::Run() {
       }
       if (!m_gameOver && leaves &&
           (m_state->IsSaveDue() || m_state->GetGameTime() - m_state->GetGameSaveTime() >= m_autoSavePeriod))
-        SaveWithIndicator();
+        SaveWithIndicator(SaveFailureText(code));
     }
   } catch (...) {
     m_running = false;
@@ -114,7 +114,7 @@ e_GameNavigate GameRunner::Run() {
   if (m_gameOver)
     return result;
   if (m_state->GetGameTime() != m_state->GetGameSaveTime())
-    SaveWithIndicator();
+    SaveWithIndicator(SaveFailureText(result));
   return result;
 }
 
@@ -202,25 +202,31 @@ void GameRunner::ShowStartHintRemark() {
 void GameRunner::OnWindowSuspendedChanged(tsr::Window& window) {
   if (window.IsSuspended() && m_running &&
       m_state->GetGameTime() - m_state->GetGameSaveTime() > m_suspendSaveDelay)
-    Save();
+    Save(GameState::c_SaveFailed);
 }
 
-void GameRunner::Save() {
-  // A failed save loses nothing already saved: play goes on.
+// After the menu play goes on; closing ends the game.
+const wchar_t* GameRunner::SaveFailureText(e_GameNavigate code) const {
+  const bool quit = code == e_GameNavigate_CloseProgram || !m_manager->GetContext().IsGameLoopRunning();
+  return quit ? GameState::c_QuitSaveFailed : GameState::c_SaveFailed;
+}
+
+void GameRunner::Save(const wchar_t* failureTextId) {
+  // A failed save loses nothing already saved.
   try {
     GameScriptMinigameOp::WriteRunningStates(*this);
   } catch (const tsr::Exception& e) {
     tsr::LogStream(tsr::e_LogRecord_Error)
         << L"A running puzzle's state could not be written: " << e.GetText() << std::endl;
   }
-  m_state->TrySaveGameState();
+  m_state->TrySaveGameState(failureTextId);
 }
 
-void GameRunner::SaveWithIndicator() {
+void GameRunner::SaveWithIndicator(const wchar_t* failureTextId) {
   {
     const tsr::RefCounterPtr<tsr::WaitProgressIndicator> indicator =
         new tsr::WaitProgressIndicator(m_manager->GetContext());
-    Save();
+    Save(failureTextId);
   }
   tsr::PlayerNotices::Instance().Show(*m_manager);
 }

@@ -71,8 +71,11 @@ public:
   void SetSuspendSaveDelay(double seconds) { m_suspendSaveDelay = seconds; }
 
 private:
-  void Save();
-  void SaveWithIndicator();
+  // What a failed save tells when play ends with the code.
+  const wchar_t* SaveFailureText(e_GameNavigate code) const;
+  // A failure is told with the text of the id.
+  void Save(const wchar_t* failureTextId);
+  void SaveWithIndicator(const wchar_t* failureTextId);
   void DisposeCurrent();
   bool IsGamePlayBlocked() const override;
   bool IsStateFlagSet(const std::wstring& flag) const override;

@@ -101,8 +101,12 @@ public:
   // Writes "delve" through the rotation; nothing in debug mode or while saving
   // is off. A failure leaves the saved games as they were.
   void SaveGameState();
-  // SaveGameState; a failure is logged and told to the player. False then.
-  bool TrySaveGameState();
+  // SaveGameState; a failure is logged and told to the player with the text
+  // of the id. False then.
+  bool TrySaveGameState(const wchar_t* failureTextId = c_SaveFailed);
+  // What a failed save tells: while play goes on, and when the game ends.
+  static const wchar_t* const c_SaveFailed;
+  static const wchar_t* const c_QuitSaveFailed;
   // The newest saved game that reads. A damaged one is set aside as ".bad",
   // one that cannot be read now (or whose folder cannot be searched) is left
   // alone, and the next older one is tried; the player is told. Without any

@@ -27,6 +27,8 @@ namespace DelveCore {
 
 const wchar_t* const GameState::c_Documents[3] = {L"delve", L"atquit", L"auto"};
 const wchar_t* const GameState::c_Staged = L"delve-new";
+const wchar_t* const GameState::c_SaveFailed = L"Errors/GameStateSave";
+const wchar_t* const GameState::c_QuitSaveFailed = L"Errors/GameStateQuitSave";
 
 namespace {
 
@@ -114,8 +116,8 @@ void GameState::FinishRotation(tsr::PlayerDataStorage& storage) {
   m_rotationDue = false;
 }
 
-bool GameState::TrySaveGameState() {
-  return tsr::PlayerNotices::Instance().Attempt(L"Errors/GameStateSave", [this] { SaveGameState(); });
+bool GameState::TrySaveGameState(const wchar_t* failureTextId) {
+  return tsr::PlayerNotices::Instance().Attempt(failureTextId, [this] { SaveGameState(); });
 }
 
 // Each older document moves over the next one in a single rename, so that a
@@ -187,7 +189,7 @@ void GameState::LoadGameState() {
       // A save stopped before its last rename: its rotation is finished
       // before anything else is written.
       m_rotationDue = true;
-      notices.Attempt(L"Errors/GameStateSave", [&] { FinishRotation(storage); });
+      notices.Attempt(c_SaveFailed, [&] { FinishRotation(storage); });
     }
     return;
   }

@@ -38,10 +38,11 @@ tsr::MessageDefinition UnreadSaveQuestion::GetMessage() const {
 void UnreadSaveQuestion::Answer(tsr::e_ModalResult answer) {
   if (answer != tsr::mr_Yes || !m_state.IsNewerSaveUnread())
     return;
-  tsr::PlayerNotices& notices = tsr::PlayerNotices::Instance();
-  if (notices.Attempt(L"Errors/GameStateSave", [this] { m_state.SetUnreadSavesAside(); }) &&
-      m_moment == e_Moment_Quit)
-    m_state.TrySaveGameState();
+  // At quit a failure ends the game all the same.
+  const bool quit = m_moment == e_Moment_Quit;
+  const wchar_t* const failure = quit ? GameState::c_QuitSaveFailed : GameState::c_SaveFailed;
+  if (tsr::PlayerNotices::Instance().Attempt(failure, [this] { m_state.SetUnreadSavesAside(); }) && quit)
+    m_state.TrySaveGameState(failure);
 }
 
 void UnreadSaveQuestion::Ask(tsr::ScreenManager& manager) {

@@ -313,8 +313,10 @@ TEST_F(DemoScriptNamesTest, EveryTextThePlayerReadsIsThereInBothLanguages) {
   for (const wchar_t* id :
        {L"Errors/GameStateLoad", L"Errors/GameStateUnreadable", L"Errors/GameStateNewerUnread",
         L"Errors/GameStateQuitUnsaved", L"Errors/GameStateQuitUnread", L"Errors/GameStateSave",
-        L"Errors/DocumentRead", L"Errors/DocumentDamaged"})
+        L"Errors/GameStateQuitSave", L"Errors/DocumentRead", L"Errors/DocumentDamaged"})
     need(L"text_framework", id);
+  // The exit question while nothing is saved.
+  need(L"text_project", L"Popups/GameExit/TText/QuestionUnsaved");
   // And about the other documents and the player list.
   for (const wchar_t* id :
        {L"Errors/DocumentDamagedStays", L"Errors/PlayerListRebuilt", L"Errors/PlayerListUnread",

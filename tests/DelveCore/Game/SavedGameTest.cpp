@@ -529,6 +529,40 @@ TEST_F(SavedGameTest, ThePlayerChoosesToWaitForAnUnreadSaveOrToGoOn) {
   EXPECT_TRUE(state->IsSavingOff());
 }
 
+// "Go on" at quit whose setting aside or save fails: the player reads that
+// the game ends without this play, not that play goes on; after a load the
+// same failure lets play go on.
+TEST_F(SavedGameTest, AFailureAfterGoOnAtQuitIsToldAsTheEndOfThisPlay) {
+  using Question = DelveCore::UnreadSaveQuestion;
+  const struct {
+    const char* what;
+    Question::e_Moment moment;
+    FaultyFileSystem::e_Operation operation;
+    const char* path;
+    const char* told;
+  } cases[] = {
+      {"quit, not set aside", Question::e_Moment_Quit, FaultyFileSystem::e_Move, "delve.dat",
+       "Errors/GameStateQuitSave"},
+      {"quit, not saved", Question::e_Moment_Quit, FaultyFileSystem::e_Write, "delve-new.dat",
+       "Errors/GameStateQuitSave"},
+      {"load, not set aside", Question::e_Moment_Loaded, FaultyFileSystem::e_Move, "delve.dat",
+       "Errors/GameStateSave"},
+  };
+  for (const auto& c : cases) {
+    state->ClearGame();
+    SaveThree();
+    FaultyFileSystem disk;
+    disk.Fail(FaultyFileSystem::e_Read, "delve.dat", EIO);
+    state->LoadGameState();
+    Notices();
+    disk.Fail(c.operation, c.path, EROFS);
+    Question(*state, c.moment).Answer(tsr::mr_Yes);
+    const std::string told = Notices();
+    EXPECT_TRUE(mwtest::Contains(told, c.told)) << c.what << ": " << told;
+    EXPECT_TRUE(mwtest::Contains(told, "Read-only file system")) << c.what << ": " << told;
+  }
+}
+
 // The end of the game removes every saved game so that a kill or a power cut
 // at any moment leaves the newest one or none: never an older one to come
 // back.
