@@ -65,8 +65,9 @@ private:
   // Null while no puzzle shows.
   const DelveCore::MinigameEffectsScreen* GetPuzzle() const;
   const DelveCore::LocationScreen* GetLocationScreen() const;
-  // Window rectangles of the shown things of the room and the interface's controls.
-  std::vector<tsr::RectT<float>> GetKeptClear() const;
+  // Window rectangles of the interface's controls and the shown things of
+  // the room, its furniture too when asked.
+  std::vector<tsr::RectT<float>> GetKeptClear(bool furniture) const;
   void KeepClear(MWRemarkMessageScreen& bubble) const;
   void PendingCloseRemark();
   void PlaceArrows();

@@ -326,13 +326,16 @@ TEST_F(PlayLayoutTest, NoRemarkCoversAThingThePlayerMustReach) {
   const struct {
     const wchar_t* level;
     const wchar_t* location;
-  } levels[] = {{L"garden_1", L"garden"}, {L"hall_1", L"hall"},         {L"cellar_night", L"cellar"},
+  } levels[] = {{nullptr, L"garden"},     {L"hall_1", L"hall"},         {L"cellar_night", L"cellar"},
                 {L"cellar_1", L"cellar"}, {L"workshop_7", L"workshop"}, {L"tower_1", L"tower"}};
   for (const auto& level : levels) {
-    script.Do(
-        [&] { game.GetGameScreen()->QuitScreenLoop(DelveCore::e_GameNavigate_GotoLevel, level.level); });
+    // The game begins in the garden.
+    if (level.level)
+      script.Do(
+          [&] { game.GetGameScreen()->QuitScreenLoop(DelveCore::e_GameNavigate_GotoLevel, level.level); });
     script.Add([&] {
-      return Playing(game)() && location()->GetLocation().GetName() == level.location &&
+      // The garden without parallax has a name of its own.
+      return Playing(game)() && location()->GetLocation().GetName().rfind(level.location, 0) == 0 &&
              ui()->IsStartAnimationOverImpl() && !location()->IsScrollInProgress();
     });
     script.Do([&] { ui()->ShowGameBoard(DelveCore::e_GameBoard_Inventory); });
