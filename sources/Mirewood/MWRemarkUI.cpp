@@ -1,21 +1,39 @@
 #include <Mirewood/MWRemarkUI.h>
 
+#include <Mirewood/RemarkPlacement.h>
+
 #include <DelveCore/GameUI/GameUIScreen.h>
+#include <DelveCore/Location/LocGraphic.h>
+#include <DelveCore/Location/LocObject.h>
+#include <DelveCore/Location/LocObjectBinding.h>
+#include <DelveCore/Location/LocObjectGameState.h>
+#include <DelveCore/Location/LocObjectOperation.h>
+#include <DelveCore/Location/LocObjectSettings.h>
+#include <DelveCore/Location/LocObjectType.h>
+#include <DelveCore/Location/Location.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
 #include <DelveCore/MiniGames/MinigameEffectsScreen.h>
 
 #include <Tessera/Config/SettingsNode.h>
 #include <Tessera/Config/SettingsResourceLoader.h>
 #include <Tessera/Data/ResourceLoader.h>
+#include <Tessera/Game/Objects/TButton.h>
+#include <Tessera/Game/Objects/TPanel.h>
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Game/TScreen.h>
 #include <Tessera/Game/TransitionInfo.h>
+#include <Tessera/Graphics/CoordConv.h>
+#include <Tessera/Graphics/Graphic.h>
+#include <Tessera/Nucleus/DebugLog.h>
+#include <Tessera/Window/Window.h>
 
 namespace Mirewood {
 
 namespace {
 
 const wchar_t* const c_RemarkUIPath = L"project/Screens/GameUI/RemarkUI";
+// Window pixels the bubble keeps from what it must not cover.
+const float c_ClearMargin = 4.0f;
 
 // Where an arrow stands on its target: on the side opposite to the way it points.
 tsr::PointT<float> ArrowAnchor(DelveCore::e_HintArrowDir dir, const tsr::RectT<float>& r) {
@@ -40,6 +58,37 @@ tsr::PointT<float> ArrowAnchor(DelveCore::e_HintArrowDir dir, const tsr::RectT<f
     return {r.right, r.top};
   }
   return {midX, r.bottom};
+}
+
+// Calls fn(TObject&) for each enabled button and panel of the list, and of
+// the panels in it.
+template <class Fn> void ForEachControl(const tsr::TObjectList& list, Fn fn) {
+  for (const tsr::RefCounterPtr<tsr::TObject>& object : list.GetObjectVector()) {
+    auto* panel = dynamic_cast<tsr::TPanel*>(object.Get());
+    if (!object->IsEnabled() || !object->GetGraphic() ||
+        (!panel && !dynamic_cast<tsr::TButton*>(object.Get())))
+      continue;
+    fn(*object);
+    if (panel)
+      ForEachControl(panel->GetObjectList(), fn);
+  }
+}
+
+// What the player acts on: a thing still searched for, picked up, dragged
+// or dropped on, a door, a portal, a place that takes a click.
+bool IsReachable(const DelveCore::LocObject& object) {
+  switch (object.GetType()) {
+  case DelveCore::e_LocObjectType_Search:
+    return !object.State().IsObjectFound();
+  case DelveCore::e_LocObjectType_Inventory:
+  case DelveCore::e_LocObjectType_Drag:
+  case DelveCore::e_LocObjectType_Drop:
+  case DelveCore::e_LocObjectType_Passage:
+  case DelveCore::e_LocObjectType_Portal:
+    return true;
+  default:
+    return object.Settings().IsClickSite();
+  }
 }
 
 } // namespace
@@ -68,6 +117,9 @@ void MWRemarkUI::Dispose() {
 
 void MWRemarkUI::CalcScene(float /*seconds*/) {
   PendingShowRemark();
+  // Things come and go, and the room scrolls, while a bubble shows.
+  if (m_shown && !GetPuzzle())
+    KeepClear(*m_shown);
   PendingCloseRemark();
   PlaceArrows();
 }
@@ -132,7 +184,10 @@ void MWRemarkUI::PendingShowRemark() {
   }
   const tsr::RefCounterPtr<MWRemarkMessageScreen> bubble = m_template->CreateInstance(m_pendingText, true);
   bubble->SetHidden(m_hidden);
-  PlaceForPuzzle(*bubble);
+  if (const DelveCore::MinigameEffectsScreen* puzzle = GetPuzzle())
+    puzzle->LoadRemarkPlace(bubble->Placement());
+  else
+    KeepClear(*bubble);
   if (wasUp)
     bubble->SetTransition(tsr::e_Transition_Open, tsr::TransitionInfo(tsr::e_TransitionEffect_None, 0.0f));
   m_shown = bubble.Get();
@@ -141,15 +196,82 @@ void MWRemarkUI::PendingShowRemark() {
   m_closePending = false;
 }
 
-// While a puzzle shows, the bubble stands where the puzzle's layout keeps it off the board.
-void MWRemarkUI::PlaceForPuzzle(MWRemarkMessageScreen& bubble) const {
+// While a puzzle shows, the bubble stands at its layout's place, off the board.
+const DelveCore::MinigameEffectsScreen* MWRemarkUI::GetPuzzle() const {
+  const DelveCore::LocationScreen* location = GetLocationScreen();
+  return location ? dynamic_cast<DelveCore::MinigameEffectsScreen*>(location->GetExtraScreen(L"minigame"))
+                  : nullptr;
+}
+
+const DelveCore::LocationScreen* MWRemarkUI::GetLocationScreen() const {
   const auto* ui = dynamic_cast<const DelveCore::GameUIScreen*>(&m_screen);
-  const DelveCore::LocationScreen* location = ui ? ui->GetLocationScreen() : nullptr;
-  const auto* puzzle =
-      location ? dynamic_cast<DelveCore::MinigameEffectsScreen*>(location->GetExtraScreen(L"minigame"))
-               : nullptr;
-  if (puzzle)
-    puzzle->LoadRemarkPlace(bubble.Placement());
+  return ui ? ui->GetLocationScreen() : nullptr;
+}
+
+std::vector<tsr::RectT<float>> MWRemarkUI::GetKeptClear(bool furniture) const {
+  const tsr::VideoMode& mode = m_screen.GetWindow().GetVideoMode();
+  const float width = static_cast<float>(mode.GetWidth());
+  const float height = static_cast<float>(mode.GetHeight());
+  std::vector<tsr::RectT<float>> kept;
+  // Walls, floors and whole panels are backdrops: the bubble may lie on them.
+  const auto small = [&](const tsr::RectT<float>& r, float part) {
+    return r.GetWidth() < width * part && r.GetHeight() < height * part;
+  };
+  ForEachControl(m_screen.GetObjects(), [&](tsr::TObject& control) {
+    const tsr::RectT<float> r =
+        m_screen.GetCoordConv().WorldToWindowFloat(control.GetGraphic()->GetPlacementRect(true));
+    if (small(r, 0.5f))
+      kept.push_back(r);
+  });
+  const DelveCore::LocationScreen* screen = GetLocationScreen();
+  if (!screen)
+    return kept;
+  DelveCore::Location& location = screen->GetLocation();
+  DelveCore::ForEachLocObject(location, [&](DelveCore::LocObject& object) {
+    const DelveCore::LocGraphic* image = object.GetImage();
+    tsr::RectT<float> drawn;
+    if (!image || !image->IsVisible() || !object.State().IsExisting() || object.State().IsHidden() ||
+        !DelveCore::RectBindingLocObject(location, object).GetRectBinding(drawn) || !small(drawn, 0.5f))
+      return;
+    // Without the furniture: what the player acts on, and the small things a remark may name.
+    if (furniture || IsReachable(object) || small(drawn, 0.25f))
+      kept.push_back(drawn);
+  });
+  return kept;
+}
+
+// A bubble over a thing of the room or a control moves to the nearest place
+// clear of them all; where there is none, to the nearest place where it
+// covers furniture at most; else it stays.
+void MWRemarkUI::KeepClear(MWRemarkMessageScreen& bubble) const {
+  tsr::RectT<float> world;
+  if (!bubble.GetScreenRect(world))
+    return;
+  const tsr::CoordConv& conv = bubble.GetCoordConv();
+  const tsr::RectT<float> shown = conv.WorldToWindowFloat(world);
+  const std::vector<tsr::RectT<float>> all = GetKeptClear(true);
+  if (!CoversAny(shown, all, c_ClearMargin))
+    return;
+  const tsr::VideoMode& mode = m_screen.GetWindow().GetVideoMode();
+  const tsr::RectT<float> window(0, 0, static_cast<float>(mode.GetWidth()),
+                                 static_cast<float>(mode.GetHeight()));
+  tsr::RectT<float> placed;
+  if (!PlaceClear(shown, window, all, c_ClearMargin, placed)) {
+    const std::vector<tsr::RectT<float>> needed = GetKeptClear(false);
+    if (!CoversAny(shown, needed, c_ClearMargin))
+      return;
+    if (!PlaceClear(shown, window, needed, c_ClearMargin, placed)) {
+      if (!m_noClearPlaceLogged)
+        tsr::LogStream(tsr::e_LogRecord_Warning)
+            << L"No place clear of the room's things for the remark bubble.";
+      m_noClearPlaceLogged = true;
+      return;
+    }
+  }
+  const tsr::PointT<float> from = conv.WindowFloatToWorld(tsr::PointT<float>(shown.left, shown.top));
+  const tsr::PointT<float> to = conv.WindowFloatToWorld(tsr::PointT<float>(placed.left, placed.top));
+  const tsr::PointT<float> moved = bubble.Placement().GetTranslation();
+  bubble.Placement().SetTranslation(moved.x + to.x - from.x, moved.y + to.y - from.y);
 }
 
 void MWRemarkUI::PendingCloseRemark() {

@@ -18,12 +18,18 @@ class ScreenManager;
 class TScreen;
 } // namespace tsr
 
+namespace DelveCore {
+class LocationScreen;
+class MinigameEffectsScreen;
+} // namespace DelveCore
+
 namespace Mirewood {
 
 // The title's remarks: each remark a speech bubble popup copied from
 // "project/Screens/GameUI/RemarkUI", each tutorial arrow an image on the
 // interface screen that follows its target. Bubbles open and close at the
-// next CalcScene; arrows come and go at once.
+// next CalcScene; arrows come and go at once. A bubble stands at a puzzle's
+// place while one shows, else clear of the room's things and the controls.
 class MWRemarkUI : public DelveCore::RemarkUI {
 public:
   struct ArrowImage {
@@ -56,7 +62,13 @@ public:
 
 private:
   void PendingShowRemark();
-  void PlaceForPuzzle(MWRemarkMessageScreen& bubble) const;
+  // Null while no puzzle shows.
+  const DelveCore::MinigameEffectsScreen* GetPuzzle() const;
+  const DelveCore::LocationScreen* GetLocationScreen() const;
+  // Window rectangles of the interface's controls and the shown things of
+  // the room, its furniture too when asked.
+  std::vector<tsr::RectT<float>> GetKeptClear(bool furniture) const;
+  void KeepClear(MWRemarkMessageScreen& bubble) const;
   void PendingCloseRemark();
   void PlaceArrows();
   void ReleaseArrows();
@@ -70,6 +82,7 @@ private:
   std::wstring m_pendingText;
   bool m_closePending = false;
   bool m_hidden = false;
+  mutable bool m_noClearPlaceLogged = false;
   std::vector<ArrowImage> m_arrows;
   std::map<DelveCore::e_HintArrowDir, tsr::RefCounterPtr<tsr::TImage>> m_samples;
 };

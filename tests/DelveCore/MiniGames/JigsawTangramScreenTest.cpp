@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -112,6 +113,37 @@ TEST_F(JigsawTangramScreenTest, SolvedOnlyWhenTheWhiteCoverIsOpaque) {
   EXPECT_NEAR(240, frames, 4);
   heard = Heard();
   EXPECT_EQ(0, Count(heard, "Tangram Final Turn"));
+}
+
+// The ending fades the picture the pieces make to white, as the other
+// puzzles' endings show over their boards: the room around it stays in view.
+TEST_F(JigsawTangramScreenTest, TheWhiteFadeCoversOnlyThePicture) {
+  OpenIn(loctest::Group("Folder", "background"));
+  const tsr::RectT<float> board = Engine().GetTargetArea();
+  ASSERT_GT(board.GetWidth(), 0.0f);
+  puzzle->SetSolved();
+  int faded = 0;
+  for (int i = 0; i < 600 && !puzzle->IsSolved(); ++i) {
+    renderer->draws.clear();
+    Frame();
+    // The fill is the one draw without a texture.
+    for (const rendertest::Draw& draw : renderer->draws) {
+      if (draw.texture || draw.count == 0)
+        continue;
+      ++faded;
+      const size_t stride = draw.bytes.size() / draw.count;
+      for (size_t v = 0; v < draw.count; ++v) {
+        float xy[2];
+        std::memcpy(xy, draw.bytes.data() + v * stride, sizeof(xy));
+        EXPECT_TRUE(xy[0] >= board.left && xy[0] <= board.right && xy[1] >= board.top &&
+                    xy[1] <= board.bottom)
+            << "frame " << i << ": a corner of the white at " << xy[0] << "," << xy[1] << " off the board "
+            << board.left << "," << board.top << "," << board.right << "," << board.bottom;
+      }
+    }
+  }
+  EXPECT_TRUE(puzzle->IsSolved());
+  EXPECT_GT(faded, 30) << "the fade of about a second drew no white";
 }
 
 // A scan or fade time of zero or less means at once: the show of a solved

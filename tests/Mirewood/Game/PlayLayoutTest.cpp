@@ -1,8 +1,9 @@
 // The interface over a location as the game shows it in its own window: the
 // story's words stand clear of the buttons, the story shows no pictures over
 // the room, the hint tank covers none of the hall's things wherever the
-// player scrolls, the tools make way for a puzzle, and no remark bubble
-// covers the open item strip or a button.
+// player scrolls, the tools make way for a puzzle, no remark bubble covers
+// the open item strip, a button or a thing the player must reach, and a
+// puzzle's goal bubble stands off its board.
 #include "Mirewood/Game/TitleGameFixture.h"
 
 #include <Mirewood/GhostDetector.h>
@@ -16,10 +17,15 @@
 #include <DelveCore/GameUI/Remark.h>
 #include <DelveCore/GameUI/Story.h>
 #include <DelveCore/GameUI/StoryUIDefaultImpl.h>
+#include <DelveCore/Location/LocGraphic.h>
+#include <DelveCore/Location/LocObject.h>
 #include <DelveCore/Location/LocObjectBinding.h>
 #include <DelveCore/Location/LocObjectDesign.h>
+#include <DelveCore/Location/LocObjectGameState.h>
 #include <DelveCore/Location/LocObjectOperation.h>
+#include <DelveCore/Location/LocObjectSettings.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
+#include <DelveCore/MiniGames/MinigameEffectsScreen.h>
 
 #include <Tessera/Config/XmlNode.h>
 #include <Tessera/Data/ResourceLoader.h>
@@ -189,6 +195,69 @@ TEST_F(PlayLayoutTest, TheToolsMakeWayForAPuzzle) {
   EXPECT_EQ(std::vector<std::string>(), over);
 }
 
+using Kept = std::vector<std::pair<std::string, tsr::RectT<float>>>;
+
+// The open item strip and the controls of the interface, by name.
+Kept Controls(const Mirewood::MWGameUIScreen& ui) {
+  Kept kept;
+  kept.emplace_back("item strip", WindowRect(ui, ui.GetInventoryBoard().GetTPanel()));
+  for (const wchar_t* name : {L"TaskOn", L"TaskOff", L"InventoryOn", L"InventoryOff", L"Menu"})
+    kept.emplace_back(tsr::CharConv::WToU8(name), WindowRect(ui, ui.GetButton(name)));
+  kept.emplace_back("hint tank", WindowRect(ui, ui.GetHintTank().GetFrontButton()));
+  kept.emplace_back("ghost detector", WindowRect(ui, ui.GetGhostDetector().GetTPanel()));
+  return kept;
+}
+
+// Shows each text in the game's remark bubble, as the game's frame does,
+// and notes every bubble over a kept rectangle; the tallest bubble's height.
+float ShowEveryRemark(Mirewood::MWGameUIScreen& ui, const std::vector<std::wstring>& texts, const Kept& kept,
+                      std::vector<std::string>& over) {
+  float tallest = 0;
+  auto& remarks = dynamic_cast<Mirewood::MWRemarkUI&>(ui.GetRemark().GetRemarkUI());
+  for (const std::wstring& text : texts) {
+    remarks.ShowRemark(text, L"");
+    remarks.CalcScene(0);
+    const Mirewood::MWRemarkMessageScreen* bubble = remarks.GetShownBubble();
+    if (!bubble) {
+      over.push_back("no bubble for " + tsr::CharConv::WToU8(text));
+      continue;
+    }
+    const tsr::RectT<float> shown = bubble->GetCoordConv().WorldToWindowFloat(bubble->GetRemarkTextRect());
+    tallest = std::max(tallest, shown.GetHeight());
+    for (const auto& part : kept) {
+      if (shown.Intersects(part.second))
+        over.push_back(tsr::CharConv::WToU8(text) + " " + Text(shown) + " over the " + part.first + " " +
+                       Text(part.second));
+    }
+  }
+  remarks.CloseRemark();
+  return tallest;
+}
+
+// Where the things of the room stand that the player must reach: what a
+// search still wants, what is picked up, dragged or dropped on, a door or a
+// portal, a place that takes a click; and the lantern that hangs in the
+// cellar, which its remark names.
+Kept Reachable(DelveCore::LocationScreen& screen) {
+  Kept kept;
+  DelveCore::ForEachLocObject(screen.GetLocation(), [&](DelveCore::LocObject& object) {
+    const DelveCore::e_LocObjectType type = object.GetType();
+    const std::wstring name = object.Design().GetReferenceName(false);
+    const bool reachable =
+        (type == DelveCore::e_LocObjectType_Search && !object.State().IsObjectFound()) ||
+        type == DelveCore::e_LocObjectType_Inventory || type == DelveCore::e_LocObjectType_Drag ||
+        type == DelveCore::e_LocObjectType_Drop || type == DelveCore::e_LocObjectType_Passage ||
+        type == DelveCore::e_LocObjectType_Portal || object.Settings().IsClickSite() ||
+        name == L"hung lantern";
+    tsr::RectT<float> drawn;
+    if (reachable && object.State().IsExisting() && !object.State().IsHidden() && object.GetImage() &&
+        object.GetImage()->IsVisible() &&
+        DelveCore::RectBindingLocObject(screen.GetLocation(), object).GetRectBinding(drawn))
+      kept.emplace_back(tsr::CharConv::WToU8(screen.GetLocation().GetName() + L"'s " + name), drawn);
+  });
+  return kept;
+}
+
 // Every remark's text in both languages.
 std::vector<std::wstring> RemarkTexts() {
   RefCounterPtr<tsr::XmlNode> document;
@@ -229,27 +298,7 @@ TEST_F(PlayLayoutTest, NoRemarkCoversTheOpenItemStripOrAButton) {
   std::vector<std::string> over;
   float tallest = 0;
   script.Do([&] {
-    std::vector<std::pair<std::string, tsr::RectT<float>>> kept;
-    kept.emplace_back("item strip", WindowRect(*ui(), ui()->GetInventoryBoard().GetTPanel()));
-    for (const wchar_t* name : {L"TaskOn", L"TaskOff", L"InventoryOn", L"InventoryOff", L"Menu"})
-      kept.emplace_back(tsr::CharConv::WToU8(name), WindowRect(*ui(), ui()->GetButton(name)));
-    kept.emplace_back("hint tank", WindowRect(*ui(), ui()->GetHintTank().GetFrontButton()));
-    kept.emplace_back("ghost detector", WindowRect(*ui(), ui()->GetGhostDetector().GetTPanel()));
-    auto& remarks = dynamic_cast<Mirewood::MWRemarkUI&>(ui()->GetRemark().GetRemarkUI());
-    for (const std::wstring& text : texts) {
-      remarks.ShowRemark(text, L"");
-      remarks.CalcScene(0);
-      const Mirewood::MWRemarkMessageScreen* bubble = remarks.GetShownBubble();
-      ASSERT_TRUE(bubble);
-      const tsr::RectT<float> shown = bubble->GetCoordConv().WorldToWindowFloat(bubble->GetRemarkTextRect());
-      tallest = std::max(tallest, shown.GetHeight());
-      for (const auto& part : kept) {
-        if (shown.Intersects(part.second))
-          over.push_back(tsr::CharConv::WToU8(text) + " " + Text(shown) + " over the " + part.first + " " +
-                         Text(part.second));
-      }
-    }
-    remarks.CloseRemark();
+    tallest = ShowEveryRemark(*ui(), texts, Controls(*ui()), over);
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
@@ -257,6 +306,104 @@ TEST_F(PlayLayoutTest, NoRemarkCoversTheOpenItemStripOrAButton) {
   Run(game);
   EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
   EXPECT_GT(tallest, 100.0f) << "no remark took four lines";
+  EXPECT_EQ(std::vector<std::string>(), over);
+}
+
+// In each room as its level starts, with the item strip open, the bubble of
+// every remark in either language leaves free what the player must reach
+// there: the cellar's ceiling hook and the lantern hung on it, the
+// workshop's red key, and the strip and the controls as well.
+TEST_F(PlayLayoutTest, NoRemarkCoversAThingThePlayerMustReach) {
+  const std::vector<std::wstring> texts = RemarkTexts();
+  ASSERT_GE(texts.size(), 20u);
+  Script script;
+  DrivenGame game(script);
+  AddNewPlayerPlays(game, script);
+  const auto ui = [&] { return dynamic_cast<Mirewood::MWGameUIScreen*>(&game.GetGameScreen()->GetGameUI()); };
+  const auto location = [&] { return game.GetGameRunner()->GetCurrentLocationScreen(); };
+  std::vector<std::string> over;
+  std::vector<std::string> seen;
+  const struct {
+    const wchar_t* level;
+    const wchar_t* location;
+  } levels[] = {{nullptr, L"garden"},     {L"hall_1", L"hall"},         {L"cellar_night", L"cellar"},
+                {L"cellar_1", L"cellar"}, {L"workshop_7", L"workshop"}, {L"tower_1", L"tower"}};
+  for (const auto& level : levels) {
+    // The game begins in the garden.
+    if (level.level)
+      script.Do(
+          [&] { game.GetGameScreen()->QuitScreenLoop(DelveCore::e_GameNavigate_GotoLevel, level.level); });
+    script.Add([&] {
+      // The garden without parallax has a name of its own.
+      return Playing(game)() && location()->GetLocation().GetName().rfind(level.location, 0) == 0 &&
+             ui()->IsStartAnimationOverImpl() && !location()->IsScrollInProgress();
+    });
+    script.Do([&] { ui()->ShowGameBoard(DelveCore::e_GameBoard_Inventory); });
+    script.Add([&] { return ui()->IsShowGameBoardAnimationOver(); });
+    script.Wait(10);
+    script.Do([&] {
+      Kept kept = Reachable(*location());
+      for (const auto& thing : kept)
+        seen.push_back(thing.first);
+      const Kept controls = Controls(*ui());
+      kept.insert(kept.end(), controls.begin(), controls.end());
+      ShowEveryRemark(*ui(), texts, kept, over);
+    });
+    script.Wait(2);
+  }
+  script.Do(Quit);
+  Run(game);
+  EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
+  for (const char* named : {"cellar's lantern hook", "cellar's hung lantern", "workshop's key red"})
+    EXPECT_NE(seen.end(), std::find(seen.begin(), seen.end(), named))
+        << named << " was not there to keep free";
+  EXPECT_EQ(std::vector<std::string>(), over);
+}
+
+// A puzzle's goal, shown through the game's own remark, stands at the place
+// the puzzle's layout names, clear of the pictures the puzzle draws.
+TEST_F(PlayLayoutTest, APuzzlesGoalBubbleStandsOffItsBoard) {
+  Script script;
+  DrivenGame game(script);
+  AddNewPlayerPlays(game, script);
+  script.Do(
+      [&] { game.GetGameScreen()->QuitScreenLoop(DelveCore::e_GameNavigate_GotoLevel, L"workshop_5"); });
+  const auto ui = [&] { return dynamic_cast<Mirewood::MWGameUIScreen*>(&game.GetGameScreen()->GetGameUI()); };
+  const auto puzzle = [&] {
+    return dynamic_cast<DelveCore::MinigameEffectsScreen*>(
+        game.GetGameRunner()->GetCurrentLocationScreen()->GetExtraScreen(L"minigame"));
+  };
+  const auto bubble = [&] {
+    return dynamic_cast<Mirewood::MWRemarkUI&>(ui()->GetRemark().GetRemarkUI()).GetShownBubble();
+  };
+  script.Add([&] {
+    return Playing(game)() &&
+           game.GetGameRunner()->GetCurrentLocationScreen()->GetLocation().GetName() == L"workshop" &&
+           puzzle() && bubble();
+  });
+  const DrawLogOn log;
+  script.Wait(2);
+  std::vector<std::string> over;
+  size_t pictures = 0;
+  script.Do([&] {
+    const tsr::RectT<float> shown =
+        bubble()->GetCoordConv().WorldToWindowFloat(bubble()->GetRemarkTextRect());
+    const float width = static_cast<float>(ui()->GetWindow().GetVideoMode().GetWidth());
+    // What the puzzle draws, its backdrop over the whole room aside.
+    tsr::SpriteDrawLog::Clear();
+    puzzle()->GetGameScreen().RenderScene();
+    for (const auto& drawing : tsr::SpriteDrawLog::GetAll()) {
+      if (drawing.second.window.GetWidth() >= width)
+        continue;
+      ++pictures;
+      if (drawing.second.window.Intersects(shown))
+        over.push_back("the bubble " + Text(shown) + " over " + Text(drawing.second.window));
+    }
+    Quit();
+  });
+  Run(game);
+  EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
+  EXPECT_GT(pictures, 1u) << "the puzzle drew its pictures";
   EXPECT_EQ(std::vector<std::string>(), over);
 }
 

@@ -43,10 +43,11 @@ JigsawTangramPuzzleScreen::JigsawTangramPuzzleScreen(Location& location, tsr::Sc
   GetObjects().GetExistingObject(L"PortalCLosed", m_portal);
   m_portal->GetEmitter().SetEmitting(false);
 
-  const tsr::RectT<float> world = GetOwnProjection().GetWorldRect();
+  // The picture the pieces make fades to white over the room, which stays in view.
+  const tsr::RectT<float> picture = m_litPicture->GetSprite()->GetPlacementRect(true);
   m_cover =
-      new tsr::FillRect(GetRenderer(), world.GetWidth(), world.GetHeight(), tsr::Color(255, 255, 255, 0));
-  m_cover->Placement().SetPosition(tsr::PointT<float>(world.left, world.top));
+      new tsr::FillRect(GetRenderer(), picture.GetWidth(), picture.GetHeight(), tsr::Color(255, 255, 255, 0));
+  m_cover->Placement().SetPosition(tsr::PointT<float>(picture.left, picture.top));
 
   const tsr::RefCounterPtr<tsr::SettingsNode> properties = GetPropertiesNode();
   m_scanPathLength = properties->GetExisting<float>(L"ScanPathLength");
@@ -58,7 +59,7 @@ JigsawTangramPuzzleScreen::JigsawTangramPuzzleScreen(Location& location, tsr::Sc
   m_scanSpeed = m_scanPathLength / scanTime;
   m_fadeRate = RateOfTime(*properties, L"FadeTime", 2.0f);
 
-  m_reveal = new tsr::WorldProjection(world);
+  m_reveal = new tsr::WorldProjection(GetOwnProjection().GetWorldRect());
   m_reveal->GetWorldView().SetIntegerPosition(false);
   m_reveal->GetWorldView().SetViewZoomLimits(0.0f);
 

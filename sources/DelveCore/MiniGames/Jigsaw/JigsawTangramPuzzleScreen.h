@@ -20,8 +20,8 @@ class LocLayer;
 class Location;
 
 // The jigsaw with a light show: fixed pieces flare, and the solved picture
-// is swept by a scan line and faded to white before the puzzle reports
-// solved. Whirls are drawn into the location's background layer.
+// is swept by a scan line and faded to white (the picture alone, not the
+// room around it) before the puzzle reports solved. Whirls are drawn into the location's background layer.
 class JigsawTangramPuzzleScreen : public JigsawPuzzleScreen, public LocLayerEventSink {
 public:
   JigsawTangramPuzzleScreen(Location& location, tsr::ScreenManager& manager, const std::wstring& path,
