@@ -10,6 +10,7 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 #include "DelveCore/Game/GameScriptFunctionTestSupport.h"
+#include "DelveCore/Game/PuzzlePictureCheck.h"
 #include "Support/TestSupport.h"
 
 #include <DelveCore/Game/GameScriptCustomActionRegistry.h>
@@ -945,6 +946,79 @@ TEST_F(DemoDataCheckTest, TheLockAndThePivotSitOnTheirPlacesInTheLocationInEvery
     const int positions = tsr::EasySettings(L"minigames/PivotPuzzle")->Get(L"DiskPositionsCount", 4);
     EXPECT_EQ(strip->GetWidth() / positions, r[2] - r[0])
         << name << ": its window shows more than one position";
+  }
+}
+
+// The jigsaw's, the tangram's and the strip's answers are what their pictures
+// show a person: each piece's picture is the target's picture at its place,
+// the tangram's pieces at their places fill its frame, and the strip's bond
+// lists name the elements whose drawn gaps fit the drawn tabs.
+TEST_F(DemoDataCheckTest, ThePuzzlesPicturesShowTheirAnswers) {
+  const RefCounterPtr<tsr::XmlNode> root = TextDocument(L"xml/minigames");
+  ASSERT_TRUE(root);
+  // A copy of a puzzle's settings, free to change.
+  const auto copy = [&](const wchar_t* kind) {
+    RefCounterPtr<tsr::XmlNode> node, own;
+    EXPECT_TRUE(root->GetChild(kind, node)) << runnertest::Narrow(kind);
+    tsr::XmlFactory::CreateNewRoot(kind, own);
+    if (node)
+      node->DuplicateTo(*own);
+    return own;
+  };
+  const auto target = [](const wchar_t* kind) {
+    return tsr::EasySettings(L"project/Screens/MiniGames/" + std::wstring(kind) + L"/TImage/Target")
+        ->GetString(L"Source", L"");
+  };
+  using Check = std::function<std::vector<std::string>(const tsr::XmlNode&)>;
+  const Check jigsaw = [&](const tsr::XmlNode& n) {
+    return puzzlepictures::JigsawFindings(n, target(L"JigsawPuzzle"));
+  };
+  const Check tangram = [&](const tsr::XmlNode& n) {
+    return puzzlepictures::TangramFindings(n, target(L"JigsawTangramPuzzle"));
+  };
+  const Check strip = [](const tsr::XmlNode& n) { return puzzlepictures::StripFindings(n); };
+  // Each answer swapped behind unchanged pictures is found, naming what changed.
+  const struct {
+    const wchar_t* kind;
+    const Check* check;
+    const wchar_t* a;
+    const wchar_t* b;
+    std::vector<std::string> named;
+  } swaps[] = {
+      {L"JigsawPuzzle",
+       &jigsaw,
+       L"Levels/Level1/Tiles/p2/Position",
+       L"Levels/Level1/Tiles/p9/Position",
+       {"Level1/p2 at 96,96", "Level1/p9 at 48,0"}},
+      {L"JigsawTangramPuzzle",
+       &tangram,
+       L"Levels/Level1/Tiles/b/Position",
+       L"Levels/Level1/Tiles/c/Position",
+       {"Level1: "}},
+      {L"DynJigsawPuzzle",
+       &strip,
+       L"TileSamples/knob_top/CompatibleTiles",
+       L"TileSamples/peg_top/CompatibleTiles",
+       {"knob_top names notch_top", "peg_top names hole_top"}},
+      {L"DynJigsawPuzzle",
+       &strip,
+       L"TileSamples/start_bottom/Source",
+       L"TileSamples/end_bottom/Source",
+       {"start_bottom names knob_bottom", "start_bottom does not name end_bottom"}},
+  };
+  for (const auto& swap : swaps) {
+    const RefCounterPtr<tsr::XmlNode> node = copy(swap.kind);
+    EXPECT_EQ(std::vector<std::string>(), (*swap.check)(*node)) << runnertest::Narrow(swap.kind);
+    const std::wstring a = node->GetString(swap.a, L""), b = node->GetString(swap.b, L"");
+    node->SetString(swap.a, b, false);
+    node->SetString(swap.b, a, false);
+    const std::vector<std::string> findings = (*swap.check)(*node);
+    std::string all;
+    for (const std::string& finding : findings)
+      all += finding + "\n";
+    for (const std::string& named : swap.named)
+      EXPECT_NE(std::string::npos, all.find(named))
+          << runnertest::Narrow(swap.a) << " swapped with " << runnertest::Narrow(swap.b) << ": " << all;
   }
 }
 
