@@ -256,7 +256,9 @@ void HintTank::CalcLoadAnimation(float step) {
     m_brushDropSent = true;
     SendEvent(m_brushDropEvent);
   }
-  if (m_level < 1 && m_front->IsGrayed())
+  // A kept level fills no further than itself: only a new game's tank fills up.
+  const float top = m_pending ? m_pendingLevel : 1.0f;
+  if (m_level < top && m_front->IsGrayed())
     AnimateWater(step);
   else
     m_loadOver = true;

@@ -170,9 +170,12 @@ void MWGameUIScreen::OnHintTankWaterLevelChanged(DelveCore::GameState& /*state*/
 }
 
 void MWGameUIScreen::SetLocationScreenImpl(DelveCore::LocationScreen* screen) {
-  // A solved search kept over a switch to the twin place hints in the shown one.
+  // A solved search kept over a switch to the twin place hints in the shown
+  // one and keeps its counter, which the old place's ended loop let go of.
   if (m_hintTank)
     m_hintTank->SetHOTask(screen, GetHOTask());
+  if (m_taskBoard && GetCurrentTaskPanel())
+    SetScoreCalculator(m_taskBoard.Get());
   m_portal = nullptr;
   if (screen) {
     DelveCore::LocFindObjectsByTypeOperation find(DelveCore::e_LocObjectType_Portal);

@@ -104,8 +104,11 @@ void GameUIScreen::SetHOTask(HOCollector* collector) {
     m_currentPanel->AddSink(*this);
   }
   SetHOTaskImpl(m_task.Get(), m_currentPanel.Get());
-  if (m_task)
+  if (m_task) {
     ShowGameBoard(e_GameBoard_Tasks);
+    // A new task's list is what every switch under way gives back.
+    m_boardManager.KeepShownAfterSwitches(e_GameBoard_Tasks);
+  }
 }
 
 void GameUIScreen::ShowGameBoard(e_GameBoard board, tsr::RefCounterPtr<GameWaitedOp>* op) {

@@ -27,6 +27,7 @@
 #include <DelveCore/Location/LocLayer.h>
 #include <DelveCore/Location/LocObject.h>
 #include <DelveCore/Location/LocObjectDesign.h>
+#include <DelveCore/Location/LocObjectGameState.h>
 #include <DelveCore/Location/LocObjectMultiPos.h>
 #include <DelveCore/Location/LocObjectOperation.h>
 #include <DelveCore/Location/LocObjectSettings.h>
@@ -63,8 +64,10 @@
 
 #include <cwchar>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -563,6 +566,56 @@ protected:
                 findings);
     return findings;
   }
+  using Objects = std::vector<RefCounterPtr<DelveCore::LocObject>>;
+  // Each word-list search in each form of its place (the garden with and
+  // without parallax): its level, the form and the objects it wants there.
+  void ForEachWordListForm(const std::function<void(const DelveCore::LevelScript&, const std::wstring&,
+                                                    DelveCore::Location&, const Objects&)>& visit) {
+    for (const auto& entry : Levels()) {
+      std::vector<DelveCore::SearchId> ids;
+      if (!WordListIdsOf(*entry.second, ids))
+        continue;
+      std::vector<std::wstring> forms{entry.first};
+      if (entry.first == L"garden")
+        forms.push_back(L"garden-nop");
+      for (const std::wstring& form : forms) {
+        const RefCounterPtr<DelveCore::Location> location = state->GetLocationManager().FindLocation(form);
+        EXPECT_TRUE(location) << runnertest::Narrow(form);
+        if (!location)
+          continue;
+        Objects objects;
+        for (const DelveCore::SearchId& id : ids) {
+          DelveCore::LocFindObjectsBySearchIdOperation find(id);
+          location->ForEachObject(find);
+          objects.insert(objects.end(), find.GetObjects().begin(), find.GetObjects().end());
+        }
+        visit(*entry.second, form, *location, objects);
+      }
+    }
+  }
+  // Each place of an object: its layer and the attributes of that place.
+  static std::vector<std::pair<const DelveCore::LocLayer*, const DelveCore::LocAttributeList*>>
+  PlacesOf(DelveCore::LocObject& object) {
+    std::vector<std::pair<const DelveCore::LocLayer*, const DelveCore::LocAttributeList*>> places;
+    if (const DelveCore::LocObjectMultiPos* multi = object.QueryObjectMultiPos()) {
+      for (unsigned long k = 0; k < multi->GetMultiPositionCount(); ++k)
+        places.emplace_back(multi->GetMultiPositionLayer(k), &multi->MultiPosAttributes(k));
+    } else {
+      places.emplace_back(object.Design().GetLayer(), &object.Settings().Attributes());
+    }
+    return places;
+  }
+  // A picture of one colour throughout: a placeholder square.
+  static bool IsFlat(const tsr::Image& picture) {
+    std::set<uint32_t> colours;
+    for (int y = 0; y < picture.GetHeight() && colours.size() < 2; ++y)
+      for (int x = 0; x < picture.GetWidth() && colours.size() < 2; ++x) {
+        const tsr::Color c = picture.GetPixelColor(tsr::PointT<int>(x, y));
+        colours.insert(static_cast<uint32_t>(c.r) << 24 | static_cast<uint32_t>(c.g) << 16 |
+                       static_cast<uint32_t>(c.b) << 8 | c.a);
+      }
+    return colours.size() < 2;
+  }
   // Whether the data folder has the resource, as the loader finds it.
   static bool Present(const std::wstring& name) {
     RefCounterPtr<tsr::InputStream> stream;
@@ -697,19 +750,35 @@ TEST_F(DemoDataCheckTest, EveryButtonOfTheGamesPicturesShowsADrawing) {
   std::vector<std::string> flat;
   for (const std::wstring& source : sources) {
     RefCounterPtr<tsr::Image> picture;
-    if (!tsr::ResourceLoader::Instance().Image().LoadImageEx(tsr::ResourceLocator(source + L"_s.png"),
-                                                             picture))
-      continue;
-    std::set<uint32_t> colours;
-    for (int y = 0; y < picture->GetHeight() && colours.size() < 2; ++y)
-      for (int x = 0; x < picture->GetWidth() && colours.size() < 2; ++x) {
-        const tsr::Color c = picture->GetPixelColor(tsr::PointT<int>(x, y));
-        colours.insert(static_cast<uint32_t>(c.r) << 24 | static_cast<uint32_t>(c.g) << 16 |
-                       static_cast<uint32_t>(c.b) << 8 | c.a);
-      }
-    if (colours.size() < 2)
+    if (tsr::ResourceLoader::Instance().Image().LoadImageEx(tsr::ResourceLocator(source + L"_s.png"),
+                                                            picture) &&
+        IsFlat(*picture))
       flat.push_back(runnertest::Narrow(source));
   }
+  EXPECT_EQ(std::vector<std::string>(), flat);
+}
+
+// Every trophy's icon, in its popup and in the list, shows a drawing, not a
+// placeholder square of one colour.
+TEST_F(DemoDataCheckTest, EveryTrophyShowsADrawing) {
+  const RefCounterPtr<tsr::XmlNode> project = TextDocument(L"xml/project");
+  ASSERT_TRUE(project);
+  const RefCounterPtr<tsr::XmlNode> trophies = Child(*project, L"Trophies");
+  ASSERT_TRUE(trophies);
+  std::vector<std::string> flat;
+  int icons = 0;
+  for (RefCounterPtr<tsr::XmlNode> trophy = trophies->GetFirstChild(); trophy;
+       trophy = trophy->GetNextSibling()) {
+    const std::wstring icon = trophy->GetString(L"Icon", L"");
+    RefCounterPtr<tsr::Image> picture;
+    ASSERT_TRUE(
+        tsr::ResourceLoader::Instance().Image().LoadImageEx(tsr::ResourceLocator(icon + L".png"), picture))
+        << runnertest::Narrow(icon);
+    ++icons;
+    if (IsFlat(*picture))
+      flat.push_back(runnertest::Narrow(trophy->GetName() + L": " + icon));
+  }
+  EXPECT_GE(icons, 3);
   EXPECT_EQ(std::vector<std::string>(), flat);
 }
 
@@ -1037,56 +1106,146 @@ TEST_F(DemoDataCheckTest, EveryThingToFindShowsItsMiddle) {
   };
   std::vector<std::string> hidden;
   int searched = 0;
-  for (const auto& entry : Levels()) {
-    std::vector<DelveCore::SearchId> ids;
-    if (!WordListIdsOf(*entry.second, ids))
-      continue;
-    std::vector<std::wstring> forms{entry.first};
-    if (entry.first == L"garden")
-      forms.push_back(L"garden-nop");
-    for (const std::wstring& form : forms) {
-      const RefCounterPtr<DelveCore::Location> location = state->GetLocationManager().FindLocation(form);
-      ASSERT_TRUE(location) << runnertest::Narrow(form);
-      for (const DelveCore::SearchId& id : ids) {
-        DelveCore::LocFindObjectsBySearchIdOperation find(id);
-        location->ForEachObject(find);
-        for (const RefCounterPtr<DelveCore::LocObject>& object : find.GetObjects()) {
-          // Each of its places, with the cover of each.
-          std::vector<std::pair<const DelveCore::LocLayer*, const DelveCore::LocAttributeList*>> places;
-          if (const DelveCore::LocObjectMultiPos* multi = object->QueryObjectMultiPos()) {
-            for (unsigned long k = 0; k < multi->GetMultiPositionCount(); ++k)
-              places.emplace_back(multi->GetMultiPositionLayer(k), &multi->MultiPosAttributes(k));
-          } else {
-            places.emplace_back(object->Design().GetLayer(), &object->Settings().Attributes());
-          }
-          for (const auto& [layer, attributes] : places) {
-            ++searched;
-            const RefCounterPtr<DelveCore::LocBackground> cover =
-                DelveCore::FindObjectCover(*location, *attributes);
-            const DelveCore::LocLayer* coverLayer = cover ? cover->Design().GetLayer() : nullptr;
-            const DelveCore::LocLayer::Children& folder = layer->GetParent()->GetChildren();
-            const auto self = std::find_if(folder.begin(), folder.end(), [layer = layer](const auto& child) {
-              return child.Get() == layer;
-            });
-            ASSERT_NE(folder.end(), self);
-            const tsr::RectT<float> at = layer->GetRecursivePosition();
-            const float x = (at.left + at.right) / 2, y = (at.top + at.bottom) / 2;
-            for (auto later = self + 1; later != folder.end(); ++later) {
-              const DelveCore::LocLayer& over = **later;
-              if (&over == coverLayer || !drawn(over))
-                continue;
-              const tsr::RectT<float> r = over.GetRecursivePosition();
-              if (r.left <= x && x < r.right && r.top <= y && y < r.bottom)
-                hidden.push_back(runnertest::Narrow(form + L": " + layer->GetName(false) + L" under " +
-                                                    over.GetName(false)));
-            }
-          }
+  ForEachWordListForm([&](const DelveCore::LevelScript&, const std::wstring& form,
+                          DelveCore::Location& location, const Objects& objects) {
+    for (const RefCounterPtr<DelveCore::LocObject>& object : objects) {
+      for (const auto& [layer, attributes] : PlacesOf(*object)) {
+        ++searched;
+        const RefCounterPtr<DelveCore::LocBackground> cover =
+            DelveCore::FindObjectCover(location, *attributes);
+        const DelveCore::LocLayer* coverLayer = cover ? cover->Design().GetLayer() : nullptr;
+        const DelveCore::LocLayer::Children& folder = layer->GetParent()->GetChildren();
+        const auto self = std::find_if(folder.begin(), folder.end(),
+                                       [layer = layer](const auto& child) { return child.Get() == layer; });
+        ASSERT_NE(folder.end(), self);
+        const tsr::RectT<float> at = layer->GetRecursivePosition();
+        const float x = (at.left + at.right) / 2, y = (at.top + at.bottom) / 2;
+        for (auto later = self + 1; later != folder.end(); ++later) {
+          const DelveCore::LocLayer& over = **later;
+          if (&over == coverLayer || !drawn(over))
+            continue;
+          const tsr::RectT<float> r = over.GetRecursivePosition();
+          if (r.left <= x && x < r.right && r.top <= y && y < r.bottom)
+            hidden.push_back(
+                runnertest::Narrow(form + L": " + layer->GetName(false) + L" under " + over.GetName(false)));
         }
       }
     }
-  }
+  });
   EXPECT_GE(searched, 20);
   EXPECT_EQ(std::vector<std::string>(), hidden);
+}
+
+// A picture's look: its outline stretched over a small grid whatever its
+// size (each cell the share it covers), and its colours (the share of its
+// opaque pixels in each of 64 colour boxes). Empty when it cannot load.
+struct Look {
+  std::vector<float> cover;
+  std::map<int, float> colours;
+  bool empty() const { return cover.empty(); }
+};
+
+Look LookOf(const std::wstring& source) {
+  const int cells = 12;
+  RefCounterPtr<tsr::Image> picture;
+  if (!tsr::ResourceLoader::Instance().Image().LoadImageEx(tsr::ResourceLocator(source), picture) ||
+      picture->GetPixelType() != tsr::e_PixelType_RGBA8)
+    return Look();
+  const int w = picture->GetWidth(), h = picture->GetHeight();
+  Look look;
+  look.cover.resize(cells * cells);
+  for (int cy = 0; cy < cells; ++cy) {
+    for (int cx = 0; cx < cells; ++cx) {
+      const int x0 = cx * w / cells, x1 = std::max(x0 + 1, (cx + 1) * w / cells);
+      const int y0 = cy * h / cells, y1 = std::max(y0 + 1, (cy + 1) * h / cells);
+      float& cell = look.cover[cy * cells + cx];
+      for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+          cell += picture->GetPixels(tsr::PointT<int>(x, y))[3] / 255.0f;
+      cell /= static_cast<float>((x1 - x0) * (y1 - y0));
+    }
+  }
+  int opaque = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* p = picture->GetPixels(tsr::PointT<int>(x, y));
+      if (p[3] < 128)
+        continue;
+      ++opaque;
+      look.colours[(p[0] >> 6) << 4 | (p[1] >> 6) << 2 | p[2] >> 6] += 1.0f;
+    }
+  }
+  for (auto& box : look.colours)
+    box.second /= static_cast<float>(std::max(1, opaque));
+  return look;
+}
+
+// Two looks alike: outlines that differ in under a tenth of the grid and most
+// colours shared, as the same picture drawn at another size.
+bool LooksAlike(const Look& a, const Look& b) {
+  float outline = 0;
+  for (size_t i = 0; i < a.cover.size() && i < b.cover.size(); ++i)
+    outline += std::fabs(a.cover[i] - b.cover[i]);
+  outline /= static_cast<float>(std::max<size_t>(1, a.cover.size()));
+  float shared = 0;
+  for (const auto& box : a.colours) {
+    const auto other = b.colours.find(box.first);
+    if (other != b.colours.end())
+      shared += std::min(box.second, other->second);
+  }
+  return outline < 0.1f && shared > 0.5f;
+}
+
+// Nothing a word-list search does not want, drawn in its place when it runs,
+// looks like a thing it wants: no picture of it is the same as, or nearly the
+// same as, a picture of a wanted thing, at whatever size each is drawn (a
+// player clicks it and nothing happens).
+TEST_F(DemoDataCheckTest, NoDecoyLooksLikeAThingASearchWants) {
+  // The pictures of an object's layer and its parts, each with its name.
+  std::function<void(const DelveCore::LocLayer&, std::vector<std::pair<std::wstring, Look>>&)> pictures =
+      [&](const DelveCore::LocLayer& layer, std::vector<std::pair<std::wstring, Look>>& out) {
+        if (layer.GetType() == DelveCore::e_LocLayerType_Mask)
+          return;
+        if (!layer.GetImageSource().empty()) {
+          const Look look = LookOf(layer.GetImageSource());
+          EXPECT_FALSE(look.empty()) << runnertest::Narrow(layer.GetImageSource());
+          out.emplace_back(layer.GetName(false), look);
+        }
+        for (const auto& part : layer.GetChildren())
+          pictures(*part, out);
+      };
+  // The check itself: the word task's smaller candle is the night's candle at another size.
+  EXPECT_TRUE(
+      LooksAlike(LookOf(L"gfx/locations/4/all-candle.png"), LookOf(L"gfx/locations/4/all-candle_left.png")));
+  EXPECT_FALSE(
+      LooksAlike(LookOf(L"gfx/locations/4/all-candle.png"), LookOf(L"gfx/locations/4/all-bottle.png")));
+  std::vector<std::string> alike;
+  int compared = 0;
+  ForEachWordListForm([&](const DelveCore::LevelScript& level, const std::wstring& form,
+                          DelveCore::Location& location, const Objects& objects) {
+    std::set<const DelveCore::LocObject*> wantedObjects;
+    std::vector<std::pair<std::wstring, Look>> wanted, decoys;
+    for (const RefCounterPtr<DelveCore::LocObject>& object : objects)
+      if (wantedObjects.insert(object.Get()).second)
+        for (const auto& place : PlacesOf(*object))
+          pictures(*place.first, wanted);
+    // What a new game shows there; things shown later by another level are left out.
+    DelveCore::ForEachLocObject(location, [&](DelveCore::LocObject& object) {
+      if (!wantedObjects.count(&object) && object.State().IsExisting())
+        for (const auto& place : PlacesOf(object))
+          pictures(*place.first, decoys);
+    });
+    for (const auto& thing : wanted) {
+      for (const auto& decoy : decoys) {
+        ++compared;
+        if (LooksAlike(thing.second, decoy.second))
+          alike.push_back(runnertest::Narrow(level.GetLevelName() + L" in " + form + L": " + decoy.first +
+                                             L" looks like " + thing.first));
+      }
+    }
+  });
+  EXPECT_GE(compared, 100);
+  EXPECT_EQ(std::vector<std::string>(), alike);
 }
 
 // In a 4:3 window (800 x 600) the interface's world (1024 x 768) is drawn at

@@ -309,8 +309,9 @@ TEST_F(GameUIScreenTest, OnlyAnOpenPassageHidesTheBoardAndTheRemark) {
 
 // One step of a board case: "s<board>" switches (its token gets the next
 // letter), "r<letter>" restores that token, "r?" restores one never handed
-// out, "c" clears the stack, "h0" hides the board directly; the board shown
-// after the step.
+// out, "c" clears the stack, "h0" hides the board directly, "k<board>" shows
+// a board as a level script does, "t" binds a new task; the board shown after
+// the step.
 struct BoardStep {
   const char* op;
   e_GameBoard shown;
@@ -371,6 +372,11 @@ TEST_F(GameUIScreenTest, BoardManagerTokens) {
        true,
        true,
        {{"s1", tasks}, {"s1", tasks}, {"k2", inv}, {"ra", inv}, {"rb", inv}}},
+      {"a task bound while a new item shows: its list comes back once the item's show ends",
+       none,
+       false,
+       true,
+       {{"s2", inv}, {"t", tasks}, {"ra", tasks}}},
   };
   for (const BoardCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -400,6 +406,8 @@ TEST_F(GameUIScreenTest, BoardManagerTokens) {
         ui->m_boardManager.RestoreGameBoard(step.op[1] == '?' ? last + 100 : tokens.at(step.op[1]));
       } else if (step.op[0] == 'h') {
         ui->ShowGameBoard(DelveCore::e_GameBoard_None);
+      } else if (step.op[0] == 't') {
+        BindTask();
       } else if (step.op[0] == 'k') {
         // As a level script shows a board.
         ui->ShowGameBoard(static_cast<B>(step.op[1] - '0'));

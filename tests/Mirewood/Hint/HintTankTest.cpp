@@ -100,6 +100,22 @@ TEST_F(HintFixture, ANewGameTankStaysFullThreeSecondsAfterLoadingAndIsReadyThirt
     EXPECT_FALSE(image->IsEnabled()) << "a ready tank shows no water";
 }
 
+// A restart's tank keeps the level the game state holds: it fades in with it
+// and goes on from there, with no fill first that would read as a refill.
+class HintTankKeptLevelTest : public HintFixture, public testing::WithParamInterface<float> {};
+
+TEST_P(HintTankKeptLevelTest, ShowsNoRefillWhileTheTankLoads) {
+  const float kept = GetParam();
+  tank->SetHintTankWaterLevel(kept);
+  float highest = 0;
+  onFrame = [&] { highest = std::max(highest, tank->GetWaterLevel()); };
+  LoadTank();
+  RunUntil([&] { return tank->IsHintReady(); }, 10 * 60);
+  EXPECT_EQ(kept, highest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, HintTankKeptLevelTest, testing::Values(0.0f, 0.4f));
+
 // Load times not above 0 mean at once: 2.5 s before the animation begins,
 // then a frame or so each for the fade, the drop and the fill.
 TEST_F(HintFixture, LoadTimesNotAboveZeroEndAtOnce) {
