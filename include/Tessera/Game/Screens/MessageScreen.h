@@ -3,6 +3,7 @@
 #include <Tessera/Game/MessageDefinition.h>
 #include <Tessera/Game/ScreenRefCounterPtr.h>
 #include <Tessera/Game/TModalScreen.h>
+#include <Tessera/Graphics/Sprite.h>
 
 #include <string>
 #include <vector>
@@ -21,8 +22,10 @@ extern const wchar_t* const c_Xml_MessageScreenDistanceButton;
 
 // The message box: a modal popup laid out from top to bottom around its
 // text (top picture clipped where the content ends, text, picture, button
-// row, bottom picture). The buttons "OK", "Yes", "No" and "Cancel" end it
-// with 1, 2, 3 and 0; Escape means Cancel, else No; Return means OK, else Yes.
+// row, bottom picture); below a top picture shorter than the content its
+// lower half repeats down to the bottom picture. The buttons "OK", "Yes",
+// "No" and "Cancel" end it with 1, 2, 3 and 0; Escape means Cancel, else No;
+// Return means OK, else Yes.
 class MessageScreen : public TModalScreen {
 public:
   MessageScreen(GameContext& context, ProgressInfo progress, const XmlPath& path,
@@ -70,6 +73,8 @@ private:
   RefCounterPtr<TButton> FindButton(e_MessageButton button) const;
   void Layout();
   void LayoutButtons(float rowY);
+  // Tiles of the top picture's lower half from its bottom edge down to y.
+  void LayoutFill(float y);
   bool IsMessageTextHit(const MouseHitTestInfo& info) const;
 
   ScreenRefCounterPtr<MessageScreen> m_prototype;
@@ -78,6 +83,9 @@ private:
   bool m_outsideClicks = true;
   RefCounterPtr<Sprite> m_topPicture;
   RefCounterPtr<Sprite> m_bottomPicture;
+  // The top picture's texture, drawn as m_fill's pieces.
+  RefCounterPtr<Sprite> m_fillPicture;
+  std::vector<Sprite::Piece> m_fill;
   RefCounterPtr<Sprite> m_picture;
   RefCounterPtr<TText> m_header;
   RefCounterPtr<TText> m_message;

@@ -58,6 +58,7 @@ MessageScreen::~MessageScreen() {
   // The pictures may outlive the text whose censor they use.
   m_topPicture->Placement().SetPositionCensor(nullptr);
   m_bottomPicture->Placement().SetPositionCensor(nullptr);
+  m_fillPicture->Placement().SetPositionCensor(nullptr);
   ReleasePicture();
 }
 
@@ -74,6 +75,7 @@ void MessageScreen::Construct() {
   GetObjects().GetExistingObject(c_Xml_MessageText, m_message);
   m_topPicture = LoadPicture(c_Xml_MessageScreenSourceTop);
   m_bottomPicture = LoadPicture(c_Xml_MessageScreenSourceBottom);
+  m_fillPicture = new Sprite(GetRenderer(), m_topPicture->GetTexture());
   const SettingsNode& node = GetObjectNode();
   m_pictureOffset = node.Get(c_Xml_MessageScreenOffsetImage, 10.0f);
   m_buttonOffset = node.Get(c_Xml_MessageScreenOffsetButton, 10.0f);
@@ -194,9 +196,30 @@ void MessageScreen::Layout() {
   RectT<int> clip = m_topPicture->GetClipRect();
   clip.bottom = static_cast<int>(std::ceil(y));
   m_topPicture->SetClipRect(clip);
+  LayoutFill(y);
 
   SetScreenSize(static_cast<float>(m_topPicture->GetWidth()),
                 y + static_cast<float>(m_bottomPicture->GetHeight()));
+}
+
+void MessageScreen::LayoutFill(float y) {
+  m_fill.clear();
+  m_fillPicture->Placement()
+      .SetPositionCensor(m_topPicture->Placement().GetPositionCensor())
+      .SetPositionOrigin(c_CentreTop)
+      .SetCenter(0.5f, 0);
+  const int height = m_topPicture->GetHeight();
+  const int bandTop = height / 2;
+  const int end = static_cast<int>(std::ceil(y));
+  if (height <= 0 || end <= height)
+    return;
+  const RectT<int>& clip = m_topPicture->GetClipRect();
+  // A band's rows are drawn bandTop below the sprite's position.
+  for (int top = height; top < end; top += height - bandTop) {
+    const int rows = std::min(height - bandTop, end - top);
+    m_fill.push_back(Sprite::Piece{RectT<int>(clip.left, bandTop, clip.right, bandTop + rows),
+                                   PointT<float>(0, static_cast<float>(top - bandTop))});
+  }
 }
 
 void MessageScreen::LayoutButtons(float rowY) {
@@ -258,6 +281,11 @@ void MessageScreen::CalcScene() {
 void MessageScreen::RenderScene() {
   const ProjectionSentry sentry(GetRenderer(), GetWorldProjection());
   m_topPicture->Render();
+  for (const Sprite::Piece& piece : m_fill) {
+    m_fillPicture->SetClipRect(piece.clip);
+    m_fillPicture->Placement().SetPosition(piece.position);
+    m_fillPicture->Render();
+  }
   m_bottomPicture->Render();
   TScreen::RenderScene();
   if (m_picture)

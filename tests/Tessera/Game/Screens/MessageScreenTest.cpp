@@ -14,9 +14,13 @@
 #include <Tessera/Graphics/MeasuredText.h>
 #include <Tessera/Sound/SonoSoundEngine.h>
 
+#include <GL/gl.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 using namespace objtest;
 using tsr::e_MessageButton;
@@ -438,6 +442,103 @@ TEST_F(ShowMessageTest, ABoxRunsModallyUntilAKeyEndsIt) {
   manager->ShowErrorMessage(L"Broken");
   manager->GetManagerEvents().RemoveSink(presser);
   EXPECT_LT(presser.frames, 600) << "ended by the time-out of the frame limit otherwise";
+}
+
+// A 24-bit BMP whose first rows from the top have one grey and the rest another.
+std::string TwoGreyBmp(int width, int height, int edgeRows, uint8_t edge, uint8_t body) {
+  std::string bmp = mwtest::WhiteBmp(width, height);
+  const std::size_t row = static_cast<std::size_t>(width * 3 + 3) / 4 * 4;
+  for (int y = 0; y < height; ++y) // rows are stored bottom up
+    std::fill_n(bmp.begin() + 54 + static_cast<long>(row * (height - 1 - y)), row,
+                y < edgeRows ? edge : body);
+  return bmp;
+}
+
+// Boxes drawn by OpenGL over a red screen: a top picture 120 high with a
+// light edge of 4 rows over dark grey, a mid-grey bottom, white text.
+class MessagePixelsTest : public gametest::GLContextFixture {
+protected:
+  void SetUp() override {
+    GLContextFixture::SetUp();
+    if (HasFatalFailure())
+      return;
+    Put("GameData/xml/project.xml", ProjectXml());
+    const std::wstring glyphs = L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ ";
+    Put("GameData/gfx/project/fonts/Main.txt", spritetest::Describe(spritetest::Row(glyphs, 10, 8, 10)));
+    Put("GameData/gfx/project/fonts/_Main.bmp", mwtest::WhiteBmp(8 * static_cast<int>(glyphs.size()), 10));
+    Put("GameData/gfx/top.bmp", TwoGreyBmp(240, 120, 4, 200, 60));
+    Put("GameData/gfx/bottom.bmp", TwoGreyBmp(240, 12, 0, 0, 100));
+    Put("GameData/gfx/plain_s.bmp", mwtest::WhiteBmp(40, 20));
+    Put("GameData/gfx/wide_s.bmp", mwtest::WhiteBmp(60, 24));
+    tsr::ResourceLoader::Instance().ClearCache();
+    box = new MessageScreen(*context, tsr::ProgressInfo::NoProgress(), L"project/Popups/Box");
+  }
+  void TearDown() override {
+    box = nullptr;
+    GLContextFixture::TearDown();
+  }
+  // The box's rectangle in the window, and what is drawn there over red,
+  // row by row from the top.
+  std::vector<std::vector<tsr::Color>> DrawBox(tsr::RectT<int>& area) {
+    glRenderer->Begin2DScene();
+    glRenderer->ClearScene(tsr::Color::Red());
+    glRenderer->NextScreenZPosition();
+    box->RenderScene();
+    glRenderer->End2DScene();
+    tsr::RectT<float> rect;
+    box->GetScreenRect(rect);
+    const tsr::PointT<int> topLeft =
+        box->GetCoordConv().WorldToWindow(tsr::PointT<float>(rect.left, rect.top));
+    const tsr::PointT<int> bottomRight =
+        box->GetCoordConv().WorldToWindow(tsr::PointT<float>(rect.right, rect.bottom));
+    area = tsr::RectT<int>(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
+    const int width = area.GetWidth(), height = area.GetHeight();
+    std::vector<uint8_t> rgba(static_cast<size_t>(width * height * 4));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(area.left, 600 - area.bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    std::vector<std::vector<tsr::Color>> rows(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+      const uint8_t* p = &rgba[static_cast<size_t>((height - 1 - y) * width * 4)];
+      for (int x = 0; x < width; ++x, p += 4)
+        rows[static_cast<size_t>(y)].push_back(tsr::Color(p[0], p[1], p[2], 255));
+    }
+    return rows;
+  }
+
+  RefCounterPtr<MessageScreen> box;
+};
+
+// However long the text, the box's own background lies behind all of it:
+// nothing of the screen below shows through, the top picture's lower part
+// goes on below it, and the box ends where its bottom picture does.
+TEST_F(MessagePixelsTest, TheBackgroundCoversTextOfAnyLength) {
+  std::wstring longText;
+  for (int i = 0; i < 60; ++i)
+    longText += L"word ";
+  struct Case {
+    std::wstring text;
+    size_t lines;
+    size_t height; // 30 above the text, 7 + 20 for the button row, 12 for the bottom
+  } const cases[] = {{L"Hi", 1, 79}, {longText, 15, 219}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    box->SetMessage(MessageDefinition(L"", c.text, {OK}), false, true);
+    EXPECT_EQ(c.lines, box->GetMessageText().GetText().GetMeasuredText().GetLines().size());
+    tsr::RectT<int> area;
+    const std::vector<std::vector<tsr::Color>> rows = DrawBox(area);
+    ASSERT_EQ(c.height, rows.size());
+    for (size_t y = 0; y < rows.size(); ++y) {
+      const std::vector<tsr::Color>& row = rows[y];
+      const auto red =
+          std::find_if(row.begin(), row.end(), [](const tsr::Color& p) { return p.r > p.g + 50; });
+      ASSERT_EQ(row.end(), red) << "the screen below shows at row " << y << ", column " << red - row.begin();
+      // The margin beside the text: the top picture's edge, its body, the bottom.
+      const uint8_t grey = y < 4 ? 200 : y + 12 < rows.size() ? 60 : 100;
+      ASSERT_NEAR(grey, row[10].g, 4) << "row " << y;
+    }
+    EXPECT_EQ(tsr::Color::Red(), Pixel(area.left + 10, area.bottom + 1)) << "below the box";
+  }
 }
 
 } // namespace
