@@ -93,12 +93,17 @@ std::wstring PlayerNotices::FileLine(const std::wstring& reason) {
   const std::wstring field = folder ? L"{Folder}" : L"{File}";
   const std::size_t at = line.find(field);
   line = at == std::wstring::npos ? line + L" " + name : line.replace(at, field.size(), name);
-  if (reason.compare(close, 3, L"\". ") == 0) {
-    std::wstring words = reason.substr(close + 3, reason.find(L'\n', close) - close - 3);
+  // The system's words: after the file, or after a later path of the reason
+  // (a damaged file that could not be moved: ... to "<path>". <words>).
+  for (std::size_t quote = close; quote != std::wstring::npos; quote = reason.find(L'"', quote + 1)) {
+    if (reason.compare(quote, 3, L"\". ") != 0)
+      continue;
+    std::wstring words = reason.substr(quote + 3, reason.find(L'\n', quote) - quote - 3);
     while (!words.empty() && (words.back() == L'.' || words.back() == L' '))
       words.pop_back();
     if (!words.empty())
       line += L" (" + words + L")";
+    break;
   }
   return line;
 }

@@ -302,7 +302,7 @@ TEST_F(SavedGameTest, ReadErrorsLeaveTheDocumentAndDamageSetsItAside) {
   } cases[] = {
       {"no permission", EACCES, "Permission denied"},
       {"input/output error", EIO, "Input/output error"},
-      {"truncated", 0, "delve.dat.bad"},
+      {"truncated", 0, "Errors/DocumentDamaged?\n\n?Errors/File? delve.dat"},
   };
   for (const auto& c : cases) {
     state->ClearGame();

@@ -62,7 +62,7 @@ TEST_F(PlayerNoticesTest, TheReasonIsTheFileByNameAndTheSystemsWords) {
       {L"Error parsing XML. Stream \"/a/framework.dat\" at Line 0, Column 0. Error document empty.\n"
        L"Error moving file or directory from \"/a/framework.dat\" to \"/a/framework.dat.bad\". "
        L"Read-only file system.",
-       L"File: framework.dat"},
+       L"File: framework.dat (Read-only file system)"},
       {L"Error looking for \"delve-new.dat\" in the folder \"/a/UserData/0-1\". Permission denied.",
        L"Folder: 0-1 (Permission denied)"},
       {L"Error creating directory \"/a/UserData\". Permission denied.",
