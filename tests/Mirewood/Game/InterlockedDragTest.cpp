@@ -39,9 +39,9 @@ struct DrawLogOn {
 DelveCore::InterlockedPuzzleScreen* ShownFrame(DrivenGame& game) {
   DelveCore::LocationScreen* location =
       game.GetGameRunner() ? game.GetGameRunner()->GetCurrentLocationScreen() : nullptr;
-  auto* wrapper =
-      location ? dynamic_cast<DelveCore::MinigameEffectsScreen*>(location->GetExtraScreen(L"minigame"))
-               : nullptr;
+  auto* wrapper = location
+                      ? dynamic_cast<DelveCore::MinigameEffectsScreen*>(location->GetExtraScreen(L"minigame"))
+                      : nullptr;
   if (!wrapper || !wrapper->IsActive())
     return nullptr;
   return dynamic_cast<DelveCore::InterlockedPuzzleScreen*>(&wrapper->GetGameScreen());
