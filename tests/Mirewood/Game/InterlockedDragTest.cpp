@@ -130,11 +130,7 @@ TEST_F(InterlockedDragTest, EachPiecePressedWhereItIsDrawnAndDraggedAlongItsWayI
     // The freed piece slides out and fades.
     script.Wait(90);
   }
-  script.Do([&] {
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
-  });
+  script.Do(titletest::PushQuit);
   Run(game);
   EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
   EXPECT_TRUE(dotPressed) << "the core's press point is not on its dot";
