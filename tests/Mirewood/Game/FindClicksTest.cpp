@@ -127,11 +127,7 @@ TEST_F(FindClicksTest, AClickOnAWantedThingSoonAfterAFindFindsIt) {
     trophies.closing = true;
   });
   script.Add([&] { return trophies.open.empty(); });
-  script.Do([&] {
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
-  });
+  script.Do(titletest::PushQuit);
   Run(game);
   EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
   ASSERT_EQ(gaps.size(), clicks.size());

@@ -107,6 +107,13 @@ inline void AddText(Script& script, const uint32_t& windowId, const std::string&
   script.Do([=] { wintest::Push(wintest::TextEvent(*id, utf8.c_str())); });
 }
 
+// Asks the game loop to end, as closing the window does.
+inline void PushQuit() {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+}
+
 // Waits until the screen is active and every transition is over.
 inline Step Settled(tsr::ScreenManager& manager, const tsr::Screen& screen) {
   return [&manager, &screen] { return screen.IsActive() && manager.IsTransitionOver(); };
