@@ -213,8 +213,9 @@ TEST_F(CursorClickEffectTest, AnEffectRunsToItsEndAfterItsCursorIsReplaced) {
   for (size_t i = 0; i + 1 < drawn.size(); ++i) {
     const Drawn& d = drawn[i];
     EXPECT_EQ(d.frame >= c_SwitchFrame, d.animatedShown) << d.frame;
-    if (d.frame < c_SecondClickFrame)
+    if (d.frame < c_SecondClickFrame) {
       EXPECT_EQ(0u, d.animatedEffects) << d.frame;
+    }
     if (!d.animatedShown || d.standardEffects == 0)
       continue;
     ++runOn;
@@ -228,8 +229,9 @@ TEST_F(CursorClickEffectTest, AnEffectRunsToItsEndAfterItsCursorIsReplaced) {
   int animatedRunning = 0;
   for (const Drawn& d : drawn) {
     animatedRunning += d.animatedEffects == 1;
-    if (d.frame >= c_SecondClickFrame)
+    if (d.frame >= c_SecondClickFrame) {
       EXPECT_EQ(0u, d.standardEffects) << d.frame;
+    }
   }
   EXPECT_GE(animatedRunning, 10);
 }
