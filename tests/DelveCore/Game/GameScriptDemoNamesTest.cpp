@@ -74,6 +74,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -1137,11 +1138,14 @@ TEST_F(DemoDataCheckTest, EveryThingToFindShowsItsMiddle) {
 }
 
 // A picture's look: its outline stretched over a small grid whatever its
-// size (each cell the share it covers), and its colours (the share of its
-// opaque pixels in each of 64 colour boxes). Empty when it cannot load.
+// size (each cell the share it covers), its light and dark on the same grid,
+// and its colours (the share of its opaque pixels in each of 64 colour
+// boxes, and in each exact colour). Empty when it cannot load.
 struct Look {
   std::vector<float> cover;
+  std::vector<float> light;
   std::map<int, float> colours;
+  std::map<uint32_t, float> exact;
   bool empty() const { return cover.empty(); }
 };
 
@@ -1154,15 +1158,22 @@ Look LookOf(const std::wstring& source) {
   const int w = picture->GetWidth(), h = picture->GetHeight();
   Look look;
   look.cover.resize(cells * cells);
+  look.light.resize(cells * cells);
   for (int cy = 0; cy < cells; ++cy) {
     for (int cx = 0; cx < cells; ++cx) {
       const int x0 = cx * w / cells, x1 = std::max(x0 + 1, (cx + 1) * w / cells);
       const int y0 = cy * h / cells, y1 = std::max(y0 + 1, (cy + 1) * h / cells);
       float& cell = look.cover[cy * cells + cx];
-      for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-          cell += picture->GetPixels(tsr::PointT<int>(x, y))[3] / 255.0f;
+      float& light = look.light[cy * cells + cx];
+      for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+          const uint8_t* p = picture->GetPixels(tsr::PointT<int>(x, y));
+          cell += p[3] / 255.0f;
+          light += p[3] / 255.0f * (0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]) / 255.0f;
+        }
+      }
       cell /= static_cast<float>((x1 - x0) * (y1 - y0));
+      light /= static_cast<float>((x1 - x0) * (y1 - y0));
     }
   }
   int opaque = 0;
@@ -1173,33 +1184,63 @@ Look LookOf(const std::wstring& source) {
         continue;
       ++opaque;
       look.colours[(p[0] >> 6) << 4 | (p[1] >> 6) << 2 | p[2] >> 6] += 1.0f;
+      look.exact[static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2]] += 1.0f;
     }
   }
   for (auto& box : look.colours)
     box.second /= static_cast<float>(std::max(1, opaque));
+  for (auto& colour : look.exact)
+    colour.second /= static_cast<float>(std::max(1, opaque));
   return look;
 }
 
+// The share two colour tables have in common.
+template <typename Key> float Shared(const std::map<Key, float>& a, const std::map<Key, float>& b) {
+  float shared = 0;
+  for (const auto& box : a) {
+    const auto other = b.find(box.first);
+    if (other != b.end())
+      shared += std::min(box.second, other->second);
+  }
+  return shared;
+}
+
+// How alike two grids' light and dark fall: their correlation, 0 for a flat one.
+float Correlation(const std::vector<float>& a, const std::vector<float>& b) {
+  const size_t n = std::min(a.size(), b.size());
+  if (n == 0)
+    return 0;
+  const float ma = std::accumulate(a.begin(), a.begin() + n, 0.0f) / n;
+  const float mb = std::accumulate(b.begin(), b.begin() + n, 0.0f) / n;
+  float ab = 0, aa = 0, bb = 0;
+  for (size_t i = 0; i < n; ++i) {
+    ab += (a[i] - ma) * (b[i] - mb);
+    aa += (a[i] - ma) * (a[i] - ma);
+    bb += (b[i] - mb) * (b[i] - mb);
+  }
+  return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
+}
+
 // Two looks alike: outlines that differ in under a tenth of the grid and most
-// colours shared, as the same picture drawn at another size.
+// colours shared, as the same picture drawn at another size; or the same
+// marks (a fifth of each picture in exactly the same colours, as a label)
+// on a like outline with its light and dark in like places, as a jar with
+// the bottle's label.
 bool LooksAlike(const Look& a, const Look& b) {
   float outline = 0;
   for (size_t i = 0; i < a.cover.size() && i < b.cover.size(); ++i)
     outline += std::fabs(a.cover[i] - b.cover[i]);
   outline /= static_cast<float>(std::max<size_t>(1, a.cover.size()));
-  float shared = 0;
-  for (const auto& box : a.colours) {
-    const auto other = b.colours.find(box.first);
-    if (other != b.colours.end())
-      shared += std::min(box.second, other->second);
-  }
-  return outline < 0.1f && shared > 0.5f;
+  if (outline < 0.1f && Shared(a.colours, b.colours) > 0.5f)
+    return true;
+  return outline < 0.3f && Shared(a.exact, b.exact) > 0.2f && Correlation(a.light, b.light) > 0.6f;
 }
 
 // Nothing a word-list search does not want, drawn in its place when it runs,
 // looks like a thing it wants: no picture of it is the same as, or nearly the
-// same as, a picture of a wanted thing, at whatever size each is drawn (a
-// player clicks it and nothing happens).
+// same as, a picture of a wanted thing, at whatever size each is drawn, nor
+// carries a wanted thing's marks on a like shape (a player clicks it and
+// nothing happens).
 TEST_F(DemoDataCheckTest, NoDecoyLooksLikeAThingASearchWants) {
   // The pictures of an object's layer and its parts, each with its name.
   std::function<void(const DelveCore::LocLayer&, std::vector<std::pair<std::wstring, Look>>&)> pictures =
