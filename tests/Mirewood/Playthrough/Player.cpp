@@ -12,8 +12,10 @@
 #include <DelveCore/Level/DragDropHOCollector.h>
 #include <DelveCore/Level/HOCollector.h>
 #include <DelveCore/Level/LevelScript.h>
+#include <DelveCore/Location/LocBackground.h>
 #include <DelveCore/Location/LocDrag.h>
 #include <DelveCore/Location/LocFindOperations.h>
+#include <DelveCore/Location/LocMultiPosObject.h>
 #include <DelveCore/Location/LocObjectBinding.h>
 #include <DelveCore/Location/LocationGameState.h>
 #include <DelveCore/Location/TObjectBinding.h>
@@ -580,29 +582,30 @@ bool Player::ScrollTo(const std::vector<const DelveCore::LocObject*>& objects) {
   const float low = static_cast<float>(Band()) + width / 6, high = width - low;
   const float middle = (box.left + box.right) / 2;
   const float shift = (low + high) / 2 - middle;
-  if ((box.left >= low && box.right <= high) || (box.GetWidth() > high - low && std::fabs(shift) < 8))
-    return true;
-  // The view at its end on that side goes no further.
+  // A drag of the pointer by d moves the front view back by d units, and the
+  // object's level by its share of the front's scroll range.
   const int front = screen.GetFrontLevel();
   const tsr::WorldProjection& frontView = screen.GetLevelProjection(front);
   const tsr::RectT<float> view = frontView.GetViewRect(), world = frontView.GetWorldRect();
-  if ((shift > 0 && view.left <= world.left + 0.5f) || (shift < 0 && view.right >= world.right - 0.5f))
-    return true;
-  // A drag of the pointer by d moves the front view back by d units, and the
-  // object's level by its share of the front's scroll range.
-  const int level = objects.front()->Design().GetParallaxLevel();
-  const tsr::WorldProjection& own = screen.GetLevelProjection(level);
+  const tsr::WorldProjection& own = screen.GetLevelProjection(objects.front()->Design().GetParallaxLevel());
   const float frontRange = world.GetWidth() - view.GetWidth();
   const float ownRange = own.GetWorldRect().GetWidth() - own.GetViewRect().GetWidth();
   const float share = frontRange > 0 ? std::max(ownRange, 0.0f) / frontRange : 1.0f;
   const float perUnit = std::max(share, 0.05f) * width / view.GetWidth();
+  // The shortest drag the room takes for one (a shorter move is a click).
+  const int shortest = 2 * screen.GetScrollParameters().dragDetectShift;
+  if ((box.left >= low && box.right <= high) ||
+      (box.GetWidth() > high - low && std::fabs(shift) <= static_cast<float>(shortest) * perUnit))
+    return true;
+  // The view at its end on that side goes no further.
+  if ((shift > 0 && view.left <= world.left + 0.5f) || (shift < 0 && view.right >= world.right - 0.5f))
+    return true;
   const int margin = Band() + 40;
   const int reach = mode.GetWidth() - 2 * margin;
   int d = static_cast<int>(std::lround(shift / perUnit));
   d = std::max(-reach, std::min(reach, d));
-  if (std::abs(d) < 2 * screen.GetScrollParameters().dragDetectShift)
-    d = d < 0 ? -2 * screen.GetScrollParameters().dragDetectShift
-              : 2 * screen.GetScrollParameters().dragDetectShift;
+  if (std::abs(d) < shortest)
+    d = d < 0 ? -shortest : shortest;
   const int x = d > 0 ? margin : mode.GetWidth() - margin;
   // An empty part of the room: nothing of the location but its backdrop
   // under the press, and no interface anywhere on the way.
@@ -648,7 +651,7 @@ bool Player::ItemPoint(const std::wstring& item, Point& at) {
     // Its arrow, clicked until the row shows it.
     tsr::TButton& arrow = index < panel.GetFirst() ? panel.GetLeftButton() : panel.GetRightButton();
     tsr::RectT<float> r;
-    if (m_queue.IsEmpty() && ++m_idle % 30 == 1 && DelveCore::RectBindingTObject(arrow).GetRectBinding(r))
+    if (m_queue.IsEmpty() && ++m_rowIdle % 30 == 1 && DelveCore::RectBindingTObject(arrow).GetRectBinding(r))
       Click(Middle(r));
     return false;
   }
@@ -818,8 +821,16 @@ void Player::SolveTask() {
       return false;
     }
     task->GetAllObjectsForSearchHelp(objects);
+    if (objects.empty())
+      return false;
+    // A thing under a cover (a pile of leaves) shows once the cover is clicked away.
+    const DelveCore::LocObject* wanted = objects.front().Get();
+    const auto* placed = dynamic_cast<const DelveCore::LocMultiPosObject*>(wanted);
+    const DelveCore::LocBackground* cover = placed ? placed->GetSelectedPosition().GetCover() : nullptr;
+    if (cover && cover->IsCoverActive())
+      wanted = cover;
     Point at;
-    if (objects.empty() || !ScrollTo({objects.front().Get()}) || !DrawnPoint(*objects.front(), at))
+    if (!ScrollTo({wanted}) || !DrawnPoint(*wanted, at))
       return false;
     Press(Action(at));
     return false;

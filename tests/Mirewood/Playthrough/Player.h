@@ -166,6 +166,8 @@ private:
   std::string m_waiting;
   // The items' pictures as last drawn in the row: a drag starts once they are still.
   std::map<std::wstring, tsr::RectT<float>> m_itemBoxes;
+  // Frames the items row has waited for its arrows.
+  int m_rowIdle = 0;
 };
 
 } // namespace playthrough
