@@ -2,6 +2,7 @@
 // How a player solves each puzzle kind of the demo: from the board as it
 // stands, the window points to click or the drags to make, and the items a
 // puzzle needs from the inventory.
+#include "DelveCore/Game/DrawnPixels.h"
 #include "DelveCore/MiniGames/DrawnFigure.h"
 #include "DelveCore/MiniGames/MiniGameTestSupport.h"
 #include "DelveCore/MiniGames/SlidingSearch.h"
@@ -9,6 +10,8 @@
 
 #include <DelveCore/Game/GameState.h>
 #include <DelveCore/Game/Inventory.h>
+#include <DelveCore/Location/LocCompositeImage.h>
+#include <DelveCore/Location/LocImage.h>
 #include <DelveCore/Location/LocObject.h>
 #include <DelveCore/Location/LocObjectBinding.h>
 #include <DelveCore/Location/Location.h>
@@ -120,6 +123,33 @@ inline PointF TurnedBy(const PointF& v, float angle) {
   return PointF(c * v.x - s * v.y, s * v.x + c * v.y);
 }
 
+// The pictures that draw a location's object, through composites.
+inline void AddGraphics(const DelveCore::LocGraphic* graphic, DrawnPixels::Graphics& graphics) {
+  if (const auto* image = dynamic_cast<const DelveCore::LocImage*>(graphic)) {
+    for (const RefCounterPtr<tsr::CapableGraphic>& sprite : image->GetSprites())
+      graphics.push_back(sprite.Get());
+  } else if (const auto* composite = dynamic_cast<const DelveCore::LocCompositeImage*>(graphic)) {
+    for (const RefCounterPtr<DelveCore::LocGraphic>& member : composite->GetMembers())
+      AddGraphics(member.Get(), graphics);
+  }
+}
+
+inline DrawnPixels::Graphics GraphicsOf(const DelveCore::LocObject& object) {
+  DrawnPixels::Graphics graphics;
+  AddGraphics(object.GetImage(), graphics);
+  return graphics;
+}
+
+// The pictures of every object of the location.
+inline DrawnPixels::Graphics GraphicsOf(const DelveCore::Location& location) {
+  std::vector<RefCounterPtr<DelveCore::LocObject>> objects;
+  location.GetObjects(objects);
+  DrawnPixels::Graphics graphics;
+  for (const RefCounterPtr<DelveCore::LocObject>& object : objects)
+    AddGraphics(object->GetImage(), graphics);
+  return graphics;
+}
+
 // Applies the inventory item at the window point, as a drop from the
 // inventory does; the item must have been found on the way.
 inline void ApplyAt(DelveCore::Location& location, DelveCore::GameState& state, const std::wstring& item,
@@ -132,13 +162,16 @@ inline void ApplyAt(DelveCore::Location& location, DelveCore::GameState& state, 
       << tsr::CharConv::WToA(item);
 }
 
-// A click, with the left button unless told, or a drag from one point to another.
+// A click, with the left button unless told, or a drag from one point to
+// another, held still there for a number of frames before the release.
 struct Action {
   Action(const Point& at, uint8_t button = SDL_BUTTON_LEFT) : from(at), to(at), button(button) {}
-  Action(const Point& from, const Point& to) : from(from), to(to), button(SDL_BUTTON_LEFT) {}
+  Action(const Point& from, const Point& to, int hold = 0)
+      : from(from), to(to), button(SDL_BUTTON_LEFT), hold(hold) {}
   Point from;
   Point to;
   uint8_t button;
+  int hold = 0;
 };
 
 // Sends actions to the window as a player makes them, one batch of events a
@@ -154,6 +187,8 @@ public:
         m_batches.push_back({motion(Point(action.from.x + (action.to.x - action.from.x) * step / 8,
                                           action.from.y + (action.to.y - action.from.y) * step / 8))});
     }
+    for (int frame = 0; frame < action.hold; ++frame)
+      m_batches.push_back({});
     m_batches.push_back({wintest::ButtonEvent(windowId, false, action.button, action.to.x, action.to.y)});
   }
   void Push(std::vector<SDL_Event> batch) { m_batches.push_back(std::move(batch)); }
@@ -182,9 +217,21 @@ class Solver {
 public:
   virtual ~Solver() = default;
   virtual bool IsBusy(DelveCore::MinigameScreen&) const { return false; }
-  // Gives the puzzle the next item it needs from the inventory; false when none is missing.
-  virtual bool ApplyItem(DelveCore::MinigameScreen&, DelveCore::Location&, DelveCore::GameState&) const {
+  // The next item the puzzle needs from the inventory and the window pixel
+  // where its hole is drawn; false when none is missing.
+  virtual bool ItemDrop(DelveCore::MinigameScreen&, DelveCore::Location&, std::wstring& /*item*/,
+                        Point& /*at*/) const {
     return false;
+  }
+  // Gives the puzzle the next item it needs, as a drop on its hole does; false when none is missing.
+  bool ApplyItem(DelveCore::MinigameScreen& puzzle, DelveCore::Location& location,
+                 DelveCore::GameState& state) const {
+    std::wstring item;
+    Point at;
+    if (!ItemDrop(puzzle, location, item, at))
+      return false;
+    ApplyAt(location, state, item, at);
+    return true;
   }
   virtual std::vector<Action> Clicks(DelveCore::MinigameScreen& puzzle,
                                      DelveCore::Location& location) const = 0;
@@ -368,8 +415,8 @@ public:
   bool IsBusy(DelveCore::MinigameScreen& puzzle) const override {
     return !Screen(puzzle).GetMovingPistons().empty();
   }
-  bool ApplyItem(DelveCore::MinigameScreen& puzzle, DelveCore::Location& location,
-                 DelveCore::GameState& state) const override {
+  bool ItemDrop(DelveCore::MinigameScreen& puzzle, DelveCore::Location& location, std::wstring& item,
+                Point& at) const override {
     DelveCore::InfluenceActivatorPuzzleEngine& engine = Screen(puzzle).GetActivatorEngine();
     for (int i = 0; i < engine.GetPistonCount(); ++i) {
       if (engine.IsActivatorInserted(i))
@@ -380,11 +427,15 @@ public:
       for (const RefCounterPtr<DelveCore::LocObject>& object : objects) {
         if (object->Design().GetReferenceName(false) != keyhole)
           continue;
-        // The keyhole's window rectangle, wherever the location is shown.
-        tsr::RectT<float> r;
-        EXPECT_TRUE(DelveCore::RectBindingLocObject(location, *object).GetRectBinding(r));
-        ApplyAt(location, state, DelveCore::InfluenceActivatorPuzzleScreen::c_KeyItems[i],
-                Point(static_cast<int>((r.left + r.right) / 2), static_cast<int>((r.top + r.bottom) / 2)));
+        // Where the keyhole's picture shows, under nothing of the location.
+        DrawnPixels drawn;
+        if (!drawn.Nearest(
+                GraphicsOf(*object), GraphicsOf(location), puzzle.GetWindow().GetVideoMode(),
+                [](const Point&) { return true; }, at)) {
+          ADD_FAILURE() << "the keyhole " << tsr::CharConv::WToA(keyhole) << " shows nowhere";
+          return false;
+        }
+        item = DelveCore::InfluenceActivatorPuzzleScreen::c_KeyItems[i];
         return true;
       }
       ADD_FAILURE() << "no keyhole " << tsr::CharConv::WToA(keyhole);
@@ -430,15 +481,23 @@ public:
   bool IsBusy(DelveCore::MinigameScreen& puzzle) const override {
     return !Screen(puzzle).GetTurningKeys().empty();
   }
-  bool ApplyItem(DelveCore::MinigameScreen& puzzle, DelveCore::Location& location,
-                 DelveCore::GameState& state) const override {
+  bool ItemDrop(DelveCore::MinigameScreen& puzzle, DelveCore::Location&, std::wstring& item,
+                Point& at) const override {
     auto& screen = Screen(puzzle);
     DelveCore::PivotPuzzleEngine& engine = screen.GetPivotEngine();
     for (int d = 0; d < engine.GetDiskCount(); ++d) {
-      if (!engine.IsKeyActive(d)) {
-        ApplyAt(location, state, engine.GetKeyItems()[static_cast<size_t>(d)], Centre(screen.GetHolder(d)));
-        return true;
+      if (engine.IsKeyActive(d))
+        continue;
+      // Where the holder's picture shows.
+      DrawnPixels drawn;
+      if (!drawn.Nearest(
+              {screen.GetHolder(d).GetSprite().Get()}, {}, screen.GetWindow().GetVideoMode(),
+              [](const Point&) { return true; }, at)) {
+        ADD_FAILURE() << "the holder of disk " << d << " shows nowhere";
+        return false;
       }
+      item = engine.GetKeyItems()[static_cast<size_t>(d)];
+      return true;
     }
     return false;
   }

@@ -12,11 +12,14 @@
 #include <DelveCore/Level/DragDropHOCollector.h>
 #include <DelveCore/Level/HOCollector.h>
 #include <DelveCore/Level/LevelScript.h>
+#include <DelveCore/Location/LocBackground.h>
 #include <DelveCore/Location/LocDrag.h>
 #include <DelveCore/Location/LocFindOperations.h>
+#include <DelveCore/Location/LocMultiPosObject.h>
 #include <DelveCore/Location/LocObjectBinding.h>
 #include <DelveCore/Location/LocationGameState.h>
 #include <DelveCore/Location/TObjectBinding.h>
+#include <DelveCore/LocationScreen/LocationNightDrawer.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
 #include <DelveCore/MiniGames/MinigameEffectsScreen.h>
 
@@ -24,6 +27,7 @@
 #include <Mirewood/MWScreenshot.h>
 
 #include <DelveCore/Location/LocObjectDesign.h>
+#include <DelveCore/Location/LocPortal.h>
 
 #include <Tessera/Data/PlayerDataStorage.h>
 #include <Tessera/Data/PlayerManager.h>
@@ -105,6 +109,7 @@ void Player::OnSuperCalcScene(tsr::ScreenManager& manager, float) {
       m_current = &m_steps[m_next++];
       m_stepFrames = 0;
       m_stepTrophies.clear();
+      m_waiting.clear();
       Expand(*m_current);
     } else if (!ending.empty()) {
       m_parts.swap(ending);
@@ -151,7 +156,8 @@ void Player::Fail(tsr::ScreenManager& manager, const std::string& why) {
   Mirewood::WritePpm(path, mode.GetWidth(), mode.GetHeight(),
                      Mirewood::ReadFrame(mode.GetWidth(), mode.GetHeight()));
   ADD_FAILURE() << "step at " << (m_current ? "line " + std::to_string(m_current->line) : "the end") << " \""
-                << (m_current ? m_current->text : "way out") << "\" " << why << "; screenshot " << path;
+                << (m_current ? m_current->text : "way out") << "\" " << why
+                << (m_waiting.empty() ? "" : " (" + m_waiting + ")") << "; screenshot " << path;
   m_parts.clear();
   manager.GetContext().QuitGameLoop();
 }
@@ -246,38 +252,21 @@ void Player::Expand(const StepLine& step) {
   } else if (step.verb == "task") {
     SolveTask();
   } else if (step.verb == "drag") {
-    Drag(
-        [this, item = Wide(a[0])](Point& at) {
-          DelveCore::InventoryPanel& panel = m_game.GetGameScreen()->GetGameUI().GetInventoryPanel();
-          const RefCounterPtr<DelveCore::RectBinding> slot = panel.GetSlotBinding(item);
-          tsr::RectT<float> r;
-          if (!slot || !OpenInventory() || !panel.IsItemsAnimationOver() || !slot->GetRectBinding(r))
-            return false;
-          at = Middle(r);
-          return true;
-        },
-        a[1]);
+    Drag([this, item = Wide(a[0])](Point& at) { return ItemPoint(item, at); }, {a[1]}, a[1]);
   } else if (step.verb == "move") {
-    Drag([this, object = a[0]](Point& at) { return ObjectPoint(object, at, false); }, a[1]);
+    Drag(
+        [this, object = a[0]](Point& at) {
+          const DelveCore::LocObject* from = FindObject(object);
+          return from && DrawnPoint(*from, at);
+        },
+        {a[0], a[1]}, a[1]);
   } else if (step.verb == "combine") {
-    // Both places as drawn in the last frame: the board may still slide in.
-    auto last = std::make_shared<std::pair<tsr::RectT<float>, tsr::RectT<float>>>();
-    Then([this, item = Wide(a[0]), onto = Wide(a[1]), last] {
-      if (!InPlay())
+    // Each item pressed where the row shows its picture, once both are still.
+    Then([this, item = Wide(a[0]), onto = Wide(a[1])] {
+      Point from, to;
+      if (!InPlay() || !ItemPoint(item, from) || !ItemPoint(onto, to))
         return false;
-      DelveCore::InventoryPanel& panel = m_game.GetGameScreen()->GetGameUI().GetInventoryPanel();
-      const RefCounterPtr<DelveCore::RectBinding> from = panel.GetSlotBinding(item);
-      const RefCounterPtr<DelveCore::RectBinding> to = panel.GetSlotBinding(onto);
-      tsr::RectT<float> f, t;
-      if (!from || !to || !OpenInventory() || !panel.IsItemsAnimationOver() || !from->GetRectBinding(f) ||
-          !to->GetRectBinding(t))
-        return false;
-      const bool still = f == last->first && t == last->second;
-      *last = std::make_pair(f, t);
-      const tsr::RectT<float> shown = m_game.GetGameScreen()->GetGameUI().GetWorldProjection().GetWorldRect();
-      if (!still || f.bottom > shown.bottom || t.bottom > shown.bottom)
-        return false;
-      m_queue.Press(m_game.windowId, Action(Middle(f), Middle(t)));
+      Press(Action(from, to));
       return true;
     });
     // Combined, the first item leaves the inventory.
@@ -298,7 +287,7 @@ void Player::Expand(const StepLine& step) {
       if (!inventory || !slot || !slot->GetRectBinding(r))
         return false;
       *active = inventory->GetEquipment().IsItemActive(item);
-      m_queue.Press(m_game.windowId, Middle(r));
+      Press(Action(Middle(r)));
       return true;
     });
     Then([this, item = Wide(a[0]), active] {
@@ -340,7 +329,7 @@ void Player::PauseMenu(const wchar_t* button) {
   Then([this] { return m_game.shown.pauseMenu && m_game.shown.pauseMenu->IsActive(); });
   Then(WaitFrames(30));
   Then([this, button] {
-    m_queue.Press(m_game.windowId, Action(titletest::ButtonCentre(*m_game.shown.pauseMenu, button)));
+    Press(Action(titletest::ButtonCentre(*m_game.shown.pauseMenu, button)));
     return true;
   });
 }
@@ -462,7 +451,7 @@ void Player::Start(const std::string& name) {
     return m_hooks.menuSettled();
   });
   Then([this] {
-    m_queue.Press(m_game.windowId, Action(titletest::ButtonCentre(*m_game.GetMenuScreen(), L"Play")));
+    Press(Action(titletest::ButtonCentre(*m_game.GetMenuScreen(), L"Play")));
     return true;
   });
   // A first start asks for the player's name; a later one goes on playing.
@@ -484,18 +473,206 @@ void Player::Start(const std::string& name) {
   });
 }
 
-bool Player::ObjectPoint(const std::string& name, Point& at, bool scroll) const {
-  DelveCore::LocationScreen* screen = m_game.GetGameRunner()->GetCurrentLocationScreen();
-  DelveCore::Location& location = screen->GetLocation();
+void Player::Press(const Action& action) {
+  m_queue.Press(m_game.windowId, action);
+  const int width = m_game.screens->GetContext().GetWindow().GetVideoMode().GetWidth();
+  const int band = Band();
+  if (action.to.x < band || action.to.x >= width - band)
+    m_queue.Push({wintest::MotionEvent(m_game.windowId, action.to.x < band ? 2 * band : width - 2 * band,
+                                       action.to.y, 0)});
+}
+
+DelveCore::LocObject* Player::FindObject(const std::string& name) const {
   RefCounterPtr<DelveCore::LocObject> object;
-  if (!DelveCore::FindObjectForScript(location, Wide(name), object))
-    return false;
-  if (scroll)
-    screen->EnsureVisible(*object, DelveCore::e_ViewChangeSpeed_Immediate);
+  if (!m_game.GetGameRunner() || !m_game.GetGameRunner()->GetCurrentLocationScreen() ||
+      !DelveCore::FindObjectForScript(m_game.GetGameRunner()->GetCurrentLocationScreen()->GetLocation(),
+                                      Wide(name), object))
+    return nullptr;
+  return object.Get();
+}
+
+int Player::Band() const {
+  DelveCore::LocationScreen* screen =
+      m_game.GetGameRunner() ? m_game.GetGameRunner()->GetCurrentLocationScreen() : nullptr;
+  if (!screen)
+    return 0;
+  const DelveCore::LocationScrollParameters& scroll = screen->GetScrollParameters();
+  const float widest = scroll.scrollAreas.empty() ? scroll.scrollArea : scroll.scrollAreas.rbegin()->first;
+  return static_cast<int>(std::ceil(widest));
+}
+
+bool Player::Claimed(const Point& at) const {
+  const tsr::ObjectZPosition z = m_game.screens->GetContext().GetWindow().GetMouseInput().HitTest(at);
+  return z.frame != 0 || z.screen != 0 || z.object != 0;
+}
+
+bool Player::DrawnPoint(const DelveCore::LocObject& object, Point& at) {
+  DelveCore::Location& location = m_game.GetGameRunner()->GetCurrentLocationScreen()->GetLocation();
+  const tsr::VideoMode mode = m_game.screens->GetContext().GetWindow().GetVideoMode();
+  const int band = Band() + 4;
+  puzzlesolvers::DrawnPixels drawn;
+  const puzzlesolvers::DrawnPixels::Graphics graphics = puzzlesolvers::GraphicsOf(object);
+  const bool found = drawn.Nearest(
+      graphics, puzzlesolvers::GraphicsOf(location), Point(mode.GetWidth(), mode.GetHeight()),
+      [this, band, &mode](const Point& p) {
+        return p.x >= band && p.x < mode.GetWidth() - band && !Claimed(p);
+      },
+      at);
+  if (found)
+    return true;
+  // A portal is drawn by its sparkles alone: pressed in the middle of their ring.
+  const auto* portal = dynamic_cast<const DelveCore::LocPortal*>(&object);
+  if (portal && portal->GetEmitter() && portal->GetEmitter()->GetEmitter().IsEmitting()) {
+    const tsr::RectT<float> r = portal->GetEmitter()->GetEmitter().GetPlacementRect(true);
+    const tsr::PointT<float> p = location.GetCoordConv(object).WorldToWindowFloat(
+        tsr::PointT<float>((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    at = Point(static_cast<int>(p.x), static_cast<int>(p.y));
+    if (at.x >= band && at.x < mode.GetWidth() - band && at.y >= 0 && at.y < mode.GetHeight() && !Claimed(at))
+      return true;
+  }
+  tsr::RectT<float> box;
+  const std::string name = tsr::CharConv::WToU8(object.Design().GetReferenceName(false));
+  const bool shown = drawn.Box(graphics, box);
+  m_waiting = graphics.empty() ? name + " has no picture"
+              : !shown         ? "no picture of " + name + " was drawn in the last frame"
+                               : name + "'s picture shows at no pixel a press reaches";
+  if (drawn.Unread() > 0)
+    m_waiting += "; some pictures could not be read";
+  // At night only the flashlight's circle is drawn: a person moves it over
+  // where the thing lies.
+  const DelveCore::LocationNightDrawer* night =
+      m_game.GetGameRunner()->GetCurrentLocationScreen()->GetNightDrawer();
   tsr::RectT<float> r;
-  if (!DelveCore::RectBindingLocObject(location, *object).GetRectBinding(r))
+  if (!shown && night && night->IsNight() && night->IsFlashlightOn() && m_queue.IsEmpty() &&
+      DelveCore::RectBindingLocObject(location, const_cast<DelveCore::LocObject&>(object))
+          .GetRectBinding(r)) {
+    const Point middle = Middle(r);
+    if (middle.x >= band && middle.x < mode.GetWidth() - band && middle.y >= 0 && middle.y < mode.GetHeight())
+      m_queue.Push({wintest::MotionEvent(m_game.windowId, middle.x, middle.y, 0)});
+  }
+  return false;
+}
+
+bool Player::ScrollTo(const std::vector<const DelveCore::LocObject*>& objects) {
+  DelveCore::LocationScreen& screen = *m_game.GetGameRunner()->GetCurrentLocationScreen();
+  DelveCore::Location& location = screen.GetLocation();
+  if (!screen.IsWithParallax() || objects.empty())
+    return true;
+  if (!m_queue.IsEmpty() || screen.IsParallaxDragActive() || screen.IsKineticRunning() || CloseRemark())
     return false;
-  at = Middle(r);
+  // Where the engine places the objects, shown or not: what a person knows
+  // of the room decides which way to scroll.
+  tsr::RectT<float> box;
+  bool first = true;
+  for (const DelveCore::LocObject* object : objects) {
+    tsr::RectT<float> r;
+    if (!DelveCore::RectBindingLocObject(location, const_cast<DelveCore::LocObject&>(*object))
+             .GetRectBinding(r))
+      continue;
+    box = first ? r
+                : tsr::RectT<float>(std::min(box.left, r.left), std::min(box.top, r.top),
+                                    std::max(box.right, r.right), std::max(box.bottom, r.bottom));
+    first = false;
+  }
+  if (first)
+    return true;
+  const tsr::VideoMode mode = m_game.screens->GetContext().GetWindow().GetVideoMode();
+  const float width = static_cast<float>(mode.GetWidth());
+  // Well inside: clear of the scroll bands by a sixth of the window.
+  const float low = static_cast<float>(Band()) + width / 6, high = width - low;
+  const float middle = (box.left + box.right) / 2;
+  const float shift = (low + high) / 2 - middle;
+  // A drag of the pointer by d moves the front view back by d units, and the
+  // object's level by its share of the front's scroll range.
+  const int front = screen.GetFrontLevel();
+  const tsr::WorldProjection& frontView = screen.GetLevelProjection(front);
+  const tsr::RectT<float> view = frontView.GetViewRect(), world = frontView.GetWorldRect();
+  const tsr::WorldProjection& own = screen.GetLevelProjection(objects.front()->Design().GetParallaxLevel());
+  const float frontRange = world.GetWidth() - view.GetWidth();
+  const float ownRange = own.GetWorldRect().GetWidth() - own.GetViewRect().GetWidth();
+  const float share = frontRange > 0 ? std::max(ownRange, 0.0f) / frontRange : 1.0f;
+  const float perUnit = std::max(share, 0.05f) * width / view.GetWidth();
+  // The shortest drag the room takes for one (a shorter move is a click).
+  const int shortest = 2 * screen.GetScrollParameters().dragDetectShift;
+  if ((box.left >= low && box.right <= high) ||
+      (box.GetWidth() > high - low && std::fabs(shift) <= static_cast<float>(shortest) * perUnit))
+    return true;
+  // The view at its end on that side goes no further.
+  if ((shift > 0 && view.left <= world.left + 0.5f) || (shift < 0 && view.right >= world.right - 0.5f))
+    return true;
+  const int margin = Band() + 40;
+  const int reach = mode.GetWidth() - 2 * margin;
+  int d = static_cast<int>(std::lround(shift / perUnit));
+  d = std::max(-reach, std::min(reach, d));
+  if (std::abs(d) < shortest)
+    d = d < 0 ? -shortest : shortest;
+  const int x = d > 0 ? margin : mode.GetWidth() - margin;
+  // An empty part of the room: nothing of the location but its backdrop
+  // under the press, and no interface anywhere on the way.
+  const auto free = [&](int y) {
+    DelveCore::Location::HitList hits;
+    location.HitTest(Point(x, y), Point(x, y), hits, DelveCore::e_HitTestReason_Pointer);
+    for (const RefCounterPtr<DelveCore::LocObject>& hit : hits) {
+      if (hit->GetType() != DelveCore::e_LocObjectType_Background)
+        return false;
+    }
+    for (int step = 0; step <= 16; ++step) {
+      if (Claimed(Point(x + d * step / 16, y)))
+        return false;
+    }
+    return true;
+  };
+  const int height = mode.GetHeight();
+  for (int k = 0; k < 16; ++k) {
+    // From the middle row outwards.
+    const int y = height / 2 + (k % 2 ? 1 : -1) * ((k + 1) / 2) * height / 20;
+    if (y <= 0 || y >= height || !free(y))
+      continue;
+    // Held still before the release: the view does not glide on.
+    m_queue.Press(m_game.windowId, Action(Point(x, y), Point(x + d, y), 20));
+    return false;
+  }
+  m_waiting = "no empty part of the room to drag it by";
+  return false;
+}
+
+bool Player::ItemPoint(const std::wstring& item, Point& at) {
+  DelveCore::InventoryPanel& panel = m_game.GetGameScreen()->GetGameUI().GetInventoryPanel();
+  if (!OpenInventory() || !panel.IsItemsAnimationOver())
+    return false;
+  const std::vector<std::wstring>& names = panel.GetNames();
+  const auto found = std::find(names.begin(), names.end(), item);
+  if (found == names.end()) {
+    m_waiting = "no " + tsr::CharConv::WToU8(item) + " in the items row";
+    return false;
+  }
+  const int index = static_cast<int>(found - names.begin());
+  if (index < panel.GetFirst() || index >= panel.GetFirst() + panel.GetSlotCount()) {
+    // Its arrow, clicked until the row shows it.
+    tsr::TButton& arrow = index < panel.GetFirst() ? panel.GetLeftButton() : panel.GetRightButton();
+    tsr::RectT<float> r;
+    if (m_queue.IsEmpty() && ++m_rowIdle % 30 == 1 && DelveCore::RectBindingTObject(arrow).GetRectBinding(r))
+      Click(Middle(r));
+    return false;
+  }
+  const tsr::Sprite* picture = panel.GetThumbnail(index)->GetSprite().Get();
+  puzzlesolvers::DrawnPixels drawn;
+  tsr::RectT<float> box;
+  if (!drawn.Box({picture}, box)) {
+    m_waiting = "the items row drew no picture of " + tsr::CharConv::WToU8(item);
+    return false;
+  }
+  // The row may still slide: a press waits for its pictures to stand still.
+  const bool still = m_itemBoxes.count(item) && m_itemBoxes[item] == box;
+  m_itemBoxes[item] = box;
+  const tsr::VideoMode mode = m_game.screens->GetContext().GetWindow().GetVideoMode();
+  if (!still ||
+      !drawn.Nearest(
+          {picture}, {}, Point(mode.GetWidth(), mode.GetHeight()), [](const Point&) { return true; }, at)) {
+    if (still)
+      m_waiting = "the picture of " + tsr::CharConv::WToU8(item) + " shows at no pixel of the items row";
+    return false;
+  }
   return true;
 }
 
@@ -524,6 +701,19 @@ bool Player::OpenInventory() {
   return false;
 }
 
+bool Player::CloseInventory() {
+  DelveCore::GameUIScreen& ui = m_game.GetGameScreen()->GetGameUI();
+  if (!ui.GetInventoryPanel().GetTPanel().IsEnabled())
+    return true;
+  tsr::RefCounterPtr<tsr::TButton> button;
+  tsr::RectT<float> r;
+  if (m_queue.IsEmpty() && ++m_idle % 60 == 1 &&
+      tsr::GetObjectDeep(ui.GetObjects(), L"InventoryOn", button) &&
+      DelveCore::RectBindingTObject(*button).GetRectBinding(r))
+    Click(Middle(r));
+  return false;
+}
+
 void Player::ReadStory() {
   // Waits for the story, then clicks "Forward" on each remark once it shows.
   auto started = std::make_shared<bool>(false);
@@ -546,48 +736,61 @@ void Player::ReadStory() {
 }
 
 void Player::ClickObject(const std::string& name) {
-  // The player scrolls the object into view, then clicks it once it is drawn there.
+  // The player scrolls the object into view, then clicks it where it is drawn.
   auto quiet = std::make_shared<int>(0);
   Then([this, name, quiet] {
     // Play settled for a moment, as a player sees it before clicking.
     *quiet = InPlay() ? *quiet + 1 : 0;
-    Point at;
-    return *quiet >= 20 && ObjectPoint(name, at, true);
+    return *quiet >= 20 && FindObject(name);
+  });
+  Then([this, name] {
+    const DelveCore::LocObject* object = InPlay() ? FindObject(name) : nullptr;
+    return object && ScrollTo({object});
   });
   Then(WaitFrames(2));
   Then([this, name] {
     Point at;
     // A click while a remark shows would only close it.
-    if (CloseRemark() || !InPlay() || !ObjectPoint(name, at, false))
+    if (CloseRemark() || !InPlay())
       return false;
-    m_queue.Press(m_game.windowId, Action(at));
+    const DelveCore::LocObject* object = FindObject(name);
+    if (!object || !DrawnPoint(*object, at))
+      return false;
+    Press(Action(at));
     return true;
   });
 }
 
-void Player::Drag(std::function<bool(Point&)> from, const std::string& object) {
-  Then([this, object] {
-    Point at;
-    return InPlay() && ObjectPoint(object, at, true);
+void Player::Drag(std::function<bool(Point&)> from, std::vector<std::string> shown,
+                  const std::string& object) {
+  Then([this, shown] {
+    if (!InPlay())
+      return false;
+    std::vector<const DelveCore::LocObject*> objects;
+    for (const std::string& name : shown) {
+      if (const DelveCore::LocObject* found = FindObject(name))
+        objects.push_back(found);
+    }
+    return objects.size() == shown.size() && ScrollTo(objects);
   });
   Then(WaitFrames(2));
   Then([this, from, object] {
     Point start, end;
-    if (!InPlay() || !from(start) || !ObjectPoint(object, end, false))
+    const DelveCore::LocObject* target = InPlay() ? FindObject(object) : nullptr;
+    if (!target || !from(start) || !DrawnPoint(*target, end))
       return false;
-    m_queue.Press(m_game.windowId, Action(start, end));
+    Press(Action(start, end));
     return true;
   });
 }
 
 void Player::SolveTask() {
-  // Each object the task still wants is scrolled to and clicked; a
-  // drag-and-drop task's objects are dragged onto their place. A resumed
-  // level may first replay what leads to its task (a story): the step is
-  // over only once a task was there unsolved and is solved.
-  auto pending = std::make_shared<RefCounterPtr<DelveCore::LocObject>>();
+  // Each object the task still wants is scrolled to and clicked where it is
+  // drawn; a drag-and-drop task's objects are dragged onto their place. A
+  // resumed level may first replay what leads to its task (a story): the
+  // step is over only once a task was there unsolved and is solved.
   auto seen = std::make_shared<bool>(false);
-  Then([this, pending, seen] {
+  Then([this, seen] {
     if (!InPlay())
       return false;
     DelveCore::HOCollector* task = m_game.GetGameScreen()->GetGameUI().GetHOTask();
@@ -597,40 +800,39 @@ void Player::SolveTask() {
     if (++m_idle < 20)
       return false;
     m_idle = 0;
-    DelveCore::LocationScreen* screen = m_game.GetGameRunner()->GetCurrentLocationScreen();
-    DelveCore::Location& location = screen->GetLocation();
     DelveCore::HOCollector::Objects objects;
     if (auto* dragDrop = dynamic_cast<DelveCore::DragDropHOCollector*>(task)) {
       dragDrop->GetObjectsForSearchHelp(objects);
-      RefCounterPtr<DelveCore::LocObject> drag, drop;
-      for (const RefCounterPtr<DelveCore::LocObject>& object : objects)
-        (dynamic_cast<DelveCore::LocDrag*>(object.Get()) ? drag : drop) = object;
-      if (!drag || !drop)
+      // A drag object that can still be taken: one already on its place cannot.
+      const DelveCore::LocObject* drag = nullptr;
+      const DelveCore::LocObject* drop = nullptr;
+      for (const RefCounterPtr<DelveCore::LocObject>& object : objects) {
+        if (auto* loose = dynamic_cast<DelveCore::LocDrag*>(object.Get())) {
+          if (!drag && loose->CanBeTaken())
+            drag = loose;
+        } else {
+          drop = object.Get();
+        }
+      }
+      Point from, to;
+      if (!drag || !drop || !ScrollTo({drag, drop}) || !DrawnPoint(*drag, from) || !DrawnPoint(*drop, to))
         return false;
-      screen->EnsureVisible(*drag, DelveCore::e_ViewChangeSpeed_Immediate);
-      tsr::RectT<float> f, t;
-      DelveCore::RectBindingLocObject(location, *drag).GetRectBinding(f);
-      DelveCore::RectBindingLocObject(location, *drop).GetRectBinding(t);
-      m_queue.Press(m_game.windowId, Action(Middle(f), Middle(t)));
+      Press(Action(from, to));
       return false;
     }
     task->GetAllObjectsForSearchHelp(objects);
     if (objects.empty())
       return false;
-    // Scrolled into view, clicked once drawn there; scrolled again should
-    // the view have moved it off the window since.
-    const bool fresh = *pending != objects.front();
-    *pending = objects.front();
-    tsr::RectT<float> r;
-    DelveCore::RectBindingLocObject(location, **pending).GetRectBinding(r);
-    const tsr::VideoMode mode = m_game.screens->GetContext().GetWindow().GetVideoMode();
-    const Point at = Middle(r);
-    if (fresh || at.x < 0 || at.y < 0 || at.x >= mode.GetWidth() || at.y >= mode.GetHeight()) {
-      screen->EnsureVisible(**pending, DelveCore::e_ViewChangeSpeed_Immediate);
-      m_idle = 18;
+    // A thing under a cover (a pile of leaves) shows once the cover is clicked away.
+    const DelveCore::LocObject* wanted = objects.front().Get();
+    const auto* placed = dynamic_cast<const DelveCore::LocMultiPosObject*>(wanted);
+    const DelveCore::LocBackground* cover = placed ? placed->GetSelectedPosition().GetCover() : nullptr;
+    if (cover && cover->IsCoverActive())
+      wanted = cover;
+    Point at;
+    if (!ScrollTo({wanted}) || !DrawnPoint(*wanted, at))
       return false;
-    }
-    m_queue.Press(m_game.windowId, Action(at));
+    Press(Action(at));
     return false;
   });
 }
@@ -642,8 +844,7 @@ Mirewood::HintTank* Player::Tank() const {
 
 void Player::UseHint() {
   // A ready tank is clicked where its binding puts it, as a player would.
-  auto view = std::make_shared<float>(0.0f);
-  Then([this, view] {
+  Then([this] {
     if (!InPlay() || CloseRemark())
       return false;
     DelveCore::GameUIScreen& ui = m_game.GetGameScreen()->GetGameUI();
@@ -654,10 +855,7 @@ void Player::UseHint() {
     if (!task || task->IsHOTaskSolved() || !tank || !tank->IsHintReady() ||
         !ui.LocateUIObject(L"search_help", binding) || !binding->GetRectBinding(r))
       return false;
-    DelveCore::LocationScreen& screen = *m_game.GetGameRunner()->GetCurrentLocationScreen();
-    const tsr::RectT<float> shown = screen.GetLevelProjection(screen.GetFrontLevel()).GetViewRect();
-    *view = (shown.left + shown.right) / 2;
-    m_queue.Press(m_game.windowId, Action(Middle(r)));
+    Press(Action(Middle(r)));
     return true;
   });
   // The brush paints an object of the search: it is drawn highlighted, the
@@ -686,15 +884,8 @@ void Player::UseHint() {
         << "the brush paints at " << at.x << ", " << at.y << ", not on " << name;
     return true;
   });
-  // The brush is back in the tank; the player looks back where they were,
-  // so that the hint leaves the later steps' view as it found it.
-  Then([this, view] {
-    if (Tank()->IsHintShowRunning())
-      return false;
-    DelveCore::LocationScreen& screen = *m_game.GetGameRunner()->GetCurrentLocationScreen();
-    screen.SetViewCenter(screen.GetFrontLevel(), *view, DelveCore::e_ViewChangeSpeed_Immediate);
-    return true;
-  });
+  // The brush is back in the tank; the view stays where the hint took it.
+  Then([this] { return !Tank()->IsHintShowRunning(); });
 }
 
 DelveCore::MinigameScreen* Player::Puzzle() const {
@@ -729,17 +920,27 @@ void Player::SolvePuzzle(const std::string& kind, const std::string& how) {
       auto& wrapper = dynamic_cast<DelveCore::MinigameEffectsScreen&>(*location->GetExtraScreen(L"minigame"));
       tsr::RectT<float> r;
       if (!wrapper.GetSkipButton().IsGrayed() && wrapper.GetRectBinding(r))
-        m_queue.Press(m_game.windowId, Action(Middle(r)));
+        Press(Action(Middle(r)));
       return false;
     }
     DelveCore::Location& location = *state.GetCurrentLocation();
     if (!Instructed(kindName))
       return false;
-    if (s->ApplyItem(*puzzle, location, state))
+    // A missing item is dragged from the items row onto where its hole is drawn.
+    std::wstring item;
+    Point hole, from;
+    if (s->ItemDrop(*puzzle, location, item, hole)) {
+      if (ItemPoint(item, from))
+        Press(Action(from, hole));
+      return false;
+    }
+    // The items row, open for them, is closed again: it may lie over the board's pieces.
+    if (!CloseInventory())
       return false;
     const std::vector<Action> next = s->Clicks(*puzzle, location);
+
     if (!next.empty())
-      m_queue.Press(m_game.windowId, next.front());
+      Press(next.front());
     return false;
   });
 }

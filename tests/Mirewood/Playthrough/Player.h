@@ -57,7 +57,7 @@ public:
   // Called with the location's name when its screen first settles, the frame just drawn.
   std::function<void(const std::wstring& location)> onLocationShown;
   // A left click at the window point, queued like every step's input.
-  void Click(const puzzlesolvers::Point& at) { m_queue.Press(m_game.windowId, puzzlesolvers::Action(at)); }
+  void Click(const puzzlesolvers::Point& at) { Press(puzzlesolvers::Action(at)); }
   // The titles of the trophy popups shown, in order.
   std::vector<std::wstring> trophies;
   // Runs after the last step, for the way out.
@@ -95,7 +95,12 @@ private:
   bool CloseRemark();
   // True once the inventory board shows; clicks its button until it does.
   bool OpenInventory();
-  void Drag(std::function<bool(puzzlesolvers::Point&)> from, const std::string& object);
+  // True once the inventory board is hidden; clicks its button until it is.
+  bool CloseInventory();
+  // Drags from the point `from` gives onto where the object is drawn, once
+  // the location is scrolled to show the objects named.
+  void Drag(std::function<bool(puzzlesolvers::Point&)> from, std::vector<std::string> shown,
+            const std::string& object);
   void SolveTask();
   void SolvePuzzle(const std::string& kind, const std::string& how);
   // Clicks the hint tank in a running search once a hint is ready and sees
@@ -104,7 +109,25 @@ private:
   Mirewood::HintTank* Tank() const;
   bool InPlay() const;
   DelveCore::MinigameScreen* Puzzle() const;
-  bool ObjectPoint(const std::string& name, puzzlesolvers::Point& at, bool scroll) const;
+  // Queues the action; a pointer it leaves in a scroll band of the location
+  // is moved out of it, as a hand moves on.
+  void Press(const puzzlesolvers::Action& action);
+  // The object of the location with the script name (or text id, or "~N" for its id N).
+  DelveCore::LocObject* FindObject(const std::string& name) const;
+  // The width of the location's widest scroll band at the window's sides.
+  int Band() const;
+  // True where the interface over the location takes a press.
+  bool Claimed(const puzzlesolvers::Point& at) const;
+  // A window pixel where the object's picture shows, under nothing else of
+  // the location and the interface and outside the scroll bands.
+  bool DrawnPoint(const DelveCore::LocObject& object, puzzlesolvers::Point& at);
+  // True once the objects lie well inside the window (or the view can go no
+  // further); until then the location is scrolled by drags on an empty part
+  // of it, as a person scrolls it.
+  bool ScrollTo(const std::vector<const DelveCore::LocObject*>& objects);
+  // A window pixel where the item's picture shows in the items row, once the
+  // row is open and still; its arrows are clicked until it shows the item.
+  bool ItemPoint(const std::wstring& item, puzzlesolvers::Point& at);
 
   titletest::DrivenGame& m_game;
   // The solvers aim at where the renderer drew.
@@ -139,6 +162,12 @@ private:
   int m_waitedForGoal = 0;
   int m_solvedFrames = -1;
   bool m_failed = false;
+  // What the step waits to see, for its failure.
+  std::string m_waiting;
+  // The items' pictures as last drawn in the row: a drag starts once they are still.
+  std::map<std::wstring, tsr::RectT<float>> m_itemBoxes;
+  // Frames the items row has waited for its arrows.
+  int m_rowIdle = 0;
 };
 
 } // namespace playthrough
