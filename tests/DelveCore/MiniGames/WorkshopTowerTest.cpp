@@ -846,14 +846,15 @@ TEST_F(WorkshopTowerTest, APressOnAnyDrawnPixelOfAPieceTakesIt) {
 
 // Windows of other sizes and shapes than the locations, which are drawn
 // larger or smaller, cut at the sides or at the top and bottom: a 4:3 window
-// 1.6 times as high as the locations.
+// 1.6 times as high as the locations, and a puzzle opened in the game's
+// 4:3 window of 800x600 played on once the window has turned 16:9.
 TEST_F(WorkshopTowerTest, APressOnAnyDrawnPixelOfAPieceTakesItInAScaledWindow) {
   const struct {
     tsr::VideoMode opened, played;
     // Where the location's corners are shown.
     PointF topLeft, bottomRight;
-  } windows[] = {
-      {tsr::VideoMode(1280, 960, 32), tsr::VideoMode(1280, 960, 32), {-179.2f, 0}, {1459.2f, 960}}};
+  } windows[] = {{tsr::VideoMode(1280, 960, 32), tsr::VideoMode(1280, 960, 32), {-179.2f, 0}, {1459.2f, 960}},
+                 {tsr::VideoMode(800, 600, 32), tsr::VideoMode(1280, 720, 32), {0, -15}, {1280, 735}}};
   for (const auto& w : windows) {
     SCOPED_TRACE("opened in " + std::to_string(w.opened.GetWidth()) + "x" +
                  std::to_string(w.opened.GetHeight()) + ", played in " + std::to_string(w.played.GetWidth()) +
