@@ -2,8 +2,9 @@
 // clock: every puzzle level starts its kind in its location as the level
 // script names it, and the puzzle draws into the location; the workshop's
 // maze is a real maze, and the lock's keys fit its keyholes; a press on
-// any drawn pixel of a piece takes it, and a loose piece of the picture
-// shows that it is loose.
+// any drawn pixel of a piece takes it, in every puzzle with pieces and in
+// windows of several sizes, and a loose piece of the picture shows that it
+// is loose.
 #include "DelveCore/MiniGames/MiniGameTestSupport.h"
 #include "DelveCore/MiniGames/MinigameHostStandIn.h"
 #include "Support/DemoScreensFixture.h"
@@ -21,8 +22,8 @@
 #include <DelveCore/Location/LocPassage.h>
 #include <DelveCore/Location/LocWarningList.h>
 #include <DelveCore/Location/Location.h>
-#include <DelveCore/Location/SettingsChildren.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
+#include <DelveCore/MiniGames/DynJigsaw/DynJigsawPuzzleScreen.h>
 #include <DelveCore/MiniGames/InfluenceActivator/InfluenceActivatorPuzzleScreen.h>
 #include <DelveCore/MiniGames/Interlocked/InterlockedPuzzleScreen.h>
 #include <DelveCore/MiniGames/Jigsaw/JigsawPuzzleScreen.h>
@@ -31,8 +32,8 @@
 #include <DelveCore/MiniGames/MinigameLoaders.h>
 #include <DelveCore/MiniGames/MinigameWaitedOp.h>
 #include <DelveCore/MiniGames/Pivot/PivotPuzzleScreen.h>
+#include <DelveCore/MiniGames/Sliding/SlidingPuzzleScreen.h>
 
-#include <Tessera/Config/SettingsResourceLoader.h>
 #include <Tessera/Data/ImageResourceLoader.h>
 #include <Tessera/Data/ResourceLoader.h>
 #include <Tessera/Game/Objects/TImage.h>
@@ -43,6 +44,7 @@
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/GameRandom.h>
+#include <Tessera/Window/VideoMode.h>
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -51,6 +53,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -77,25 +80,6 @@ std::wstring CallArgument(const std::wstring& script, const std::wstring& functi
   const size_t begin = at + call.size();
   const size_t end = script.find(L'"', begin);
   return end == std::wstring::npos ? std::wstring() : script.substr(begin, end - begin);
-}
-
-// The "Source" picture of each piece of the first level of a puzzle's
-// settings, from the level's child of that name.
-std::map<std::wstring, std::wstring> PieceSources(const std::wstring& settings, const std::wstring& pieces) {
-  std::map<std::wstring, std::wstring> sources;
-  tsr::RefCounterPtr<tsr::SettingsNode> levels;
-  tsr::EasySettings(settings)->GetExistingChild(L"Levels", false, levels);
-  bool first = true;
-  DelveCore::ForEachChild(*levels, [&](tsr::SettingsNode& level) {
-    tsr::RefCounterPtr<tsr::SettingsNode> list;
-    if (!first || !level.GetChild(pieces, false, list))
-      return;
-    first = false;
-    DelveCore::ForEachChild(*list, [&](tsr::SettingsNode& piece) {
-      sources[piece.GetName()] = piece.GetExistingString(L"Source");
-    });
-  });
-  return sources;
 }
 
 bool Opaque(const tsr::Image& picture, int x, int y) {
@@ -302,50 +286,101 @@ protected:
     return dynamic_cast<Screen&>(op->GetRunningPuzzle()->GetGameScreen());
   }
 
-  // A piece as the puzzle draws it: its name, its sprite and its picture.
-  struct DrawnPiece {
-    std::wstring name;
+  // A picture a piece is drawn with: the drawing-th drawing of its sprite in
+  // the last frame (the last one when negative; a sprite a puzzle shares
+  // among pieces is drawn once for each).
+  struct DrawnPart {
     const tsr::Sprite* sprite;
+    int drawing;
     const tsr::Image* picture;
   };
-  // Presses each piece's press pixels where the last frame drew them, unless
-  // a piece drawn later covers the spot, asks whether the press took the
-  // piece, lets go, and draws a frame; gives the presses that missed.
+  // A piece as the puzzle draws it: its name and its pictures.
+  struct DrawnPiece {
+    std::wstring name;
+    std::vector<DrawnPart> parts;
+  };
+  // Whether a press at the window point took the named piece; asked while
+  // the button is down.
+  using Taken = std::function<bool(const std::wstring&, const tsr::PointT<int>&)>;
+
+  static bool FindDrawing(const DrawnPart& part, tsr::SpriteDrawing& drawing) {
+    const std::vector<tsr::SpriteDrawing> all = tsr::SpriteDrawLog::FindAll(*part.sprite);
+    if (all.empty())
+      return false;
+    const size_t index = part.drawing < 0 ? all.size() - 1 : static_cast<size_t>(part.drawing);
+    if (index >= all.size())
+      return false;
+    drawing = all[index];
+    return true;
+  }
+  // The picture of the object's "Source", loaded once.
+  const tsr::Image* Picture(const tsr::TObject& object) {
+    const std::wstring source = object.GetObjectNode().GetExistingString(L"Source");
+    tsr::RefCounterPtr<tsr::Image>& image = pictures[source];
+    if (!image)
+      tsr::ResourceLoader::Instance().Image().LoadImage(tsr::ResourceLocator(source), image);
+    return image.Get();
+  }
+  // The top window row of the wrapper's controls (the skip button, its
+  // gauge, the undo button), drawn over the puzzle.
+  float ControlsTop() {
+    DelveCore::MinigameEffectsScreen& wrapper = *op->GetRunningPuzzle();
+    float top = static_cast<float>(window->GetVideoMode().GetHeight());
+    for (const wchar_t* name : {L"Skip", L"SkipEmpty", L"Undo"}) {
+      RefCounterPtr<tsr::TObject> control;
+      if (wrapper.GetObjects().GetObject(name, control))
+        top = std::min(
+            top,
+            wrapper.GetCoordConv().WorldToWindowFloat(control->GetGraphic()->GetPlacementRect(true)).top);
+    }
+    return top;
+  }
+  // Presses each picture's press pixels of each piece where the last frame
+  // drew them, unless a picture of another piece drawn later covers the spot
+  // or the spot lies off the window or on the controls, asks whether the
+  // press took the piece, lets go, and draws a frame; gives the presses that
+  // missed.
   std::vector<std::string> PressDrawnPixels(const std::function<std::vector<DrawnPiece>()>& pieces,
-                                            const std::function<bool(const std::wstring&)>& taken) {
+                                            const Taken& taken) {
     std::vector<std::string> missed;
     tsr::MouseInput& mouse = window->GetMouseInput();
+    const tsr::VideoMode mode = window->GetVideoMode();
+    const float controls = ControlsTop();
     for (const DrawnPiece& piece : pieces()) {
-      const std::vector<PointF> pixels = PressPixels(*piece.picture);
       int pressed = 0;
-      for (const PointF& pixel : pixels) {
-        Frame();
-        const std::vector<DrawnPiece> now = pieces();
-        const auto self = std::find_if(now.begin(), now.end(),
-                                       [&piece](const DrawnPiece& p) { return p.name == piece.name; });
-        tsr::SpriteDrawing drawing;
-        if (self == now.end() || !tsr::SpriteDrawLog::Find(*self->sprite, drawing))
-          break;
-        const tsr::PointT<int> at = DrawnAt(drawing, *piece.picture, pixel);
-        const bool covered = std::any_of(now.begin(), now.end(), [&](const DrawnPiece& other) {
-          tsr::SpriteDrawing over;
-          return other.name != piece.name && tsr::SpriteDrawLog::Find(*other.sprite, over) &&
-                 over.sequence > drawing.sequence && Inside(over.window, at);
-        });
-        if (covered || at.x < 0 || at.y < 0 || at.x >= c_Width || at.y >= c_ControlsTop)
-          continue;
-        ++pressed;
-        mouse.FireMouseMove(at);
-        mouse.FireMouseButtonDown(tsr::e_MouseButton_Left);
-        if (!taken(piece.name))
-          missed.push_back(Narrow(piece.name) + " at its pixel " + std::to_string(pixel.x) + ", " +
-                           std::to_string(pixel.y) + " (window " + std::to_string(at.x) + ", " +
-                           std::to_string(at.y) + ")");
-        mouse.FireMouseButtonUp(tsr::e_MouseButton_Left);
-        // Leaving and entering the window drops a piece picked up by a click.
-        mouse.FireMouseLeave();
-        const bool buttons[tsr::MouseInput::c_ButtonCount] = {};
-        mouse.FireMouseEnter(at, buttons);
+      for (size_t p = 0; p < piece.parts.size(); ++p) {
+        for (const PointF& pixel : PressPixels(*piece.parts[p].picture)) {
+          Frame();
+          const std::vector<DrawnPiece> now = pieces();
+          const auto self = std::find_if(now.begin(), now.end(),
+                                         [&piece](const DrawnPiece& d) { return d.name == piece.name; });
+          tsr::SpriteDrawing drawing;
+          if (self == now.end() || p >= self->parts.size() || !FindDrawing(self->parts[p], drawing))
+            break;
+          const tsr::PointT<int> at = DrawnAt(drawing, *self->parts[p].picture, pixel);
+          bool covered = false;
+          for (const DrawnPiece& other : now) {
+            for (const DrawnPart& part : other.parts) {
+              tsr::SpriteDrawing over;
+              covered = covered || (other.name != piece.name && FindDrawing(part, over) &&
+                                    over.sequence > drawing.sequence && Inside(over.window, at));
+            }
+          }
+          if (covered || at.x < 0 || at.y < 0 || at.x >= mode.GetWidth() || at.y + 1 > controls)
+            continue;
+          ++pressed;
+          mouse.FireMouseMove(at);
+          mouse.FireMouseButtonDown(tsr::e_MouseButton_Left);
+          if (!taken(piece.name, at))
+            missed.push_back(Narrow(piece.name) + " at its pixel " + std::to_string(pixel.x) + ", " +
+                             std::to_string(pixel.y) + " (window " + std::to_string(at.x) + ", " +
+                             std::to_string(at.y) + ")");
+          mouse.FireMouseButtonUp(tsr::e_MouseButton_Left);
+          // Leaving and entering the window drops a piece picked up by a click.
+          mouse.FireMouseLeave();
+          const bool buttons[tsr::MouseInput::c_ButtonCount] = {};
+          mouse.FireMouseEnter(at, buttons);
+        }
       }
       if (pressed == 0)
         missed.push_back(Narrow(piece.name) + " shows nowhere to press");
@@ -353,7 +388,18 @@ protected:
     Frame();
     return missed;
   }
+  // Each puzzle opened in a window of the first size, then pressed in one of
+  // the second.
+  void PressEveryDrawnPixelOfEveryPuzzlesPieces(const tsr::VideoMode& opened, const tsr::VideoMode& played);
+  void SetWindowSize(const tsr::VideoMode& mode) {
+    if (mode.GetWidth() == window->GetVideoMode().GetWidth() &&
+        mode.GetHeight() == window->GetVideoMode().GetHeight())
+      return;
+    window->SetVideoMode(mode, false);
+    wintest::Pump(3);
+  }
 
+  std::map<std::wstring, tsr::RefCounterPtr<tsr::Image>> pictures;
   RefCounterPtr<DelveCore::GameState> state;
   RefCounterPtr<DelveCore::Location> location;
   tsr::ScreenRefCounterPtr<DelveCore::LocationScreen> screen;
@@ -576,33 +622,41 @@ struct DrawLogOn {
   ~DrawLogOn() { tsr::SpriteDrawLog::SetEnabled(false); }
 };
 
-TEST_F(WorkshopTowerTest, APressOnAnyDrawnPixelOfAPieceTakesIt) {
+// Every puzzle whose pieces are pressed, each in its location: the frame of
+// sliding pieces, the picture jigsaw, the tangram, the pivot's keys, the
+// strip and the sliding tiles. Held pieces of the frame refuse a press, which
+// takes them all the same; the frame is freed piece by piece, each pulled out
+// by its drawn middle, and the pieces left take presses at every stage.
+void WorkshopTowerTest::PressEveryDrawnPixelOfEveryPuzzlesPieces(const tsr::VideoMode& opened,
+                                                                 const tsr::VideoMode& played) {
   const DrawLogOn log;
-  Enter(L"tower");
-  screen->SetActive(true);
-  std::map<std::wstring, tsr::RefCounterPtr<tsr::Image>> pictures;
-  const auto picture = [&pictures](const std::wstring& source) {
-    tsr::RefCounterPtr<tsr::Image>& image = pictures[source];
-    if (!image)
-      tsr::ResourceLoader::Instance().Image().LoadImage(tsr::ResourceLocator(source), image);
-    return image.Get();
-  };
-  struct Kind {
+  const struct {
+    const wchar_t* location;
     const wchar_t* kind;
-    const wchar_t* settings;
-    const wchar_t* pieces;
-  } kinds[] = {{L"Interlocked", L"minigames/InterlockedPuzzle", L"Pieces"},
-               {L"Jigsaw", L"minigames/JigsawPuzzle", L"Tiles"},
-               {L"JigsawTangram", L"minigames/JigsawTangramPuzzle", L"Tiles"}};
-  for (const Kind& kind : kinds) {
-    SCOPED_TRACE(Narrow(kind.kind));
-    Start(kind.kind);
+  } puzzles[] = {{L"tower", L"Interlocked"}, {L"tower", L"Jigsaw"},       {L"tower", L"JigsawTangram"},
+                 {L"tower", L"Pivot"},       {L"workshop", L"DynJigsaw"}, {L"workshop", L"SlidingPuzzle"}};
+  for (const auto& puzzle : puzzles) {
+    SCOPED_TRACE(Narrow(puzzle.kind));
+    if (!location || location->GetName() != puzzle.location) {
+      Leave();
+      Enter(puzzle.location);
+      ASSERT_FALSE(HasFatalFailure());
+      screen->SetActive(true);
+    }
+    if (std::wstring(puzzle.kind) == L"Pivot")
+      ShowParts({L"pivot_superback", L"pivot_back"});
+    SetWindowSize(opened);
+    Start(puzzle.kind);
     ASSERT_FALSE(HasFatalFailure());
     Frame();
-    const std::map<std::wstring, std::wstring> sources = PieceSources(kind.settings, kind.pieces);
+    SetWindowSize(played);
+    Frame();
     DelveCore::MinigameScreen& game = op->GetRunningPuzzle()->GetGameScreen();
     std::function<std::vector<DrawnPiece>()> pieces;
-    std::function<bool(const std::wstring&)> taken;
+    Taken taken;
+    const auto one = [this](const std::wstring& name, tsr::TImage& image) {
+      return DrawnPiece{name, {DrawnPart{image.GetSprite().Get(), -1, Picture(image)}}};
+    };
     auto* frame = dynamic_cast<DelveCore::InterlockedPuzzleScreen*>(&game);
     std::unique_ptr<ActionRecorder> recorder;
     if (frame) {
@@ -610,17 +664,15 @@ TEST_F(WorkshopTowerTest, APressOnAnyDrawnPixelOfAPieceTakesIt) {
       DelveCore::InterlockedPuzzleEngine& engine = frame->GetInterlockedEngine();
       recorder = std::make_unique<ActionRecorder>(*frame);
       engine.SetActionListener(recorder.get());
-      pieces = [&] {
+      pieces = [&engine, one] {
         std::vector<DrawnPiece> list;
         for (const DelveCore::InterlockedPiece& piece : engine.GetPieces()) {
-          const std::wstring& name = piece.image->GetObjectName();
-          if (!piece.image->IsEnabled())
-            continue;
-          list.push_back(DrawnPiece{name, piece.image->GetSprite(), picture(sources.at(name))});
+          if (piece.image->IsEnabled())
+            list.push_back(one(piece.image->GetObjectName(), *piece.image));
         }
         return list;
       };
-      taken = [&](const std::wstring& name) {
+      taken = [&engine, &recorder](const std::wstring& name, const tsr::PointT<int>&) {
         int index = -1;
         for (size_t i = 0; i < engine.GetPieces().size(); ++i)
           index = engine.GetPieces()[i].image->GetObjectName() == name ? static_cast<int>(i) : index;
@@ -632,40 +684,144 @@ TEST_F(WorkshopTowerTest, APressOnAnyDrawnPixelOfAPieceTakesIt) {
         recorder->actions.clear();
         return took;
       };
-    } else {
-      DelveCore::JigsawPuzzleEngine& engine =
-          dynamic_cast<DelveCore::JigsawPuzzleScreen&>(game).GetJigsawEngine();
+    } else if (auto* jigsaw = dynamic_cast<DelveCore::JigsawPuzzleScreen*>(&game)) {
+      DelveCore::JigsawPuzzleEngine& engine = jigsaw->GetJigsawEngine();
       const auto& field = dynamic_cast<const DelveCore::JigsawState&>(game.GetGameState()).gameField;
-      pieces = [&] {
+      pieces = [&field, one] {
         std::vector<DrawnPiece> list;
         for (const DelveCore::JigsawTileGroup& group : field) {
           for (const DelveCore::JigsawTile& tile : group.tiles)
-            list.push_back(DrawnPiece{tile.name, tile.image->GetSprite(), picture(sources.at(tile.name))});
+            list.push_back(one(tile.name, *tile.image));
         }
         return list;
       };
-      taken = [&](const std::wstring& name) {
+      taken = [&engine, &field](const std::wstring& name, const tsr::PointT<int>&) {
         return engine.IsDragging() && !field.empty() &&
                std::any_of(field.back().tiles.begin(), field.back().tiles.end(),
                            [&name](const DelveCore::JigsawTile& t) { return t.name == name; });
       };
+    } else if (auto* pivot = dynamic_cast<DelveCore::PivotPuzzleScreen*>(&game)) {
+      // Every key in and every disk off its mark, again after each press: a
+      // press turns its key, and no turn solves the mechanism.
+      const auto reset = [pivot] {
+        const RefCounterPtr<DelveCore::PivotState> turned = new DelveCore::PivotState;
+        const size_t disks = static_cast<size_t>(pivot->GetPivotEngine().GetDiskCount());
+        turned->diskPositions.assign(disks, 1);
+        turned->keyStates.assign(disks, true);
+        pivot->SetGameState(*turned);
+      };
+      reset();
+      pieces = [pivot, one] {
+        std::vector<DrawnPiece> list;
+        for (int i = 0; i < pivot->GetPivotEngine().GetDiskCount(); ++i) {
+          if (pivot->GetPiece(i).IsEnabled())
+            list.push_back(one(L"key " + std::to_wstring(i), pivot->GetPiece(i)));
+        }
+        return list;
+      };
+      taken = [pivot, reset](const std::wstring& name, const tsr::PointT<int>&) {
+        const bool took = pivot->GetTurningKeys().count(std::stoi(name.substr(4))) > 0;
+        reset();
+        return took;
+      };
+    } else if (auto* strip = dynamic_cast<DelveCore::DynJigsawPuzzleScreen*>(&game)) {
+      // A tile is named by its slot in the finished strip; the strip draws
+      // it as the pictures of its elements, each a drawing of the element's
+      // shared sample, in the order it draws its groups.
+      DelveCore::DynJigsawPuzzleEngine& engine = strip->GetDynJigsawEngine();
+      const auto name = [&engine](const DelveCore::DynJigsawTile& tile) {
+        const float slot =
+            (tile.preferredPosition.x - engine.GetTargetArea().left) / engine.GetTileRect().right;
+        return L"tile " + std::to_wstring(std::lround(slot));
+      };
+      pieces = [this, &engine, name] {
+        std::vector<DrawnPiece> list;
+        std::map<const tsr::Sprite*, int> drawn;
+        for (const DelveCore::DynJigsawGroup& group : engine.GetState().groups) {
+          for (const DelveCore::DynJigsawTile& tile : group) {
+            DrawnPiece piece{name(tile), {}};
+            for (const std::vector<std::wstring>& column : tile.columns) {
+              for (const std::wstring& element : column) {
+                const auto sample = engine.GetElementSamples().find(element);
+                if (sample == engine.GetElementSamples().end() || !sample->second.image)
+                  continue;
+                const tsr::Sprite* sprite = sample->second.image->GetSprite().Get();
+                piece.parts.push_back(DrawnPart{sprite, drawn[sprite]++, Picture(*sample->second.image)});
+              }
+            }
+            list.push_back(piece);
+          }
+        }
+        return list;
+      };
+      taken = [&engine, name](const std::wstring& pressed, const tsr::PointT<int>&) {
+        const auto& groups = engine.GetState().groups;
+        return engine.IsDragging() && !groups.empty() &&
+               std::any_of(groups.back().begin(), groups.back().end(),
+                           [&](const DelveCore::DynJigsawTile& tile) { return name(tile) == pressed; });
+      };
+    } else if (auto* sliding = dynamic_cast<DelveCore::SlidingPuzzleScreen*>(&game)) {
+      // A tile beside the empty cell slides into it; one that cannot move
+      // shows nothing, so the press is asked for its cell.
+      DelveCore::SlidingPuzzleEngine& engine = sliding->GetSlidingEngine();
+      const tsr::PointT<int> size = engine.GetGameFieldSize();
+      const auto cellOf = [&engine, size](const std::wstring& name) {
+        for (int i = 0; i < size.x * size.y; ++i) {
+          const tsr::PointT<int> cell(i % size.x, i / size.x);
+          if (!name.empty() && engine.GetTile(cell) == name)
+            return cell;
+        }
+        return tsr::PointT<int>(-1, -1);
+      };
+      const auto listed = std::make_shared<std::map<std::wstring, tsr::PointT<int>>>();
+      pieces = [sliding, cellOf, listed, one] {
+        std::vector<DrawnPiece> list;
+        for (const RefCounterPtr<tsr::TObject>& object : sliding->GetObjects().GetObjectVector()) {
+          auto* tile = dynamic_cast<tsr::TImage*>(object.Get());
+          const tsr::PointT<int> cell = tile ? cellOf(tile->GetObjectName()) : tsr::PointT<int>(-1, -1);
+          if (cell.x < 0 || !tile->IsEnabled())
+            continue;
+          (*listed)[tile->GetObjectName()] = cell;
+          list.push_back(one(tile->GetObjectName(), *tile));
+        }
+        return list;
+      };
+      taken = [this, sliding, &engine, size, cellOf, listed](const std::wstring& name,
+                                                             const tsr::PointT<int>& at) {
+        const tsr::PointT<int> cell = (*listed)[name];
+        if (cellOf(name) != cell) {
+          for (int wait = 0; wait < 300 && sliding->IsSliding(); ++wait)
+            Frame();
+          return true;
+        }
+        bool movable = false;
+        for (const tsr::PointT<int>& d : {tsr::PointT<int>(1, 0), tsr::PointT<int>(-1, 0),
+                                          tsr::PointT<int>(0, 1), tsr::PointT<int>(0, -1)}) {
+          const tsr::PointT<int> next(cell.x + d.x, cell.y + d.y);
+          movable = movable || (next.x >= 0 && next.y >= 0 && next.x < size.x && next.y < size.y &&
+                                engine.GetTile(next).empty());
+        }
+        return !movable && engine.GetTile(sliding->HitTest(at)) == name;
+      };
     }
+    ASSERT_TRUE(pieces) << "no pieces are known of this kind";
     std::vector<std::string> missed = PressDrawnPixels(pieces, taken);
     EXPECT_TRUE(missed.empty()) << missed.size() << " presses missed, first: " << missed.front();
-    // The frame freed piece by piece, each pulled out by its drawn middle;
-    // the pieces left take presses as well at every stage.
     for (size_t freed = 0; frame && freed < frame->GetInterlockedEngine().GetPieces().size(); ++freed) {
       const DelveCore::InterlockedPiece& piece = frame->GetInterlockedEngine().GetPieces()[freed];
       tsr::SpriteDrawing drawing;
       ASSERT_TRUE(tsr::SpriteDrawLog::Find(*piece.image->GetSprite(), drawing));
-      const tsr::Image& shown = *picture(sources.at(piece.image->GetObjectName()));
+      const tsr::Image& shown = *Picture(*piece.image);
       const tsr::PointT<int> from = DrawnAt(drawing, shown, PressPixels(shown).front());
+      // Ten units of the frame a step.
+      const PointF step(piece.direction.x * 10 * drawing.GetScale().x,
+                        piece.direction.y * 10 * drawing.GetScale().y);
       tsr::MouseInput& mouse = window->GetMouseInput();
       mouse.FireMouseMove(from);
       mouse.FireMouseButtonDown(tsr::e_MouseButton_Left);
-      for (int step = 1; step <= 8; ++step) {
-        mouse.FireMouseMove(tsr::PointT<int>(from.x + static_cast<int>(piece.direction.x * 10 * step),
-                                             from.y + static_cast<int>(piece.direction.y * 10 * step)));
+      for (int n = 1; n <= 8; ++n) {
+        mouse.FireMouseMove(tsr::PointT<int>(from.x + static_cast<int>(std::lround(step.x * n)),
+                                             from.y + static_cast<int>(std::lround(step.y * n))));
         Frame();
       }
       mouse.FireMouseButtonUp(tsr::e_MouseButton_Left);
@@ -680,6 +836,39 @@ TEST_F(WorkshopTowerTest, APressOnAnyDrawnPixelOfAPieceTakesIt) {
       frame->GetInterlockedEngine().SetActionListener(frame);
     op = nullptr;
     screen->RemoveExtraScreen(L"minigame");
+  }
+}
+
+TEST_F(WorkshopTowerTest, APressOnAnyDrawnPixelOfAPieceTakesIt) {
+  const tsr::VideoMode mode = window->GetVideoMode();
+  PressEveryDrawnPixelOfEveryPuzzlesPieces(mode, mode);
+}
+
+// Windows of other sizes and shapes than the locations, which are drawn
+// larger or smaller, cut at the sides or at the top and bottom: a 4:3 window
+// 1.6 times as high as the locations, and a puzzle opened in the game's
+// 4:3 window of 800x600 played on once the window has turned 16:9.
+TEST_F(WorkshopTowerTest, APressOnAnyDrawnPixelOfAPieceTakesItInAScaledWindow) {
+  const struct {
+    tsr::VideoMode opened, played;
+    // Where the location's corners are shown.
+    PointF topLeft, bottomRight;
+  } windows[] = {{tsr::VideoMode(1280, 960, 32), tsr::VideoMode(1280, 960, 32), {-179.2f, 0}, {1459.2f, 960}},
+                 {tsr::VideoMode(800, 600, 32), tsr::VideoMode(1280, 720, 32), {0, -15}, {1280, 735}}};
+  for (const auto& w : windows) {
+    SCOPED_TRACE("opened in " + std::to_string(w.opened.GetWidth()) + "x" +
+                 std::to_string(w.opened.GetHeight()) + ", played in " + std::to_string(w.played.GetWidth()) +
+                 "x" + std::to_string(w.played.GetHeight()));
+    PressEveryDrawnPixelOfEveryPuzzlesPieces(w.opened, w.played);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(screen);
+    const tsr::CoordConv conv = screen->GetCoordConv();
+    const PointF topLeft = conv.WorldToWindowFloat(PointF(0, 0));
+    const PointF bottomRight = conv.WorldToWindowFloat(PointF(1024, 600));
+    EXPECT_NEAR(w.topLeft.x, topLeft.x, 0.01);
+    EXPECT_NEAR(w.topLeft.y, topLeft.y, 0.01);
+    EXPECT_NEAR(w.bottomRight.x, bottomRight.x, 0.01);
+    EXPECT_NEAR(w.bottomRight.y, bottomRight.y, 0.01);
   }
 }
 

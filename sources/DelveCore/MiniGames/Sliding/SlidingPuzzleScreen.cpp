@@ -74,8 +74,6 @@ void SlidingPuzzleScreen::BuildTileImages() {
   m_tiles.clear();
   const Point size = m_engine.GetState().fieldSize;
   m_corner = PointF(m_centre.x - size.x * m_tileWidth * 0.5f, m_centre.y - size.y * m_tileHeight * 0.5f);
-  tsr::RectT<float> screen;
-  GetScreenRect(screen);
   std::vector<Image> added;
   for (int row = 0; row < size.y; ++row) {
     for (int column = 0; column < size.x; ++column) {
@@ -83,8 +81,12 @@ void SlidingPuzzleScreen::BuildTileImages() {
       Image tile;
       if (sample != m_samples.end()) {
         tile = static_cast<tsr::TImage*>(sample->second->Clone());
-        tile->GetSprite()->Placement().SetTranslation(m_corner.x - screen.left + column * m_tileWidth,
-                                                      m_corner.y - screen.top + row * m_tileHeight);
+        // In the field's own units, where the hit test looks, however much
+        // of the screen the window shows later.
+        tile->GetSprite()
+            ->Placement()
+            .SetPositionOrigin(tsr::RelPosOrigin())
+            .SetTranslation(m_corner.x + column * m_tileWidth, m_corner.y + row * m_tileHeight);
         added.push_back(tile);
       }
       m_tiles.push_back(tile);
