@@ -11,19 +11,25 @@
 #include <Mirewood/InventoryBoard.h>
 #include <Mirewood/MWGameUIScreen.h>
 #include <Mirewood/MWRemarkUI.h>
+#include <Mirewood/TaskBoard.h>
+
+#include <DelveCore/Level/HOCollector.h>
 
 #include <DelveCore/Game/GameNavigate.h>
 #include <DelveCore/GameUI/EquipmentPanel.h>
 #include <DelveCore/GameUI/Remark.h>
 #include <DelveCore/GameUI/Story.h>
 #include <DelveCore/GameUI/StoryUIDefaultImpl.h>
+#include <DelveCore/Location/LocCompositeImage.h>
 #include <DelveCore/Location/LocGraphic.h>
+#include <DelveCore/Location/LocLayer.h>
 #include <DelveCore/Location/LocObject.h>
 #include <DelveCore/Location/LocObjectBinding.h>
 #include <DelveCore/Location/LocObjectDesign.h>
 #include <DelveCore/Location/LocObjectGameState.h>
 #include <DelveCore/Location/LocObjectOperation.h>
 #include <DelveCore/Location/LocObjectSettings.h>
+#include <DelveCore/Location/Location.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
 #include <DelveCore/MiniGames/MinigameEffectsScreen.h>
 
@@ -42,6 +48,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -404,6 +413,151 @@ TEST_F(PlayLayoutTest, APuzzlesGoalBubbleStandsOffItsBoard) {
   Run(game);
   EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
   EXPECT_GT(pictures, 1u) << "the puzzle drew its pictures";
+  EXPECT_EQ(std::vector<std::string>(), over);
+}
+
+// The layers of a location in the order they are drawn.
+void LayerOrder(const DelveCore::LocLayer& layer, std::map<const DelveCore::LocLayer*, int>& order) {
+  order.emplace(&layer, static_cast<int>(order.size()));
+  for (const RefCounterPtr<DelveCore::LocLayer>& child : layer.GetChildren())
+    LayerOrder(*child, order);
+}
+
+// Each puzzle as it opens in its room: the room's things below the puzzles'
+// layer are drawn before the puzzle, and, unless the puzzle covers the whole
+// room, none of the room's things lies where the puzzle draws: not its own
+// parts, and not the keys its room's first level had picked up. The
+// calculator's drums show their strips through windows smaller than the
+// strips, so only its drawing order counts. (The pivot draws its keys on the
+// room's own plate.)
+TEST_F(PlayLayoutTest, APuzzleIsDrawnOverTheRoomAndClearOfItsThings) {
+  const std::vector<std::wstring> pivotKeys = {L"pivotkeyone", L"pivotkeytwo", L"pivotkeythree"};
+  const struct {
+    const wchar_t* level;
+    std::vector<std::wstring> excused;
+    bool clear;
+  } puzzles[] = {
+      {L"workshop_1", {}, true},
+      {L"workshop_2", {}, false},
+      {L"workshop_3", {L"back", L"maze_start", L"maze_finish"}, true},
+      {L"workshop_4", {}, true},
+      {L"workshop_5", {}, true},
+      {L"workshop_6", {}, true},
+      {L"workshop_7",
+       {L"keyhole_blue", L"keyhole_yellow", L"keyhole_red", L"keyhole_green", L"keyhole_white",
+        L"keyhole_orange"},
+       true},
+      {L"tower_2", pivotKeys, true},
+      {L"tower_3", pivotKeys, true},
+      {L"tower_4", pivotKeys, true},
+      {L"tower_5", pivotKeys, true},
+  };
+  Script script(12000);
+  DrivenGame game(script);
+  titletest::TrophyCloser trophies(script);
+  trophies.closing = true;
+  game.onStart = [&](tsr::ScreenManager& manager) {
+    manager.GetScreenEvents().AddSink(trophies);
+    manager.GetManagerEvents().AddSink(trophies);
+  };
+  AddNewPlayerPlays(game, script);
+  const auto location = [&] { return game.GetGameRunner()->GetCurrentLocationScreen(); };
+  const auto puzzle = [&] {
+    return dynamic_cast<DelveCore::MinigameEffectsScreen*>(location()->GetExtraScreen(L"minigame"));
+  };
+  const DrawLogOn log;
+  std::vector<std::string> over;
+  int looked = 0;
+  for (const auto& entry : puzzles) {
+    script.Do(
+        [&] { game.GetGameScreen()->QuitScreenLoop(DelveCore::e_GameNavigate_GotoLevel, entry.level); });
+    // A level that asks for keys first has them found, a click on each.
+    auto frames = std::make_shared<int>(0);
+    script.Add([&, frames] {
+      if (!Playing(game)() || !location())
+        return false;
+      DelveCore::HOCollector* task = game.GetGameScreen()->GetGameUI().GetHOTask();
+      DelveCore::HOCollector::Objects wanted;
+      if (task && !task->IsHOTaskSolved() && ++*frames % 30 == 0)
+        task->GetAllObjectsForSearchHelp(wanted);
+      tsr::RectT<float> r;
+      if (!wanted.empty() &&
+          DelveCore::RectBindingLocObject(location()->GetLocation(), *wanted.front()).GetRectBinding(r)) {
+        const int x = static_cast<int>((r.left + r.right) / 2), y = static_cast<int>((r.top + r.bottom) / 2);
+        wintest::Push(wintest::MotionEvent(game.windowId, x, y, 0));
+        wintest::Push(wintest::ButtonEvent(game.windowId, true, SDL_BUTTON_LEFT, x, y));
+        wintest::Push(wintest::ButtonEvent(game.windowId, false, SDL_BUTTON_LEFT, x, y));
+      }
+      return puzzle() != nullptr;
+    });
+    // The puzzle's opening moves are over.
+    script.Wait(120);
+    auto frame = std::make_shared<std::vector<std::pair<const void*, tsr::SpriteDrawing>>>();
+    script.Do([&] { tsr::SpriteDrawLog::Clear(); });
+    script.Wait(1);
+    script.Do([&, frame] {
+      *frame = tsr::SpriteDrawLog::GetAll();
+      // What the puzzle itself draws.
+      tsr::SpriteDrawLog::Clear();
+      puzzle()->GetGameScreen().RenderScene();
+      std::set<const void*> own;
+      for (const auto& drawing : tsr::SpriteDrawLog::GetAll())
+        own.insert(drawing.first);
+      const float width = static_cast<float>(game.GetGameScreen()->GetWindow().GetVideoMode().GetWidth());
+      const std::string level = tsr::CharConv::WToU8(entry.level);
+      unsigned long first = 0;
+      bool covers = false;
+      std::vector<tsr::RectT<float>> drawn;
+      for (const auto& [graphic, drawing] : *frame) {
+        if (!own.count(graphic))
+          continue;
+        first = first == 0 ? drawing.sequence : std::min(first, drawing.sequence);
+        if (drawing.window.GetWidth() >= width)
+          covers = true;
+        else
+          drawn.push_back(drawing.window);
+      }
+      if (first == 0) {
+        over.push_back(level + ": the puzzle drew nothing");
+        return;
+      }
+      ++looked;
+      DelveCore::Location& room = location()->GetLocation();
+      std::map<const DelveCore::LocLayer*, int> order;
+      LayerOrder(room.GetRootLayer(), order);
+      const RefCounterPtr<DelveCore::LocLayer> layer = room.GetRootLayer().GetChild(L"minigame");
+      const int puzzles = layer ? order[layer.Get()] : static_cast<int>(order.size());
+      DelveCore::ForEachLocObject(room, [&](DelveCore::LocObject& object) {
+        if (!object.GetImage())
+          return;
+        const std::wstring script = object.Settings().GetScriptName();
+        if (std::find(entry.excused.begin(), entry.excused.end(), script) != entry.excused.end())
+          return;
+        const bool below = order[&object.GetImage()->GetLayer()] < puzzles;
+        std::vector<const void*> sprites;
+        DelveCore::CollectGraphicSprites(object.GetImage(), sprites);
+        const std::string name = level + ": " + tsr::CharConv::WToU8(object.Design().GetReferenceName(false));
+        for (const auto& [graphic, drawing] : *frame) {
+          if (std::find(sprites.begin(), sprites.end(), graphic) == sprites.end() ||
+              drawing.window.GetWidth() >= width)
+            continue;
+          if (below && drawing.sequence > first)
+            over.push_back(name + " at " + Text(drawing.window) + " is drawn over the puzzle");
+          for (const tsr::RectT<float>& r : drawn) {
+            if (entry.clear && !covers && drawing.window.Intersects(r)) {
+              over.push_back(name + " at " + Text(drawing.window) + " lies where the puzzle draws " +
+                             Text(r));
+              break;
+            }
+          }
+        }
+      });
+    });
+  }
+  script.Do(Quit);
+  Run(game);
+  EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
+  EXPECT_EQ(static_cast<int>(std::size(puzzles)), looked);
   EXPECT_EQ(std::vector<std::string>(), over);
 }
 
