@@ -1406,6 +1406,25 @@ TEST_F(DemoDataCheckTest, TheBoardsLeaveWhatAPlayerMustReachFree) {
     if (!apart(at, row))
       covered.push_back("the lock's " + name + " at " + text(at) + " under the items row " + text(row));
   }
+  // The items row is open while the lock and the pivot are played, their
+  // keys picked up by then: the rest of their rooms' things lie clear of it.
+  for (const wchar_t* room : {L"workshop", L"tower"}) {
+    const RefCounterPtr<DelveCore::Location> location = state->GetLocationManager().FindLocation(room);
+    ASSERT_TRUE(location) << runnertest::Narrow(room);
+    std::vector<RefCounterPtr<DelveCore::LocObject>> objects;
+    location->GetObjects(objects);
+    for (const RefCounterPtr<DelveCore::LocObject>& object : objects) {
+      const Box at = ofLocation(object->Design().GetPosition());
+      const DelveCore::LocLayer* layer = object->Design().GetLayer();
+      if (at.right - at.left >= 800 || object->GetType() == DelveCore::e_LocObjectType_Inventory || !layer ||
+          layer->GetRecursiveImageSource().empty())
+        continue;
+      if (!apart(at, row))
+        covered.push_back(
+            runnertest::Narrow(room + std::wstring(L": ") + object->Design().GetReferenceName(true)) +
+            " at " + text(at) + " under the items row " + text(row));
+    }
+  }
 
   // The puzzle's skip and undo buttons and the skip gauge, over the rooms
   // the puzzles are played in: no thing of those rooms lies under them.

@@ -11,19 +11,26 @@
 #include <Mirewood/InventoryBoard.h>
 #include <Mirewood/MWGameUIScreen.h>
 #include <Mirewood/MWRemarkUI.h>
+#include <Mirewood/TaskBoard.h>
+
+#include <DelveCore/Level/HOCollector.h>
+#include <DelveCore/Level/LevelScript.h>
 
 #include <DelveCore/Game/GameNavigate.h>
 #include <DelveCore/GameUI/EquipmentPanel.h>
 #include <DelveCore/GameUI/Remark.h>
 #include <DelveCore/GameUI/Story.h>
 #include <DelveCore/GameUI/StoryUIDefaultImpl.h>
+#include <DelveCore/Location/LocCompositeImage.h>
 #include <DelveCore/Location/LocGraphic.h>
+#include <DelveCore/Location/LocLayer.h>
 #include <DelveCore/Location/LocObject.h>
 #include <DelveCore/Location/LocObjectBinding.h>
 #include <DelveCore/Location/LocObjectDesign.h>
 #include <DelveCore/Location/LocObjectGameState.h>
 #include <DelveCore/Location/LocObjectOperation.h>
 #include <DelveCore/Location/LocObjectSettings.h>
+#include <DelveCore/Location/Location.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
 #include <DelveCore/MiniGames/MinigameEffectsScreen.h>
 
@@ -34,6 +41,7 @@
 #include <Tessera/Game/Objects/TButton.h>
 #include <Tessera/Game/Objects/TPanel.h>
 #include <Tessera/Game/Objects/TText.h>
+#include <Tessera/Game/TObjectList.h>
 #include <Tessera/Graphics/CoordConv.h>
 #include <Tessera/Graphics/Sprite.h>
 #include <Tessera/Graphics/SpriteDrawLog.h>
@@ -42,6 +50,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -404,6 +415,264 @@ TEST_F(PlayLayoutTest, APuzzlesGoalBubbleStandsOffItsBoard) {
   Run(game);
   EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
   EXPECT_GT(pictures, 1u) << "the puzzle drew its pictures";
+  EXPECT_EQ(std::vector<std::string>(), over);
+}
+
+// The layers of a location in the order they are drawn.
+void LayerOrder(const DelveCore::LocLayer& layer, std::map<const DelveCore::LocLayer*, int>& order) {
+  order.emplace(&layer, static_cast<int>(order.size()));
+  for (const RefCounterPtr<DelveCore::LocLayer>& child : layer.GetChildren())
+    LayerOrder(*child, order);
+}
+
+// Each puzzle as it opens in its room: the room's things below the puzzles'
+// layer are drawn before the puzzle, and, unless the puzzle covers the whole
+// room, none of the room's things lies where the puzzle draws: not its own
+// parts, and not the keys its room's first level had picked up. The
+// calculator's drums show their strips through windows smaller than the
+// strips, so only its drawing order counts. (The pivot draws its keys on the
+// room's own plate.)
+TEST_F(PlayLayoutTest, APuzzleIsDrawnOverTheRoomAndClearOfItsThings) {
+  const std::vector<std::wstring> pivotKeys = {L"pivotkeyone", L"pivotkeytwo", L"pivotkeythree"};
+  const struct {
+    const wchar_t* level;
+    std::vector<std::wstring> excused;
+    bool clear;
+  } puzzles[] = {
+      {L"workshop_1", {}, true},
+      {L"workshop_2", {}, false},
+      {L"workshop_3", {L"back", L"maze_start", L"maze_finish"}, true},
+      {L"workshop_4", {}, true},
+      {L"workshop_5", {}, true},
+      {L"workshop_6", {}, true},
+      {L"workshop_7",
+       {L"keyhole_blue", L"keyhole_yellow", L"keyhole_red", L"keyhole_green", L"keyhole_white",
+        L"keyhole_orange"},
+       true},
+      {L"tower_2", pivotKeys, true},
+      {L"tower_3", pivotKeys, true},
+      {L"tower_4", pivotKeys, true},
+      {L"tower_5", pivotKeys, true},
+  };
+  Script script(12000);
+  DrivenGame game(script);
+  titletest::TrophyCloser trophies(script);
+  trophies.closing = true;
+  game.onStart = [&](tsr::ScreenManager& manager) {
+    manager.GetScreenEvents().AddSink(trophies);
+    manager.GetManagerEvents().AddSink(trophies);
+  };
+  AddNewPlayerPlays(game, script);
+  const auto location = [&] { return game.GetGameRunner()->GetCurrentLocationScreen(); };
+  const auto puzzle = [&] {
+    return dynamic_cast<DelveCore::MinigameEffectsScreen*>(location()->GetExtraScreen(L"minigame"));
+  };
+  const DrawLogOn log;
+  std::vector<std::string> over;
+  int looked = 0;
+  for (const auto& entry : puzzles) {
+    script.Do(
+        [&] { game.GetGameScreen()->QuitScreenLoop(DelveCore::e_GameNavigate_GotoLevel, entry.level); });
+    // A level that asks for keys first has them found, a click on each.
+    auto frames = std::make_shared<int>(0);
+    script.Add([&, frames] {
+      if (!Playing(game)() || !location())
+        return false;
+      DelveCore::HOCollector* task = game.GetGameScreen()->GetGameUI().GetHOTask();
+      DelveCore::HOCollector::Objects wanted;
+      if (task && !task->IsHOTaskSolved() && ++*frames % 30 == 0)
+        task->GetAllObjectsForSearchHelp(wanted);
+      tsr::RectT<float> r;
+      if (!wanted.empty() &&
+          DelveCore::RectBindingLocObject(location()->GetLocation(), *wanted.front()).GetRectBinding(r)) {
+        const int x = static_cast<int>((r.left + r.right) / 2), y = static_cast<int>((r.top + r.bottom) / 2);
+        wintest::Push(wintest::MotionEvent(game.windowId, x, y, 0));
+        wintest::Push(wintest::ButtonEvent(game.windowId, true, SDL_BUTTON_LEFT, x, y));
+        wintest::Push(wintest::ButtonEvent(game.windowId, false, SDL_BUTTON_LEFT, x, y));
+      }
+      return puzzle() != nullptr;
+    });
+    // The puzzle's opening moves are over.
+    script.Wait(120);
+    auto frame = std::make_shared<std::vector<std::pair<const void*, tsr::SpriteDrawing>>>();
+    script.Do([&] { tsr::SpriteDrawLog::Clear(); });
+    script.Wait(1);
+    script.Do([&, frame] {
+      *frame = tsr::SpriteDrawLog::GetAll();
+      // What the puzzle itself draws.
+      tsr::SpriteDrawLog::Clear();
+      puzzle()->GetGameScreen().RenderScene();
+      std::set<const void*> own;
+      for (const auto& drawing : tsr::SpriteDrawLog::GetAll())
+        own.insert(drawing.first);
+      const float width = static_cast<float>(game.GetGameScreen()->GetWindow().GetVideoMode().GetWidth());
+      const std::string level = tsr::CharConv::WToU8(entry.level);
+      unsigned long first = 0;
+      bool covers = false;
+      std::vector<tsr::RectT<float>> drawn;
+      for (const auto& [graphic, drawing] : *frame) {
+        if (!own.count(graphic))
+          continue;
+        first = first == 0 ? drawing.sequence : std::min(first, drawing.sequence);
+        if (drawing.window.GetWidth() >= width)
+          covers = true;
+        else
+          drawn.push_back(drawing.window);
+      }
+      if (first == 0) {
+        over.push_back(level + ": the puzzle drew nothing");
+        return;
+      }
+      ++looked;
+      DelveCore::Location& room = location()->GetLocation();
+      std::map<const DelveCore::LocLayer*, int> order;
+      LayerOrder(room.GetRootLayer(), order);
+      const RefCounterPtr<DelveCore::LocLayer> layer = room.GetRootLayer().GetChild(L"minigame");
+      const int puzzles = layer ? order[layer.Get()] : static_cast<int>(order.size());
+      DelveCore::ForEachLocObject(room, [&](DelveCore::LocObject& object) {
+        if (!object.GetImage())
+          return;
+        const std::wstring script = object.Settings().GetScriptName();
+        if (std::find(entry.excused.begin(), entry.excused.end(), script) != entry.excused.end())
+          return;
+        const bool below = order[&object.GetImage()->GetLayer()] < puzzles;
+        std::vector<const void*> sprites;
+        DelveCore::CollectGraphicSprites(object.GetImage(), sprites);
+        const std::string name = level + ": " + tsr::CharConv::WToU8(object.Design().GetReferenceName(false));
+        for (const auto& [graphic, drawing] : *frame) {
+          if (std::find(sprites.begin(), sprites.end(), graphic) == sprites.end() ||
+              drawing.window.GetWidth() >= width)
+            continue;
+          if (below && drawing.sequence > first)
+            over.push_back(name + " at " + Text(drawing.window) + " is drawn over the puzzle");
+          for (const tsr::RectT<float>& r : drawn) {
+            if (entry.clear && !covers && drawing.window.Intersects(r)) {
+              over.push_back(name + " at " + Text(drawing.window) + " lies where the puzzle draws " +
+                             Text(r));
+              break;
+            }
+          }
+        }
+      });
+    });
+  }
+  script.Do(Quit);
+  Run(game);
+  EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
+  EXPECT_EQ(static_cast<int>(std::size(puzzles)), looked);
+  EXPECT_EQ(std::vector<std::string>(), over);
+}
+
+// The graphics of a panel's objects, through the panels in it.
+void CollectGraphics(const tsr::TObjectList& list, std::vector<const void*>& graphics) {
+  for (const RefCounterPtr<tsr::TObject>& object : list.GetObjectVector()) {
+    if (const RefCounterPtr<tsr::Graphic> graphic = object->GetGraphic())
+      graphics.push_back(dynamic_cast<const void*>(graphic.Get()));
+    if (auto* panel = dynamic_cast<const tsr::impl::TObjectContainer*>(object.Get()))
+      CollectGraphics(panel->GetContainedObjects(), graphics);
+  }
+}
+
+// Once a word list is done and put away, the button says "Tasks" and the
+// board is drawn no more: not over the cellar's shelf as the ghost world
+// gives way to the cellar, not over the workshop's door and the lock's skip
+// gauge as the lock opens.
+TEST_F(PlayLayoutTest, AWordListPutAwayIsDrawnNoMore) {
+  const struct {
+    const wchar_t* level;
+    // Found by clicks where the things are drawn, else all at once (the
+    // ghost world's skull shows only through the goggles).
+    bool clicks;
+  } lists[] = {{L"cellar_ghost", false}, {L"workshop_7", true}};
+  Script script(8000);
+  DrivenGame game(script);
+  titletest::TrophyCloser trophies(script);
+  trophies.closing = true;
+  game.onStart = [&](tsr::ScreenManager& manager) {
+    manager.GetScreenEvents().AddSink(trophies);
+    manager.GetManagerEvents().AddSink(trophies);
+  };
+  AddNewPlayerPlays(game, script);
+  const auto ui = [&] { return dynamic_cast<Mirewood::MWGameUIScreen*>(&game.GetGameScreen()->GetGameUI()); };
+  const auto location = [&] { return game.GetGameRunner()->GetCurrentLocationScreen(); };
+  const DrawLogOn log;
+  std::vector<std::string> over;
+  std::vector<int> drawnUp(std::size(lists), 0);
+  for (std::size_t i = 0; i < std::size(lists); ++i) {
+    const auto& entry = lists[i];
+    script.Do(
+        [&] { game.GetGameScreen()->QuitScreenLoop(DelveCore::e_GameNavigate_GotoLevel, entry.level); });
+    // The list is up.
+    auto task = std::make_shared<RefCounterPtr<DelveCore::HOCollector>>();
+    script.Add([&, task] {
+      const RefCounterPtr<DelveCore::LevelScript> level =
+          game.GetGameRunner()->GetGameState().GetCurrentLevel();
+      *task = Playing(game)() && location() && level && level->GetLevelName() == entry.level
+                  ? ui()->GetHOTask()
+                  : nullptr;
+      return *task && !(*task)->IsHOTaskSolved() && ui()->IsStartAnimationOverImpl() &&
+             ui()->GetTaskBoard().IsShown() && !ui()->GetTaskBoard().IsAnimating();
+    });
+    auto frames = std::make_shared<int>(0);
+    auto under = std::make_shared<std::vector<std::string>>();
+    auto said = std::make_shared<bool>(false);
+    script.Add([&, frames, task] {
+      if ((*task)->IsHOTaskSolved())
+        return true;
+      if (!entry.clicks) {
+        (*task)->CheatSolve();
+        return true;
+      }
+      DelveCore::HOCollector::Objects wanted;
+      if (++*frames % 30 == 0)
+        (*task)->GetAllObjectsForSearchHelp(wanted);
+      tsr::RectT<float> r;
+      if (!wanted.empty() &&
+          DelveCore::RectBindingLocObject(location()->GetLocation(), *wanted.front()).GetRectBinding(r)) {
+        const int x = static_cast<int>((r.left + r.right) / 2), y = static_cast<int>((r.top + r.bottom) / 2);
+        wintest::Push(wintest::MotionEvent(game.windowId, x, y, 0));
+        wintest::Push(wintest::ButtonEvent(game.windowId, true, SDL_BUTTON_LEFT, x, y));
+        wintest::Push(wintest::ButtonEvent(game.windowId, false, SDL_BUTTON_LEFT, x, y));
+      }
+      return false;
+    });
+    // Six seconds, frame by frame, as the list is struck through and put away.
+    for (int frame = 0; frame < 360; ++frame) {
+      script.Do([&] { tsr::SpriteDrawLog::Clear(); });
+      script.Wait(1);
+      script.Do([&, i, frame, under, said] {
+        std::vector<const void*> board;
+        CollectGraphics(ui()->GetTaskBoard().GetTPanel().GetObjectList(), board);
+        int drawn = 0;
+        tsr::RectT<float> where;
+        for (const void* graphic : board) {
+          tsr::SpriteDrawing drawing;
+          if (tsr::SpriteDrawLog::Find(graphic, drawing)) {
+            ++drawn;
+            where = drawing.window;
+          }
+        }
+        // The button said "Tasks" before the frame and after it.
+        const bool put = ui()->GetButton(L"TaskOff").IsEnabled();
+        if (!put)
+          drawnUp[i] += drawn > 0;
+        else if (drawn > 0 && *said)
+          under->push_back("the list drawn at " + Text(where) + " " + std::to_string(frame) +
+                           " frames after the last find");
+        *said = put;
+      });
+    }
+    script.Do([&, under] {
+      if (!under->empty())
+        over.push_back(tsr::CharConv::WToU8(entry.level) + ": under \"Tasks\", " + under->front() + ", in " +
+                       std::to_string(under->size()) + " frames");
+    });
+  }
+  script.Do(Quit);
+  Run(game);
+  EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
+  for (std::size_t i = 0; i < std::size(lists); ++i)
+    EXPECT_GT(drawnUp[i], 0) << tsr::CharConv::WToU8(lists[i].level) << ": the list was not drawn while up";
   EXPECT_EQ(std::vector<std::string>(), over);
 }
 
