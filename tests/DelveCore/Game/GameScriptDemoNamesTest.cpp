@@ -1406,25 +1406,32 @@ TEST_F(DemoDataCheckTest, TheBoardsLeaveWhatAPlayerMustReachFree) {
     if (!apart(at, row))
       covered.push_back("the lock's " + name + " at " + text(at) + " under the items row " + text(row));
   }
+  // Each thing of the rooms the puzzles are played in (the workshop and the
+  // tower), with its window box and its name; not the room itself (its
+  // walls, floor and layers).
+  const auto forEachRoomThing =
+      [&](const std::function<void(const DelveCore::LocObject&, const Box&, const std::string&)>& visit) {
+        for (const wchar_t* room : {L"workshop", L"tower"}) {
+          const RefCounterPtr<DelveCore::Location> location = state->GetLocationManager().FindLocation(room);
+          ASSERT_TRUE(location) << runnertest::Narrow(room);
+          std::vector<RefCounterPtr<DelveCore::LocObject>> objects;
+          location->GetObjects(objects);
+          for (const RefCounterPtr<DelveCore::LocObject>& object : objects) {
+            const Box at = ofLocation(object->Design().GetPosition());
+            if (at.right - at.left < 800)
+              visit(*object, at,
+                    runnertest::Narrow(room + std::wstring(L": ") + object->Design().GetReferenceName(true)));
+          }
+        }
+      };
   // The items row is open while the lock and the pivot are played, their
   // keys picked up by then: the rest of their rooms' things lie clear of it.
-  for (const wchar_t* room : {L"workshop", L"tower"}) {
-    const RefCounterPtr<DelveCore::Location> location = state->GetLocationManager().FindLocation(room);
-    ASSERT_TRUE(location) << runnertest::Narrow(room);
-    std::vector<RefCounterPtr<DelveCore::LocObject>> objects;
-    location->GetObjects(objects);
-    for (const RefCounterPtr<DelveCore::LocObject>& object : objects) {
-      const Box at = ofLocation(object->Design().GetPosition());
-      const DelveCore::LocLayer* layer = object->Design().GetLayer();
-      if (at.right - at.left >= 800 || object->GetType() == DelveCore::e_LocObjectType_Inventory || !layer ||
-          layer->GetRecursiveImageSource().empty())
-        continue;
-      if (!apart(at, row))
-        covered.push_back(
-            runnertest::Narrow(room + std::wstring(L": ") + object->Design().GetReferenceName(true)) +
-            " at " + text(at) + " under the items row " + text(row));
-    }
-  }
+  forEachRoomThing([&](const DelveCore::LocObject& object, const Box& at, const std::string& name) {
+    const DelveCore::LocLayer* layer = object.Design().GetLayer();
+    if (object.GetType() != DelveCore::e_LocObjectType_Inventory && layer &&
+        !layer->GetRecursiveImageSource().empty() && !apart(at, row))
+      covered.push_back(name + " at " + text(at) + " under the items row " + text(row));
+  });
 
   // The puzzle's skip and undo buttons and the skip gauge, over the rooms
   // the puzzles are played in: no thing of those rooms lies under them.
@@ -1449,25 +1456,13 @@ TEST_F(DemoDataCheckTest, TheBoardsLeaveWhatAPlayerMustReachFree) {
       {"the undo button", toWindow(button(L"Undo"))},
   };
   int things = 0;
-  for (const wchar_t* room : {L"workshop", L"tower"}) {
-    const RefCounterPtr<DelveCore::Location> location = state->GetLocationManager().FindLocation(room);
-    ASSERT_TRUE(location) << runnertest::Narrow(room);
-    std::vector<RefCounterPtr<DelveCore::LocObject>> objects;
-    location->GetObjects(objects);
-    for (const RefCounterPtr<DelveCore::LocObject>& object : objects) {
-      const Box at = ofLocation(object->Design().GetPosition());
-      // The room itself: its walls, floor and layers.
-      if (at.right - at.left >= 800)
-        continue;
-      ++things;
-      for (const auto& [name, r] : controls) {
-        if (!apart(at, r))
-          covered.push_back(
-              runnertest::Narrow(room + std::wstring(L": ") + object->Design().GetReferenceName(true)) +
-              " at " + text(at) + " under " + name + " " + text(r));
-      }
+  forEachRoomThing([&](const DelveCore::LocObject&, const Box& at, const std::string& thing) {
+    ++things;
+    for (const auto& [name, r] : controls) {
+      if (!apart(at, r))
+        covered.push_back(thing + " at " + text(at) + " under " + name + " " + text(r));
     }
-  }
+  });
   EXPECT_GE(things, 25);
   EXPECT_EQ(std::vector<std::string>(), covered);
 }

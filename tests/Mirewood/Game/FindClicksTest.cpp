@@ -74,10 +74,7 @@ TEST_F(FindClicksTest, AClickOnAWantedThingSoonAfterAFindFindsIt) {
   Script script(12000);
   DrivenGame game(script);
   TrophyCloser trophies(script);
-  game.onStart = [&](tsr::ScreenManager& manager) {
-    manager.GetScreenEvents().AddSink(trophies);
-    manager.GetManagerEvents().AddSink(trophies);
-  };
+  game.onStart = [&](tsr::ScreenManager& manager) { trophies.Attach(manager); };
   AddNewPlayerPlays(game, script);
   script.Add([&] {
     DelveCore::LocationScreen* shown = game.GetGameRunner()->GetCurrentLocationScreen();

@@ -34,10 +34,7 @@ protected:
     DrivenGame game(script);
     TrophyCloser trophies(script);
     trophies.closing = true;
-    game.onStart = [&](tsr::ScreenManager& manager) {
-      manager.GetScreenEvents().AddSink(trophies);
-      manager.GetManagerEvents().AddSink(trophies);
-    };
+    game.onStart = [&](tsr::ScreenManager& manager) { trophies.Attach(manager); };
     const auto ui = [&game] {
       return &dynamic_cast<Mirewood::MWGameUIScreen&>(game.GetGameScreen()->GetGameUI());
     };

@@ -458,10 +458,7 @@ TEST_F(PlayLayoutTest, APuzzleIsDrawnOverTheRoomAndClearOfItsThings) {
   DrivenGame game(script);
   titletest::TrophyCloser trophies(script);
   trophies.closing = true;
-  game.onStart = [&](tsr::ScreenManager& manager) {
-    manager.GetScreenEvents().AddSink(trophies);
-    manager.GetManagerEvents().AddSink(trophies);
-  };
+  game.onStart = [&](tsr::ScreenManager& manager) { trophies.Attach(manager); };
   AddNewPlayerPlays(game, script);
   const auto location = [&] { return game.GetGameRunner()->GetCurrentLocationScreen(); };
   const auto puzzle = [&] {
@@ -588,10 +585,7 @@ TEST_F(PlayLayoutTest, AWordListPutAwayIsDrawnNoMore) {
   DrivenGame game(script);
   titletest::TrophyCloser trophies(script);
   trophies.closing = true;
-  game.onStart = [&](tsr::ScreenManager& manager) {
-    manager.GetScreenEvents().AddSink(trophies);
-    manager.GetManagerEvents().AddSink(trophies);
-  };
+  game.onStart = [&](tsr::ScreenManager& manager) { trophies.Attach(manager); };
   AddNewPlayerPlays(game, script);
   const auto ui = [&] { return dynamic_cast<Mirewood::MWGameUIScreen*>(&game.GetGameScreen()->GetGameUI()); };
   const auto location = [&] { return game.GetGameRunner()->GetCurrentLocationScreen(); };

@@ -68,6 +68,11 @@ public:
 class TrophyCloser : public tsr::ScreenEventSink, public tsr::ScreenManagerEventSink {
 public:
   explicit TrophyCloser(const Script& script) : m_script(script) {}
+  // Listens to the manager's screens and frames.
+  void Attach(tsr::ScreenManager& manager) {
+    manager.GetScreenEvents().AddSink(*this);
+    manager.GetManagerEvents().AddSink(*this);
+  }
   void OnInitScreenLoop(tsr::Screen& screen, bool) override {
     if (auto* popup = dynamic_cast<DelveCore::TrophyPopup*>(&screen)) {
       open.push_back(popup);
