@@ -10,7 +10,6 @@ namespace Mirewood {
 Board::Board(tsr::TPanel& panel) : m_panel(&panel) {
   m_panel->SetEnabled(false);
   m_appearTime = m_panel->GetObjectNode().Get(L"AppearTime", 2.0f);
-  m_putAwayAtOnce = m_panel->GetObjectNode().Get(L"HideAtOnce", false);
   if (!m_panel->GetObjectList().GetObject(L"SoundBoardOn", m_onSound))
     m_onSound = nullptr;
   if (!m_panel->GetObjectList().GetObject(L"SoundBoardOff", m_offSound))
@@ -31,15 +30,6 @@ void Board::Appear(bool show) {
   if (show == m_shown)
     return;
   m_shown = show;
-  if (!show && m_putAwayAtOnce) {
-    // Gone where it stands: it does not slide over the room.
-    m_remaining = 0.0f;
-    m_panel->SetEnabled(false);
-    m_panel->Placement().SetTranslationY(m_panel->GetHeight());
-    if (m_onSound)
-      m_onSound->StopSound();
-    return;
-  }
   if (!IsWithContents()) {
     m_remaining = 0.001f;
     return;

@@ -12,8 +12,7 @@ class TSonoSound;
 namespace Mirewood {
 
 // A panel of the interface that slides up into view and back down; a hidden
-// board stands its full height below its home position. With "HideAtOnce"
-// in its settings it is gone as soon as it is put away.
+// board stands its full height below its home position.
 class Board : public tsr::RefCounter {
 public:
   explicit Board(tsr::TPanel& panel);
@@ -39,7 +38,6 @@ private:
   tsr::RefCounterPtr<tsr::TPanel> m_panel;
   float m_remaining = 0.0f;
   float m_appearTime = 2.0f;
-  bool m_putAwayAtOnce = false;
   bool m_shown = false;
   tsr::RefCounterPtr<tsr::TSonoSound> m_onSound;
   tsr::RefCounterPtr<tsr::TSonoSound> m_offSound;

@@ -273,8 +273,7 @@ void MWGameUIScreen::CalcActiveBoard(float seconds) {
     if (m_activeBoard->GetDisplayType() != m_wantedBoard && !IsInventoryBoardHeld()) {
       if (m_activeBoard->IsVisible())
         m_activeBoard->Appear(false);
-      // Gone, at once or at the end of its slide.
-      if (!m_activeBoard->IsVisible())
+      else
         m_activeBoard = nullptr;
     }
   }
