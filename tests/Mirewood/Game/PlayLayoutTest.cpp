@@ -310,9 +310,7 @@ TEST_F(PlayLayoutTest, NoRemarkCoversTheOpenItemStripOrAButton) {
   float tallest = 0;
   script.Do([&] {
     tallest = ShowEveryRemark(*ui(), texts, Controls(*ui()), over);
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
+    Quit();
   });
   Run(game);
   EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
