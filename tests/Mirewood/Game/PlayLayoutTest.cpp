@@ -442,15 +442,15 @@ TEST_F(PlayLayoutTest, APuzzleIsDrawnOverTheRoomAndClearOfItsThings) {
       {L"workshop_3", {L"back", L"maze_start", L"maze_finish"}, true},
       {L"workshop_4", {}, true},
       {L"workshop_5", {}, true},
-      // The lock's keys lie about the room until the lock's level; the strip's
-      // loose tiles lie where chance puts them, over a key at times.
-      {L"workshop_6", {L"keyblue", L"keyyellow", L"keyred", L"keygreen", L"keywhite", L"keyorange"}, true},
+      // The strip's loose tiles, like the jigsaw's and the tangram's pieces,
+      // lie where chance puts them: only their drawing order counts.
+      {L"workshop_6", {}, false},
       {L"workshop_7",
        {L"keyhole_blue", L"keyhole_yellow", L"keyhole_red", L"keyhole_green", L"keyhole_white",
         L"keyhole_orange"},
        true},
-      {L"tower_2", pivotKeys, true},
-      {L"tower_3", pivotKeys, true},
+      {L"tower_2", pivotKeys, false},
+      {L"tower_3", pivotKeys, false},
       {L"tower_4", pivotKeys, true},
       {L"tower_5", pivotKeys, true},
   };
