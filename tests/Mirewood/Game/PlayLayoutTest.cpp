@@ -560,4 +560,116 @@ TEST_F(PlayLayoutTest, APuzzleIsDrawnOverTheRoomAndClearOfItsThings) {
   EXPECT_EQ(std::vector<std::string>(), over);
 }
 
+// The graphics of a panel's objects, through the panels in it.
+void CollectGraphics(const tsr::TObjectList& list, std::vector<const void*>& graphics) {
+  for (const RefCounterPtr<tsr::TObject>& object : list.GetObjectVector()) {
+    if (const RefCounterPtr<tsr::Graphic> graphic = object->GetGraphic())
+      graphics.push_back(dynamic_cast<const void*>(graphic.Get()));
+    if (auto* panel = dynamic_cast<const tsr::impl::TObjectContainer*>(object.Get()))
+      CollectGraphics(panel->GetContainedObjects(), graphics);
+  }
+}
+
+// Once a word list is done and put away, the button says "Tasks" and the
+// board is gone within a fifth of a second: it does not slide on down over
+// the cellar's shelf as the ghost world gives way to the cellar, nor over the
+// workshop's door and the lock's skip gauge as the lock opens.
+TEST_F(PlayLayoutTest, AWordListPutAwayLeavesTheRoomAtOnce) {
+  // Frames of the fixed step clock.
+  const std::size_t longest = 12;
+  const struct {
+    const wchar_t* level;
+    // Found by clicks where the things are drawn, else all at once (the
+    // ghost world's skull shows only through the goggles).
+    bool clicks;
+  } lists[] = {{L"cellar_ghost", false}, {L"workshop_7", true}};
+  Script script(8000);
+  DrivenGame game(script);
+  titletest::TrophyCloser trophies(script);
+  trophies.closing = true;
+  game.onStart = [&](tsr::ScreenManager& manager) { trophies.Attach(manager); };
+  AddNewPlayerPlays(game, script);
+  const auto ui = [&] { return dynamic_cast<Mirewood::MWGameUIScreen*>(&game.GetGameScreen()->GetGameUI()); };
+  const auto location = [&] { return game.GetGameRunner()->GetCurrentLocationScreen(); };
+  const DrawLogOn log;
+  std::vector<std::string> over;
+  std::vector<int> drawnUp(std::size(lists), 0);
+  for (std::size_t i = 0; i < std::size(lists); ++i) {
+    const auto& entry = lists[i];
+    script.Do(
+        [&] { game.GetGameScreen()->QuitScreenLoop(DelveCore::e_GameNavigate_GotoLevel, entry.level); });
+    // The list is up.
+    auto task = std::make_shared<RefCounterPtr<DelveCore::HOCollector>>();
+    script.Add([&, task] {
+      const RefCounterPtr<DelveCore::LevelScript> level =
+          game.GetGameRunner()->GetGameState().GetCurrentLevel();
+      *task = Playing(game)() && location() && level && level->GetLevelName() == entry.level
+                  ? ui()->GetHOTask()
+                  : nullptr;
+      return *task && !(*task)->IsHOTaskSolved() && ui()->IsStartAnimationOverImpl() &&
+             ui()->GetTaskBoard().IsShown() && !ui()->GetTaskBoard().IsAnimating();
+    });
+    auto frames = std::make_shared<int>(0);
+    auto under = std::make_shared<std::vector<std::string>>();
+    auto said = std::make_shared<bool>(false);
+    script.Add([&, frames, task] {
+      if ((*task)->IsHOTaskSolved())
+        return true;
+      if (!entry.clicks) {
+        (*task)->CheatSolve();
+        return true;
+      }
+      DelveCore::HOCollector::Objects wanted;
+      if (++*frames % 30 == 0)
+        (*task)->GetAllObjectsForSearchHelp(wanted);
+      tsr::RectT<float> r;
+      if (!wanted.empty() &&
+          DelveCore::RectBindingLocObject(location()->GetLocation(), *wanted.front()).GetRectBinding(r)) {
+        const int x = static_cast<int>((r.left + r.right) / 2), y = static_cast<int>((r.top + r.bottom) / 2);
+        wintest::Push(wintest::MotionEvent(game.windowId, x, y, 0));
+        wintest::Push(wintest::ButtonEvent(game.windowId, true, SDL_BUTTON_LEFT, x, y));
+        wintest::Push(wintest::ButtonEvent(game.windowId, false, SDL_BUTTON_LEFT, x, y));
+      }
+      return false;
+    });
+    // Six seconds, frame by frame, as the list is struck through and put away.
+    for (int frame = 0; frame < 360; ++frame) {
+      script.Do([&] { tsr::SpriteDrawLog::Clear(); });
+      script.Wait(1);
+      script.Do([&, i, frame, under, said] {
+        std::vector<const void*> board;
+        CollectGraphics(ui()->GetTaskBoard().GetTPanel().GetObjectList(), board);
+        int drawn = 0;
+        tsr::RectT<float> where;
+        for (const void* graphic : board) {
+          tsr::SpriteDrawing drawing;
+          if (tsr::SpriteDrawLog::Find(graphic, drawing)) {
+            ++drawn;
+            where = drawing.window;
+          }
+        }
+        // The button said "Tasks" before the frame and after it.
+        const bool put = ui()->GetButton(L"TaskOff").IsEnabled();
+        if (!put)
+          drawnUp[i] += drawn > 0;
+        else if (drawn > 0 && *said)
+          under->push_back("the list drawn at " + Text(where) + " " + std::to_string(frame) +
+                           " frames after the last find");
+        *said = put;
+      });
+    }
+    script.Do([&, under] {
+      if (under->size() > longest)
+        over.push_back(tsr::CharConv::WToU8(entry.level) + ": under \"Tasks\", " + under->front() + ", in " +
+                       std::to_string(under->size()) + " frames");
+    });
+  }
+  script.Do(Quit);
+  Run(game);
+  EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
+  for (std::size_t i = 0; i < std::size(lists); ++i)
+    EXPECT_GT(drawnUp[i], 0) << tsr::CharConv::WToU8(lists[i].level) << ": the list was not drawn while up";
+  EXPECT_EQ(std::vector<std::string>(), over);
+}
+
 } // namespace
