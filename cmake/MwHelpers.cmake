@@ -3,6 +3,18 @@ function(mw_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
+# What every test program runs with, so a plain ctest run is scripts/test's:
+# the X11 video driver, openal-soft's null output, no message box windows and
+# the software GL renderer drawing on the calling thread.
+set(MW_TEST_ENVIRONMENT
+  "MW_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+  "MW_BINARY_DIR=${CMAKE_BINARY_DIR}"
+  "SDL_VIDEODRIVER=x11"
+  "ALSOFT_CONF=${CMAKE_SOURCE_DIR}/scripts/alsoft-null.conf"
+  "ALSOFT_DRIVERS=null"
+  "MW_NO_MESSAGE_BOX=1"
+  "LP_NUM_THREADS=0")
+
 # One test program per library area: every *Test.cpp / *_test.cpp in the folder.
 # Usage: mw_add_test_area(NAME folder LIBS a b c)
 function(mw_add_test_area name dir)
@@ -20,7 +32,7 @@ function(mw_add_test_area name dir)
   add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/scripts/own-display ${CMAKE_SOURCE_DIR}/scripts/run-test
     $<TARGET_FILE:${name}> --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "MW_SOURCE_DIR=${CMAKE_SOURCE_DIR};MW_BINARY_DIR=${CMAKE_BINARY_DIR}"
+    ENVIRONMENT "${MW_TEST_ENVIRONMENT}"
     TIMEOUT 1800)
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
