@@ -431,7 +431,6 @@ void LayerOrder(const DelveCore::LocLayer& layer, std::map<const DelveCore::LocL
 // strips, so only its drawing order counts. (The pivot draws its keys on the
 // room's own plate.)
 TEST_F(PlayLayoutTest, APuzzleIsDrawnOverTheRoomAndClearOfItsThings) {
-  const std::vector<std::wstring> pivotKeys = {L"pivotkeyone", L"pivotkeytwo", L"pivotkeythree"};
   const struct {
     const wchar_t* level;
     std::vector<std::wstring> excused;
@@ -449,10 +448,10 @@ TEST_F(PlayLayoutTest, APuzzleIsDrawnOverTheRoomAndClearOfItsThings) {
        {L"keyhole_blue", L"keyhole_yellow", L"keyhole_red", L"keyhole_green", L"keyhole_white",
         L"keyhole_orange"},
        true},
-      {L"tower_2", pivotKeys, false},
-      {L"tower_3", pivotKeys, false},
-      {L"tower_4", pivotKeys, true},
-      {L"tower_5", pivotKeys, true},
+      {L"tower_2", {}, false},
+      {L"tower_3", {}, false},
+      {L"tower_4", {}, true},
+      {L"tower_5", {}, true},
   };
   Script script(12000);
   DrivenGame game(script);
@@ -529,9 +528,10 @@ TEST_F(PlayLayoutTest, APuzzleIsDrawnOverTheRoomAndClearOfItsThings) {
       DelveCore::ForEachLocObject(room, [&](DelveCore::LocObject& object) {
         if (!object.GetImage())
           return;
+        // An excused thing may lie where the puzzle draws, but is still drawn before it.
         const std::wstring script = object.Settings().GetScriptName();
-        if (std::find(entry.excused.begin(), entry.excused.end(), script) != entry.excused.end())
-          return;
+        const bool excused =
+            std::find(entry.excused.begin(), entry.excused.end(), script) != entry.excused.end();
         const bool below = order[&object.GetImage()->GetLayer()] < puzzles;
         std::vector<const void*> sprites;
         DelveCore::CollectGraphicSprites(object.GetImage(), sprites);
@@ -543,7 +543,7 @@ TEST_F(PlayLayoutTest, APuzzleIsDrawnOverTheRoomAndClearOfItsThings) {
           if (below && drawing.sequence > first)
             over.push_back(name + " at " + Text(drawing.window) + " is drawn over the puzzle");
           for (const tsr::RectT<float>& r : drawn) {
-            if (entry.clear && !covers && drawing.window.Intersects(r)) {
+            if (entry.clear && !covers && !excused && drawing.window.Intersects(r)) {
               over.push_back(name + " at " + Text(drawing.window) + " lies where the puzzle draws " +
                              Text(r));
               break;
