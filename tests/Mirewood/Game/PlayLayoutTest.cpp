@@ -574,7 +574,7 @@ void CollectGraphics(const tsr::TObjectList& list, std::vector<const void*>& gra
 // board is gone within a fifth of a second: it does not slide on down over
 // the cellar's shelf as the ghost world gives way to the cellar, nor over the
 // workshop's door and the lock's skip gauge as the lock opens.
-TEST_F(PlayLayoutTest, AWordListPutAwayLeavesTheRoomAtOnce) {
+TEST_F(PlayLayoutTest, AWordListPutAwayLeavesTheRoomWithinAFifthOfASecond) {
   // Frames of the fixed step clock.
   const std::size_t longest = 12;
   const struct {
