@@ -15,6 +15,8 @@
 
 #include <DelveCore/Level/HOCollector.h>
 #include <DelveCore/Level/LevelScript.h>
+#include <DelveCore/Location/LocFindOperations.h>
+#include <DelveCore/Location/LocationManager.h>
 
 #include <DelveCore/Game/GameNavigate.h>
 #include <DelveCore/GameUI/EquipmentPanel.h>
@@ -670,6 +672,40 @@ TEST_F(PlayLayoutTest, AWordListPutAwayLeavesTheRoomWithinAFifthOfASecond) {
   for (std::size_t i = 0; i < std::size(lists); ++i)
     EXPECT_GT(drawnUp[i], 0) << tsr::CharConv::WToU8(lists[i].level) << ": the list was not drawn while up";
   EXPECT_EQ(std::vector<std::string>(), over);
+}
+
+// A level jump leaves the rooms it passes as playing their levels does: the
+// keys found for the lock and the pivot lie no more in the workshop and the
+// tower, where a later puzzle would be drawn over one.
+TEST_F(PlayLayoutTest, AJumpPastALevelTakesItsFoundKeysOutOfTheRoom) {
+  Script script(6000);
+  DrivenGame game(script);
+  AddNewPlayerPlays(game, script);
+  script.Do([&] { game.GetGameScreen()->QuitScreenLoop(DelveCore::e_GameNavigate_GotoLevel, L"tower_2"); });
+  script.Add([&] { return Playing(game)() && game.GetGameRunner()->GetCurrentLocationScreen(); });
+  script.Wait(30);
+  std::vector<std::string> lying;
+  script.Do([&] {
+    auto& manager = game.GetGameRunner()->GetGameState().GetLocationManager();
+    const struct {
+      const wchar_t* room;
+      std::vector<std::wstring> keys;
+    } rooms[] = {{L"workshop", {L"keyblue", L"keyyellow", L"keyred", L"keygreen", L"keywhite", L"keyorange"}},
+                 {L"tower", {L"pivotkeyone", L"pivotkeytwo", L"pivotkeythree"}}};
+    for (const auto& r : rooms) {
+      auto location = manager.FindLocation(r.room);
+      ASSERT_TRUE(location);
+      for (const auto& k : r.keys) {
+        tsr::RefCounterPtr<DelveCore::LocObject> object;
+        ASSERT_TRUE(DelveCore::FindObjectForScript(*location, k, object)) << tsr::CharConv::WToU8(k);
+        if (object->State().IsExisting())
+          lying.push_back(tsr::CharConv::WToU8(k));
+      }
+    }
+    Quit();
+  });
+  Run(game);
+  EXPECT_EQ(std::vector<std::string>(), lying);
 }
 
 } // namespace
