@@ -9,6 +9,7 @@
 #include "DelveCore/Game/GameDemoFixture.h"
 #include "DelveCore/Game/PuzzleSolvers.h"
 #include "DelveCore/MiniGames/MiniGameTestSupport.h"
+#include "Support/ObjectGraphics.h"
 #include "Support/RecordingStatistics.h"
 #include "Support/ScopedEnv.h"
 #include "Tessera/Window/SdlTestSupport.h"
@@ -121,16 +122,6 @@ std::set<std::wstring> PartsShown(DelveCore::Location& location) {
   return shown;
 }
 
-// The graphics of a screen's objects, through panels.
-void CollectGraphics(const tsr::TObjectList& list, std::vector<const void*>& graphics) {
-  for (const RefCounterPtr<tsr::TObject>& object : list.GetObjectVector()) {
-    if (const RefCounterPtr<tsr::Graphic> graphic = object->GetGraphic())
-      graphics.push_back(dynamic_cast<const void*>(graphic.Get()));
-    if (auto* panel = dynamic_cast<const tsr::impl::TObjectContainer*>(object.Get()))
-      CollectGraphics(panel->GetContainedObjects(), graphics);
-  }
-}
-
 bool Overlap(const tsr::RectT<float>& a, const tsr::RectT<float>& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
@@ -230,8 +221,8 @@ protected:
   // parts and the doors out of it excepted).
   std::vector<std::string> ShownOverThePuzzle(const std::wstring& kind) {
     std::vector<const void*> own;
-    CollectGraphics(Wrapper()->GetObjects(), own);
-    CollectGraphics(Puzzle()->GetObjects(), own);
+    mwtest::CollectGraphics(Wrapper()->GetObjects(), own);
+    mwtest::CollectGraphics(Puzzle()->GetObjects(), own);
     unsigned long first = 0;
     tsr::RectT<float> area;
     for (const void* graphic : own) {

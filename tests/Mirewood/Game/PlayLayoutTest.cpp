@@ -5,6 +5,7 @@
 // the open item strip, a button or a thing the player must reach, and a
 // puzzle's goal bubble stands off its board.
 #include "Mirewood/Game/TitleGameFixture.h"
+#include "Support/ObjectGraphics.h"
 
 #include <Mirewood/GhostDetector.h>
 #include <Mirewood/HintTank.h>
@@ -425,6 +426,23 @@ void LayerOrder(const DelveCore::LocLayer& layer, std::map<const DelveCore::LocL
     LayerOrder(*child, order);
 }
 
+// Every thirtieth call, a click where the first thing the search still
+// wants lies.
+void ClickAWantedThing(const DrivenGame& game, DelveCore::LocationScreen& location,
+                       DelveCore::HOCollector& task, int& calls) {
+  DelveCore::HOCollector::Objects wanted;
+  if (!task.IsHOTaskSolved() && ++calls % 30 == 0)
+    task.GetAllObjectsForSearchHelp(wanted);
+  tsr::RectT<float> r;
+  if (wanted.empty() ||
+      !DelveCore::RectBindingLocObject(location.GetLocation(), *wanted.front()).GetRectBinding(r))
+    return;
+  const int x = static_cast<int>((r.left + r.right) / 2), y = static_cast<int>((r.top + r.bottom) / 2);
+  wintest::Push(wintest::MotionEvent(game.windowId, x, y, 0));
+  wintest::Push(wintest::ButtonEvent(game.windowId, true, SDL_BUTTON_LEFT, x, y));
+  wintest::Push(wintest::ButtonEvent(game.windowId, false, SDL_BUTTON_LEFT, x, y));
+}
+
 // Each puzzle as it opens in its room: the room's things below the puzzles'
 // layer are drawn before the puzzle, and, unless the puzzle covers the whole
 // room, none of the room's things lies where the puzzle draws: not its own
@@ -476,18 +494,8 @@ TEST_F(PlayLayoutTest, APuzzleIsDrawnOverTheRoomAndClearOfItsThings) {
     script.Add([&, frames] {
       if (!Playing(game)() || !location())
         return false;
-      DelveCore::HOCollector* task = game.GetGameScreen()->GetGameUI().GetHOTask();
-      DelveCore::HOCollector::Objects wanted;
-      if (task && !task->IsHOTaskSolved() && ++*frames % 30 == 0)
-        task->GetAllObjectsForSearchHelp(wanted);
-      tsr::RectT<float> r;
-      if (!wanted.empty() &&
-          DelveCore::RectBindingLocObject(location()->GetLocation(), *wanted.front()).GetRectBinding(r)) {
-        const int x = static_cast<int>((r.left + r.right) / 2), y = static_cast<int>((r.top + r.bottom) / 2);
-        wintest::Push(wintest::MotionEvent(game.windowId, x, y, 0));
-        wintest::Push(wintest::ButtonEvent(game.windowId, true, SDL_BUTTON_LEFT, x, y));
-        wintest::Push(wintest::ButtonEvent(game.windowId, false, SDL_BUTTON_LEFT, x, y));
-      }
+      if (DelveCore::HOCollector* task = game.GetGameScreen()->GetGameUI().GetHOTask())
+        ClickAWantedThing(game, *location(), *task, *frames);
       return puzzle() != nullptr;
     });
     // The puzzle's opening moves are over.
@@ -562,16 +570,6 @@ TEST_F(PlayLayoutTest, APuzzleIsDrawnOverTheRoomAndClearOfItsThings) {
   EXPECT_EQ(std::vector<std::string>(), over);
 }
 
-// The graphics of a panel's objects, through the panels in it.
-void CollectGraphics(const tsr::TObjectList& list, std::vector<const void*>& graphics) {
-  for (const RefCounterPtr<tsr::TObject>& object : list.GetObjectVector()) {
-    if (const RefCounterPtr<tsr::Graphic> graphic = object->GetGraphic())
-      graphics.push_back(dynamic_cast<const void*>(graphic.Get()));
-    if (auto* panel = dynamic_cast<const tsr::impl::TObjectContainer*>(object.Get()))
-      CollectGraphics(panel->GetContainedObjects(), graphics);
-  }
-}
-
 // Once a word list is done and put away, the button says "Tasks" and the
 // board is gone within a fifth of a second: it does not slide on down over
 // the cellar's shelf as the ghost world gives way to the cellar, nor over the
@@ -621,17 +619,7 @@ TEST_F(PlayLayoutTest, AWordListPutAwayLeavesTheRoomWithinAFifthOfASecond) {
         (*task)->CheatSolve();
         return true;
       }
-      DelveCore::HOCollector::Objects wanted;
-      if (++*frames % 30 == 0)
-        (*task)->GetAllObjectsForSearchHelp(wanted);
-      tsr::RectT<float> r;
-      if (!wanted.empty() &&
-          DelveCore::RectBindingLocObject(location()->GetLocation(), *wanted.front()).GetRectBinding(r)) {
-        const int x = static_cast<int>((r.left + r.right) / 2), y = static_cast<int>((r.top + r.bottom) / 2);
-        wintest::Push(wintest::MotionEvent(game.windowId, x, y, 0));
-        wintest::Push(wintest::ButtonEvent(game.windowId, true, SDL_BUTTON_LEFT, x, y));
-        wintest::Push(wintest::ButtonEvent(game.windowId, false, SDL_BUTTON_LEFT, x, y));
-      }
+      ClickAWantedThing(game, *location(), **task, *frames);
       return false;
     });
     // Six seconds, frame by frame, as the list is struck through and put away.
@@ -640,7 +628,7 @@ TEST_F(PlayLayoutTest, AWordListPutAwayLeavesTheRoomWithinAFifthOfASecond) {
       script.Wait(1);
       script.Do([&, i, frame, under, said] {
         std::vector<const void*> board;
-        CollectGraphics(ui()->GetTaskBoard().GetTPanel().GetObjectList(), board);
+        mwtest::CollectGraphics(ui()->GetTaskBoard().GetTPanel().GetObjectList(), board);
         int drawn = 0;
         tsr::RectT<float> where;
         for (const void* graphic : board) {
