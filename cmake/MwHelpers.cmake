@@ -3,9 +3,11 @@ function(mw_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
-# What every test program runs with, so a plain ctest run is scripts/test's:
+# What every test program runs with, under scripts/test or a plain ctest run:
 # the X11 video driver, openal-soft's null output, no message box windows and
-# the software GL renderer drawing on the calling thread.
+# the software GL renderer drawing on the calling thread (no worker threads
+# holding its libraries' thread-local blocks are alive at exit, where
+# LeakSanitizer scans them; see scripts/test).
 set(MW_TEST_ENVIRONMENT
   "MW_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
   "MW_BINARY_DIR=${CMAKE_BINARY_DIR}"

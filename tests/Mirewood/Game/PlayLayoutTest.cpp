@@ -14,17 +14,15 @@
 #include <Mirewood/MWRemarkUI.h>
 #include <Mirewood/TaskBoard.h>
 
-#include <DelveCore/Level/HOCollector.h>
-#include <DelveCore/Level/LevelScript.h>
-#include <DelveCore/Location/LocFindOperations.h>
-#include <DelveCore/Location/LocationManager.h>
-
 #include <DelveCore/Game/GameNavigate.h>
 #include <DelveCore/GameUI/EquipmentPanel.h>
 #include <DelveCore/GameUI/Remark.h>
 #include <DelveCore/GameUI/Story.h>
 #include <DelveCore/GameUI/StoryUIDefaultImpl.h>
+#include <DelveCore/Level/HOCollector.h>
+#include <DelveCore/Level/LevelScript.h>
 #include <DelveCore/Location/LocCompositeImage.h>
+#include <DelveCore/Location/LocFindOperations.h>
 #include <DelveCore/Location/LocGraphic.h>
 #include <DelveCore/Location/LocLayer.h>
 #include <DelveCore/Location/LocObject.h>
@@ -34,6 +32,7 @@
 #include <DelveCore/Location/LocObjectOperation.h>
 #include <DelveCore/Location/LocObjectSettings.h>
 #include <DelveCore/Location/Location.h>
+#include <DelveCore/Location/LocationManager.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
 #include <DelveCore/MiniGames/MinigameEffectsScreen.h>
 
@@ -44,7 +43,6 @@
 #include <Tessera/Game/Objects/TButton.h>
 #include <Tessera/Game/Objects/TPanel.h>
 #include <Tessera/Game/Objects/TText.h>
-#include <Tessera/Game/TObjectList.h>
 #include <Tessera/Graphics/CoordConv.h>
 #include <Tessera/Graphics/Sprite.h>
 #include <Tessera/Graphics/SpriteDrawLog.h>
@@ -674,6 +672,7 @@ TEST_F(PlayLayoutTest, AJumpPastALevelTakesItsFoundKeysOutOfTheRoom) {
   script.Wait(30);
   std::vector<std::string> lying;
   script.Do([&] {
+    Quit();
     auto& manager = game.GetGameRunner()->GetGameState().GetLocationManager();
     const struct {
       const wchar_t* room;
@@ -690,7 +689,6 @@ TEST_F(PlayLayoutTest, AJumpPastALevelTakesItsFoundKeysOutOfTheRoom) {
           lying.push_back(tsr::CharConv::WToU8(k));
       }
     }
-    Quit();
   });
   Run(game);
   EXPECT_EQ(std::vector<std::string>(), lying);
