@@ -3,6 +3,9 @@
 // description and prints what such a file holds:
 //   <tool> DESCRIPTION.txt OUTPUT
 //   <tool> --dump FILE
+#include "CannotWrite.h"
+
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -46,11 +49,12 @@ int RunDescriptionTool(int argc, char** argv, const char* tool, const char* exte
     std::cerr << tool << ": " << descriptionPath << ": " << error << '\n';
     return 1;
   }
+  errno = 0;
   std::ofstream out(outputPath, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) {
-    std::cerr << tool << ": cannot write '" << outputPath << "'\n";
+    std::cerr << tool << ": " << CannotWrite(outputPath, errno) << '\n';
     return 1;
   }
   return 0;

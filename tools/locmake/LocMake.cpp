@@ -49,6 +49,7 @@
 // [<left>,<top>,<right>,<bottom>]" writes DATAFOLDER/<path>.png, size x size
 // pixels, the shape stretched over the given box (the whole picture unless
 // told); further lines with the same path draw over it.
+#include "../common/CannotWrite.h"
 #include "../common/XmlEscape.h"
 #include "LocDescription.h"
 #include "Picture.h"
@@ -59,6 +60,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -146,9 +148,10 @@ Picture MaskPicture(const LayerDesc& layer, const ShapeTable& shapes) {
 }
 
 void WritePng(const std::string& path, const Picture& picture) {
+  errno = 0;
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file)
-    throw std::runtime_error("cannot write " + path);
+    throw std::runtime_error(tools::CannotWrite(path, errno));
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   bool ok = png && info;
@@ -167,7 +170,7 @@ void WritePng(const std::string& path, const Picture& picture) {
   }
   png_destroy_write_struct(&png, &info);
   if (std::fclose(file) != 0 || !ok)
-    throw std::runtime_error("cannot write " + path);
+    throw std::runtime_error(tools::CannotWrite(path, errno));
 }
 
 using tools::XmlEscape;
@@ -188,11 +191,12 @@ std::string Pad5(int number) {
 }
 
 void WriteText(const std::string& path, const std::string& text) {
+  errno = 0;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
   out.close();
   if (!out)
-    throw std::runtime_error("cannot write " + path);
+    throw std::runtime_error(tools::CannotWrite(path, errno));
 }
 
 // The designer settings of every object with an id; its text ids into texts.

@@ -4,6 +4,7 @@
 //   snopack list IN.SNO
 //   snopack unpack IN.SNO FOLDER    members are written as "0x<hash>" (which hash to the same
 //                                   value), the project document as "<archive>.xml"
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/CannotWrite.h"
 #include "Hash.h"
 #include "LoomString.h"
 #include "SnoFile.h"
@@ -43,6 +45,7 @@ bool ReadWhole(const fs::path& path, std::string& out) {
 }
 
 bool WriteWhole(const fs::path& path, const std::string& bytes) {
+  errno = 0;
   fs::path temp = path;
   temp += ".tmp";
   {
@@ -139,7 +142,7 @@ int Pack(const fs::path& folder, const fs::path& archive) {
     out += data;
   }
   if (!WriteWhole(archive, out)) {
-    fprintf(stderr, "snopack: cannot write '%s'\n", archive.c_str());
+    fprintf(stderr, "snopack: %s\n", tools::CannotWrite(archive.string(), errno).c_str());
     return 1;
   }
   printf("%zu members, %zu bytes\n", members.size(), out.size());
@@ -213,7 +216,7 @@ int Unpack(const fs::path& archive, const fs::path& folder) {
     }
     const fs::path target = folder / MemberName(e.mHash, archive);
     if (!WriteWhole(target, data)) {
-      fprintf(stderr, "snopack: cannot write '%s'\n", target.c_str());
+      fprintf(stderr, "snopack: %s\n", tools::CannotWrite(target.string(), errno).c_str());
       return 1;
     }
   }

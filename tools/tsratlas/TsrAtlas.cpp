@@ -7,6 +7,7 @@
 // listed in the catalogue under that path. Atlases and catalogue go to
 // "<output folder>/gfx_packed". Pictures are placed on shelves, tallest first,
 // one pixel apart.
+#include "../common/CannotWrite.h"
 #include "../common/XmlEscape.h"
 
 #include <Tessera/Graphics/PackedImageRects.h>
@@ -15,6 +16,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -159,11 +161,12 @@ int Run(int argc, char** argv) {
     WriteAtlas(output + "/" + base + digits + ".png", size, pictures, a);
   }
   const std::string quads = output + "/quads.xml";
+  errno = 0;
   std::ofstream file(quads, std::ios::binary);
   file << Catalogue(pictures, base);
   file.close();
   if (!file)
-    throw std::runtime_error("cannot write " + quads);
+    throw std::runtime_error(tools::CannotWrite(quads, errno));
   return 0;
 }
 

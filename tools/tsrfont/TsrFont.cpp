@@ -4,6 +4,8 @@
 // one strip and writes FOLDER/NAME.txt (the bitmap font description) and
 // FOLDER/_NAME.png (white, alpha = coverage). CHARACTERS lists code points
 // and ranges, for example 32-126,196,223.
+#include "../common/CannotWrite.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <png.h>
@@ -222,8 +224,12 @@ int main(int argc, char** argv) {
 
   const std::string text = folder + "/" + name + ".txt";
   const std::string image = folder + "/_" + name + ".png";
-  if (!WriteText(text, Description(glyphs)) || !WritePng(image, width, height, rgba)) {
-    std::fprintf(stderr, "tsrfont: cannot write %s or %s\n", text.c_str(), image.c_str());
+  errno = 0;
+  const std::string unwritten = !WriteText(text, Description(glyphs))   ? text
+                                : !WritePng(image, width, height, rgba) ? image
+                                                                        : std::string();
+  if (!unwritten.empty()) {
+    std::fprintf(stderr, "tsrfont: %s\n", tools::CannotWrite(unwritten, errno).c_str());
     return 1;
   }
   return 0;

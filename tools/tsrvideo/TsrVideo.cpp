@@ -1,6 +1,8 @@
 // tsrvideo OUTPUT WIDTH HEIGHT FPS SECONDS [--sound] [--key N]: writes an Ogg Theora video of colour bars.
+#include "../common/CannotWrite.h"
 #include "VideoWriter.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,10 +40,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tsrvideo: the encoder refused the settings\n");
     return 1;
   }
+  errno = 0;
   std::ofstream out(argv[1], std::ios::binary);
   out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
   if (!out) {
-    std::fprintf(stderr, "tsrvideo: cannot write %s\n", argv[1]);
+    std::fprintf(stderr, "tsrvideo: %s\n", tools::CannotWrite(argv[1], errno).c_str());
     return 1;
   }
   return 0;

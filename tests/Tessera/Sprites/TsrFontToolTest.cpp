@@ -74,4 +74,28 @@ TEST_F(TsrFontToolTest, RefusesBadArguments) {
   EXPECT_FALSE(mwtest::FileExists(folder + "/X.txt"));
 }
 
+// Into a folder that is missing, or is a file, nothing is written and the
+// message names that folder.
+TEST_F(TsrFontToolTest, NamesTheFolderItCannotWriteInto) {
+  const std::string folder = FontFolder();
+  mwtest::WriteFile(folder + "/plain", "a file");
+  const struct {
+    std::string into;
+    std::string why;
+  } cases[] = {
+      {folder + "/missing/deeper", "the folder " + folder + "/missing/deeper does not exist"},
+      {folder + "/plain", folder + "/plain is not a folder"},
+  };
+  const std::string errors = folder + "/errors.txt";
+  for (const auto& c : cases) {
+    EXPECT_EQ(
+        1, mwtest::RunProgram({mwtest::BuiltPath("tsrfont"), c_Font, "20", "65", c.into, "X"}, "", errors));
+    const std::string said = mwtest::ReadFile(errors);
+    EXPECT_NE(std::string::npos, said.find("tsrfont: cannot write " + c.into + "/X.txt: " + c.why + "\n"))
+        << said;
+  }
+  EXPECT_FALSE(mwtest::FileExists(folder + "/missing"));
+  EXPECT_EQ("a file", mwtest::ReadFile(folder + "/plain"));
+}
+
 } // namespace
