@@ -518,13 +518,13 @@ private:
   }
 };
 
-// Builds the strip's row where its slots are drawn, as a person does from
-// the tiles' look: a tile with a straight left edge first, then each slot
-// takes a loose tile whose left edge fits the right edge of the tile before
-// it (a round tab a round gap, a square one a square gap), choosing again
-// where a choice leads nowhere. The tiles are read from every place their
-// element pictures were drawn in the last frame: a tile is a block of
-// elements drawn at one turn where its grid puts them. The row is the
+// Builds the strip's row where its slots are drawn, by the puzzle's own
+// rules: a tile whose left column's elements are all flat in the settings
+// first, then each slot takes a loose tile that AreColumnsCompatible (the
+// elements' bond lists) lets follow the tile before it, choosing again where
+// a choice leads nowhere. The tiles are read from every place their element
+// pictures were drawn in the last frame: a tile is a block of elements drawn
+// at one turn where the puzzle's tile grid puts them. The row is the
 // screen's picture drawn as wide as the slots.
 class DynJigsawSolver : public Solver {
 public:
@@ -807,12 +807,16 @@ private:
   }
 };
 
-// Lays a jigsaw's or a tangram's pieces from what is drawn, as a person
-// does: where the target is drawn and how each piece looks there (its
-// picture, or its shape in a figure of shapes) give a layout of the whole;
-// each place not yet showing its look takes the topmost other piece that
-// can show it, turned with right clicks (each drawn turn is read back from
-// the draw log) and dragged by a point of its look.
+// Lays a jigsaw's or a tangram's pieces by the level's configuration, aimed
+// at what is drawn (drawnfig::PartsOf): the target's corner is where its
+// picture was drawn, each piece's place in it comes from the configuration,
+// and its look from the picture its settings name (its shape only in a
+// figure of shapes). The pieces on the board are known by their names in the
+// puzzle's state; where they lie and how they are turned, by the draw log.
+// Each place not yet showing its look takes the topmost other piece
+// that can show it, turned with right clicks (each drawn turn is read back
+// from the draw log) and dragged by a point of its look that no piece drawn
+// above covers.
 class FigureSolver : public Solver {
 public:
   // Shapes: pieces are told apart by their shape only; last: the last of the

@@ -1,8 +1,9 @@
 #pragma once
-// What a player reads off a jigsaw or a tangram: how each piece looks (its
-// shape in a figure of shapes, its picture otherwise), where the target is
-// drawn and where in it the designed pieces lie, and from that every layout
-// a player calls solved: pieces of the same look in each other's places,
+// A jigsaw's or a tangram's figure: where the target is drawn (from the draw
+// log), where in it the designed pieces lie (from the level's configuration)
+// and how each piece looks (from the picture its settings name: its shape in
+// a figure of shapes, its picture otherwise), and from that every layout a
+// player calls solved: pieces of the same look in each other's places,
 // groups of places that together look like one piece filled by that piece
 // and the other way round, and each turn under which a piece looks the same.
 #include <DelveCore/Location/SettingsChildren.h>
