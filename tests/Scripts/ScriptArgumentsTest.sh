@@ -1,19 +1,29 @@
 #!/usr/bin/env bash
 # Each script a person runs answers --help with its usage and refuses an
 # argument it cannot use with status 2, before it installs or builds anything;
-# the arguments it can use get past that check. The programs the scripts call
-# first (cmake, the package tools, git, Xvfb, ...) are stubs that note their
-# call and fail.
+# the arguments it can use get past that check. The scripts run from a copy of
+# the source tree's layout whose scripts/install-deps is a stub; it and the
+# programs the scripts call first (cmake, the package tools, git, Xvfb, ...)
+# note their call and fail.
 # Usage: ScriptArgumentsTest.sh SOURCE_DIR
 set -uo pipefail
 source_dir=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/bin"
+mkdir -p "$work/bin" "$work/root/scripts"
+stub() {
+  printf '#!/bin/sh\necho %s >>"%s/called"\nexit 99\n' "$(basename "$1")" "$work" >"$1"
+  chmod +x "$1"
+}
 for tool in cmake ctest ninja dpkg-query apt-get sudo git clang-format Xvfb shellcheck; do
-  printf '#!/bin/sh\necho %s >>"%s/called"\nexit 99\n' "$tool" "$work" >"$work/bin/$tool"
-  chmod +x "$work/bin/$tool"
+  stub "$work/bin/$tool"
 done
+for script in "$source_dir"/scripts/*; do
+  ln -s "$script" "$work/root/scripts/"
+done
+rm "$work/root/scripts/install-deps"
+stub "$work/root/scripts/install-deps"
+ln -s "$source_dir/bench" "$source_dir/fuzz" "$work/root/"
 export PATH="$work/bin:$PATH"
 unset MW_BENCH_REPETITIONS
 failures=0
@@ -21,7 +31,9 @@ failures=0
 # Runs scripts/NAME with the arguments: sets status and called (the stubs run).
 run() {
   rm -f "$work/called"
-  "$source_dir/scripts/$1" "${@:2}" >"$work/out" 2>"$work/err" </dev/null
+  local script="$work/root/scripts/$1"
+  [ "$1" != install-deps ] || script="$source_dir/scripts/install-deps"
+  "$script" "${@:2}" >"$work/out" 2>"$work/err" </dev/null
   status=$?
   called=$(sort -u "$work/called" 2>/dev/null | tr '\n' ' ')
 }
@@ -77,13 +89,14 @@ while read -r -a line; do
     fail "${taken[*]}: status $status, called: ${called:-nothing} ($first expected)"
   fi
 done <<'CASES'
-dpkg-query play -debug /LowPerformance
-dpkg-query test --long -R Nucleus -j4 --output-on-failure -L game -j 3 -N
-dpkg-query test -R Nucleus --long
-dpkg-query bench BM_Text
-dpkg-query bench
-dpkg-query fuzz 5 fuzz_image
-dpkg-query fuzz
+install-deps play -debug /LowPerformance
+install-deps test --long -R Nucleus -j4 --output-on-failure -L game -j 3 -N
+install-deps test -R Nucleus --long
+install-deps bench BM_Text
+install-deps bench
+install-deps fuzz 5 fuzz_image
+install-deps fuzz
+dpkg-query install-deps
 git format --check
 Xvfb own-display true
 CASES
