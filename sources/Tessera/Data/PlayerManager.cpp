@@ -76,7 +76,7 @@ void PlayerManager::LoadDocument() {
   try {
     if (!FileSystem::Instance().CheckExist(path))
       return;
-    bytes = ReadWholeFile(path);
+    bytes = ReadDocumentFile(path);
   } catch (const Exception& e) {
     LogStream(e_LogRecord_Error) << L"Player list could not be read: " << e.GetText();
     m_listStays = L"it could not be read and stays where it is.";
@@ -88,6 +88,7 @@ void PlayerManager::LoadDocument() {
   Guid active;
   std::wstring damage;
   try {
+    CheckDocumentSize(bytes.size(), path);
     RefCounterPtr<MemoryInputStream> stream =
         new MemoryInputStream(bytes.data(), static_cast<uint32_t>(bytes.size()), path);
     damage = ReadDocument(*stream, active);

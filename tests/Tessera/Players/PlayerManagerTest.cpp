@@ -568,6 +568,35 @@ TEST_F(PlayerManagerTest, ListThatCannotBeLookedForIsNoMissingList) {
   }
 }
 
+// A list far larger than any the game writes is damaged and is not read
+// whole: it is set aside and made anew from the player folders. Its start is
+// a whole list naming one player; the rest is a hole of zeros.
+TEST_F(PlayerManagerTest, AListFarLargerThanAnyTheGameWritesIsSetAsideUnread) {
+  const std::string list = UserData() + "/PlayerManager.xml";
+  const std::uintmax_t size = std::uintmax_t(2) << 30;
+  PutUserData("PlayerManager.xml", Document(Entry(c_Hero, "Hero"), c_Hero));
+  std::filesystem::resize_file(list, size);
+  PutUserData(std::string(c_Hero) + "/framework.dat", "<framework><PlayerName>Hero</PlayerName></framework>");
+  PutUserData(std::string(c_Rogue) + "/framework.dat",
+              "<framework><PlayerName>Rogue</PlayerName></framework>");
+  Restart(true);
+  EXPECT_EQ((std::vector<std::wstring>{L"Hero", L"Rogue"}), Names());
+  EXPECT_EQ(L"Hero", ActiveName());
+  ASSERT_TRUE(mwtest::FileExists(list + ".bad"));
+  EXPECT_EQ(size, std::filesystem::file_size(list + ".bad"));
+  const std::vector<std::wstring> told = PlayerNotices::Instance().Take();
+  ASSERT_EQ(1u, told.size());
+  EXPECT_EQ(0u, told[0].find(L"?Errors/PlayerListRebuilt?")) << CharConv::WToU8(told[0]);
+  EXPECT_TRUE(mwtest::Contains(CharConv::WToU8(told[0]), "PlayerManager.xml (File too large"))
+      << CharConv::WToU8(told[0]);
+
+  // The list written in its place holds both.
+  Restart();
+  EXPECT_EQ((std::vector<std::wstring>{L"Hero", L"Rogue"}), Names());
+  EXPECT_LT(std::filesystem::file_size(list), 4096u);
+  EXPECT_TRUE(PlayerNotices::Instance().Take().empty());
+}
+
 TEST_F(PlayerManagerTest, LogRecords) {
   DebugLog::Instance().Enable(true);
   PlayerManager& manager = PlayerManager::Instance();
