@@ -19,9 +19,10 @@ bool TrySetDamagedFileAside(const std::wstring& path, int maxCopies, std::wstrin
 // The most bytes a document of a player (the player list, settings, saved
 // games) may hold, as a file or as the text a compressed one holds. The
 // game's own stay far below it: a list entry takes under 400 bytes, so this
-// is a list of some 40,000 players, and the demo's saved games hold under
-// 64 KiB of text. Reading it takes milliseconds; a file larger than any the
-// game writes is damaged and is never read whole.
+// is a list of some 40,000 players, and the largest saved game of a whole
+// play of the demo measured 63,685 bytes, a 260th of it. Reading it takes
+// milliseconds; a file larger than any the game writes is damaged and is
+// never read whole.
 const std::size_t c_MaxDocumentSize = std::size_t(16) << 20;
 
 // The file, read piece by piece, whole but for the bytes after the first
