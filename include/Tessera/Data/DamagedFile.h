@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace tsr {
@@ -14,9 +16,22 @@ bool SetDamagedFileAside(const std::wstring& path, int maxCopies, std::wstring& 
 // it is too. False when it stays; the detail says where it went or why not.
 bool TrySetDamagedFileAside(const std::wstring& path, int maxCopies, std::wstring& detail);
 
-// The whole file, read piece by piece: a path that is no regular file fails
-// at its first read, before any size it reports is believed. Throws when the
-// file cannot be read, which tells an unreadable file from a damaged one.
-std::string ReadWholeFile(const std::wstring& path);
+// The most bytes a document of a player (the player list, settings, saved
+// games) may hold, as a file or as the text a compressed one holds. The
+// game's own stay far below it: a list entry takes under 400 bytes, so this
+// is a list of some 40,000 players, and the largest saved game of a whole
+// play of the demo measured 63,685 bytes, a 260th of it. Reading it takes
+// milliseconds; a file larger than any the game writes is damaged and is
+// never read whole.
+const std::size_t c_MaxDocumentSize = std::size_t(16) << 20;
+
+// The file, read piece by piece, whole but for the bytes after the first
+// c_MaxDocumentSize + 1 (CheckDocumentSize then finds it damaged): a path
+// that is no regular file fails at its first read, before any size it
+// reports is believed. Throws when the file cannot be read, which tells an
+// unreadable file from a damaged one.
+std::string ReadDocumentFile(const std::wstring& path);
+// Throws, as for a damaged document, when the size is above c_MaxDocumentSize.
+void CheckDocumentSize(uint64_t size, const std::wstring& path);
 
 } // namespace tsr

@@ -31,7 +31,7 @@ bool TrySetDamagedFileAside(const std::wstring& path, int maxCopies, std::wstrin
   return false;
 }
 
-std::string ReadWholeFile(const std::wstring& path) {
+std::string ReadDocumentFile(const std::wstring& path) {
   RefCounterPtr<InputRandomAccessStream> file;
   FileSystem::Instance().OpenInputFileStream(path, file);
   std::string bytes;
@@ -40,8 +40,14 @@ std::string ReadWholeFile(const std::wstring& path) {
   do {
     file->Read(piece, sizeof(piece), count);
     bytes.append(piece, count);
-  } while (count > 0);
+  } while (count > 0 && bytes.size() <= c_MaxDocumentSize);
   return bytes;
+}
+
+void CheckDocumentSize(uint64_t size, const std::wstring& path) {
+  if (size > c_MaxDocumentSize)
+    ExceptionStream() << L"Player data is corrupt \"" << path << L"\". File too large: more than "
+                      << static_cast<unsigned long long>(c_MaxDocumentSize) << L" bytes." << ExceptionEnd;
 }
 
 } // namespace tsr

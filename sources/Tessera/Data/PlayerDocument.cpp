@@ -18,13 +18,15 @@ const int c_MaxDamagedCopies = 100;
 }
 
 std::string ReadPlayerDocument(const PlayerDataStorage& storage, const std::wstring& name) {
-  return ReadWholeFile(storage.GetDataFilePath(name));
+  return ReadDocumentFile(storage.GetDataFilePath(name));
 }
 
 void ParsePlayerDocument(const PlayerDataStorage& storage, const std::string& bytes, const std::wstring& name,
                          RefCounterPtr<XmlNode>& root) {
+  const std::wstring path = storage.GetDataFilePath(name);
+  CheckDocumentSize(bytes.size(), path);
   const RefCounterPtr<MemoryInputStream> file =
-      new MemoryInputStream(bytes.data(), static_cast<uint32_t>(bytes.size()), storage.GetDataFilePath(name));
+      new MemoryInputStream(bytes.data(), static_cast<uint32_t>(bytes.size()), path);
   uint32_t size = 0;
   if (impl::CompressedDataHeader::Read(*file, size)) {
     const uint32_t compressed = static_cast<uint32_t>(bytes.size()) - file->GetPosition();
@@ -32,6 +34,7 @@ void ParsePlayerDocument(const PlayerDataStorage& storage, const std::string& by
       ExceptionStream() << L"Player data is corrupt \"" << file->GetName() << L"\". Its uncompressed size "
                         << size << L" cannot come from " << compressed << L" compressed bytes."
                         << ExceptionEnd;
+    CheckDocumentSize(size, path);
     RefCounterPtr<InputStream> xml;
     ZlibStreamFactory::CreateInputStream(file.Get(), size, xml);
     XmlFactory::LoadFromStream(*xml, root);

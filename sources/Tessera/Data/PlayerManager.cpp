@@ -68,14 +68,15 @@ void PlayerManager::LoadDocument() {
   m_activePlayer = m_defaultPlayer;
   m_listStays.clear();
   const std::wstring path = GetDocumentPath();
-  if (!FileSystem::Instance().IsExist(path))
-    return;
-  // A list that cannot be read is not damaged, but it is out of reach like
-  // one that cannot be set aside: it stays, is never written over, and the
-  // players come from their folders for this run.
+  // A list that cannot be read, or even looked for (a link that loops, an
+  // I/O error), is not damaged, but it is out of reach like one that cannot
+  // be set aside: it stays, is never written over, and the players come from
+  // their folders for this run. Only a missing list is none.
   std::string bytes;
   try {
-    bytes = ReadWholeFile(path);
+    if (!FileSystem::Instance().CheckExist(path))
+      return;
+    bytes = ReadDocumentFile(path);
   } catch (const Exception& e) {
     LogStream(e_LogRecord_Error) << L"Player list could not be read: " << e.GetText();
     m_listStays = L"it could not be read and stays where it is.";
@@ -87,6 +88,7 @@ void PlayerManager::LoadDocument() {
   Guid active;
   std::wstring damage;
   try {
+    CheckDocumentSize(bytes.size(), path);
     RefCounterPtr<MemoryInputStream> stream =
         new MemoryInputStream(bytes.data(), static_cast<uint32_t>(bytes.size()), path);
     damage = ReadDocument(*stream, active);

@@ -1,5 +1,6 @@
 #include "Nucleus/Linux/FileOperationsLinux.h"
 #include "Support/ErrorOf.h"
+#include "Support/FailingFileOperations.h"
 #include "Support/TestSupport.h"
 
 #include <Tessera/Nucleus/CharConv.h>
@@ -42,6 +43,35 @@ TEST(FileSystemFailureTest, AFolderThatCannotBeMadeNamesTheReason) {
               L"Error creating directory \"" + folder + L"\". " + tsr::CharConv::AToW(std::strerror(error)) +
                   L".");
   }
+}
+
+// Every look for an entry and every open of a file read goes through the
+// calls a test can fail: what fails is reported, never taken for something
+// else.
+TEST(FileSystemFailureTest, LooksAndReadsThatFailAreReported) {
+  using mwtest::FailingFileOperations;
+  tsr::FileSystem& fs = tsr::FileSystem::Instance();
+  mwtest::TempDir dir;
+  const std::string file = dir.File("saved.dat");
+  const std::wstring path = tsr::CharConv::U8ToW(file);
+  const std::wstring ioError = tsr::CharConv::AToW(std::strerror(EIO));
+  mwtest::WriteFile(file, "bytes");
+  {
+    const FailingFileOperations failing(FailingFileOperations::e_Status, "/saved.dat", EIO);
+    EXPECT_FALSE(fs.IsExist(path));
+    EXPECT_EQ(mwtest::ErrorOf([&] { fs.CheckExist(path); }),
+              L"Error looking for \"" + path + L"\". " + ioError + L".");
+  }
+  {
+    const FailingFileOperations failing(FailingFileOperations::e_Open, "/saved.dat", EIO);
+    const std::wstring copy = dir.WPath() + L"/copy.dat";
+    EXPECT_EQ(mwtest::ErrorOf([&] { fs.CopyFileImpl(path, copy, false); }),
+              L"Error copying file from \"" + path + L"\" to \"" + copy + L"\". " + ioError + L".");
+    EXPECT_FALSE(mwtest::FileExists(dir.File("copy.dat")));
+    // A target whose bytes cannot be read to compare is written anew.
+    fs.WriteFileAtomically(path, "bytes", 5);
+  }
+  EXPECT_EQ("bytes", mwtest::ReadFile(file));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "Support/FaultyFileSystem.h"
 
 #include <Tessera/Config/XmlFactory.h>
+#include <Tessera/Data/DamagedFile.h>
 #include <Tessera/Data/PlayerDataReader.h>
 #include <Tessera/Data/PlayerDataWriter.h>
 #include <Tessera/Data/PlayerManager.h>
@@ -247,6 +248,47 @@ TEST_F(PlayerDataStorageTest, DamagedDocumentThatStaysIsNeverWrittenOver) {
   ASSERT_EQ(1u, told.size());
   EXPECT_EQ(0u, told[0].find(L"?Errors/DocumentDamaged?")) << CharConv::WToU8(told[0]);
   EXPECT_EQ(damaged, mwtest::ReadFile(Path(L"doc") + ".bad"));
+}
+
+// A document far larger than any the game writes is damaged and is not read
+// whole: it is set aside and the defaults serve. One is a whole document
+// followed by a hole of zeros; the other a compressed one whose text is too
+// large, almost all of it blanks.
+TEST_F(PlayerDataStorageTest, ADocumentFarLargerThanAnyTheGameWritesIsDamaged) {
+  const std::string text = "<doc><Value>1</Value>" + std::string(c_MaxDocumentSize, ' ') + "</doc>";
+  std::string deflated(compressBound(text.size()), '\0');
+  uLongf length = deflated.size();
+  ASSERT_EQ(Z_OK, compress(reinterpret_cast<Bytef*>(&deflated[0]), &length,
+                           reinterpret_cast<const Bytef*>(text.data()), text.size()));
+  deflated.resize(length);
+  const uint32_t textSize = static_cast<uint32_t>(text.size());
+  std::string compressed = std::string("tsrpd\x01", 6);
+  for (int shift = 0; shift < 32; shift += 8)
+    compressed += static_cast<char>((textSize >> shift) & 0xFF);
+  compressed += deflated;
+
+  const struct {
+    const wchar_t* name;
+    std::string bytes;
+    std::uintmax_t size; // with a hole of zeros after the bytes
+  } cases[] = {{L"hole", "<doc><Value>1</Value></doc>", std::uintmax_t(2) << 30},
+               {L"compressed", compressed, compressed.size()}};
+  std::filesystem::create_directories(Folder());
+  for (const auto& c : cases) {
+    const std::string path = Path(c.name);
+    mwtest::WriteFile(path, c.bytes);
+    std::filesystem::resize_file(path, c.size);
+    const PlayerDataReader reader(*m_storage, c.name);
+    EXPECT_EQ(0, reader.Xml().Get<int>(L"Value", 0)) << path;
+    EXPECT_FALSE(mwtest::FileExists(path)) << path;
+    ASSERT_TRUE(mwtest::FileExists(path + ".bad")) << path;
+    EXPECT_EQ(c.size, std::filesystem::file_size(path + ".bad")) << path;
+    const std::vector<std::wstring> told = PlayerNotices::Instance().Take();
+    ASSERT_EQ(1u, told.size()) << path;
+    EXPECT_EQ(0u, told[0].find(L"?Errors/DocumentDamaged?")) << CharConv::WToU8(told[0]);
+    EXPECT_TRUE(mwtest::Contains(CharConv::WToU8(told[0]), CharConv::WToU8(c.name) + ".dat (File too large"))
+        << CharConv::WToU8(told[0]);
+  }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "PlayersFixture.h"
+#include "Support/FailingFileOperations.h"
 #include "Support/FaultyFileSystem.h"
 
 #include "Nucleus/Linux/FileOperationsLinux.h"
@@ -12,6 +13,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 using namespace tsr;
 
@@ -499,6 +501,100 @@ TEST_F(PlayerManagerTest, ReloadsWhenTheApplicationDataMoves) {
   EXPECT_EQ((std::vector<std::wstring>{L"Rogue"}), Names());
   EXPECT_EQ(L"Rogue", ActiveName());
   manager.RemoveSink(events);
+}
+
+// A list that cannot even be looked for (a link that loops, an I/O error on
+// its status) is out of reach, not missing: it stays as it is, the players
+// come from their folders, the player is told once, and nothing done later in
+// the run writes over it.
+TEST_F(PlayerManagerTest, ListThatCannotBeLookedForIsNoMissingList) {
+  const std::string list = UserData() + "/PlayerManager.xml";
+  const struct {
+    const char* what;
+    bool loop; // else its status fails with EIO
+    const wchar_t* activeOnceItReads;
+  } cases[] = {{"a link that loops", true, L"Hero"}, {"EIO on its status", false, L"Rogue"}};
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(Root());
+    PutUserData(std::string(c_Hero) + "/framework.dat",
+                "<framework><PlayerName>Hero</PlayerName></framework>");
+    PutUserData(std::string(c_Rogue) + "/framework.dat",
+                "<framework><PlayerName>Rogue</PlayerName></framework>");
+    if (c.loop)
+      std::filesystem::create_symlink("PlayerManager.xml", list);
+    else
+      PutUserData("PlayerManager.xml", Document(Entry(c_Hero, "Hero") + Entry(c_Rogue, "Rogue"), c_Rogue));
+    const auto stored = [&] {
+      return c.loop ? "link to " + std::filesystem::read_symlink(list).string() : StoredDocument();
+    };
+    const std::string before = stored();
+    {
+      std::unique_ptr<mwtest::FailingFileOperations> failing;
+      if (!c.loop)
+        failing = std::make_unique<mwtest::FailingFileOperations>(mwtest::FailingFileOperations::e_Status,
+                                                                  "/PlayerManager.xml", EIO);
+      Restart(true);
+    }
+    EXPECT_EQ((std::vector<std::wstring>{L"Hero", L"Rogue"}), Names()) << c.what;
+    EXPECT_EQ(L"Hero", ActiveName()) << c.what;
+    const std::vector<std::wstring> told = PlayerNotices::Instance().Take();
+    ASSERT_EQ(1u, told.size()) << c.what;
+    EXPECT_EQ(0u, told[0].find(L"?Errors/PlayerListUnread?")) << CharConv::WToU8(told[0]);
+    const std::string reason = std::strerror(c.loop ? ELOOP : EIO);
+    EXPECT_TRUE(mwtest::Contains(CharConv::WToU8(told[0]), "PlayerManager.xml (" + reason + ")"))
+        << CharConv::WToU8(told[0]);
+    EXPECT_TRUE(mwtest::Contains(ReadLog(), "(Error) Player list could not be read: ")) << c.what;
+
+    // Whatever a new player or a switch does, the list stays as it was.
+    PlayerManager& manager = PlayerManager::Instance();
+    RefCounterPtr<Player> mage, rogue;
+    ASSERT_TRUE(manager.GetPlayer(L"Rogue", rogue));
+    try {
+      manager.CreateNewPlayer(L"Mage", mage);
+    } catch (const Exception&) {
+    }
+    EXPECT_EQ(before, stored()) << c.what << ": a new player";
+    try {
+      manager.SetActivePlayer(*rogue);
+    } catch (const Exception&) {
+    }
+    EXPECT_EQ(before, stored()) << c.what << ": a switch";
+    EXPECT_FALSE(mwtest::FileExists(list + ".bad")) << c.what;
+
+    Restart();
+    EXPECT_EQ((std::vector<std::wstring>{L"Hero", L"Rogue"}), Names()) << c.what;
+    EXPECT_EQ(c.activeOnceItReads, ActiveName()) << c.what;
+    EXPECT_EQ(before, stored()) << c.what;
+  }
+}
+
+// A list far larger than any the game writes is damaged and is not read
+// whole: it is set aside and made anew from the player folders. Its start is
+// a whole list naming one player; the rest is a hole of zeros.
+TEST_F(PlayerManagerTest, AListFarLargerThanAnyTheGameWritesIsSetAsideUnread) {
+  const std::string list = UserData() + "/PlayerManager.xml";
+  const std::uintmax_t size = std::uintmax_t(2) << 30;
+  PutUserData("PlayerManager.xml", Document(Entry(c_Hero, "Hero"), c_Hero));
+  std::filesystem::resize_file(list, size);
+  PutUserData(std::string(c_Hero) + "/framework.dat", "<framework><PlayerName>Hero</PlayerName></framework>");
+  PutUserData(std::string(c_Rogue) + "/framework.dat",
+              "<framework><PlayerName>Rogue</PlayerName></framework>");
+  Restart(true);
+  EXPECT_EQ((std::vector<std::wstring>{L"Hero", L"Rogue"}), Names());
+  EXPECT_EQ(L"Hero", ActiveName());
+  ASSERT_TRUE(mwtest::FileExists(list + ".bad"));
+  EXPECT_EQ(size, std::filesystem::file_size(list + ".bad"));
+  const std::vector<std::wstring> told = PlayerNotices::Instance().Take();
+  ASSERT_EQ(1u, told.size());
+  EXPECT_EQ(0u, told[0].find(L"?Errors/PlayerListRebuilt?")) << CharConv::WToU8(told[0]);
+  EXPECT_TRUE(mwtest::Contains(CharConv::WToU8(told[0]), "PlayerManager.xml (File too large"))
+      << CharConv::WToU8(told[0]);
+
+  // The list written in its place holds both.
+  Restart();
+  EXPECT_EQ((std::vector<std::wstring>{L"Hero", L"Rogue"}), Names());
+  EXPECT_LT(std::filesystem::file_size(list), 4096u);
+  EXPECT_TRUE(PlayerNotices::Instance().Take().empty());
 }
 
 TEST_F(PlayerManagerTest, LogRecords) {

@@ -143,7 +143,7 @@ int CreateTemporaryBeside(const std::string& target, std::string& temporary, mod
 
 // True when the path is a regular file (not a link) of exactly these bytes.
 bool HoldsExactly(const std::string& path, const void* data, std::size_t size) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = Ops().Open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
   if (fd < 0)
     return false;
   struct stat status;
@@ -208,7 +208,7 @@ std::string FolderOf(const std::string& path) {
 
 bool FileSystemLinux::IsExist(const std::wstring& path) const {
   struct stat status;
-  return stat(CharConv::WToU8(path).c_str(), &status) == 0;
+  return Ops().Status(CharConv::WToU8(path).c_str(), &status) == 0;
 }
 
 bool FileSystemLinux::CheckExist(const std::wstring& path) const {
@@ -455,7 +455,7 @@ void FileSystemLinux::CopyFileImpl(const std::wstring& from, const std::wstring&
     CopyLink(from, to, overwrite);
     return;
   }
-  const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  const int in = Ops().Open(source.c_str(), O_RDONLY | O_CLOEXEC, 0);
   if (in < 0)
     fail(errno);
   struct stat status;
@@ -470,7 +470,7 @@ void FileSystemLinux::CopyFileImpl(const std::wstring& from, const std::wstring&
 
   if (!overwrite) {
     // O_EXCL refuses an existing target without a race.
-    const int out = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    const int out = Ops().Open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (out < 0) {
       const int error = errno;
       close(in);
