@@ -11,6 +11,7 @@
 namespace tsr {
 
 class GameContext;
+class SettingsNode;
 
 extern const wchar_t* const c_PD_MonitorId;
 extern const wchar_t* const c_PD_Fullscreen;
@@ -45,6 +46,9 @@ public:
   bool IsPlayerLeftHanded(bool defaultValue) const;
   float GetSoundVolume(e_SoundVolume kind) const;
   static std::wstring ConvertSoundVolume(e_SoundVolume kind);
+  // The game's own full-screen choice ("Window/Fullscreen"): the window of
+  // a start without a stored choice, and a new player's.
+  static bool IsGameFullScreen(const SettingsNode& settings);
 
 private:
   static std::wstring VolumePath(e_SoundVolume kind);

@@ -113,7 +113,7 @@ void GameContext::CreateNewWindow(const SettingsNode& settings) {
       ReadDesignModes(settings, monitor->GetCurrentVideoMode().GetBitsPerPixel());
   VideoMode stored;
   persisted.GetVideoMode(stored);
-  const bool fullScreen = persisted.IsFullScreen(settings.Get(L"Window/Fullscreen", true));
+  const bool fullScreen = persisted.IsFullScreen(impl::PersistGameSettings::IsGameFullScreen(settings));
   const bool cooperative = settings.Get(L"Window/CooperativeMode", false);
   m_windowModeController = new WindowModeController(designModes, stored, *monitor, fullScreen, cooperative);
   GetWindow().GetAccelerometerInput().SetUpdateInterval(

@@ -1,3 +1,5 @@
+#include <Tessera/Config/SettingsNode.h>
+#include <Tessera/Config/SettingsResourceLoader.h>
 #include <Tessera/Config/XmlValue.h>
 #include <Tessera/Data/PlayerDataReader.h>
 #include <Tessera/Data/PlayerManager.h>
@@ -95,7 +97,10 @@ void PersistGameSettings::Save(GameContext& context, bool newPlayer) {
   float volumes[3];
   for (const e_SoundVolume kind : c_Volumes)
     volumes[kind] = fresh ? Sound::c_DefaultVolume : sound.GetVolume(kind);
-  xml.Set(c_PD_Fullscreen, fresh ? true : context.GetWindow().IsFullScreen());
+  // A fresh player starts as the game does without a stored choice, not in a
+  // mode the display may not have.
+  xml.Set(c_PD_Fullscreen,
+          fresh ? IsGameFullScreen(*FrameworkSettings()) : context.GetWindow().IsFullScreen());
   xml.Set(c_PD_SystemCursor, fresh ? false : context.GetCursorManager().IsSystemCursorMode());
   xml.SetString(c_PD_VideoMode,
                 context.GetWindowModeController().GetPreferredVideoMode().CreateDisplayString(), false);
@@ -166,6 +171,10 @@ bool PersistGameSettings::GetVideoMode(VideoMode& mode) const {
     return false;
   mode = VideoMode(static_cast<int>(values[0]), static_cast<int>(values[1]), values[2]);
   return true;
+}
+
+bool PersistGameSettings::IsGameFullScreen(const SettingsNode& settings) {
+  return settings.Get(L"Window/Fullscreen", true);
 }
 
 bool PersistGameSettings::IsFullScreen(bool defaultValue) const {

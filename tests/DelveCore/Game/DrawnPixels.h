@@ -2,6 +2,8 @@
 // Where pictures show on the window, as a person sees them: each graphic's
 // drawings of the last frame from the sprite draw log, and in them the
 // pixels where the picture is not transparent, read from its textures.
+#include "Support/DrawnPictures.h"
+
 #include <Tessera/Graphics/Sprite.h>
 #include <Tessera/Graphics/SpriteDrawLog.h>
 #include <Tessera/Graphics/Texture.h>
@@ -75,32 +77,15 @@ public:
       ++m_unread;
       return false;
     }
+    PointF point;
+    if (!mwtest::PicturePointAt(drawing, at, point, sprite->GetScaling()))
+      return false;
     const tsr::RectT<int> clip = sprite->GetClipRect();
-    const PointF scaling = sprite->GetScaling();
-    const PointF middle((box.left + box.right) / 2, (box.top + box.bottom) / 2);
-    PointF v(at.x - middle.x, at.y - middle.y);
-    PointF size(box.GetWidth(), box.GetHeight());
-    if (drawing.angle != 0) {
-      // The box holds the turned quad: turned back about its middle.
-      const double a = drawing.angle * 3.14159265358979323846 / 180.0;
-      const float c = static_cast<float>(std::cos(a)), s = static_cast<float>(std::sin(a));
-      v = PointF(c * v.x - s * v.y, s * v.x + c * v.y);
-      const PointF scale = drawing.GetScale();
-      size = PointF(static_cast<float>(clip.GetWidth()) * std::fabs(scaling.x) * scale.x,
-                    static_cast<float>(clip.GetHeight()) * std::fabs(scaling.y) * scale.y);
-    }
-    if (size.x <= 0 || size.y <= 0)
+    const int x = static_cast<int>(std::floor(point.x + static_cast<float>(clip.GetWidth()) / 2));
+    const int y = static_cast<int>(std::floor(point.y + static_cast<float>(clip.GetHeight()) / 2));
+    if (x < 0 || y < 0 || x >= clip.GetWidth() || y >= clip.GetHeight())
       return false;
-    float u = v.x / size.x + 0.5f, w = v.y / size.y + 0.5f;
-    if (u < 0 || w < 0 || u >= 1 || w >= 1)
-      return false;
-    if (scaling.x < 0)
-      u = 1 - u;
-    if (scaling.y < 0)
-      w = 1 - w;
-    const int x = clip.left + static_cast<int>(std::floor(u * static_cast<float>(clip.GetWidth())));
-    const int y = clip.top + static_cast<int>(std::floor(w * static_cast<float>(clip.GetHeight())));
-    return Alpha(*sprite, PointI(x, y)) > 127;
+    return Alpha(*sprite, PointI(clip.left + x, clip.top + y)) > 127;
   }
 
   // The window pixel nearest the middle of the graphics' drawn box where

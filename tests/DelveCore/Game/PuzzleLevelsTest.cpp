@@ -270,7 +270,7 @@ private:
   ActionQueue m_queue;
   int m_searchFrames = 0;
   // The solvers aim at where the renderer drew.
-  DrawLogOn m_drawLog;
+  mwtest::DrawLogOn m_drawLog;
 };
 
 TEST_P(PuzzleLevelsTest, PlayedFromItsScriptLeftMidwayResumedAndSolved) {

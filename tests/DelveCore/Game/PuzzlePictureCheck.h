@@ -4,6 +4,8 @@
 // its place, the tangram's pieces at their places fill its frame's outline,
 // and a strip element's drawn tabs and gaps are those its bond list names.
 // A person lays the pieces from the pictures; the settings only judge.
+#include "Support/DrawnPictures.h"
+
 #include <Tessera/Config/XmlNode.h>
 #include <Tessera/Data/ImageResourceLoader.h>
 #include <Tessera/Data/ResourceLoader.h>
@@ -22,6 +24,7 @@
 
 namespace puzzlepictures {
 
+using mwtest::Opaque;
 using tsr::RefCounterPtr;
 
 inline RefCounterPtr<tsr::Image> Picture(const std::wstring& source) {
@@ -44,10 +47,6 @@ inline bool ParsePair(const std::wstring& text, int& x, int& y) {
 inline void ForEachChild(const tsr::XmlNode& node, const std::function<void(tsr::XmlNode&)>& visit) {
   for (RefCounterPtr<tsr::XmlNode> child = node.GetFirstChild(); child; child = child->GetNextSibling())
     visit(*child);
-}
-
-inline bool Opaque(const tsr::Image& image, int x, int y) {
-  return image.GetPixelColor(tsr::PointT<int>(x, y)).a > 10;
 }
 
 // How alike the piece's picture (where it and its mask are opaque, but for a

@@ -60,18 +60,12 @@ namespace puzzlesolvers {
 using tsr::RefCounterPtr;
 using Point = tsr::PointT<int>;
 using PointF = tsr::PointT<float>;
+using mwtest::TurnedBy;
 
 // Solvers aim at what the renderer drew, never at where a puzzle's own input
 // conversion says its pieces are: a puzzle whose hit areas lie off its
-// drawing misses their presses. The test switches the sprite draw log on.
-
-// The log is on for the life of this.
-struct DrawLogOn {
-  DrawLogOn() { tsr::SpriteDrawLog::SetEnabled(true); }
-  ~DrawLogOn() { tsr::SpriteDrawLog::SetEnabled(false); }
-  DrawLogOn(const DrawLogOn&) = delete;
-  DrawLogOn& operator=(const DrawLogOn&) = delete;
-};
+// drawing misses their presses. The test switches the sprite draw log on
+// (mwtest::DrawLogOn).
 
 // The map from world to window that the sprite was last drawn with.
 inline tsr::CoordConv DrawnMap(const tsr::Sprite& sprite) {
@@ -114,13 +108,6 @@ inline Point Centre(const tsr::TImage& image) {
     ADD_FAILURE() << "an image the solver aims at was never drawn";
   const tsr::RectT<float>& r = drawing.window;
   return Point(static_cast<int>((r.left + r.right) / 2), static_cast<int>((r.top + r.bottom) / 2));
-}
-
-// v turned by the angle in degrees, as the draw log turns a drawing.
-inline PointF TurnedBy(const PointF& v, float angle) {
-  const double a = -angle * 3.14159265358979323846 / 180.0;
-  const float c = static_cast<float>(std::cos(a)), s = static_cast<float>(std::sin(a));
-  return PointF(c * v.x - s * v.y, s * v.x + c * v.y);
 }
 
 // The pictures that draw a location's object, through composites.

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <set>
 #include <sys/resource.h>
@@ -78,6 +79,30 @@ protected:
     for (const wchar_t* name : GameState::c_Documents)
       contents.push_back(mwtest::ReadFile(SavedGamePath(name)));
     return contents;
+  }
+  // Every file below the folder and its bytes, by path from the folder.
+  static std::map<std::string, std::string> Files(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+      if (entry.is_regular_file())
+        files[entry.path().lexically_relative(folder).string()] = mwtest::ReadFile(entry.path().string());
+    }
+    return files;
+  }
+  // The paths whose bytes differ, or that only one of the two holds.
+  static std::vector<std::string> Changed(const std::map<std::string, std::string>& before,
+                                          const std::map<std::string, std::string>& after) {
+    std::set<std::string> paths;
+    for (const auto* files : {&before, &after})
+      for (const auto& file : *files)
+        paths.insert(file.first);
+    std::vector<std::string> changed;
+    for (const std::string& path : paths) {
+      const auto was = before.find(path), is = after.find(path);
+      if (was == before.end() || is == after.end() || was->second != is->second)
+        changed.push_back(path);
+    }
+    return changed;
   }
   static std::string Notices() {
     std::string all;
@@ -527,6 +552,34 @@ TEST_F(SavedGameTest, ThePlayerChoosesToWaitForAnUnreadSaveOrToGoOn) {
   EXPECT_TRUE(mwtest::Contains(tsr::CharConv::WToU8(told.text), "Errors/GameStateQuitUnread"));
   quit.Answer(tsr::mr_Yes);
   EXPECT_TRUE(state->IsSavingOff());
+}
+
+// "Go on" after a load sets the unread game aside and writes nothing else:
+// the game played is saved at the next save, as any other.
+TEST_F(SavedGameTest, GoingOnAfterALoadOnlySetsTheUnreadGameAside) {
+  using Question = DelveCore::UnreadSaveQuestion;
+  for (const wchar_t* unread : {GameState::c_Staged, L"delve"}) {
+    state->ClearGame();
+    SaveThree();
+    if (unread == GameState::c_Staged)
+      PutSavedGame(GameState::c_Staged, "<GameTime>4</GameTime>");
+    const std::filesystem::path path = SavedGamePath(unread);
+    const std::filesystem::path folder = path.parent_path();
+    FaultyFileSystem disk;
+    disk.Fail(FaultyFileSystem::e_Read, path.filename().string(), EIO);
+    state->LoadGameState();
+    ASSERT_TRUE(state->IsNewerSaveUnread()) << path;
+    state->AddGameTime(10);
+    std::map<std::string, std::string> expected = Files(folder);
+    const std::string name = path.filename().string();
+    expected[name + ".unread"] = expected.at(name);
+    expected.erase(name);
+    Question(*state, Question::e_Moment_Loaded).Answer(tsr::mr_Yes);
+    disk.Clear();
+    EXPECT_FALSE(state->IsSavingOff()) << path;
+    EXPECT_EQ(std::vector<std::string>(), Changed(expected, Files(folder))) << path;
+    Notices();
+  }
 }
 
 // "Go on" at quit whose setting aside or save fails: the player reads that

@@ -6,6 +6,7 @@
 #include "DelveCore/MiniGames/DrawnFigure.h"
 #include "DelveCore/MiniGames/DynJigsawTestSupport.h"
 #include "DelveCore/MiniGames/JigsawScreenSupport.h"
+#include "Support/DrawnPictures.h"
 
 #include <DelveCore/Location/LocVocabulary.h>
 #include <DelveCore/Location/Location.h>
@@ -30,11 +31,6 @@ using tsr::RefCounterPtr;
 
 // A few units off the exact place, within every snap distance.
 const PointF c_Offsets[] = {{3, -2}, {-2, 3}, {4, 1}, {-3, -3}, {1, 4}};
-
-struct DrawLogOn {
-  DrawLogOn() { tsr::SpriteDrawLog::SetEnabled(true); }
-  ~DrawLogOn() { tsr::SpriteDrawLog::SetEnabled(false); }
-};
 
 // Where and at what turn the tile was last drawn, in world units.
 bool Drawn(const DelveCore::JigsawTile& tile, RectF& box, int& turn) {
@@ -217,7 +213,7 @@ protected:
 };
 
 TEST_F(JigsawLooksSolvedTest, EveryPictureThatLooksWholeEndsTheJigsaw) {
-  const DrawLogOn log;
+  const mwtest::DrawLogOn log;
   Open(new DelveCore::JigsawPuzzleScreen(*manager, L"project/Screens/MiniGames/JigsawPuzzle",
                                          tsr::ProgressInfo::NoProgress()));
   const std::vector<drawnfig::Part> parts = drawnfig::PartsOf(*puzzle, L"minigames/JigsawPuzzle", false);
@@ -229,7 +225,7 @@ TEST_F(JigsawLooksSolvedTest, EveryPictureThatLooksWholeEndsTheJigsaw) {
 }
 
 TEST_F(JigsawLooksSolvedTest, EveryFilledFigureEndsTheTangram) {
-  const DrawLogOn log;
+  const mwtest::DrawLogOn log;
   OpenTangram();
   const std::vector<drawnfig::Part> parts =
       drawnfig::PartsOf(*puzzle, L"minigames/JigsawTangramPuzzle", true);
@@ -243,7 +239,7 @@ TEST_F(JigsawLooksSolvedTest, EveryFilledFigureEndsTheTangram) {
 }
 
 TEST_F(JigsawLooksSolvedTest, ATangramResumedWithEqualPiecesInEachOthersPlacesEndsWithItsLastPiece) {
-  const DrawLogOn log;
+  const mwtest::DrawLogOn log;
   OpenTangram();
   const std::vector<drawnfig::Part> parts =
       drawnfig::PartsOf(*puzzle, L"minigames/JigsawTangramPuzzle", true);
@@ -389,7 +385,7 @@ protected:
 };
 
 TEST_F(DynJigsawLooksSolvedTest, EveryRowThatLooksWholeWhereItIsDrawnEndsThePuzzle) {
-  const DrawLogOn log;
+  const mwtest::DrawLogOn log;
   int equalTiles = 0;
   // Strips of three seeds, and those of later seeds with tiles that look alike.
   for (unsigned seed = 1; seed <= 40; ++seed) {

@@ -8,6 +8,7 @@
 #include "DelveCore/MiniGames/MiniGameTestSupport.h"
 #include "DelveCore/MiniGames/MinigameHostStandIn.h"
 #include "Support/DemoScreensFixture.h"
+#include "Support/DrawnPictures.h"
 
 #include <DelveCore/Game/GameState.h>
 #include <DelveCore/Game/Inventory.h>
@@ -61,6 +62,7 @@ namespace {
 
 using tsr::RefCounterPtr;
 using PointF = tsr::PointT<float>;
+using mwtest::Opaque;
 
 const int c_Width = 1024;
 const int c_Height = 600;
@@ -80,11 +82,6 @@ std::wstring CallArgument(const std::wstring& script, const std::wstring& functi
   const size_t begin = at + call.size();
   const size_t end = script.find(L'"', begin);
   return end == std::wstring::npos ? std::wstring() : script.substr(begin, end - begin);
-}
-
-bool Opaque(const tsr::Image& picture, int x, int y) {
-  return x >= 0 && y >= 0 && x < picture.GetWidth() && y < picture.GetHeight() &&
-         picture.GetPixelColor(tsr::PointT<int>(x, y)).a > 10;
 }
 
 // Pixels of a picture a player may press, as pixel middles: the opaque one
@@ -164,17 +161,11 @@ std::vector<PointF> PressPixels(const tsr::Image& picture) {
   return pixels;
 }
 
-// The window pixel that shows the picture's pixel where the drawing put it,
-// turned about its middle as the draw log turns it.
+// The window pixel that shows the picture's pixel where the drawing put it.
 tsr::PointT<int> DrawnAt(const tsr::SpriteDrawing& drawing, const tsr::Image& picture, const PointF& pixel) {
-  const PointF scale = drawing.GetScale();
-  const float x = pixel.x - picture.GetWidth() / 2.0f, y = pixel.y - picture.GetHeight() / 2.0f;
-  const double a = -static_cast<double>(drawing.angle) * 3.14159265358979323846 / 180.0;
-  const float c = static_cast<float>(std::cos(a)), s = static_cast<float>(std::sin(a));
-  const tsr::RectT<float>& box = drawing.window;
-  return tsr::PointT<int>(
-      static_cast<int>(std::floor((box.left + box.right) / 2 + (c * x - s * y) * scale.x)),
-      static_cast<int>(std::floor((box.top + box.bottom) / 2 + (s * x + c * y) * scale.y)));
+  const PointF at = mwtest::WindowPointOf(
+      drawing, PointF(pixel.x - picture.GetWidth() / 2.0f, pixel.y - picture.GetHeight() / 2.0f));
+  return tsr::PointT<int>(static_cast<int>(std::floor(at.x)), static_cast<int>(std::floor(at.y)));
 }
 
 bool Inside(const tsr::RectT<float>& r, const tsr::PointT<int>& p) {
@@ -617,11 +608,6 @@ TEST_F(WorkshopTowerTest, ThePivotStripsScrollOnlyBehindTheMechanismPlate) {
   }
 }
 
-struct DrawLogOn {
-  DrawLogOn() { tsr::SpriteDrawLog::SetEnabled(true); }
-  ~DrawLogOn() { tsr::SpriteDrawLog::SetEnabled(false); }
-};
-
 // Every puzzle whose pieces are pressed, each in its location: the frame of
 // sliding pieces, the picture jigsaw, the tangram, the pivot's keys, the
 // strip and the sliding tiles. Held pieces of the frame refuse a press, which
@@ -629,7 +615,7 @@ struct DrawLogOn {
 // by its drawn middle, and the pieces left take presses at every stage.
 void WorkshopTowerTest::PressEveryDrawnPixelOfEveryPuzzlesPieces(const tsr::VideoMode& opened,
                                                                  const tsr::VideoMode& played) {
-  const DrawLogOn log;
+  const mwtest::DrawLogOn log;
   const struct {
     const wchar_t* location;
     const wchar_t* kind;
@@ -873,7 +859,7 @@ TEST_F(WorkshopTowerTest, APressOnAnyDrawnPixelOfAPieceTakesItInAScaledWindow) {
 }
 
 TEST_F(WorkshopTowerTest, APieceOfThePictureTurnedWrongInItsPlaceShowsItWithoutBeingLifted) {
-  const DrawLogOn log;
+  const mwtest::DrawLogOn log;
   Enter(L"tower");
   Start(L"Jigsaw");
   ASSERT_FALSE(HasFatalFailure());

@@ -3,6 +3,7 @@
 // along its way by SDL input, moves and is freed; the middle block is
 // pressed on the dark dot drawn in its middle.
 #include "Mirewood/Game/TitleGameFixture.h"
+#include "Support/DrawnPictures.h"
 
 #include <DelveCore/Game/GameNavigate.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
@@ -28,13 +29,6 @@ namespace {
 using titletest::DrivenGame;
 using titletest::Script;
 using InterlockedDragTest = titletest::TitleGameFixture;
-
-struct DrawLogOn {
-  DrawLogOn() { tsr::SpriteDrawLog::SetEnabled(true); }
-  ~DrawLogOn() { tsr::SpriteDrawLog::SetEnabled(false); }
-  DrawLogOn(const DrawLogOn&) = delete;
-  DrawLogOn& operator=(const DrawLogOn&) = delete;
-};
 
 DelveCore::InterlockedPuzzleScreen* ShownFrame(DrivenGame& game) {
   DelveCore::LocationScreen* location =
@@ -63,7 +57,7 @@ TEST_F(InterlockedDragTest, EachPiecePressedWhereItIsDrawnAndDraggedAlongItsWayI
   AddNewPlayerPlays(game, script);
   script.Do([&] { game.GetGameScreen()->QuitScreenLoop(DelveCore::e_GameNavigate_GotoLevel, L"tower_4"); });
   script.Add([&] { return Playing(game)() && ShownFrame(game); });
-  const DrawLogOn log;
+  const mwtest::DrawLogOn log;
   // The goal's remark shows over the frame by then.
   script.Wait(120);
   // Freed in an order in which nothing holds the next one; the core last.

@@ -5,6 +5,7 @@
 // the open item strip, a button or a thing the player must reach, and a
 // puzzle's goal bubble stands off its board.
 #include "Mirewood/Game/TitleGameFixture.h"
+#include "Support/DrawnPictures.h"
 #include "Support/ObjectGraphics.h"
 
 #include <Mirewood/GhostDetector.h>
@@ -75,14 +76,6 @@ std::string Text(const tsr::RectT<float>& r) {
          std::to_string(static_cast<int>(r.right)) + "," + std::to_string(static_cast<int>(r.bottom));
 }
 
-// While it lives, what is drawn is logged.
-struct DrawLogOn {
-  DrawLogOn() { tsr::SpriteDrawLog::SetEnabled(true); }
-  ~DrawLogOn() { tsr::SpriteDrawLog::SetEnabled(false); }
-  DrawLogOn(const DrawLogOn&) = delete;
-  DrawLogOn& operator=(const DrawLogOn&) = delete;
-};
-
 // Where the graphic was drawn in the last frames, when it was.
 bool Drawn(const tsr::RefCounterPtr<tsr::Graphic>& graphic, tsr::RectT<float>& window) {
   tsr::SpriteDrawing drawing;
@@ -114,7 +107,7 @@ TEST_F(PlayLayoutTest, TheHallsStoryAndThingsStayClearOfTheInterface) {
            ui()->IsStartAnimationOverImpl() && !hall()->IsScrollInProgress() && story() &&
            story()->GetRemarkText();
   });
-  const DrawLogOn log;
+  const mwtest::DrawLogOn log;
   script.Wait(60);
   std::vector<std::string> over;
   // The story tells in words: none of its pictures stands on the wall.
@@ -180,7 +173,7 @@ TEST_F(PlayLayoutTest, TheToolsMakeWayForAPuzzle) {
     return Playing(game)() && location()->GetLocation().GetName() == L"workshop" &&
            location()->GetExtraScreen(L"minigame");
   });
-  const DrawLogOn log;
+  const mwtest::DrawLogOn log;
   // The tools slide out of view in under three seconds.
   script.Wait(180);
   script.Do([&] { tsr::SpriteDrawLog::Clear(); });
@@ -391,7 +384,7 @@ TEST_F(PlayLayoutTest, APuzzlesGoalBubbleStandsOffItsBoard) {
            game.GetGameRunner()->GetCurrentLocationScreen()->GetLocation().GetName() == L"workshop" &&
            puzzle() && bubble();
   });
-  const DrawLogOn log;
+  const mwtest::DrawLogOn log;
   script.Wait(2);
   std::vector<std::string> over;
   size_t pictures = 0;
@@ -481,7 +474,7 @@ TEST_F(PlayLayoutTest, APuzzleIsDrawnOverTheRoomAndClearOfItsThings) {
   const auto puzzle = [&] {
     return dynamic_cast<DelveCore::MinigameEffectsScreen*>(location()->GetExtraScreen(L"minigame"));
   };
-  const DrawLogOn log;
+  const mwtest::DrawLogOn log;
   std::vector<std::string> over;
   int looked = 0;
   for (const auto& entry : puzzles) {
@@ -589,7 +582,7 @@ TEST_F(PlayLayoutTest, AWordListPutAwayLeavesTheRoomWithinAFifthOfASecond) {
   AddNewPlayerPlays(game, script);
   const auto ui = [&] { return dynamic_cast<Mirewood::MWGameUIScreen*>(&game.GetGameScreen()->GetGameUI()); };
   const auto location = [&] { return game.GetGameRunner()->GetCurrentLocationScreen(); };
-  const DrawLogOn log;
+  const mwtest::DrawLogOn log;
   std::vector<std::string> over;
   std::vector<int> drawnUp(std::size(lists), 0);
   for (std::size_t i = 0; i < std::size(lists); ++i) {

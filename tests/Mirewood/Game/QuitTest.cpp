@@ -2,6 +2,7 @@
 // the boxes about a saved game that cannot be read and about a failed save,
 // and the box over the loading screen.
 #include "Mirewood/Game/TitleGameFixture.h"
+#include "Support/DrawnPictures.h"
 #include "Support/FaultyFileSystem.h"
 #include "Support/ScopedEnv.h"
 
@@ -27,14 +28,6 @@ using mwtest::FaultyFileSystem;
 using titletest::DrivenGame;
 using titletest::Script;
 using tsr::RefCounterPtr;
-
-// While it lives, what is drawn is logged.
-struct DrawLogOn {
-  DrawLogOn() { tsr::SpriteDrawLog::SetEnabled(true); }
-  ~DrawLogOn() { tsr::SpriteDrawLog::SetEnabled(false); }
-  DrawLogOn(const DrawLogOn&) = delete;
-  DrawLogOn& operator=(const DrawLogOn&) = delete;
-};
 
 // The message boxes and the exit popup as they show.
 class Popups : public tsr::ScreenEventSink {
@@ -126,7 +119,7 @@ TEST_F(QuitTest, WhileTheNewestSaveIsUnreadTheWayOutSaysNothingIsSaved) {
   FaultyFileSystem disk;
   disk.Fail(FaultyFileSystem::e_Read, "delve.dat", EIO);
   const mwtest::ScopedEnv boxes("MW_NO_MESSAGE_BOX", nullptr);
-  const DrawLogOn log;
+  const mwtest::DrawLogOn log;
 
   Script script;
   DrivenGame game(script);

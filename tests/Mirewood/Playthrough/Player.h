@@ -131,7 +131,7 @@ private:
 
   titletest::DrivenGame& m_game;
   // The solvers aim at where the renderer drew.
-  puzzlesolvers::DrawLogOn m_drawLog;
+  mwtest::DrawLogOn m_drawLog;
   Hooks m_hooks;
   std::vector<StepLine> m_steps;
   size_t m_next = 0;

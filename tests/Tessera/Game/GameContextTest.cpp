@@ -284,7 +284,7 @@ TEST_F(GameContextTest, NewPlayersStartFromTheDefaultDocumentOrFresh) {
   // Created while a real player is active: fresh defaults.
   EXPECT_EQ(L"<none>", Stored(*b, tsr::c_PD_UserLanguage));
   EXPECT_EQ(L"false", Stored(*b, tsr::c_PD_SystemCursor));
-  EXPECT_EQ(L"true", Stored(*b, tsr::c_PD_Fullscreen));
+  EXPECT_EQ(L"false", Stored(*b, tsr::c_PD_Fullscreen)); // the demo's own choice
   EXPECT_FLOAT_EQ(0.7f, PersistGameSettings(*b).GetSoundVolume(tsr::e_SoundVolume_Music));
   // Each keeps its own name, so that a lost player list can be made anew.
   EXPECT_EQ(L"A", Stored(*a, tsr::c_PD_PlayerName));
@@ -295,6 +295,28 @@ TEST_F(GameContextTest, NewPlayersStartFromTheDefaultDocumentOrFresh) {
   EXPECT_FLOAT_EQ(0.5f, PersistGameSettings(*a).GetSoundVolume(tsr::e_SoundVolume_Music));
   EXPECT_FLOAT_EQ(0.7f, Sound::Instance().GetVolume(tsr::e_SoundVolume_Music));
   EXPECT_FALSE(context->GetCursorManager().IsSystemCursorMode());
+}
+
+// On a display without a full-screen mode (as the one mode of a virtual
+// display) a player made after the first starts windowed as the first did,
+// without asking for full screen; the fresh choice is the game's own.
+TEST_F(GameContextTest, ANewPlayerStartsInTheGamesOwnWindowMode) {
+  monitor->modes = {VideoMode(1280, 1024, 32)};
+  Open();
+  PlayerManager& players = PlayerManager::Instance();
+  RefCounterPtr<Player> first, second, third;
+  players.CreateNewPlayer(L"First", first);
+  players.SetActivePlayer(*first);
+  players.CreateNewPlayer(L"Second", second);
+  players.SetActivePlayer(*second);
+  EXPECT_FALSE(context->GetWindow().IsFullScreen());
+  EXPECT_EQ(L"false", Stored(*first, tsr::c_PD_Fullscreen));
+  EXPECT_EQ(L"false", Stored(*second, tsr::c_PD_Fullscreen));
+  Settings(DemoWith("<Fullscreen>false</Fullscreen>", "<Fullscreen>true</Fullscreen>"));
+  players.CreateNewPlayer(L"Third", third);
+  EXPECT_EQ(L"true", Stored(*third, tsr::c_PD_Fullscreen));
+  const std::string log = MainLog();
+  EXPECT_EQ(std::string::npos, log.find("full screen video mode")) << log;
 }
 
 TEST_F(GameContextTest, OnlyPermanentLanguageChangesAreStored) {

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -89,20 +90,32 @@ TEST_F(PackageMappingTest, ACopyThatThrowsLeavesTheGuardAsItWas) {
 }
 
 // A bus error sent by another process is not a fault of a guarded read: it
-// ends the process as it would have without the guard, even after one.
-TEST_F(PackageMappingTest, ASentBusErrorEndsTheProcess) {
+// does what it would have done without the guard, even after one: it ends the
+// process, or nothing where the process was started with it ignored.
+TEST_F(PackageMappingTest, ASentBusErrorDoesWhatItWouldWithoutTheGuard) {
   GTEST_FLAG_SET(death_test_style, "threadsafe"); // a process whose guard is not yet set up
-  EXPECT_EXIT(
-      {
-        signal(SIGBUS, SIG_DFL);
-        auto map = Map();
-        uint8_t byte = 0;
-        if (map.IsNull() || !map->Read(0, 1, [&](const uint8_t* from) { byte = *from; }) || byte != 'm')
-          std::_Exit(2);
-        kill(getpid(), SIGBUS);
-        std::_Exit(0);
-      },
-      ::testing::KilledBySignal(SIGBUS), "");
+  const struct {
+    const char* what;
+    void (*handler)(int);
+    std::function<bool(int)> ends;
+  } cases[] = {
+      {"default", SIG_DFL, ::testing::KilledBySignal(SIGBUS)},
+      {"ignored", SIG_IGN, ::testing::ExitedWithCode(0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EXIT(
+        {
+          signal(SIGBUS, c.handler);
+          auto map = Map();
+          uint8_t byte = 0;
+          if (map.IsNull() || !map->Read(0, 1, [&](const uint8_t* from) { byte = *from; }) || byte != 'm')
+            std::_Exit(2);
+          kill(getpid(), SIGBUS);
+          std::_Exit(0);
+        },
+        c.ends, "");
+  }
 }
 
 } // namespace
