@@ -184,6 +184,7 @@ void MWRemarkUI::PendingShowRemark() {
   }
   const tsr::RefCounterPtr<MWRemarkMessageScreen> bubble = m_template->CreateInstance(m_pendingText, true);
   bubble->SetHidden(m_hidden);
+  m_searched.reset();
   if (const DelveCore::MinigameEffectsScreen* puzzle = GetPuzzle())
     puzzle->LoadRemarkPlace(bubble->Placement());
   else
@@ -208,20 +209,17 @@ const DelveCore::LocationScreen* MWRemarkUI::GetLocationScreen() const {
   return ui ? ui->GetLocationScreen() : nullptr;
 }
 
-std::vector<tsr::RectT<float>> MWRemarkUI::GetKeptClear(bool furniture) const {
+std::vector<KeptRect> MWRemarkUI::GetKeptClear() const {
   const tsr::VideoMode& mode = m_screen.GetWindow().GetVideoMode();
   const float width = static_cast<float>(mode.GetWidth());
   const float height = static_cast<float>(mode.GetHeight());
-  std::vector<tsr::RectT<float>> kept;
-  // Walls, floors and whole panels are backdrops: the bubble may lie on them.
-  const auto small = [&](const tsr::RectT<float>& r, float part) {
-    return r.GetWidth() < width * part && r.GetHeight() < height * part;
-  };
+  std::vector<KeptRect> kept;
+  // Whole panels are backdrops: the bubble may lie on them.
   ForEachControl(m_screen.GetObjects(), [&](tsr::TObject& control) {
     const tsr::RectT<float> r =
         m_screen.GetCoordConv().WorldToWindowFloat(control.GetGraphic()->GetPlacementRect(true));
-    if (small(r, 0.5f))
-      kept.push_back(r);
+    if (r.GetWidth() < width * 0.5f && r.GetHeight() < height * 0.5f)
+      kept.push_back({r, true});
   });
   const DelveCore::LocationScreen* screen = GetLocationScreen();
   if (!screen)
@@ -230,48 +228,43 @@ std::vector<tsr::RectT<float>> MWRemarkUI::GetKeptClear(bool furniture) const {
   DelveCore::ForEachLocObject(location, [&](DelveCore::LocObject& object) {
     const DelveCore::LocGraphic* image = object.GetImage();
     tsr::RectT<float> drawn;
-    if (!image || !image->IsVisible() || !object.State().IsExisting() || object.State().IsHidden() ||
-        !DelveCore::RectBindingLocObject(location, object).GetRectBinding(drawn) || !small(drawn, 0.5f))
-      return;
-    // Without the furniture: what the player acts on, and the small things a remark may name.
-    if (furniture || IsReachable(object) || small(drawn, 0.25f))
-      kept.push_back(drawn);
+    if (image && image->IsVisible() && object.State().IsExisting() && !object.State().IsHidden() &&
+        DelveCore::RectBindingLocObject(location, object).GetRectBinding(drawn))
+      kept.push_back({drawn, IsReachable(object)});
   });
   return kept;
 }
 
-// A bubble over a thing of the room or a control moves to the nearest place
-// clear of them all; where there is none, to the nearest place where it
-// covers furniture at most; else it stays.
-void MWRemarkUI::KeepClear(MWRemarkMessageScreen& bubble) const {
+// A bubble over a thing of the room or a control moves; it is looked at
+// again only when it opens, the view moves or a thing or control changes.
+void MWRemarkUI::KeepClear(MWRemarkMessageScreen& bubble) {
   tsr::RectT<float> world;
   if (!bubble.GetScreenRect(world))
     return;
   const tsr::CoordConv& conv = bubble.GetCoordConv();
   const tsr::RectT<float> shown = conv.WorldToWindowFloat(world);
-  const std::vector<tsr::RectT<float>> all = GetKeptClear(true);
-  if (!CoversAny(shown, all, c_ClearMargin))
-    return;
   const tsr::VideoMode& mode = m_screen.GetWindow().GetVideoMode();
   const tsr::RectT<float> window(0, 0, static_cast<float>(mode.GetWidth()),
                                  static_cast<float>(mode.GetHeight()));
+  std::vector<KeptRect> kept = GetKeptClear();
+  if (m_searched && m_searched->Saw(shown, window, kept))
+    return;
+  ++m_searches;
   tsr::RectT<float> placed;
-  if (!PlaceClear(shown, window, all, c_ClearMargin, placed)) {
-    const std::vector<tsr::RectT<float>> needed = GetKeptClear(false);
-    if (!CoversAny(shown, needed, c_ClearMargin))
-      return;
-    if (!PlaceClear(shown, window, needed, c_ClearMargin, placed)) {
-      if (!m_noClearPlaceLogged)
-        tsr::LogStream(tsr::e_LogRecord_Warning)
-            << L"No place clear of the room's things for the remark bubble.";
-      m_noClearPlaceLogged = true;
-      return;
-    }
+  if (PlaceRemark(shown, window, kept, c_ClearMargin, placed) != 0 && !m_noClearPlaceLogged) {
+    tsr::LogStream(tsr::e_LogRecord_Warning)
+        << L"No place for the remark bubble clear of what the player acts on: it covers as little as it can.";
+    m_noClearPlaceLogged = true;
   }
-  const tsr::PointT<float> from = conv.WindowFloatToWorld(tsr::PointT<float>(shown.left, shown.top));
-  const tsr::PointT<float> to = conv.WindowFloatToWorld(tsr::PointT<float>(placed.left, placed.top));
-  const tsr::PointT<float> moved = bubble.Placement().GetTranslation();
-  bubble.Placement().SetTranslation(moved.x + to.x - from.x, moved.y + to.y - from.y);
+  if (placed != shown) {
+    const tsr::PointT<float> from = conv.WindowFloatToWorld(tsr::PointT<float>(shown.left, shown.top));
+    const tsr::PointT<float> to = conv.WindowFloatToWorld(tsr::PointT<float>(placed.left, placed.top));
+    const tsr::PointT<float> moved = bubble.Placement().GetTranslation();
+    bubble.Placement().SetTranslation(moved.x + to.x - from.x, moved.y + to.y - from.y);
+    if (bubble.GetScreenRect(world))
+      placed = conv.WorldToWindowFloat(world);
+  }
+  m_searched = Searched{placed, window, std::move(kept)};
 }
 
 void MWRemarkUI::PendingCloseRemark() {

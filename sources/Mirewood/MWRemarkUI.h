@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Mirewood/MWRemarkMessageScreen.h>
+#include <Mirewood/RemarkPlacement.h>
 
 #include <DelveCore/GameUI/RemarkUI.h>
 
@@ -10,6 +11,7 @@
 #include <Tessera/Game/ScreenRefCounterPtr.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,16 +61,18 @@ public:
   // Free while no bubble is up.
   tsr::ScreenId GetPopupId() const { return m_popupId; }
   const std::vector<ArrowImage>& GetArrows() const { return m_arrows; }
+  // How often a place for a bubble was looked for.
+  int GetSearchCount() const { return m_searches; }
 
 private:
   void PendingShowRemark();
   // Null while no puzzle shows.
   const DelveCore::MinigameEffectsScreen* GetPuzzle() const;
   const DelveCore::LocationScreen* GetLocationScreen() const;
-  // Window rectangles of the interface's controls and the shown things of
-  // the room, its furniture too when asked.
-  std::vector<tsr::RectT<float>> GetKeptClear(bool furniture) const;
-  void KeepClear(MWRemarkMessageScreen& bubble) const;
+  // What the bubble keeps clear of: the interface's controls and the shown
+  // things of the room, in window pixels.
+  std::vector<KeptRect> GetKeptClear() const;
+  void KeepClear(MWRemarkMessageScreen& bubble);
   void PendingCloseRemark();
   void PlaceArrows();
   void ReleaseArrows();
@@ -82,7 +86,19 @@ private:
   std::wstring m_pendingText;
   bool m_closePending = false;
   bool m_hidden = false;
-  mutable bool m_noClearPlaceLogged = false;
+  bool m_noClearPlaceLogged = false;
+  // What the last search saw: the bubble where it left it, the window and
+  // what it kept clear of. Empty until a bubble is placed, and when one opens.
+  struct Searched {
+    tsr::RectT<float> bubble;
+    tsr::RectT<float> window;
+    std::vector<KeptRect> kept;
+    bool Saw(const tsr::RectT<float>& b, const tsr::RectT<float>& w, const std::vector<KeptRect>& k) const {
+      return b == bubble && w == window && k == kept;
+    }
+  };
+  std::optional<Searched> m_searched;
+  int m_searches = 0;
   std::vector<ArrowImage> m_arrows;
   std::map<DelveCore::e_HintArrowDir, tsr::RefCounterPtr<tsr::TImage>> m_samples;
 };

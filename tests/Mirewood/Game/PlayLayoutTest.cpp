@@ -213,6 +213,19 @@ Kept Controls(const Mirewood::MWGameUIScreen& ui) {
   return kept;
 }
 
+// Where the remark's bubble stands, in window pixels.
+tsr::RectT<float> BubbleRect(const Mirewood::MWRemarkMessageScreen& bubble) {
+  return bubble.GetCoordConv().WorldToWindowFloat(bubble.GetRemarkTextRect());
+}
+
+// Notes each kept rectangle the bubble covers.
+void NoteCovered(const tsr::RectT<float>& bubble, const std::string& what, const Kept& kept,
+                 std::vector<std::string>& over) {
+  for (const auto& part : kept)
+    if (bubble.Intersects(part.second))
+      over.push_back(what + " " + Text(bubble) + " over the " + part.first + " " + Text(part.second));
+}
+
 // Shows each text in the game's remark bubble, as the game's frame does,
 // and notes every bubble over a kept rectangle; the tallest bubble's height.
 float ShowEveryRemark(Mirewood::MWGameUIScreen& ui, const std::vector<std::wstring>& texts, const Kept& kept,
@@ -227,13 +240,9 @@ float ShowEveryRemark(Mirewood::MWGameUIScreen& ui, const std::vector<std::wstri
       over.push_back("no bubble for " + tsr::CharConv::WToU8(text));
       continue;
     }
-    const tsr::RectT<float> shown = bubble->GetCoordConv().WorldToWindowFloat(bubble->GetRemarkTextRect());
+    const tsr::RectT<float> shown = BubbleRect(*bubble);
     tallest = std::max(tallest, shown.GetHeight());
-    for (const auto& part : kept) {
-      if (shown.Intersects(part.second))
-        over.push_back(tsr::CharConv::WToU8(text) + " " + Text(shown) + " over the " + part.first + " " +
-                       Text(part.second));
-    }
+    NoteCovered(shown, tsr::CharConv::WToU8(text), kept, over);
   }
   remarks.CloseRemark();
   return tallest;
@@ -241,9 +250,9 @@ float ShowEveryRemark(Mirewood::MWGameUIScreen& ui, const std::vector<std::wstri
 
 // Where the things of the room stand that the player must reach: what a
 // search still wants, what is picked up, dragged or dropped on, a door or a
-// portal, a place that takes a click; and the lantern that hangs in the
-// cellar, which its remark names.
-Kept Reachable(DelveCore::LocationScreen& screen) {
+// portal, a place that takes a click; and, unless left out, the lantern that
+// hangs in the cellar, which its remark names.
+Kept Reachable(DelveCore::LocationScreen& screen, bool named = true) {
   Kept kept;
   DelveCore::ForEachLocObject(screen.GetLocation(), [&](DelveCore::LocObject& object) {
     const DelveCore::e_LocObjectType type = object.GetType();
@@ -253,7 +262,7 @@ Kept Reachable(DelveCore::LocationScreen& screen) {
         type == DelveCore::e_LocObjectType_Inventory || type == DelveCore::e_LocObjectType_Drag ||
         type == DelveCore::e_LocObjectType_Drop || type == DelveCore::e_LocObjectType_Passage ||
         type == DelveCore::e_LocObjectType_Portal || object.Settings().IsClickSite() ||
-        name == L"hung lantern";
+        (named && name == L"hung lantern");
     tsr::RectT<float> drawn;
     if (reachable && object.State().IsExisting() && !object.State().IsHidden() && object.GetImage() &&
         object.GetImage()->IsVisible() &&
@@ -361,6 +370,109 @@ TEST_F(PlayLayoutTest, NoRemarkCoversAThingThePlayerMustReach) {
     EXPECT_NE(seen.end(), std::find(seen.begin(), seen.end(), named))
         << named << " was not there to keep free";
   EXPECT_EQ(std::vector<std::string>(), over);
+}
+
+// In the cellar by day, once the word list is done, the remark that the
+// amulet's other half lies on the shelf leaves free every thing the player
+// acts on there, and the strip and the controls.
+TEST_F(PlayLayoutTest, TheCellarsAmuletRemarkLeavesFreeWhatThePlayerActsOn) {
+  Script script(4000);
+  DrivenGame game(script);
+  titletest::TrophyCloser trophies(script);
+  trophies.closing = true;
+  game.onStart = [&](tsr::ScreenManager& manager) { trophies.Attach(manager); };
+  AddNewPlayerPlays(game, script);
+  const auto ui = [&] { return dynamic_cast<Mirewood::MWGameUIScreen*>(&game.GetGameScreen()->GetGameUI()); };
+  const auto location = [&] { return game.GetGameRunner()->GetCurrentLocationScreen(); };
+  const auto bubble = [&] {
+    return dynamic_cast<Mirewood::MWRemarkUI&>(ui()->GetRemark().GetRemarkUI()).GetShownBubble();
+  };
+  script.Do([&] { game.GetGameScreen()->QuitScreenLoop(DelveCore::e_GameNavigate_GotoLevel, L"cellar_1"); });
+  script.Add([&] {
+    return Playing(game)() && location() && location()->GetLocation().GetName() == L"cellar" &&
+           ui()->IsStartAnimationOverImpl() && ui()->GetHOTask() && !ui()->GetHOTask()->IsHOTaskSolved();
+  });
+  script.Do([&] { ui()->GetHOTask()->CheatSolve(); });
+  // "Amulett" in German.
+  script.Add([&] {
+    return bubble() && bubble()->GetMessageText().GetText().GetText().find(L"mulet") != std::wstring::npos;
+  });
+  // Frame by frame as the word list is put away and the item strip opens,
+  // the bubble leaves free what the player acts on (where nothing else
+  // leaves room, it may touch the lantern); settled, the lantern and the
+  // controls too.
+  std::vector<std::string> over;
+  std::vector<std::string> seen;
+  for (int frame = 0; frame < 120; ++frame) {
+    script.Do([&, frame] {
+      const Kept reachable = Reachable(*location(), false);
+      for (const auto& thing : reachable)
+        seen.push_back(thing.first);
+      NoteCovered(BubbleRect(*bubble()), "frame " + std::to_string(frame) + ": the bubble", reachable, over);
+    });
+    script.Wait(1);
+  }
+  script.Add([&] { return ui()->IsShowGameBoardAnimationOver(); });
+  script.Do([&] {
+    Kept kept = Reachable(*location());
+    const Kept controls = Controls(*ui());
+    kept.insert(kept.end(), controls.begin(), controls.end());
+    NoteCovered(BubbleRect(*bubble()), "the bubble", kept, over);
+    Quit();
+  });
+  Run(game);
+  EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
+  EXPECT_NE(seen.end(), std::find(seen.begin(), seen.end(), "cellar's amulet on shelf"))
+      << "the half on the shelf was not there to keep free";
+  EXPECT_EQ(std::vector<std::string>(), over);
+}
+
+// A bubble already open makes way when the hall scrolls a thing the player
+// acts on under it.
+TEST_F(PlayLayoutTest, AnOpenBubbleMakesWayWhenTheRoomScrollsAThingUnderIt) {
+  Script script;
+  DrivenGame game(script);
+  AddNewPlayerPlays(game, script);
+  const auto ui = [&] { return dynamic_cast<Mirewood::MWGameUIScreen*>(&game.GetGameScreen()->GetGameUI()); };
+  const auto hall = [&] { return game.GetGameRunner()->GetCurrentLocationScreen(); };
+  const auto remarks = [&] { return &dynamic_cast<Mirewood::MWRemarkUI&>(ui()->GetRemark().GetRemarkUI()); };
+  const auto shown = [&] { return BubbleRect(*remarks()->GetShownBubble()); };
+  script.Do([&] { game.GetGameScreen()->QuitScreenLoop(DelveCore::e_GameNavigate_GotoLevel, L"hall_1"); });
+  script.Add([&] {
+    return Playing(game)() && hall()->GetLocation().GetName() == L"hall" &&
+           ui()->IsStartAnimationOverImpl() && !hall()->IsScrollInProgress();
+  });
+  // At the hall's left end, nothing under the top; three lines, as low as
+  // the hall's clock hangs.
+  script.Do([&] {
+    hall()->SetViewCenter(hall()->GetFrontLevel(), 0, DelveCore::e_ViewChangeSpeed_Immediate);
+    remarks()->ShowRemark(L"Somewhere in this hall lies what I need. The clock, the books, the candles: "
+                          L"if only I look closely enough.",
+                          L"");
+  });
+  script.Add([&] { return remarks()->GetShownBubble() != nullptr; });
+  script.Wait(2);
+  // The first view from the hall's left end with a thing under the bubble.
+  std::string under;
+  script.Do([&] {
+    const tsr::RectT<float> bubble = shown();
+    for (float center = 0; center <= 4000 && under.empty(); center += 20) {
+      hall()->SetViewCenter(hall()->GetFrontLevel(), center, DelveCore::e_ViewChangeSpeed_Immediate);
+      for (const auto& thing : Reachable(*hall()))
+        if (under.empty() && thing.second.Intersects(bubble))
+          under = thing.first + " at " + std::to_string(static_cast<int>(center));
+    }
+  });
+  script.Wait(2);
+  std::vector<std::string> over;
+  script.Do([&] {
+    NoteCovered(shown(), "the bubble", Reachable(*hall()), over);
+    Quit();
+  });
+  Run(game);
+  EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
+  EXPECT_NE("", under) << "no view of the hall has a thing under the bubble";
+  EXPECT_EQ(std::vector<std::string>(), over) << "scrolled to " << under;
 }
 
 // A puzzle's goal, shown through the game's own remark, stands at the place

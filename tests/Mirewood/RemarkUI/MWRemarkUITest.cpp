@@ -86,6 +86,21 @@ protected:
   tsr::PointT<float> World(float x, float y) const {
     return host->GetCoordConv().WindowFloatToWorld(tsr::PointT<float>(x, y));
   }
+  // Where the shown bubble and a control stand, in window pixels.
+  tsr::RectT<float> BubbleRect() const {
+    return ui->GetShownBubble()->GetCoordConv().WorldToWindowFloat(ui->GetRemarkTextRect());
+  }
+  tsr::RectT<float> WindowRect(tsr::TObject& control) const {
+    return host->GetCoordConv().WorldToWindowFloat(control.GetGraphic()->GetPlacementRect(true));
+  }
+  // Moves the control so that its top left corner stands at the window point.
+  void MoveTo(tsr::TObject& control, float x, float y) {
+    const tsr::RectT<float> at = WindowRect(control);
+    const tsr::PointT<float> from = World(at.left, at.top);
+    const tsr::PointT<float> to = World(x, y);
+    const tsr::PointT<float> moved = control.GetGraphic()->Placement().GetTranslation();
+    control.GetGraphic()->Placement().SetTranslation(moved.x + to.x - from.x, moved.y + to.y - from.y);
+  }
 
   RefCounterPtr<HostScreen> host;
   RefCounterPtr<Mirewood::MWRemarkUI> ui;
@@ -249,6 +264,51 @@ TEST_F(MWRemarkUITest, ARecreatedBubbleKeepsItsText) {
   ui->HideRemark(false);
   RunFrames(1);
   EXPECT_TRUE(ui->IsShown());
+}
+
+// A control that shows up under an open bubble is not left under it.
+TEST_F(MWRemarkUITest, AnOpenBubbleMakesWayForAControlThatShowsUnderIt) {
+  RefCounterPtr<tsr::TButton> button;
+  host->GetObjects().GetExistingObject(L"Parallax", button);
+  button->SetEnabled(false);
+  ui->ShowRemark(L"Words", L"");
+  RunFrames(2);
+  ASSERT_TRUE(ui->GetShownBubble());
+  const tsr::RectT<float> before = BubbleRect();
+  MoveTo(*button, before.left + before.GetWidth() * 0.5f, before.top + 10);
+  button->SetEnabled(true);
+  ASSERT_TRUE(BubbleRect().Intersects(WindowRect(*button)));
+  RunFrames(1);
+  EXPECT_FALSE(BubbleRect().Intersects(WindowRect(*button)))
+      << "the bubble at " << BubbleRect().left << "," << BubbleRect().top;
+}
+
+// The place of an open bubble is looked for again only when something has
+// changed: here a bubble too tall for the window over a control.
+TEST_F(MWRemarkUITest, TheBubblesPlaceIsLookedForOnlyWhenSomethingChanged) {
+  std::wstring text;
+  for (int i = 0; i < 60; ++i)
+    text += L"Words that fill the bubble line after line. ";
+  RunFrames(150); // the interface's own animations are over
+  RefCounterPtr<tsr::TButton> button;
+  host->GetObjects().GetExistingObject(L"Parallax", button);
+  const float middle = static_cast<float>(host->GetWindow().GetVideoMode().GetWidth()) * 0.5f;
+  MoveTo(*button, middle, 20);
+  ui->ShowRemark(text, L"");
+  RunFrames(2);
+  ASSERT_TRUE(ui->GetShownBubble());
+  ASSERT_TRUE(BubbleRect().Intersects(WindowRect(*button)));
+  const int opened = ui->GetSearchCount();
+  EXPECT_GE(opened, 1) << "looked for when it opened";
+  RunFrames(30);
+  EXPECT_EQ(opened, ui->GetSearchCount()) << "nothing changed";
+  MoveTo(*button, middle + 10, 20);
+  RunFrames(30);
+  EXPECT_EQ(opened + 1, ui->GetSearchCount()) << "a control moved once";
+  ui->ShowRemark(L"Words", L"");
+  RunFrames(30);
+  EXPECT_EQ(opened + 2, ui->GetSearchCount()) << "another bubble opened";
+  EXPECT_FALSE(BubbleRect().Intersects(WindowRect(*button))) << "a bubble that fits moves off the control";
 }
 
 // Without all eight arrow samples the renderer cannot be built.

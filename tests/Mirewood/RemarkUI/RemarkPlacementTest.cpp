@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -69,6 +72,106 @@ TEST(RemarkPlacementTest, TheMarginCounts) {
   EXPECT_FALSE(Mirewood::CoversAny(Rect(204, 100, 300, 200), kept, 4));
   EXPECT_FALSE(Mirewood::CoversAny(Rect(0, 0, 96, 96), kept, 4));
   EXPECT_TRUE(Mirewood::CoversAny(Rect(0, 0, 97, 97), kept, 4));
+}
+
+// The acted-on rectangles a bubble comes near.
+int Covered(const Rect& bubble, const std::vector<Mirewood::KeptRect>& kept) {
+  int covered = 0;
+  for (const Mirewood::KeptRect& k : kept)
+    covered += k.acted && Mirewood::CoversAny(bubble, {k.rect}, 4);
+  return covered;
+}
+
+// Whatever their size, what the player acts on is kept clear; where that
+// cannot be, the bubble covers the fewest of them. Backdrops and furniture
+// it may cover.
+TEST(RemarkPlacementTest, ABubbleNeverStaysOverWhatThePlayerActsOn) {
+  const Rect window(0, 0, 1024, 768);
+  const Rect bubble(312, 4, 712, 104);
+  struct Case {
+    const char* what;
+    std::vector<Mirewood::KeptRect> kept;
+    Rect expected;
+    int covered;
+  };
+  // Bell ropes from the ceiling to the floor, too close for the bubble to
+  // pass between.
+  std::vector<Mirewood::KeptRect> ropes;
+  for (const float x : {100.0f, 400.0f, 700.0f, 1000.0f})
+    ropes.push_back({Rect(x, 0, x + 20, 768), true});
+  const Case cases[] = {
+      {"a passage across the top, 600 wide", {{Rect(200, 0, 800, 150), true}}, Rect(312, 154, 712, 254), 0},
+      {"a door 500 high at the middle", {{Rect(420, 0, 570, 500), true}}, Rect(574, 4, 974, 104), 0},
+      {"the same door as a backdrop: it stays", {{Rect(420, 0, 570, 500), false}}, bubble, 0},
+      {"a door over the top half, furniture under it: on the furniture",
+       {{Rect(0, 0, 1024, 400), true},
+        {Rect(0, 500, 300, 700), false},
+        {Rect(350, 500, 650, 700), false},
+        {Rect(700, 500, 1000, 700), false}},
+       Rect(312, 404, 712, 504),
+       0},
+      {"ropes all along: over one, not two", ropes, Rect(296, 4, 696, 104), 1},
+      {"a door over the whole window: it stays", {{window, true}}, bubble, 1},
+  };
+  for (const Case& c : cases) {
+    Rect placed(-1, -1, -1, -1);
+    EXPECT_EQ(c.covered, Mirewood::PlaceRemark(bubble, window, c.kept, 4, placed)) << c.what;
+    EXPECT_EQ(Text(c.expected), Text(placed)) << c.what;
+    EXPECT_EQ(c.covered, Covered(placed, c.kept)) << c.what;
+  }
+}
+
+// The fewest covered, and the nearest place among those, as trying every
+// place that touches a bound or keeps the margin from a kept rectangle
+// finds them, in rooms from empty to crowded.
+TEST(RemarkPlacementTest, TheSearchFindsWhatTryingEveryPlaceFinds) {
+  const Rect window(0, 0, 1024, 768);
+  uint32_t seed = 3;
+  const auto next = [&seed](int range) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>((seed >> 8) % static_cast<uint32_t>(range));
+  };
+  for (const int count : {0, 5, 20, 60, 150}) {
+    std::vector<Rect> kept;
+    for (int i = 0; i < count; ++i) {
+      const float x = next(1100) - 40, y = next(820) - 30;
+      kept.emplace_back(x, y, x + 10 + next(200), y + 10 + next(120));
+    }
+    const float x = next(700), y = next(600);
+    const Rect bubble(x, y, x + 400, y + 100);
+    std::vector<float> xs{bubble.left, window.left, window.right - 400};
+    std::vector<float> ys{bubble.top, window.top, window.bottom - 100};
+    for (const Rect& k : kept) {
+      xs.insert(xs.end(), {k.left - 4 - 400, k.right + 4});
+      ys.insert(ys.end(), {k.top - 4 - 100, k.bottom + 4});
+    }
+    int fewest = std::numeric_limits<int>::max();
+    float nearest = 0;
+    for (const float py : ys)
+      for (const float px : xs) {
+        if (px < 0 || px + 400 > 1024 || py < 0 || py + 100 > 768)
+          continue;
+        const Rect place(px, py, px + 400, py + 100);
+        int covered = 0;
+        for (const Rect& k : kept)
+          covered += Mirewood::CoversAny(place, {k}, 4);
+        const float cost = std::fabs(px - bubble.left) + 8 * std::fabs(py - bubble.top);
+        if (covered < fewest || (covered == fewest && cost < nearest)) {
+          fewest = covered;
+          nearest = cost;
+        }
+      }
+    Rect placed;
+    ASSERT_EQ(fewest, Mirewood::PlaceCoveringFewest(bubble, window, kept, 4, placed)) << count << " things";
+    int covered = 0;
+    for (const Rect& k : kept)
+      covered += Mirewood::CoversAny(placed, {k}, 4);
+    EXPECT_EQ(fewest, covered) << count << " things";
+    EXPECT_EQ(nearest, std::fabs(placed.left - bubble.left) + 8 * std::fabs(placed.top - bubble.top))
+        << count << " things";
+    Rect clear;
+    EXPECT_EQ(fewest == 0, Mirewood::PlaceClear(bubble, window, kept, 4, clear)) << count << " things";
+  }
 }
 
 } // namespace
