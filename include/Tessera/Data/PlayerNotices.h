@@ -14,6 +14,8 @@ class ScreenManager;
 // What the player must be told about their progress: a save that failed, a
 // document that could not be read or was set aside. Each cause is told once
 // a run; the game shows the texts in its message box at its next chance.
+// Notices whose reasons name the same file or folder with the same words
+// have one cause: they make one box that says each of their consequences.
 class PlayerNotices : public FrameworkSingleton {
 public:
   static PlayerNotices& Instance();
@@ -38,14 +40,23 @@ public:
   // the file the reason names, by name, with the system's words for what
   // went wrong; the rest of the reason is for the log only.
   static std::wstring Compose(const std::wstring& textId, const std::wstring& reason);
+  // The texts of the ids one after the other, then that line.
+  static std::wstring Compose(const std::vector<std::wstring>& textIds, const std::wstring& reason);
   // That line, empty when the reason names no file.
   static std::wstring FileLine(const std::wstring& reason);
+  // Whether the framework text of the id can be read now.
+  static bool HasText(const std::wstring& textId);
 
 private:
   struct Notice {
-    std::wstring textId;
+    std::vector<std::wstring> textIds;
     std::wstring reason;
+    std::wstring place;
   };
+
+  // The whole path of the file or folder the reason names, with the system's
+  // words; empty when it names none.
+  static std::wstring Place(const std::wstring& reason);
 
   std::set<std::wstring> m_told;
   std::set<std::wstring> m_toldFailures;
