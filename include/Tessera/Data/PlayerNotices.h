@@ -36,6 +36,10 @@ public:
   void ToldAlready(const std::wstring& failure);
   // Shows every queued text as an error message.
   void Show(ScreenManager& manager);
+  // The data folder could not be made, and the player was told: nothing is
+  // saved in this run, and what is told of files below it is only logged.
+  void SaveNothingIn(const std::wstring& folder) { m_unmade = folder; }
+  bool IsSavingNothing() const { return !m_unmade.empty(); }
   // The framework text of the id, in the language chosen now, and below it
   // the file the reason names, by name, with the system's words for what
   // went wrong; the rest of the reason is for the log only.
@@ -61,6 +65,7 @@ private:
   std::set<std::wstring> m_told;
   std::set<std::wstring> m_toldFailures;
   std::vector<Notice> m_queued;
+  std::wstring m_unmade;
 };
 
 } // namespace tsr

@@ -15,6 +15,12 @@ void PlayerNotices::Tell(const std::wstring& cause, const std::wstring& textId, 
   if (!m_told.insert(cause).second)
     return;
   const std::wstring place = Place(reason);
+  // The player was told that nothing is saved below a data folder that could
+  // not be made.
+  if (IsSavingNothing() && place.compare(0, m_unmade.size() + 1, m_unmade + L"/") == 0) {
+    LogStream(e_LogRecord_Warning) << L"Not told again (" << textId << L"): " << reason << std::endl;
+    return;
+  }
   LogStream(e_LogRecord_Warning) << L"The player is told (" << textId << L"): " << reason << std::endl;
   for (Notice& notice : m_queued) {
     if (place.empty() || notice.place != place)

@@ -102,6 +102,30 @@ TEST_F(PlayerNoticesTest, NoticesOfOneCauseMakeOneBoxThatSaysEachConsequence) {
   EXPECT_EQ(expected, told);
 }
 
+// Once the player was told that the data folder could not be made, nothing
+// about the files below it is told again; the folder's own notice stands.
+TEST_F(PlayerNoticesTest, NothingBelowADataFolderThatCannotBeMadeIsToldAgain) {
+  PlayerNotices& notices = PlayerNotices::Instance();
+  const std::wstring unmade = L"Error creating directory \"/x/file/M/Mirewood\". Not a directory.";
+  notices.Tell(L"unmade", L"Errors/DataFolder", unmade);
+  notices.SaveNothingIn(L"/x/file/M/Mirewood");
+  EXPECT_TRUE(notices.IsSavingNothing());
+  EXPECT_FALSE(notices.Attempt(L"Errors/SettingsSave", [] {
+    throw Exception(L"Error creating directory \"/x/file/M/Mirewood/UserData/0-1\". Not a directory.");
+  }));
+  notices.Tell(L"read", L"Errors/DocumentRead",
+               L"Error looking for \"/x/file/M/Mirewood/UserData/0-1/delve.dat\". Not a directory.");
+  // A folder beside it is no part of it.
+  EXPECT_FALSE(notices.Attempt(L"Errors/SettingsSave", [] {
+    throw Exception(L"Error writing file \"/x/file/M/Mirewood2/a.dat\". Disk full.");
+  }));
+  const std::vector<std::wstring> told = notices.Take();
+  ASSERT_EQ(2u, told.size());
+  EXPECT_EQ(0u, told[0].find(L"?Errors/DataFolder?\n\n?Errors/Folder? Mirewood (Not a directory)"))
+      << CharConv::WToU8(told[0]);
+  EXPECT_EQ(0u, told[1].find(L"?Errors/SettingsSave?")) << CharConv::WToU8(told[1]);
+}
+
 // A folder that cannot be searched is named, not a file looked for in it.
 TEST_F(PlayerNoticesTest, AFolderThatCannotBeSearchedIsNamedNotTheFileLookedFor) {
   impl::FileOperationsLinux& calls = impl::FileOperationsLinux::Current();
