@@ -303,7 +303,9 @@ int MirewoodGame::PlayGame(MainMusicSentry& sentry) {
     // The player goes on from the last saved game: restarting would save
     // a fresh game over the progress. A failure that comes back from that
     // save would come back at every "Play": then the save before it is taken.
-    m_manager->ShowErrorMessage(e.GetText());
+    // The player reads a sentence and the file by name; the log has the rest.
+    tsr::LogStream(tsr::e_LogRecord_Error) << L"Play stopped: " << e.GetText() << std::endl;
+    m_manager->ShowErrorMessage(tsr::PlayerNotices::Compose(L"Errors/PlayFailed", e.GetText()));
     m_gameScreen->ClearWaitedOps();
     // Only failures of one player's game count together.
     const tsr::RefCounterPtr<tsr::Player> player = tsr::PlayerManager::Instance().GetActivePlayer();

@@ -8,9 +8,10 @@ namespace tsr {
 
 class PlayerDataStorage;
 
-// Opens one per-player document for reading: the stored tree, or an empty
-// root named after the document when it does not exist, is damaged (then set
-// aside) or cannot be read now (then left alone); the player is told.
+// Opens one per-player document of settings for reading: the stored tree, or
+// an empty root named after the document when it does not exist, is damaged
+// (then set aside) or cannot be read now (then left alone); the player is
+// told.
 class PlayerDataReader {
 public:
   PlayerDataReader(const PlayerDataStorage& storage, const std::wstring& name);

@@ -8,6 +8,10 @@ namespace tsr {
 
 class PlayerDataStorage;
 
+// What the player is told of settings that cannot be read now: they are not
+// saved either until they can be.
+extern const wchar_t* const c_SettingsUnreadText;
+
 // A per-player document is read in two steps, so that a file out of reach
 // (no permission, an I/O error) is told from a damaged one: only a document
 // read whole that does not parse is damaged.
@@ -25,9 +29,11 @@ bool SetPlayerDocumentAside(const PlayerDataStorage& storage, const std::wstring
                             const std::wstring& reason);
 // The document, or an empty root named after it when it is missing, empty
 // (the defaults), damaged (set aside) or cannot be read now (left alone).
-// The player is told of the last two. False, with the reason, when the file
-// stays where it is: unread, or damaged and not set aside.
+// The player is told of the last two (of one that cannot be read, with the
+// text of unreadTextId). False, with the reason, when the file stays where it
+// is: unread, or damaged and not set aside.
 bool OpenPlayerDocument(const PlayerDataStorage& storage, const std::wstring& name,
-                        RefCounterPtr<XmlNode>& root, std::wstring& reason);
+                        RefCounterPtr<XmlNode>& root, std::wstring& reason,
+                        const wchar_t* unreadTextId = L"Errors/DocumentRead");
 
 } // namespace tsr

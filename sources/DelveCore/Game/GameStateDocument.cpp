@@ -148,6 +148,8 @@ void GameState::LoadGameState() {
   tsr::PlayerNotices& notices = tsr::PlayerNotices::Instance();
   bool damaged = false;
   std::vector<std::wstring> unread; // newest first
+  // The newest one's, when it is the first that cannot be read.
+  std::wstring unreadPath, unreadReason;
   m_rotationDue = false;
   m_unread.clear();
   for (const wchar_t* name : c_Loadable) {
@@ -163,8 +165,10 @@ void GameState::LoadGameState() {
       // Out of reach for now, not damaged: it stays for the next run. The
       // newest one's reason is told.
       Warn(L"Saved game '" + std::wstring(name) + L"' cannot be read: " + error.GetText());
-      if (unread.empty())
-        notices.Tell(L"unread " + path + error.GetText(), L"Errors/DocumentRead", error.GetText());
+      if (unread.empty()) {
+        unreadPath = path;
+        unreadReason = error.GetText();
+      }
       unread.push_back(name);
       continue;
     }
@@ -185,6 +189,8 @@ void GameState::LoadGameState() {
     // it aside.
     m_savingOff = !unread.empty();
     m_unread = unread;
+    if (!unreadPath.empty())
+      notices.Tell(L"unread " + unreadPath + unreadReason, L"Errors/DocumentRead", unreadReason);
     if (unread.empty() && std::wstring(name) == c_Staged) {
       // A save stopped before its last rename: its rotation is finished
       // before anything else is written.
@@ -197,7 +203,8 @@ void GameState::LoadGameState() {
   // A new game saved now would push the unread ones out of the rotation.
   m_savingOff = !unread.empty();
   if (m_savingOff) {
-    notices.Tell(L"anew " + storage.GetDataDirectory(), L"Errors/GameStateUnreadable", std::wstring());
+    // The reason of the newest one says why; it is told with this text alone.
+    notices.Tell(L"anew " + storage.GetDataDirectory(), L"Errors/GameStateUnreadable", unreadReason);
   } else if (damaged) {
     notices.Tell(L"anew " + storage.GetDataDirectory(), L"Errors/GameStateLoad", std::wstring());
   }

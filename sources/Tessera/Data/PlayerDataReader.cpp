@@ -8,7 +8,7 @@ namespace tsr {
 PlayerDataReader::PlayerDataReader(const PlayerDataStorage& storage, const std::wstring& name)
     : m_storage(storage), m_name(name) {
   std::wstring reason;
-  OpenPlayerDocument(m_storage, m_name, m_root, reason);
+  OpenPlayerDocument(m_storage, m_name, m_root, reason, c_SettingsUnreadText);
 }
 
 } // namespace tsr

@@ -9,7 +9,7 @@ namespace tsr {
 
 PlayerDataWriter::PlayerDataWriter(PlayerDataStorage& storage, const std::wstring& name)
     : m_storage(storage), m_name(name) {
-  m_unread = !OpenPlayerDocument(m_storage, m_name, m_root, m_reason);
+  m_unread = !OpenPlayerDocument(m_storage, m_name, m_root, m_reason, c_SettingsUnreadText);
 }
 
 void PlayerDataWriter::Save() {

@@ -8,10 +8,13 @@
 #include <Tessera/Data/PlayerNotices.h>
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/Exception.h>
+#include <Tessera/Nucleus/FileSystem.h>
 #include <Tessera/Nucleus/MemoryInputStream.h>
 #include <Tessera/Nucleus/ZlibStreamFactory.h>
 
 namespace tsr {
+
+const wchar_t* const c_SettingsUnreadText = L"Errors/SettingsUnread";
 
 namespace {
 const int c_MaxDamagedCopies = 100;
@@ -62,16 +65,17 @@ bool SetPlayerDocumentAside(const PlayerDataStorage& storage, const std::wstring
 }
 
 bool OpenPlayerDocument(const PlayerDataStorage& storage, const std::wstring& name,
-                        RefCounterPtr<XmlNode>& root, std::wstring& reason) {
+                        RefCounterPtr<XmlNode>& root, std::wstring& reason, const wchar_t* unreadTextId) {
   std::string bytes;
   try {
-    if (storage.IsExist(name))
+    // Only a missing file is absent: one in a folder that cannot be searched
+    // is out of reach.
+    if (FileSystem::Instance().CheckExist(storage.GetDataFilePath(name)))
       bytes = ReadPlayerDocument(storage, name);
   } catch (const Exception& e) {
     // Out of reach for now: the defaults serve and the file stays as it is.
     reason = e.GetText();
-    PlayerNotices::Instance().Tell(L"unread " + storage.GetDataFilePath(name) + reason,
-                                   L"Errors/DocumentRead", reason);
+    PlayerNotices::Instance().Tell(L"unread " + storage.GetDataFilePath(name) + reason, unreadTextId, reason);
     XmlFactory::CreateNewRoot(name, root);
     return false;
   }

@@ -231,6 +231,12 @@ void PlayerManager::SaveDocument() const {
 }
 
 void PlayerManager::SaveDocument(const std::vector<RefCounterPtr<Player>>& players) const {
+  // The player was told that nothing is saved in a run whose data folder
+  // could not be made: the players live in memory.
+  if (PlayerNotices::Instance().IsSavingNothing()) {
+    LogStream(e_LogRecord_Warning) << L"The player list is not written: nothing is saved in this run.";
+    return;
+  }
   if (!m_listStays.empty())
     ExceptionStream() << L"The player list \"" << GetDocumentPath() << L"\" is not written: " << m_listStays
                       << ExceptionEnd;

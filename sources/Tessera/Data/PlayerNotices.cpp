@@ -5,6 +5,8 @@
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/Exception.h>
 
+#include <algorithm>
+
 namespace tsr {
 
 TSR_DEFINE_SINGLETON_INSTANCE(PlayerNotices)
@@ -12,8 +14,22 @@ TSR_DEFINE_SINGLETON_INSTANCE(PlayerNotices)
 void PlayerNotices::Tell(const std::wstring& cause, const std::wstring& textId, const std::wstring& reason) {
   if (!m_told.insert(cause).second)
     return;
+  const std::wstring place = Place(reason);
+  // The player was told that nothing is saved below a data folder that could
+  // not be made.
+  if (IsSavingNothing() && place.compare(0, m_unmade.size() + 1, m_unmade + L"/") == 0) {
+    LogStream(e_LogRecord_Warning) << L"Not told again (" << textId << L"): " << reason << std::endl;
+    return;
+  }
   LogStream(e_LogRecord_Warning) << L"The player is told (" << textId << L"): " << reason << std::endl;
-  m_queued.push_back({textId, reason});
+  for (Notice& notice : m_queued) {
+    if (place.empty() || notice.place != place)
+      continue;
+    if (std::find(notice.textIds.begin(), notice.textIds.end(), textId) == notice.textIds.end())
+      notice.textIds.push_back(textId);
+    return;
+  }
+  m_queued.push_back({{textId}, reason, place});
 }
 
 bool PlayerNotices::Attempt(const std::wstring& textId, const std::function<void()>& write) {
@@ -37,7 +53,7 @@ std::vector<std::wstring> PlayerNotices::Take() {
   queued.swap(m_queued);
   std::vector<std::wstring> texts;
   for (const Notice& notice : queued)
-    texts.push_back(Compose(notice.textId, notice.reason));
+    texts.push_back(Compose(notice.textIds, notice.reason));
   return texts;
 }
 
@@ -60,15 +76,31 @@ std::wstring FrameworkText(const std::wstring& textId) {
 } // namespace
 
 std::wstring PlayerNotices::Compose(const std::wstring& textId, const std::wstring& reason) {
-  const std::wstring text = FrameworkText(textId);
+  return Compose(std::vector<std::wstring>{textId}, reason);
+}
+
+std::wstring PlayerNotices::Compose(const std::vector<std::wstring>& textIds, const std::wstring& reason) {
+  std::wstring text;
+  for (const std::wstring& id : textIds)
+    text += (text.empty() ? L"" : L" ") + FrameworkText(id);
   const std::wstring line = FileLine(reason);
   return line.empty() ? text : text + L"\n\n" + line;
 }
 
+namespace {
+
+// What a reason says of the file it names.
+struct NamedFile {
+  std::wstring path; // empty: the reason names none
+  bool folder = false;
+  std::wstring words;
+};
+
 // The first quoted absolute path of the reason is the file (or the folder,
 // when the reason calls it one); the file system's errors end with the
 // system's words after it: ... "<path>". <words>.
-std::wstring PlayerNotices::FileLine(const std::wstring& reason) {
+NamedFile FindNamedFile(const std::wstring& reason) {
+  NamedFile named;
   std::size_t open = 0;
   std::size_t close = 0;
   // Bounded by the reason: every pass starts after the last quote found.
@@ -76,36 +108,60 @@ std::wstring PlayerNotices::FileLine(const std::wstring& reason) {
     open = reason.find(L'"', close);
     close = open == std::wstring::npos ? open : reason.find(L'"', open + 1);
     if (close == std::wstring::npos)
-      return std::wstring();
+      return named;
     if (reason.compare(open + 1, 1, L"/") == 0)
       break;
     ++close;
   }
-  std::wstring name = reason.substr(open + 1, close - open - 1);
-  while (name.size() > 1 && name.back() == L'/')
-    name.pop_back();
-  name = name.substr(name.rfind(L'/') + 1);
+  named.path = reason.substr(open + 1, close - open - 1);
+  while (named.path.size() > 1 && named.path.back() == L'/')
+    named.path.pop_back();
   const auto before = [&](const std::wstring& word) {
     return open >= word.size() && reason.compare(open - word.size(), word.size(), word) == 0;
   };
-  const bool folder = before(L"folder ") || before(L"directory ");
-  std::wstring line = FrameworkText(folder ? L"Errors/Folder" : L"Errors/File");
-  const std::wstring field = folder ? L"{Folder}" : L"{File}";
-  const std::size_t at = line.find(field);
-  line = at == std::wstring::npos ? line + L" " + name : line.replace(at, field.size(), name);
+  named.folder = before(L"folder ") || before(L"directory ");
   // The system's words: after the file, or after a later path of the reason
   // (a damaged file that could not be moved: ... to "<path>". <words>).
   for (std::size_t quote = close; quote != std::wstring::npos; quote = reason.find(L'"', quote + 1)) {
     if (reason.compare(quote, 3, L"\". ") != 0)
       continue;
-    std::wstring words = reason.substr(quote + 3, reason.find(L'\n', quote) - quote - 3);
-    while (!words.empty() && (words.back() == L'.' || words.back() == L' '))
-      words.pop_back();
-    if (!words.empty())
-      line += L" (" + words + L")";
+    named.words = reason.substr(quote + 3, reason.find(L'\n', quote) - quote - 3);
+    while (!named.words.empty() && (named.words.back() == L'.' || named.words.back() == L' '))
+      named.words.pop_back();
     break;
   }
+  return named;
+}
+
+} // namespace
+
+std::wstring PlayerNotices::FileLine(const std::wstring& reason) {
+  const NamedFile named = FindNamedFile(reason);
+  if (named.path.empty())
+    return std::wstring();
+  const std::wstring name = named.path.substr(named.path.rfind(L'/') + 1);
+  std::wstring line = FrameworkText(named.folder ? L"Errors/Folder" : L"Errors/File");
+  const std::wstring field = named.folder ? L"{Folder}" : L"{File}";
+  const std::size_t at = line.find(field);
+  line = at == std::wstring::npos ? line + L" " + name : line.replace(at, field.size(), name);
+  if (!named.words.empty())
+    line += L" (" + named.words + L")";
   return line;
+}
+
+bool PlayerNotices::HasText(const std::wstring& textId) {
+  try {
+    bool found = false;
+    TextResourceLoader::Current().Framework().GetText(textId, &found);
+    return found;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+std::wstring PlayerNotices::Place(const std::wstring& reason) {
+  const NamedFile named = FindNamedFile(reason);
+  return named.path.empty() ? std::wstring() : named.path + L"\n" + named.words;
 }
 
 } // namespace tsr

@@ -1,11 +1,13 @@
 #include <Tessera/Config/SettingsNode.h>
 #include <Tessera/Config/SettingsResourceLoader.h>
+#include <Tessera/Data/PlayerNotices.h>
 #include <Tessera/Game/GameContext.h>
 #include <Tessera/Game/GameEngine.h>
 #include <Tessera/Game/GameEngineCore.h>
 #include <Tessera/Game/PersistGameSettings.h>
 #include <Tessera/Game/QuitException.h>
 #include <Tessera/Game/ScreenManager.h>
+#include <Tessera/Nucleus/MessageBox.h>
 #include <Tessera/Nucleus/TerminalReport.h>
 #include <Tessera/Tools/FileOpen.h>
 #include <Tessera/Window/WindowModeController.h>
@@ -13,9 +15,16 @@
 namespace tsr {
 
 namespace {
-// What stops the game is shown, and written to standard error with the log's place.
-void ReportStop(Exception& e) {
-  e.ReportError();
+const wchar_t* const c_StoppedText = L"Errors/GameStopped";
+
+// What stops the game is shown, in a sentence with the file by name, and
+// written whole to standard error with the log's place. Without the game's
+// texts (its data out of reach) the reason is all the box can say.
+void ReportStop(const Exception& e) {
+  const std::wstring shown = PlayerNotices::HasText(c_StoppedText)
+                                 ? PlayerNotices::Compose(c_StoppedText, e.GetText())
+                                 : e.GetText();
+  MessageBox::Show(L"TSR1 Exception", shown, e_MessageBoxIcon_Error, e_MessageBoxButtons_Ok);
   ReportOnTerminal(e.GetText());
 }
 } // namespace

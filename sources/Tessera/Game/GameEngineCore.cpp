@@ -3,6 +3,7 @@
 #include <Tessera/Data/DataResourceLoader.h>
 #include <Tessera/Data/Locale.h>
 #include <Tessera/Data/PlayerManager.h>
+#include <Tessera/Data/PlayerNotices.h>
 #include <Tessera/Data/ResourceLoader.h>
 #include <Tessera/Game/GameContext.h>
 #include <Tessera/Game/GameEngineCore.h>
@@ -12,10 +13,12 @@
 #include <Tessera/Nucleus/BalanceTrackingStorage.h>
 #include <Tessera/Nucleus/CrashMonitor.h>
 #include <Tessera/Nucleus/DebugLog.h>
+#include <Tessera/Nucleus/DebugLogFolder.h>
 #include <Tessera/Nucleus/DirectoryFinder.h>
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/FileSystem.h>
 #include <Tessera/Nucleus/SystemInfo.h>
+#include <Tessera/Nucleus/TerminalReport.h>
 
 namespace tsr {
 
@@ -41,11 +44,29 @@ void SetDataLocation() {
       names[i] = defaults[i];
     }
   }
-  ApplicationDataStorage::Instance().SetSystemFriendlyLocation(names[0], names[1]);
+  const std::wstring root = ApplicationDataStorage::CreateSystemFriendlyLocation(names[0], names[1]);
+  std::wstring unmade;
+  try {
+    FileSystem::Instance().CreateDirectory(root);
+  } catch (const Exception& e) {
+    unmade = e.GetText();
+    // The log of this run is kept beside the program, where that can be written.
+    KeepDebugLogIn(ApplicationDataStorage::CreateDefaultLocation() + L"/ProgramLog");
+  }
+  ApplicationDataStorage::Instance().SetCustomLocation(root);
   for (int i = 0; i < 2; ++i)
     if (!refusals[i].empty())
       LogStream(e_LogRecord_Error) << L"The setting \"" << keys[i] << L"\" can not name a folder; \""
                                    << defaults[i] << L"\" is used. Error: " << refusals[i];
+  if (unmade.empty())
+    return;
+  // The game plays on, told once that nothing is saved in this run.
+  LogStream(e_LogRecord_Error) << L"The data folder could not be made; nothing is saved in this run. "
+                               << unmade;
+  PlayerNotices& notices = PlayerNotices::Instance();
+  notices.Tell(L"unmade " + root, L"Errors/DataFolder", unmade);
+  notices.SaveNothingIn(root);
+  ReportOnTerminal(unmade + L" Nothing is saved in this run.");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <Tessera/Nucleus/ApplicationDataStorage.h>
 #include <Tessera/Nucleus/DebugLog.h>
+#include <Tessera/Nucleus/DebugLogFolder.h>
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/FileSystem.h>
 #include <Tessera/Nucleus/SystemInfo.h>
@@ -13,6 +14,12 @@ namespace tsr {
 namespace {
 // True while the debug log or the services it stands on are being created.
 bool g_creating = false;
+// The folder the logs are kept in; empty: the application data's.
+std::wstring g_kept;
+
+std::wstring LogRoot() {
+  return g_kept.empty() ? ApplicationDataStorage::Instance().GetDataDirectory(L"ProgramLog") : g_kept;
+}
 
 class Mark {
 public:
@@ -80,11 +87,19 @@ DebugLog::~DebugLog() {
     GetStream("tsr1-debug", e_LogRecord_Info) << L"DebugLog stopped.";
   CloseStreams();
   m_storage->RemoveSink(*this);
+  g_kept.clear();
 }
 
 std::wstring DebugLog::GetLogDirectory(e_LogGeneration generation) const {
-  return ApplicationDataStorage::Instance().GetDataDirectory(L"ProgramLog") +
-         (generation == e_LogGeneration_Current ? L"/Current" : L"/Previous");
+  return LogRoot() + (generation == e_LogGeneration_Current ? L"/Current" : L"/Previous");
+}
+
+// The run's first record rotates the folders where it is written: a folder
+// kept before that is rotated, one kept after it is not.
+void KeepDebugLogIn(const std::wstring& folder) {
+  if (folder != LogRoot())
+    DebugLog::Instance().CloseStreams();
+  g_kept = folder;
 }
 
 DebugLogStream& DebugLog::GetStream(const std::string& name, int kind) {
@@ -118,7 +133,8 @@ void DebugLog::CloseStreams() {
 }
 
 void DebugLog::OnApplicationDataLocationChanged(ApplicationDataStorage&) {
-  CloseStreams();
+  if (g_kept.empty())
+    CloseStreams();
 }
 
 void DebugLog::RotateFolders() {
@@ -133,7 +149,7 @@ void DebugLog::RotateFolders() {
       fileSystem.Move(current, previous);
     } else {
       // No log of the last run: no older one survives either.
-      fileSystem.RemoveDirectory(ApplicationDataStorage::Instance().GetDataDirectory(L"ProgramLog"));
+      fileSystem.RemoveDirectory(LogRoot());
     }
   } catch (const Exception&) {
   }

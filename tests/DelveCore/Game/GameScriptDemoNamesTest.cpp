@@ -327,6 +327,11 @@ TEST_F(DemoScriptNamesTest, EveryTextThePlayerReadsIsThereInBothLanguages) {
        {L"Errors/DocumentDamagedStays", L"Errors/PlayerListRebuilt", L"Errors/PlayerListUnread",
         L"Errors/PlayerCreate", L"Errors/PlayerActivate", L"Errors/File", L"Errors/Folder"})
     need(L"text_framework", id);
+  // About settings out of reach, a data folder that cannot be made, and
+  // play or the game stopped by an error.
+  for (const wchar_t* id :
+       {L"Errors/SettingsUnread", L"Errors/DataFolder", L"Errors/PlayFailed", L"Errors/GameStopped"})
+    need(L"text_framework", id);
 
   // The searches' objects have names.
   for (const auto& entry : Levels()) {

@@ -1,6 +1,7 @@
 #include "DelveCore/Game/GameStateTestSupport.h"
 #include "Support/FaultyFileSystem.h"
 #include "Support/RecordedFileOperations.h"
+#include "Support/UnsearchableFolder.h"
 
 #include <DelveCore/Game/UnreadSaveQuestion.h>
 #include <DelveCore/Location/LocationGameState.h>
@@ -416,32 +417,6 @@ TEST_F(SavedGameTest, AnUnreadNewerDocumentStopsSavingUntilItReads) {
   }
 }
 
-// Looks into a folder fail with EACCES while it lives, as in a folder without
-// the search right (root is refused nothing, so a chmod would not do).
-class UnsearchableFolder {
-public:
-  explicit UnsearchableFolder(const std::string& folder) {
-    s_folder = folder + "/";
-    s_real = Ops().Status;
-    Ops().Status = &Status;
-  }
-  ~UnsearchableFolder() { Ops().Status = s_real; }
-  UnsearchableFolder(const UnsearchableFolder&) = delete;
-  UnsearchableFolder& operator=(const UnsearchableFolder&) = delete;
-
-private:
-  static tsr::impl::FileOperationsLinux& Ops() { return tsr::impl::FileOperationsLinux::Current(); }
-  static int Status(const char* path, struct stat* status) {
-    if (std::string(path).compare(0, s_folder.size(), s_folder) == 0) {
-      errno = EACCES;
-      return -1;
-    }
-    return s_real(path, status);
-  }
-  inline static std::string s_folder;
-  inline static int (*s_real)(const char*, struct stat*) = nullptr;
-};
-
 // A player folder that cannot be searched holds saved games out of reach, not
 // none: the player is told, the game starts anew in memory, and nothing is
 // written over them until they read again.
@@ -450,7 +425,7 @@ TEST_F(SavedGameTest, AFolderThatCannotBeSearchedIsNoEmptyOne) {
   const std::vector<std::string> before = Contents();
   {
     const std::filesystem::path path = std::filesystem::path(SavedGamePath(L"delve")).parent_path();
-    const UnsearchableFolder folder(path.string());
+    const mwtest::UnsearchableFolder folder(path.string());
     state->LoadGameState();
     EXPECT_EQ(0.0, state->GetGameTime());
     EXPECT_TRUE(state->IsSavingOff());

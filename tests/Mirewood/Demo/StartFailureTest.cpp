@@ -1,18 +1,21 @@
 // What a player who starts the game from a terminal reads when it cannot
 // start: the reason on standard error, with the log's place, and an end with
-// status 1 instead of a game running on unseen.
+// status 1 instead of a game running on unseen; and when its data folder
+// cannot be made, what it says while it plays on.
 #include "Support/ChildProcess.h"
 #include "Support/ScopedEnv.h"
 #include "Support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -49,6 +52,13 @@ protected:
         fs::create_symlink(entry.path(), bin / name);
     }
     return (bin / "Mirewood").string();
+  }
+  // The game copied to a folder of its own that it may write, beside links to
+  // the libraries, the file that names its data folder, and the data.
+  std::string GameWithData() {
+    const std::string game = GameWithoutData();
+    std::filesystem::create_directory_symlink(m_bin + "/../data", m_temp.File("moved/data"));
+    return game;
   }
   std::string LogFile() const {
     return m_temp.File("xdg/Mirewood Games/Mirewood/ProgramLog/Current/tsr1-debug.log");
@@ -122,6 +132,93 @@ TEST_F(StartFailureTest, AMissingDataFolderIsShownInABoxOnABareXServer) {
   }
   EXPECT_EQ(1, mwtest::WaitProgram(pid, 30.0)) << "Return closes the box and the game ends";
   EXPECT_NE(std::string::npos, mwtest::ReadFile(m_temp.File("output.txt")).find("data folder was not found"));
+}
+
+// Every file and folder below the folder, but those below the skipped ones.
+std::vector<std::string> FilesBelow(const std::string& folder, const std::vector<std::string>& skipped) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> found;
+  for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
+    const std::string path = it->path().string();
+    if (std::find(skipped.begin(), skipped.end(), path) != skipped.end())
+      it.disable_recursion_pending();
+    else
+      found.push_back(path);
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// A data folder that cannot be made: the game plays on, says once in its box
+// which folder and that nothing is saved, says it on standard error too, and
+// keeps its log beside the program; nothing is written anywhere else.
+TEST_F(StartFailureTest, ADataFolderThatCannotBeMadeIsToldOnceAndTheGamePlaysOnSavingNothing) {
+  namespace fs = std::filesystem;
+  const std::string game = GameWithData();
+  const std::string beside = m_temp.File("moved/bin/Mirewood.ApplicationData");
+  fs::create_directories(m_temp.File("home"));
+  // Root may write anywhere: in a user namespace the game runs as another
+  // user, so that the folder's rights hold for it.
+  const bool root = geteuid() == 0;
+  mwtest::WriteFile(m_temp.File("file"), "a file");
+  fs::create_directory(m_temp.File("read-only"));
+  fs::permissions(m_temp.File("read-only"), fs::perms::owner_read | fs::perms::owner_exec |
+                                                fs::perms::group_read | fs::perms::group_exec |
+                                                fs::perms::others_read | fs::perms::others_exec);
+  const struct {
+    const char* what;
+    const char* xdg;
+    const char* words;
+  } cases[] = {
+      {"XDG_DATA_HOME names a file", "file", "Not a directory"},
+      {"XDG_DATA_HOME names a folder that refuses writes", "read-only", "Permission denied"},
+      {"XDG_DATA_HOME names a folder that cannot be made", "read-only/data", "Permission denied"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string xdg = m_temp.File(c.xdg);
+    fs::remove_all(beside);
+    const std::string file = m_temp.File("output.txt");
+    const std::vector<std::string> before = FilesBelow(m_temp.Path(), {beside, file});
+    const std::vector<std::string> env = {"MW_DEMO_SKIP_INTRO=1", "MW_DEMO_PLAY_FRAMES=30",
+                                          "MW_NO_MESSAGE_BOX=1", "XDG_DATA_HOME=" + xdg,
+                                          "HOME=" + m_temp.File("home"),
+                                          // the GL driver's cache is none of the game's files
+                                          "MESA_SHADER_CACHE_DISABLE=true"};
+    const pid_t pid =
+        root ? mwtest::StartProgram("/usr/bin/unshare", env,
+                                    {"--user", "--map-user=1000", "--map-group=1000", game}, file)
+             : mwtest::StartProgram(game, env, {}, file);
+    ASSERT_NE(0, pid);
+    EXPECT_EQ(0, mwtest::WaitProgram(pid, 120.0)) << "it plays and ends as a game does";
+    const std::string output = mwtest::ReadFile(file);
+
+    const std::string data = xdg + "/Mirewood Games/Mirewood";
+    const std::string log = beside + "/ProgramLog/Current/tsr1-debug.log";
+    EXPECT_NE(std::string::npos,
+              output.find("Mirewood: Error creating directory \"" + data + "\". " + c.words +
+                          ". Nothing is saved in this run.\nThe log is in \"" + log + "\".\n"))
+        << output;
+    ASSERT_TRUE(mwtest::FileExists(log));
+    const std::string logged = mwtest::ReadFile(log);
+    EXPECT_NE(std::string::npos, logged.find("TScreen show. Id: framework/Screens/MainMenu")) << logged;
+    EXPECT_NE(std::string::npos, logged.find("New player created.")) << "a player is made for play";
+    // One box: the folder by name and the system's words; nothing else told.
+    const std::string box =
+        "Message box \"Attention\": The folder for your progress and settings could not be "
+        "made. The game runs, but nothing is saved in this run: what you play and change is "
+        "lost when the game ends.\n\nFolder: Mirewood (" +
+        std::string(c.words) + ")\n";
+    EXPECT_NE(std::string::npos, logged.find(box)) << logged;
+    std::size_t boxes = 0;
+    for (std::size_t at = logged.find("Message box"); at != std::string::npos;
+         at = logged.find("Message box", at + 1))
+      ++boxes;
+    EXPECT_EQ(1u, boxes) << logged;
+
+    EXPECT_EQ(before, FilesBelow(m_temp.Path(), {beside, file})) << "nothing is written but the log";
+    EXPECT_FALSE(fs::exists(m_bin + "/Mirewood.ApplicationData"));
+  }
 }
 
 } // namespace

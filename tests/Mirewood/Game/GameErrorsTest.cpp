@@ -29,11 +29,11 @@ const wchar_t* const c_LuaError = L"[string \"garden_1\"]:2: attempt to call glo
 // The level scripts, failing as a broken script does while failures are armed.
 class FailingScript : public DelveCore::GameScriptRuntime {
 public:
-  explicit FailingScript(int& armed) : m_armed(armed) {}
+  FailingScript(int& armed, const std::wstring& error) : m_armed(armed), m_error(error) {}
   DelveCore::e_GameNavigate Run(DelveCore::GameRunner& runner) override {
     if (m_armed > 0) {
       --m_armed;
-      throw tsr::Exception(c_LuaError);
+      throw tsr::Exception(m_error);
     }
     return m_script.Run(runner);
   }
@@ -43,6 +43,7 @@ public:
 
 private:
   int& m_armed;
+  const std::wstring& m_error;
   DelveCore::GameScript m_script;
 };
 
@@ -61,7 +62,7 @@ protected:
   // A first start whose level scripts fail while `armed` counts, and the
   // first player with the offered name.
   void StartWithFailingScripts(DrivenGame& game, Script& script) {
-    game.makeRuntime = [this] { return std::make_unique<FailingScript>(armed); };
+    game.makeRuntime = [this] { return std::make_unique<FailingScript>(armed, error); };
     AddStart(game, script, true);
     AddFirstPlayer(game, script);
   }
@@ -71,6 +72,7 @@ protected:
   }
 
   int armed = 0;
+  std::wstring error = c_LuaError;
 };
 
 TEST_F(GameErrorsTest, AFailedLevelShowsItsMessageAndTheLastSavedGameGoesOn) {
@@ -101,6 +103,39 @@ TEST_F(GameErrorsTest, AFailedLevelShowsItsMessageAndTheLastSavedGameGoesOn) {
   const std::string log = MainLog();
   EXPECT_NE(std::string::npos, log.find(tsr::CharConv::WToU8(c_LuaError) + "\n")) << "the message was shown";
   EXPECT_EQ(std::string::npos, log.find("(Error) The game could not be saved"));
+}
+
+// The player reads a sentence of the game's own and the file by name with
+// the system's words; the whole reason, with its path, is in the log.
+TEST_F(GameErrorsTest, AFailedPlayIsToldInASentenceWithTheFileByName) {
+  const std::wstring stream = tsr::CharConv::AToW(data) + L"/gfx.pak/title/ship.png";
+  const struct {
+    std::wstring error;
+    std::string box;
+  } cases[] = {
+      {c_LuaError, "An error stopped the game. You go on from your last saved game.\n"},
+      {L"Error reading stream \"" + stream + L"\". Unexpected end of stream.",
+       "An error stopped the game. You go on from your last saved game.\n\nFile: ship.png (Unexpected end of "
+       "stream)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(tsr::CharConv::WToU8(c.error));
+    Fresh();
+    error = c.error;
+    armed = 1;
+    Script script;
+    DrivenGame game(script);
+    StartWithFailingScripts(game, script);
+    script.Add(MenuSettled(game));
+    ClickMenu(game, script, L"Exit");
+    EXPECT_EQ(tsr::e_FunctionExitResult_None, Run(game));
+    EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
+    EXPECT_EQ(0, armed) << "play ran into the failure";
+    const std::string log = MainLog();
+    EXPECT_NE(std::string::npos, log.find("Message box \"Attention\": " + c.box)) << log;
+    EXPECT_NE(std::string::npos, log.find("(Error) Play stopped: " + tsr::CharConv::WToU8(c.error) + "\n"));
+    std::filesystem::remove_all(AppData());
+  }
 }
 
 // A failure that comes back from the same saved game does not come back at
@@ -212,6 +247,30 @@ TEST_F(GameErrorsTest, ALocationThatCannotBeBuiltEndsTheRunWhenPlayStartsAsAFail
   EXPECT_FALSE(game.shown.Saw("GameScreen"));
   const std::string log = MainLog();
   EXPECT_NE(std::string::npos, log.find("all-sky")) << "the error names the picture\n" << log;
+}
+
+// What stops the game: the box says so in a sentence with the file by name;
+// standard error and the log have the whole reason.
+TEST_F(GameErrorsTest, TheBoxOfAGameThatStopsHasASentenceAndTheFileByName) {
+  class Stops : public tsr::Game {
+  public:
+    explicit Stops(const std::wstring& error) : m_error(error) {}
+    tsr::e_FunctionExitResult RunGame(tsr::ScreenManager&) override { throw tsr::Exception(m_error); }
+
+  private:
+    std::wstring m_error;
+  };
+  const std::wstring error = L"Error reading stream \"" + tsr::CharConv::AToW(data) +
+                             L"/gfx.pak/title/ship.png\". Unexpected end of stream.";
+  Stops game(error);
+  tsr::GameEngine engine;
+  EXPECT_EQ(tsr::e_FunctionExitResult_Error, engine.RunGameLoop(game));
+  const std::string log = MainLog();
+  EXPECT_NE(std::string::npos,
+            log.find("Message box \"TSR1 Exception\": An error ends the game.\n\nFile: ship.png "
+                     "(Unexpected end of stream)\n"))
+      << log;
+  EXPECT_NE(std::string::npos, log.find("(Exception) " + tsr::CharConv::WToU8(error)));
 }
 
 class NotOurs : public tsr::Game {

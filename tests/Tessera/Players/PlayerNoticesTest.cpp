@@ -37,7 +37,7 @@ TEST_F(PlayerNoticesTest, TextsAreComposedInTheLanguageChosenWhenTheyAreTaken) {
 
   ResourceLoader::Instance().SetLanguageId(L"DE");
   PutData("GameData/xml/text_framework.xml",
-          "<Texts><Errors><DocumentRead><DE>Nicht gelesen.</DE></DocumentRead>"
+          "<Texts><Errors><SettingsUnread><DE>Nicht gelesen.</DE></SettingsUnread>"
           "<DocumentDamaged><DE>Beiseitegelegt.</DE></DocumentDamaged>"
           "<File><DE>Datei: {File}</DE></File></Errors></Texts>");
   const std::vector<std::wstring> told = PlayerNotices::Instance().Take();
@@ -73,6 +73,57 @@ TEST_F(PlayerNoticesTest, TheReasonIsTheFileByNameAndTheSystemsWords) {
   for (const auto& c : cases)
     EXPECT_EQ(c.line, PlayerNotices::FileLine(c.reason)) << CharConv::WToU8(c.reason);
   EXPECT_EQ(L"?Errors/None?", PlayerNotices::Compose(L"Errors/None", L"no file named"));
+}
+
+// Notices whose reasons name the same file or folder with the same words
+// have one cause: one box says each of their consequences once. Another
+// place, other words or no place at all make boxes of their own.
+TEST_F(PlayerNoticesTest, NoticesOfOneCauseMakeOneBoxThatSaysEachConsequence) {
+  PutData("GameData/xml/text_framework.xml",
+          "<Texts><Errors><A><EN>A.</EN></A><B><EN>B.</EN></B><C><EN>C.</EN></C><D><EN>D.</EN></D>"
+          "<File><EN>File: {File}</EN></File><Folder><EN>Folder: {Folder}</EN></Folder></Errors></Texts>");
+  ResourceLoader::Instance().SetLanguageId(L"EN");
+  const std::wstring searched = L"in the folder \"/a/UserData/0-1\". Permission denied.";
+  PlayerNotices& notices = PlayerNotices::Instance();
+  notices.Tell(L"1", L"Errors/A", L"Error looking for \"x.dat\" " + searched);
+  notices.Tell(L"2", L"Errors/C", L"Error opening stream \"/a/UserData/0-1/x.dat\". Input/output error.");
+  notices.Tell(L"3", L"Errors/B", L"Error looking for \"y.dat\" " + searched);
+  notices.Tell(L"4", L"Errors/A", L"Error looking for \"z.dat\" " + searched);
+  notices.Tell(L"5", L"Errors/D", L"");
+  notices.Tell(L"6", L"Errors/D",
+               L"Error looking for \"x.dat\" in the folder \"/a/UserData/0-1\". Input/output error.");
+  const std::vector<std::wstring> told = notices.Take();
+  const std::vector<std::wstring> expected = {
+      L"A. B.\n\nFolder: 0-1 (Permission denied)",
+      L"C.\n\nFile: x.dat (Input/output error)",
+      L"D.",
+      L"D.\n\nFolder: 0-1 (Input/output error)",
+  };
+  EXPECT_EQ(expected, told);
+}
+
+// Once the player was told that the data folder could not be made, nothing
+// about the files below it is told again; the folder's own notice stands.
+TEST_F(PlayerNoticesTest, NothingBelowADataFolderThatCannotBeMadeIsToldAgain) {
+  PlayerNotices& notices = PlayerNotices::Instance();
+  const std::wstring unmade = L"Error creating directory \"/x/file/M/Mirewood\". Not a directory.";
+  notices.Tell(L"unmade", L"Errors/DataFolder", unmade);
+  notices.SaveNothingIn(L"/x/file/M/Mirewood");
+  EXPECT_TRUE(notices.IsSavingNothing());
+  EXPECT_FALSE(notices.Attempt(L"Errors/SettingsSave", [] {
+    throw Exception(L"Error creating directory \"/x/file/M/Mirewood/UserData/0-1\". Not a directory.");
+  }));
+  notices.Tell(L"read", L"Errors/DocumentRead",
+               L"Error looking for \"/x/file/M/Mirewood/UserData/0-1/delve.dat\". Not a directory.");
+  // A folder beside it is no part of it.
+  EXPECT_FALSE(notices.Attempt(L"Errors/SettingsSave", [] {
+    throw Exception(L"Error writing file \"/x/file/M/Mirewood2/a.dat\". Disk full.");
+  }));
+  const std::vector<std::wstring> told = notices.Take();
+  ASSERT_EQ(2u, told.size());
+  EXPECT_EQ(0u, told[0].find(L"?Errors/DataFolder?\n\n?Errors/Folder? Mirewood (Not a directory)"))
+      << CharConv::WToU8(told[0]);
+  EXPECT_EQ(0u, told[1].find(L"?Errors/SettingsSave?")) << CharConv::WToU8(told[1]);
 }
 
 // A folder that cannot be searched is named, not a file looked for in it.

@@ -76,7 +76,11 @@ std::wstring DirectoryFinderLinux::GetUserDataDirectory() const {
   std::wstring folder = FolderFromEnvironment("XDG_DATA_HOME");
   if (folder.empty())
     folder = GetHomeDirectory() + L"/.local/share";
-  FileSystem::Instance().CreateDirectory(folder);
+  try {
+    FileSystem::Instance().CreateDirectory(folder);
+  } catch (const Exception&) {
+    // The game's folder made below it says what went wrong.
+  }
   return folder;
 }
 

@@ -10,7 +10,8 @@ public:
   std::wstring GetApplicationName() const override;
   std::wstring GetApplicationDirectory() const override;
   std::wstring GetApplicationDataDirectory() const override;
-  // $XDG_DATA_HOME or ~/.local/share, created when missing.
+  // $XDG_DATA_HOME or ~/.local/share, created when missing; a folder that
+  // cannot be made is left to the folders made below it to report.
   std::wstring GetUserDataDirectory() const override;
   std::wstring GetUserSavedGamesDirectory() const override;
   // $XDG_PICTURES_DIR or ~/Pictures.

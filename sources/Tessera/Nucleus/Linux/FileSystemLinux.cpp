@@ -222,7 +222,8 @@ bool FileSystemLinux::CheckExist(const std::wstring& path) const {
   if (error == EACCES && slash != std::wstring::npos && slash > 0)
     ExceptionStream() << L"Error looking for \"" << path.substr(slash + 1) << L"\" in the folder \""
                       << path.substr(0, slash) << L"\". " << ErrorText(error) << L"." << ExceptionEnd;
-  if (error != ENOENT)
+  // A folder on the way that is a file holds nothing.
+  if (error != ENOENT && error != ENOTDIR)
     ExceptionStream() << L"Error looking for \"" << path << L"\". " << ErrorText(error) << L"."
                       << ExceptionEnd;
   return false;
