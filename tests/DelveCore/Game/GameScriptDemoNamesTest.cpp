@@ -1697,6 +1697,50 @@ TEST_F(DemoDataCheckTest, EveryStoryLineIsWrittenInTheStorysTextFont) {
   EXPECT_GE(count, 2);
 }
 
+// Every story line stays whole on the screen as long as a reader needs for
+// it, in each language: a second to find it and twelve characters a second
+// to read it. An untimed line stays its style's ShowTime once typed; a timed
+// one the rest of its duration after typing, before it fades.
+TEST_F(DemoDataCheckTest, EveryStoryLineStaysLongEnoughToBeRead) {
+  const auto reading = [](const std::wstring& line) {
+    return 1.0f + static_cast<float>(line.size()) / 12.0f;
+  };
+  std::vector<std::string> findings;
+  int lines = 0;
+  RefCounterPtr<tsr::SettingsNodeEnumerator> stories;
+  RefCounterPtr<tsr::SettingsNode> story;
+  tsr::EasySettings(L"project/StoryScript")->EnumChildren(stories);
+  while (stories->Next(story)) {
+    RefCounterPtr<tsr::SettingsNode> group;
+    RefCounterPtr<tsr::SettingsNodeEnumerator> remarks;
+    RefCounterPtr<tsr::SettingsNode> remark;
+    if (!story->GetChild(L"Remarks", false, group))
+      continue;
+    group->EnumChildren(remarks);
+    while (remarks->Next(remark)) {
+      const std::wstring styleName = remark->GetString(L"Style", L"");
+      const RefCounterPtr<tsr::SettingsNode> style =
+          tsr::EasySettings(L"project/StoryData/RemarkStyles/" + styleName);
+      const float typing = style->Get(L"TypingDelay", 0.05f);
+      const float duration = remark->Get(L"Duration", 0.0f);
+      const std::wstring id = L"project/StoryScript/" + story->GetName() + L"/Remarks/" + remark->GetName();
+      for (const wchar_t* language : {L"EN", L"DE"}) {
+        const std::wstring line = TextOf(id, language);
+        ++lines;
+        const float shown = duration > 0.0f ? duration - style->Get(L"FadeOutTime", 0.5f) -
+                                                  typing * static_cast<float>(line.size())
+                                            : style->Get(L"ShowTime", 5.0f);
+        if (line.empty() || shown < reading(line))
+          findings.push_back(runnertest::Narrow(id + L" " + language + L" (" + styleName + L"): " +
+                                                std::to_wstring(line.size()) + L" characters shown ") +
+                             std::to_string(shown) + " s, read in " + std::to_string(reading(line)) + " s");
+      }
+    }
+  }
+  EXPECT_GE(lines, 12) << "both stories in both languages";
+  EXPECT_EQ(std::vector<std::string>(), findings);
+}
+
 // A thing found in one search of a place is gone for the later ones: a later
 // task naming it would count it found at once, its counter disagreeing with
 // the number its text asks for.
