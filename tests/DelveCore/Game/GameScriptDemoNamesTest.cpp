@@ -190,6 +190,22 @@ protected:
     tsr::ResourceLoader::Instance().Xml().LoadXmlFile(tsr::ResourceLocator(name), document, false);
     return document;
   }
+  // Calls `visit` with each story of the settings and each of its remarks, in order.
+  static void ForEachStoryRemark(const std::function<void(tsr::SettingsNode&, tsr::SettingsNode&)>& visit) {
+    RefCounterPtr<tsr::SettingsNodeEnumerator> stories;
+    RefCounterPtr<tsr::SettingsNode> story;
+    tsr::EasySettings(L"project/StoryScript")->EnumChildren(stories);
+    while (stories->Next(story)) {
+      RefCounterPtr<tsr::SettingsNode> group;
+      RefCounterPtr<tsr::SettingsNodeEnumerator> remarks;
+      RefCounterPtr<tsr::SettingsNode> remark;
+      if (!story->GetChild(L"Remarks", false, group))
+        continue;
+      group->EnumChildren(remarks);
+      while (remarks->Next(remark))
+        visit(*story, *remark);
+    }
+  }
   // Every level script and cheat script of the demo locations.
   std::vector<std::pair<std::wstring, RefCounterPtr<DelveCore::LevelScript>>> Levels() const {
     std::vector<std::pair<std::wstring, RefCounterPtr<DelveCore::LevelScript>>> all;
@@ -343,22 +359,11 @@ TEST_F(DemoScriptNamesTest, EveryTextThePlayerReadsIsThereInBothLanguages) {
     }
   }
   // The stories' remarks.
-  RefCounterPtr<tsr::SettingsNodeEnumerator> stories;
-  RefCounterPtr<tsr::SettingsNode> story;
   int remarks = 0;
-  tsr::EasySettings(L"project/StoryScript")->EnumChildren(stories);
-  while (stories->Next(story)) {
-    RefCounterPtr<tsr::SettingsNode> group;
-    RefCounterPtr<tsr::SettingsNodeEnumerator> children;
-    RefCounterPtr<tsr::SettingsNode> remark;
-    if (!story->GetChild(L"Remarks", false, group))
-      continue;
-    group->EnumChildren(children);
-    while (children->Next(remark)) {
-      ++remarks;
-      need(L"text_project", L"StoryScript/" + story->GetName() + L"/Remarks/" + remark->GetName());
-    }
-  }
+  ForEachStoryRemark([&](tsr::SettingsNode& story, tsr::SettingsNode& remark) {
+    ++remarks;
+    need(L"text_project", L"StoryScript/" + story.GetName() + L"/Remarks/" + remark.GetName());
+  });
   EXPECT_GE(remarks, 6) << "both stories";
   // The places the passages lead to.
   std::set<std::wstring> targets;
@@ -1710,36 +1715,25 @@ TEST_F(DemoDataCheckTest, EveryStoryLineStaysLongEnoughToBeRead) {
   };
   std::vector<std::string> findings;
   int lines = 0;
-  RefCounterPtr<tsr::SettingsNodeEnumerator> stories;
-  RefCounterPtr<tsr::SettingsNode> story;
-  tsr::EasySettings(L"project/StoryScript")->EnumChildren(stories);
-  while (stories->Next(story)) {
-    RefCounterPtr<tsr::SettingsNode> group;
-    RefCounterPtr<tsr::SettingsNodeEnumerator> remarks;
-    RefCounterPtr<tsr::SettingsNode> remark;
-    if (!story->GetChild(L"Remarks", false, group))
-      continue;
-    group->EnumChildren(remarks);
-    while (remarks->Next(remark)) {
-      const std::wstring styleName = remark->GetString(L"Style", L"");
-      const RefCounterPtr<tsr::SettingsNode> style =
-          tsr::EasySettings(L"project/StoryData/RemarkStyles/" + styleName);
-      const float typing = style->Get(L"TypingDelay", 0.05f);
-      const float duration = remark->Get(L"Duration", 0.0f);
-      const std::wstring id = L"project/StoryScript/" + story->GetName() + L"/Remarks/" + remark->GetName();
-      for (const wchar_t* language : {L"EN", L"DE"}) {
-        const std::wstring line = TextOf(id, language);
-        ++lines;
-        const float shown = duration > 0.0f ? duration - style->Get(L"FadeOutTime", 0.5f) -
-                                                  typing * static_cast<float>(line.size())
-                                            : style->Get(L"ShowTime", 5.0f);
-        if (line.empty() || shown < reading(line))
-          findings.push_back(runnertest::Narrow(id + L" " + language + L" (" + styleName + L"): " +
-                                                std::to_wstring(line.size()) + L" characters shown ") +
-                             std::to_string(shown) + " s, read in " + std::to_string(reading(line)) + " s");
-      }
+  ForEachStoryRemark([&](tsr::SettingsNode& story, tsr::SettingsNode& remark) {
+    const std::wstring styleName = remark.GetString(L"Style", L"");
+    const RefCounterPtr<tsr::SettingsNode> style =
+        tsr::EasySettings(L"project/StoryData/RemarkStyles/" + styleName);
+    const float typing = style->Get(L"TypingDelay", 0.05f);
+    const float duration = remark.Get(L"Duration", 0.0f);
+    const std::wstring id = L"project/StoryScript/" + story.GetName() + L"/Remarks/" + remark.GetName();
+    for (const wchar_t* language : {L"EN", L"DE"}) {
+      const std::wstring line = TextOf(id, language);
+      ++lines;
+      const float shown = duration > 0.0f ? duration - style->Get(L"FadeOutTime", 0.5f) -
+                                                typing * static_cast<float>(line.size())
+                                          : style->Get(L"ShowTime", 5.0f);
+      if (line.empty() || shown < reading(line))
+        findings.push_back(runnertest::Narrow(id + L" " + language + L" (" + styleName + L"): " +
+                                              std::to_wstring(line.size()) + L" characters shown ") +
+                           std::to_string(shown) + " s, read in " + std::to_string(reading(line)) + " s");
     }
-  }
+  });
   EXPECT_GE(lines, 12) << "both stories in both languages";
   EXPECT_EQ(std::vector<std::string>(), findings);
 }
