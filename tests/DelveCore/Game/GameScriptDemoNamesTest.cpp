@@ -18,9 +18,11 @@
 #include <DelveCore/Game/InventoryComposer.h>
 #include <DelveCore/Game/InventoryItem.h>
 #include <DelveCore/GameUI/InventoryTooltip.h>
+#include <DelveCore/HOTaskUI/WordListHOPanel.h>
 #include <DelveCore/Level/HOTask.h>
 #include <DelveCore/Level/LevelManager.h>
 #include <DelveCore/Level/LevelScript.h>
+#include <DelveCore/Level/SearchDisplayText.h>
 #include <DelveCore/Level/SearchPool.h>
 #include <DelveCore/Location/LocBackground.h>
 #include <DelveCore/Location/LocFindOperations.h>
@@ -47,6 +49,7 @@
 #include <Tessera/Config/XmlNode.h>
 #include <Tessera/Data/DataResourceLoader.h>
 #include <Tessera/Data/ImageResourceLoader.h>
+#include <Tessera/Data/Locale.h>
 #include <Tessera/Data/PlayerManager.h>
 #include <Tessera/Data/ResourceLoader.h>
 #include <Tessera/Data/XmlResourceLoader.h>
@@ -186,6 +189,22 @@ protected:
     RefCounterPtr<tsr::XmlNode> document;
     tsr::ResourceLoader::Instance().Xml().LoadXmlFile(tsr::ResourceLocator(name), document, false);
     return document;
+  }
+  // Calls `visit` with each story of the settings and each of its remarks, in order.
+  static void ForEachStoryRemark(const std::function<void(tsr::SettingsNode&, tsr::SettingsNode&)>& visit) {
+    RefCounterPtr<tsr::SettingsNodeEnumerator> stories;
+    RefCounterPtr<tsr::SettingsNode> story;
+    tsr::EasySettings(L"project/StoryScript")->EnumChildren(stories);
+    while (stories->Next(story)) {
+      RefCounterPtr<tsr::SettingsNode> group;
+      RefCounterPtr<tsr::SettingsNodeEnumerator> remarks;
+      RefCounterPtr<tsr::SettingsNode> remark;
+      if (!story->GetChild(L"Remarks", false, group))
+        continue;
+      group->EnumChildren(remarks);
+      while (remarks->Next(remark))
+        visit(*story, *remark);
+    }
   }
   // Every level script and cheat script of the demo locations.
   std::vector<std::pair<std::wstring, RefCounterPtr<DelveCore::LevelScript>>> Levels() const {
@@ -345,22 +364,11 @@ TEST_F(DemoScriptNamesTest, EveryTextThePlayerReadsIsThereInBothLanguages) {
     }
   }
   // The stories' remarks.
-  RefCounterPtr<tsr::SettingsNodeEnumerator> stories;
-  RefCounterPtr<tsr::SettingsNode> story;
   int remarks = 0;
-  tsr::EasySettings(L"project/StoryScript")->EnumChildren(stories);
-  while (stories->Next(story)) {
-    RefCounterPtr<tsr::SettingsNode> group;
-    RefCounterPtr<tsr::SettingsNodeEnumerator> children;
-    RefCounterPtr<tsr::SettingsNode> remark;
-    if (!story->GetChild(L"Remarks", false, group))
-      continue;
-    group->EnumChildren(children);
-    while (children->Next(remark)) {
-      ++remarks;
-      need(L"text_project", L"StoryScript/" + story->GetName() + L"/Remarks/" + remark->GetName());
-    }
-  }
+  ForEachStoryRemark([&](tsr::SettingsNode& story, tsr::SettingsNode& remark) {
+    ++remarks;
+    need(L"text_project", L"StoryScript/" + story.GetName() + L"/Remarks/" + remark.GetName());
+  });
   EXPECT_GE(remarks, 6) << "both stories";
   // The places the passages lead to.
   std::set<std::wstring> targets;
@@ -1700,6 +1708,99 @@ TEST_F(DemoDataCheckTest, EveryStoryLineIsWrittenInTheStorysTextFont) {
     }
   }
   EXPECT_GE(count, 2);
+}
+
+// Every story line stays whole on the screen as long as a reader needs for
+// it, in each language: a second to find it and twelve characters a second
+// to read it. An untimed line stays its style's ShowTime once typed; a timed
+// one the rest of its duration after typing, before it fades.
+TEST_F(DemoDataCheckTest, EveryStoryLineStaysLongEnoughToBeRead) {
+  const auto reading = [](const std::wstring& line) {
+    return 1.0f + static_cast<float>(line.size()) / 12.0f;
+  };
+  std::vector<std::string> findings;
+  int lines = 0;
+  ForEachStoryRemark([&](tsr::SettingsNode& story, tsr::SettingsNode& remark) {
+    const std::wstring styleName = remark.GetString(L"Style", L"");
+    const RefCounterPtr<tsr::SettingsNode> style =
+        tsr::EasySettings(L"project/StoryData/RemarkStyles/" + styleName);
+    const float typing = style->Get(L"TypingDelay", 0.05f);
+    const float duration = remark.Get(L"Duration", 0.0f);
+    const std::wstring id = L"project/StoryScript/" + story.GetName() + L"/Remarks/" + remark.GetName();
+    for (const wchar_t* language : {L"EN", L"DE"}) {
+      const std::wstring line = TextOf(id, language);
+      ++lines;
+      const float shown = duration > 0.0f ? duration - style->Get(L"FadeOutTime", 0.5f) -
+                                                typing * static_cast<float>(line.size())
+                                          : style->Get(L"ShowTime", 5.0f);
+      if (line.empty() || shown < reading(line))
+        findings.push_back(runnertest::Narrow(id + L" " + language + L" (" + styleName + L"): " +
+                                              std::to_wstring(line.size()) + L" characters shown ") +
+                           std::to_string(shown) + " s, read in " + std::to_string(reading(line)) + " s");
+    }
+  });
+  EXPECT_GE(lines, 12) << "both stories in both languages";
+  EXPECT_EQ(std::vector<std::string>(), findings);
+}
+
+// Every name a word list shows fits each row's dark box on one line, with
+// room at its ends, in both languages, a count before it ("2x ") included;
+// and each row's strike reaches across it.
+TEST_F(DemoDataCheckTest, EveryNameOfAWordListFitsItsRow) {
+  const std::wstring list = L"project/Screens/GameUI/HOModi/TPanel/WordList/";
+  const float extra = tsr::EasySettings(list + L"Properties")->Get(L"StrikeExtraWidth", 10.0f);
+  // The narrowest row box and strike, and the row box's font.
+  float box = 1e9f, strike = 1e9f;
+  std::wstring font;
+  for (int row = 1; row <= DelveCore::WordListHOPanel::c_RowCount; ++row) {
+    const RefCounterPtr<tsr::SettingsNode> text =
+        tsr::EasySettings(list + L"TText/ItemText" + std::to_wstring(row));
+    box = std::min(box, text->Get(L"Width", 0.0f));
+    if (row > 1)
+      EXPECT_EQ(runnertest::Narrow(font), runnertest::Narrow(text->GetString(L"Source", L""))) << row;
+    font = text->GetString(L"Source", L"");
+    RefCounterPtr<tsr::Image> picture;
+    bool missing = false;
+    tsr::ResourceLoader::Instance().Image().LoadImage(
+        tsr::ResourceLocator(
+            tsr::EasySettings(list + L"TImage/ItemStrike" + std::to_wstring(row))->GetString(L"Source", L"")),
+        picture, &missing);
+    ASSERT_TRUE(picture && !missing) << row;
+    strike = std::min(strike, static_cast<float>(picture->GetWidth()));
+  }
+  RefCounterPtr<tsr::BitmapFont> bitmap;
+  screen->GetFontManager().GetFont(font, bitmap);
+  ASSERT_TRUE(bitmap) << runnertest::Narrow(font);
+  std::vector<std::string> findings;
+  int names = 0;
+  const std::wstring before = tsr::ResourceLoader::Instance().GetLanguageId();
+  for (const auto& entry : Levels()) {
+    std::vector<DelveCore::SearchId> ids;
+    if (!WordListIdsOf(*entry.second, ids))
+      continue;
+    const RefCounterPtr<DelveCore::Location> location = state->GetLocationManager().FindLocation(entry.first);
+    ASSERT_TRUE(location) << runnertest::Narrow(entry.first);
+    for (const char* language : {"EN", "DE"}) {
+      tsr::Locale::Instance().SetLanguageId(language, false);
+      for (const DelveCore::SearchId& id : ids) {
+        ++names;
+        const std::wstring name = DelveCore::GetSearchDisplayText(*location, id, true);
+        // Laid from the left, the line's measure is its drawn width.
+        const tsr::Text laid(*bitmap, name, tsr::PointT<float>(box, -1.0f), tsr::e_TextStyle_SingleLine,
+                             tsr::PointT<float>(0.0f, 0.0f));
+        const float width = laid.GetMeasuredWidth();
+        const std::string where = runnertest::Narrow(entry.second->GetLevelName() + L" " + name + L" ") +
+                                  language + ": " + std::to_string(static_cast<int>(width)) + " wide";
+        if (name.empty() || width > box - c_TextRoom)
+          findings.push_back(where + " in a row of " + std::to_string(static_cast<int>(box)));
+        if (strike < width + extra)
+          findings.push_back(where + ", struck by " + std::to_string(static_cast<int>(strike)));
+      }
+    }
+  }
+  tsr::Locale::Instance().SetLanguageId(runnertest::Narrow(before), false);
+  EXPECT_GE(names, 20);
+  EXPECT_EQ(std::vector<std::string>(), findings);
 }
 
 // A thing found in one search of a place is gone for the later ones: a later

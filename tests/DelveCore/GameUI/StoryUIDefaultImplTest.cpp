@@ -93,9 +93,9 @@ TEST_F(StoryUIDefaultImplTest, AnUntimedRemarkIsTypedShownAndFaded) {
   ASSERT_EQ(L"The hall smells of dust and old candles.", ui->GetRemarkText()->GetText().GetText());
   EXPECT_EQ(L"Narrator", ui->GetCaptionText().GetText().GetText());
   EXPECT_FALSE(ui->IsRemarkOver());
-  // 40 characters at 0.05 s, then 5 s shown, then a fade of 0.5 s.
+  // 40 characters at 0.05 s, then the style's 6.5 s shown, then a fade of 0.5 s.
   EXPECT_NEAR(120, FramesUntil([&] { return !Typing(); }), 1);
-  EXPECT_NEAR(300, FramesUntil([&] { return ui->IsFading(); }), 1);
+  EXPECT_NEAR(390, FramesUntil([&] { return ui->IsFading(); }), 1);
   EXPECT_FALSE(ui->IsRemarkOver());
   EXPECT_NEAR(30, FramesUntil([&] { return ui->IsRemarkOver(); }), 1);
   EXPECT_LE(ui->GetRemarkText()->GetText().GetAlpha(), 0.0f);

@@ -8,6 +8,7 @@
 
 #include <Tessera/Game/Objects/TImage.h>
 #include <Tessera/Graphics/Sprite.h>
+#include <Tessera/Graphics/SpriteDrawLog.h>
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/GameRandom.h>
 
@@ -41,9 +42,11 @@ struct Piece {
   std::string stoppedBy;
 };
 
-std::string Level(const std::vector<Piece>& pieces) {
+// The pieces in drawing order; `keys` are further keys of the level.
+std::string Level(const std::vector<Piece>& pieces, const std::string& keys = "") {
   std::string xml = "<Level><GameFieldSize>240, 240</GameFieldSize>"
-                    "<GameFieldCenter><Position>200,200</Position></GameFieldCenter><Pieces>";
+                    "<GameFieldCenter><Position>200,200</Position></GameFieldCenter>" +
+                    keys + "<Pieces>";
   for (const Piece& p : pieces) {
     xml += "<" + p.name + "><Source>gfx/minigames/interlocked_" + p.image + "</Source><Position>" +
            p.position + "</Position><Direction>" + p.direction + "</Direction><BlockedBy>" + p.blockedBy +
@@ -63,6 +66,11 @@ std::string Frame() {
 }
 
 enum { c_Top, c_Left, c_Right, c_Bottom, c_Bolt, c_Core };
+
+// Two blocks drawn b first, a over it where they overlap: a slides right, b down.
+std::vector<Piece> Pair() {
+  return {{"b", "core", "0,0", "down", "", ""}, {"a", "core", "40,0", "right", "", ""}};
+}
 
 class InterlockedEngineTest : public objtest::ObjectFixture {
 protected:
@@ -149,6 +157,11 @@ TEST_F(InterlockedEngineTest, BadConfigurationsAreRefused) {
       {Level({{"a", "top", "0,0", "Sideways", "", ""}}), L"Invalid direction: sideways"},
       // It would start solved.
       {Level({}), L"Pieces"},
+      // The saved order names every piece once.
+      {Level(Pair(), "<SaveOrder>a</SaveOrder>"), L"SaveOrder"},
+      {Level(Pair(), "<SaveOrder>a, a</SaveOrder>"), L"SaveOrder"},
+      {Level(Pair(), "<SaveOrder>a, c</SaveOrder>"), L"SaveOrder"},
+      {Level(Pair(), "<SaveOrder>a, b, c</SaveOrder>"), L"SaveOrder"},
   };
   for (const Case& c : cases) {
     try {
@@ -313,6 +326,55 @@ TEST_F(InterlockedEngineTest, SavedStatesRestoreExactly) {
     EXPECT_FALSE(Enabled(i)) << i;
   EXPECT_EQ(std::vector<std::wstring>({L"SkipProgress", L"Solved"}),
             minitest::ChildNames(*minitest::Saved(engine->GetState())));
+}
+
+// A level whose pieces are drawn in another order than saved games number
+// them: each piece keeps its number, and so its saved place; the data's
+// order says which piece lies on top, where it is drawn and pressed.
+TEST_F(InterlockedEngineTest, ASaveOrderNumbersThePiecesTheDataOrderLaysThem) {
+  const std::string saved = "<S><SelectedConfguration>0</SelectedConfguration><PieceStates>"
+                            "<Piece1><Position>30, 0</Position></Piece1><Piece2/></PieceStates></S>";
+  for (const bool numbered : {false, true}) {
+    SCOPED_TRACE(numbered ? "with a save order" : "in the data's order");
+    Load(Level(Pair(), numbered ? "<SaveOrder>a, b</SaveOrder>" : ""),
+         "<AutoSlideOffset>500</AutoSlideOffset>");
+    const int a = numbered ? 0 : 1, b = 1 - a;
+    ASSERT_EQ(L"a", engine->GetPieces()[static_cast<size_t>(a)].image->GetObjectName());
+    tsr::SpriteDrawLog::SetEnabled(true);
+    renderer->Begin2DScene();
+    engine->RenderScene();
+    renderer->End2DScene();
+    tsr::SpriteDrawing drawnA, drawnB;
+    const bool drawn =
+        tsr::SpriteDrawLog::Find(*engine->GetPieces()[static_cast<size_t>(a)].image->GetSprite(), drawnA) &&
+        tsr::SpriteDrawLog::Find(*engine->GetPieces()[static_cast<size_t>(b)].image->GetSprite(), drawnB);
+    tsr::SpriteDrawLog::SetEnabled(false);
+    ASSERT_TRUE(drawn);
+    EXPECT_GT(drawnA.sequence, drawnB.sequence) << "a is drawn over b";
+    // Where they overlap, the press takes a, drawn on top.
+    const tsr::RectT<float> r = engine->GetPieceRect(b);
+    EXPECT_EQ(a, engine->HitTest(PointF(r.right - 10, r.top + 10)));
+    EXPECT_EQ(b, engine->HitTest(PointF(r.left + 10, r.top + 10)));
+
+    RefCounterPtr<InterlockedState> state = new InterlockedState;
+    state->Load(*loctest::ParseXml(saved));
+    engine->SetGameState(*state);
+    if (!numbered) {
+      // The first saved piece is now b, which cannot lie off its way.
+      EXPECT_EQ(PointF(0, 0), Position(0));
+      continue;
+    }
+    EXPECT_EQ(PointF(30, 0), Position(a));
+    EXPECT_EQ(PointF(30, 0),
+              engine->GetPieces()[static_cast<size_t>(a)].image->GetSprite()->Placement().GetTranslation());
+    EXPECT_EQ(PointF(0, 0), Position(b));
+    Pull(a, 10, 0);
+    Release();
+    EXPECT_EQ(PointF(40, 0), Position(a));
+    RefCounterPtr<InterlockedState> copy = new InterlockedState;
+    minitest::RoundTrip(engine->GetState(), *copy);
+    EXPECT_EQ(PointF(40, 0), copy->pieceStates[0].position) << "a is saved first";
+  }
 }
 
 TEST_F(InterlockedEngineTest, StatesThatDoNotFitAreReplacedWithAWarning) {

@@ -926,4 +926,129 @@ TEST_F(WorkshopTowerTest, APieceOfThePictureTurnedWrongInItsPlaceShowsItWithoutB
   }
 }
 
+// The frame as drawn in the tower: where a piece and one that holds it (a
+// piece named in its BlockedBy or StoppedBy) both draw, the window shows the
+// holder, so a piece that must go first looks as if it lay on top; each
+// piece a blocker holds is partly covered by it and still shows elsewhere.
+TEST_F(WorkshopTowerTest, EveryPieceOfTheFrameIsDrawnOverThePiecesItHolds) {
+  const DrawLogOn log;
+  Enter(L"tower");
+  Start(L"Interlocked");
+  ASSERT_FALSE(HasFatalFailure());
+  std::vector<unsigned char> pixels;
+  Frame();
+  Frame(&pixels);
+  const auto windowColour = [&pixels](const tsr::PointT<int>& p) {
+    const size_t at = (static_cast<size_t>(c_Height - 1 - p.y) * c_Width + static_cast<size_t>(p.x)) * 3;
+    return tsr::Color(pixels[at], pixels[at + 1], pixels[at + 2], 255);
+  };
+  const auto apart = [](const tsr::Color& a, const tsr::Color& b) {
+    return std::max(
+        {std::abs(int{a.r} - int{b.r}), std::abs(int{a.g} - int{b.g}), std::abs(int{a.b} - int{b.b})});
+  };
+  struct Shown {
+    tsr::SpriteDrawing drawing;
+    const tsr::Image* picture;
+  };
+  // The colour of the picture's pixel drawn at the window pixel; false where it draws nothing.
+  const auto drawnAt = [](const Shown& s, const tsr::PointT<int>& w, tsr::Color& colour) {
+    const PointF scale = s.drawing.GetScale();
+    const int x = static_cast<int>(std::floor((w.x + 0.5f - s.drawing.window.left) / scale.x));
+    const int y = static_cast<int>(std::floor((w.y + 0.5f - s.drawing.window.top) / scale.y));
+    if (!Opaque(*s.picture, x, y))
+      return false;
+    colour = s.picture->GetPixelColor(tsr::PointT<int>(x, y));
+    return true;
+  };
+  const std::vector<DelveCore::InterlockedPiece>& pieces =
+      Puzzle<DelveCore::InterlockedPuzzleScreen>().GetInterlockedEngine().GetPieces();
+  std::map<std::wstring, Shown> shown;
+  for (const DelveCore::InterlockedPiece& piece : pieces) {
+    tsr::SpriteDrawing drawing;
+    ASSERT_TRUE(tsr::SpriteDrawLog::Find(*piece.image->GetSprite(), drawing))
+        << Narrow(piece.image->GetObjectName());
+    shown[piece.image->GetObjectName()] = Shown{drawing, Picture(*piece.image)};
+  }
+  std::vector<std::string> wrong;
+  for (const DelveCore::InterlockedPiece& piece : pieces) {
+    const std::wstring& held = piece.image->GetObjectName();
+    const Shown& under = shown.at(held);
+    std::vector<std::wstring> holders = piece.blockedBy;
+    holders.insert(holders.end(), piece.stoppedBy.begin(), piece.stoppedBy.end());
+    for (const std::wstring& holder : holders) {
+      const Shown& over = shown.at(holder);
+      // Window pixels where both draw colours told apart, by which one shows.
+      int showsHolder = 0, showsHeld = 0;
+      const tsr::RectT<float>& a = under.drawing.window;
+      const tsr::RectT<float>& b = over.drawing.window;
+      for (int y = static_cast<int>(std::max(a.top, b.top)); y < std::min(a.bottom, b.bottom); ++y) {
+        for (int x = static_cast<int>(std::max(a.left, b.left)); x < std::min(a.right, b.right); ++x) {
+          const tsr::PointT<int> p(x, y);
+          tsr::Color ofHeld, ofHolder;
+          if (x < 0 || y < 0 || x >= c_Width || y >= c_Height || !drawnAt(under, p, ofHeld) ||
+              !drawnAt(over, p, ofHolder) || apart(ofHeld, ofHolder) < 48)
+            continue;
+          const tsr::Color drawn = windowColour(p);
+          showsHolder += apart(drawn, ofHolder) + 16 < apart(drawn, ofHeld);
+          showsHeld += apart(drawn, ofHeld) + 16 < apart(drawn, ofHolder);
+        }
+      }
+      const std::string pair = Narrow(held) + " held by " + Narrow(holder);
+      if (showsHeld > 0)
+        wrong.push_back(pair + ": shows over its holder at " + std::to_string(showsHeld) + " pixels");
+      const bool blocks =
+          std::find(piece.blockedBy.begin(), piece.blockedBy.end(), holder) != piece.blockedBy.end();
+      if (blocks && showsHolder == 0)
+        wrong.push_back(pair + ": not covered by its blocker");
+      if (showsHolder > 0 && over.drawing.sequence < under.drawing.sequence)
+        wrong.push_back(pair + ": drawn before it");
+    }
+    // Partly covered: the piece shows some of its own picture.
+    int own = 0;
+    const tsr::RectT<float>& box = under.drawing.window;
+    for (int y = static_cast<int>(box.top); y < box.bottom && y < c_Height; ++y) {
+      for (int x = static_cast<int>(box.left); x < box.right && x < c_Width; ++x) {
+        tsr::Color colour;
+        own += x >= 0 && y >= 0 && drawnAt(under, tsr::PointT<int>(x, y), colour) &&
+               apart(windowColour(tsr::PointT<int>(x, y)), colour) < 8;
+      }
+    }
+    if (own < 200)
+      wrong.push_back(Narrow(held) + ": shows only " + std::to_string(own) + " pixels of its own");
+  }
+  EXPECT_EQ(std::vector<std::string>(), wrong);
+}
+
+// A game saved while the frame was open, from when its pieces were drawn in
+// the order top, left, right, bottom, bolt, core and saved in that order:
+// it resumes with each piece where it was left, named as it was.
+TEST_F(WorkshopTowerTest, AFrameSavedOpenResumesEachPieceWhereItWasLeft) {
+  Enter(L"tower");
+  host->stored[L"Interlocked"] =
+      loctest::ParseXml("<Interlocked><Solved>false</Solved><TutorShown>true</TutorShown>"
+                        "<SelectedConfguration>0</SelectedConfguration><PieceStates>"
+                        "<Piece1><Position>0, -60</Position><Released>true</Released></Piece1>"
+                        "<Piece2><Position>-60, 0</Position><Released>true</Released></Piece2>"
+                        "<Piece3><Position>25, 0</Position><Released>false</Released></Piece3>"
+                        "<Piece4/><Piece5/><Piece6/></PieceStates></Interlocked>");
+  Start(L"Interlocked");
+  ASSERT_FALSE(HasFatalFailure());
+  Frame();
+  const DelveCore::InterlockedPuzzleEngine& engine =
+      Puzzle<DelveCore::InterlockedPuzzleScreen>().GetInterlockedEngine();
+  const std::map<std::wstring, std::pair<PointF, bool>> left = {
+      {L"top", {{0, -60}, false}}, {L"left", {{-60, 0}, false}}, {L"right", {{25, 0}, true}},
+      {L"bottom", {{0, 0}, true}}, {L"bolt", {{0, 0}, true}},    {L"core", {{0, 0}, true}}};
+  ASSERT_EQ(left.size(), engine.GetPieces().size());
+  for (size_t i = 0; i < engine.GetPieces().size(); ++i) {
+    const DelveCore::InterlockedPiece& piece = engine.GetPieces()[i];
+    const std::wstring& name = piece.image->GetObjectName();
+    SCOPED_TRACE(Narrow(name));
+    ASSERT_EQ(1u, left.count(name));
+    EXPECT_EQ(left.at(name).first, engine.GetState().pieceStates[i].position);
+    EXPECT_EQ(left.at(name).first, piece.image->GetSprite()->Placement().GetTranslation());
+    EXPECT_EQ(left.at(name).second, piece.image->IsEnabled());
+  }
+}
+
 } // namespace

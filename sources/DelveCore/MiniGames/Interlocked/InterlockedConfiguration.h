@@ -27,10 +27,13 @@ struct InterlockedPiece {
   std::vector<std::wstring> stoppedBy;
 };
 
-// One level.
+// One level. The pieces are numbered, and saved, in the level's "SaveOrder"
+// (without one, in the data's order); they are drawn in the data's order.
 struct InterlockedConfiguration {
   std::vector<InterlockedPiece> pieces;
   tsr::RectT<float> gameField;
+  // Piece indices, the first drawn first.
+  std::vector<int> drawOrder;
 };
 
 enum e_InterlockedAction : int {

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cwctype>
+#include <set>
 
 namespace DelveCore {
 
@@ -145,6 +146,27 @@ InterlockedConfiguration InterlockedPuzzleEngine::LoadLevel(const tsr::SettingsN
   // A level without pieces would start solved.
   if (level.pieces.empty())
     node.ThrowInvalidChildException(L"Pieces");
+  const std::vector<InterlockedPiece> drawn = level.pieces;
+  for (std::size_t i = 0; i < drawn.size(); ++i)
+    level.drawOrder.push_back(static_cast<int>(i));
+  // Saved games number the pieces in this order, so that the data may draw
+  // them in another one: every piece named once.
+  const std::vector<std::wstring> saveOrder = NameList(node.Get(L"SaveOrder", std::wstring()));
+  if (saveOrder.empty())
+    return level;
+  if (saveOrder.size() != drawn.size() ||
+      std::set<std::wstring>(saveOrder.begin(), saveOrder.end()).size() != saveOrder.size())
+    node.ThrowInvalidChildException(L"SaveOrder");
+  for (std::size_t k = 0; k < saveOrder.size(); ++k) {
+    const auto named = [&saveOrder, k](const InterlockedPiece& piece) {
+      return piece.image->GetObjectName() == saveOrder[k];
+    };
+    if (std::count_if(drawn.begin(), drawn.end(), named) != 1)
+      node.ThrowInvalidChildException(L"SaveOrder");
+    const auto found = std::find_if(drawn.begin(), drawn.end(), named);
+    level.pieces[k] = *found;
+    level.drawOrder[static_cast<std::size_t>(found - drawn.begin())] = static_cast<int>(k);
+  }
   return level;
 }
 
@@ -152,6 +174,7 @@ void InterlockedPuzzleEngine::UseLevel(int index) {
   const InterlockedConfiguration& level = m_configurations[static_cast<std::size_t>(index)];
   m_gameField = level.gameField;
   m_pieces = level.pieces;
+  m_drawOrder = level.drawOrder;
   for (InterlockedPiece& piece : m_pieces) {
     piece.image = static_cast<tsr::TImage*>(piece.image->Clone());
     tsr::Sprite& sprite = *piece.image->GetSprite();
@@ -326,7 +349,10 @@ bool InterlockedPuzzleEngine::CanAutoSlide(const InterlockedPiece& piece) const 
 
 int InterlockedPuzzleEngine::HitTest(const PointF& p) const {
   const std::size_t count = std::min(m_pieces.size(), m_state->pieceStates.size());
-  for (std::size_t k = count; k-- > 0;) {
+  for (auto it = m_drawOrder.rbegin(); it != m_drawOrder.rend(); ++it) {
+    const std::size_t k = static_cast<std::size_t>(*it);
+    if (k >= count)
+      continue;
     const InterlockedPieceState& s = m_state->pieceStates[k];
     if (s.released)
       continue;
@@ -437,7 +463,8 @@ void InterlockedPuzzleEngine::CalcScene() {
 }
 
 void InterlockedPuzzleEngine::RenderScene() {
-  for (const InterlockedPiece& piece : m_pieces) {
+  for (const int index : m_drawOrder) {
+    const InterlockedPiece& piece = m_pieces[static_cast<std::size_t>(index)];
     if (piece.image->IsEnabled())
       piece.image->Render();
   }

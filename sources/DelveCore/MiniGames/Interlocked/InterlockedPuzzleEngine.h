@@ -51,7 +51,7 @@ public:
 
   void SelectConfiguration(int index);
   void RestoreGameState();
-  // Freed pieces are not hit.
+  // The piece drawn topmost at the point; freed pieces are not hit.
   int HitTest(const tsr::PointT<float>& p) const;
   void StartDrag(const tsr::PointT<float>& p, int index);
   void DragTo(const tsr::PointT<float>& p);
@@ -89,6 +89,7 @@ private:
   std::vector<InterlockedConfiguration> m_configurations;
   std::vector<InterlockedPiece> m_pieces;
   tsr::RectT<float> m_gameField;
+  std::vector<int> m_drawOrder;
   std::vector<tsr::RefCounterPtr<tsr::TImage>> m_sliding;
   std::vector<tsr::RefCounterPtr<tsr::TImage>> m_fading;
   bool m_dragging = false;
