@@ -931,7 +931,7 @@ TEST_F(WorkshopTowerTest, APieceOfThePictureTurnedWrongInItsPlaceShowsItWithoutB
 // holder, so a piece that must go first looks as if it lay on top; each
 // piece a blocker holds is partly covered by it and still shows elsewhere.
 TEST_F(WorkshopTowerTest, EveryPieceOfTheFrameIsDrawnOverThePiecesItHolds) {
-  const DrawLogOn log;
+  const mwtest::DrawLogOn log;
   Enter(L"tower");
   Start(L"Interlocked");
   ASSERT_FALSE(HasFatalFailure());
