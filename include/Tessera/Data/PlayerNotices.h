@@ -32,7 +32,8 @@ public:
   // A failure whose cause the player was told (a write refused to a document
   // that stays where it is): Attempt only logs it.
   void ToldAlready(const std::wstring& failure);
-  // Shows every queued text as an error message.
+  // Shows every queued text as an error message; while the game loop is
+  // stopped they stay queued.
   void Show(ScreenManager& manager);
   // The framework text of the id, in the language chosen now, and below it
   // the file the reason names, by name, with the system's words for what
