@@ -502,12 +502,15 @@ void MWGameUIScreen::OnSettingsMenuResult(const tsr::ModalResult& result, bool p
 
 tsr::ModalResult MWGameUIScreen::RunExitPopup() {
   // While saving is off leaving keeps nothing: the question's text with
-  // "Unsaved" says so.
+  // "Unsaved" says so; after a failed save, the one with "Lost" says that the
+  // play since the last save is lost.
   tsr::RefCounterPtr<tsr::TText> question;
   if (m_exitPopup->GetObjects().GetObject(L"Question", question)) {
     std::wstring id = tsr::TText::GetTextId(question->GetObjectNode());
     if (GetGameState().IsSavingOff())
       id += L"Unsaved";
+    else if (GetGameState().IsLastSaveFailed())
+      id += L"Lost";
     question->GetText().SetText(tsr::ResourceText(id));
     question->SetDetachedFromXml(true);
   }

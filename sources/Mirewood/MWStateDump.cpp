@@ -21,6 +21,7 @@
 #include <Tessera/Game/Objects/TButton.h>
 #include <Tessera/Game/Objects/TPackedImage.h>
 #include <Tessera/Game/ScreenManager.h>
+#include <Tessera/Game/Screens/MessageScreen.h>
 #include <Tessera/Game/TObjectList.h>
 #include <Tessera/Game/TScreen.h>
 #include <Tessera/Graphics/Sprite.h>
@@ -189,6 +190,12 @@ std::string MWStateDump::Describe() const {
     out << "screen " << type << '\n';
     if (auto* owner = dynamic_cast<tsr::TScreen*>(screen))
       DescribeButtons(out, type, *owner, owner->GetObjects());
+    // What a message box says, on one line.
+    if (auto* box = dynamic_cast<tsr::MessageScreen*>(screen)) {
+      std::string text = tsr::CharConv::WToU8(box->GetMessageDefinition().text);
+      std::replace(text.begin(), text.end(), '\n', ' ');
+      out << "message " << text << '\n';
+    }
     if (screen == m_game.GetGameScreen())
       game = m_game.GetGameScreen();
   }

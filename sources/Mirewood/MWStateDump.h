@@ -23,6 +23,7 @@ class MirewoodGame;
 //   frame N / window WIDTH HEIGHT
 //   screen CLASS                               each shown screen
 //   button CLASS NAME GRAYED RECT              the enabled buttons of those screens
+//   message TEXT                               a shown message box's text, on one line
 //   location NAME                              in play
 //   search N                                   the objects a search wants
 //   find NAME RECT                             one of them, where drawn

@@ -39,6 +39,7 @@
 #include <Tessera/Game/Screens/SlideShowScreen.h>
 #include <Tessera/Game/StandardScreens.h>
 #include <Tessera/Game/WaitProgressIndicator.h>
+#include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/CrashMonitor.h>
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/Exception.h>
@@ -48,6 +49,7 @@
 #include <Tessera/Tools/Mail.h>
 
 #include <initializer_list>
+#include <iostream>
 #include <vector>
 
 namespace Mirewood {
@@ -152,8 +154,6 @@ tsr::e_FunctionExitResult MirewoodGame::RunGame(tsr::ScreenManager& manager) {
         state = Instructions() == 2 ? e_State_Play : e_State_MainMenu;
         break;
       case e_State_Quit:
-        // Play of this run that is not saved is told once more.
-        DelveCore::UnreadSaveQuestion(*m_state, DelveCore::UnreadSaveQuestion::e_Moment_Quit).Ask(manager);
         context.QuitGameLoop();
         break;
       default:
@@ -161,12 +161,35 @@ tsr::e_FunctionExitResult MirewoodGame::RunGame(tsr::ScreenManager& manager) {
         break;
       }
     }
+    TellOnTheWayOut();
     tsr::AdsCenter::Instance().StopAds();
     FreeGame();
     RegisterFactories(false);
   }
   return demo && demo->IsScreenshotFailed() ? tsr::e_FunctionExitResult_Error
                                             : tsr::e_FunctionExitResult_None;
+}
+
+// However the loop stopped (Exit, the window closed, a signal), what the
+// player must know on the way out is told once: in boxes that wait for an
+// answer, or on standard error when the stop cannot wait.
+void MirewoodGame::TellOnTheWayOut() {
+  tsr::GameContext& context = m_manager->GetContext();
+  tsr::PlayerNotices& notices = tsr::PlayerNotices::Instance();
+  DelveCore::UnreadSaveQuestion unsaved(*m_state, DelveCore::UnreadSaveQuestion::e_Moment_Quit);
+  bool asked = false;
+  if (context.CanAskOnQuit()) {
+    context.RestartGameLoop();
+    notices.Show(*m_manager);
+    // Play of this run that is not saved is told once more.
+    asked = unsaved.IsDue();
+    unsaved.Ask(*m_manager);
+    context.QuitGameLoop();
+  }
+  for (const std::wstring& text : notices.Take())
+    std::cerr << tsr::CharConv::WToU8(text) << std::endl;
+  if (!asked && unsaved.IsDue())
+    std::cerr << tsr::CharConv::WToU8(unsaved.GetStatement()) << std::endl;
 }
 
 void MirewoodGame::RegisterFactories(bool doRegister) const {

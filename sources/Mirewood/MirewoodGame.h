@@ -83,6 +83,7 @@ private:
   int Language(bool force);
   int MainMenu();
   int PlayGame(MainMusicSentry& sentry);
+  void TellOnTheWayOut();
   // Builds what play needs and the menu does not (the game screen, the
   // current location's screen) behind the loading screen; outside play's
   // error handling, so that a failure ends the run as a failed load does.

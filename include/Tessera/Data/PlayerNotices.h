@@ -34,7 +34,8 @@ public:
   // A failure whose cause the player was told (a write refused to a document
   // that stays where it is): Attempt only logs it.
   void ToldAlready(const std::wstring& failure);
-  // Shows every queued text as an error message.
+  // Shows every queued text as an error message; while the game loop is
+  // stopped they stay queued.
   void Show(ScreenManager& manager);
   // The data folder could not be made, and the player was told: nothing is
   // saved in this run, and what is told of files below it is only logged.

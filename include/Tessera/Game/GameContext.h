@@ -58,6 +58,10 @@ public:
   bool IsGameLoopRunning() const { return m_loopRunning; }
   void QuitGameLoop() { m_loopRunning = false; }
   void RestartGameLoop() { m_loopRunning = true; }
+  // False once a stop came that cannot wait for an answer (Ctrl+C, SIGTERM):
+  // from then on nothing is asked on the way out.
+  bool CanAskOnQuit() const { return m_canAskOnQuit; }
+  void SetCannotAskOnQuit() { m_canAskOnQuit = false; }
   static bool IsLowPerformanceStatic();
 
   void FireRerender();
@@ -92,6 +96,7 @@ private:
   bool m_limitFrameRate = false;
   int m_pauseCounter = 0;
   bool m_preventQuit = false;
+  bool m_canAskOnQuit = true;
 };
 
 } // namespace tsr

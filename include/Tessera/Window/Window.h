@@ -38,6 +38,8 @@ public:
   virtual void OnWindowChangeModeRequest(Window& /*window*/, const VideoModeEvent& /*event*/) {}
   virtual void OnWindowModeChanged(Window& /*window*/, int /*change*/) {}
   virtual void OnWindowTitleChanged(Window& /*window*/) {}
+  // force: the stop cannot wait for an answer (a signal, the session
+  // ending); without it the player closed the window and may be asked.
   virtual void OnWindowWantToClose(Window& /*window*/, bool /*force*/) {}
   virtual void OnWindowWantToMaximize(Window& /*window*/) {}
   virtual void OnWindowActivityChanged(Window& /*window*/) {}

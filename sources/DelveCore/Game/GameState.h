@@ -107,6 +107,9 @@ public:
   // What a failed save tells: while play goes on, and when the game ends.
   static const wchar_t* const c_SaveFailed;
   static const wchar_t* const c_QuitSaveFailed;
+  // A save of this game failed and none succeeded since: what was played
+  // since the last save is kept only in memory. A load clears it.
+  bool IsLastSaveFailed() const { return m_lastSaveFailed; }
   // The newest saved game that reads. A damaged one is set aside as ".bad",
   // one that cannot be read now (or whose folder cannot be searched) is left
   // alone, and the next older one is tried; the player is told. Without any
@@ -160,6 +163,7 @@ private:
   tsr::RefCounterPtr<LevelScript> m_debugLevel;
   bool m_saveDue = false;
   bool m_savingOff = false;
+  bool m_lastSaveFailed = false;
   // The staged game was loaded and is not yet in the rotation.
   bool m_rotationDue = false;
   // The saved games newer than the one loaded that could not be read.

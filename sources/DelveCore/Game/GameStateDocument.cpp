@@ -91,6 +91,8 @@ void GameState::WriteDocument(tsr::XmlNode& root) const {
 void GameState::SaveGameState() {
   if (IsDebugMode() || m_savingOff)
     return;
+  // Until it returns, the play since the last save is on disk nowhere.
+  m_lastSaveFailed = true;
   tsr::RefCounterPtr<tsr::XmlNode> root;
   tsr::XmlFactory::CreateNewRoot(c_Root, root);
   WriteDocument(*root);
@@ -106,6 +108,7 @@ void GameState::SaveGameState() {
   storage.Rename(c_Staged, c_Documents[0]);
   m_saveDue = false;
   m_saveTime = m_gameTime;
+  m_lastSaveFailed = false;
   tsr::LogStream(tsr::e_LogRecord_Info) << L"END GameState::SaveGameState" << std::endl;
   std::cout << "Game state saved: " << m_saveTime << std::endl;
 }
@@ -151,6 +154,7 @@ void GameState::LoadGameState() {
   // The newest one's, when it is the first that cannot be read.
   std::wstring unreadPath, unreadReason;
   m_rotationDue = false;
+  m_lastSaveFailed = false;
   m_unread.clear();
   for (const wchar_t* name : c_Loadable) {
     const std::wstring path = storage.GetDataFilePath(name);
@@ -332,6 +336,7 @@ void GameState::ClearGame() {
   RestartGame();
   m_savingOff = false;
   m_rotationDue = false;
+  m_lastSaveFailed = false;
   m_unread.clear();
   tsr::PlayerDataStorage& storage = tsr::ActivePlayerDataStorage();
   // Oldest first, each removal durable before the next: whatever a kill or a

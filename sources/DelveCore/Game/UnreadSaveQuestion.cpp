@@ -35,6 +35,10 @@ tsr::MessageDefinition UnreadSaveQuestion::GetMessage() const {
   return message;
 }
 
+std::wstring UnreadSaveQuestion::GetStatement() const {
+  return Text(L"Errors/GameStateQuitUnread");
+}
+
 void UnreadSaveQuestion::Answer(tsr::e_ModalResult answer) {
   if (answer != tsr::mr_Yes || !m_state.IsNewerSaveUnread())
     return;

@@ -27,6 +27,8 @@ public:
   bool IsDue() const;
   // "Go on" is Yes, "Wait" is No; the plain notice at quit has OK.
   tsr::MessageDefinition GetMessage() const;
+  // What is said at quit where nothing can be asked: this game is not saved.
+  std::wstring GetStatement() const;
   // Yes sets the unread saves aside (a failure is told) and, at quit, saves.
   void Answer(tsr::e_ModalResult answer);
   // Shows the box when due and acts on the answer; a box that cannot be

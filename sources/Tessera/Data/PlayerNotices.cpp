@@ -1,6 +1,7 @@
 #include <Tessera/Data/PlayerNotices.h>
 
 #include <Tessera/Data/TextResourceLoader.h>
+#include <Tessera/Game/GameContext.h>
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/Exception.h>
@@ -58,6 +59,10 @@ std::vector<std::wstring> PlayerNotices::Take() {
 }
 
 void PlayerNotices::Show(ScreenManager& manager) {
+  // A box shown now would end before it is drawn: the texts wait for the
+  // game's way out.
+  if (!manager.GetContext().IsGameLoopRunning())
+    return;
   for (const std::wstring& text : Take())
     manager.ShowErrorMessage(text);
 }

@@ -125,7 +125,11 @@ void GameEngine::ToggleFullScreenMode() {
 
 // Also reached by Ctrl+C: SDL's own SIGINT handler only marks the signal, and
 // the next event pump turns it into SDL_QUIT, which the window passes on here.
-void GameEngine::OnWindowWantToClose(Window& /*window*/, bool /*force*/) {
+// A stop that cannot wait is noted also when the loop has stopped already:
+// the game then asks nothing more on its way out.
+void GameEngine::OnWindowWantToClose(Window& /*window*/, bool force) {
+  if (m_context && force)
+    m_context->SetCannotAskOnQuit();
   if (!m_context || !m_context->IsGameLoopRunning() || m_context->GetPreventQuitFlag())
     return;
   m_context->SetPreventQuitFlag(true);

@@ -339,8 +339,9 @@ TEST_F(DemoScriptNamesTest, EveryTextThePlayerReadsIsThereInBothLanguages) {
         L"Errors/GameStateQuitUnsaved", L"Errors/GameStateQuitUnread", L"Errors/GameStateSave",
         L"Errors/GameStateQuitSave", L"Errors/DocumentRead", L"Errors/DocumentDamaged"})
     need(L"text_framework", id);
-  // The exit question while nothing is saved.
+  // The exit question while nothing is saved, and after a failed save.
   need(L"text_project", L"Popups/GameExit/TText/QuestionUnsaved");
+  need(L"text_project", L"Popups/GameExit/TText/QuestionLost");
   // And about the other documents and the player list.
   for (const wchar_t* id :
        {L"Errors/DocumentDamagedStays", L"Errors/PlayerListRebuilt", L"Errors/PlayerListUnread",

@@ -2,6 +2,7 @@
 // the boxes about a saved game that cannot be read and about a failed save,
 // and the box over the loading screen.
 #include "Mirewood/Game/TitleGameFixture.h"
+#include "Nucleus/Linux/FileOperationsLinux.h"
 #include "Support/DrawnPictures.h"
 #include "Support/FaultyFileSystem.h"
 #include "Support/ScopedEnv.h"
@@ -9,6 +10,7 @@
 #include <Tessera/Data/Player.h>
 #include <Tessera/Data/PlayerDataStorage.h>
 #include <Tessera/Data/PlayerManager.h>
+#include <Tessera/Data/PlayerNotices.h>
 #include <Tessera/Game/Objects/TImage.h>
 #include <Tessera/Game/Objects/TText.h>
 #include <Tessera/Game/Screens/LoadingScreen.h>
@@ -19,6 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,6 +33,44 @@ using mwtest::FaultyFileSystem;
 using titletest::DrivenGame;
 using titletest::Script;
 using tsr::RefCounterPtr;
+
+// While on, no new file can be made in the folder, as in one the player may
+// not write to (root may write anywhere, so a chmod would not do).
+class ReadOnlyFolder {
+public:
+  ReadOnlyFolder() : m_real(Ops().Open) {}
+  ~ReadOnlyFolder() { Off(); }
+  ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+  ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+  void On(const std::string& folder) {
+    s_folder = folder + "/";
+    s_real = m_real;
+    Ops().Open = &Open;
+  }
+  void Off() { Ops().Open = m_real; }
+
+private:
+  static tsr::impl::FileOperationsLinux& Ops() { return tsr::impl::FileOperationsLinux::Current(); }
+  static int Open(const char* path, int flags, mode_t mode) {
+    if ((flags & O_CREAT) && std::string(path).compare(0, s_folder.size(), s_folder) == 0) {
+      errno = EACCES;
+      return -1;
+    }
+    return s_real(path, flags, mode);
+  }
+  int (*m_real)(const char*, int, mode_t);
+  inline static std::string s_folder;
+  inline static int (*s_real)(const char*, int, mode_t) = nullptr;
+};
+
+// Every file of a folder with its bytes.
+std::map<std::string, std::string> Contents(const std::string& folder) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    contents[entry.path().filename().string()] = mwtest::ReadFile(entry.path().string());
+  return contents;
+}
 
 // The message boxes and the exit popup as they show.
 class Popups : public tsr::ScreenEventSink {
@@ -48,6 +91,21 @@ public:
 
   std::vector<tsr::ScreenRefCounterPtr<tsr::MessageScreen>> boxes;
   tsr::ScreenRefCounterPtr<tsr::TModalScreen> exit;
+};
+
+// A game run with the message boxes shown, whose player's folder can be
+// made read-only.
+struct RunWithBoxes {
+  RunWithBoxes() : game(script) {
+    game.onStart = [this](tsr::ScreenManager& manager) { manager.GetScreenEvents().AddSink(popups); };
+  }
+  const mwtest::ScopedEnv shown{"MW_NO_MESSAGE_BOX", nullptr};
+  ReadOnlyFolder folder;
+  Script script;
+  DrivenGame game;
+  Popups popups;
+  // The player's folder before it became read-only.
+  std::map<std::string, std::string> before;
 };
 
 class QuitTest : public titletest::TitleGameFixture {
@@ -84,6 +142,30 @@ protected:
         if (part.order > drawn.order)
           over.push_back(tsr::CharConv::WToU8(name));
     }
+  }
+  // A first start again: no user folder, the services of a new process.
+  void Anew() {
+    tsr::FrameworkSingletonFactory::DeleteAllObjects();
+    std::filesystem::remove_all(temp.File("xdg"));
+    Fresh();
+  }
+  // A first start that plays; then a save that works, the folder's files as
+  // it leaves them, the folder read-only when asked, and a second of play.
+  void AddPlaySavedThenRefused(RunWithBoxes& run, bool refuse) {
+    AddNewPlayerPlays(run.game, run.script);
+    run.script.Do([this, &run, refuse] {
+      DelveCore::GameState& state = *run.game.GetGameState();
+      state.AddGameTime(1);
+      ASSERT_TRUE(state.TrySaveGameState());
+      run.before = Contents(PlayerFolder());
+      if (refuse)
+        run.folder.On(PlayerFolder());
+      state.AddGameTime(1);
+    });
+  }
+  // The active player's folder.
+  std::string PlayerFolder() const {
+    return std::filesystem::path(SavedGame("delve")).parent_path().string();
   }
   std::string SavedGame(const char* name) const {
     const RefCounterPtr<tsr::Player> player = tsr::PlayerManager::Instance().GetActivePlayer();
@@ -180,6 +262,123 @@ TEST_F(QuitTest, AFailedSaveAtQuitSaysThePlaySinceIsLost) {
                      "played since then is lost when the game ends."))
       << log;
   EXPECT_EQ(std::string::npos, log.find("play goes on")) << log;
+}
+
+// The exit question tells what leaving keeps: after a save that failed, with
+// none done since, the play since the last save is lost; the box after it
+// names the folder that refused the new file, not a file that is not there.
+TEST_F(QuitTest, TheExitQuestionAfterAFailedSaveSaysThePlaySinceIsLost) {
+  const std::wstring saved = L"Leave the game? Your progress is saved.";
+  const struct {
+    const char* what;
+    bool fails;
+    bool savedAfter;
+    std::wstring question;
+  } cases[] = {
+      {"no failed save", false, false, saved},
+      {"failed, none since", true, false,
+       L"Leave the game? Your game could not be saved: what you played since it was last saved is lost "
+       L"if it cannot be saved now either."},
+      {"failed, saved since", true, true, saved},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Anew();
+    RunWithBoxes run;
+    AddPlaySavedThenRefused(run, c.fails);
+    run.script.Do([&] {
+      DelveCore::GameState& state = *run.game.GetGameState();
+      if (c.fails) {
+        // The autosave fails, and its box has told the player.
+        EXPECT_FALSE(state.TrySaveGameState());
+        tsr::PlayerNotices::Instance().Take();
+      }
+      if (c.savedAfter) {
+        run.folder.Off();
+        state.AddGameTime(1);
+        EXPECT_TRUE(state.TrySaveGameState());
+      }
+      state.AddGameTime(1);
+    });
+    std::wstring question;
+    AddQuitFromPlay(run.game, run.script, run.popups, question);
+    std::wstring told;
+    if (c.fails && !c.savedAfter) {
+      run.script.Add([&] { return run.popups.IsBoxUp(*run.game.screens, L"could not be saved"); });
+      run.script.Do([&] { told = run.popups.boxes.back()->GetMessageDefinition().text; });
+      titletest::AddKey(run.script, run.game.windowId, SDL_SCANCODE_RETURN);
+    }
+
+    EXPECT_EQ(tsr::e_FunctionExitResult_None, Run(run.game));
+    EXPECT_TRUE(run.script.IsDone()) << run.script.StepsLeft() << " steps left";
+    EXPECT_EQ(c.question, question);
+    if (c.fails && !c.savedAfter) {
+      const std::string name = std::filesystem::path(PlayerFolder()).filename().string();
+      EXPECT_NE(std::wstring::npos,
+                told.find(L"Folder: " + tsr::CharConv::U8ToW(name) + L" (Permission denied)"))
+          << tsr::CharConv::WToU8(told);
+      EXPECT_EQ(std::wstring::npos, told.find(L".dat")) << tsr::CharConv::WToU8(told);
+      run.folder.Off();
+      EXPECT_EQ(run.before, Contents(PlayerFolder())) << "a failed save changes nothing";
+    } else {
+      EXPECT_TRUE(run.popups.boxes.empty())
+          << tsr::CharConv::WToU8(run.popups.boxes.back()->GetMessageDefinition().text);
+    }
+  }
+}
+
+// Closing the window during play whose save fails shows the box that Exit and
+// Quit show, and the game waits for its answer; a stop that cannot wait (a
+// signal) writes the sentence to standard error. Nothing is written either way.
+TEST_F(QuitTest, ClosingTheWindowAfterAFailedSaveTellsItAndWaits) {
+  const std::string sentence = "Your game could not be saved. Your earlier saved game is kept; what you "
+                               "played since then is lost when the game ends.";
+  for (const bool player : {true, false}) {
+    SCOPED_TRACE(player ? "window closed" : "signal");
+    Anew();
+    RunWithBoxes run;
+    AddPlaySavedThenRefused(run, true);
+    run.script.Do([&] {
+      if (player) {
+        wintest::Push(wintest::WindowEvent(run.game.windowId, SDL_WINDOWEVENT_CLOSE));
+      } else {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+      }
+    });
+    bool stillUp = false;
+    std::wstring told;
+    if (player) {
+      run.script.Add([&] { return run.popups.IsBoxUp(*run.game.screens, L"could not be saved"); });
+      // Two seconds on, the box is still there.
+      run.script.Wait(120);
+      run.script.Do([&] {
+        stillUp = run.popups.IsBoxUp(*run.game.screens, L"could not be saved");
+        told = run.popups.boxes.back()->GetMessageDefinition().text;
+      });
+      titletest::AddKey(run.script, run.game.windowId, SDL_SCANCODE_RETURN);
+    }
+
+    testing::internal::CaptureStderr();
+    const tsr::e_FunctionExitResult result = Run(run.game);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(tsr::e_FunctionExitResult_None, result);
+    EXPECT_TRUE(run.script.IsDone()) << run.script.StepsLeft() << " steps left";
+    const std::string name = std::filesystem::path(PlayerFolder()).filename().string();
+    if (player) {
+      EXPECT_TRUE(stillUp) << "the box waits for its answer";
+      EXPECT_NE(std::wstring::npos, told.find(tsr::CharConv::U8ToW(sentence))) << tsr::CharConv::WToU8(told);
+      EXPECT_EQ(1u, run.popups.boxes.size());
+      EXPECT_EQ(std::string::npos, errors.find(sentence)) << errors;
+    } else {
+      EXPECT_TRUE(run.popups.boxes.empty());
+      EXPECT_NE(std::string::npos, errors.find(sentence + "\n\nFolder: " + name + " (Permission denied)"))
+          << errors;
+    }
+    run.folder.Off();
+    EXPECT_EQ(run.before, Contents(PlayerFolder())) << "a failed save changes nothing";
+  }
 }
 
 } // namespace

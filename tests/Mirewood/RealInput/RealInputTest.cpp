@@ -5,6 +5,7 @@
 // puzzle pieces are drawn, in window pixels. A hit area that lies off its
 // drawing fails the test. On a failure the screenshots of each stage, the
 // game's log and its last dump are kept in <build>/real-input-failures.
+#include "Mirewood/RealInput/XClose.h"
 #include "Support/ChildProcess.h"
 #include "Support/TestSupport.h"
 
@@ -85,6 +86,18 @@ struct Dump {
       return true;
     }
     return false;
+  }
+  // The text of a shown message box; empty without one.
+  std::string Message() const {
+    for (const auto& l : lines) {
+      if (l[0] != "message")
+        continue;
+      std::string text;
+      for (size_t i = 1; i < l.size(); ++i)
+        text += (i > 1 ? " " : "") + l[i];
+      return text;
+    }
+    return std::string();
   }
   std::string Location() const {
     for (const auto& l : lines)
@@ -184,16 +197,17 @@ protected:
     Start();
   }
 
-  // The program, started over the test's user folder.
-  void Start() {
+  // The program, started over the test's user folder; its output and errors
+  // into the file when one is named.
+  void Start(const std::vector<std::string>& extraEnv = {}, const std::string& output = "") {
     m_window.clear();
     // A new run counts its frames from 0.
     std::error_code ec;
     std::filesystem::remove(m_dumpPath, ec);
-    m_pid = mwtest::StartProgram(m_program,
-                                 {"XDG_DATA_HOME=" + m_temp.File("xdg"), "DISPLAY=" + m_display.Name(),
-                                  "SDL_VIDEODRIVER=x11", "MW_STATE_DUMP=" + m_dumpPath},
-                                 {"-debug"});
+    std::vector<std::string> env = {"XDG_DATA_HOME=" + m_temp.File("xdg"), "DISPLAY=" + m_display.Name(),
+                                    "SDL_VIDEODRIVER=x11", "MW_STATE_DUMP=" + m_dumpPath};
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    m_pid = mwtest::StartProgram(m_program, env, {"-debug"}, output);
     ASSERT_NE(0, m_pid) << "the game did not start";
   }
 
@@ -319,6 +333,26 @@ protected:
     Shot("name");
     ASSERT_TRUE(ClickButton("NewPlayerScreen", "OK"));
     ASSERT_TRUE(Until([](const Dump& d) { return !d.Location().empty(); }, 120)) << "play never started";
+  }
+
+  // Until the program has ended, at most the seconds.
+  bool Ended(double seconds) {
+    for (int i = 0; i < seconds * 10 && Running(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return !Running();
+  }
+
+  // A start whose newest saved game cannot be read: the reason is told, then
+  // the question, answered by Return, which waits.
+  void WaitAtTheUnreadGame() {
+    for (const char* told : {"could not be read", "newest saved game cannot be read"}) {
+      ASSERT_TRUE(Until([&](const Dump& d) { return d.Message().find(told) != std::string::npos; }, 120))
+          << "not told: " << told;
+      // Keys reach the box once it has opened.
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      Shot("unread");
+      Key("Return");
+    }
   }
 
   // Exit: by the pause menu to the main menu, then "Exit"; the program ends.
@@ -516,6 +550,86 @@ TEST_F(RealInputTest, TheHintTankKeepsItsChargeOverAQuitAndANewStart) {
   EXPECT_EQ("", fault);
   EXPECT_GE(shownLevel, 0.9f) << "the tank faded in with another level than the full one it kept";
   ExitByTheMenu();
+}
+
+// The player folder of the one player made, and each of its files' bytes.
+std::string PlayerFolder(const std::string& userData) {
+  for (const auto& entry : std::filesystem::directory_iterator(userData))
+    if (entry.is_directory() && entry.path().filename() != "00000000-0000-0000-0000-000000000000")
+      return entry.path().string();
+  return std::string();
+}
+std::map<std::string, std::string> Contents(const std::string& folder) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    contents[entry.path().string()] =
+        entry.is_directory() ? "(folder)" : mwtest::ReadFile(entry.path().string());
+  return contents;
+}
+
+// The newest saved game cannot be read (a folder stands in its place: no one
+// reads it, root neither) and the player chose Wait, so nothing is saved.
+// Closing the window during play, as a window manager closes it, asks what
+// Exit asks and waits for the answer; SIGTERM, which cannot wait, writes the
+// sentence to standard error. Nothing the player owns is written either way.
+TEST_F(RealInputTest, ClosingTheWindowWhileNothingIsSavedAsksAndWaits) {
+  FirstStartPlays();
+  ASSERT_FALSE(HasFatalFailure());
+  ExitByTheMenu();
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string folder = PlayerFolder(m_temp.File("xdg/Mirewood Games/Mirewood/UserData"));
+  ASSERT_TRUE(mwtest::FileExists(folder + "/delve.dat")) << "the first play was saved";
+  std::filesystem::create_directories(folder + "/delve-new.dat/held");
+  const std::map<std::string, std::string> before = Contents(folder);
+  const std::string unsaved = "this game has not been saved and is lost when you quit";
+  // Message boxes show as they do for a player.
+  const std::vector<std::string> boxes = {"MW_NO_MESSAGE_BOX"};
+
+  Start(boxes);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(FindWindow()) << "the game's window never showed again";
+  WaitAtTheUnreadGame();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(Until([](const Dump& d) { return d.Shows("SlideShowScreen") || d.Shows("MWMenuScreen"); }, 60))
+      << "neither the intro nor the main menu showed";
+  if (Read().Shows("SlideShowScreen"))
+    Key("Escape");
+  ASSERT_TRUE(ClickButton("MWMenuScreen", "Play", 120)) << "the main menu never settled";
+  ASSERT_TRUE(Until([](const Dump& d) { return !d.Location().empty(); }, 120)) << "play never started";
+  Shot("play");
+
+  ASSERT_TRUE(realinput::CloseWindow(m_display.Name(), std::stoul(m_window)));
+  Rect wait{};
+  ASSERT_TRUE(Until(
+      [&](const Dump& d) {
+        return d.Message().find(unsaved) != std::string::npos && d.Button("MessageScreen", "No", wait);
+      },
+      30))
+      << "closing the window asked nothing";
+  // The game waits for the answer.
+  std::this_thread::sleep_for(std::chrono::seconds(4));
+  EXPECT_TRUE(Running()) << "the game ended without an answer";
+  EXPECT_NE(std::string::npos, Read().Message().find(unsaved)) << Read().Message();
+  Shot("asked");
+  Key("Return"); // Wait
+  EXPECT_TRUE(Ended(60)) << "the game did not end after the answer";
+  EXPECT_EQ(0, m_status);
+  EXPECT_EQ(before, Contents(folder)) << "the close wrote to the player's folder";
+
+  // SIGTERM in the menu after Wait: nothing can be asked, the sentence goes to standard error.
+  const std::string output = m_temp.File("output.txt");
+  Start(boxes, output);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(FindWindow());
+  WaitAtTheUnreadGame();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(Until([](const Dump& d) { return d.Shows("SlideShowScreen") || d.Shows("MWMenuScreen"); }, 60));
+  kill(m_pid, SIGTERM);
+  EXPECT_TRUE(Ended(60)) << "SIGTERM did not end the game";
+  EXPECT_EQ(0, m_status);
+  const std::string printed = mwtest::ReadFile(output);
+  EXPECT_NE(std::string::npos, printed.find(unsaved)) << printed;
+  EXPECT_EQ(before, Contents(folder)) << "SIGTERM wrote to the player's folder";
 }
 
 } // namespace

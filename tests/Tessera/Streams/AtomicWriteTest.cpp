@@ -69,9 +69,11 @@ TEST(AtomicWriteTest, SavedFilesFollowTheUmaskAndKeepARestrictedMode) {
 TEST(AtomicWriteTest, FailureLeavesTargetAndNoTemporary) {
   mwtest::TempDir dir;
   tsr::FileSystem& fs = tsr::FileSystem::Instance();
+  // No file can be made in a folder that is not there: the folder is named.
   const std::wstring missing = dir.WPath() + L"/no/such/file";
   EXPECT_EQ(ErrorOf([&] { fs.WriteFileAtomically(missing, "x", 1); }),
-            L"Error writing file \"" + missing + L"\". No such file or directory.");
+            L"Error writing file \"file\" in the folder \"" + dir.WPath() +
+                L"/no/such\". No such file or directory.");
 
   // A folder in the way: the rename fails after the data was written.
   fs.CreateDirectory(dir.WPath() + L"/taken/inner");

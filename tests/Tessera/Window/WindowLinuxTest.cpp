@@ -160,6 +160,7 @@ TEST_F(WindowLinuxTest, VideoModeChangesSignalTheirCode) {
   EXPECT_EQ((Log{"mode 1"}), windowLog.log); // cooperative changes only count in full screen
 }
 
+// The player's close may be asked back ("close?"); a quit (a signal) cannot.
 TEST_F(WindowLinuxTest, CloseAndQuitReachWantToClose) {
   Open();
   Send(WindowEvent(id, SDL_WINDOWEVENT_CLOSE));
@@ -167,7 +168,7 @@ TEST_F(WindowLinuxTest, CloseAndQuitReachWantToClose) {
   quit.type = SDL_QUIT;
   Send(quit);
   Send(WindowEvent(id, SDL_WINDOWEVENT_EXPOSED));
-  EXPECT_EQ((Log{"close", "close", "draw"}), windowLog.log);
+  EXPECT_EQ((Log{"close?", "close", "draw"}), windowLog.log);
 }
 
 TEST_F(WindowLinuxTest, ReleasingTheWindowInsideItsOwnEventsIsSafe) {

@@ -204,6 +204,16 @@ std::string FolderOf(const std::string& path) {
                     << ExceptionEnd;
 }
 
+// No new file could be made in the folder: the folder refused, not the file,
+// which may not even be there.
+[[noreturn]] void ThrowFolderWriteError(const std::wstring& path, int error) {
+  const std::size_t slash = path.rfind(L'/');
+  if (slash == std::wstring::npos || slash == 0)
+    ThrowWriteError(path, error);
+  ExceptionStream() << L"Error writing file \"" << path.substr(slash + 1) << L"\" in the folder \""
+                    << path.substr(0, slash) << L"\". " << ErrorText(error) << L"." << ExceptionEnd;
+}
+
 } // namespace
 
 bool FileSystemLinux::IsExist(const std::wstring& path) const {
@@ -529,7 +539,7 @@ void FileSystemLinux::WriteFileAtomically(const std::wstring& path, const void* 
   std::string temporary;
   const int fd = CreateTemporaryBeside(target, temporary, 0644);
   if (fd < 0)
-    fail(errno);
+    ThrowFolderWriteError(path, errno);
   int error = 0;
   struct stat old;
   if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) && fchmod(fd, old.st_mode & 07777) != 0)

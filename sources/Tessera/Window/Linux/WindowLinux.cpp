@@ -257,6 +257,8 @@ void WindowLinux::UpdateMouseCursor() {
 bool WindowLinux::HandleSdlEvent(const SDL_Event& event) {
   // A listener may release the last reference to the window.
   RefCounterPtr<WindowLinux> keepAlive(GetRefCount() > 0 ? this : nullptr);
+  // Only a signal or the session ending sends it: the window's own close
+  // does not end the application (see DesktopLinux).
   if (event.type == SDL_QUIT) {
     Signal(&WindowEventSink::OnWindowWantToClose, *this, true);
     return true;
@@ -277,7 +279,8 @@ bool WindowLinux::HandleSdlEvent(const SDL_Event& event) {
     SetSuspended(true);
     return false;
   case SDL_WINDOWEVENT_CLOSE:
-    Signal(&WindowEventSink::OnWindowWantToClose, *this, true);
+    // The player closed the window: the game may still ask.
+    Signal(&WindowEventSink::OnWindowWantToClose, *this, false);
     return true;
   case SDL_WINDOWEVENT_FOCUS_GAINED:
     SetActivityFlag(true);

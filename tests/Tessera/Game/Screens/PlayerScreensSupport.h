@@ -85,7 +85,8 @@ inline const char* const c_TextFrameworkXml = R"(<Texts>
     <DeletePlayer><Header><EN>Delete</EN></Header><Message><EN>Delete {PlayerName} for good</EN></Message></DeletePlayer>
   </Messages>
   <Errors><NoSoundcard><EN>No sound output was found</EN></NoSoundcard>
-    <PlayerCreate><EN>No new player</EN></PlayerCreate><File><EN>File: {File}</EN></File></Errors>
+    <PlayerCreate><EN>No new player</EN></PlayerCreate><File><EN>File: {File}</EN></File>
+    <Folder><EN>Folder: {Folder}</EN></Folder></Errors>
 </Texts>)";
 
 // Runs a function in every frame of every loop of the manager.

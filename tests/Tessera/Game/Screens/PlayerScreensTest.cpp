@@ -120,10 +120,11 @@ TEST_F(PlayerScreensTest, AProfileThatCannotBeWrittenIsShownAndThePopupStaysOpen
   Key(tsr::e_Key_Return);
   EXPECT_FALSE(newPlayer->IsScreenLoopRunning());
   EXPECT_EQ((std::vector<std::wstring>{L"Dee"}), PlayerNames());
-  // In the player's words, with the file by name; the details are logged.
+  // In the player's words, with the folder that refused the list by name;
+  // the details are logged.
   const std::string log = MainLog();
   EXPECT_NE(std::string::npos,
-            log.find("Message box \"Attention\": No new player\n\nFile: PlayerManager.xml ("))
+            log.find("Message box \"Attention\": No new player\n\nFolder: UserData (Not a directory)"))
       << log;
   EXPECT_NE(std::string::npos, log.find("Error writing file \"")) << log;
 }
