@@ -34,6 +34,9 @@ public:
   void ToldAlready(const std::wstring& failure);
   // Shows every queued text as an error message.
   void Show(ScreenManager& manager);
+  // Shows the composed text of the id and the reason as an error message
+  // now; the whole reason goes to the log.
+  static void ShowNow(ScreenManager& manager, const std::wstring& textId, const std::wstring& reason);
   // The framework text of the id, in the language chosen now, and below it
   // the file the reason names, by name, with the system's words for what
   // went wrong; the rest of the reason is for the log only.
