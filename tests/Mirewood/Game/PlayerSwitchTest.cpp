@@ -87,7 +87,8 @@ TEST_F(PlayerSwitchTest, ASwitchWhileTheListCannotBeReadLoadsTheChosenPlayersGam
   std::string folder;
   script.Do([&folder] {
     tsr::PlayerManager& players = tsr::PlayerManager::Instance();
-    folder = tsr::CharConv::WToU8(tsr::GuidFactory::Instance().CreateGuidString(players.GetActivePlayer()->GetId()));
+    folder = tsr::CharConv::WToU8(
+        tsr::GuidFactory::Instance().CreateGuidString(players.GetActivePlayer()->GetId()));
     tsr::RefCounterPtr<tsr::Player> other;
     players.GetPlayer(players.GetActivePlayer()->GetName() == L"Second" ? L"Guest" : L"Second", other);
     players.SetActivePlayer(*other);

@@ -587,7 +587,7 @@ TEST_F(PlayerManagerTest, WhileTheListCannotBeWrittenAChangeTakesWholeEffectOrNo
       EXPECT_EQ(before, mwtest::FolderFiles(UserData()));
       const std::vector<std::wstring> told = PlayerNotices::Instance().Take();
       EXPECT_EQ(switched ? 1u : 0u, told.size());
-      if (switched) {
+      if (switched && !told.empty()) {
         EXPECT_EQ(0u, told[0].find(L"?Errors/PlayerChangeThisRun?")) << CharConv::WToU8(told[0]);
       }
     }
@@ -607,26 +607,32 @@ TEST_F(PlayerManagerTest, ADeletedPlayerLeavesTheListBeforeHisFilesGo) {
   const std::string folder = std::filesystem::canonical(UserData()).string();
   const std::string hero = std::filesystem::canonical(heroFolder).string() + "/";
   {
-    const mwtest::RecordedFileOperations recorded;
+    using Recorded = mwtest::RecordedFileOperations;
+    const Recorded recorded;
     manager.RemovePlayer(*manager.GetActivePlayer());
+    // The list's last write, and the sync that makes it durable, come before
+    // the first of his files goes; that write is the list without him.
     const auto& ops = recorded.Operations();
-    const auto at = [&](auto matches) { return std::find_if(ops.begin(), ops.end(), matches) - ops.begin(); };
-    const auto listWritten = at([&](const mwtest::RecordedFileOperations::Operation& op) {
-      return op.kind == mwtest::RecordedFileOperations::e_Rename && op.to == folder + "/PlayerManager.xml";
-    });
-    const auto listDurable =
-        std::find_if(ops.begin() + listWritten, ops.end(),
-                     [&](const auto& op) {
-                       return op.kind == mwtest::RecordedFileOperations::e_SyncFolder && op.path == folder;
-                     }) -
-        ops.begin();
-    const auto firstRemoved = at([&](const mwtest::RecordedFileOperations::Operation& op) {
-      return op.kind == mwtest::RecordedFileOperations::e_Remove &&
-             op.path.compare(0, hero.size(), hero) == 0;
-    });
-    ASSERT_LT(firstRemoved, static_cast<long>(ops.size())) << recorded.Text();
+    long lastListWrite = -1, listDurable = -1, firstRemoved = -1;
+    for (long i = 0; i < static_cast<long>(ops.size()); ++i) {
+      const Recorded::Operation& op = ops[static_cast<std::size_t>(i)];
+      if (op.kind == Recorded::e_Rename && op.to == folder + "/PlayerManager.xml") {
+        lastListWrite = i;
+        listDurable = -1;
+      } else if (op.kind == Recorded::e_SyncFolder && op.path == folder && lastListWrite >= 0 &&
+                 listDurable < 0) {
+        listDurable = i;
+      } else if (op.kind == Recorded::e_Remove && op.path.compare(0, hero.size(), hero) == 0 &&
+                 firstRemoved < 0) {
+        firstRemoved = i;
+      }
+    }
+    ASSERT_GE(firstRemoved, 0) << recorded.Text();
+    ASSERT_GE(listDurable, 0) << recorded.Text();
+    EXPECT_LT(lastListWrite, firstRemoved) << recorded.Text();
     EXPECT_LT(listDurable, firstRemoved) << recorded.Text();
   }
+  EXPECT_FALSE(mwtest::Contains(StoredDocument(), c_Hero)) << StoredDocument();
   EXPECT_FALSE(mwtest::FileExists(heroFolder));
   Restart();
   EXPECT_EQ((std::vector<std::wstring>{L"Rogue"}), Names());
