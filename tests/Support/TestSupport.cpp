@@ -50,6 +50,17 @@ bool FileExists(const std::string& path) {
   return std::filesystem::exists(path, ec);
 }
 
+std::map<std::string, std::string> FolderFiles(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec))
+    return files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    if (entry.is_regular_file())
+      files[std::filesystem::relative(entry.path(), folder).string()] = ReadFile(entry.path().string());
+  return files;
+}
+
 std::string SourceDir() {
   const char* dir = std::getenv("MW_SOURCE_DIR");
   return dir ? dir : MW_SOURCE_DIR_DEFAULT;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ private:
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
+// Every file below the folder, by its path relative to the folder, with its
+// bytes; empty when the folder is not there.
+std::map<std::string, std::string> FolderFiles(const std::string& folder);
 
 // Root of the source tree (for committed fixtures and seed corpora).
 std::string SourceDir();

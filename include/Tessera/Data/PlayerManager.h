@@ -67,9 +67,16 @@ private:
   std::wstring FoundPlayerName(const Guid& id) const;
   void ChooseActivePlayer(const Guid& active);
   void SetDamagedDocumentAside(const std::wstring& path, const std::wstring& damage);
+  // Why a list that stays is not written.
+  std::wstring ListNotWritten() const;
   void SaveDocument() const;
-  // Writes the list with the given players in place of the manager's.
-  void SaveDocument(const std::vector<RefCounterPtr<Player>>& players) const;
+  // Writes the list with the given players and active player in place of
+  // the manager's; throws while the list stays.
+  void SaveDocument(const std::vector<RefCounterPtr<Player>>& players,
+                    const RefCounterPtr<Player>& active) const;
+  // Makes the player active and tells the listeners; the list is written
+  // already, or stays.
+  void MakeActive(const RefCounterPtr<Player>& player);
 
   bool m_dataCompression = false;
   RefCounterPtr<Player> m_defaultPlayer;

@@ -41,6 +41,9 @@ public:
   // saved in this run, and what is told of files below it is only logged.
   void SaveNothingIn(const std::wstring& folder) { m_unmade = folder; }
   bool IsSavingNothing() const { return !m_unmade.empty(); }
+  // Shows the composed text of the id and the reason as an error message
+  // now; the whole reason goes to the log.
+  static void ShowNow(ScreenManager& manager, const std::wstring& textId, const std::wstring& reason);
   // The framework text of the id, in the language chosen now, and below it
   // the file the reason names, by name, with the system's words for what
   // went wrong; the rest of the reason is for the log only.

@@ -15,6 +15,7 @@
 #include <Tessera/Tools/ApplicationStatistics.h>
 
 #include <algorithm>
+#include <cwctype>
 
 namespace tsr {
 
@@ -226,11 +227,19 @@ void PlayerManager::SetDamagedDocumentAside(const std::wstring& path, const std:
                                  moved ? L"Errors/PlayerListRebuilt" : L"Errors/DocumentDamagedStays", told);
 }
 
-void PlayerManager::SaveDocument() const {
-  SaveDocument(m_players);
+// In the form of the file system's errors: the file, then why.
+std::wstring PlayerManager::ListNotWritten() const {
+  std::wstring why = m_listStays;
+  why[0] = static_cast<wchar_t>(std::towupper(why[0]));
+  return L"The player list is not written: \"" + GetDocumentPath() + L"\". " + why;
 }
 
-void PlayerManager::SaveDocument(const std::vector<RefCounterPtr<Player>>& players) const {
+void PlayerManager::SaveDocument() const {
+  SaveDocument(m_players, m_activePlayer);
+}
+
+void PlayerManager::SaveDocument(const std::vector<RefCounterPtr<Player>>& players,
+                                 const RefCounterPtr<Player>& active) const {
   // The player was told that nothing is saved in a run whose data folder
   // could not be made: the players live in memory.
   if (PlayerNotices::Instance().IsSavingNothing()) {
@@ -238,8 +247,7 @@ void PlayerManager::SaveDocument(const std::vector<RefCounterPtr<Player>>& playe
     return;
   }
   if (!m_listStays.empty())
-    ExceptionStream() << L"The player list \"" << GetDocumentPath() << L"\" is not written: " << m_listStays
-                      << ExceptionEnd;
+    throw Exception(ListNotWritten());
   GuidFactory& guids = GuidFactory::Instance();
   RefCounterPtr<XmlNode> root;
   XmlFactory::CreateNewRoot(L"PlayerManager", root);
@@ -251,7 +259,7 @@ void PlayerManager::SaveDocument(const std::vector<RefCounterPtr<Player>>& playe
     entry->SetString(L"Id", guids.CreateGuidString(player->GetId()), false);
     entry->SetString(L"Name", player->GetName(), false);
   }
-  root->SetString(L"ActivePlayer", guids.CreateGuidString(m_activePlayer->GetId()), false);
+  root->SetString(L"ActivePlayer", guids.CreateGuidString(active->GetId()), false);
 
   FileSystem::Instance().CreateDirectory(GetDataDirectory());
   XmlFactory::SaveToFile(GetDocumentPath(), *root);
@@ -305,7 +313,7 @@ void PlayerManager::CreateNewPlayer(const std::wstring& name, RefCounterPtr<Play
   // player that exists only in memory.
   std::vector<RefCounterPtr<Player>> players = m_players;
   players.push_back(created);
-  SaveDocument(players);
+  SaveDocument(players, m_activePlayer);
   m_players.swap(players);
   player = created;
   LogStream(e_LogRecord_Info) << L"New player created." << L" Name: " << created->GetName() << L" Id: "
@@ -313,31 +321,62 @@ void PlayerManager::CreateNewPlayer(const std::wstring& name, RefCounterPtr<Play
   Signal(&PlayerManagerEventSink::OnPlayerCreated, *this, created);
 }
 
+// A change of player takes whole effect or none: the list naming the new
+// active player is written first. A list that stays is not written; the
+// change then holds for this run only, and the player is told so.
 void PlayerManager::SetActivePlayer(Player& player) {
   if (m_activePlayer.Get() == &player)
     return;
-  RefCounterPtr<Player> previous = m_activePlayer;
-  m_activePlayer = &player;
-  LogStream(e_LogRecord_Info) << L"Active player changed." << L" Name: " << player.GetName() << L" Id: "
-                              << GuidText(player.GetId());
-  SaveDocument();
+  const RefCounterPtr<Player> chosen = &player;
+  if (m_listStays.empty()) {
+    SaveDocument(m_players, chosen);
+  } else {
+    LogStream(e_LogRecord_Warning) << L"Active player changed for this run only. " << ListNotWritten();
+    PlayerNotices::Instance().Tell(L"active player not kept " + GetDocumentPath(),
+                                   L"Errors/PlayerChangeThisRun", ListNotWritten());
+  }
+  MakeActive(chosen);
+}
+
+void PlayerManager::MakeActive(const RefCounterPtr<Player>& player) {
+  const RefCounterPtr<Player> previous = m_activePlayer;
+  m_activePlayer = player;
+  LogStream(e_LogRecord_Info) << L"Active player changed." << L" Name: " << player->GetName() << L" Id: "
+                              << GuidText(player->GetId());
   Signal(&PlayerManagerEventSink::OnActivePlayerChanged, *this, previous);
-  if (!player.IsDefault())
+  if (!player->IsDefault())
     ApplicationStatistics::LogActiveUserName();
 }
 
+// The player leaves the list on disk before any of his files goes: a stop
+// on the way leaves no listed player without his games. A list that cannot
+// be written refuses the removal before anything changes. Files that could
+// not be removed are reported once the player is gone from the list.
 void PlayerManager::RemovePlayer(Player& player) {
   if (player.IsDefault())
     ExceptionStream() << L"Error removing player. Default player can not be removed." << ExceptionEnd;
-  RefCounterPtr<Player> removed = &player;
-  if (m_activePlayer == removed)
-    SetActivePlayer(*m_defaultPlayer);
-  m_players.erase(std::remove(m_players.begin(), m_players.end(), removed), m_players.end());
-  removed->DataStorage().RemoveAll();
+  const RefCounterPtr<Player> removed = &player;
+  std::vector<RefCounterPtr<Player>> players = m_players;
+  players.erase(std::remove(players.begin(), players.end(), removed), players.end());
+  const bool active = m_activePlayer == removed;
+  SaveDocument(players, active ? m_defaultPlayer : m_activePlayer);
+  m_players.swap(players);
+  // The listeners store the leaving player's settings in his folder: it is
+  // removed after them.
+  if (active)
+    MakeActive(m_defaultPlayer);
+  std::wstring failure;
+  try {
+    removed->DataStorage().RemoveAll();
+  } catch (const Exception& e) {
+    failure = e.GetText();
+    LogStream(e_LogRecord_Error) << L"The files of the removed player were not all removed: " << failure;
+  }
   LogStream(e_LogRecord_Info) << L"Player removed." << L" Name: " << removed->GetName() << L" Id: "
                               << GuidText(removed->GetId());
-  SaveDocument();
   Signal(&PlayerManagerEventSink::OnPlayerRemoved, *this, removed);
+  if (!failure.empty())
+    throw Exception(failure);
 }
 
 void PlayerManager::RemovePlayers(const std::vector<RefCounterPtr<Player>>& players) {
@@ -345,16 +384,26 @@ void PlayerManager::RemovePlayers(const std::vector<RefCounterPtr<Player>>& play
     RemovePlayer(*player);
 }
 
+// The list is emptied on disk before any folder goes, and not at all while
+// it stays: then nothing is removed.
 void PlayerManager::RemoveAllPlayers() {
+  SaveDocument(std::vector<RefCounterPtr<Player>>(), m_defaultPlayer);
   if (!m_activePlayer->IsDefault())
-    SetActivePlayer(*m_defaultPlayer);
-  FileSystem::Instance().RemoveDirectory(GetDataDirectory());
-  m_listStays.clear(); // gone with the folder
+    MakeActive(m_defaultPlayer);
+  std::wstring failure;
+  try {
+    FileSystem::Instance().RemoveDirectory(GetDataDirectory());
+  } catch (const Exception& e) {
+    failure = e.GetText();
+    LogStream(e_LogRecord_Error) << L"The players' files were not all removed: " << failure;
+  }
   const std::vector<RefCounterPtr<Player>> removed = m_players;
   for (const auto& player : removed)
     Signal(&PlayerManagerEventSink::OnPlayerRemoved, *this, player);
   m_players.clear();
   LogStream(e_LogRecord_Info) << L"All players removed. All settings dropped.";
+  if (!failure.empty())
+    throw Exception(failure);
 }
 
 void PlayerManager::SetDataCompression(bool compression) {

@@ -67,6 +67,11 @@ void PlayerNotices::Show(ScreenManager& manager) {
     manager.ShowErrorMessage(text);
 }
 
+void PlayerNotices::ShowNow(ScreenManager& manager, const std::wstring& textId, const std::wstring& reason) {
+  LogStream(e_LogRecord_Warning) << L"The player is told (" << textId << L"): " << reason << std::endl;
+  manager.ShowErrorMessage(Compose(textId, reason));
+}
+
 namespace {
 
 // Never throws: it is called where a failure is being handled.

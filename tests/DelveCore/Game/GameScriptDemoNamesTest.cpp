@@ -345,7 +345,9 @@ TEST_F(DemoScriptNamesTest, EveryTextThePlayerReadsIsThereInBothLanguages) {
   // And about the other documents and the player list.
   for (const wchar_t* id :
        {L"Errors/DocumentDamagedStays", L"Errors/PlayerListRebuilt", L"Errors/PlayerListUnread",
-        L"Errors/PlayerCreate", L"Errors/PlayerActivate", L"Errors/File", L"Errors/Folder"})
+        L"Errors/PlayerCreate", L"Errors/PlayerActivate", L"Errors/PlayerChange",
+        L"Errors/PlayerChangeThisRun", L"Errors/PlayerDelete", L"Errors/PlayerDeleteFiles",
+        L"Errors/PlayerListShow", L"Errors/SettingsSave", L"Errors/File", L"Errors/Folder"})
     need(L"text_framework", id);
   // About settings out of reach, a data folder that cannot be made, and
   // play or the game stopped by an error.

@@ -11,8 +11,12 @@
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/Guid.h>
 
+#include "Support/RecordedFileOperations.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <memory>
 
 using namespace tsr;
@@ -32,38 +36,44 @@ std::string Document(const std::string& players, const std::string& active) {
          "</ActivePlayer></PlayerManager>";
 }
 
-// The file system's opens of a path ending in the name fail with the error
-// number, the first `times` of them, while it lives.
-class FailingOpen {
+// The file system's opens (or removals) of a path ending in the name fail
+// with the error number, the first `times` of them, while it lives.
+class FailingCall {
 public:
-  FailingOpen(const char* name, int error, int times) : m_real(Ops()) {
+  FailingCall(const char* name, int error, int times, bool removal = false) : m_real(Ops()) {
     s_name = name;
     s_error = error;
     s_left = times;
-    s_real = m_real.Open;
-    Ops().Open = &Open;
+    s_real = m_real;
+    if (removal)
+      Ops().Unlink = &Unlink;
+    else
+      Ops().Open = &Open;
   }
-  ~FailingOpen() { Ops() = m_real; }
-  FailingOpen(const FailingOpen&) = delete;
-  FailingOpen& operator=(const FailingOpen&) = delete;
+  ~FailingCall() { Ops() = m_real; }
+  FailingCall(const FailingCall&) = delete;
+  FailingCall& operator=(const FailingCall&) = delete;
 
 private:
   static impl::FileOperationsLinux& Ops() { return impl::FileOperationsLinux::Current(); }
-  static int Open(const char* path, int flags, mode_t mode) {
+  static bool Fails(const char* path) {
     const std::string text = path;
-    if (s_left > 0 && text.size() >= s_name.size() &&
-        text.compare(text.size() - s_name.size(), s_name.size(), s_name) == 0) {
-      --s_left;
-      errno = s_error;
-      return -1;
-    }
-    return s_real(path, flags, mode);
+    if (s_left <= 0 || text.size() < s_name.size() ||
+        text.compare(text.size() - s_name.size(), s_name.size(), s_name) != 0)
+      return false;
+    --s_left;
+    errno = s_error;
+    return true;
   }
+  static int Open(const char* path, int flags, mode_t mode) {
+    return Fails(path) ? -1 : s_real.Open(path, flags, mode);
+  }
+  static int Unlink(const char* path) { return Fails(path) ? -1 : s_real.Unlink(path); }
   impl::FileOperationsLinux m_real;
   inline static std::string s_name;
   inline static int s_error = 0;
   inline static int s_left = 0;
-  inline static int (*s_real)(const char*, int, mode_t) = nullptr;
+  inline static impl::FileOperationsLinux s_real{};
 };
 
 class Events : public PlayerManagerEventSink {
@@ -300,7 +310,7 @@ TEST_F(PlayerManagerTest, ListThatCannotBeOpenedStaysAndThePlayersComeFromTheirF
     PutUserData(std::string(c_Rogue) + "/framework.dat",
                 "<framework><PlayerName>Rogue</PlayerName></framework>");
     {
-      const FailingOpen failing("/PlayerManager.xml", error, 1);
+      const FailingCall failing("/PlayerManager.xml", error, 1);
       Restart(true);
     }
     EXPECT_EQ((std::vector<std::wstring>{L"Hero", L"Rogue"}), Names()) << what;
@@ -310,15 +320,25 @@ TEST_F(PlayerManagerTest, ListThatCannotBeOpenedStaysAndThePlayersComeFromTheirF
     EXPECT_EQ(0u, told[0].find(L"?Errors/PlayerListUnread?")) << CharConv::WToU8(told[0]);
     EXPECT_TRUE(mwtest::Contains(ReadLog(), "(Error) Player list could not be read: ")) << what;
 
+    // A change of player holds for this run, told once; nothing is written.
     PlayerManager& manager = PlayerManager::Instance();
     RefCounterPtr<Player> mage;
     EXPECT_THROW(manager.CreateNewPlayer(L"Mage", mage), Exception) << what;
-    RefCounterPtr<Player> rogue;
+    RefCounterPtr<Player> hero, rogue;
+    ASSERT_TRUE(manager.GetPlayer(L"Hero", hero));
     ASSERT_TRUE(manager.GetPlayer(L"Rogue", rogue));
-    EXPECT_THROW(manager.SetActivePlayer(*rogue), Exception) << what;
+    manager.SetActivePlayer(*rogue);
+    manager.SetActivePlayer(*hero);
+    manager.SetActivePlayer(*rogue);
+    EXPECT_EQ(L"Rogue", ActiveName()) << what;
     EXPECT_EQ(document, StoredDocument()) << what;
     EXPECT_FALSE(mwtest::FileExists(UserData() + "/PlayerManager.xml.bad")) << what;
-    EXPECT_TRUE(PlayerNotices::Instance().Take().empty()) << what;
+    const std::vector<std::wstring> changed = PlayerNotices::Instance().Take();
+    ASSERT_EQ(1u, changed.size()) << what;
+    EXPECT_EQ(
+        L"?Errors/PlayerChangeThisRun?\n\n?Errors/File? PlayerManager.xml (It could not be read and stays "
+        L"where it is)",
+        changed[0]);
 
     // Once it reads again, it is whole.
     Restart();
@@ -347,16 +367,18 @@ TEST_F(PlayerManagerTest, DamagedCopiesAreNeverOverwritten) {
   EXPECT_FALSE(mwtest::FileExists(UserData() + "/PlayerManager.xml.100.bad"));
   EXPECT_TRUE(mwtest::Contains(ReadLog(), "(Warning) Player list is damaged.")) << ReadLog();
 
-  // Nor is it written over later in the run; the player is told it stays.
+  // Nor is it written over later in the run; the player is told it stays,
+  // and that a change of player holds for this run only.
   RefCounterPtr<Player> rogue;
   EXPECT_THROW(PlayerManager::Instance().CreateNewPlayer(L"Rogue", rogue), Exception);
-  EXPECT_THROW(PlayerManager::Instance().SetActivePlayer(*PlayerManager::Instance().GetDefaultPlayer()),
-               Exception);
+  PlayerManager::Instance().SetActivePlayer(*PlayerManager::Instance().GetDefaultPlayer());
+  EXPECT_EQ(L"Default", ActiveName());
   EXPECT_EQ(damaged, StoredDocument());
   EXPECT_EQ((std::vector<std::wstring>{L"Hero"}), Names());
   const std::vector<std::wstring> told = PlayerNotices::Instance().Take();
-  ASSERT_EQ(1u, told.size());
+  ASSERT_EQ(2u, told.size());
   EXPECT_EQ(0u, told[0].find(L"?Errors/DocumentDamagedStays?")) << CharConv::WToU8(told[0]);
+  EXPECT_EQ(0u, told[1].find(L"?Errors/PlayerChangeThisRun?")) << CharConv::WToU8(told[1]);
 }
 
 // A damaged list in a folder that refuses the move stays as it is: the game
@@ -486,6 +508,183 @@ TEST_F(PlayerManagerTest, RemovingTheActivePlayerActivatesTheDefaultFirst) {
   EXPECT_FALSE(mwtest::FileExists(UserData()));
   EXPECT_TRUE(Names().empty());
   manager.RemoveSink(events);
+}
+
+// A change of the players while the list cannot be written takes whole
+// effect or none. While the list stays (it could not be read, or is damaged
+// and could not be set aside) a change of player holds for this run and the
+// listeners are told; a readable list that cannot be written refuses it. A
+// deletion or a new player is refused in every case before anything changes:
+// no player's folder loses or gains a byte.
+TEST_F(PlayerManagerTest, WhileTheListCannotBeWrittenAChangeTakesWholeEffectOrNone) {
+  enum e_List { e_Unreadable, e_OneReadError, e_DamagedStays, e_WriteFails };
+  enum e_Change { e_Switch, e_Delete, e_New };
+  const char* const lists[] = {"unreadable", "one read error", "damaged and stays", "write fails"};
+  const char* const changes[] = {"switch", "delete", "new player"};
+  const std::string listed = Entry(c_Hero, "Hero") + Entry(c_Rogue, "Rogue");
+  for (const e_List list : {e_Unreadable, e_OneReadError, e_DamagedStays, e_WriteFails}) {
+    for (const e_Change change : {e_Switch, e_Delete, e_New}) {
+      SCOPED_TRACE(std::string(lists[list]) + ", " + changes[change]);
+      std::filesystem::remove_all(Root());
+      const std::string document =
+          Document(list == e_DamagedStays ? listed + Entry("broken", "Lost") : listed, c_Rogue);
+      PutUserData("PlayerManager.xml", document);
+      for (const char* const id : {c_Hero, c_Rogue}) {
+        const std::string name = id == c_Hero ? "Hero" : "Rogue";
+        PutUserData(std::string(id) + "/framework.dat",
+                    "<framework><PlayerName>" + name + "</PlayerName></framework>");
+        PutUserData(std::string(id) + "/delve.dat", name + "'s game");
+      }
+      const std::map<std::string, std::string> before = mwtest::FolderFiles(UserData());
+
+      FrameworkSingletonFactory::DeleteAllObjects();
+      ApplicationDataStorage::Instance().SetCustomLocation(m_temp.WPath() + L"/root");
+      mwtest::FaultyFileSystem disk;
+      if (list == e_DamagedStays)
+        disk.Fail(mwtest::FaultyFileSystem::e_Move, "PlayerManager.xml", EROFS);
+      {
+        const FailingCall failing("/PlayerManager.xml", list == e_Unreadable ? EACCES : EIO,
+                                  list == e_Unreadable     ? 1000
+                                  : list == e_OneReadError ? 1
+                                                           : 0);
+        PlayerManager::Instance();
+      }
+      if (list == e_WriteFails)
+        disk.Fail(mwtest::FaultyFileSystem::e_Write, "PlayerManager.xml", ENOSPC);
+      PlayerManager& manager = PlayerManager::Instance();
+      PlayerNotices::Instance().Take();
+      const std::wstring active = ActiveName();
+      const std::vector<std::wstring> players = Names();
+      ASSERT_EQ((std::vector<std::wstring>{L"Hero", L"Rogue"}), players);
+      Events events;
+      manager.AddSink(events);
+
+      const bool stays = list != e_WriteFails;
+      RefCounterPtr<Player> other;
+      ASSERT_TRUE(manager.GetPlayer(active == L"Hero" ? L"Rogue" : L"Hero", other));
+      bool threw = false;
+      try {
+        if (change == e_Switch) {
+          manager.SetActivePlayer(*other);
+        } else if (change == e_Delete) {
+          manager.RemovePlayer(*manager.GetActivePlayer());
+        } else {
+          RefCounterPtr<Player> mage;
+          manager.CreateNewPlayer(L"Mage", mage);
+        }
+      } catch (const Exception& e) {
+        threw = true;
+        // The reason names the list and why, as the player's box shows it.
+        EXPECT_NE(L"", PlayerNotices::FileLine(e.GetText())) << CharConv::WToU8(e.GetText());
+      }
+      manager.RemoveSink(events);
+
+      const bool switched = change == e_Switch && stays;
+      EXPECT_EQ(!switched, threw);
+      EXPECT_EQ(switched ? other->GetName() : active, ActiveName());
+      EXPECT_EQ(players, Names());
+      EXPECT_EQ(switched ? std::vector<std::wstring>{L"active " + active + L" -> " + other->GetName()}
+                         : std::vector<std::wstring>(),
+                events.log);
+      EXPECT_EQ(before, mwtest::FolderFiles(UserData()));
+      const std::vector<std::wstring> told = PlayerNotices::Instance().Take();
+      EXPECT_EQ(switched ? 1u : 0u, told.size());
+      if (switched && !told.empty()) {
+        EXPECT_EQ(0u, told[0].find(L"?Errors/PlayerChangeThisRun?")) << CharConv::WToU8(told[0]);
+      }
+    }
+  }
+}
+
+// A deleted player leaves the list on disk before any of his files goes:
+// a stop at any moment of the deletion leaves a list that names him with
+// all his files, or one that no longer names him.
+TEST_F(PlayerManagerTest, ADeletedPlayerLeavesTheListBeforeHisFilesGo) {
+  const std::string heroFolder = UserData() + "/" + c_Hero;
+  PutUserData("PlayerManager.xml", Document(Entry(c_Hero, "Hero") + Entry(c_Rogue, "Rogue"), c_Hero));
+  for (const char* const name : {"framework.dat", "delve.dat", "delve1.dat"})
+    PutUserData(std::string(c_Hero) + "/" + name, name);
+  PlayerManager& manager = Restart();
+  ASSERT_EQ(L"Hero", ActiveName());
+  const std::string folder = std::filesystem::canonical(UserData()).string();
+  const std::string hero = std::filesystem::canonical(heroFolder).string() + "/";
+  {
+    using Recorded = mwtest::RecordedFileOperations;
+    const Recorded recorded;
+    manager.RemovePlayer(*manager.GetActivePlayer());
+    // The list's last write, and the sync that makes it durable, come before
+    // the first of his files goes; that write is the list without him.
+    const auto& ops = recorded.Operations();
+    long lastListWrite = -1, listDurable = -1, firstRemoved = -1;
+    for (long i = 0; i < static_cast<long>(ops.size()); ++i) {
+      const Recorded::Operation& op = ops[static_cast<std::size_t>(i)];
+      if (op.kind == Recorded::e_Rename && op.to == folder + "/PlayerManager.xml") {
+        lastListWrite = i;
+        listDurable = -1;
+      } else if (op.kind == Recorded::e_SyncFolder && op.path == folder && lastListWrite >= 0 &&
+                 listDurable < 0) {
+        listDurable = i;
+      } else if (op.kind == Recorded::e_Remove && op.path.compare(0, hero.size(), hero) == 0 &&
+                 firstRemoved < 0) {
+        firstRemoved = i;
+      }
+    }
+    ASSERT_GE(firstRemoved, 0) << recorded.Text();
+    ASSERT_GE(listDurable, 0) << recorded.Text();
+    EXPECT_LT(lastListWrite, firstRemoved) << recorded.Text();
+    EXPECT_LT(listDurable, firstRemoved) << recorded.Text();
+  }
+  EXPECT_FALSE(mwtest::Contains(StoredDocument(), c_Hero)) << StoredDocument();
+  EXPECT_FALSE(mwtest::FileExists(heroFolder));
+  Restart();
+  EXPECT_EQ((std::vector<std::wstring>{L"Rogue"}), Names());
+}
+
+// Files that cannot be removed leave a deleted player deleted: he is out of
+// the list on disk, the listeners heard it in order, and the failure is
+// reported, not passed over.
+TEST_F(PlayerManagerTest, FilesThatCannotBeRemovedLeaveTheDeletedPlayerDeleted) {
+  PutUserData("PlayerManager.xml", Document(Entry(c_Hero, "Hero") + Entry(c_Rogue, "Rogue"), c_Hero));
+  for (const char* const name : {"a.dat", "delve.dat", "z.dat"})
+    PutUserData(std::string(c_Hero) + "/" + name, name);
+  {
+    PlayerManager& manager = Restart();
+    const FailingCall failing((std::string(c_Hero) + "/delve.dat").c_str(), EIO, 1, true);
+    Events events;
+    manager.AddSink(events);
+    try {
+      manager.RemovePlayer(*manager.GetActivePlayer());
+      ADD_FAILURE() << "a failed removal is reported";
+    } catch (const Exception& e) {
+      EXPECT_TRUE(mwtest::Contains(CharConv::WToU8(e.GetText()), strerror(EIO)))
+          << CharConv::WToU8(e.GetText());
+    }
+    manager.RemoveSink(events);
+    EXPECT_EQ((std::vector<std::wstring>{L"active Hero -> Default", L"removed Hero"}), events.log);
+    EXPECT_EQ((std::vector<std::wstring>{L"Rogue"}), Names());
+    EXPECT_EQ(L"Default", ActiveName());
+  }
+  Restart();
+  EXPECT_EQ((std::vector<std::wstring>{L"Rogue"}), Names());
+
+  // Removing all players empties the list on disk before any folder goes,
+  // and removes nothing while the list cannot be written.
+  PutUserData(std::string(c_Rogue) + "/delve.dat", "Rogue's game");
+  const std::map<std::string, std::string> kept = mwtest::FolderFiles(UserData());
+  {
+    mwtest::FaultyFileSystem disk;
+    disk.Fail(mwtest::FaultyFileSystem::e_Write, "PlayerManager.xml", ENOSPC);
+    EXPECT_THROW(PlayerManager::Instance().RemoveAllPlayers(), Exception);
+  }
+  EXPECT_EQ(kept, mwtest::FolderFiles(UserData()));
+  EXPECT_EQ((std::vector<std::wstring>{L"Rogue"}), Names());
+  {
+    const FailingCall failing((std::string(c_Rogue) + "/delve.dat").c_str(), EIO, 1, true);
+    EXPECT_THROW(PlayerManager::Instance().RemoveAllPlayers(), Exception);
+  }
+  EXPECT_TRUE(Names().empty());
+  Restart();
+  EXPECT_TRUE(Names().empty()) << "the rest of the players' files names no player";
 }
 
 TEST_F(PlayerManagerTest, ReloadsWhenTheApplicationDataMoves) {

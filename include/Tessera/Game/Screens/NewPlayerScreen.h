@@ -12,8 +12,9 @@ class TButton;
 class TEdit;
 
 // The popup that asks for a new player's name, refuses an empty name or one
-// in use, creates the player and makes it active. It ends with OK when a
-// player was created, with cancel when it was cancelled.
+// in use, creates the player and makes it active. It ends with OK when the
+// new player is active, with cancel when it was cancelled or when the player
+// was made but could not be made active.
 class NewPlayerScreen : public TModalScreen {
 public:
   NewPlayerScreen(ScreenManager& manager, ProgressInfo progress, const XmlPath& path);
@@ -27,8 +28,9 @@ public:
   // The typed name without surrounding blanks.
   std::wstring GetPlayerName() const;
   void UpdateButtonsState();
-  // False, with the reason shown, when the player could not be made.
-  bool AddPlayer(const std::wstring& name);
+  enum e_Added { e_Added_None, e_Added_NotActive, e_Added_Active };
+  // How far the player was made; each failure's reason is shown.
+  e_Added AddPlayer(const std::wstring& name);
   void OnOK();
   void OnCancel();
 

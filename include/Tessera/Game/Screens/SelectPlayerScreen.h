@@ -59,6 +59,8 @@ protected:
 
 private:
   void CreateExtraLines();
+  // The manager's players, the active one selected.
+  void ReadPlayers();
   // The screen's own "DeletePlayer" message, else the framework's.
   void GetDeleteMessage(MessageDefinition& definition);
   bool IsUsable(const RefCounterPtr<TButton>& button) const;

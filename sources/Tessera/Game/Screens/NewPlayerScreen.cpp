@@ -18,6 +18,7 @@ const wchar_t* const c_Cancel = L"Cancel";
 const wchar_t* const c_ExistingPlayerText = L"Messages/ExistingPlayer";
 const wchar_t* const c_CreateFailedText = L"Errors/PlayerCreate";
 const wchar_t* const c_ActivateFailedText = L"Errors/PlayerActivate";
+const wchar_t* const c_SettingsFailedText = L"Errors/SettingsSave";
 } // namespace
 
 NewPlayerScreen::NewPlayerScreen(ScreenManager& manager, ProgressInfo progress, const XmlPath& path)
@@ -71,12 +72,12 @@ void NewPlayerScreen::UpdateButtonsState() {
     m_cancel->SetGrayed(!m_allowCancel);
 }
 
-bool NewPlayerScreen::AddPlayer(const std::wstring& name) {
+NewPlayerScreen::e_Added NewPlayerScreen::AddPlayer(const std::wstring& name) {
   PlayerManager& players = PlayerManager::Instance();
   RefCounterPtr<Player> player;
   if (players.GetPlayer(name, player)) {
     m_manager->ShowErrorMessage(TextResourceLoader::Current().Framework().GetText(c_ExistingPlayerText));
-    return false;
+    return e_Added_None;
   }
   // A profile that could not be written is not made: the popup stays open.
   // One that was written but whose settings failed exists and is taken.
@@ -84,25 +85,34 @@ bool NewPlayerScreen::AddPlayer(const std::wstring& name) {
     players.CreateNewPlayer(name, player);
   } catch (const Exception& e) {
     if (!players.GetPlayer(name, player)) {
-      m_manager->ShowErrorMessage(PlayerNotices::Compose(c_CreateFailedText, e.GetText()));
-      return false;
+      PlayerNotices::ShowNow(*m_manager, c_CreateFailedText, e.GetText());
+      return e_Added_None;
     }
-    m_manager->ShowErrorMessage(e.GetText());
+    PlayerNotices::ShowNow(*m_manager, c_SettingsFailedText, e.GetText());
   }
-  // The player exists from here on, whether or not it could be activated.
+  // The player exists from here on; a refused change leaves the one before.
   try {
     players.SetActivePlayer(*player);
   } catch (const Exception& e) {
-    m_manager->ShowErrorMessage(PlayerNotices::Compose(c_ActivateFailedText, e.GetText()));
+    PlayerNotices::ShowNow(*m_manager, c_ActivateFailedText, e.GetText());
+    return e_Added_NotActive;
   }
-  return true;
+  return e_Added_Active;
 }
 
 void NewPlayerScreen::OnOK() {
   if (m_ok->IsGrayed())
     return;
-  if (AddPlayer(GetPlayerName()))
+  switch (AddPlayer(GetPlayerName())) {
+  case e_Added_Active:
     QuitScreenLoop(ModalResult(mr_OK));
+    break;
+  case e_Added_NotActive:
+    QuitScreenLoop(ModalResult(mr_Cancel));
+    break;
+  case e_Added_None:
+    break;
+  }
 }
 
 void NewPlayerScreen::OnCancel() {

@@ -2,6 +2,7 @@
 
 #include <Tessera/Config/SettingsResourceLoader.h>
 #include <Tessera/Data/PlayerManager.h>
+#include <Tessera/Data/PlayerNotices.h>
 #include <Tessera/Data/ResourceLoader.h>
 #include <Tessera/Game/Objects/TButton.h>
 #include <Tessera/Game/Objects/TCheckBox.h>
@@ -34,6 +35,10 @@ const wchar_t* const c_Slider = L"Slider";
 const wchar_t* const c_DeletePlayer = L"DeletePlayer";
 const wchar_t* const c_DefaultDeletePlayerPath = L"framework/Messages/DeletePlayer";
 const wchar_t* const c_PlayerNamePlaceholder = L"{PlayerName}";
+const wchar_t* const c_ListFailedText = L"Errors/PlayerListShow";
+const wchar_t* const c_DeleteFailedText = L"Errors/PlayerDelete";
+const wchar_t* const c_DeleteLeftFilesText = L"Errors/PlayerDeleteFiles";
+const wchar_t* const c_ChangeFailedText = L"Errors/PlayerChange";
 
 } // namespace
 
@@ -98,15 +103,19 @@ void SelectPlayerScreen::Recreate(ProgressInfo progress) {
 
 void SelectPlayerScreen::OnInitScreenLoop(bool continued) {
   TModalScreen::OnInitScreenLoop(continued);
-  m_players.clear();
   m_dragging = false;
+  ReadPlayers();
+}
+
+void SelectPlayerScreen::ReadPlayers() {
+  m_players.clear();
   RefCounterPtr<Player> active;
   try {
     PlayerManager& players = PlayerManager::Instance();
     players.GetAllPlayers(false, m_players);
     active = players.GetActivePlayer();
   } catch (const Exception& e) {
-    m_manager->ShowErrorMessage(e.GetText());
+    PlayerNotices::ShowNow(*m_manager, c_ListFailedText, e.GetText());
   }
   const auto found = std::find(m_players.begin(), m_players.end(), active);
   m_selected = found == m_players.end() ? -1 : static_cast<int>(found - m_players.begin());
@@ -219,8 +228,14 @@ void SelectPlayerScreen::OnDelete() {
   try {
     PlayerManager::Instance().RemovePlayer(*player);
   } catch (const Exception& e) {
-    m_manager->ShowErrorMessage(e.GetText());
-    return;
+    // A refused deletion changed nothing; otherwise the player is gone and
+    // only some of his files stayed behind.
+    RefCounterPtr<Player> listed;
+    if (PlayerManager::Instance().GetPlayer(player->GetId(), listed)) {
+      PlayerNotices::ShowNow(*m_manager, c_DeleteFailedText, e.GetText());
+      return;
+    }
+    PlayerNotices::ShowNow(*m_manager, c_DeleteLeftFilesText, e.GetText());
   }
   m_players.erase(std::find(m_players.begin(), m_players.end(), player));
   const int count = static_cast<int>(m_players.size());
@@ -239,8 +254,15 @@ void SelectPlayerScreen::OnNewPlayer() {
     return;
   newPlayer->SetAllowCancel(!m_players.empty());
   m_manager->ShowPopupModal(*newPlayer, true, 0.0);
-  if (newPlayer->GetModalResult() == mr_OK)
+  if (newPlayer->GetModalResult() == mr_OK) {
     QuitScreenLoop(ModalResult(mr_OK));
+    return;
+  }
+  // A player made but not made active is listed.
+  std::vector<RefCounterPtr<Player>> listed;
+  PlayerManager::Instance().GetAllPlayers(false, listed);
+  if (listed != m_players)
+    ReadPlayers();
 }
 
 void SelectPlayerScreen::OnOK() {
@@ -249,7 +271,7 @@ void SelectPlayerScreen::OnOK() {
   try {
     PlayerManager::Instance().SetActivePlayer(*m_players[static_cast<size_t>(m_selected)]);
   } catch (const Exception& e) {
-    m_manager->ShowErrorMessage(e.GetText());
+    PlayerNotices::ShowNow(*m_manager, c_ChangeFailedText, e.GetText());
     QuitScreenLoop(ModalResult(mr_Cancel));
     return;
   }

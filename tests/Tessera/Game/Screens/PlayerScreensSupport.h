@@ -85,8 +85,11 @@ inline const char* const c_TextFrameworkXml = R"(<Texts>
     <DeletePlayer><Header><EN>Delete</EN></Header><Message><EN>Delete {PlayerName} for good</EN></Message></DeletePlayer>
   </Messages>
   <Errors><NoSoundcard><EN>No sound output was found</EN></NoSoundcard>
-    <PlayerCreate><EN>No new player</EN></PlayerCreate><File><EN>File: {File}</EN></File>
-    <Folder><EN>Folder: {Folder}</EN></Folder></Errors>
+    <PlayerCreate><EN>No new player</EN></PlayerCreate><PlayerActivate><EN>Made but not chosen</EN></PlayerActivate>
+    <PlayerChange><EN>Not changed</EN></PlayerChange><PlayerDelete><EN>Not deleted</EN></PlayerDelete>
+    <PlayerDeleteFiles><EN>Deleted but files stayed</EN></PlayerDeleteFiles>
+    <SettingsSave><EN>Settings not saved</EN></SettingsSave>
+    <File><EN>File: {File}</EN></File><Folder><EN>Folder: {Folder}</EN></Folder></Errors>
 </Texts>)";
 
 // Runs a function in every frame of every loop of the manager.

@@ -1,7 +1,14 @@
+#include "Support/FaultyFileSystem.h"
 #include "Tessera/Game/Screens/PlayerScreensSupport.h"
+
+#include <Tessera/Nucleus/Guid.h>
 
 #include <Tessera/Graphics/CoordConv.h>
 #include <Tessera/Nucleus/Exception.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
 
 using namespace screentest;
 using tsr::NewPlayerScreen;
@@ -143,7 +150,122 @@ TEST_F(PlayerScreensTest, APlayerWrittenBeforeAListenerFailedIsKept) {
   EXPECT_FALSE(newPlayer->IsScreenLoopRunning());
   EXPECT_TRUE(newPlayer->GetModalResult() == tsr::mr_OK);
   EXPECT_EQ(L"Gil", Players().GetActivePlayer()->GetName());
-  EXPECT_NE(std::string::npos, MainLog().find("Message box \"Attention\": Settings could not be written."));
+  // A sentence of its own; the failure itself is for the log.
+  const std::string log = MainLog();
+  EXPECT_NE(std::string::npos, log.find("Message box \"Attention\": Settings not saved\n")) << log;
+  EXPECT_EQ(std::string::npos, log.find("Message box \"Attention\": Settings could not be written.")) << log;
+}
+
+// A new player whose choice the list cannot keep is made and listed but not
+// chosen: the box says so, the player chosen before stays, and the popup
+// ends without a new active player.
+TEST_F(PlayerScreensTest, ANewPlayerThatCannotBeChosenIsMadeAndTheBoxSaysSo) {
+  MakePlayers(1, 1);
+  mwtest::FaultyFileSystem disk;
+  struct BreakingListener : tsr::PlayerManagerEventSink {
+    explicit BreakingListener(mwtest::FaultyFileSystem& disk) : disk(disk) {}
+    void OnPlayerCreated(tsr::PlayerManager&, RefCounterPtr<tsr::Player>) override {
+      disk.Fail(mwtest::FaultyFileSystem::e_Write, "PlayerManager.xml", ENOSPC);
+    }
+    mwtest::FaultyFileSystem& disk;
+  } breaking(disk);
+  Players().AddSink(breaking);
+  newPlayer->SetActive(true);
+  newPlayer->InitScreenLoop(false);
+  TypeName(L"Bo");
+  Players().RemoveSink(breaking);
+  EXPECT_FALSE(newPlayer->IsScreenLoopRunning());
+  EXPECT_TRUE(newPlayer->GetModalResult() == tsr::mr_Cancel);
+  EXPECT_EQ((std::vector<std::wstring>{L"P1", L"Bo"}), PlayerNames());
+  EXPECT_EQ(L"P1", Players().GetActivePlayer()->GetName());
+  const std::string list = mwtest::ReadFile(PlayerDocument());
+  EXPECT_NE(std::string::npos, list.find("<Name>Bo</Name>")) << list;
+  const std::string p1 = tsr::CharConv::WToU8(
+      tsr::GuidFactory::Instance().CreateGuidString(Players().GetActivePlayer()->GetId()));
+  EXPECT_NE(std::string::npos, list.find("<ActivePlayer>" + p1 + "</ActivePlayer>")) << list;
+  const std::string log = MainLog();
+  EXPECT_NE(std::string::npos,
+            log.find("Message box \"Attention\": Made but not chosen\n\nFile: PlayerManager.xml "
+                     "(No space left on device)\n"))
+      << log;
+}
+
+// A change the list of players cannot keep is refused whole: the box says
+// so in a sentence with the list's name and the reason (the whole path is
+// for the log), and no player, no choice and no file changes.
+TEST_F(PlayerScreensTest, AChangeTheListCannotKeepIsRefusedWholeInASentence) {
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    const char* box;
+    bool selectRuns;
+  };
+  const Case cases[] = {
+      {"switch",
+       [&] {
+         Key(tsr::e_Key_Down);
+         Key(tsr::e_Key_Return);
+       },
+       "Not changed", false},
+      {"delete", [&] { Key(tsr::e_Key_Delete); }, "Not deleted", true},
+      {"new player",
+       [&] {
+         select->SetActive(false);
+         newPlayer->SetActive(true);
+         newPlayer->InitScreenLoop(false);
+         TypeName(L"Cy");
+         EXPECT_TRUE(newPlayer->IsScreenLoopRunning());
+       },
+       "No new player", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (select && select->IsScreenLoopRunning())
+      select->QuitScreenLoop();
+    Players().RemoveAllPlayers();
+    MakePlayers(2, 1);
+    OpenSelect();
+    const auto before = mwtest::FolderFiles(m_temp.File("appdata/UserData"));
+    {
+      mwtest::FaultyFileSystem disk;
+      disk.Fail(mwtest::FaultyFileSystem::e_Write, "PlayerManager.xml", ENOSPC);
+      c.act();
+    }
+    EXPECT_EQ(c.selectRuns, select->IsScreenLoopRunning());
+    if (!c.selectRuns) {
+      EXPECT_TRUE(select->GetModalResult() == tsr::mr_Cancel);
+    }
+    EXPECT_EQ(L"P1", Players().GetActivePlayer()->GetName());
+    EXPECT_EQ((std::vector<std::wstring>{L"P1", L"P2"}), PlayerNames());
+    EXPECT_EQ((std::vector<std::wstring>{L"P1", L"P2"}), ShownNames());
+    EXPECT_EQ(before, mwtest::FolderFiles(m_temp.File("appdata/UserData")));
+    const std::string log = MainLog();
+    EXPECT_NE(std::string::npos, log.find(std::string("Message box \"Attention\": ") + c.box +
+                                          "\n\nFile: PlayerManager.xml (No space left on device)\n"))
+        << log;
+  }
+}
+
+// A deleted player whose files could not all be removed is gone from the
+// list and the screen; the box says that files stayed behind.
+TEST_F(PlayerScreensTest, ADeletionThatLeavesFilesIsDoneAndTold) {
+  MakePlayers(2, 1);
+  OpenSelect();
+  const RefCounterPtr<tsr::Player> p1 = Players().GetActivePlayer();
+  const std::string folder = tsr::CharConv::WToU8(p1->DataStorage().GetDataDirectory());
+  std::filesystem::create_directories(folder);
+  mwtest::WriteFile(folder + "/delve.dat", "P1's game");
+  {
+    mwtest::FaultyFileSystem disk;
+    disk.Fail(mwtest::FaultyFileSystem::e_Remove, std::filesystem::path(folder).filename().string(), EIO);
+    Key(tsr::e_Key_Delete);
+  }
+  EXPECT_TRUE(select->IsScreenLoopRunning());
+  EXPECT_EQ((std::vector<std::wstring>{L"P2"}), PlayerNames());
+  EXPECT_EQ((std::vector<std::wstring>{L"P2"}), ShownNames());
+  EXPECT_TRUE(Players().GetActivePlayer()->IsDefault());
+  const std::string log = MainLog();
+  EXPECT_NE(std::string::npos, log.find("Message box \"Attention\": Deleted but files stayed\n\n")) << log;
 }
 
 TEST_F(PlayerScreensTest, CancellingFollowsTheFlagAndARecreatedPopupKeepsItsState) {
