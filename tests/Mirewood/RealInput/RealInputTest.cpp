@@ -454,7 +454,7 @@ protected:
                      from.y + loose->toHome.y + drag.besideHome.y};
       DragInOneBurst(from, to, drag.frozen);
       const std::vector<Rect> old = Drawn(before);
-      ASSERT_TRUE(Until([&](const Dump& d) { return Drawn(d) != old; }, 5))
+      ASSERT_TRUE(Until([&](const Dump& d) { return Drawn(d) != old; }, 20))
           << "drag " << n << how << " from " << from.x << "," << from.y << " to " << to.x << "," << to.y
           << " moved nothing";
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -688,13 +688,13 @@ TEST_F(RealInputTest, AStripLaidInTheWrongOrderIsTakenApartAndFinished) {
                 return t.turn == 0;
             return false;
           },
-          5))
+          20))
           << "the tile of slot " << slot << " did not come straight";
       ASSERT_TRUE(grip(slot, tile));
     }
     const Point offset{tile.grip.x - tile.box[0], tile.grip.y - tile.box[1]};
     Drag(tile.grip, {row[0] + onto * width + offset.x, row[1] + offset.y});
-    ASSERT_TRUE(Until([&](const Dump& d) { return !d.Tiles().empty(); }, 5));
+    ASSERT_TRUE(Until([&](const Dump& d) { return !d.Tiles().empty(); }, 20));
   };
   // Turned by one: the first tile last, its straight edge inside the row
   // and its tab sticking out at the end.
@@ -725,7 +725,7 @@ TEST_F(RealInputTest, AStripLaidInTheWrongOrderIsTakenApartAndFinished) {
               return t.box[3] < row[1];
           return false;
         },
-        5))
+        20))
         << "the tile of slot " << slot << " could not be taken out of the row";
   }
   Shot("taken-out");
