@@ -13,6 +13,7 @@
 #include <DelveCore/Location/LocObject.h>
 #include <DelveCore/Location/Location.h>
 #include <DelveCore/LocationScreen/LocationScreen.h>
+#include <DelveCore/MiniGames/DynJigsaw/DynJigsawPuzzleScreen.h>
 #include <DelveCore/MiniGames/Jigsaw/JigsawPuzzleScreen.h>
 #include <DelveCore/MiniGames/Jigsaw/JigsawState.h>
 #include <DelveCore/MiniGames/MinigameEffectsScreen.h>
@@ -122,8 +123,65 @@ void DescribeJigsaw(std::ostream& out, DelveCore::JigsawPuzzleScreen& puzzle) {
     // The move that brings the unturned group to its place, in window pixels.
     const float dx = (group.destination.x - group.rect.left) * scale.x;
     const float dy = (group.destination.y - group.rect.top) * scale.y;
+    // The point nearest the middle of the drawn box that takes a press for
+    // the group, in window pixels (-1 -1 without one).
+    const tsr::CoordConv conv = puzzle.GetCoordConv();
+    const tsr::RectT<float> box = conv.WindowFloatToWorld(r);
+    const tsr::PointT<float> middle((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    tsr::PointT<float> grip(-1, -1);
+    double nearest = 1e9;
+    for (float y = box.top; y <= box.bottom; y += 2) {
+      for (float x = box.left; x <= box.right; x += 2) {
+        int hit = -1;
+        const double d = std::hypot(x - middle.x, y - middle.y);
+        if (d < nearest && engine.HitTest(tsr::PointT<float>(x, y), hit) && hit == static_cast<int>(i)) {
+          nearest = d;
+          grip = conv.WorldToWindowFloat(tsr::PointT<float>(x, y));
+        }
+      }
+    }
     out << "piece " << i << ' ' << group.turn << ' ' << (engine.IsAtHome(group) ? 1 : 0) << ' ' << r << ' '
-        << std::lround(dx) << ' ' << std::lround(dy) << '\n';
+        << std::lround(dx) << ' ' << std::lround(dy) << ' ' << std::lround(grip.x) << ' '
+        << std::lround(grip.y) << '\n';
+  }
+}
+
+// The row of the strip, and each tile: its group, its place in the group,
+// the slot it belongs on, its turn, its unturned box and a point of it that
+// takes a press for its group (-1 -1 without one), in window pixels.
+void DescribeDynJigsaw(std::ostream& out, DelveCore::DynJigsawPuzzleScreen& puzzle) {
+  const DelveCore::DynJigsawPuzzleEngine& engine = puzzle.GetDynJigsawEngine();
+  const tsr::CoordConv conv = puzzle.GetCoordConv();
+  out << "row " << engine.GetGameFieldSize() << ' ' << conv.WorldToWindowFloat(engine.GetTargetArea())
+      << '\n';
+  const std::vector<DelveCore::DynJigsawGroup>& groups = engine.GetState().groups;
+  const tsr::RectT<float>& size = engine.GetTileRect();
+  for (size_t g = 0; g < groups.size(); ++g) {
+    for (size_t n = 0; n < groups[g].size(); ++n) {
+      const DelveCore::DynJigsawTile& tile = groups[g][n];
+      int slot = -1;
+      for (int k = 0; k < engine.GetGameFieldSize() && slot < 0; ++k) {
+        if (DelveCore::IsDynJigsawSamePlace(tile.preferredPosition, engine.GetSlotPosition(k)))
+          slot = k;
+      }
+      // The middle first, then a grid over the tile, turned with it.
+      const double a = -tile.rotation * 3.1415926535 / 180.0;
+      const tsr::PointT<float> m(tile.position.x + size.right * 0.5f, tile.position.y + size.bottom * 0.5f);
+      tsr::PointT<float> grip(-1, -1);
+      for (int k = 0; k < 82; ++k) {
+        const int i = k == 0 ? 5 : 1 + (k - 1) % 9, j = k == 0 ? 5 : 1 + (k - 1) / 9;
+        const double dx = size.right * (i / 10.0 - 0.5), dy = size.bottom * (j / 10.0 - 0.5);
+        const tsr::PointT<float> p(static_cast<float>(m.x + dx * std::cos(a) - dy * std::sin(a)),
+                                   static_cast<float>(m.y + dx * std::sin(a) + dy * std::cos(a)));
+        if (engine.HitTest(p) == static_cast<int>(g)) {
+          grip = conv.WorldToWindowFloat(p);
+          break;
+        }
+      }
+      out << "tile " << g << ' ' << n << ' ' << slot << ' ' << std::lround(tile.rotation) << ' '
+          << conv.WorldToWindowFloat(engine.GetTileRect(tile)) << ' ' << std::lround(grip.x) << ' '
+          << std::lround(grip.y) << '\n';
+    }
   }
 }
 
@@ -213,6 +271,8 @@ std::string MWStateDump::Describe() const {
   out << "puzzle " << TypeName(&puzzle, typeid(puzzle)) << ' ' << (puzzle.IsSolved() ? 1 : 0) << '\n';
   if (auto* jigsaw = dynamic_cast<DelveCore::JigsawPuzzleScreen*>(&puzzle))
     DescribeJigsaw(out, *jigsaw);
+  if (auto* strip = dynamic_cast<DelveCore::DynJigsawPuzzleScreen*>(&puzzle))
+    DescribeDynJigsaw(out, *strip);
   return out.str();
 }
 

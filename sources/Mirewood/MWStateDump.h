@@ -17,9 +17,9 @@ class MirewoodGame;
 // In debug mode, a text file that tells a test driving the game through the
 // window system where things are drawn, in window pixels as the renderer
 // placed them: the shown screens and their buttons, the objects the running
-// search still wants, and the pieces of a jigsaw puzzle with the way to
-// their places. Rewritten whole (by a rename) every few frames. A line a fact,
-// rectangles as left top right bottom:
+// search still wants, the pieces of a jigsaw puzzle with the way to their
+// places and the tiles of the strip puzzle. Rewritten whole (by a rename)
+// every few frames. A line a fact, rectangles as left top right bottom:
 //   frame N / window WIDTH HEIGHT
 //   screen CLASS                               each shown screen
 //   button CLASS NAME GRAYED RECT              the enabled buttons of those screens
@@ -31,9 +31,17 @@ class MirewoodGame;
 //                                              level and alpha (0..1), its place
 //   brush RECT                                 its brush, when drawn
 //   puzzle CLASS SOLVED                        the puzzle shown in play
-//   piece INDEX TURN HOME RECT DX DY           a jigsaw group: its first tile,
-//                                              and the move to its place
-//                                              (unturned), in pixels
+//   piece INDEX TURN HOME RECT DX DY GX GY     a jigsaw group: its first tile,
+//                                              the move to its place
+//                                              (unturned), in pixels, and
+//                                              the point nearest the tile's
+//                                              middle that takes a press for it
+//   row SLOTS RECT                             the strip puzzle's row of slots
+//   tile GROUP N SLOT TURN RECT GX GY          a tile of the strip: the Nth of
+//                                              its group, the slot it belongs
+//                                              on, its turn in degrees, its
+//                                              unturned box and a point that
+//                                              takes a press for its group
 class MWStateDump final : public tsr::RendererEventSink, public tsr::ScreenEventSink {
 public:
   // Frames between two writes.

@@ -287,6 +287,30 @@ TEST_F(DynJigsawEngineTest, ABondThatWouldLeaveThePuzzleUnfinishedIsNotMade) {
   EXPECT_EQ(L"true", minitest::Saved(engine->GetState())->GetString(L"Solved", L""));
 }
 
+// A strip whose end fits its start, laid turned by one: only the tiles
+// that the strip joins set, the last tile stays loose at the front so that
+// it can be taken out again, and only the strip in order is solved.
+TEST_F(DynJigsawEngineTest, TilesBondOnlyWhereTheStripJoinsThem) {
+  LoadMadeUp(Replace(c_Samples, Sample("e", "B", "none", true), Sample("e", "B", "s", true)));
+  Adopt({{Tile({L"s", L"k"}, 0, PointF(100, 100))},
+         {Tile({L"a", L"m"}, 1, PointF(200, 200))},
+         {Tile({L"b", L"e"}, 2, PointF(400, 200))}});
+  DropAt(GroupOf(L"b"), Slot(0));
+  DropAt(GroupOf(L"s"), Slot(1));
+  DropAt(GroupOf(L"a"), Slot(2));
+  EXPECT_EQ((std::vector<int>{0, 1, 0, 1, 0, 1, 3}), actions.Take());
+  EXPECT_EQ(2u, engine->GetState().groups.size());
+  EXPECT_FALSE(engine->IsSolved());
+  // The loose tile taken out, the rest moved up and the tile laid after it.
+  DropAt(GroupOf(L"b"), PointF(300, 300));
+  DropAt(GroupOf(L"s"), Slot(0));
+  DropAt(GroupOf(L"b"), Slot(2));
+  ASSERT_EQ(1u, engine->GetState().groups.size());
+  EXPECT_TRUE(engine->IsSolved());
+  for (const DynJigsawTile& tile : engine->GetState().groups[0])
+    EXPECT_EQ(tile.preferredPosition, tile.position);
+}
+
 TEST_F(DynJigsawEngineTest, SolvedOnlyAsOneGroupOnTheFirstSlot) {
   LoadMadeUp();
   // One group, one slot too far right: not solved, and saved unsolved.

@@ -266,6 +266,58 @@ TEST_F(JigsawEngineTest, AClickPicksUpAndAReleaseOnTheRotateSpotTurns) {
   EXPECT_EQ(DelveCore::e_JigsawAction_Drop, recorder.actions.back());
 }
 
+// However the moves between press and release were seen, a release away from
+// the press drops the group where the pointer let go of it.
+TEST_F(JigsawEngineTest, AReleaseAwayFromThePressAlwaysDropsTheGroup) {
+  struct Move {
+    PointF offset;
+    bool overOtherObject;
+  };
+  const struct {
+    const char* what;
+    std::vector<Move> moves;
+    PointF release;
+  } cases[] = {
+      {"moves past the threshold", {{{30, 30}, false}, {{60, 40}, false}}, {60, 40}},
+      {"every move over another object", {{{30, 30}, true}, {{60, 40}, true}}, {60, 40}},
+      {"the last moves over another object", {{{30, 30}, false}, {{45, 35}, true}}, {60, 40}},
+      {"no move before the release", {}, {60, 40}},
+      {"moves within the threshold", {{{3, 2}, false}, {{5, 4}, false}}, {60, 40}},
+  };
+  Load(Level({{"t", ""}}));
+  for (const auto& c : cases) {
+    Adopt(0, {{PointF(400, 300), 0, "t"}});
+    recorder.actions.clear();
+    const PointF from = Centre(Field()[0]);
+    engine->OnClick(from);
+    for (const Move& m : c.moves)
+      engine->OnMove(PointF(from.x + m.offset.x, from.y + m.offset.y), m.overOtherObject);
+    engine->OnRelease(PointF(from.x + c.release.x, from.y + c.release.y));
+    EXPECT_FALSE(engine->IsDragging()) << c.what;
+    EXPECT_EQ(PointF(400 + c.release.x, 300 + c.release.y), PointF(Field()[0].rect.left, Field()[0].rect.top))
+        << c.what;
+    EXPECT_EQ((Actions{DelveCore::e_JigsawAction_PickUp, DelveCore::e_JigsawAction_Drop}), recorder.actions)
+        << c.what;
+    // Dropped: a later move leaves it where it lies.
+    engine->OnMove(PointF(from.x + 90, from.y + 90), false);
+    EXPECT_EQ(PointF(400 + c.release.x, 300 + c.release.y), PointF(Field()[0].rect.left, Field()[0].rect.top))
+        << c.what;
+  }
+
+  // A group held by a click follows the pointer over other objects too and
+  // drops at the next release.
+  Adopt(0, {{PointF(400, 300), 0, "t"}});
+  const PointF from = Centre(Field()[0]);
+  engine->OnClick(from);
+  engine->OnRelease(from);
+  ASSERT_TRUE(engine->IsDragging());
+  engine->OnMove(PointF(from.x + 20, from.y), true);
+  EXPECT_EQ(420.0f, Field()[0].rect.left);
+  engine->OnRelease(PointF(from.x + 40, from.y));
+  EXPECT_FALSE(engine->IsDragging());
+  EXPECT_EQ(440.0f, Field()[0].rect.left);
+}
+
 TEST_F(JigsawEngineTest, ShufflesKeepGroupsOnScreenNeverSolvedAndNeverHang) {
   tsr::RectT<float> s;
   screen->GetScreenRect(s);

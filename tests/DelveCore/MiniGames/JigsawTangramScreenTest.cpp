@@ -2,14 +2,18 @@
 // fake renderer with the fixed-step clock and the recording sound library.
 #include "DelveCore/Location/ObjectTestSupport.h"
 #include "DelveCore/MiniGames/JigsawScreenSupport.h"
+#include "Support/DrawnPictures.h"
 
 #include <DelveCore/Location/LocLayer.h>
 #include <DelveCore/Location/LocVocabulary.h>
 #include <DelveCore/Location/Location.h>
 #include <DelveCore/MiniGames/Jigsaw/JigsawTangramPuzzleScreen.h>
 
+#include <Tessera/Data/ImageResourceLoader.h>
+#include <Tessera/Data/ResourceLoader.h>
 #include <Tessera/Game/Objects/TImage.h>
 #include <Tessera/Game/Objects/TParticleEmitter.h>
+#include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Particles/ParticleEmitter.h>
 
 #include <gtest/gtest.h>
@@ -247,6 +251,75 @@ TEST_F(JigsawTangramScreenTest, EqualShapesTakeEachOthersPlacesAndTheFilledFigur
   }
   EXPECT_TRUE(Engine().IsSolved());
   EXPECT_TRUE(state->IsSolved());
+}
+
+// A piece lying loose at any turn takes a press wherever it shows and
+// nowhere else: its hit area is turned as its picture is drawn.
+TEST_F(JigsawTangramScreenTest, ATurnedPieceAnswersWhereItIsDrawn) {
+  const mwtest::DrawLogOn log;
+  OpenIn("");
+  const tsr::RectT<float> target = Engine().GetTargetArea();
+  const auto group = [](int n, const jigsawtest::PointF& at, int turn, const wchar_t* tile) {
+    const std::string name = "Group" + std::to_string(n);
+    return "<" + name + "><Position>" + std::to_string(at.x) + ", " + std::to_string(at.y) +
+           "</Position><Destination>0, 0</Destination><Rotation>" + std::to_string(turn) +
+           "</Rotation><Tiles>" + tsr::CharConv::WToU8(tile) + "</Tiles></" + name + ">";
+  };
+  const wchar_t* const pieces[] = {L"a", L"b", L"c", L"d", L"e"};
+  for (const wchar_t* piece : pieces) {
+    tsr::RefCounterPtr<tsr::Image> picture;
+    tsr::ResourceLoader::Instance().Image().LoadImage(
+        tsr::ResourceLocator(std::wstring(L"gfx/minigames/tangram_") + piece), picture);
+    for (int turn = 0; turn < 8; ++turn) {
+      // The piece loose below the figure, the others at home.
+      std::string groups;
+      int n = 0;
+      for (const wchar_t* other : pieces) {
+        if (other == piece)
+          continue;
+        const tsr::RectT<float> r =
+            Engine().GetConfiguration(0).samples.at(other).image->GetSprite()->GetPlacementRect(false);
+        groups += group(++n, {target.left + r.left, target.top + r.top}, 0, other);
+      }
+      groups += group(++n, {440, 430}, turn, piece);
+      state = new DelveCore::JigsawState;
+      state->Load(*loctest::ParseXml("<S><Solved>false</Solved><SelectedConfiguration>0</"
+                                     "SelectedConfiguration><GoupsCount>5</GoupsCount><GameField>" +
+                                     groups + "</GameField></S>"));
+      puzzle->SetGameState(*state);
+      Frame();
+      const int index = static_cast<int>(state->gameField.size()) - 1;
+      ASSERT_EQ(piece, state->gameField.back().tiles[0].name);
+      ASSERT_FALSE(Engine().IsAtHome(state->gameField.back()));
+      tsr::SpriteDrawing drawing;
+      ASSERT_TRUE(tsr::SpriteDrawLog::Find(*state->gameField.back().tiles[0].image->GetSprite(), drawing));
+      const int w = picture->GetWidth(), h = picture->GetHeight();
+      int tried = 0, wrong = 0;
+      std::string first;
+      for (int y = 1; y < h; y += 2) {
+        for (int x = 1; x < w; x += 2) {
+          const bool shown = mwtest::Opaque(*picture, x, y);
+          // Only pixels well inside or well outside the picture's outline.
+          bool clear = true;
+          for (int j = -3; j <= 3 && clear; ++j) {
+            for (int i = -3; i <= 3 && clear; ++i)
+              clear = mwtest::Opaque(*picture, x + i, y + j) == shown;
+          }
+          if (!clear)
+            continue;
+          const tsr::PointT<float> at =
+              mwtest::WindowPointOf(drawing, tsr::PointT<float>(x + 0.5f - w / 2.0f, y + 0.5f - h / 2.0f));
+          const tsr::PointT<float> world = drawing.map.WindowFloatToWorld(at);
+          ++tried;
+          if (Engine().HitTestGroup(world, index) != shown && wrong++ == 0)
+            first = std::to_string(x) + "," + std::to_string(y) + (shown ? " shows" : " is clear");
+        }
+      }
+      EXPECT_GT(tried, 100);
+      EXPECT_EQ(0, wrong) << "piece " << tsr::CharConv::WToU8(piece) << " at turn " << turn << ": " << wrong
+                          << " of " << tried << " points answer otherwise than drawn, first " << first;
+    }
+  }
 }
 
 TEST_F(JigsawTangramScreenTest, WhirlsAreDrawnOnlyIntoABackgroundLayer) {

@@ -152,19 +152,55 @@ struct Dump {
     bool home;
     Rect drawn;
     Point toHome;
+    // Where a press takes it; negative without one.
+    Point grip;
   };
   std::vector<Piece> Pieces() const {
     std::vector<Piece> pieces;
     for (const auto& l : lines) {
-      if (l[0] != "piece" || l.size() != 10)
+      if (l[0] != "piece" || l.size() != 12)
         continue;
       pieces.push_back({std::atoi(l[1].c_str()),
                         std::atoi(l[2].c_str()),
                         l[3] == "1",
                         Words(l, 4),
-                        {std::atoi(l[8].c_str()), std::atoi(l[9].c_str())}});
+                        {std::atoi(l[8].c_str()), std::atoi(l[9].c_str())},
+                        {std::atoi(l[10].c_str()), std::atoi(l[11].c_str())}});
     }
     return pieces;
+  }
+  // The strip puzzle's row of slots: their count and where the row is drawn.
+  bool Row(int& slots, Rect& r) const {
+    for (const auto& l : lines) {
+      if (l[0] == "row" && l.size() == 6) {
+        slots = std::atoi(l[1].c_str());
+        r = Words(l, 2);
+        return true;
+      }
+    }
+    return false;
+  }
+  struct Tile {
+    int group;
+    int place;
+    int slot;
+    int turn;
+    Rect box;
+    Point grip;
+  };
+  std::vector<Tile> Tiles() const {
+    std::vector<Tile> tiles;
+    for (const auto& l : lines) {
+      if (l[0] != "tile" || l.size() != 11)
+        continue;
+      tiles.push_back({std::atoi(l[1].c_str()),
+                       std::atoi(l[2].c_str()),
+                       std::atoi(l[3].c_str()),
+                       std::atoi(l[4].c_str()),
+                       Words(l, 5),
+                       {std::atoi(l[9].c_str()), std::atoi(l[10].c_str())}});
+    }
+    return tiles;
   }
 
 private:
@@ -335,6 +371,111 @@ protected:
     ASSERT_TRUE(Until([](const Dump& d) { return !d.Location().empty(); }, 120)) << "play never started";
   }
 
+  // A level reached by the cheat console of a debug run.
+  void Cheat(const std::string& command) {
+    // Play has settled once the search shows what it wants.
+    ASSERT_TRUE(Until([](const Dump& d) { return !d.Wanted().empty() || d.Shows("TextInputPopup"); }, 60))
+        << "play never settled";
+    bool shown = false;
+    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+      EXPECT_TRUE(X({"keydown", "ctrl", "keydown", "n", "keydown", "m", "sleep", "0.2", "keyup", "m", "keyup",
+                     "n", "keyup", "ctrl"}));
+      shown = Until([](const Dump& d) { return d.Shows("TextInputPopup"); }, 10);
+    }
+    ASSERT_TRUE(shown) << "no cheat console";
+    Type(command);
+    Key("Return");
+  }
+  // The puzzle of the kind, once its pieces show.
+  void ShowPuzzle(const std::string& level, const std::string& kind) {
+    Cheat("goto" + level);
+    ASSERT_FALSE(HasFatalFailure());
+    std::string shown;
+    bool solved = false;
+    ASSERT_TRUE(Until(
+        [&](const Dump& d) { return d.Puzzle(shown, solved) && (!d.Pieces().empty() || !d.Tiles().empty()); },
+        120))
+        << "the puzzle of " << level << " never showed";
+    ASSERT_EQ(kind, shown);
+  }
+  // Press, moves in twelve steps and release in one call, without a pause:
+  // as a busy desktop hands them over. With frozen, the game is stopped
+  // meanwhile and reads them all in one frame.
+  void DragInOneBurst(const Point& from, const Point& to, bool frozen) {
+    std::vector<std::string> words = {
+        "mousemove", "--window", m_window, std::to_string(from.x), std::to_string(from.y), "mousedown", "1"};
+    const int steps = 12;
+    for (int i = 1; i <= steps; ++i)
+      words.insert(words.end(),
+                   {"mousemove", "--window", m_window, std::to_string(from.x + (to.x - from.x) * i / steps),
+                    std::to_string(from.y + (to.y - from.y) * i / steps)});
+    words.insert(words.end(), {"mouseup", "1"});
+    if (frozen)
+      kill(m_pid, SIGSTOP);
+    EXPECT_TRUE(X(words));
+    if (frozen) {
+      // The X server has queued them all before the game reads any.
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      kill(m_pid, SIGCONT);
+    }
+  }
+  // Where every piece is drawn, in drawing order.
+  static std::vector<Rect> Drawn(const Dump& dump) {
+    std::vector<Rect> drawn;
+    for (const Dump::Piece& piece : dump.Pieces())
+      drawn.push_back(piece.drawn);
+    return drawn;
+  }
+  // Drags of the topmost loose piece, each in one burst or in one frozen
+  // frame: onto the figure beside its place, then within the figure, where
+  // the pointer is over the figure's picture all the way. Every drag moves
+  // its piece and lets go of it: the pointer moving on afterwards leaves
+  // every piece where it lies.
+  void DragsDropTheirPieces(const std::string& kind) {
+    const struct {
+      bool frozen;
+      Point besideHome;
+    } drags[] = {{false, {25, 25}}, {false, {-20, 20}}, {true, {25, -20}}, {true, {-20, -20}}};
+    int n = 0;
+    for (const auto& drag : drags) {
+      ++n;
+      const std::string how = std::string(drag.frozen ? " read in one frame" : " sent in one burst");
+      const Dump before = Read();
+      std::string shown;
+      bool solved = false;
+      ASSERT_TRUE(before.Puzzle(shown, solved) && !solved && shown == kind) << "the puzzle is gone";
+      const Dump::Piece* loose = nullptr;
+      for (const Dump::Piece& piece : before.Pieces())
+        if (!piece.home && piece.grip.x >= 0)
+          loose = &piece;
+      ASSERT_NE(nullptr, loose) << "no loose piece to drag";
+      const Point from = loose->grip;
+      const Point to{from.x + loose->toHome.x + drag.besideHome.x,
+                     from.y + loose->toHome.y + drag.besideHome.y};
+      DragInOneBurst(from, to, drag.frozen);
+      const std::vector<Rect> old = Drawn(before);
+      ASSERT_TRUE(Until([&](const Dump& d) { return Drawn(d) != old; }, 20))
+          << "drag " << n << how << " from " << from.x << "," << from.y << " to " << to.x << "," << to.y
+          << " moved nothing";
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      const std::vector<Rect> dropped = Drawn(Read());
+      Shot(kind.substr(kind.rfind(':') + 1) + "-drag-" + std::to_string(n));
+      // The pointer moves on, with no button down.
+      const Point window = before.Window();
+      const Point away{to.x, to.y + (to.y < window.y / 2 ? 150 : -150)};
+      MoveTo({to.x, (to.y + away.y) / 2});
+      MoveTo(away);
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      EXPECT_TRUE(Until([](const Dump&) { return true; }, 2));
+      EXPECT_EQ(dropped, Drawn(Read())) << "after drag " << n << how << " from " << from.x << "," << from.y
+                                        << " to " << to.x << "," << to.y << " a piece followed the pointer";
+      if (HasFailure()) {
+        Shot("followed");
+        return;
+      }
+    }
+  }
+
   // Until the program has ended, at most the seconds.
   bool Ended(double seconds) {
     for (int i = 0; i < seconds * 10 && Running(); ++i)
@@ -481,22 +622,124 @@ TEST_F(RealInputTest, APersonPlaysFromTheFirstStartThroughTheGardenAndAJigsawToE
       << "the pause menu stayed";
 
   // The cheat console of a debug run takes play to the tower's jigsaw.
-  EXPECT_TRUE(X({"keydown", "ctrl", "keydown", "n", "keydown", "m", "sleep", "0.2", "keyup", "m", "keyup",
-                 "n", "keyup", "ctrl"}));
-  ASSERT_TRUE(Until([](const Dump& d) { return d.Shows("TextInputPopup"); }, 10)) << "no cheat console";
-  Type("gototower_2");
-  Key("Return");
-  std::string kind;
-  bool solved = false;
-  ASSERT_TRUE(Until([&](const Dump& d) { return d.Puzzle(kind, solved) && !d.Pieces().empty(); }, 120))
-      << "the tower's jigsaw never showed";
-  ASSERT_EQ("DelveCore::JigsawPuzzleScreen", kind);
+  ShowPuzzle("tower_2", "DelveCore::JigsawPuzzleScreen");
+  ASSERT_FALSE(HasFatalFailure());
   Shot("jigsaw");
   SolveJigsaw();
   ASSERT_FALSE(HasFatalFailure());
   Shot("solved");
 
   ExitByTheMenu();
+}
+
+// A hand's drag handed over at once, or read in one slow frame, drops its
+// piece: nothing follows the pointer after the release. In the jigsaw and in
+// the tangram.
+TEST_F(RealInputTest, JigsawDragsSentInOneBurstOrReadInOneFrameDropTheirPieces) {
+  FirstStartPlays();
+  ASSERT_FALSE(HasFatalFailure());
+  ShowPuzzle("tower_2", "DelveCore::JigsawPuzzleScreen");
+  ASSERT_FALSE(HasFatalFailure());
+  DragsDropTheirPieces("DelveCore::JigsawPuzzleScreen");
+}
+
+TEST_F(RealInputTest, TangramDragsSentInOneBurstOrReadInOneFrameDropTheirPieces) {
+  FirstStartPlays();
+  ASSERT_FALSE(HasFatalFailure());
+  ShowPuzzle("tower_3", "DelveCore::JigsawTangramPuzzleScreen");
+  ASSERT_FALSE(HasFatalFailure());
+  DragsDropTheirPieces("DelveCore::JigsawTangramPuzzleScreen");
+}
+
+// The workshop's strip laid in a wrong order: all four tiles in the row and
+// nothing solved. Each is taken out again and laid in its place.
+TEST_F(RealInputTest, AStripLaidInTheWrongOrderIsTakenApartAndFinished) {
+  FirstStartPlays();
+  ASSERT_FALSE(HasFatalFailure());
+  ShowPuzzle("workshop_6", "DelveCore::DynJigsawPuzzleScreen");
+  ASSERT_FALSE(HasFatalFailure());
+  Shot("strip");
+  int slots = 0;
+  Rect row{};
+  ASSERT_TRUE(Read().Row(slots, row));
+  ASSERT_EQ(4, slots);
+  const int width = (row[2] - row[0]) / slots;
+  // The tile that belongs on the slot, and the point that takes it.
+  const auto grip = [&](int slot, Dump::Tile& found) {
+    for (const Dump::Tile& tile : Read().Tiles()) {
+      if (tile.slot == slot) {
+        found = tile;
+        return tile.grip.x >= 0;
+      }
+    }
+    return false;
+  };
+  // Lays the tile that belongs on one slot onto another by its grip; a
+  // turned one is first set down above the row, where it lies straight.
+  const auto lay = [&](int slot, int onto) {
+    Dump::Tile tile{};
+    ASSERT_TRUE(grip(slot, tile)) << "the tile of slot " << slot << " takes no press";
+    if (tile.turn != 0) {
+      Drag(tile.grip, {row[0] + onto * width + width / 2, row[1] - 3 * (row[3] - row[1])});
+      ASSERT_TRUE(Until(
+          [&](const Dump& d) {
+            for (const Dump::Tile& t : d.Tiles())
+              if (t.slot == slot)
+                return t.turn == 0;
+            return false;
+          },
+          20))
+          << "the tile of slot " << slot << " did not come straight";
+      ASSERT_TRUE(grip(slot, tile));
+    }
+    const Point offset{tile.grip.x - tile.box[0], tile.grip.y - tile.box[1]};
+    Drag(tile.grip, {row[0] + onto * width + offset.x, row[1] + offset.y});
+    ASSERT_TRUE(Until([&](const Dump& d) { return !d.Tiles().empty(); }, 20));
+  };
+  // Turned by one: the first tile last, its straight edge inside the row
+  // and its tab sticking out at the end.
+  for (int slot = 0; slot < slots; ++slot) {
+    lay((slot + 1) % slots, slot);
+    ASSERT_FALSE(HasFatalFailure());
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Shot("laid-wrong");
+  std::string kind;
+  bool solved = true;
+  ASSERT_TRUE(Read().Puzzle(kind, solved));
+  EXPECT_FALSE(solved) << "the strip laid in a turned order counts as solved";
+  for (const Dump::Tile& tile : Read().Tiles())
+    EXPECT_TRUE(std::abs(tile.box[1] - row[1]) <= 1 && tile.box[0] >= row[0] - 2 && tile.box[2] <= row[2] + 2)
+        << "the tile of slot " << tile.slot << " lies off the row";
+
+  // Mended: every tile out of the row to a free place, then each in its place.
+  for (int slot = 0; slot < slots; ++slot) {
+    Dump::Tile tile{};
+    ASSERT_TRUE(grip(slot, tile)) << "the tile of slot " << slot << " takes no press";
+    const Point to{row[0] + slot * width + width / 2, row[1] - 2 * (row[3] - row[1])};
+    Drag(tile.grip, to);
+    ASSERT_TRUE(Until(
+        [&](const Dump& d) {
+          for (const Dump::Tile& t : d.Tiles())
+            if (t.slot == slot)
+              return t.box[3] < row[1];
+          return false;
+        },
+        20))
+        << "the tile of slot " << slot << " could not be taken out of the row";
+  }
+  Shot("taken-out");
+  // Laid in order; the tiles that join come along with the first of them.
+  for (int slot = 0; slot < slots && !HasFatalFailure(); ++slot) {
+    if (!Read().Puzzle(kind, solved) || solved)
+      break;
+    lay(slot, slot);
+  }
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_TRUE(Until([&](const Dump& d) { return d.Puzzle(kind, solved) && solved; }, 10) ||
+              Until([&](const Dump& d) { return !d.Puzzle(kind, solved); }, 10))
+      << "the strip laid in order is not solved";
+  Shot("strip-solved");
 }
 
 // The hint tank's charge over a quit and a new start: the tank filled by a

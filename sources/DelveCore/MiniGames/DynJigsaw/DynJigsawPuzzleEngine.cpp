@@ -402,6 +402,7 @@ std::wstring DynJigsawPuzzleEngine::CheckGroups(const Groups& groups) const {
         const PointF expected(group[0].position.x + static_cast<float>(n) * m_config.tileRect.right,
                               group[0].position.y);
         if (!IsDynJigsawSamePlace(tile.position, expected) || std::fabs(tile.rotation) >= c_Epsilon ||
+            !FollowsInStrip(groups, group[n - 1], tile) ||
             !AreColumnsCompatible(group[n - 1].columns.back(), tile.columns.front()))
           return L"a group's tiles are not joined";
       }
@@ -409,7 +410,7 @@ std::wstring DynJigsawPuzzleEngine::CheckGroups(const Groups& groups) const {
     if (!GetGroupRect(group).Intersects(screen))
       return L"a group lies off the screen";
   }
-  if (groups.size() > 1 && !HasMoreMoves(groups))
+  if (groups.size() > 1 && !CanFinish(groups, true))
     return L"the groups can no longer be joined";
   return std::wstring();
 }
@@ -688,7 +689,26 @@ bool DynJigsawPuzzleEngine::CanMergeGroups(const DynJigsawGroup& dragged, const 
     return false;
   const DynJigsawGroup& left = otherLeft ? other : dragged;
   const DynJigsawGroup& right = otherLeft ? dragged : other;
-  return AreColumnsCompatible(left.back().columns.back(), right.front().columns.front());
+  return FollowsInStrip(m_state->groups, left.back(), right.front()) &&
+         AreColumnsCompatible(left.back().columns.back(), right.front().columns.front());
+}
+
+bool DynJigsawPuzzleEngine::FollowsInStrip(const Groups& all, const DynJigsawTile& left,
+                                           const DynJigsawTile& right) const {
+  for (const DynJigsawGroup& a : all) {
+    for (const DynJigsawTile& l : a) {
+      if (l.columns != left.columns)
+        continue;
+      const PointF next(l.preferredPosition.x + m_config.tileRect.right, l.preferredPosition.y);
+      for (const DynJigsawGroup& b : all) {
+        for (const DynJigsawTile& r : b) {
+          if (r.columns == right.columns && IsDynJigsawSamePlace(r.preferredPosition, next))
+            return true;
+        }
+      }
+    }
+  }
+  return false;
 }
 
 bool DynJigsawPuzzleEngine::Merge(Groups& groups) const {
@@ -713,7 +733,7 @@ bool DynJigsawPuzzleEngine::Merge(Groups& groups) const {
       dragged[k].rotation = 0;
     }
     merged.erase(merged.begin() + static_cast<long>(i));
-    if (merged.size() > 1 && !HasMoreMoves(merged)) {
+    if (merged.size() > 1 && !CanFinish(merged, true)) {
       ++i;
       continue;
     }
@@ -726,6 +746,10 @@ bool DynJigsawPuzzleEngine::Merge(Groups& groups) const {
 }
 
 bool DynJigsawPuzzleEngine::HasMoreMoves(const Groups& groups) const {
+  return CanFinish(groups, false);
+}
+
+bool DynJigsawPuzzleEngine::CanFinish(const Groups& groups, bool asInStrip) const {
   if (groups.size() <= 1)
     return true;
   std::vector<std::vector<char>> joins(groups.size(), std::vector<char>(groups.size(), 0));
@@ -733,7 +757,8 @@ bool DynJigsawPuzzleEngine::HasMoreMoves(const Groups& groups) const {
     for (std::size_t b = 0; b < groups.size(); ++b) {
       if (a != b && !groups[a].empty() && !groups[b].empty())
         joins[a][b] =
-            AreColumnsCompatible(groups[a].back().columns.back(), groups[b].front().columns.front());
+            AreColumnsCompatible(groups[a].back().columns.back(), groups[b].front().columns.front()) &&
+            (!asInStrip || FollowsInStrip(groups, groups[a].back(), groups[b].front()));
     }
   }
   LookAhead search(std::move(joins));

@@ -99,10 +99,18 @@ public:
   // Joins the dragged (last) group with every touching, compatible group
   // after which the puzzle can still be finished; true when any joined.
   bool Merge(Groups& groups) const;
+  // Touching side by side, the left group's last tile followed in the
+  // composed strip by the right group's first, their columns compatible.
   bool CanMergeGroups(const DynJigsawGroup& dragged, const DynJigsawGroup& other) const;
+  // Whether the strip of these tiles, as composed, has a tile that looks like
+  // the left one followed by one that looks like the right one: tiles bond
+  // only where the strip joins them, so a wrong order never sets.
+  bool FollowsInStrip(const Groups& all, const DynJigsawTile& left, const DynJigsawTile& right) const;
   // Whether the groups can still become one. Gives up after
   // c_MaxLookAheadSteps joins tried and then answers true.
   bool HasMoreMoves(const Groups& groups) const;
+  // The same, joining only as in the composed strip when asked.
+  bool CanFinish(const Groups& groups, bool asInStrip) const;
 
   void OnPointerPress(const tsr::MouseHitTestInfo& info) override;
   void OnPointerMove(const tsr::MouseHitTestInfo& info) override;

@@ -594,13 +594,16 @@ void JigsawPuzzleEngine::UpdateHover(const PointF& p) {
 }
 
 void JigsawPuzzleEngine::OnMove(const PointF& p, bool overOtherObject) {
-  if (IsOver() || overOtherObject)
+  if (IsOver())
     return;
+  // A carried group follows the pointer over anything; only the hover stops
+  // at another object.
   if (m_dragging) {
     DragTo(p);
     return;
   }
-  UpdateHover(p);
+  if (!overOtherObject)
+    UpdateHover(p);
 }
 
 void JigsawPuzzleEngine::DragTo(const PointF& p) {
@@ -625,6 +628,9 @@ void JigsawPuzzleEngine::OnRelease(const PointF& p) {
   if (IsOver())
     return;
   if (m_dragging) {
+    // The release is the drag's last move: one away from the press drops
+    // the group there, whether or not the moves before it were seen.
+    DragTo(p);
     if (m_moved)
       StopDrag();
     else if (HitTestRotateSpot(p)) {
