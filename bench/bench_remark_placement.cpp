@@ -60,31 +60,39 @@ BENCHMARK(BM_RemarkPlaceInAFullRoom)->Arg(27)->Arg(90)->Arg(180)->Arg(300)->Unit
 
 // The search in a room of 300 things against a plain loop that tries the
 // bubble at one place beside each thing and tests it against every thing
-// (300 x 300 rectangle tests).
+// (300 x 300 rectangle tests). The pairs run on every core in turn: on a core
+// another busy thread shares, the search (sorts, binary searches, scattered
+// counts) takes about 1.7 times as long and the plain loop hardly longer.
 void BM_RemarkPlaceVsPlainTests(benchmark::State& state) {
   const std::vector<Rect> kept = Room(300);
-  paired::Run(
-      state,
-      [&] {
-        Rect placed;
-        const paired::Clock::time_point begin = paired::Clock::now();
-        const bool found = Mirewood::PlaceClear(c_Bubble, c_Window, kept, c_Margin, placed);
-        benchmark::DoNotOptimize(placed);
-        const double seconds = paired::Seconds(begin);
-        return found ? -1.0 : seconds;
-      },
-      [&] {
-        const paired::Clock::time_point begin = paired::Clock::now();
-        int clear = 0;
-        for (const Rect& beside : kept) {
-          const Rect place(beside.right + c_Margin, beside.top, beside.right + c_Margin + c_Bubble.GetWidth(),
-                           beside.top + c_Bubble.GetHeight());
-          clear += !Mirewood::CoversAny(place, kept, c_Margin);
-        }
-        benchmark::DoNotOptimize(clear);
-        return paired::Seconds(begin);
-      },
-      "search", "plain", "us", 1e6);
+  const auto search = [&] {
+    Rect placed;
+    const paired::Clock::time_point begin = paired::Clock::now();
+    const bool found = Mirewood::PlaceClear(c_Bubble, c_Window, kept, c_Margin, placed);
+    benchmark::DoNotOptimize(placed);
+    const double seconds = paired::Seconds(begin);
+    return found ? -1.0 : seconds;
+  };
+  const auto plain = [&] {
+    const paired::Clock::time_point begin = paired::Clock::now();
+    int clear = 0;
+    for (const Rect& beside : kept) {
+      const Rect place(beside.right + c_Margin, beside.top, beside.right + c_Margin + c_Bubble.GetWidth(),
+                       beside.top + c_Bubble.GetHeight());
+      clear += !Mirewood::CoversAny(place, kept, c_Margin);
+    }
+    benchmark::DoNotOptimize(clear);
+    return paired::Seconds(begin);
+  };
+  // On a core just moved to, both sides run once untimed, so neither meets
+  // cold caches first.
+  paired::CoresInTurn cores;
+  paired::Run(state, search, plain, "search", "plain", "us", 1e6, 1, [&] {
+    if (cores.Next()) {
+      search();
+      plain();
+    }
+  });
 }
 BENCHMARK(BM_RemarkPlaceVsPlainTests)->UseManualTime();
 
