@@ -8,8 +8,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -95,5 +100,45 @@ void BM_RemarkPlaceVsPlainTests(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_RemarkPlaceVsPlainTests)->UseManualTime();
+
+// Not a measurement: the pairs above run on every allowed core in turn, both
+// sides of a pair on the same core, and afterwards the thread runs where it
+// could before.
+void BM_PairsRunOnEveryCoreInTurn(benchmark::State& state) {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0) {
+    state.SkipWithError("the allowed cores could not be read");
+    return;
+  }
+  std::set<int> visited;
+  bool apart = false;
+  {
+    paired::CoresInTurn cores(1);
+    int pairCore = -1;
+    const auto side = [&] {
+      apart |= sched_getcpu() != pairCore;
+      return 1.0;
+    };
+    paired::Run(state, side, side, "first", "second", "s", 1, 1, [&] {
+      cores.Next();
+      pairCore = sched_getcpu();
+      visited.insert(pairCore);
+    });
+  }
+  cpu_set_t after;
+  CPU_ZERO(&after);
+  sched_getaffinity(0, sizeof(after), &after);
+  const size_t expected = std::min<size_t>(static_cast<size_t>(CPU_COUNT(&allowed)), 64);
+  if (apart)
+    state.SkipWithError("the two sides of a pair ran on different cores");
+  else if (visited.size() != expected)
+    state.SkipWithError(
+        ("the pairs ran on " + std::to_string(visited.size()) + " cores of " + std::to_string(expected))
+            .c_str());
+  else if (!CPU_EQUAL(&allowed, &after))
+    state.SkipWithError("the thread was left on one core");
+}
+BENCHMARK(BM_PairsRunOnEveryCoreInTurn)->Iterations(64);
 
 } // namespace
