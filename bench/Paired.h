@@ -122,21 +122,75 @@ private:
   double m_fAllCoresRatio = 0;
 };
 
+// While it lives, the calling thread runs on each allowed core in turn, a
+// few pairs on each (Next() before each pair), so that a run's figure is the
+// machine's and not that of the one core the process happened to get: a core
+// whose caches and units another busy thread shares (a host's sibling thread
+// under a virtual machine) can slow a side that searches and sorts by far
+// more than a tight loop beside it, and a process stays on its core for most
+// of its run. The median over the pairs holds as long as most cores are not
+// shared; afterwards the thread runs where it could before.
+class CoresInTurn {
+public:
+  explicit CoresInTurn(int pairsEach = 8) : m_nPairsEach(pairsEach) {
+    CPU_ZERO(&m_Allowed);
+    if (sched_getaffinity(0, sizeof(m_Allowed), &m_Allowed) != 0)
+      return;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+      if (CPU_ISSET(cpu, &m_Allowed))
+        m_Cores.push_back(cpu);
+  }
+  ~CoresInTurn() {
+    if (m_bMoved)
+      sched_setaffinity(0, sizeof(m_Allowed), &m_Allowed);
+  }
+  CoresInTurn(const CoresInTurn&) = delete;
+  CoresInTurn& operator=(const CoresInTurn&) = delete;
+
+  // True when the thread moved to another core.
+  bool Next() {
+    if (m_Cores.size() < 2 || m_nPairs++ % m_nPairsEach != 0)
+      return false;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(m_Cores[m_nAt++ % m_Cores.size()], &one);
+    const bool moved = sched_setaffinity(0, sizeof(one), &one) == 0;
+    m_bMoved |= moved;
+    return moved;
+  }
+
+private:
+  const int m_nPairsEach;
+  cpu_set_t m_Allowed;
+  std::vector<int> m_Cores;
+  size_t m_nAt = 0;
+  long m_nPairs = 0;
+  bool m_bMoved = false;
+};
+
+// Nothing to do before a pair.
+struct NoPreparation {
+  void operator()() const {}
+};
+
 // Each way returns the seconds it took, or a negative value when it failed
 // (the benchmark then stops with an error). The iteration time is the first
 // way's. Sets "<first>_<unit>", "<second>_<unit>" (per iteration divided by
 // perIteration, times scale), "<first>_p99_<unit>" (the first way's 99th
 // percentile, likewise), "ratio" (the median over the iterations of first over
 // second, so that one preempted iteration cannot decide it) and
-// "ratio_of_sums"; false on failure.
-template <class First, class Second>
+// "ratio_of_sums"; false on failure. beforePair runs, untimed, before each
+// iteration's pair.
+template <class First, class Second, class BeforePair = NoPreparation>
 bool Run(benchmark::State& state, First first, Second second, const std::string& firstName,
-         const std::string& secondName, const std::string& unit, double scale, double perIteration = 1) {
+         const std::string& secondName, const std::string& unit, double scale, double perIteration = 1,
+         BeforePair beforePair = BeforePair()) {
   double a = 0, b = 0;
   std::vector<double> ratios;
   std::vector<double> firstTimes;
   bool inOrder = true;
   for (auto _ : state) {
+    beforePair();
     double x = 0, y = 0;
     if (inOrder) {
       x = first();

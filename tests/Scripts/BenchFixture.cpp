@@ -2,7 +2,9 @@
 // the name it is run under. "...flaky": its benchmark fails its check in the
 // second of the runs counted in the file MW_BENCH_FIXTURE_RUNS (repetitions in
 // one process and processes of their own alike). "...crash": its benchmark
-// aborts the program. Otherwise its benchmark passes. A passing run reports
+// aborts the program. "...display": its benchmark fails its check without a
+// display, as those that open a window. "...plain": its benchmark has no goal
+// and reports no ratio. Otherwise its benchmark passes. A passing run reports
 // the counter "ratio" 1.
 #include <benchmark/benchmark.h>
 
@@ -44,6 +46,19 @@ void BM_Flaky(benchmark::State& state) {
   Measure(state);
 }
 
+void BM_Display(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("DISPLAY is not set");
+    return;
+  }
+  Measure(state);
+}
+
+void BM_Plain(benchmark::State& state) {
+  for (auto _ : state)
+    benchmark::DoNotOptimize(state.iterations());
+}
+
 void BM_Crash(benchmark::State&) {
   std::abort();
 }
@@ -60,6 +75,10 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BM_Flaky", BM_Flaky)->Iterations(1);
   else if (EndsWith(self, "crash"))
     benchmark::RegisterBenchmark("BM_Crash", BM_Crash)->Iterations(1);
+  else if (EndsWith(self, "display"))
+    benchmark::RegisterBenchmark("BM_Display", BM_Display)->Iterations(1);
+  else if (EndsWith(self, "plain"))
+    benchmark::RegisterBenchmark("BM_Plain", BM_Plain)->Iterations(1);
   else
     benchmark::RegisterBenchmark("BM_Steady", Measure)->Iterations(1);
   benchmark::Initialize(&argc, argv);

@@ -67,8 +67,13 @@ bench --list
 bench a b
 bench (
 bench NoGoalIsNamedSo
+bench (?i)remark
+bench \d
 fuzz abc
 fuzz 0
+fuzz 2147483648
+fuzz 4294967296
+fuzz 99999999999999999999
 fuzz 10 fuzz_no_such_target
 fuzz 10 ../fuzz/fuzz_image
 format --fix
@@ -94,7 +99,10 @@ install-deps test --long -R Nucleus -j4 --output-on-failure -L game -j 3 -N
 install-deps test -R Nucleus --long
 install-deps bench BM_Text
 install-deps bench
+install-deps bench BM_RemarkPlaceInAFullRoom
+install-deps bench [[:upper:]]_TextRender
 install-deps fuzz 5 fuzz_image
+install-deps fuzz 2147483647 fuzz_image
 install-deps fuzz
 dpkg-query install-deps
 git format --check

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -72,6 +74,60 @@ inline int WaitProgram(pid_t pid, double timeoutSeconds = 60.0, long* maxRssKb =
     if ((done < 0 && errno != EINTR) || std::chrono::steady_clock::now() >= deadline)
       break;
     usleep(1000);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return -1;
+}
+
+// The processor time the program has used (its threads and the children it
+// waited for), in clock ticks; -1 when it cannot be read.
+inline long ProcessorTicks(pid_t pid) {
+  char path[64];
+  std::snprintf(path, sizeof(path), "/proc/%d/stat", static_cast<int>(pid));
+  FILE* in = std::fopen(path, "r");
+  if (!in)
+    return -1;
+  char text[1024];
+  const size_t size = std::fread(text, 1, sizeof(text) - 1, in);
+  std::fclose(in);
+  text[size] = 0;
+  // The name in parentheses may hold blanks: the fields follow its last ')'.
+  const char* after = std::strrchr(text, ')');
+  unsigned long user = 0, system = 0;
+  long childUser = 0, childSystem = 0;
+  if (!after || std::sscanf(after + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu %ld %ld", &user,
+                            &system, &childUser, &childSystem) != 4)
+    return -1;
+  return static_cast<long>(user + system) + childUser + childSystem;
+}
+
+// The exit status of the started program, or -1 when it did not end normally
+// while it kept working: it is killed once it has used no processor time for
+// idleSeconds (it waits for what does not come) or after limitSeconds in
+// all. A busy machine slows such a program without stopping it.
+inline int WaitWorkingProgram(pid_t pid, double idleSeconds = 60.0, double limitSeconds = 600.0) {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  auto worked = start;
+  long ticks = ProcessorTicks(pid);
+  int status = 0;
+  for (;;) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid)
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (done < 0 && errno != EINTR)
+      break;
+    const auto now = Clock::now();
+    const long used = ProcessorTicks(pid);
+    if (used != ticks) {
+      ticks = used;
+      worked = now;
+    }
+    if (now - worked >= std::chrono::duration<double>(idleSeconds) ||
+        now - start >= std::chrono::duration<double>(limitSeconds))
+      break;
+    usleep(10000);
   }
   kill(pid, SIGKILL);
   waitpid(pid, &status, 0);

@@ -190,7 +190,7 @@ TEST_F(StartFailureTest, ADataFolderThatCannotBeMadeIsToldOnceAndTheGamePlaysOnS
                                     {"--user", "--map-user=1000", "--map-group=1000", game}, file)
              : mwtest::StartProgram(game, env, {}, file);
     ASSERT_NE(0, pid);
-    EXPECT_EQ(0, mwtest::WaitProgram(pid, 120.0)) << "it plays and ends as a game does";
+    EXPECT_EQ(0, mwtest::WaitWorkingProgram(pid)) << "it plays and ends as a game does";
     const std::string output = mwtest::ReadFile(file);
 
     const std::string data = xdg + "/Mirewood Games/Mirewood";
