@@ -24,6 +24,7 @@
 #include <DelveCore/LocationScreen/LocationScreen.h>
 
 #include <Tessera/Config/SettingsResourceLoader.h>
+#include <Tessera/Data/PlayerNotices.h>
 #include <Tessera/Game/Objects/TButton.h>
 #include <Tessera/Game/Objects/TPanel.h>
 #include <Tessera/Game/Objects/TText.h>
@@ -501,15 +502,19 @@ void MWGameUIScreen::OnSettingsMenuResult(const tsr::ModalResult& result, bool p
 }
 
 tsr::ModalResult MWGameUIScreen::RunExitPopup() {
-  // While saving is off leaving keeps nothing: the question's text with
-  // "Unsaved" says so; after a failed save, the one with "Lost" says that the
-  // play since the last save is lost.
+  // The question's text says what leaving keeps: a suffix of its id names
+  // why nothing or not all of it is saved.
   tsr::RefCounterPtr<tsr::TText> question;
   if (m_exitPopup->GetObjects().GetObject(L"Question", question)) {
     std::wstring id = tsr::TText::GetTextId(question->GetObjectNode());
-    if (GetGameState().IsSavingOff())
+    const DelveCore::GameState& state = GetGameState();
+    if (tsr::PlayerNotices::Instance().IsSavingNothing())
+      id += L"NothingSaved";
+    else if (state.IsSavingOff())
       id += L"Unsaved";
-    else if (GetGameState().IsLastSaveFailed())
+    else if (!state.IsActivePlayersGame())
+      id += L"OtherPlayer";
+    else if (state.IsLastSaveFailed())
       id += L"Lost";
     question->GetText().SetText(tsr::ResourceText(id));
     question->SetDetachedFromXml(true);

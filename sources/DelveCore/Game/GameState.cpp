@@ -8,6 +8,7 @@
 #include <DelveCore/Location/LocationTree.h>
 
 #include <Tessera/Config/XmlNode.h>
+#include <Tessera/Data/PlayerManager.h>
 #include <Tessera/Data/TextResource.h>
 #include <Tessera/Data/TextResourceLoader.h>
 #include <Tessera/Nucleus/DebugLog.h>
@@ -24,6 +25,7 @@ GameState::GameState(tsr::ProgressInfo progress, const GameStatePartsFactory& pa
 }
 
 void GameState::Construct(tsr::ProgressInfo progress, const GameStatePartsFactory& parts) {
+  m_owner = tsr::PlayerManager::Instance().GetActivePlayer();
   m_locations.reset(new LocationManager(progress.GetSubProgress(0, 0.98f, "LocationManager")));
   m_levels = new LevelManager(progress.GetSubProgress(0.98f, 1, "LevelManager"));
   m_passages.reset(new PassageGraph(*m_locations));

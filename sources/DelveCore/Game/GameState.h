@@ -8,6 +8,7 @@
 #include <DelveCore/Location/LocationEventSink.h>
 #include <DelveCore/Location/LocationManager.h>
 
+#include <Tessera/Data/Player.h>
 #include <Tessera/Game/ProgressInfo.h>
 #include <Tessera/Nucleus/EventSource.h>
 #include <Tessera/Nucleus/RefCounter.h>
@@ -99,7 +100,8 @@ public:
   bool IsDebugMode() const { return !m_debugLevel.IsNull(); }
 
   // Writes "delve" through the rotation; nothing in debug mode or while saving
-  // is off. A failure leaves the saved games as they were.
+  // is off. A failure leaves the saved games as they were; while another
+  // player than the owner is active it writes nothing and throws.
   void SaveGameState();
   // SaveGameState; a failure is logged and told to the player with the text
   // of the id. False then.
@@ -107,6 +109,16 @@ public:
   // What a failed save tells: while play goes on, and when the game ends.
   static const wchar_t* const c_SaveFailed;
   static const wchar_t* const c_QuitSaveFailed;
+  // What a save refused because another player is active tells.
+  static const wchar_t* const c_OtherPlayersGame;
+  // The player this game was made or last loaded for. Its saved games are
+  // written, cleared and set aside only while that player is active: a
+  // player's folder holds that player's game alone.
+  const tsr::RefCounterPtr<tsr::Player>& GetOwner() const { return m_owner; }
+  bool IsActivePlayersGame() const;
+  // The text a failed write of this game tells: the given one, or the one of
+  // a game that is not the active player's.
+  const wchar_t* FailureText(const wchar_t* textId) const;
   // A save of this game failed and none succeeded since: what was played
   // since the last save is kept only in memory. A load clears it.
   bool IsLastSaveFailed() const { return m_lastSaveFailed; }
@@ -115,7 +127,7 @@ public:
   // alone, and the next older one is tried; the player is told. Without any
   // the game restarts. While a newer one could not be read nothing is saved,
   // until a load reads the newest or SetUnreadSavesAside. A staged game that
-  // loads has its rotation finished first.
+  // loads has its rotation finished first. The active player owns the game.
   void LoadGameState();
   // Nothing is saved: a saved game could not be read, and saving would push
   // it out of the rotation.
@@ -124,13 +136,16 @@ public:
   bool IsNewerSaveUnread() const { return !m_unread.empty(); }
   // Moves the newer saved games that could not be read to "<file>.unread"
   // (never deleted; no load takes them), and saves from now on. Throws when
-  // one does not move; saving then stays off.
+  // one does not move, or another player than the owner is active; saving
+  // then stays off.
   void SetUnreadSavesAside();
   // Throws for a document that does not read; the state is then partly loaded.
   void LoadGameStateImpl(tsr::PlayerDataStorage& storage, const std::wstring& name);
   void FreeGameState(tsr::PlayerDataStorage& storage, int index) const;
   bool WasGamePlayed() const;
   void RestartGame();
+  // Restarts and removes the owner's saved games; while another player is
+  // active no folder is touched.
   void ClearGame();
 
   void OnPassageOpenChanged(Location& location, LocPassage* passage) override;
@@ -144,7 +159,11 @@ private:
   void DropUnknownLevels();
   // Moves the staged game into the rotation as "delve".
   void FinishRotation(tsr::PlayerDataStorage& storage);
+  // The owner's folder; throws, naming both players, while another player is
+  // active.
+  tsr::PlayerDataStorage& OwnerStorage(const std::wstring& refused) const;
 
+  tsr::RefCounterPtr<tsr::Player> m_owner;
   std::unique_ptr<LocationManager> m_locations;
   tsr::RefCounterPtr<LevelManager> m_levels;
   std::unique_ptr<PassageGraph> m_passages;

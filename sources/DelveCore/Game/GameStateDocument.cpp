@@ -16,6 +16,7 @@
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/FileSystem.h>
+#include <Tessera/Nucleus/Guid.h>
 #include <Tessera/Nucleus/StringUtility.h>
 
 #include <algorithm>
@@ -29,6 +30,7 @@ const wchar_t* const GameState::c_Documents[3] = {L"delve", L"atquit", L"auto"};
 const wchar_t* const GameState::c_Staged = L"delve-new";
 const wchar_t* const GameState::c_SaveFailed = L"Errors/GameStateSave";
 const wchar_t* const GameState::c_QuitSaveFailed = L"Errors/GameStateQuitSave";
+const wchar_t* const GameState::c_OtherPlayersGame = L"Errors/GameStateOtherPlayer";
 
 namespace {
 
@@ -54,6 +56,11 @@ void AddChild(tsr::XmlNode& root, const std::wstring& name, tsr::RefCounterPtr<t
 
 void Warn(const std::wstring& text) {
   tsr::LogStream(tsr::e_LogRecord_Warning) << text << std::endl;
+}
+
+std::wstring Describe(const tsr::Player& player) {
+  return L"'" + player.GetName() + L"' (" + tsr::GuidFactory::Instance().CreateGuidString(player.GetId()) +
+         L")";
 }
 
 } // namespace
@@ -88,15 +95,31 @@ void GameState::WriteDocument(tsr::XmlNode& root) const {
   root.Set(L"GameTime", m_gameTime);
 }
 
+bool GameState::IsActivePlayersGame() const {
+  return tsr::PlayerManager::Instance().GetActivePlayer()->GetId() == m_owner->GetId();
+}
+
+const wchar_t* GameState::FailureText(const wchar_t* textId) const {
+  return IsActivePlayersGame() ? textId : c_OtherPlayersGame;
+}
+
+tsr::PlayerDataStorage& GameState::OwnerStorage(const std::wstring& refused) const {
+  const tsr::RefCounterPtr<tsr::Player> active = tsr::PlayerManager::Instance().GetActivePlayer();
+  if (active->GetId() != m_owner->GetId())
+    throw tsr::Exception(L"The game of the player " + Describe(*m_owner) + L" " + refused +
+                         L": the active player is " + Describe(*active) + L".");
+  return active->DataStorage();
+}
+
 void GameState::SaveGameState() {
   if (IsDebugMode() || m_savingOff)
     return;
   // Until it returns, the play since the last save is on disk nowhere.
   m_lastSaveFailed = true;
+  tsr::PlayerDataStorage& storage = OwnerStorage(L"is not saved");
   tsr::RefCounterPtr<tsr::XmlNode> root;
   tsr::XmlFactory::CreateNewRoot(c_Root, root);
   WriteDocument(*root);
-  tsr::PlayerDataStorage& storage = tsr::ActivePlayerDataStorage();
   // The staged game this run resumed from goes into the rotation before a new
   // one is staged over it.
   if (m_rotationDue)
@@ -120,7 +143,7 @@ void GameState::FinishRotation(tsr::PlayerDataStorage& storage) {
 }
 
 bool GameState::TrySaveGameState(const wchar_t* failureTextId) {
-  return tsr::PlayerNotices::Instance().Attempt(failureTextId, [this] { SaveGameState(); });
+  return tsr::PlayerNotices::Instance().Attempt(FailureText(failureTextId), [this] { SaveGameState(); });
 }
 
 // Each older document moves over the next one in a single rename, so that a
@@ -147,7 +170,8 @@ bool GameState::WasGamePlayed() const {
 }
 
 void GameState::LoadGameState() {
-  tsr::PlayerDataStorage& storage = tsr::ActivePlayerDataStorage();
+  m_owner = tsr::PlayerManager::Instance().GetActivePlayer();
+  tsr::PlayerDataStorage& storage = m_owner->DataStorage();
   tsr::PlayerNotices& notices = tsr::PlayerNotices::Instance();
   bool damaged = false;
   std::vector<std::wstring> unread; // newest first
@@ -215,7 +239,7 @@ void GameState::LoadGameState() {
 }
 
 void GameState::SetUnreadSavesAside() {
-  tsr::PlayerDataStorage& storage = tsr::ActivePlayerDataStorage();
+  tsr::PlayerDataStorage& storage = OwnerStorage(L"has no saved games set aside");
   while (!m_unread.empty()) {
     const std::wstring path = storage.GetDataFilePath(m_unread.front());
     std::wstring aside;
@@ -338,7 +362,14 @@ void GameState::ClearGame() {
   m_rotationDue = false;
   m_lastSaveFailed = false;
   m_unread.clear();
-  tsr::PlayerDataStorage& storage = tsr::ActivePlayerDataStorage();
+  tsr::PlayerDataStorage* owner = nullptr;
+  try {
+    owner = &OwnerStorage(L"is cleared in memory only");
+  } catch (const tsr::Exception& refused) {
+    Warn(refused.GetText());
+    return;
+  }
+  tsr::PlayerDataStorage& storage = *owner;
   // Oldest first, each removal durable before the next: whatever a kill or a
   // power cut leaves loads the newest game or none, never an older one.
   for (auto name = std::rbegin(c_Loadable); name != std::rend(c_Loadable); ++name) {

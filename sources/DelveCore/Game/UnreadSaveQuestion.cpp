@@ -44,7 +44,8 @@ void UnreadSaveQuestion::Answer(tsr::e_ModalResult answer) {
     return;
   // At quit a failure ends the game all the same.
   const bool quit = m_moment == e_Moment_Quit;
-  const wchar_t* const failure = quit ? GameState::c_QuitSaveFailed : GameState::c_SaveFailed;
+  const wchar_t* const failure =
+      m_state.FailureText(quit ? GameState::c_QuitSaveFailed : GameState::c_SaveFailed);
   if (tsr::PlayerNotices::Instance().Attempt(failure, [this] { m_state.SetUnreadSavesAside(); }) && quit)
     m_state.TrySaveGameState(failure);
 }

@@ -9,6 +9,7 @@
 #include <Tessera/Config/XmlFactory.h>
 #include <Tessera/Data/PlayerDataStorage.h>
 #include <Tessera/Data/PlayerNotices.h>
+#include <Tessera/Nucleus/Guid.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -765,6 +766,114 @@ TEST_F(SavedGameTest, ClearGameRemovesEveryDocument) {
   state->ClearGame();
   EXPECT_TRUE(Existing().empty());
   EXPECT_FALSE(state->WasGamePlayed());
+}
+
+// Breaks off every change of the active player, as a listener that fails.
+class FailingListener : public tsr::PlayerManagerEventSink {
+public:
+  void OnActivePlayerChanged(tsr::PlayerManager&, RefCounterPtr<tsr::Player>) override {
+    throw tsr::Exception(L"A listener failed.");
+  }
+};
+
+// A game is written only into the folder of the player it was loaded for.
+// However another player became active (a change that no reload follows, one
+// that a listener broke off, the owner's removal), a save, "Go on" at quit and
+// the end of the game change no byte of any folder; the refusal is logged,
+// and told in its own words. A load makes the game the active player's, and
+// the next save goes into that player's folder.
+TEST_F(SavedGameTest, AGameIsWrittenOnlyIntoTheFolderOfThePlayerItWasLoadedFor) {
+  enum e_Means { e_Direct, e_Listener, e_Removed };
+  enum e_Write { e_Save, e_GoOnAtQuit, e_GameOver };
+  tsr::PlayerManager& players = tsr::PlayerManager::Instance();
+  tsr::GuidFactory& guids = tsr::GuidFactory::Instance();
+  // The default player's game, which the owner's removal makes active.
+  state->AddGameTime(5);
+  state->SaveGameState();
+  int row = 0;
+  for (const e_Means means : {e_Direct, e_Listener, e_Removed}) {
+    for (const e_Write write : {e_Save, e_GoOnAtQuit, e_GameOver}) {
+      const std::string n = std::to_string(row++);
+      SCOPED_TRACE("means " + std::to_string(means) + ", write " + std::to_string(write));
+      RefCounterPtr<tsr::Player> alice, bruno;
+      players.CreateNewPlayer(tsr::CharConv::U8ToW("Alice " + n), alice);
+      players.CreateNewPlayer(tsr::CharConv::U8ToW("Bruno " + n), bruno);
+      players.SetActivePlayer(*bruno);
+      state->LoadGameState();
+      state->AddGameTime(7);
+      state->SaveGameState();
+      // Alice's three games; for "Go on" the newest cannot be read, so that
+      // one is left to set aside.
+      players.SetActivePlayer(*alice);
+      state->LoadGameState();
+      SaveThree();
+      {
+        FaultyFileSystem disk;
+        if (write == e_GoOnAtQuit)
+          disk.Fail(FaultyFileSystem::e_Read,
+                    tsr::CharConv::WToU8(alice->DataStorage().GetDataFilePath(L"delve")), EIO);
+        state->LoadGameState();
+      }
+      const double loaded = write == e_GoOnAtQuit ? 2.0 : 3.0;
+      ASSERT_EQ(loaded, state->GetGameTime());
+      ASSERT_EQ(write == e_GoOnAtQuit, state->IsNewerSaveUnread());
+      state->AddGameTime(1);
+
+      if (means == e_Direct) {
+        players.SetActivePlayer(*bruno);
+      } else if (means == e_Listener) {
+        FailingListener listener;
+        players.AddSink(listener);
+        try {
+          players.SetActivePlayer(*bruno);
+        } catch (const tsr::Exception&) {
+        }
+        players.RemoveSink(listener);
+      } else {
+        players.RemovePlayer(*alice);
+      }
+      const RefCounterPtr<tsr::Player> active = players.GetActivePlayer();
+      ASSERT_NE(alice->GetId(), active->GetId());
+      Notices();
+      const std::map<std::string, std::string> before = Files(UserData());
+      if (write == e_Save)
+        EXPECT_FALSE(state->TrySaveGameState());
+      else if (write == e_GoOnAtQuit)
+        DelveCore::UnreadSaveQuestion(*state, DelveCore::UnreadSaveQuestion::e_Moment_Quit)
+            .Answer(tsr::mr_Yes);
+      else
+        state->ClearGame();
+      EXPECT_EQ(std::vector<std::string>(), Changed(before, Files(UserData())));
+      EXPECT_EQ(alice->GetId(), state->GetOwner()->GetId());
+      EXPECT_EQ(write == e_GameOver ? 0.0 : loaded + 1, state->GetGameTime());
+      const std::string told = Notices();
+      EXPECT_EQ(write == e_GameOver ? "" : "?Errors/GameStateOtherPlayer?|", told);
+      const std::string log = ReadLog();
+      const char* const refused = write == e_Save         ? "is not saved"
+                                  : write == e_GoOnAtQuit ? "has no saved games set aside"
+                                                          : "is cleared in memory only";
+      EXPECT_TRUE(mwtest::Contains(log, "The game of the player 'Alice " + n + "' (" +
+                                            tsr::CharConv::WToU8(guids.CreateGuidString(alice->GetId())) +
+                                            ") " + refused + ": the active player is '" +
+                                            tsr::CharConv::WToU8(active->GetName()) + "'"))
+          << log;
+
+      // A load for the active player: that player's game, saved into that
+      // player's folder; Alice's folder keeps every byte.
+      RefCounterPtr<tsr::XmlNode> newest;
+      active->DataStorage().Load(L"delve", newest);
+      state->LoadGameState();
+      EXPECT_EQ(active->GetId(), state->GetOwner()->GetId());
+      EXPECT_EQ(newest->Get<double>(L"GameTime", -1.0), state->GetGameTime());
+      const std::map<std::string, std::string> others = Files(UserData());
+      state->AddGameTime(1);
+      EXPECT_TRUE(state->TrySaveGameState());
+      EXPECT_EQ(state->GetGameTime(), SavedTime(L"delve"));
+      for (const std::string& path : Changed(others, Files(UserData())))
+        EXPECT_TRUE(mwtest::Contains(path, tsr::CharConv::WToU8(guids.CreateGuidString(active->GetId()))))
+            << path;
+    }
+  }
 }
 
 TEST_F(SavedGameTest, TheItemsOfASavedGameSurviveALoadAndASave) {

@@ -17,6 +17,7 @@
 #include <Tessera/Game/Screens/MessageScreen.h>
 #include <Tessera/Graphics/SpriteDrawLog.h>
 #include <Tessera/Graphics/Text.h>
+#include <Tessera/Nucleus/ApplicationDataStorage.h>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +164,28 @@ protected:
       state.AddGameTime(1);
     });
   }
+  // A first start whose data folder cannot be made: the box that says so over
+  // the loading screen is answered, and a new player plays.
+  static void AddPlayNothingSaved(RunWithBoxes& run) {
+    run.script.Add([&run] { return run.popups.IsBoxUp(*run.game.screens, L"could not be made"); });
+    titletest::AddKey(run.script, run.game.windowId, SDL_SCANCODE_RETURN);
+    AddStart(run.game, run.script, true);
+    ClickMenu(run.game, run.script, L"Play");
+    run.script.Add(NewPlayerAsked(run.game));
+    titletest::AddKey(run.script, run.game.windowId, SDL_SCANCODE_RETURN);
+    run.script.Add(Playing(run.game));
+  }
+  // The saved games of every player's folder with their bytes, by path below
+  // the players' folder.
+  std::map<std::string, std::string> SavedGames() const {
+    std::map<std::string, std::string> games;
+    for (const auto& [path, bytes] : mwtest::FolderFiles(AppData() + "/UserData")) {
+      const std::string name = std::filesystem::path(path).filename().string();
+      if (name.rfind("delve", 0) == 0 || name.rfind("atquit", 0) == 0 || name.rfind("auto", 0) == 0)
+        games[path] = bytes;
+    }
+    return games;
+  }
   // The active player's folder.
   std::string PlayerFolder() const {
     return std::filesystem::path(SavedGame("delve")).parent_path().string();
@@ -264,28 +287,54 @@ TEST_F(QuitTest, AFailedSaveAtQuitSaysThePlaySinceIsLost) {
   EXPECT_EQ(std::string::npos, log.find("play goes on")) << log;
 }
 
-// The exit question tells what leaving keeps: after a save that failed, with
-// none done since, the play since the last save is lost; the box after it
-// names the folder that refused the new file, not a file that is not there.
-TEST_F(QuitTest, TheExitQuestionAfterAFailedSaveSaysThePlaySinceIsLost) {
+// The exit question says what leaving keeps, in every state. After a save
+// that failed, with none done since, the play since the last save is lost,
+// and the box after it names the folder that refused the new file, not a file
+// that is not there; a save or a load since makes the game in memory the one
+// saved. In a run whose data folder could not be made nothing is saved. The
+// game of a player other than the one made active during play (no reload
+// follows) is not saved: the quit's save is refused and told, and no player's
+// saved games change.
+TEST_F(QuitTest, TheExitQuestionSaysWhatLeavingKeeps) {
+  enum e_Since { e_Nothing, e_Saved, e_Loaded, e_OtherPlayer };
   const std::wstring saved = L"Leave the game? Your progress is saved.";
   const struct {
     const char* what;
-    bool fails;
-    bool savedAfter;
+    bool unmade; // the data folder cannot be made
+    bool fails;  // an autosave fails: the player's folder refuses new files
+    e_Since since;
     std::wstring question;
+    const wchar_t* told; // a part of the box at quit; null: no box
   } cases[] = {
-      {"no failed save", false, false, saved},
-      {"failed, none since", true, false,
+      {"no failed save", false, false, e_Nothing, saved, nullptr},
+      {"failed, none since", false, true, e_Nothing,
        L"Leave the game? Your game could not be saved: what you played since it was last saved is lost "
-       L"if it cannot be saved now either."},
-      {"failed, saved since", true, true, saved},
+       L"if it cannot be saved now either.",
+       L"could not be saved"},
+      {"failed, saved since", false, true, e_Saved, saved, nullptr},
+      {"failed, then loaded", false, true, e_Loaded, saved, L"could not be saved"},
+      {"nothing is saved in this run", true, false, e_Nothing,
+       L"Leave the game? Nothing is saved in this run, because the folder for your progress could not be "
+       L"made: what you played is lost when the game ends.",
+       nullptr},
+      {"another player made active", false, false, e_OtherPlayer,
+       L"Leave the game? This game is not saved: it is the game of another player than the one chosen now.",
+       L"another player"},
   };
+  const std::string beside = tsr::CharConv::WToU8(tsr::ApplicationDataStorage::CreateDefaultLocation());
+  const bool besideBefore = std::filesystem::exists(beside);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Anew();
+    if (c.unmade)
+      mwtest::WriteFile(temp.File("xdg"), "not a folder");
     RunWithBoxes run;
-    AddPlaySavedThenRefused(run, c.fails);
+    if (c.unmade)
+      AddPlayNothingSaved(run);
+    else
+      AddPlaySavedThenRefused(run, c.fails);
+    std::map<std::string, std::string> savedGames;
+    std::size_t boxes = 0;
     run.script.Do([&] {
       DelveCore::GameState& state = *run.game.GetGameState();
       if (c.fails) {
@@ -293,18 +342,26 @@ TEST_F(QuitTest, TheExitQuestionAfterAFailedSaveSaysThePlaySinceIsLost) {
         EXPECT_FALSE(state.TrySaveGameState());
         tsr::PlayerNotices::Instance().Take();
       }
-      if (c.savedAfter) {
+      if (c.since == e_Saved) {
         run.folder.Off();
         state.AddGameTime(1);
         EXPECT_TRUE(state.TrySaveGameState());
+      } else if (c.since == e_Loaded) {
+        state.LoadGameState();
+      } else if (c.since == e_OtherPlayer) {
+        RefCounterPtr<tsr::Player> other;
+        tsr::PlayerManager::Instance().CreateNewPlayer(L"Bruno", other);
+        tsr::PlayerManager::Instance().SetActivePlayer(*other);
+        savedGames = SavedGames();
       }
       state.AddGameTime(1);
+      boxes = run.popups.boxes.size();
     });
     std::wstring question;
     AddQuitFromPlay(run.game, run.script, run.popups, question);
     std::wstring told;
-    if (c.fails && !c.savedAfter) {
-      run.script.Add([&] { return run.popups.IsBoxUp(*run.game.screens, L"could not be saved"); });
+    if (c.told) {
+      run.script.Add([&] { return run.popups.IsBoxUp(*run.game.screens, c.told); });
       run.script.Do([&] { told = run.popups.boxes.back()->GetMessageDefinition().text; });
       titletest::AddKey(run.script, run.game.windowId, SDL_SCANCODE_RETURN);
     }
@@ -312,7 +369,9 @@ TEST_F(QuitTest, TheExitQuestionAfterAFailedSaveSaysThePlaySinceIsLost) {
     EXPECT_EQ(tsr::e_FunctionExitResult_None, Run(run.game));
     EXPECT_TRUE(run.script.IsDone()) << run.script.StepsLeft() << " steps left";
     EXPECT_EQ(c.question, question);
-    if (c.fails && !c.savedAfter) {
+    EXPECT_EQ(boxes + (c.told ? 1 : 0), run.popups.boxes.size())
+        << tsr::CharConv::WToU8(run.popups.boxes.back()->GetMessageDefinition().text);
+    if (c.fails && c.since != e_Saved) {
       const std::string name = std::filesystem::path(PlayerFolder()).filename().string();
       EXPECT_NE(std::wstring::npos,
                 told.find(L"Folder: " + tsr::CharConv::U8ToW(name) + L" (Permission denied)"))
@@ -320,9 +379,18 @@ TEST_F(QuitTest, TheExitQuestionAfterAFailedSaveSaysThePlaySinceIsLost) {
       EXPECT_EQ(std::wstring::npos, told.find(L".dat")) << tsr::CharConv::WToU8(told);
       run.folder.Off();
       EXPECT_EQ(run.before, Contents(PlayerFolder())) << "a failed save changes nothing";
-    } else {
-      EXPECT_TRUE(run.popups.boxes.empty())
-          << tsr::CharConv::WToU8(run.popups.boxes.back()->GetMessageDefinition().text);
+    }
+    if (c.since == e_OtherPlayer) {
+      EXPECT_FALSE(savedGames.empty());
+      EXPECT_EQ(savedGames, SavedGames()) << "no player's saved games change";
+      const std::string log = MainLog();
+      EXPECT_NE(std::string::npos, log.find("is not saved: the active player is 'Bruno'")) << log;
+    }
+    if (c.unmade) {
+      EXPECT_EQ("not a folder", mwtest::ReadFile(temp.File("xdg")));
+      // The log of a run without its data folder is kept beside the program.
+      if (!besideBefore)
+        std::filesystem::remove_all(beside);
     }
   }
 }
