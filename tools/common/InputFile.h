@@ -34,10 +34,10 @@ inline std::string WhyNot(const std::string& path, bool folder) {
 
 } // namespace detail
 
-// "cannot read PATH: <why>", or "" for a regular file (links followed).
-inline std::string CannotRead(const std::string& path) {
+// "cannot read [WHAT ]PATH: <why>", or "" for a regular file (links followed).
+inline std::string CannotRead(const std::string& path, const std::string& what = std::string()) {
   const std::string why = detail::WhyNot(path, false);
-  return why.empty() ? why : "cannot read " + path + ": " + why;
+  return why.empty() ? why : "cannot read " + (what.empty() ? what : what + " ") + path + ": " + why;
 }
 
 // "cannot use the folder PATH: <why>", or "" for a folder (links followed).
@@ -46,9 +46,11 @@ inline std::string CannotUseFolder(const std::string& path) {
   return why.empty() ? why : "cannot use the folder " + path + ": " + why;
 }
 
-// The whole of a regular file; false with the message when it cannot be read.
-inline bool ReadInput(const std::string& path, std::string& bytes, std::string& error) {
-  error = CannotRead(path);
+// The whole of a regular file; false with the message (naming the file as
+// what it is read for) when it cannot be read.
+inline bool ReadInput(const std::string& path, std::string& bytes, std::string& error,
+                      const std::string& what = std::string()) {
+  error = CannotRead(path, what);
   if (!error.empty())
     return false;
   errno = 0;
@@ -57,7 +59,8 @@ inline bool ReadInput(const std::string& path, std::string& bytes, std::string& 
   if (in)
     text << in.rdbuf();
   if (!in || in.bad()) {
-    error = "cannot read " + path + (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string());
+    error = "cannot read " + (what.empty() ? what : what + " ") + path +
+            (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string());
     return false;
   }
   bytes = text.str();

@@ -147,8 +147,8 @@ private:
   std::string ReadPicture(const Line& line, const std::string& name) {
     std::string path = !name.empty() && name[0] == '/' ? name : m_baseDir + "/" + name;
     std::string bytes, error;
-    if (!tools::ReadInput(path, bytes, error))
-      throw ParseError(line.number, "picture: " + error);
+    if (!tools::ReadInput(path, bytes, error, "picture"))
+      throw ParseError(line.number, error);
     return bytes;
   }
 

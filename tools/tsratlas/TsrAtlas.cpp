@@ -44,7 +44,7 @@ struct Picture {
 Picture ReadPicture(const std::string& folder, const std::string& source) {
   const std::string path = folder + "/" + source;
   std::string bytes, error;
-  if (!tools::ReadInput(path, bytes, error))
+  if (!tools::ReadInput(path, bytes, error, "the PNG picture"))
     throw std::runtime_error(error);
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
