@@ -1,6 +1,7 @@
 #include "Support/TestSupport.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -72,6 +74,12 @@ std::string BuiltPath(const std::string& name) {
 }
 
 int RunProgram(const std::vector<std::string>& args, const std::string& outFile, const std::string& errFile) {
+  return RunProgramWithin(0, args, outFile, errFile);
+}
+
+// seconds <= 0: no limit.
+int RunProgramWithin(double seconds, const std::vector<std::string>& args, const std::string& outFile,
+                     const std::string& errFile) {
   if (args.empty())
     return -1;
   std::vector<std::string> copy(args);
@@ -91,6 +99,18 @@ int RunProgram(const std::vector<std::string>& args, const std::string& outFile,
   if (spawned != 0)
     return -1;
   int status = 0;
+  if (seconds > 0) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    pid_t done = 0;
+    while ((done = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (done == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -2;
+    }
+    return done == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
   if (waitpid(pid, &status, 0) != pid)
     return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -42,6 +42,10 @@ std::string BuiltPath(const std::string& name);
 // the program could not start or did not exit normally.
 int RunProgram(const std::vector<std::string>& args, const std::string& outFile = std::string(),
                const std::string& errFile = std::string());
+// As RunProgram, but a program still running after the given seconds is
+// killed, and -2 is returned.
+int RunProgramWithin(double seconds, const std::vector<std::string>& args,
+                     const std::string& outFile = std::string(), const std::string& errFile = std::string());
 
 // A virtual display of its own (Xvfb, 1280x1024x24) for programs that must
 // keep the input focus: no other test's window appears on it. Name() is

@@ -3,13 +3,12 @@
 // description and prints what such a file holds:
 //   <tool> DESCRIPTION.txt OUTPUT
 //   <tool> --dump FILE
-#include "CannotWrite.h"
+#include "InputFile.h"
+#include "OutputFile.h"
+#include "Usage.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 namespace tools {
@@ -27,34 +26,35 @@ inline std::string FolderOf(const std::string& path) {
 // returns the exit code. Returns the tool's exit code.
 template <class Make, class Dump>
 int RunDescriptionTool(int argc, char** argv, const char* tool, const char* extension, Make make, Dump dump) {
-  if (argc == 3 && std::strcmp(argv[1], "--dump") == 0)
-    return dump(argv[2], std::cout, std::cerr);
-  if (argc != 3 || argv[1][0] == '-') {
-    std::cerr << "usage: " << tool << " DESCRIPTION.txt OUTPUT" << extension << "\n"
-              << "       " << tool << " --dump FILE" << extension << "\n";
-    return 2;
-  }
-  const std::string descriptionPath = argv[1];
-  const char* outputPath = argv[2];
-  std::ifstream in(descriptionPath, std::ios::binary);
-  if (!in) {
-    std::cerr << tool << ": cannot read '" << descriptionPath << "'\n";
+  const std::string usage = std::string("usage: ") + tool + " DESCRIPTION.txt OUTPUT" + extension + "\n" +
+                            "       " + tool + " --dump FILE" + extension + "\n";
+  if (AsksForHelp(argc, argv))
+    return Usage(usage.c_str(), true);
+  std::string error;
+  if (argc == 3 && std::strcmp(argv[1], "--dump") == 0) {
+    error = CannotRead(argv[2]);
+    if (error.empty())
+      return dump(argv[2], std::cout, std::cerr);
+    std::cerr << tool << ": " << error << '\n';
     return 1;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
+  if (argc != 3 || argv[1][0] == '-')
+    return Usage(usage.c_str());
+  const std::string descriptionPath = argv[1];
+  const char* outputPath = argv[2];
+  std::string text;
+  if (!ReadInput(descriptionPath, text, error)) {
+    std::cerr << tool << ": " << error << '\n';
+    return 1;
+  }
   std::string bytes;
-  std::string error;
-  if (!make(text.str(), FolderOf(descriptionPath), bytes, error)) {
+  if (!make(text, FolderOf(descriptionPath), bytes, error)) {
     std::cerr << tool << ": " << descriptionPath << ": " << error << '\n';
     return 1;
   }
-  errno = 0;
-  std::ofstream out(outputPath, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) {
-    std::cerr << tool << ": " << CannotWrite(outputPath, errno) << '\n';
+  error = WriteOutput(outputPath, bytes);
+  if (!error.empty()) {
+    std::cerr << tool << ": " << error << '\n';
     return 1;
   }
   return 0;

@@ -1,8 +1,9 @@
 #include "KilnDescription.h"
 
+#include "../common/InputFile.h"
+
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -145,12 +146,10 @@ private:
 
   std::string ReadPicture(const Line& line, const std::string& name) {
     std::string path = !name.empty() && name[0] == '/' ? name : m_baseDir + "/" + name;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-      throw ParseError(line.number, "cannot read picture '" + path + "'");
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    std::string bytes, error;
+    if (!tools::ReadInput(path, bytes, error, "picture"))
+      throw ParseError(line.number, error);
+    return bytes;
   }
 
   const Line& Next(const Line& opener) {

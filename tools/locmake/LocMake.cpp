@@ -49,7 +49,10 @@
 // [<left>,<top>,<right>,<bottom>]" writes DATAFOLDER/<path>.png, size x size
 // pixels, the shape stretched over the given box (the whole picture unless
 // told); further lines with the same path draw over it.
-#include "../common/CannotWrite.h"
+#include "../common/InputFile.h"
+#include "../common/OutputFile.h"
+#include "../common/PngBytes.h"
+#include "../common/Usage.h"
 #include "../common/XmlEscape.h"
 #include "LocDescription.h"
 #include "Picture.h"
@@ -60,10 +63,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -147,30 +148,18 @@ Picture MaskPicture(const LayerDesc& layer, const ShapeTable& shapes) {
   return picture;
 }
 
+void WriteText(const std::string& path, const std::string& text) {
+  const std::string error = tools::WriteOutput(path, text);
+  if (!error.empty())
+    throw std::runtime_error(error);
+}
+
 void WritePng(const std::string& path, const Picture& picture) {
-  errno = 0;
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file)
-    throw std::runtime_error(tools::CannotWrite(path, errno));
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  bool ok = png && info;
-  if (ok && setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height),
-                 8, picture.channels == 1 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    const std::size_t stride = static_cast<std::size_t>(picture.width) * picture.channels;
-    for (int y = 0; y < picture.height; ++y)
-      png_write_row(png, const_cast<png_bytep>(picture.pixels.data() + y * stride));
-    png_write_end(png, info);
-  } else {
-    ok = false;
-  }
-  png_destroy_write_struct(&png, &info);
-  if (std::fclose(file) != 0 || !ok)
-    throw std::runtime_error(tools::CannotWrite(path, errno));
+  const std::string bytes =
+      tools::PngBytes(picture.width, picture.height, picture.channels, picture.pixels.data());
+  if (bytes.empty())
+    throw std::runtime_error("cannot make the picture " + path);
+  WriteText(path, bytes);
 }
 
 using tools::XmlEscape;
@@ -188,15 +177,6 @@ std::string FileName(const std::string& path) {
 std::string Pad5(int number) {
   std::string text = std::to_string(number);
   return std::string(text.size() < 5 ? 5 - text.size() : 0, '0') + text;
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-  errno = 0;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out)
-    throw std::runtime_error(tools::CannotWrite(path, errno));
 }
 
 // The designer settings of every object with an id; its text ids into texts.
@@ -272,13 +252,27 @@ std::string SettingsXml(const locmake::LocationDesc& location,
   return xml.str();
 }
 
+std::string ReadFile(const std::string& path) {
+  std::string bytes, error;
+  if (!tools::ReadInput(path, bytes, error))
+    throw std::runtime_error(error);
+  return bytes;
+}
+
+// A document an earlier run wrote, which this one extends: empty when there
+// is none yet.
+std::string ReadEarlier(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, ec)) ? ReadFile(path) : std::string();
+}
+
 // The object texts: every other location's lines of the existing document,
 // then this location's texts.
 std::string TextsXml(const std::string& path, int number,
                      const std::vector<std::pair<std::string, const LayerDesc*>>& texts) {
   std::ostringstream xml;
   xml << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<text_objects>\n";
-  std::ifstream old(path, std::ios::binary);
+  std::istringstream old(ReadEarlier(path));
   std::string line;
   while (std::getline(old, line)) {
     if (line.compare(0, 5, "  <ID") != 0 || line.size() < 10)
@@ -333,10 +327,7 @@ private:
 // The names in the tree document, in order.
 std::vector<std::string> TreeNames(const std::string& path) {
   std::vector<std::string> names;
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  const std::string xml = text.str();
+  const std::string xml = ReadEarlier(path);
   const std::string open = "<Name>";
   for (std::size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at)) {
     at += open.size();
@@ -360,15 +351,6 @@ void AddToTree(const std::string& dataDir, const std::string& name) {
     xml << "  <Location><Name>" << entry << "</Name><Source>" << entry << ".loc</Source></Location>\n";
   xml << "</Locations>\n";
   WriteText(path, xml.str());
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    throw std::runtime_error("cannot read " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // Throws for a layer of the tree whose shape the table lacks.
@@ -460,12 +442,13 @@ void MakePictures(const std::string& listPath, const std::string& dataDir, const
 } // namespace
 
 int main(int argc, char** argv) {
+  const char* const usage = "usage: locmake DESCRIPTION DATAFOLDER [SHAPES]\n"
+                            "       locmake --pictures LIST DATAFOLDER SHAPES\n";
+  if (tools::AsksForHelp(argc, argv))
+    return tools::Usage(usage, true);
   const bool pictures = argc == 5 && std::string(argv[1]) == "--pictures";
-  if (!pictures && (argc < 3 || argc > 4 || argv[1][0] == '-')) {
-    std::fprintf(stderr, "usage: locmake DESCRIPTION DATAFOLDER [SHAPES]\n"
-                         "       locmake --pictures LIST DATAFOLDER SHAPES\n");
-    return 2;
-  }
+  if (!pictures && (argc < 3 || argc > 4 || argv[1][0] == '-'))
+    return tools::Usage(usage);
   const int first = pictures ? 2 : 1;
   try {
     const ShapeTable shapes =

@@ -1,10 +1,11 @@
 #include "PtcDescription.h"
 
+#include "../common/InputFile.h"
+
 #include <png.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <iomanip>
 #include <sstream>
 #include <stdexcept>
@@ -123,12 +124,10 @@ private:
   }
 
   std::string ReadBytes(const Line& line, const std::string& name) {
-    std::ifstream in(m_baseDir + "/" + name, std::ios::binary);
-    if (!in)
-      Fail(line, "cannot read '" + name + "'");
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    std::string bytes, error;
+    if (!tools::ReadInput(m_baseDir + "/" + name, bytes, error))
+      Fail(line, error);
+    return bytes;
   }
 
   static std::string SolidPng(const Line& line, uint32_t width, uint32_t height, uint32_t rgba) {

@@ -4,18 +4,18 @@
 //   snopack list IN.SNO
 //   snopack unpack IN.SNO FOLDER    members are written as "0x<hash>" (which hash to the same
 //                                   value), the project document as "<archive>.xml"
-#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "../common/CannotWrite.h"
+#include "../common/InputFile.h"
+#include "../common/OutputFile.h"
+#include "../common/Usage.h"
 #include "Hash.h"
 #include "LoomString.h"
 #include "SnoFile.h"
@@ -36,30 +36,9 @@ std::string Stem(const fs::path& archive) {
   return archive.stem().string();
 }
 
-bool ReadWhole(const fs::path& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
-bool WriteWhole(const fs::path& path, const std::string& bytes) {
-  errno = 0;
-  fs::path temp = path;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out)
-      return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out)
-      return false;
-  }
-  std::error_code ec;
-  fs::rename(temp, path, ec);
-  return !ec;
+// "" when written, else the message.
+std::string WriteWhole(const fs::path& path, const std::string& bytes) {
+  return tools::WriteOutput(path.string(), bytes);
 }
 
 struct Member {
@@ -73,18 +52,25 @@ int Pack(const fs::path& folder, const fs::path& archive) {
             archive.c_str());
     return 1;
   }
-  std::error_code ec;
-  if (!fs::is_directory(folder, ec)) {
-    fprintf(stderr, "snopack: '%s' is not a folder\n", folder.c_str());
+  const std::string folderProblem = tools::CannotUseFolder(folder.string());
+  if (!folderProblem.empty()) {
+    fprintf(stderr, "snopack: %s\n", folderProblem.c_str());
     return 1;
   }
+  std::error_code ec;
   const std::string project = Stem(archive) + ".xml";
   std::vector<Member> members;
   std::vector<fs::path> topLevelXml;
   for (auto it = fs::recursive_directory_iterator(folder, ec);
        !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    if (!it->is_regular_file(ec))
+    // Folders are walked; anything else but a regular file is refused, never skipped.
+    if (it->is_directory(ec) && !it->is_symlink(ec))
       continue;
+    const std::string problem = tools::CannotRead(it->path().string());
+    if (!problem.empty()) {
+      fprintf(stderr, "snopack: %s\n", problem.c_str());
+      return 1;
+    }
     std::string name = fs::relative(it->path(), folder, ec).generic_string();
     if (ec || name.empty())
       continue;
@@ -126,9 +112,9 @@ int Pack(const fs::path& folder, const fs::path& archive) {
   PutU32(out, 4, 1); // version
   PutU32(out, 12, static_cast<uint32_t>(members.size()));
   for (size_t i = 0; i < members.size(); ++i) {
-    std::string data;
-    if (!ReadWhole(members[i].source, data)) {
-      fprintf(stderr, "snopack: cannot read '%s'\n", members[i].source.c_str());
+    std::string data, error;
+    if (!tools::ReadInput(members[i].source.string(), data, error)) {
+      fprintf(stderr, "snopack: %s\n", error.c_str());
       return 1;
     }
     if (out.size() + data.size() > 0xFFFFFFFFull) {
@@ -141,8 +127,9 @@ int Pack(const fs::path& folder, const fs::path& archive) {
     PutU32(out, entry + 12, static_cast<uint32_t>(out.size()));
     out += data;
   }
-  if (!WriteWhole(archive, out)) {
-    fprintf(stderr, "snopack: %s\n", tools::CannotWrite(archive.string(), errno).c_str());
+  const std::string error = WriteWhole(archive, out);
+  if (!error.empty()) {
+    fprintf(stderr, "snopack: %s\n", error.c_str());
     return 1;
   }
   printf("%zu members, %zu bytes\n", members.size(), out.size());
@@ -150,6 +137,11 @@ int Pack(const fs::path& folder, const fs::path& archive) {
 }
 
 std::unique_ptr<Loom::cSnoFile> OpenArchive(const fs::path& archive) {
+  const std::string problem = tools::CannotRead(archive.string());
+  if (!problem.empty()) {
+    fprintf(stderr, "snopack: %s\n", problem.c_str());
+    return nullptr;
+  }
   auto file = std::make_unique<Loom::cSnoFile>(Loom::cString(archive.string()));
   if (!file->IsOpen()) {
     fprintf(stderr, "snopack: cannot open '%s'\n", archive.c_str());
@@ -215,26 +207,26 @@ int Unpack(const fs::path& archive, const fs::path& folder) {
       return 1;
     }
     const fs::path target = folder / MemberName(e.mHash, archive);
-    if (!WriteWhole(target, data)) {
-      fprintf(stderr, "snopack: %s\n", tools::CannotWrite(target.string(), errno).c_str());
+    const std::string error = WriteWhole(target, data);
+    if (!error.empty()) {
+      fprintf(stderr, "snopack: %s\n", error.c_str());
       return 1;
     }
   }
   return 0;
 }
 
-int Usage() {
-  fprintf(stderr, "usage: snopack pack FOLDER OUT.SNO\n"
-                  "       snopack list IN.SNO\n"
-                  "       snopack unpack IN.SNO FOLDER\n");
-  return 2;
-}
+const char* const c_Usage = "usage: snopack pack FOLDER OUT.SNO\n"
+                            "       snopack list IN.SNO\n"
+                            "       snopack unpack IN.SNO FOLDER\n";
 
 } // namespace
 
 int main(int argc, char** argv) {
+  if (tools::AsksForHelp(argc, argv))
+    return tools::Usage(c_Usage, true);
   if (argc < 2)
-    return Usage();
+    return tools::Usage(c_Usage);
   const std::string command = argv[1];
   if (command == "pack" && argc == 4)
     return Pack(argv[2], argv[3]);
@@ -242,5 +234,5 @@ int main(int argc, char** argv) {
     return List(argv[2]);
   if (command == "unpack" && argc == 4)
     return Unpack(argv[2], argv[3]);
-  return Usage();
+  return tools::Usage(c_Usage);
 }

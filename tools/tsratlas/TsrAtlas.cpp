@@ -7,7 +7,9 @@
 // listed in the catalogue under that path. Atlases and catalogue go to
 // "<output folder>/gfx_packed". Pictures are placed on shelves, tallest first,
 // one pixel apart.
-#include "../common/CannotWrite.h"
+#include "../common/InputFile.h"
+#include "../common/OutputFile.h"
+#include "../common/Usage.h"
 #include "../common/XmlEscape.h"
 
 #include <Tessera/Graphics/PackedImageRects.h>
@@ -16,12 +18,10 @@
 #include <png.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -43,9 +43,12 @@ struct Picture {
 
 Picture ReadPicture(const std::string& folder, const std::string& source) {
   const std::string path = folder + "/" + source;
+  std::string bytes, error;
+  if (!tools::ReadInput(path, bytes, error, "the PNG picture"))
+    throw std::runtime_error(error);
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str()))
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
     throw std::runtime_error("cannot read the PNG picture " + path + ": " + image.message);
   image.format = PNG_FORMAT_RGBA;
   Picture picture;
@@ -87,6 +90,12 @@ unsigned Pack(std::vector<Picture*>& pictures, int size) {
   return pictures.empty() ? 0 : atlas + 1;
 }
 
+void Write(const std::string& path, const void* data, std::size_t size) {
+  const std::string error = tools::WriteOutput(path, data, size);
+  if (!error.empty())
+    throw std::runtime_error(error);
+}
+
 void WriteAtlas(const std::string& path, int size, const std::vector<Picture>& pictures, unsigned atlas) {
   std::vector<uint8_t> rgba(static_cast<std::size_t>(size) * size * 4, 0);
   for (const Picture& p : pictures) {
@@ -101,8 +110,13 @@ void WriteAtlas(const std::string& path, int size, const std::vector<Picture>& p
   image.width = static_cast<png_uint_32>(size);
   image.height = static_cast<png_uint_32>(size);
   image.format = PNG_FORMAT_RGBA;
-  if (!png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr))
-    throw std::runtime_error("cannot write " + path + ": " + image.message);
+  png_alloc_size_t length = 0;
+  std::vector<uint8_t> bytes;
+  if (png_image_write_get_memory_size(image, length, 0, rgba.data(), 0, nullptr))
+    bytes.resize(length);
+  if (bytes.empty() || !png_image_write_to_memory(&image, bytes.data(), &length, 0, rgba.data(), 0, nullptr))
+    throw std::runtime_error("cannot make the picture " + path + ": " + image.message);
+  Write(path, bytes.data(), length);
 }
 
 using tools::XmlEscape;
@@ -127,11 +141,18 @@ int ParseSize(const std::string& text) {
   return static_cast<int>(size);
 }
 
+const char* const c_Usage =
+    "usage: tsratlas <input folder> <output folder> <atlas size> <base> <picture>...\n";
+
 int Run(int argc, char** argv) {
+  if (tools::AsksForHelp(argc, argv))
+    return tools::Usage(c_Usage, true);
   if (argc < 6)
-    throw std::runtime_error(
-        "usage: tsratlas <input folder> <output folder> <atlas size> <base> <picture>...");
+    return tools::Usage(c_Usage);
   const std::string input = argv[1];
+  const std::string inputProblem = tools::CannotUseFolder(input);
+  if (!inputProblem.empty())
+    throw std::runtime_error(inputProblem);
   const std::string output = std::string(argv[2]) + "/gfx_packed";
   const int size = ParseSize(argv[3]);
   const std::string base = argv[4];
@@ -160,13 +181,8 @@ int Run(int argc, char** argv) {
     std::snprintf(digits, sizeof digits, "%03u", a);
     WriteAtlas(output + "/" + base + digits + ".png", size, pictures, a);
   }
-  const std::string quads = output + "/quads.xml";
-  errno = 0;
-  std::ofstream file(quads, std::ios::binary);
-  file << Catalogue(pictures, base);
-  file.close();
-  if (!file)
-    throw std::runtime_error(tools::CannotWrite(quads, errno));
+  const std::string catalogue = Catalogue(pictures, base);
+  Write(output + "/quads.xml", catalogue.data(), catalogue.size());
   return 0;
 }
 

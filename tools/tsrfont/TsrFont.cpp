@@ -4,14 +4,15 @@
 // one strip and writes FOLDER/NAME.txt (the bitmap font description) and
 // FOLDER/_NAME.png (white, alpha = coverage). CHARACTERS lists code points
 // and ranges, for example 32-126,196,223.
-#include "../common/CannotWrite.h"
+#include "../common/InputFile.h"
+#include "../common/OutputFile.h"
+#include "../common/PngBytes.h"
+#include "../common/Usage.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <png.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,11 +29,8 @@ struct Glyph {
   std::vector<uint8_t> coverage;
 };
 
-int Usage() {
-  std::fprintf(stderr, "usage: tsrfont FONT SIZE CHARACTERS FOLDER NAME\n"
-                       "  CHARACTERS: code points and ranges, e.g. 32-126,228,246\n");
-  return 2;
-}
+const char* const c_Usage = "usage: tsrfont FONT SIZE CHARACTERS FOLDER NAME\n"
+                            "  CHARACTERS: code points and ranges, e.g. 32-126,228,246\n";
 
 bool ParseNumber(const std::string& text, unsigned long& value) {
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 7)
@@ -105,42 +103,13 @@ std::string Description(const std::vector<Glyph>& glyphs) {
   return out;
 }
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file)
-    return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  bool ok = png && info;
-  if (ok && setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y)
-      png_write_row(png, const_cast<png_bytep>(rgba.data() + static_cast<std::size_t>(y) * width * 4));
-    png_write_end(png, info);
-  } else {
-    ok = false;
-  }
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(file) == 0 && ok;
-}
-
-bool WriteText(const std::string& path, const std::string& text) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file)
-    return false;
-  const bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  return std::fclose(file) == 0 && ok;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
+  if (tools::AsksForHelp(argc, argv))
+    return tools::Usage(c_Usage, true);
   if (argc != 6)
-    return Usage();
+    return tools::Usage(c_Usage);
   unsigned long size = 0;
   std::vector<uint32_t> codes;
   if (!ParseNumber(argv[2], size) || size == 0 || size > 1024) {
@@ -158,9 +127,16 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  std::string font, error;
+  if (!tools::ReadInput(argv[1], font, error)) {
+    std::fprintf(stderr, "tsrfont: %s\n", error.c_str());
+    return 1;
+  }
   FT_Library library = nullptr;
   FT_Face face = nullptr;
-  if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, argv[1], 0, &face) != 0) {
+  if (FT_Init_FreeType(&library) != 0 ||
+      FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(font.data()),
+                         static_cast<FT_Long>(font.size()), 0, &face) != 0) {
     std::fprintf(stderr, "tsrfont: cannot open the font %s\n", argv[1]);
     if (library)
       FT_Done_FreeType(library);
@@ -222,14 +198,19 @@ int main(int argc, char** argv) {
         rgba[(static_cast<std::size_t>(g.y + row) * width + g.x + col) * 4 + 3] =
             g.coverage[static_cast<std::size_t>(row) * g.width + col];
 
+  // Both files are made before either is written.
   const std::string text = folder + "/" + name + ".txt";
   const std::string image = folder + "/_" + name + ".png";
-  errno = 0;
-  const std::string unwritten = !WriteText(text, Description(glyphs))   ? text
-                                : !WritePng(image, width, height, rgba) ? image
-                                                                        : std::string();
-  if (!unwritten.empty()) {
-    std::fprintf(stderr, "tsrfont: %s\n", tools::CannotWrite(unwritten, errno).c_str());
+  const std::string png = tools::PngBytes(width, height, 4, rgba.data());
+  if (png.empty()) {
+    std::fprintf(stderr, "tsrfont: cannot make the picture %s\n", image.c_str());
+    return 1;
+  }
+  error = tools::WriteOutput(text, Description(glyphs));
+  if (error.empty())
+    error = tools::WriteOutput(image, png);
+  if (!error.empty()) {
+    std::fprintf(stderr, "tsrfont: %s\n", error.c_str());
     return 1;
   }
   return 0;

@@ -1,6 +1,10 @@
 // tsrpak pack FOLDER OUT.pak [--key N] [--resource-version N]
 // tsrpak unpack IN.pak FOLDER
 // tsrpak list IN.pak
+#include "../common/CannotWrite.h"
+#include "../common/InputFile.h"
+#include "../common/Usage.h"
+
 #include <Tessera/Data/DataPackageCompressor.h>
 #include <Tessera/Data/DataPackageExtractor.h>
 #include <Tessera/Data/DataPackageReader.h>
@@ -15,11 +19,23 @@
 
 namespace {
 
+const char* const c_Usage = "usage: tsrpak pack FOLDER OUT.pak [--key N] [--resource-version N]\n"
+                            "       tsrpak unpack IN.pak FOLDER\n"
+                            "       tsrpak list IN.pak\n";
+
 int Usage() {
-  std::fprintf(stderr, "usage: tsrpak pack FOLDER OUT.pak [--key N] [--resource-version N]\n"
-                       "       tsrpak unpack IN.pak FOLDER\n"
-                       "       tsrpak list IN.pak\n");
-  return 2;
+  return tools::Usage(c_Usage);
+}
+
+// A message of the tool's own, printed as the framework's errors are.
+[[noreturn]] void Refuse(const std::string& message) {
+  tsr::ExceptionStream() << tsr::CharConv::U8ToW(message) << tsr::ExceptionEnd;
+}
+
+void CheckInput(const std::string& path) {
+  const std::string why = tools::CannotRead(path);
+  if (!why.empty())
+    Refuse(why);
 }
 
 bool ParseNumber(const char* text, uint32_t& value) {
@@ -36,11 +52,20 @@ std::wstring Wide(const char* text) {
   return tsr::CharConv::U8ToW(text);
 }
 
-class PackPrinter : public tsr::impl::DataPackageCompressorEventSink {
+// Refuses a source that is not a regular file before it is opened, and
+// prints each record.
+class PackSink : public tsr::impl::DataPackageCompressorEventSink {
 public:
+  explicit PackSink(const std::string& folder) : m_folder(folder) {}
+
   void OnPackingRecord(const tsr::impl::DataPackageRecord& record, bool compressed) override {
-    std::printf("%s %s\n", compressed ? "deflate" : "store  ", tsr::CharConv::WToU8(record.name).c_str());
+    const std::string name = tsr::CharConv::WToU8(record.name);
+    CheckInput(m_folder + "/" + name);
+    std::printf("%s %s\n", compressed ? "deflate" : "store  ", name.c_str());
   }
+
+private:
+  std::string m_folder;
 };
 
 int Pack(int argc, char** argv) {
@@ -58,8 +83,13 @@ int Pack(int argc, char** argv) {
     else if (!(option == "--resource-version" && ParseNumber(argv[i + 1], resourceVersion)))
       return Usage();
   }
-  PackPrinter printer;
-  tsr::impl::DataPackageCompressor compressor(Wide(argv[2]), Wide(argv[3]), &printer);
+  const std::string folderProblem = tools::CannotUseFolder(argv[2]);
+  if (!folderProblem.empty())
+    Refuse(folderProblem);
+  if (!tools::FolderProblem(argv[3]).empty())
+    Refuse(tools::CannotWrite(argv[3], 0));
+  PackSink sink(argv[2]);
+  tsr::impl::DataPackageCompressor compressor(Wide(argv[2]), Wide(argv[3]), &sink);
   if (hasKey)
     compressor.SetPassword(key);
   compressor.Compress(resourceVersion);
@@ -69,6 +99,7 @@ int Pack(int argc, char** argv) {
 int Unpack(int argc, char** argv) {
   if (argc != 4)
     return Usage();
+  CheckInput(argv[2]);
   tsr::impl::DataPackageExtractor extractor(Wide(argv[2]), Wide(argv[3]));
   extractor.Extract();
   return 0;
@@ -77,6 +108,7 @@ int Unpack(int argc, char** argv) {
 int List(int argc, char** argv) {
   if (argc != 3)
     return Usage();
+  CheckInput(argv[2]);
   tsr::RefCounterPtr<tsr::impl::DataPackageReader> reader = new tsr::impl::DataPackageReader(Wide(argv[2]));
   std::printf("key %u, resource version %u, %zu records\n", reader->GetPackagePassword(),
               reader->GetResourceVersion(), reader->GetPackageRecordList().size());
@@ -89,6 +121,8 @@ int List(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+  if (tools::AsksForHelp(argc, argv))
+    return tools::Usage(c_Usage, true);
   if (argc < 2)
     return Usage();
   const std::string command = argv[1];

@@ -1,18 +1,23 @@
 // tsrvideo OUTPUT WIDTH HEIGHT FPS SECONDS [--sound] [--key N]: writes an Ogg Theora video of colour bars.
-#include "../common/CannotWrite.h"
+#include "../common/OutputFile.h"
+#include "../common/Usage.h"
 #include "VideoWriter.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+
+namespace {
+
+const char* const c_Usage = "usage: tsrvideo OUTPUT WIDTH HEIGHT FPS SECONDS [--sound] [--key N]\n";
+
+} // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 6) {
-    std::fprintf(stderr, "usage: tsrvideo OUTPUT WIDTH HEIGHT FPS SECONDS [--sound] [--key N]\n");
-    return 2;
-  }
+  if (tools::AsksForHelp(argc, argv))
+    return tools::Usage(c_Usage, true);
+  if (argc < 6)
+    return tools::Usage(c_Usage);
   tsrvideo::VideoSpec spec;
   spec.width = std::atoi(argv[2]);
   spec.height = std::atoi(argv[3]);
@@ -40,11 +45,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tsrvideo: the encoder refused the settings\n");
     return 1;
   }
-  errno = 0;
-  std::ofstream out(argv[1], std::ios::binary);
-  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-  if (!out) {
-    std::fprintf(stderr, "tsrvideo: %s\n", tools::CannotWrite(argv[1], errno).c_str());
+  const std::string error = tools::WriteOutput(argv[1], data.data(), data.size());
+  if (!error.empty()) {
+    std::fprintf(stderr, "tsrvideo: %s\n", error.c_str());
     return 1;
   }
   return 0;

@@ -22,7 +22,9 @@ protected:
   ~DataPackageCompressorEventSink() = default;
 };
 
-// Packs a folder tree into a package file, replacing it.
+// Packs a folder tree into a package file. The package replaces the file
+// there only once it is whole; a source that fails leaves that file as it was.
+// A folder nested deeper than 64 levels is refused.
 class DataPackageCompressor {
 public:
   DataPackageCompressor(const std::wstring& sourceFolder, const std::wstring& packagePath,

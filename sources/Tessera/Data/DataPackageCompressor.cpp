@@ -5,6 +5,7 @@
 #include <Tessera/Data/DataPackageStructure.h>
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/FileSystem.h>
+#include <Tessera/Nucleus/MemoryOutputStream.h>
 #include <Tessera/Nucleus/Stream.h>
 #include <Tessera/Nucleus/ZlibStreamFactory.h>
 
@@ -12,7 +13,7 @@ namespace tsr::impl {
 
 namespace {
 
-// Sub-folders deeper than this are not descended into.
+// A sub-folder deeper than this is refused.
 constexpr int c_MaxDepth = 64;
 
 } // namespace
@@ -49,8 +50,10 @@ void DataPackageCompressor::CreatePackageStructure(const std::wstring& folder, i
     if (entry->GetName().empty() || entry->GetName()[0] == L'.')
       continue;
     if (entry->IsDirectory()) {
-      if (depth < c_MaxDepth)
-        CreatePackageStructure(entry->GetPath(), depth + 1, records);
+      if (depth >= c_MaxDepth)
+        ExceptionStream() << L"Data package source folder is nested deeper than " << c_MaxDepth
+                          << L" levels \"" << entry->GetPath() << L"\"." << ExceptionEnd;
+      CreatePackageStructure(entry->GetPath(), depth + 1, records);
       continue;
     }
     DataPackageRecord record;
@@ -64,8 +67,9 @@ void DataPackageCompressor::Compress(uint32_t resourceVersion) {
   if (m_sink)
     m_sink->OnPackingStarted();
   FileSystem& fileSystem = FileSystem::Instance();
-  RefCounterPtr<OutputRandomAccessStream> file;
-  fileSystem.OpenOutputFileStream(m_packagePath, true, file);
+  // Built whole in memory and put in place at the end, so a failure leaves
+  // the package that was there.
+  RefCounterPtr<MemoryOutputStream> file = new MemoryOutputStream(m_packagePath);
   const uint32_t key = m_hasPassword ? m_password : DataPackageEncoder::GeneratePassword();
   DataPackageHeader::Write(*file, key, resourceVersion);
   RefCounterPtr<OutputRandomAccessStream> package = new DataPackageEncoderOutputStream(file, key);
@@ -99,6 +103,7 @@ void DataPackageCompressor::Compress(uint32_t resourceVersion) {
     m_sink->OnPackingFinished();
   package->SetPosition(static_cast<int32_t>(directoryStart), e_RandomAccessOrigin_Begin);
   DataPackageStructure::Write(*package, records);
+  fileSystem.WriteFileAtomically(m_packagePath, file->GetData().data(), file->GetData().size());
 }
 
 } // namespace tsr::impl

@@ -44,9 +44,7 @@ void DataPackageExtractor::Extract() {
     std::wstring folder;
     FilePath::SplitPath(path, &folder, nullptr);
     fileSystem.CreateDirectory(folder);
-    RefCounterPtr<OutputRandomAccessStream> out;
-    fileSystem.OpenOutputFileStream(path, true, out);
-    out->WriteBytes(bytes);
+    fileSystem.WriteFileAtomically(path, bytes.data(), bytes.size());
   }
 }
 

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using tsr::impl::DataPackageRecord;
 
@@ -110,6 +111,34 @@ TEST(PackageFormatTest, PackAndUnpackGiveTheSameBytes) {
         << name;
   }
   EXPECT_FALSE(mwtest::FileExists(dir.File("back/.hidden")));
+}
+
+// The package is replaced only when whole: a source that cannot be read
+// leaves the one there byte for byte, and so does a folder nested too deep.
+TEST(PackageFormatTest, AFailedPackLeavesTheOldPackage) {
+  mwtest::TempDir dir;
+  MakeTree(dir);
+  const std::wstring package = dir.WPath() + L"/out.pak";
+  tsr::impl::DataPackageCompressor(dir.WPath() + L"/src", package).Compress(3);
+  const std::string old = mwtest::ReadFile(dir.File("out.pak"));
+
+  ASSERT_EQ(0, symlink("nowhere", dir.File("src/c/gone.txt").c_str()));
+  EXPECT_NE("",
+            ErrorOf([&] { tsr::impl::DataPackageCompressor(dir.WPath() + L"/src", package).Compress(4); }));
+  EXPECT_EQ(old, mwtest::ReadFile(dir.File("out.pak")));
+  unlink(dir.File("src/c/gone.txt").c_str());
+
+  std::string deep = dir.File("src/c/deep");
+  for (int level = 3; level <= 65; ++level) {
+    deep += "/n";
+    mkdir(deep.c_str(), 0700);
+  }
+  const std::string error =
+      ErrorOf([&] { tsr::impl::DataPackageCompressor(dir.WPath() + L"/src", package).Compress(5); });
+  EXPECT_NE(std::string::npos, error.find(deep)) << error;
+  EXPECT_EQ(old, mwtest::ReadFile(dir.File("out.pak")));
+  EXPECT_EQ(3u, tsr::RefCounterPtr<tsr::impl::DataPackageReader>(new tsr::impl::DataPackageReader(package))
+                    ->GetResourceVersion());
 }
 
 TEST(PackageFormatTest, ScrambleHoldsAtAnyOffset) {
