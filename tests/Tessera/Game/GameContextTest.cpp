@@ -354,7 +354,7 @@ protected:
 };
 
 // The game opens in its best window and says so once; the choice is saved
-// as it was, and a later start on a display that offers the modes is in full
+// as it was, and a later start where full screen can be had is in full
 // screen again.
 TEST_P(HeldBackFullScreenTest, AStartOpensTheBestWindowAndKeepsTheChoice) {
   const RefCounterPtr<Player> player = PlayerManager::Instance().GetActivePlayer();
@@ -372,11 +372,12 @@ TEST_P(HeldBackFullScreenTest, AStartOpensTheBestWindowAndKeepsTheChoice) {
   EXPECT_EQ(StoredChoice(), Choice(*player));
   context = nullptr;
 
-  monitor->modes = {VideoMode(800, 600, 32), VideoMode(1024, 768, 32), VideoMode(1280, 1024, 32)};
+  // The display's mode becomes one of the game's (a real window takes full
+  // screen only in the virtual display's own mode).
+  Settings(DemoWith("1024x768, 800x600", "1024x768, 800x600, 1280x1024"));
   Open();
   EXPECT_TRUE(context->GetWindow().IsFullScreen());
-  EXPECT_EQ(*GetParam() ? VideoMode(800, 600, 32) : VideoMode(1024, 768, 32),
-            context->GetWindow().GetVideoMode());
+  EXPECT_EQ(VideoMode(1280, 1024, 32), context->GetWindow().GetVideoMode());
   EXPECT_TRUE(Told().empty());
 }
 
@@ -409,7 +410,7 @@ TEST_P(HeldBackFullScreenTest, ASwitchToThePlayerOpensTheBestWindowAndKeepsTheCh
   EXPECT_EQ(L"false", Stored(*windowed, tsr::c_PD_Fullscreen));
 }
 
-INSTANTIATE_TEST_SUITE_P(StoredModes, HeldBackFullScreenTest, ::testing::Values(L"800x600x32", L""));
+INSTANTIATE_TEST_SUITE_P(StoredModes, HeldBackFullScreenTest, ::testing::Values(L"1280x1024x32", L""));
 
 TEST_F(GameContextTest, OnlyPermanentLanguageChangesAreStored) {
   tsr::PersistLocaleImpl persist(L"framework/Locale");
