@@ -52,6 +52,9 @@ public:
 
 private:
   static std::wstring VolumePath(e_SoundVolume kind);
+  // Never throws: full screen that cannot be had gives the best window, the
+  // player is told once, and the stored choice is kept.
+  void ApplyWindowMode(GameContext& context);
 
   RefCounterPtr<Player> m_player;
   mutable PlayerDataWriter m_writer;

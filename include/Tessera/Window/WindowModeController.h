@@ -39,6 +39,8 @@ private:
 class WindowModeController : public RefCounter {
 public:
   // Creates the window through the desktop (the platform's unless one is given).
+  // A full-screen window that cannot be had gives the best windowed one, and
+  // full screen is held back.
   WindowModeController(const DesignVideoModes& designModes, const VideoMode& askedMode, Monitor& monitor,
                        bool fullScreen, bool cooperative, Desktop* desktop = nullptr);
   // Adopts an existing window.
@@ -63,8 +65,16 @@ public:
   VideoMode GetPreferredVideoMode() const;
   // False when the switch failed; the preferred mode is then the old one.
   bool SetPreferredVideoMode(const VideoMode& mode, bool fullScreen);
+  // A switch into full screen that succeeds ends a hold-back of full screen.
   bool SetFullScreen(bool fullScreen);
   bool ToggleFullScreen();
+  // Full screen cannot be had: the window takes its best windowed mode (false
+  // when even that fails), and the player's choice of full screen is held
+  // back for a display that offers it, until a switch into full screen
+  // succeeds or the choice is dropped.
+  bool HoldBackFullScreen();
+  void DropHeldBackFullScreen();
+  bool IsFullScreenHeldBack() const { return m_fullScreenHeldBack; }
   void ChangeDesignModes(const DesignVideoModes& designModes);
 
 private:
@@ -76,6 +86,7 @@ private:
   RefCounterPtr<Window> m_window;
   VideoMode m_windowedDisplayMode;
   RectT<int> m_workArea;
+  bool m_fullScreenHeldBack = false;
 };
 
 } // namespace tsr

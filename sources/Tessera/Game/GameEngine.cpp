@@ -1,6 +1,8 @@
 #include <Tessera/Config/SettingsNode.h>
 #include <Tessera/Config/SettingsResourceLoader.h>
 #include <Tessera/Data/PlayerNotices.h>
+#include <Tessera/Data/TextResource.h>
+#include <Tessera/Data/TextResourceLoader.h>
 #include <Tessera/Game/GameContext.h>
 #include <Tessera/Game/GameEngine.h>
 #include <Tessera/Game/GameEngineCore.h>
@@ -16,15 +18,23 @@ namespace tsr {
 
 namespace {
 const wchar_t* const c_StoppedText = L"Errors/GameStopped";
+const wchar_t* const c_SwitchFailedText = L"Errors/FullScreenSwitch";
 
 // What stops the game is shown, in a sentence with the file by name, and
-// written whole to standard error with the log's place. Without the game's
-// texts (its data out of reach) the reason is all the box can say.
+// written whole to standard error with the log's place. A reason that names
+// no file is shown itself, by its first line. Without the game's texts (its
+// data out of reach) the reason is all the box can say.
+std::wstring StopText(const std::wstring& reason) {
+  if (!PlayerNotices::HasText(c_StoppedText))
+    return reason;
+  const std::wstring text = PlayerNotices::Compose(c_StoppedText, reason);
+  if (!PlayerNotices::FileLine(reason).empty() || reason.empty())
+    return text;
+  return text + L"\n\n" + reason.substr(0, reason.find(L'\n'));
+}
+
 void ReportStop(const Exception& e) {
-  const std::wstring shown = PlayerNotices::HasText(c_StoppedText)
-                                 ? PlayerNotices::Compose(c_StoppedText, e.GetText())
-                                 : e.GetText();
-  MessageBox::Show(L"TSR1 Exception", shown, e_MessageBoxIcon_Error, e_MessageBoxButtons_Ok);
+  MessageBox::Show(L"TSR1 Exception", StopText(e.GetText()), e_MessageBoxIcon_Error, e_MessageBoxButtons_Ok);
   ReportOnTerminal(e.GetText());
 }
 } // namespace
@@ -114,13 +124,18 @@ void GameEngine::BrowseUrlOnExit(e_FunctionExitResult /*result*/) {
 
 void GameEngine::ToggleFullScreenMode() {
   m_context->PauseGame(true);
+  bool refused = false;
   try {
-    if (!m_context->GetWindowModeController().ToggleFullScreen())
+    refused = !m_context->GetWindowModeController().ToggleFullScreen();
+    if (refused)
       LogStream(e_LogRecord_Warning) << L"The window could not switch between full screen and windowed mode.";
   } catch (Exception& e) {
     e.ReportError();
   }
   m_context->PauseGame(false);
+  // Told as the settings screen's switch tells it, once the game runs again.
+  if (refused && m_screenManager)
+    m_screenManager->ShowErrorMessage(TextResourceLoader::Current().Framework().GetText(c_SwitchFailedText));
 }
 
 // Also reached by Ctrl+C: SDL's own SIGINT handler only marks the signal, and

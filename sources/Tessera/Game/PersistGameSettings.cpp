@@ -3,12 +3,14 @@
 #include <Tessera/Config/XmlValue.h>
 #include <Tessera/Data/PlayerDataReader.h>
 #include <Tessera/Data/PlayerManager.h>
+#include <Tessera/Data/PlayerNotices.h>
 #include <Tessera/Game/GameContext.h>
 #include <Tessera/Game/PersistGameSettings.h>
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Sound/Sound.h>
 #include <Tessera/Window/Desktop.h>
+#include <Tessera/Window/WindowModeController.h>
 
 #include <climits>
 #include <cwchar>
@@ -30,6 +32,8 @@ const wchar_t* const c_PD_UserLanguage = L"Language";
 namespace impl {
 
 namespace {
+
+const wchar_t* const c_FullScreenHeldBackText = L"Errors/FullScreenHeldBack";
 
 const e_SoundVolume c_Volumes[] = {e_SoundVolume_SoundEffects, e_SoundVolume_Environments,
                                    e_SoundVolume_Music};
@@ -98,12 +102,15 @@ void PersistGameSettings::Save(GameContext& context, bool newPlayer) {
   for (const e_SoundVolume kind : c_Volumes)
     volumes[kind] = fresh ? Sound::c_DefaultVolume : sound.GetVolume(kind);
   // A fresh player starts as the game does without a stored choice, not in a
-  // mode the display may not have.
+  // mode the display may not have. A choice of full screen that this display
+  // cannot give stays stored, with its mode, for a display that can.
+  const WindowModeController& controller = context.GetWindowModeController();
+  const bool heldBack = !fresh && controller.IsFullScreenHeldBack();
   xml.Set(c_PD_Fullscreen,
-          fresh ? IsGameFullScreen(*FrameworkSettings()) : context.GetWindow().IsFullScreen());
+          fresh ? IsGameFullScreen(*FrameworkSettings()) : heldBack || context.GetWindow().IsFullScreen());
   xml.Set(c_PD_SystemCursor, fresh ? false : context.GetCursorManager().IsSystemCursorMode());
-  xml.SetString(c_PD_VideoMode,
-                context.GetWindowModeController().GetPreferredVideoMode().CreateDisplayString(), false);
+  if (!heldBack)
+    xml.SetString(c_PD_VideoMode, controller.GetPreferredVideoMode().CreateDisplayString(), false);
   for (const e_SoundVolume kind : c_Volumes)
     xml.Set(VolumePath(kind), volumes[kind]);
   xml.Set(c_PD_LeftHanded, m_player->IsLeftHanded());
@@ -112,30 +119,42 @@ void PersistGameSettings::Save(GameContext& context, bool newPlayer) {
 }
 
 void PersistGameSettings::Apply(GameContext& context) {
-  const bool fullScreen = IsFullScreen(context.GetWindow().IsFullScreen());
-  VideoMode mode;
-  WindowModeController& controller = context.GetWindowModeController();
-  if (GetVideoMode(mode)) {
-    bool applied = false;
-    try {
-      applied = controller.SetPreferredVideoMode(mode, fullScreen);
-    } catch (const Exception& error) {
-      LogStream(e_LogRecord_Warning) << L"The stored video mode " << mode.CreateDisplayString()
-                                     << L" was refused: " << error.GetText();
-    }
-    if (!applied) {
-      LogStream(e_LogRecord_Warning) << L"The stored video mode " << mode.CreateDisplayString()
-                                     << L" cannot be used; the best mode is used instead.";
-      controller.SetPreferredVideoMode(controller.GetBestVideoMode(*MonitorOfWindow(context), fullScreen),
-                                       fullScreen);
-    }
-  } else {
-    controller.SetFullScreen(fullScreen);
-  }
+  ApplyWindowMode(context);
   context.GetCursorManager().SetSystemCursorMode(IsSystemCursorMode(false));
   for (const e_SoundVolume kind : c_Volumes)
     Sound::Instance().SetVolume(kind, GetSoundVolume(kind));
   m_player->SetLeftHanded(IsPlayerLeftHanded(m_player->IsLeftHanded()));
+}
+
+void PersistGameSettings::ApplyWindowMode(GameContext& context) {
+  WindowModeController& controller = context.GetWindowModeController();
+  const bool fullScreen =
+      IsFullScreen(controller.IsFullScreenHeldBack() || context.GetWindow().IsFullScreen());
+  if (!fullScreen)
+    controller.DropHeldBackFullScreen();
+  VideoMode mode;
+  bool applied = false;
+  try {
+    if (!GetVideoMode(mode)) {
+      applied = controller.SetFullScreen(fullScreen);
+    } else if (!(applied = controller.SetPreferredVideoMode(mode, fullScreen))) {
+      LogStream(e_LogRecord_Warning) << L"The stored video mode " << mode.CreateDisplayString()
+                                     << L" cannot be used; the best mode is used instead.";
+      applied = controller.SetPreferredVideoMode(
+          controller.GetBestVideoMode(*MonitorOfWindow(context), fullScreen), fullScreen);
+    }
+  } catch (const Exception& error) {
+    LogStream(e_LogRecord_Warning) << L"The stored window mode was refused: " << error.GetText();
+  }
+  if (applied)
+    return;
+  if (!fullScreen) {
+    LogStream(e_LogRecord_Warning) << L"The window keeps its mode: the stored windowed mode cannot be set.";
+    return;
+  }
+  controller.HoldBackFullScreen();
+  PlayerNotices::Instance().Tell(L"full screen held back", c_FullScreenHeldBackText,
+                                 L"Full screen cannot be had on this display.");
 }
 
 void PersistGameSettings::GetMonitor(RefCounterPtr<Monitor>& monitor) const {

@@ -63,8 +63,24 @@ WindowModeController::WindowModeController(const DesignVideoModes& designModes, 
                               << L" PreferredMode: " << m_preferredMode.CreateDisplayString()
                               << L" WindowedDisplayMode: " << m_windowedDisplayMode.CreateDisplayString();
 
-  const VideoMode mode = GetBestVideoMode(monitor, fullScreen);
-  m_desktop->CreateNewWindow(&monitor, mode, fullScreen, cooperative, std::wstring(), m_window);
+  VideoMode mode;
+  if (fullScreen) {
+    try {
+      mode = GetBestVideoMode(monitor, true);
+      m_desktop->CreateNewWindow(&monitor, mode, true, cooperative, std::wstring(), m_window);
+    } catch (const Exception& error) {
+      LogStream(e_LogRecord_Warning) << L"WindowModeController cannot create a full screen window; a window "
+                                        L"is opened instead. Error: "
+                                     << error.GetText();
+      m_window = nullptr;
+      m_fullScreenHeldBack = true;
+      fullScreen = false;
+    }
+  }
+  if (!m_window) {
+    mode = GetBestVideoMode(monitor, false);
+    m_desktop->CreateNewWindow(&monitor, mode, false, cooperative, std::wstring(), m_window);
+  }
   LogStream(e_LogRecord_Info) << L"WindowModeController create window." << L" FullScreen: "
                               << Flag(fullScreen) << L" BestMode: " << mode.CreateDisplayString();
 }
@@ -254,11 +270,26 @@ bool WindowModeController::SetFullScreen(bool fullScreen) {
   } catch (const Exception&) {
     return false;
   }
+  if (fullScreen)
+    m_fullScreenHeldBack = false;
   return true;
 }
 
 bool WindowModeController::ToggleFullScreen() {
   return SetFullScreen(!m_window->IsFullScreen());
+}
+
+void WindowModeController::DropHeldBackFullScreen() {
+  m_fullScreenHeldBack = false;
+}
+
+bool WindowModeController::HoldBackFullScreen() {
+  const bool windowed = SetFullScreen(false);
+  m_fullScreenHeldBack = true;
+  LogStream(e_LogRecord_Warning)
+      << L"WindowModeController holds full screen back: the display cannot give it."
+      << (windowed ? L"" : L" The window could not take its windowed mode either.");
+  return windowed;
 }
 
 void WindowModeController::ChangeDesignModes(const DesignVideoModes& designModes) {

@@ -7,6 +7,7 @@
 #include <Tessera/Data/PlayerDataReader.h>
 #include <Tessera/Data/PlayerDataWriter.h>
 #include <Tessera/Data/PlayerManager.h>
+#include <Tessera/Data/PlayerNotices.h>
 #include <Tessera/Game/GameContext.h>
 #include <Tessera/Game/GameSound.h>
 #include <Tessera/Game/PersistGameSettings.h>
@@ -318,6 +319,98 @@ TEST_F(GameContextTest, ANewPlayerStartsInTheGamesOwnWindowMode) {
   const std::string log = MainLog();
   EXPECT_EQ(std::string::npos, log.find("full screen video mode")) << log;
 }
+
+// A display that offers none of the game's modes (as the one mode of a
+// virtual display) and a player whose stored choice is full screen, with a
+// mode (the parameter) or without.
+class HeldBackFullScreenTest : public GameContextTest, public ::testing::WithParamInterface<const wchar_t*> {
+protected:
+  void SetUp() override {
+    GameContextTest::SetUp();
+    monitor->modes = {VideoMode(1280, 1024, 32)};
+  }
+  void StoreChoice(Player& player) const {
+    tsr::PlayerDataWriter writer(player.DataStorage(), tsr::c_PD_Framework);
+    writer.Xml().SetString(tsr::c_PD_Fullscreen, L"true", false);
+    writer.Xml().RemoveChild(tsr::c_PD_VideoMode);
+    if (*GetParam())
+      writer.Xml().SetString(tsr::c_PD_VideoMode, GetParam(), false);
+    writer.Save();
+  }
+  // The choice as stored, full screen and mode.
+  std::wstring Choice(Player& player) const {
+    return Stored(player, tsr::c_PD_Fullscreen) + L" " + Stored(player, tsr::c_PD_VideoMode);
+  }
+  std::wstring StoredChoice() const { return L"true " + std::wstring(*GetParam() ? GetParam() : L"<none>"); }
+  // What the player is to be told, first words of each text.
+  static std::vector<std::wstring> Told() {
+    std::vector<std::wstring> told = tsr::PlayerNotices::Instance().Take();
+    for (std::wstring& text : told)
+      text = text.substr(0, text.find(L','));
+    return told;
+  }
+
+  const std::vector<std::wstring> m_toldOnce = {L"This display offers the game no full screen mode"};
+};
+
+// The game opens in its best window and says so once; the choice is saved
+// as it was, and a later start where full screen can be had is in full
+// screen again.
+TEST_P(HeldBackFullScreenTest, AStartOpensTheBestWindowAndKeepsTheChoice) {
+  const RefCounterPtr<Player> player = PlayerManager::Instance().GetActivePlayer();
+  StoreChoice(*player);
+  ASSERT_NO_THROW(Open());
+  EXPECT_FALSE(context->GetWindow().IsFullScreen());
+  EXPECT_EQ(VideoMode(800, 600, 32), context->GetWindow().GetVideoMode());
+  EXPECT_EQ(m_toldOnce, Told());
+  // Full screen stays out of reach; the window and the choice stay, also
+  // when the window is put back as it was (the settings' Cancel).
+  EXPECT_FALSE(context->GetWindowModeController().ToggleFullScreen());
+  EXPECT_FALSE(context->GetWindow().IsFullScreen());
+  EXPECT_TRUE(context->GetWindowModeController().SetFullScreen(false));
+  PersistGameSettings().Save(*context, false);
+  EXPECT_EQ(StoredChoice(), Choice(*player));
+  context = nullptr;
+
+  // The display's mode becomes one of the game's (a real window takes full
+  // screen only in the virtual display's own mode).
+  Settings(DemoWith("1024x768, 800x600", "1024x768, 800x600, 1280x1024"));
+  Open();
+  EXPECT_TRUE(context->GetWindow().IsFullScreen());
+  EXPECT_EQ(VideoMode(1280, 1024, 32), context->GetWindow().GetVideoMode());
+  EXPECT_TRUE(Told().empty());
+}
+
+// A switch to such a player goes through: the best window, told once a run;
+// the choice is saved as it was when the next player takes over, and a
+// player who chose the window keeps it.
+TEST_P(HeldBackFullScreenTest, ASwitchToThePlayerOpensTheBestWindowAndKeepsTheChoice) {
+  Open();
+  PlayerManager& players = PlayerManager::Instance();
+  RefCounterPtr<Player> windowed, full;
+  players.CreateNewPlayer(L"Windowed", windowed);
+  players.SetActivePlayer(*windowed);
+  players.CreateNewPlayer(L"Full", full);
+  StoreChoice(*full);
+  EXPECT_TRUE(Told().empty());
+
+  ASSERT_NO_THROW(players.SetActivePlayer(*full));
+  EXPECT_EQ(full, players.GetActivePlayer());
+  EXPECT_FALSE(context->GetWindow().IsFullScreen());
+  EXPECT_EQ(m_toldOnce, Told());
+
+  ASSERT_NO_THROW(players.SetActivePlayer(*windowed));
+  EXPECT_EQ(StoredChoice(), Choice(*full));
+  EXPECT_EQ(L"false", Stored(*windowed, tsr::c_PD_Fullscreen));
+
+  ASSERT_NO_THROW(players.SetActivePlayer(*full));
+  EXPECT_TRUE(Told().empty()) << "told once a run";
+  ASSERT_NO_THROW(players.SetActivePlayer(*windowed));
+  EXPECT_EQ(StoredChoice(), Choice(*full));
+  EXPECT_EQ(L"false", Stored(*windowed, tsr::c_PD_Fullscreen));
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredModes, HeldBackFullScreenTest, ::testing::Values(L"1280x1024x32", L""));
 
 TEST_F(GameContextTest, OnlyPermanentLanguageChangesAreStored) {
   tsr::PersistLocaleImpl persist(L"framework/Locale");

@@ -463,6 +463,37 @@ TEST_F(GameEngineTest, AltReturnTogglesFullScreenBetweenAPauseAndAResume) {
   }
 }
 
+// On a display that offers none of the game's modes, Alt+Return says what
+// the settings screen's switch says, and the window stays as it is.
+TEST_F(GameEngineTest, AltReturnThatCannotSwitchSaysSo) {
+  monitor->modes = {tsr::VideoMode(1024, 768, 32)};
+  Put("GameData/xml/text_framework.xml",
+      "<Texts><ApplicationTitle><EN>Engine test</EN></ApplicationTitle><Errors><FullScreenSwitch><EN>No "
+      "switch.</EN></FullScreenSwitch></Errors></Texts>");
+  tsr::ResourceLoader::Instance().ClearCache();
+  bool fullScreen = true;
+  tsr::VideoMode before, after;
+  RunWithScreen([&](LoopScreen& screen, int frame) {
+    tsr::KeyboardInput& keys = screen.GetWindow().GetKeyboardInput();
+    if (frame == 2) {
+      before = screen.GetWindow().GetVideoMode();
+      keys.FireActivate(true);
+      keys.FireKeyDown(tsr::e_Key_Alt, false);
+      keys.FireKeyDown(tsr::e_Key_Return, false);
+      keys.FireKeyUp(tsr::e_Key_Return);
+      keys.FireKeyUp(tsr::e_Key_Alt);
+      fullScreen = screen.GetWindow().IsFullScreen();
+      after = screen.GetWindow().GetVideoMode();
+      EXPECT_FALSE(screen.GetContext().IsGamePaused());
+    }
+    if (frame == 4)
+      screen.GetContext().QuitGameLoop();
+  });
+  EXPECT_FALSE(fullScreen);
+  EXPECT_EQ(before, after);
+  EXPECT_EQ(1, Count(MainLog(), ": No switch.\n"));
+}
+
 TEST_F(GameEngineTest, F5ReloadsOnlyInDebugMode) {
   for (const bool debug : {false, true}) {
     SCOPED_TRACE(debug ? "debug" : "release");

@@ -165,7 +165,7 @@ TEST(WindowModeController, WindowedModeShrinksToTheWorkAreaKeepingItsAspect) {
   }
 }
 
-TEST(WindowModeController, WithoutDesignModesWindowedIs800x600AndFullScreenFails) {
+TEST(WindowModeController, WithoutDesignModesWindowedIs800x600AndFullScreenIsHeldBack) {
   Display s({VideoMode(640, 480, 32)}, VideoMode(640, 480, 32), RectT<int>(0, 0, 1000, 1000));
   const DesignVideoModes none(1000, 2000, 1000, 2000, 32);
   RefCounterPtr<WindowModeController> controller(
@@ -174,7 +174,16 @@ TEST(WindowModeController, WithoutDesignModesWindowedIs800x600AndFullScreenFails
   EXPECT_EQ(VideoMode(), controller->GetPreferredVideoMode());
   EXPECT_FALSE(controller->SetFullScreen(true));
   EXPECT_FALSE(controller->GetWindow().IsFullScreen());
-  EXPECT_THROW(WindowModeController(none, VideoMode(), *s.monitor, true, false, &s.desktop), Exception);
+  EXPECT_FALSE(controller->IsFullScreenHeldBack());
+  // Asked for full screen, it opens the same window and holds full screen
+  // back; going on in the window keeps it held back.
+  RefCounterPtr<WindowModeController> asked(
+      new WindowModeController(none, VideoMode(), *s.monitor, true, false, &s.desktop));
+  EXPECT_FALSE(asked->GetWindow().IsFullScreen());
+  EXPECT_EQ(VideoMode(800, 600, 32), asked->GetWindow().GetVideoMode());
+  EXPECT_TRUE(asked->IsFullScreenHeldBack());
+  EXPECT_TRUE(asked->SetFullScreen(false));
+  EXPECT_TRUE(asked->IsFullScreenHeldBack());
 }
 
 TEST(WindowModeController, FailedSwitchKeepsThePreviousPreferredMode) {
