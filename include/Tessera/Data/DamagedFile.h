@@ -33,5 +33,8 @@ const std::size_t c_MaxDocumentSize = std::size_t(16) << 20;
 std::string ReadDocumentFile(const std::wstring& path);
 // Throws, as for a damaged document, when the size is above c_MaxDocumentSize.
 void CheckDocumentSize(uint64_t size, const std::wstring& path);
+// Throws, as for a failed write, when the size is above c_MaxDocumentSize:
+// nothing is written that the reader would find damaged.
+void CheckDocumentSizeToWrite(uint64_t size, const std::wstring& path);
 
 } // namespace tsr
