@@ -27,11 +27,14 @@ const std::size_t c_MaxDocumentSize = std::size_t(16) << 20;
 
 // The file, read piece by piece, whole but for the bytes after the first
 // c_MaxDocumentSize + 1 (CheckDocumentSize then finds it damaged): a path
-// that is no regular file fails at its first read, before any size it
+// that is no regular file is refused when it is opened, before any size it
 // reports is believed. Throws when the file cannot be read, which tells an
 // unreadable file from a damaged one.
 std::string ReadDocumentFile(const std::wstring& path);
 // Throws, as for a damaged document, when the size is above c_MaxDocumentSize.
 void CheckDocumentSize(uint64_t size, const std::wstring& path);
+// Throws, as for a failed write, when the size is above c_MaxDocumentSize:
+// nothing is written that the reader would find damaged.
+void CheckDocumentSizeToWrite(uint64_t size, const std::wstring& path);
 
 } // namespace tsr

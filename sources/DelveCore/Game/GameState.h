@@ -156,7 +156,7 @@ private:
   void WriteDocument(tsr::XmlNode& root) const;
   // Throws for a document that does not parse or validate: it is damaged.
   void LoadDocument(tsr::PlayerDataStorage& storage, const std::wstring& name, const std::string& bytes);
-  void DropUnknownLevels();
+  void SetUnknownLevelsAside();
   // Moves the staged game into the rotation as "delve".
   void FinishRotation(tsr::PlayerDataStorage& storage);
   // The owner's folder; throws, naming both players, while another player is

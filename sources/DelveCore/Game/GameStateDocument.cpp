@@ -282,7 +282,7 @@ void GameState::LoadDocument(tsr::PlayerDataStorage& storage, const std::wstring
     else
       location->GameState().ResetGameState();
   }
-  DropUnknownLevels();
+  SetUnknownLevelsAside();
 
   m_minigames.clear();
   if (const tsr::RefCounterPtr<tsr::SettingsNode> minigames = Child(*document, L"Minigames")) {
@@ -319,7 +319,7 @@ void GameState::LoadDocument(tsr::PlayerDataStorage& storage, const std::wstring
   tsr::LogStream(tsr::e_LogRecord_Info) << L"END GameState::LoadGameStateImpl." << std::endl;
 }
 
-void GameState::DropUnknownLevels() {
+void GameState::SetUnknownLevelsAside() {
   for (const tsr::RefCounterPtr<Location>& location : m_locations->GetLocations()) {
     if (&GetMasterLocation(*location) == location.Get())
       CheckSavedLevelStates(*location, *m_levels);

@@ -22,10 +22,14 @@ void Warn(const Location& location, const std::wstring& what) {
       << L"Location '" << location.GetName() << L"': " << what << std::endl;
 }
 
-void CheckCurrentLevel(const Location& location, const LevelManager& levels, std::wstring& current) {
+// An unknown current level is set aside: the game goes on without it and
+// saves it again.
+void CheckCurrentLevel(const Location& location, const LevelManager& levels, std::wstring& current,
+                       std::wstring& kept) {
   if (current.empty() || FindLevel(location, levels, current))
     return;
-  Warn(location, L"saved current level '" + current + L"' is unknown and dropped.");
+  Warn(location, L"saved current level '" + current + L"' is unknown and kept as it was read.");
+  kept = current;
   current.clear();
 }
 
@@ -48,12 +52,13 @@ void CheckSearchTasks(const Location& location, const LevelScript& level, LevelG
 
 void CheckSavedLevelStates(Location& location, const LevelManager& levels) {
   LocationGameStateData& data = location.GameState().Data();
-  CheckCurrentLevel(location, levels, data.currentLevel);
-  CheckCurrentLevel(location, levels, data.currentGhostWorldLevel);
+  CheckCurrentLevel(location, levels, data.currentLevel, data.kept.currentLevel);
+  CheckCurrentLevel(location, levels, data.currentGhostWorldLevel, data.kept.currentGhostWorldLevel);
   for (auto entry = data.levelStates.begin(); entry != data.levelStates.end();) {
     const LevelScript* level = FindLevel(location, levels, entry->first);
     if (!level) {
-      Warn(location, L"saved state of unknown level '" + entry->first + L"' dropped.");
+      Warn(location, L"saved state of unknown level '" + entry->first + L"' kept as it was read.");
+      data.kept.levelStates[entry->first] = entry->second;
       entry = data.levelStates.erase(entry);
       continue;
     }

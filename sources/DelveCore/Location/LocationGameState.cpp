@@ -88,7 +88,9 @@ std::wstring LocationGameState::GetCurrentLevel() const {
 }
 
 void LocationGameState::SetCurrentLevel(bool ghostWorld, const std::wstring& level) {
-  (ghostWorld ? Data().currentGhostWorldLevel : Data().currentLevel) = level;
+  LocationGameStateData& data = Data();
+  (ghostWorld ? data.currentGhostWorldLevel : data.currentLevel) = level;
+  (ghostWorld ? data.kept.currentGhostWorldLevel : data.kept.currentLevel).clear();
 }
 
 LevelGameState& LocationGameState::LevelState() {
@@ -135,10 +137,15 @@ void LocationGameState::ResetGameState() {
   Data().currentLevel.clear();
   Data().currentGhostWorldLevel.clear();
   Data().levelStates.clear();
+  Data().kept = KeptLevelStates();
   m_location.GetParticles()->ResetGameState();
 }
 
 void LocationGameState::SaveGameState(tsr::XmlNode& node) const {
+  SaveState(node, true);
+}
+
+void LocationGameState::SaveState(tsr::XmlNode& node, bool withKept) const {
   tsr::RefCounterPtr<tsr::XmlNode> objects;
   node.AddChild(L"Objects", objects);
   ForEachLocObject(m_location, [&](LocObject& object) {
@@ -147,15 +154,25 @@ void LocationGameState::SaveGameState(tsr::XmlNode& node) const {
     object.State().SaveGameState(*child);
   });
   const LocationGameStateData& data = Data();
-  node.SetString(L"CurrentLevel", data.currentLevel, false);
-  node.SetString(L"CurrentGhostWorldLevel", data.currentGhostWorldLevel, false);
+  static const KeptLevelStates none;
+  const KeptLevelStates& kept = withKept ? data.kept : none;
+  node.SetString(L"CurrentLevel", data.currentLevel.empty() ? kept.currentLevel : data.currentLevel, false);
+  node.SetString(
+      L"CurrentGhostWorldLevel",
+      data.currentGhostWorldLevel.empty() ? kept.currentGhostWorldLevel : data.currentGhostWorldLevel, false);
   tsr::RefCounterPtr<tsr::XmlNode> levels;
   node.AddChild(L"LevelStates", levels);
-  for (const auto& entry : data.levelStates) {
+  auto saveLevel = [&](const std::wstring& name, const LevelGameState& state) {
     tsr::RefCounterPtr<tsr::XmlNode> level;
     levels->AddChild(L"Level", level);
-    level->SetString(L"LevelName", entry.first, false);
-    entry.second->Save(*level);
+    level->SetString(L"LevelName", name, false);
+    state.Save(*level);
+  };
+  for (const auto& entry : data.levelStates)
+    saveLevel(entry.first, *entry.second);
+  for (const auto& entry : kept.levelStates) {
+    if (!data.levelStates.count(entry.first))
+      saveLevel(entry.first, *entry.second);
   }
   node.Set(L"GhostWorld", data.ghostWorld);
   node.Set(L"Night", data.night);
@@ -191,6 +208,7 @@ void LocationGameState::LoadGameState(const tsr::SettingsNode& node) {
   data.currentLevel = node.GetString(L"CurrentLevel", std::wstring());
   data.currentGhostWorldLevel = node.GetString(L"CurrentGhostWorldLevel", std::wstring());
   data.levelStates = std::move(levelStates);
+  data.kept = KeptLevelStates();
   SetGhostWorld(node.Get<bool>(L"GhostWorld", false));
   SetNight(node.Get<bool>(L"Night", false));
   SetDark(node.Get<bool>(L"Dark", false));
@@ -209,9 +227,12 @@ void LocationGameState::SyncGameState() const {
     return;
   tsr::RefCounterPtr<tsr::XmlNode> root;
   tsr::XmlFactory::CreateNewRoot(L"State", root);
-  SaveGameState(*root);
+  // The twin shares the data: what is set aside stays aside.
+  SaveState(*root, false);
+  const KeptLevelStates kept = Data().kept;
   tsr::RefCounterPtr<tsr::SettingsNode> settings = new tsr::SettingsNode(tsr::SettingsNode::DataNodes{root});
   buddy->GameState().LoadGameState(*settings);
+  buddy->GameState().Data().kept = kept;
 }
 
 std::wstring LocationGameState::ExtractIdToString(int id) {

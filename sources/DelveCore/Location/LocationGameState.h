@@ -16,6 +16,15 @@ namespace DelveCore {
 
 class Location;
 
+// What a saved game holds for levels the game does not know (its level list
+// could not be read, or no longer names them): set aside as read and saved
+// again, never dropped. A current level stays aside until another is set.
+struct KeptLevelStates {
+  std::wstring currentLevel;
+  std::wstring currentGhostWorldLevel;
+  std::map<std::wstring, tsr::RefCounterPtr<LevelGameState>> levelStates;
+};
+
 // The scene-wide values that a location shares with its twin. The ghost
 // world, the task and the exit block change only through LocationGameState,
 // which tells route searches that keep the passages' usable state.
@@ -30,6 +39,7 @@ struct LocationGameStateData {
   std::wstring exitBlockedRemark;
   std::wstring exitBlockedException;
   std::map<std::wstring, tsr::RefCounterPtr<LevelGameState>> levelStates;
+  KeptLevelStates kept;
   // Neither saved nor reset by the game state's own load.
   std::wstring extraEnvironmentSound;
 };
@@ -79,6 +89,8 @@ public:
   static std::wstring ExtractIdToString(int id);
 
 private:
+  void SaveState(tsr::XmlNode& node, bool withKept) const;
+
   Location& m_location;
   LocationGameStateData m_data;
 };

@@ -50,4 +50,12 @@ void CheckDocumentSize(uint64_t size, const std::wstring& path) {
                       << static_cast<unsigned long long>(c_MaxDocumentSize) << L" bytes." << ExceptionEnd;
 }
 
+void CheckDocumentSizeToWrite(uint64_t size, const std::wstring& path) {
+  if (size > c_MaxDocumentSize)
+    ExceptionStream() << L"Error writing player data \"" << path << L"\". It would hold "
+                      << static_cast<unsigned long long>(size) << L" bytes, more than the "
+                      << static_cast<unsigned long long>(c_MaxDocumentSize) << L" a document may hold."
+                      << ExceptionEnd;
+}
+
 } // namespace tsr

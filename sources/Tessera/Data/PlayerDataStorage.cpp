@@ -3,6 +3,7 @@
 #include "Data/CompressedDataHeader.h"
 
 #include <Tessera/Config/XmlFactory.h>
+#include <Tessera/Data/DamagedFile.h>
 #include <Tessera/Data/Player.h>
 #include <Tessera/Data/PlayerDocument.h>
 #include <Tessera/Data/PlayerManager.h>
@@ -57,6 +58,7 @@ void PlayerDataStorage::Save(const XmlNode& root, const std::wstring& name) {
   if (PlayerManager::Instance().GetDataCompression()) {
     RefCounterPtr<MemoryOutputStream> xml = new MemoryOutputStream(path);
     XmlFactory::SaveToStream(*xml, root);
+    CheckDocumentSizeToWrite(xml->GetSize(), path);
     impl::CompressedDataHeader::Write(*file, xml->GetSize());
     RefCounterPtr<OutputStream> zlib;
     ZlibStreamFactory::CreateOutputStream(file.Get(), zlib);
@@ -66,6 +68,7 @@ void PlayerDataStorage::Save(const XmlNode& root, const std::wstring& name) {
   } else {
     XmlFactory::SaveToStream(*file, root);
   }
+  CheckDocumentSizeToWrite(file->GetData().size(), path);
   fileSystem.WriteFileAtomically(path, file->GetData().data(), file->GetData().size());
 }
 

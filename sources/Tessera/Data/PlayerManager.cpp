@@ -10,6 +10,7 @@
 #include <Tessera/Nucleus/FileSystem.h>
 #include <Tessera/Nucleus/Guid.h>
 #include <Tessera/Nucleus/MemoryInputStream.h>
+#include <Tessera/Nucleus/MemoryOutputStream.h>
 #include <Tessera/Nucleus/Stream.h>
 #include <Tessera/Nucleus/StringUtility.h>
 #include <Tessera/Tools/ApplicationStatistics.h>
@@ -261,8 +262,12 @@ void PlayerManager::SaveDocument(const std::vector<RefCounterPtr<Player>>& playe
   }
   root->SetString(L"ActivePlayer", guids.CreateGuidString(active->GetId()), false);
 
+  RefCounterPtr<MemoryOutputStream> text = new MemoryOutputStream(GetDocumentPath());
+  XmlFactory::SaveToStream(*text, *root);
+  CheckDocumentSizeToWrite(text->GetSize(), GetDocumentPath());
   FileSystem::Instance().CreateDirectory(GetDataDirectory());
-  XmlFactory::SaveToFile(GetDocumentPath(), *root);
+  FileSystem::Instance().WriteFileAtomically(GetDocumentPath(), text->GetData().data(),
+                                             text->GetData().size());
 }
 
 void PlayerManager::GetAllPlayers(bool includeDefault, std::vector<RefCounterPtr<Player>>& players) const {

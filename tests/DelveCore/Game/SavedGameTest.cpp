@@ -255,6 +255,49 @@ TEST_F(SavedGameTest, UnknownLevelAndNextLocationNamesAreDropped) {
   EXPECT_TRUE(location.empty());
 }
 
+// A game whose level list is missing or a folder has no levels; its saves
+// keep the level states of the saved game as they were read, save after
+// save, and with the list back they are the game's again.
+TEST_F(SavedGameTest, SavesOverAGameWithoutItsLevelListKeepTheLevelStates) {
+  const std::string levels = m_temp.File("data/GameData/xml/levels.xml");
+  const std::string listed = mwtest::ReadFile(levels);
+  for (const char* what : {"missing", "folder"}) {
+    SCOPED_TRACE(what);
+    for (const wchar_t* name : GameState::c_Documents)
+      std::filesystem::remove(SavedGamePath(name));
+    PutSavedGame(L"delve", "<Loc_a><CurrentLevel>a_1</CurrentLevel><CurrentGhostWorldLevel>a_9"
+                           "</CurrentGhostWorldLevel><LevelStates><Level><LevelName>a_1</LevelName>"
+                           "<ScriptCheckpoint>4</ScriptCheckpoint><SearchTasks>0,2</SearchTasks></Level>"
+                           "</LevelStates></Loc_a>");
+    std::filesystem::remove(levels);
+    if (std::string(what) == "folder")
+      std::filesystem::create_directory(levels);
+    state = MakeState();
+    state->LoadGameState();
+    DelveCore::LocationGameState& a = state->GetLocationManager().FindLocation(L"a")->GameState();
+    EXPECT_TRUE(a.GetCurrentLevel().empty()) << "the game has no such level";
+    for (int save = 0; save < 2; ++save) {
+      state->AddGameTime(1);
+      state->SaveGameState();
+    }
+    RefCounterPtr<tsr::XmlNode> root;
+    tsr::ActivePlayerDataStorage().Load(L"delve", root);
+    EXPECT_EQ(L"a_1", root->GetString(L"Loc_a/CurrentLevel", L""));
+    EXPECT_EQ(L"a_9", root->GetString(L"Loc_a/CurrentGhostWorldLevel", L""));
+    EXPECT_EQ(L"a_1", root->GetString(L"Loc_a/LevelStates/Level/LevelName", L""));
+    EXPECT_EQ(4, root->Get<int>(L"Loc_a/LevelStates/Level/ScriptCheckpoint", 0));
+    EXPECT_EQ(L"0,2", root->GetString(L"Loc_a/LevelStates/Level/SearchTasks", L""));
+
+    std::filesystem::remove(levels);
+    mwtest::WriteFile(levels, listed);
+    state = MakeState();
+    state->LoadGameState();
+    DelveCore::LocationGameState& back = state->GetLocationManager().FindLocation(L"a")->GameState();
+    EXPECT_EQ(L"a_1", back.GetCurrentLevel());
+    EXPECT_EQ(4, back.LevelState().GetScriptCheckpoint());
+  }
+}
+
 TEST_F(SavedGameTest, DamagedDocumentsAreSetAsideAndTheNextOlderLoads) {
   const struct {
     const char* what;

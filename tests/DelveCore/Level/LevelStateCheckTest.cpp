@@ -76,7 +76,7 @@ protected:
     std::vector<std::string> lines;
     std::istringstream log(mwtest::ReadFile(temp.File("appdata/ProgramLog/Current/tsr1-debug.log")));
     for (std::string line; std::getline(log, line);)
-      if (line.find("dropped") != std::string::npos)
+      if (line.find("dropped") != std::string::npos || line.find("kept as it was read") != std::string::npos)
         lines.push_back(line);
     return lines;
   }
@@ -86,7 +86,9 @@ protected:
   RefCounterPtr<DelveCore::LevelManager> levels;
 };
 
-TEST_F(LevelStateCheckTest, UnknownLevelsAndSubTasksAreDroppedWithAWarning) {
+// Unknown levels are set aside as read, to be saved again; sub-tasks a known
+// level does not have are dropped.
+TEST_F(LevelStateCheckTest, UnknownLevelsAreKeptAsideAndUnknownSubTasksDroppedWithAWarning) {
   const RefCounterPtr<Location> garden = Make(L"garden");
   Load(*garden,
        "<CurrentLevel>old_level</CurrentLevel><CurrentGhostWorldLevel>garden_2</CurrentGhostWorldLevel>"
@@ -97,8 +99,13 @@ TEST_F(LevelStateCheckTest, UnknownLevelsAndSubTasksAreDroppedWithAWarning) {
 
   const DelveCore::LocationGameStateData& data = garden->GameState().Data();
   EXPECT_EQ(L"", data.currentLevel);
+  EXPECT_EQ(L"old_level", data.kept.currentLevel);
   EXPECT_EQ(L"garden_2", data.currentGhostWorldLevel);
+  EXPECT_EQ(L"", data.kept.currentGhostWorldLevel);
   ASSERT_EQ(2u, data.levelStates.size());
+  ASSERT_EQ(1u, data.kept.levelStates.count(L"old_level"));
+  EXPECT_EQ(3, data.kept.levelStates.at(L"old_level")->GetScriptCheckpoint());
+  EXPECT_EQ(std::vector<int>({0}), data.kept.levelStates.at(L"old_level")->GetSearchTasks());
   const DelveCore::LevelGameState& first = *data.levelStates.at(L"garden_1");
   EXPECT_EQ(std::vector<int>({0, 2}), first.GetSearchTasks());
   EXPECT_EQ(3, first.GetScriptCheckpoint());

@@ -12,12 +12,17 @@
 #include <DelveCore/GameUI/UIObjectLocator.h>
 #include <DelveCore/Location/TObjectBinding.h>
 
+#include <Tessera/Config/SettingsNode.h>
+#include <Tessera/Config/XmlFactory.h>
+#include <Tessera/Config/XmlNode.h>
 #include <Tessera/Data/ResourceLoader.h>
 #include <Tessera/Game/Objects/TButton.h>
+#include <Tessera/Game/Objects/TPanel.h>
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Game/TScreen.h>
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/Exception.h>
+#include <Tessera/Nucleus/MemoryInputStream.h>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +105,33 @@ protected:
     const tsr::PointT<float> to = World(x, y);
     const tsr::PointT<float> moved = control.GetGraphic()->Placement().GetTranslation();
     control.GetGraphic()->Placement().SetTranslation(moved.x + to.x - from.x, moved.y + to.y - from.y);
+  }
+
+  // A panel of the given shares of the window's width and height, its top
+  // left corner at the window point.
+  RefCounterPtr<tsr::TPanel> AddPanel(float widthShare, float heightShare, float x, float y) {
+    const tsr::VideoMode& mode = host->GetWindow().GetVideoMode();
+    const tsr::PointT<float> origin = World(0, 0);
+    const tsr::PointT<float> corner = World(static_cast<float>(mode.GetWidth()) * widthShare,
+                                            static_cast<float>(mode.GetHeight()) * heightShare);
+    const std::string xml = "<Probe><Width>" + std::to_string(corner.x - origin.x) + "</Width><Height>" +
+                            std::to_string(corner.y - origin.y) + "</Height></Probe>";
+    tsr::RefCounterPtr<tsr::XmlNode> root;
+    const RefCounterPtr<tsr::MemoryInputStream> in =
+        new tsr::MemoryInputStream(xml.data(), static_cast<uint32_t>(xml.size()), L"probe");
+    tsr::XmlFactory::LoadFromStream(*in, root);
+    const RefCounterPtr<tsr::SettingsNode> node = new tsr::SettingsNode(tsr::SettingsNode::DataNodes{root});
+    const RefCounterPtr<tsr::TPanel> panel = new tsr::TPanel(*host, *node, tsr::ProgressInfo::NoProgress());
+    host->GetObjects().AddObjects(std::vector<RefCounterPtr<tsr::TPanel>>{panel}, nullptr);
+    MoveTo(*panel, x, y);
+    return panel;
+  }
+  // How many of the panels the bubble lies on.
+  int Covered(const std::vector<RefCounterPtr<tsr::TPanel>>& panels) const {
+    int covered = 0;
+    for (const auto& panel : panels)
+      covered += BubbleRect().Intersects(WindowRect(*panel));
+    return covered;
   }
 
   RefCounterPtr<HostScreen> host;
@@ -309,6 +341,64 @@ TEST_F(MWRemarkUITest, TheBubblesPlaceIsLookedForOnlyWhenSomethingChanged) {
   RunFrames(30);
   EXPECT_EQ(opened + 2, ui->GetSearchCount()) << "another bubble opened";
   EXPECT_FALSE(BubbleRect().Intersects(WindowRect(*button))) << "a bubble that fits moves off the control";
+}
+
+// Controls are ranked by size as the room's things are: one under half the
+// window both ways is kept clear, as what the player acts on; one wider or
+// taller than half is a backdrop the bubble may lie on.
+TEST_F(MWRemarkUITest, ControlsUnderHalfTheWindowAreKeptClearAndLargerOnesAreBackdrops) {
+  RunFrames(150); // the interface's own animations are over
+  ui->ShowRemark(L"Words", L"");
+  RunFrames(2);
+  ASSERT_TRUE(ui->GetShownBubble());
+  const tsr::RectT<float> first = BubbleRect();
+  const struct {
+    const char* what;
+    float width, height;
+    bool keptClear;
+  } cases[] = {
+      {"a little under half both ways", 0.45f, 0.45f, true},
+      {"a little over half as wide", 0.55f, 0.1f, false},
+      {"a little over half as tall", 0.1f, 0.55f, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RefCounterPtr<tsr::TPanel> panel = AddPanel(c.width, c.height, first.left + 10, first.top + 10);
+    ASSERT_TRUE(BubbleRect().Intersects(WindowRect(*panel)));
+    RunFrames(1);
+    EXPECT_EQ(c.keptClear, !BubbleRect().Intersects(WindowRect(*panel)))
+        << "the bubble at " << BubbleRect().left << "," << BubbleRect().top;
+    host->GetObjects().ReleaseObject(panel.Get());
+    ui->ShowRemark(L"Words", L"");
+    RunFrames(2);
+    ASSERT_EQ(first.left, BubbleRect().left);
+    ASSERT_EQ(first.top, BubbleRect().top);
+  }
+}
+
+// In a window full of small controls there is no clear place: the bubble
+// goes where it lies on the fewest, as over things the player acts on.
+TEST_F(MWRemarkUITest, InAWindowFullOfControlsTheBubbleLiesOnTheFewest) {
+  RunFrames(150);
+  ui->ShowRemark(L"Words", L"");
+  RunFrames(2);
+  ASSERT_TRUE(ui->GetShownBubble());
+  const tsr::RectT<float> first = BubbleRect();
+  const tsr::VideoMode& mode = host->GetWindow().GetVideoMode();
+  std::vector<RefCounterPtr<tsr::TPanel>> panels;
+  for (int row = 0; row < 5; ++row)
+    for (int column = 0; column < 5; ++column)
+      panels.push_back(AddPanel(0.2f, 0.2f,
+                                static_cast<float>(mode.GetWidth()) * 0.2f * static_cast<float>(column),
+                                static_cast<float>(mode.GetHeight()) * 0.2f * static_cast<float>(row)));
+  // Three more where the bubble stands.
+  for (int i = 0; i < 3; ++i)
+    panels.push_back(AddPanel(0.2f, 0.2f, first.left, first.top));
+  const int before = Covered(panels);
+  ASSERT_GE(before, 4);
+  RunFrames(1);
+  EXPECT_LT(Covered(panels), before) << "the bubble at " << BubbleRect().left << "," << BubbleRect().top;
+  EXPECT_GE(Covered(panels), 1) << "no place is clear";
 }
 
 // Without all eight arrow samples the renderer cannot be built.

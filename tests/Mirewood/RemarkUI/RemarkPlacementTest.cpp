@@ -110,6 +110,10 @@ TEST(RemarkPlacementTest, ABubbleNeverStaysOverWhatThePlayerActsOn) {
         {Rect(700, 500, 1000, 700), false}},
        Rect(312, 404, 712, 504),
        0},
+      {"furniture under it, a clear place beside: off the furniture",
+       {{Rect(200, 0, 600, 300), false}},
+       Rect(604, 4, 1004, 104),
+       0},
       {"ropes all along: over one, not two", ropes, Rect(296, 4, 696, 104), 1},
       {"a door over the whole window: it stays", {{window, true}}, bubble, 1},
   };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "SONO/Support/SonoFixtures.h"
 #include "SnoFile.h"
 #include "SnoReader.h"
+#include "Support/NotRegularFiles.h"
 #include "Support/TestSupport.h"
 #include "Variant.h"
 
@@ -149,6 +151,32 @@ TEST_F(Archive, DataFolderListingAndPriority) {
   int status = 0;
   EXPECT_EQ(readResource("hidden.txt", &status), "<closed>");
   EXPECT_EQ(status, 2);
+}
+
+// A sound bank that is no regular file is not opened, at once: a FIFO is
+// never waited on; the bank beside it serves.
+TEST_F(Archive, ABankThatIsNoRegularFileIsSkippedAtOnce) {
+  mwtest::WriteFile(dir.File("A.SNO"), sonotest::BuildSno({{Hash("a.txt"), "from A"}}));
+  for (const mwtest::NotRegularKind& kind : mwtest::c_NotRegularKinds) {
+    SCOPED_TRACE(kind.name);
+    const std::string bank = dir.File("B.SNO");
+    mwtest::MakeNotRegular(kind.kind, bank);
+    int status = -1;
+    EXPECT_FALSE(mwtest::RanReleasingFifo(bank, [&] { status = Loom::cPersist::Init(dir.Path().c_str()); }))
+        << "the bank's open waited for a writer";
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(Loom::cPersist::Archives().size(), 2u);
+    EXPECT_EQ(Loom::cPersist::Archives()[0]->Entries().size() +
+                  Loom::cPersist::Archives()[1]->Entries().size(),
+              1u);
+    Loom::cIReader* raw = nullptr;
+    ASSERT_EQ(Loom::cPersist::CreateReader(Loom::tVariant("a.txt"), &raw), 0);
+    std::unique_ptr<Loom::cIReader> reader(raw);
+    ASSERT_EQ(reader->OpenReader(), 0);
+    EXPECT_EQ(ReadAll(*reader), "from A");
+    EXPECT_TRUE(mwtest::IsStill(kind.kind, bank));
+    std::filesystem::remove(bank);
+  }
 }
 
 TEST_F(Archive, LooseFallbackStaysInsideTheDataFolder) {

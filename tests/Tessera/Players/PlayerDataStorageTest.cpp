@@ -1,4 +1,5 @@
 #include "PlayersFixture.h"
+#include "Support/ErrorOf.h"
 #include "Support/FaultyFileSystem.h"
 
 #include <Tessera/Config/XmlFactory.h>
@@ -288,6 +289,79 @@ TEST_F(PlayerDataStorageTest, ADocumentFarLargerThanAnyTheGameWritesIsDamaged) {
     EXPECT_EQ(0u, told[0].find(L"?Errors/DocumentDamaged?")) << CharConv::WToU8(told[0]);
     EXPECT_TRUE(mwtest::Contains(CharConv::WToU8(told[0]), CharConv::WToU8(c.name) + ".dat (File too large"))
         << CharConv::WToU8(told[0]);
+  }
+}
+
+// The cap is exact: a document of c_MaxDocumentSize bytes, or whose
+// compressed text has that many, loads; one byte more is damaged.
+TEST_F(PlayerDataStorageTest, ADocumentOfExactlyTheCapLoadsAndOneByteMoreIsDamaged) {
+  auto plain = [](std::size_t size) {
+    const std::string head = "<doc><Value>1</Value>", tail = "</doc>";
+    return head + std::string(size - head.size() - tail.size(), ' ') + tail;
+  };
+  auto compressed = [&](std::size_t size) {
+    const std::string text = plain(size);
+    std::string deflated(compressBound(text.size()), '\0');
+    uLongf length = deflated.size();
+    compress(reinterpret_cast<Bytef*>(&deflated[0]), &length, reinterpret_cast<const Bytef*>(text.data()),
+             text.size());
+    deflated.resize(length);
+    std::string bytes = std::string("tsrpd\x01", 6);
+    for (int shift = 0; shift < 32; shift += 8)
+      bytes += static_cast<char>((text.size() >> shift) & 0xFF);
+    return bytes + deflated;
+  };
+  const struct {
+    const wchar_t* name;
+    std::string bytes;
+    bool loads;
+  } cases[] = {{L"plain_at_cap", plain(c_MaxDocumentSize), true},
+               {L"plain_over_cap", plain(c_MaxDocumentSize + 1), false},
+               {L"compressed_at_cap", compressed(c_MaxDocumentSize), true},
+               {L"compressed_over_cap", compressed(c_MaxDocumentSize + 1), false}};
+  std::filesystem::create_directories(Folder());
+  for (const auto& c : cases) {
+    const std::string path = Path(c.name);
+    mwtest::WriteFile(path, c.bytes);
+    const PlayerDataReader reader(*m_storage, c.name);
+    EXPECT_EQ(c.loads ? 1 : 0, reader.Xml().Get<int>(L"Value", 0)) << path;
+    EXPECT_EQ(c.loads, mwtest::FileExists(path)) << path;
+    EXPECT_EQ(!c.loads, mwtest::FileExists(path + ".bad")) << path;
+    EXPECT_EQ(c.loads ? 0u : 1u, PlayerNotices::Instance().Take().size()) << path;
+  }
+}
+
+// The writer refuses what the reader would find damaged: a save of a
+// document over the cap fails and leaves the one before as it was; one of
+// exactly the cap is written and loads.
+TEST_F(PlayerDataStorageTest, ASaveOverTheCapFailsAndKeepsTheDocumentBefore) {
+  for (const bool compression : {false, true}) {
+    SCOPED_TRACE(compression ? "compressed" : "plain");
+    PlayerManager::Instance().SetDataCompression(compression);
+    SaveValue(L"doc", L"before");
+    const std::string before = mwtest::ReadFile(Path(L"doc"));
+    // The text's size grows with the value's length, byte for byte.
+    RefCounterPtr<XmlNode> root;
+    XmlFactory::CreateNewRoot(L"doc", root);
+    root->SetString(L"Value", L"x", false);
+    RefCounterPtr<MemoryOutputStream> text = new MemoryOutputStream(L"text");
+    XmlFactory::SaveToStream(*text, *root);
+    const std::size_t atCap = c_MaxDocumentSize - text->GetSize() + 1;
+
+    const std::wstring over(atCap + 1, L'x');
+    const std::wstring error = mwtest::ErrorOf([&] { SaveValue(L"doc", over); });
+    EXPECT_TRUE(
+        mwtest::Contains(CharConv::WToU8(error), "Error writing player data \"" + Path(L"doc") + "\""))
+        << CharConv::WToU8(error);
+    EXPECT_TRUE(before == mwtest::ReadFile(Path(L"doc"))) << "the document before was written over";
+    EXPECT_EQ(L"before", LoadValue(L"doc").substr(0, 20));
+
+    const std::wstring at(atCap, L'x');
+    SaveValue(L"doc", at);
+    if (!compression) {
+      EXPECT_EQ(c_MaxDocumentSize, std::filesystem::file_size(Path(L"doc")));
+    }
+    EXPECT_TRUE(at == LoadValue(L"doc")) << "the document of exactly the cap did not load whole";
   }
 }
 

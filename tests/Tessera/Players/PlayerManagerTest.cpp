@@ -290,7 +290,7 @@ TEST_F(PlayerManagerTest, UnreadableDocumentIsLeftAlone) {
   EXPECT_TRUE(Names().empty());
   EXPECT_EQ(L"Default", ActiveName());
   const std::string log = ReadLog();
-  EXPECT_TRUE(mwtest::Contains(log, "(Error) Player list could not be read: Error reading stream")) << log;
+  EXPECT_TRUE(mwtest::Contains(log, "(Error) Player list could not be read: Error opening stream")) << log;
   EXPECT_FALSE(mwtest::Contains(log, "Player list is damaged")) << log;
   EXPECT_EQ(document, mwtest::ReadFile(UserData() + "/PlayerManager.xml/inside.xml"));
   EXPECT_FALSE(mwtest::FileExists(UserData() + "/PlayerManager.xml.bad"));

@@ -1,4 +1,5 @@
 #include "StreamTestSupport.h"
+#include "Support/NotRegularFiles.h"
 #include "Support/ScopedEnv.h"
 #include "Support/TestSupport.h"
 
@@ -204,7 +205,6 @@ TEST_F(FileSystemTest, MapsRegularFilesThatHoldBytes) {
   mwtest::WriteFile(dir.File("some.bin"), "mapped bytes");
   mwtest::WriteFile(dir.File("other.bin"), "other bytes!");
   mwtest::WriteFile(dir.File("empty.bin"), "");
-  fs.CreateDirectory(W("folder"));
   RefCounterPtr<tsr::InputRandomAccessStream> in;
   fs.OpenInputFileStream(W("some.bin"), in);
   // The file the stream has open, not the one the path names by now.
@@ -212,12 +212,10 @@ TEST_F(FileSystemTest, MapsRegularFilesThatHoldBytes) {
   RefCounterPtr<tsr::MappedFile> map;
   ASSERT_TRUE(fs.MapInputFile(*in, map));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(map->GetData()), map->GetSize()), "mapped bytes");
-  for (const char* name : {"empty.bin", "folder"}) {
-    fs.OpenInputFileStream(W(name), in);
-    RefCounterPtr<tsr::MappedFile> none;
-    EXPECT_FALSE(fs.MapInputFile(*in, none)) << name;
-    EXPECT_TRUE(none.IsNull()) << name;
-  }
+  fs.OpenInputFileStream(W("empty.bin"), in);
+  RefCounterPtr<tsr::MappedFile> empty;
+  EXPECT_FALSE(fs.MapInputFile(*in, empty));
+  EXPECT_TRUE(empty.IsNull());
   const char bytes[] = "in memory";
   RefCounterPtr<tsr::InputRandomAccessStream> memory = new tsr::MemoryInputStream(bytes, 9, L"memory");
   RefCounterPtr<tsr::MappedFile> none;
@@ -229,13 +227,37 @@ TEST_F(FileSystemTest, FileStreamErrorsNameThePath) {
   EXPECT_EQ(ErrorOf([&] { fs.OpenInputFileStream(W("missing"), in); }),
             L"Error opening stream \"" + W("missing") + L"\". No such file or directory.");
   EXPECT_TRUE(in.IsNull());
+}
 
-  fs.CreateDirectory(W("folder"));
-  fs.OpenInputFileStream(W("folder"), in); // a folder opens; reading it fails
+// Whatever is not a regular file is refused when it is opened, at once: a
+// FIFO with no writer is never waited on, and a link to a device is no file.
+TEST_F(FileSystemTest, OnlyARegularFileOpensToBeRead) {
+  ASSERT_EQ(symlink("/dev/null", dir.File("device").c_str()), 0);
+  for (const mwtest::NotRegularKind& kind : mwtest::c_NotRegularKinds) {
+    SCOPED_TRACE(kind.name);
+    const std::string path = dir.File(kind.name);
+    mwtest::MakeNotRegular(kind.kind, path);
+    RefCounterPtr<tsr::InputRandomAccessStream> in;
+    std::wstring error;
+    EXPECT_FALSE(mwtest::RanReleasingFifo(path, [&] {
+      error = ErrorOf([&] { fs.OpenInputFileStream(W(kind.name), in); });
+    })) << "the open waited for a writer";
+    EXPECT_EQ(error,
+              L"Error opening stream \"" + W(kind.name) + L"\". " + tsr::CharConv::AToW(kind.reason) + L".");
+    EXPECT_TRUE(in.IsNull());
+    EXPECT_TRUE(mwtest::IsStill(kind.kind, path));
+  }
+  RefCounterPtr<tsr::InputRandomAccessStream> in;
+  EXPECT_EQ(ErrorOf([&] { fs.OpenInputFileStream(W("device"), in); }),
+            L"Error opening stream \"" + W("device") + L"\". Not a regular file.");
+  // A regular file reached through a link opens and reads.
+  mwtest::WriteFile(dir.File("file"), "bytes");
+  ASSERT_EQ(symlink("file", dir.File("link").c_str()), 0);
+  fs.OpenInputFileStream(W("link"), in);
+  char buffer[8];
   uint32_t count = 0;
-  char buffer[4];
-  EXPECT_EQ(ErrorOf([&] { in->Read(buffer, 4, count); }),
-            L"Error reading stream \"" + W("folder") + L"\". Is a directory.");
+  in->Read(buffer, sizeof buffer, count);
+  EXPECT_EQ(std::string(buffer, count), "bytes");
 }
 
 TEST_F(FileSystemTest, RemoveFileAndMove) {

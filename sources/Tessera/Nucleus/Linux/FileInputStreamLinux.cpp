@@ -22,11 +22,28 @@ constexpr std::size_t kBufferSize = 16 * 1024;
 } // namespace
 
 FileInputStreamLinux::FileInputStreamLinux(const std::wstring& path) : m_name(path) {
+  // Opened without blocking, so that a FIFO or a device is refused at once
+  // instead of waited on; only a regular file is read.
   do
-    m_fd = FileOperationsLinux::Current().Open(CharConv::WToU8(path).c_str(), O_RDONLY | O_CLOEXEC, 0);
+    m_fd = FileOperationsLinux::Current().Open(CharConv::WToU8(path).c_str(),
+                                               O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
   while (m_fd < 0 && errno == EINTR);
   if (m_fd < 0)
     ThrowError(L"Error opening stream", L" ", errno);
+  struct stat status;
+  int error = 0;
+  if (fstat(m_fd, &status) != 0)
+    error = errno;
+  else if (S_ISDIR(status.st_mode))
+    error = EISDIR;
+  else if (!S_ISREG(status.st_mode))
+    error = -1;
+  else if (fcntl(m_fd, F_SETFL, fcntl(m_fd, F_GETFL) & ~O_NONBLOCK) != 0)
+    error = errno;
+  if (error != 0) {
+    close(m_fd);
+    ThrowError(L"Error opening stream", L" ", error);
+  }
 }
 
 FileInputStreamLinux::~FileInputStreamLinux() {
@@ -34,8 +51,8 @@ FileInputStreamLinux::~FileInputStreamLinux() {
 }
 
 void FileInputStreamLinux::ThrowError(const wchar_t* what, const wchar_t* separator, int error) const {
-  ExceptionStream() << what << L" \"" << m_name << L"\"." << separator << CharConv::AToW(std::strerror(error))
-                    << L"." << ExceptionEnd;
+  const std::wstring reason = error < 0 ? L"Not a regular file" : CharConv::AToW(std::strerror(error));
+  ExceptionStream() << what << L" \"" << m_name << L"\"." << separator << reason << L"." << ExceptionEnd;
 }
 
 std::size_t FileInputStreamLinux::ReadAt(uint64_t position, uint8_t* data, std::size_t size) const {

@@ -28,6 +28,7 @@ public:
   int GetDescriptor() const { return m_fd; }
 
 private:
+  // The error number's text; a negative one says the path is no regular file.
   [[noreturn]] void ThrowError(const wchar_t* what, const wchar_t* separator, int error) const;
   // Reads at the file position given until size bytes or the end; the count read.
   std::size_t ReadAt(uint64_t position, uint8_t* data, std::size_t size) const;

@@ -80,6 +80,16 @@ protected:
     Key(tsr::e_Key_Return);
   }
 
+  // Once a player is made, the list can no longer be written: the new player
+  // is made but not chosen.
+  struct ChoiceBreaker : tsr::PlayerManagerEventSink {
+    explicit ChoiceBreaker(mwtest::FaultyFileSystem& disk) : disk(disk) {}
+    void OnPlayerCreated(tsr::PlayerManager&, RefCounterPtr<tsr::Player>) override {
+      disk.Fail(mwtest::FaultyFileSystem::e_Write, "PlayerManager.xml", ENOSPC);
+    }
+    mwtest::FaultyFileSystem& disk;
+  };
+
   ScreenRefCounterPtr<NewPlayerScreen> newPlayer;
   RefCounterPtr<AnsweringSelect> select;
 };
@@ -162,13 +172,7 @@ TEST_F(PlayerScreensTest, APlayerWrittenBeforeAListenerFailedIsKept) {
 TEST_F(PlayerScreensTest, ANewPlayerThatCannotBeChosenIsMadeAndTheBoxSaysSo) {
   MakePlayers(1, 1);
   mwtest::FaultyFileSystem disk;
-  struct BreakingListener : tsr::PlayerManagerEventSink {
-    explicit BreakingListener(mwtest::FaultyFileSystem& disk) : disk(disk) {}
-    void OnPlayerCreated(tsr::PlayerManager&, RefCounterPtr<tsr::Player>) override {
-      disk.Fail(mwtest::FaultyFileSystem::e_Write, "PlayerManager.xml", ENOSPC);
-    }
-    mwtest::FaultyFileSystem& disk;
-  } breaking(disk);
+  ChoiceBreaker breaking(disk);
   Players().AddSink(breaking);
   newPlayer->SetActive(true);
   newPlayer->InitScreenLoop(false);
@@ -188,6 +192,31 @@ TEST_F(PlayerScreensTest, ANewPlayerThatCannotBeChosenIsMadeAndTheBoxSaysSo) {
             log.find("Message box \"Attention\": Made but not chosen\n\nFile: PlayerManager.xml "
                      "(No space left on device)\n"))
       << log;
+}
+
+// A new player made from the list but not chosen shows in the list, which
+// stays open with the player chosen before still chosen.
+TEST_F(PlayerScreensTest, ANewPlayerMadeButNotChosenFromTheListShowsInIt) {
+  MakePlayers(1, 1);
+  OpenSelect(L"framework/Popups/SelectPlayerWithNew");
+  ASSERT_EQ((std::vector<std::wstring>{L"P1"}), ShownNames());
+  mwtest::FaultyFileSystem disk;
+  ChoiceBreaker breaking(disk);
+  Players().AddSink(breaking);
+  hook.onFrame = [&](int) {
+    if (newPlayer->IsActive() && newPlayer->IsScreenLoopRunning())
+      TypeName(L"Bo");
+  };
+  // The list is not in the manager's tree: only the popup hears the keys.
+  select->SetActive(false);
+  select->OnNewPlayer();
+  Players().RemoveSink(breaking);
+  EXPECT_TRUE(newPlayer->GetModalResult() == tsr::mr_Cancel);
+  EXPECT_TRUE(select->IsScreenLoopRunning());
+  EXPECT_EQ((std::vector<std::wstring>{L"P1", L"Bo"}), PlayerNames());
+  EXPECT_EQ((std::vector<std::wstring>{L"P1", L"Bo"}), ShownNames());
+  EXPECT_EQ(0, select->GetSelectedIndex());
+  EXPECT_EQ(L"P1", Players().GetActivePlayer()->GetName());
 }
 
 // A change the list of players cannot keep is refused whole: the box says

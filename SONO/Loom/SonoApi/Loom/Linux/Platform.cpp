@@ -1,9 +1,12 @@
 #include "Platform.h"
 
+#include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 namespace Loom::Platform {
 
@@ -23,6 +26,32 @@ bool ListFolder(const std::string& folder, const std::string& pattern, std::vect
   }
   closedir(dir);
   return true;
+}
+
+FILE* OpenRegularFile(const char* path, const char* mode) {
+  int fd;
+  do
+    fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0)
+    return nullptr;
+  struct stat st;
+  int error = 0;
+  if (fstat(fd, &st) != 0)
+    error = errno;
+  else if (S_ISDIR(st.st_mode))
+    error = EISDIR;
+  else if (!S_ISREG(st.st_mode))
+    error = EINVAL;
+  else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+    error = errno;
+  FILE* file = error == 0 ? fdopen(fd, mode) : nullptr;
+  if (!file) {
+    error = error ? error : errno;
+    close(fd);
+    errno = error;
+  }
+  return file;
 }
 
 int SeekFile(FILE* file, uint64_t position) {
