@@ -5,6 +5,7 @@
 #include <Tessera/Nucleus/EventSource.h>
 #include <Tessera/Nucleus/FrameworkSingleton.h>
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -75,8 +76,11 @@ private:
   void SaveDocument(const std::vector<RefCounterPtr<Player>>& players,
                     const RefCounterPtr<Player>& active) const;
   // Makes the player active and tells the listeners; the list is written
-  // already, or stays.
+  // already, or stays. A listener's failure is thrown once all were told.
   void MakeActive(const RefCounterPtr<Player>& player);
+  // The same; a listener's failure is returned.
+  std::exception_ptr MakeActiveAndTell(const RefCounterPtr<Player>& player);
+  [[noreturn]] static void ThrowListenerFailure(const std::exception_ptr& failure);
 
   bool m_dataCompression = false;
   RefCounterPtr<Player> m_defaultPlayer;

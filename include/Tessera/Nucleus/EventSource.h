@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <exception>
 #include <vector>
 
 namespace tsr {
 
 // Multicast event source. A sink removed during a signal pass is skipped; a
 // sink added during a pass is first called by the next pass. A blocked source
-// calls nobody; a trap sink, when set, is the only one called.
+// calls nobody; a trap sink, when set, is the only one called. A sink that
+// throws does not keep the event from the others: the pass goes on, and the
+// first failure leaves Signal, as it was thrown, once every sink was called.
 template <class Sink> class EventSourceT {
 public:
   class EventSourceImplData final : public RefCounter {
@@ -112,12 +115,24 @@ private:
     }
     if (m_data->sinks.empty())
       return;
-    PassGuard guard(m_data.Get());
-    const std::size_t n = guard.data->sinks.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      if (Sink* sink = guard.data->sinks[i])
-        call(*sink);
+    std::exception_ptr failure;
+    {
+      PassGuard guard(m_data.Get());
+      const std::size_t n = guard.data->sinks.size();
+      for (std::size_t i = 0; i < n; ++i) {
+        Sink* sink = guard.data->sinks[i];
+        if (!sink)
+          continue;
+        try {
+          call(*sink);
+        } catch (...) {
+          if (!failure)
+            failure = std::current_exception();
+        }
+      }
     }
+    if (failure)
+      std::rethrow_exception(failure);
   }
 
   RefCounterPtr<EventSourceImplData> m_data;

@@ -111,7 +111,9 @@ public:
   // killed write of the same target left behind are removed first. A new file
   // gets mode 0644 less the umask, a replaced one keeps its mode. A target
   // that already holds exactly these bytes is not rewritten, but it and its
-  // folder are synced. The folder must exist.
+  // folder are synced. The folder must exist. A sync that fails once the
+  // target holds the new bytes throws NotDurableException: the write took
+  // effect.
   virtual void WriteFileAtomically(const std::wstring& path, const void* data, std::size_t size) = 0;
 
 protected:

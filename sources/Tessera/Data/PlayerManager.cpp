@@ -1,6 +1,7 @@
 #include <Tessera/Data/PlayerManager.h>
 
 #include <Tessera/Data/DamagedFile.h>
+#include <Tessera/Data/PlayerListenerFailure.h>
 #include <Tessera/Data/PlayerNotices.h>
 
 #include <Tessera/Config/XmlFactory.h>
@@ -11,12 +12,15 @@
 #include <Tessera/Nucleus/Guid.h>
 #include <Tessera/Nucleus/MemoryInputStream.h>
 #include <Tessera/Nucleus/MemoryOutputStream.h>
+#include <Tessera/Nucleus/NotDurableException.h>
 #include <Tessera/Nucleus/Stream.h>
 #include <Tessera/Nucleus/StringUtility.h>
 #include <Tessera/Tools/ApplicationStatistics.h>
 
 #include <algorithm>
 #include <cwctype>
+#include <exception>
+#include <typeinfo>
 
 namespace tsr {
 
@@ -266,8 +270,28 @@ void PlayerManager::SaveDocument(const std::vector<RefCounterPtr<Player>>& playe
   XmlFactory::SaveToStream(*text, *root);
   CheckDocumentSizeToWrite(text->GetSize(), GetDocumentPath());
   FileSystem::Instance().CreateDirectory(GetDataDirectory());
-  FileSystem::Instance().WriteFileAtomically(GetDocumentPath(), text->GetData().data(),
-                                             text->GetData().size());
+  try {
+    FileSystem::Instance().WriteFileAtomically(GetDocumentPath(), text->GetData().data(),
+                                               text->GetData().size());
+  } catch (const NotDurableException& e) {
+    // The new list is in place: the change is made, and memory follows it.
+    LogStream(e_LogRecord_Warning) << L"The player list was written but may not survive a power cut: "
+                                   << e.GetText();
+    PlayerNotices::Instance().Tell(L"list not durable " + GetDocumentPath(), L"Errors/PlayerListNotDurable",
+                                   e.GetText());
+  }
+}
+
+// A tsr::Exception of a listener is the change's failure in the listener's
+// words; anything else (a quit, a foreign exception) leaves as thrown.
+void PlayerManager::ThrowListenerFailure(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const Exception& e) {
+    if (typeid(e) != typeid(Exception))
+      throw;
+    throw PlayerListenerFailure(e.GetText());
+  }
 }
 
 void PlayerManager::GetAllPlayers(bool includeDefault, std::vector<RefCounterPtr<Player>>& players) const {
@@ -344,19 +368,34 @@ void PlayerManager::SetActivePlayer(Player& player) {
 }
 
 void PlayerManager::MakeActive(const RefCounterPtr<Player>& player) {
+  const std::exception_ptr failure = MakeActiveAndTell(player);
+  if (failure)
+    ThrowListenerFailure(failure);
+}
+
+// The change is made before the listeners hear of it; one that fails
+// neither undoes it nor keeps it from the others.
+std::exception_ptr PlayerManager::MakeActiveAndTell(const RefCounterPtr<Player>& player) {
   const RefCounterPtr<Player> previous = m_activePlayer;
   m_activePlayer = player;
   LogStream(e_LogRecord_Info) << L"Active player changed." << L" Name: " << player->GetName() << L" Id: "
                               << GuidText(player->GetId());
-  Signal(&PlayerManagerEventSink::OnActivePlayerChanged, *this, previous);
+  std::exception_ptr failure;
+  try {
+    Signal(&PlayerManagerEventSink::OnActivePlayerChanged, *this, previous);
+  } catch (...) {
+    failure = std::current_exception();
+  }
   if (!player->IsDefault())
     ApplicationStatistics::LogActiveUserName();
+  return failure;
 }
 
 // The player leaves the list on disk before any of his files goes: a stop
 // on the way leaves no listed player without his games. A list that cannot
 // be written refuses the removal before anything changes. Files that could
-// not be removed are reported once the player is gone from the list.
+// not be removed are reported once the player is gone from the list; so is
+// a listener's failure, which stops nothing of the removal.
 void PlayerManager::RemovePlayer(Player& player) {
   if (player.IsDefault())
     ExceptionStream() << L"Error removing player. Default player can not be removed." << ExceptionEnd;
@@ -368,8 +407,9 @@ void PlayerManager::RemovePlayer(Player& player) {
   m_players.swap(players);
   // The listeners store the leaving player's settings in his folder: it is
   // removed after them.
+  std::exception_ptr listenerFailure;
   if (active)
-    MakeActive(m_defaultPlayer);
+    listenerFailure = MakeActiveAndTell(m_defaultPlayer);
   std::wstring failure;
   try {
     removed->DataStorage().RemoveAll();
@@ -379,9 +419,16 @@ void PlayerManager::RemovePlayer(Player& player) {
   }
   LogStream(e_LogRecord_Info) << L"Player removed." << L" Name: " << removed->GetName() << L" Id: "
                               << GuidText(removed->GetId());
-  Signal(&PlayerManagerEventSink::OnPlayerRemoved, *this, removed);
+  try {
+    Signal(&PlayerManagerEventSink::OnPlayerRemoved, *this, removed);
+  } catch (...) {
+    if (!listenerFailure)
+      listenerFailure = std::current_exception();
+  }
   if (!failure.empty())
     throw Exception(failure);
+  if (listenerFailure)
+    ThrowListenerFailure(listenerFailure);
 }
 
 void PlayerManager::RemovePlayers(const std::vector<RefCounterPtr<Player>>& players) {
@@ -393,8 +440,9 @@ void PlayerManager::RemovePlayers(const std::vector<RefCounterPtr<Player>>& play
 // it stays: then nothing is removed.
 void PlayerManager::RemoveAllPlayers() {
   SaveDocument(std::vector<RefCounterPtr<Player>>(), m_defaultPlayer);
+  std::exception_ptr listenerFailure;
   if (!m_activePlayer->IsDefault())
-    MakeActive(m_defaultPlayer);
+    listenerFailure = MakeActiveAndTell(m_defaultPlayer);
   std::wstring failure;
   try {
     FileSystem::Instance().RemoveDirectory(GetDataDirectory());
@@ -403,12 +451,20 @@ void PlayerManager::RemoveAllPlayers() {
     LogStream(e_LogRecord_Error) << L"The players' files were not all removed: " << failure;
   }
   const std::vector<RefCounterPtr<Player>> removed = m_players;
-  for (const auto& player : removed)
-    Signal(&PlayerManagerEventSink::OnPlayerRemoved, *this, player);
+  for (const auto& player : removed) {
+    try {
+      Signal(&PlayerManagerEventSink::OnPlayerRemoved, *this, player);
+    } catch (...) {
+      if (!listenerFailure)
+        listenerFailure = std::current_exception();
+    }
+  }
   m_players.clear();
   LogStream(e_LogRecord_Info) << L"All players removed. All settings dropped.";
   if (!failure.empty())
     throw Exception(failure);
+  if (listenerFailure)
+    ThrowListenerFailure(listenerFailure);
 }
 
 void PlayerManager::SetDataCompression(bool compression) {

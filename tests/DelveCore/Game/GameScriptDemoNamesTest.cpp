@@ -347,7 +347,8 @@ TEST_F(DemoScriptNamesTest, EveryTextThePlayerReadsIsThereInBothLanguages) {
        {L"Errors/DocumentDamagedStays", L"Errors/PlayerListRebuilt", L"Errors/PlayerListUnread",
         L"Errors/PlayerCreate", L"Errors/PlayerActivate", L"Errors/PlayerChange",
         L"Errors/PlayerChangeThisRun", L"Errors/PlayerDelete", L"Errors/PlayerDeleteFiles",
-        L"Errors/PlayerListShow", L"Errors/SettingsSave", L"Errors/File", L"Errors/Folder"})
+        L"Errors/PlayerListShow", L"Errors/SettingsSave", L"Errors/File", L"Errors/Folder",
+        L"Errors/PlayerChangedBut", L"Errors/PlayerDeletedBut", L"Errors/PlayerListNotDurable"})
     need(L"text_framework", id);
   // About settings out of reach, a data folder that cannot be made, and
   // play or the game stopped by an error.

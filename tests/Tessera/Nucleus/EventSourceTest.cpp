@@ -163,5 +163,34 @@ TEST(EventSource, AThrowingHandlerLeavesTheSourceUsable) {
   owner.RemoveSink(a);
   owner.AddSink(c); // outside a pass: reuses a's slot
   owner.Signal(&TestEventSink::OnPing, owner);
-  EXPECT_EQ(log, (std::vector<std::string>{"a", "c", "b"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c", "b"}));
+}
+
+// Every sink hears the event whichever of them throws; the first failure
+// leaves the pass in its own type and words once all were called.
+TEST(EventSource, EverySinkIsCalledWhenOneThrows) {
+  struct Failure {
+    std::string words;
+  };
+  for (std::size_t thrower = 0; thrower < 3; ++thrower) {
+    SCOPED_TRACE(thrower);
+    std::vector<std::string> log;
+    Owner owner;
+    Recorder a(log, "a"), b(log, "b"), c(log, "c");
+    Recorder* sinks[] = {&a, &b, &c};
+    for (Recorder* sink : sinks)
+      owner.AddSink(*sink);
+    sinks[thrower]->action = [&](Owner&) { throw Failure{sinks[thrower]->name + " failed"}; };
+    // A later sink that fails too is not what leaves the pass.
+    if (thrower < 2)
+      sinks[2]->action = [](Owner&) { throw std::runtime_error("later"); };
+    try {
+      owner.Signal(&TestEventSink::OnPing, owner);
+      ADD_FAILURE() << "the failure leaves the pass";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(sinks[thrower]->name + " failed", failure.words);
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_FALSE(owner.IsSignalling());
+  }
 }

@@ -5,6 +5,7 @@
 #include "Nucleus/Linux/FileOperationsLinux.h"
 
 #include <Tessera/Data/PlayerDataWriter.h>
+#include <Tessera/Data/PlayerListenerFailure.h>
 #include <Tessera/Data/PlayerManager.h>
 #include <Tessera/Data/PlayerNotices.h>
 #include <Tessera/Nucleus/CharConv.h>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <memory>
 
@@ -73,6 +75,52 @@ private:
   inline static std::string s_name;
   inline static int s_error = 0;
   inline static int s_left = 0;
+  inline static impl::FileOperationsLinux s_real{};
+};
+
+// The syncs of a folder whose path ends in the name fail with the error
+// number, the first `times` of them, while it lives.
+class FailingFolderSync {
+public:
+  FailingFolderSync(const char* name, int error, int times) : m_real(Ops()) {
+    s_name = name;
+    s_error = error;
+    s_left = times;
+    s_folder = -1;
+    s_real = m_real;
+    Ops().Open = &Open;
+    Ops().Sync = &Sync;
+  }
+  ~FailingFolderSync() { Ops() = m_real; }
+  FailingFolderSync(const FailingFolderSync&) = delete;
+  FailingFolderSync& operator=(const FailingFolderSync&) = delete;
+
+private:
+  static impl::FileOperationsLinux& Ops() { return impl::FileOperationsLinux::Current(); }
+  static int Open(const char* path, int flags, mode_t mode) {
+    const int fd = s_real.Open(path, flags, mode);
+    const std::string text = path;
+    const bool named =
+        text.size() >= s_name.size() && text.compare(text.size() - s_name.size(), s_name.size(), s_name) == 0;
+    if (fd >= 0 && ((flags & O_DIRECTORY) != 0 && named))
+      s_folder = fd;
+    else if (fd == s_folder)
+      s_folder = -1;
+    return fd;
+  }
+  static int Sync(int fd) {
+    if (fd != s_folder || s_left <= 0)
+      return s_real.Sync(fd);
+    --s_left;
+    s_folder = -1;
+    errno = s_error;
+    return -1;
+  }
+  impl::FileOperationsLinux m_real;
+  inline static std::string s_name;
+  inline static int s_error = 0;
+  inline static int s_left = 0;
+  inline static int s_folder = -1;
   inline static impl::FileOperationsLinux s_real{};
 };
 
@@ -515,14 +563,17 @@ TEST_F(PlayerManagerTest, RemovingTheActivePlayerActivatesTheDefaultFirst) {
 // and could not be set aside) a change of player holds for this run and the
 // listeners are told; a readable list that cannot be written refuses it. A
 // deletion or a new player is refused in every case before anything changes:
-// no player's folder loses or gains a byte.
+// no player's folder loses or gains a byte. A new list that is in place but
+// whose folder could not be synced is a change made: memory follows the
+// disk, and the player is told that it may not survive a power cut.
 TEST_F(PlayerManagerTest, WhileTheListCannotBeWrittenAChangeTakesWholeEffectOrNone) {
-  enum e_List { e_Unreadable, e_OneReadError, e_DamagedStays, e_WriteFails };
+  enum e_List { e_Unreadable, e_OneReadError, e_DamagedStays, e_WriteFails, e_SyncFails };
   enum e_Change { e_Switch, e_Delete, e_New };
-  const char* const lists[] = {"unreadable", "one read error", "damaged and stays", "write fails"};
+  const char* const lists[] = {"unreadable", "one read error", "damaged and stays", "write fails",
+                               "the folder sync fails after the rename"};
   const char* const changes[] = {"switch", "delete", "new player"};
   const std::string listed = Entry(c_Hero, "Hero") + Entry(c_Rogue, "Rogue");
-  for (const e_List list : {e_Unreadable, e_OneReadError, e_DamagedStays, e_WriteFails}) {
+  for (const e_List list : {e_Unreadable, e_OneReadError, e_DamagedStays, e_WriteFails, e_SyncFails}) {
     for (const e_Change change : {e_Switch, e_Delete, e_New}) {
       SCOPED_TRACE(std::string(lists[list]) + ", " + changes[change]);
       std::filesystem::remove_all(Root());
@@ -539,9 +590,9 @@ TEST_F(PlayerManagerTest, WhileTheListCannotBeWrittenAChangeTakesWholeEffectOrNo
 
       FrameworkSingletonFactory::DeleteAllObjects();
       ApplicationDataStorage::Instance().SetCustomLocation(m_temp.WPath() + L"/root");
-      mwtest::FaultyFileSystem disk;
+      auto disk = std::make_unique<mwtest::FaultyFileSystem>();
       if (list == e_DamagedStays)
-        disk.Fail(mwtest::FaultyFileSystem::e_Move, "PlayerManager.xml", EROFS);
+        disk->Fail(mwtest::FaultyFileSystem::e_Move, "PlayerManager.xml", EROFS);
       {
         const FailingCall failing("/PlayerManager.xml", list == e_Unreadable ? EACCES : EIO,
                                   list == e_Unreadable     ? 1000
@@ -550,7 +601,7 @@ TEST_F(PlayerManagerTest, WhileTheListCannotBeWrittenAChangeTakesWholeEffectOrNo
         PlayerManager::Instance();
       }
       if (list == e_WriteFails)
-        disk.Fail(mwtest::FaultyFileSystem::e_Write, "PlayerManager.xml", ENOSPC);
+        disk->Fail(mwtest::FaultyFileSystem::e_Write, "PlayerManager.xml", ENOSPC);
       PlayerManager& manager = PlayerManager::Instance();
       PlayerNotices::Instance().Take();
       const std::wstring active = ActiveName();
@@ -559,10 +610,16 @@ TEST_F(PlayerManagerTest, WhileTheListCannotBeWrittenAChangeTakesWholeEffectOrNo
       Events events;
       manager.AddSink(events);
 
-      const bool stays = list != e_WriteFails;
+      const bool synced = list == e_SyncFails;
+      const bool stays = list != e_WriteFails && !synced;
       RefCounterPtr<Player> other;
       ASSERT_TRUE(manager.GetPlayer(active == L"Hero" ? L"Rogue" : L"Hero", other));
+      const std::string activeFolder =
+          CharConv::WToU8(GuidFactory::Instance().CreateGuidString(manager.GetActivePlayer()->GetId()));
       bool threw = false;
+      std::unique_ptr<FailingFolderSync> syncFails;
+      if (synced)
+        syncFails = std::make_unique<FailingFolderSync>("/UserData", EIO, 1);
       try {
         if (change == e_Switch) {
           manager.SetActivePlayer(*other);
@@ -577,21 +634,112 @@ TEST_F(PlayerManagerTest, WhileTheListCannotBeWrittenAChangeTakesWholeEffectOrNo
         // The reason names the list and why, as the player's box shows it.
         EXPECT_NE(L"", PlayerNotices::FileLine(e.GetText())) << CharConv::WToU8(e.GetText());
       }
+      syncFails.reset();
       manager.RemoveSink(events);
 
       const bool switched = change == e_Switch && stays;
-      EXPECT_EQ(!switched, threw);
-      EXPECT_EQ(switched ? other->GetName() : active, ActiveName());
-      EXPECT_EQ(players, Names());
-      EXPECT_EQ(switched ? std::vector<std::wstring>{L"active " + active + L" -> " + other->GetName()}
-                         : std::vector<std::wstring>(),
-                events.log);
-      EXPECT_EQ(before, mwtest::FolderFiles(UserData()));
-      const std::vector<std::wstring> told = PlayerNotices::Instance().Take();
-      EXPECT_EQ(switched ? 1u : 0u, told.size());
-      if (switched && !told.empty()) {
-        EXPECT_EQ(0u, told[0].find(L"?Errors/PlayerChangeThisRun?")) << CharConv::WToU8(told[0]);
+      const bool made = switched || synced;
+      std::wstring nowActive = active;
+      std::vector<std::wstring> nowPlayers = players;
+      std::vector<std::wstring> heard;
+      std::map<std::string, std::string> files = before;
+      if (made && change == e_Switch) {
+        nowActive = other->GetName();
+        heard = {L"active " + active + L" -> " + other->GetName()};
+      } else if (made && change == e_Delete) {
+        nowActive = L"Default";
+        nowPlayers.erase(std::find(nowPlayers.begin(), nowPlayers.end(), active));
+        heard = {L"active " + active + L" -> Default", L"removed " + active};
+        for (auto it = files.begin(); it != files.end();)
+          it = it->first.compare(0, activeFolder.size(), activeFolder) == 0 ? files.erase(it) : std::next(it);
+      } else if (made) {
+        nowPlayers.push_back(L"Mage");
+        heard = {L"created Mage"};
       }
+      std::map<std::string, std::string> now = mwtest::FolderFiles(UserData());
+      if (synced) {
+        // The list is the new one; the next start reads what memory holds.
+        files.erase("PlayerManager.xml");
+        now.erase("PlayerManager.xml");
+      }
+      EXPECT_EQ(!made, threw);
+      EXPECT_EQ(nowActive, ActiveName());
+      EXPECT_EQ(nowPlayers, Names());
+      EXPECT_EQ(heard, events.log);
+      EXPECT_EQ(files, now);
+      const std::vector<std::wstring> told = PlayerNotices::Instance().Take();
+      EXPECT_EQ(made ? 1u : 0u, told.size());
+      if (made && !told.empty()) {
+        const std::wstring id = synced ? L"?Errors/PlayerListNotDurable?" : L"?Errors/PlayerChangeThisRun?";
+        EXPECT_EQ(0u, told[0].find(id)) << CharConv::WToU8(told[0]);
+      }
+      if (synced) {
+        disk.reset();
+        Restart();
+        EXPECT_EQ(nowPlayers, Names());
+        EXPECT_EQ(nowActive == L"Default" ? nowPlayers.front() : nowActive, ActiveName());
+      }
+    }
+  }
+}
+
+// A listener that fails, wherever it is among the listeners, neither stops
+// the others nor undoes the change: the switch or deletion is whole in
+// memory and on disk, and the failure leaves in the listener's own words.
+TEST_F(PlayerManagerTest, AListenerThatFailsStopsNeitherTheChangeNorTheOthers) {
+  class Failing : public PlayerManagerEventSink {
+  public:
+    void OnActivePlayerChanged(PlayerManager&, RefCounterPtr<Player>) override {
+      throw Exception(L"The window mode could not be applied.");
+    }
+  };
+  for (const bool deletion : {false, true}) {
+    for (int at = 0; at < 3; ++at) {
+      SCOPED_TRACE(std::string(deletion ? "delete" : "switch") + ", failing listener " + std::to_string(at));
+      std::filesystem::remove_all(Root());
+      PutUserData("PlayerManager.xml", Document(Entry(c_Hero, "Hero") + Entry(c_Rogue, "Rogue"), c_Hero));
+      for (const char* const id : {c_Hero, c_Rogue})
+        PutUserData(std::string(id) + "/delve.dat", std::string(id) + " game");
+      PlayerManager& manager = Restart();
+      Events first, last;
+      Failing failing;
+      PlayerManagerEventSink* sinks[] = {&first, &last};
+      for (int i = 0, added = 0; i < 3; ++i)
+        manager.AddSink(i == at ? static_cast<PlayerManagerEventSink&>(failing) : *sinks[added++]);
+      RefCounterPtr<Player> hero, rogue;
+      ASSERT_TRUE(manager.GetPlayer(L"Hero", hero));
+      ASSERT_TRUE(manager.GetPlayer(L"Rogue", rogue));
+      try {
+        if (deletion)
+          manager.RemovePlayer(*hero);
+        else
+          manager.SetActivePlayer(*rogue);
+        ADD_FAILURE() << "the failure is reported";
+      } catch (const PlayerListenerFailure& e) {
+        EXPECT_EQ(L"The window mode could not be applied.", e.GetText());
+      }
+      const std::vector<std::wstring> heard =
+          deletion ? std::vector<std::wstring>{L"active Hero -> Default", L"removed Hero"}
+                   : std::vector<std::wstring>{L"active Hero -> Rogue"};
+      for (Events* events : {&first, &last}) {
+        manager.RemoveSink(*events);
+        EXPECT_EQ(heard, events->log);
+      }
+      manager.RemoveSink(failing);
+      const std::vector<std::wstring> players =
+          deletion ? std::vector<std::wstring>{L"Rogue"} : std::vector<std::wstring>{L"Hero", L"Rogue"};
+      EXPECT_EQ(deletion ? L"Default" : L"Rogue", ActiveName());
+      EXPECT_EQ(players, Names());
+      std::map<std::string, std::string> games;
+      for (const char* const id : {c_Hero, c_Rogue})
+        if (!deletion || id == c_Rogue)
+          games[std::string(id) + "/delve.dat"] = std::string(id) + " game";
+      std::map<std::string, std::string> files = mwtest::FolderFiles(UserData());
+      files.erase("PlayerManager.xml");
+      EXPECT_EQ(games, files);
+      Restart();
+      EXPECT_EQ(players, Names());
+      EXPECT_EQ(L"Rogue", ActiveName());
     }
   }
 }

@@ -38,6 +38,10 @@ public:
   void OnSliderChange(bool driven);
   void UpdateControls();
 
+  // Tells a change of the players that was made, but that a listener failed
+  // to follow: the text of the id, then the listener's words.
+  static void ShowMadeBut(ScreenManager& manager, const std::wstring& textId, const std::wstring& failure);
+
   int GetSelectedIndex() const { return m_selected; }
   int GetFirstShown() const { return m_firstShown; }
   unsigned GetLineCount() const { return m_lineCount; }

@@ -1,11 +1,13 @@
 #include <Tessera/Game/Screens/NewPlayerScreen.h>
 
+#include <Tessera/Data/PlayerListenerFailure.h>
 #include <Tessera/Data/PlayerManager.h>
 #include <Tessera/Data/PlayerNotices.h>
 #include <Tessera/Data/TextResourceLoader.h>
 #include <Tessera/Game/Objects/TButton.h>
 #include <Tessera/Game/Objects/TEdit.h>
 #include <Tessera/Game/ScreenManager.h>
+#include <Tessera/Game/Screens/SelectPlayerScreen.h>
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/StringUtility.h>
 
@@ -18,6 +20,7 @@ const wchar_t* const c_Cancel = L"Cancel";
 const wchar_t* const c_ExistingPlayerText = L"Messages/ExistingPlayer";
 const wchar_t* const c_CreateFailedText = L"Errors/PlayerCreate";
 const wchar_t* const c_ActivateFailedText = L"Errors/PlayerActivate";
+const wchar_t* const c_ChangedButText = L"Errors/PlayerChangedBut";
 const wchar_t* const c_SettingsFailedText = L"Errors/SettingsSave";
 } // namespace
 
@@ -93,6 +96,8 @@ NewPlayerScreen::e_Added NewPlayerScreen::AddPlayer(const std::wstring& name) {
   // The player exists from here on; a refused change leaves the one before.
   try {
     players.SetActivePlayer(*player);
+  } catch (const PlayerListenerFailure& e) {
+    SelectPlayerScreen::ShowMadeBut(*m_manager, c_ChangedButText, e.GetText());
   } catch (const Exception& e) {
     PlayerNotices::ShowNow(*m_manager, c_ActivateFailedText, e.GetText());
     return e_Added_NotActive;

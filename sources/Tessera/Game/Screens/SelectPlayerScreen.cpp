@@ -1,6 +1,7 @@
 #include <Tessera/Game/Screens/SelectPlayerScreen.h>
 
 #include <Tessera/Config/SettingsResourceLoader.h>
+#include <Tessera/Data/PlayerListenerFailure.h>
 #include <Tessera/Data/PlayerManager.h>
 #include <Tessera/Data/PlayerNotices.h>
 #include <Tessera/Data/ResourceLoader.h>
@@ -13,6 +14,7 @@
 #include <Tessera/Graphics/CoordConv.h>
 #include <Tessera/Graphics/Text.h>
 #include <Tessera/Nucleus/CharConv.h>
+#include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/StringUtility.h>
 
@@ -39,6 +41,8 @@ const wchar_t* const c_ListFailedText = L"Errors/PlayerListShow";
 const wchar_t* const c_DeleteFailedText = L"Errors/PlayerDelete";
 const wchar_t* const c_DeleteLeftFilesText = L"Errors/PlayerDeleteFiles";
 const wchar_t* const c_ChangeFailedText = L"Errors/PlayerChange";
+const wchar_t* const c_ChangedButText = L"Errors/PlayerChangedBut";
+const wchar_t* const c_DeletedButText = L"Errors/PlayerDeletedBut";
 
 } // namespace
 
@@ -227,6 +231,8 @@ void SelectPlayerScreen::OnDelete() {
     return;
   try {
     PlayerManager::Instance().RemovePlayer(*player);
+  } catch (const PlayerListenerFailure& e) {
+    ShowMadeBut(*m_manager, c_DeletedButText, e.GetText());
   } catch (const Exception& e) {
     // A refused deletion changed nothing; otherwise the player is gone and
     // only some of his files stayed behind.
@@ -270,12 +276,22 @@ void SelectPlayerScreen::OnOK() {
     return;
   try {
     PlayerManager::Instance().SetActivePlayer(*m_players[static_cast<size_t>(m_selected)]);
+  } catch (const PlayerListenerFailure& e) {
+    ShowMadeBut(*m_manager, c_ChangedButText, e.GetText());
   } catch (const Exception& e) {
     PlayerNotices::ShowNow(*m_manager, c_ChangeFailedText, e.GetText());
     QuitScreenLoop(ModalResult(mr_Cancel));
     return;
   }
   QuitScreenLoop(ModalResult(mr_OK));
+}
+
+void SelectPlayerScreen::ShowMadeBut(ScreenManager& manager, const std::wstring& textId,
+                                     const std::wstring& failure) {
+  LogStream(e_LogRecord_Warning) << L"The player is told (" << textId << L"): " << failure << std::endl;
+  // A failure that names a file is told by its file; any other in its words.
+  const std::wstring text = PlayerNotices::Compose(textId, failure);
+  manager.ShowErrorMessage(PlayerNotices::FileLine(failure).empty() ? text + L"\n\n" + failure : text);
 }
 
 void SelectPlayerScreen::OnCancel() {

@@ -9,6 +9,7 @@
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/FilePath.h>
+#include <Tessera/Nucleus/NotDurableException.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +18,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sstream>
 #include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -202,6 +204,13 @@ std::string FolderOf(const std::string& path) {
 [[noreturn]] void ThrowWriteError(const std::wstring& path, int error) {
   ExceptionStream() << L"Error writing file \"" << path << L"\". " << ErrorText(error) << L"."
                     << ExceptionEnd;
+}
+
+// The file holds the new bytes; the disk did not confirm them.
+[[noreturn]] void ThrowNotDurable(const std::wstring& path, int error) {
+  std::wostringstream text;
+  text << L"Error syncing file \"" << path << L"\". " << ErrorText(error) << L".";
+  throw NotDurableException(text.str());
 }
 
 // No new file could be made in the folder: the folder refused, not the file,
@@ -532,7 +541,7 @@ void FileSystemLinux::WriteFileAtomically(const std::wstring& path, const void* 
     if (error == 0)
       error = SyncFolderOf(target);
     if (error != 0)
-      fail(error);
+      ThrowNotDurable(path, error);
     return;
   }
   // A new file gets 0644 less the umask; a replaced one keeps its mode.
@@ -557,7 +566,7 @@ void FileSystemLinux::WriteFileAtomically(const std::wstring& path, const void* 
     fail(error);
   }
   if (const int syncError = SyncFolderOf(target))
-    fail(syncError);
+    ThrowNotDurable(path, syncError);
 }
 
 } // namespace tsr::impl

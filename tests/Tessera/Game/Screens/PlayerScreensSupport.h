@@ -88,6 +88,7 @@ inline const char* const c_TextFrameworkXml = R"(<Texts>
     <PlayerCreate><EN>No new player</EN></PlayerCreate><PlayerActivate><EN>Made but not chosen</EN></PlayerActivate>
     <PlayerChange><EN>Not changed</EN></PlayerChange><PlayerDelete><EN>Not deleted</EN></PlayerDelete>
     <PlayerDeleteFiles><EN>Deleted but files stayed</EN></PlayerDeleteFiles>
+    <PlayerChangedBut><EN>Changed but</EN></PlayerChangedBut><PlayerDeletedBut><EN>Deleted but</EN></PlayerDeletedBut>
     <SettingsSave><EN>Settings not saved</EN></SettingsSave>
     <File><EN>File: {File}</EN></File><Folder><EN>Folder: {Folder}</EN></Folder></Errors>
 </Texts>)";
