@@ -21,9 +21,8 @@ const wchar_t* const c_StoppedText = L"Errors/GameStopped";
 // written whole to standard error with the log's place. Without the game's
 // texts (its data out of reach) the reason is all the box can say.
 void ReportStop(const Exception& e) {
-  const std::wstring shown = PlayerNotices::HasText(c_StoppedText)
-                                 ? PlayerNotices::Compose(c_StoppedText, e.GetText())
-                                 : e.GetText();
+  const std::wstring shown =
+      PlayerNotices::HasText(c_StoppedText) ? PlayerNotices::Compose(c_StoppedText, e) : e.GetText();
   MessageBox::Show(L"TSR1 Exception", shown, e_MessageBoxIcon_Error, e_MessageBoxButtons_Ok);
   ReportOnTerminal(e.GetText());
 }
