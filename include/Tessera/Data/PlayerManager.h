@@ -3,7 +3,6 @@
 #include <Tessera/Data/Player.h>
 #include <Tessera/Nucleus/ApplicationDataStorage.h>
 #include <Tessera/Nucleus/EventSource.h>
-#include <Tessera/Nucleus/FileFault.h>
 #include <Tessera/Nucleus/FrameworkSingleton.h>
 
 #include <string>
@@ -67,7 +66,7 @@ private:
   void AddPlayersFromFolders();
   std::wstring FoundPlayerName(const Guid& id) const;
   void ChooseActivePlayer(const Guid& active);
-  void SetDamagedDocumentAside(const std::wstring& path, const std::wstring& damage, const FileFault& fault);
+  void SetDamagedDocumentAside(const std::wstring& path, const std::wstring& damage);
   // Why a list that stays is not written.
   std::wstring ListNotWritten() const;
   void SaveDocument() const;

@@ -26,6 +26,9 @@ namespace {
 
 const wchar_t* const c_DocumentName = L"PlayerManager.xml";
 const int c_MaxDamagedCopies = 100;
+// The fault of the damage the last load found: what the player's box says
+// of the list set aside.
+FileFault g_listDamage;
 
 std::wstring GuidText(const Guid& id) {
   return GuidFactory::Instance().CreateGuidString(id);
@@ -89,7 +92,7 @@ void PlayerManager::LoadDocument() {
   }
   Guid active;
   std::wstring damage;
-  FileFault fault;
+  g_listDamage = FileFault();
   try {
     CheckDocumentSize(bytes.size(), path);
     RefCounterPtr<MemoryInputStream> stream =
@@ -97,13 +100,13 @@ void PlayerManager::LoadDocument() {
     damage = ReadDocument(*stream, active);
   } catch (const Exception& e) {
     damage = e.GetText();
-    fault = FileException::FaultOf(e);
+    g_listDamage = FileException::FaultOf(e);
   }
   if (!damage.empty())
     AddPlayersFromFolders();
   ChooseActivePlayer(active);
   if (!damage.empty())
-    SetDamagedDocumentAside(path, damage, fault);
+    SetDamagedDocumentAside(path, damage);
 }
 
 std::wstring PlayerManager::ReadDocument(InputStream& stream, Guid& active) {
@@ -206,10 +209,9 @@ void PlayerManager::ChooseActivePlayer(const Guid& active) {
 // The damaged list is kept beside a fresh one of the players found, so that
 // the next start finds a whole list. One that cannot be set aside (every name
 // for a copy taken, a read-only folder) stays and is never written over.
-void PlayerManager::SetDamagedDocumentAside(const std::wstring& path, const std::wstring& damage,
-                                            const FileFault& damageFault) {
+void PlayerManager::SetDamagedDocumentAside(const std::wstring& path, const std::wstring& damage) {
   std::wstring detail;
-  FileFault fault = damageFault;
+  FileFault fault = g_listDamage;
   const bool moved = TrySetDamagedFileAside(path, c_MaxDamagedCopies, detail, fault);
   if (!moved)
     m_listStays = L"it is damaged and stays where it is";
