@@ -4,6 +4,7 @@
 #include <Tessera/Game/GameContext.h>
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Nucleus/ApplicationDataSaving.h>
+#include <Tessera/Nucleus/ApplicationDataStorage.h>
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/DirectoryFinder.h>
 #include <Tessera/Nucleus/FileSystem.h>
@@ -14,13 +15,24 @@ namespace tsr {
 
 TSR_DEFINE_SINGLETON_INSTANCE(PlayerNotices)
 
+namespace {
+
+// A folder on the way to the data folder: one that refused to make it.
+bool IsOnTheWayToApplicationData(const std::wstring& path) {
+  const std::wstring root = ApplicationDataStorage::Instance().GetRootDirectory();
+  return !path.empty() && root.compare(0, path.size() + 1, path + L"/") == 0;
+}
+
+} // namespace
+
 void PlayerNotices::Tell(const std::wstring& cause, const std::wstring& textId, const std::wstring& reason,
                          const FileFault& fault) {
   if (!m_told.insert(cause).second)
     return;
-  // The player was told that nothing is saved in this run: what fails below
-  // the data folder follows from it.
-  if (tsr::IsSavingNothing() && IsInApplicationData(fault.path)) {
+  // The player was told that nothing is saved in this run: what fails in the
+  // data folder, or at a folder on its way, follows from it.
+  if (tsr::IsSavingNothing() &&
+      (IsInApplicationData(fault.path) || IsOnTheWayToApplicationData(fault.path))) {
     LogStream(e_LogRecord_Warning) << L"Not told again (" << textId << L"): " << reason << std::endl;
     return;
   }

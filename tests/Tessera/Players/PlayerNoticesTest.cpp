@@ -180,6 +180,10 @@ TEST_F(PlayerNoticesTest, NothingBelowADataFolderThatCannotBeMadeIsToldAgain) {
   }));
   notices.Tell(L"read", L"Errors/DocumentRead", L"Error looking for delve.dat.",
                FileFault{L"/x/file/M/Mirewood/UserData/0-1/delve.dat", false, L"Not a directory"});
+  // Nor about the folder that refused to make it.
+  EXPECT_FALSE(notices.Attempt(L"Errors/GameSave", [] {
+    throw FileException(L"Error creating directory.", FileFault{L"/x/file", true, L"Not a directory"});
+  }));
   // A folder beside it is no part of it.
   EXPECT_FALSE(notices.Attempt(L"Errors/SettingsSave", [] {
     throw FileException(L"Error writing file.", FileFault{L"/x/file/M/Mirewood2/a.dat", false, L"Disk full"});
