@@ -30,6 +30,7 @@
 #include <Tessera/Game/Objects/TText.h>
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Game/StandardScreens.h>
+#include <Tessera/Nucleus/ApplicationDataSaving.h>
 #include <Tessera/Graphics/Text.h>
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/RuntimeEnvironment.h>
@@ -508,7 +509,7 @@ tsr::ModalResult MWGameUIScreen::RunExitPopup() {
   if (m_exitPopup->GetObjects().GetObject(L"Question", question)) {
     std::wstring id = tsr::TText::GetTextId(question->GetObjectNode());
     const DelveCore::GameState& state = GetGameState();
-    if (tsr::PlayerNotices::Instance().IsSavingNothing())
+    if (tsr::IsSavingNothing())
       id += L"NothingSaved";
     else if (state.IsSavingOff())
       id += L"Unsaved";

@@ -172,7 +172,8 @@ tsr::e_FunctionExitResult MirewoodGame::RunGame(tsr::ScreenManager& manager) {
 
 // However the loop stopped (Exit, the window closed, a signal), what the
 // player must know on the way out is told once: in boxes that wait for an
-// answer, or on standard error when the stop cannot wait.
+// answer, or on standard error when the stop cannot wait. A stop during a
+// box leaves that box and the rest to standard error.
 void MirewoodGame::TellOnTheWayOut() {
   tsr::GameContext& context = m_manager->GetContext();
   tsr::PlayerNotices& notices = tsr::PlayerNotices::Instance();
@@ -182,8 +183,9 @@ void MirewoodGame::TellOnTheWayOut() {
     context.RestartGameLoop();
     notices.Show(*m_manager);
     // Play of this run that is not saved is told once more.
-    asked = unsaved.IsDue();
+    const bool due = unsaved.IsDue();
     unsaved.Ask(*m_manager);
+    asked = due && context.IsGameLoopRunning();
     context.QuitGameLoop();
   }
   for (const std::wstring& text : notices.Take())
@@ -328,7 +330,7 @@ int MirewoodGame::PlayGame(MainMusicSentry& sentry) {
     // save would come back at every "Play": then the save before it is taken.
     // The player reads a sentence and the file by name; the log has the rest.
     tsr::LogStream(tsr::e_LogRecord_Error) << L"Play stopped: " << e.GetText() << std::endl;
-    m_manager->ShowErrorMessage(tsr::PlayerNotices::Compose(L"Errors/PlayFailed", e.GetText()));
+    m_manager->ShowErrorMessage(tsr::PlayerNotices::Compose(L"Errors/PlayFailed", e));
     m_gameScreen->ClearWaitedOps();
     // Only failures of one player's game count together.
     const tsr::RefCounterPtr<tsr::Player> player = tsr::PlayerManager::Instance().GetActivePlayer();

@@ -4,6 +4,7 @@
 
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/Exception.h>
+#include <Tessera/Nucleus/FileFault.h>
 #include <Tessera/Nucleus/FileSystem.h>
 #include <Tessera/Nucleus/FileSystemReplacement.h>
 #include <Tessera/Nucleus/Stream.h>
@@ -97,8 +98,9 @@ private:
   void Check(e_Operation operation, const std::wstring& path) const {
     for (const Fault& fault : m_faults) {
       if (fault.operation == operation && path.find(fault.pathPart) != std::wstring::npos)
-        throw tsr::Exception(L"Error on \"" + path + L"\". " +
-                             tsr::CharConv::AToW(std::strerror(fault.error)) + L".");
+        throw tsr::FileException(L"Error on \"" + path + L"\". " +
+                                     tsr::CharConv::AToW(std::strerror(fault.error)) + L".",
+                                 {path, false, tsr::CharConv::AToW(std::strerror(fault.error))});
     }
   }
 

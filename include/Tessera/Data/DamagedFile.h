@@ -1,5 +1,7 @@
 #pragma once
 
+#include <Tessera/Nucleus/FileFault.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,7 +16,9 @@ bool SetFileAside(const std::wstring& path, const std::wstring& suffix, int maxC
 bool SetDamagedFileAside(const std::wstring& path, int maxCopies, std::wstring& aside);
 // The same, but a move that fails (a read-only folder) leaves the file where
 // it is too. False when it stays; the detail says where it went or why not.
-bool TrySetDamagedFileAside(const std::wstring& path, int maxCopies, std::wstring& detail);
+// The fault comes in with the damage's words and goes out naming the file,
+// with those words or else the system's words for a failed move.
+bool TrySetDamagedFileAside(const std::wstring& path, int maxCopies, std::wstring& detail, FileFault& fault);
 
 // The most bytes a document of a player (the player list, settings, saved
 // games) may hold, as a file or as the text a compressed one holds. The

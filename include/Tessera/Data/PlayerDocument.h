@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Tessera/Config/XmlNode.h>
+#include <Tessera/Nucleus/FileFault.h>
 
 #include <string>
 
@@ -26,7 +27,7 @@ void ParsePlayerDocument(const PlayerDataStorage& storage, const std::string& by
 // it and tells the player. False when it stays where it is (every name for a
 // copy taken, or the move failed): it must then not be written over.
 bool SetPlayerDocumentAside(const PlayerDataStorage& storage, const std::wstring& name,
-                            const std::wstring& reason);
+                            const std::wstring& reason, const FileFault& damage = FileFault());
 // The document, or an empty root named after it when it is missing, empty
 // (the defaults), damaged (set aside) or cannot be read now (left alone).
 // The player is told of the last two (of one that cannot be read, with the

@@ -15,6 +15,8 @@ public:
   virtual std::wstring GetUserDataDirectory() const = 0;
   virtual std::wstring GetUserSavedGamesDirectory() const = 0;
   virtual std::wstring GetUserPicturesDirectory() const = 0;
+  // The user's home folder; empty when the system names none.
+  virtual std::wstring GetUserHomeDirectory() const { return std::wstring(); }
 };
 
 } // namespace tsr

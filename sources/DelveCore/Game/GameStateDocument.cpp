@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <vector>
 
 namespace DelveCore {
@@ -133,7 +132,7 @@ void GameState::SaveGameState() {
   m_saveTime = m_gameTime;
   m_lastSaveFailed = false;
   tsr::LogStream(tsr::e_LogRecord_Info) << L"END GameState::SaveGameState" << std::endl;
-  std::cout << "Game state saved: " << m_saveTime << std::endl;
+  tsr::LogStream(tsr::e_LogRecord_Info) << L"Game state saved: " << m_saveTime << std::endl;
 }
 
 void GameState::FinishRotation(tsr::PlayerDataStorage& storage) {
@@ -177,6 +176,7 @@ void GameState::LoadGameState() {
   std::vector<std::wstring> unread; // newest first
   // The newest one's, when it is the first that cannot be read.
   std::wstring unreadPath, unreadReason;
+  tsr::FileFault unreadFault;
   m_rotationDue = false;
   m_lastSaveFailed = false;
   m_unread.clear();
@@ -196,6 +196,7 @@ void GameState::LoadGameState() {
       if (unread.empty()) {
         unreadPath = path;
         unreadReason = error.GetText();
+        unreadFault = tsr::FileException::FaultOf(error);
       }
       unread.push_back(name);
       continue;
@@ -206,7 +207,7 @@ void GameState::LoadGameState() {
       Warn(L"Saved game '" + std::wstring(name) + L"' does not load: " + error.GetText());
       // One that could not be set aside stays, and a save would rotate it
       // away: it counts as unread.
-      if (tsr::SetPlayerDocumentAside(storage, name, error.GetText()))
+      if (tsr::SetPlayerDocumentAside(storage, name, error.GetText(), tsr::FileException::FaultOf(error)))
         damaged = true;
       else
         unread.push_back(name);
@@ -218,7 +219,7 @@ void GameState::LoadGameState() {
     m_savingOff = !unread.empty();
     m_unread = unread;
     if (!unreadPath.empty())
-      notices.Tell(L"unread " + unreadPath + unreadReason, L"Errors/DocumentRead", unreadReason);
+      notices.Tell(L"unread " + unreadPath + unreadReason, L"Errors/DocumentRead", unreadReason, unreadFault);
     if (unread.empty() && std::wstring(name) == c_Staged) {
       // A save stopped before its last rename: its rotation is finished
       // before anything else is written.
@@ -232,7 +233,8 @@ void GameState::LoadGameState() {
   m_savingOff = !unread.empty();
   if (m_savingOff) {
     // The reason of the newest one says why; it is told with this text alone.
-    notices.Tell(L"anew " + storage.GetDataDirectory(), L"Errors/GameStateUnreadable", unreadReason);
+    notices.Tell(L"anew " + storage.GetDataDirectory(), L"Errors/GameStateUnreadable", unreadReason,
+                 unreadFault);
   } else if (damaged) {
     notices.Tell(L"anew " + storage.GetDataDirectory(), L"Errors/GameStateLoad", std::wstring());
   }
@@ -244,8 +246,9 @@ void GameState::SetUnreadSavesAside() {
     const std::wstring path = storage.GetDataFilePath(m_unread.front());
     std::wstring aside;
     if (!tsr::SetFileAside(path, L".unread", c_MaxUnreadCopies, aside))
-      throw tsr::Exception(L"Saved game \"" + path + L"\" cannot be set aside: " +
-                           std::to_wstring(c_MaxUnreadCopies) + L" copies are kept already.");
+      throw tsr::FileException(L"Saved game \"" + path + L"\" cannot be set aside: " +
+                                   std::to_wstring(c_MaxUnreadCopies) + L" copies are kept already.",
+                               tsr::FileFault{path, false, std::wstring()});
     tsr::LogStream(tsr::e_LogRecord_Warning)
         << L"Unread saved game \"" << path << L"\" was moved to \"" << aside << L"\"." << std::endl;
     m_unread.erase(m_unread.begin());

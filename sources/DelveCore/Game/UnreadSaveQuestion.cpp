@@ -10,7 +10,7 @@ namespace DelveCore {
 namespace {
 
 std::wstring Text(const wchar_t* id) {
-  return tsr::PlayerNotices::Compose(id, std::wstring());
+  return tsr::PlayerNotices::Compose(id);
 }
 
 } // namespace

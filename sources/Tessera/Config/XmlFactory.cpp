@@ -1,6 +1,7 @@
 #include <Tessera/Config/XmlFactory.h>
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/Exception.h>
+#include <Tessera/Nucleus/FileFault.h>
 #include <Tessera/Nucleus/FileSystem.h>
 #include <Tessera/Nucleus/Stream.h>
 
@@ -116,12 +117,13 @@ void XmlFactory::LoadFromStream(InputStream& stream, RefCounterPtr<XmlNode>& roo
   std::string bytes;
   stream.ReadAll(bytes);
   const std::wstring name = stream.GetName();
+  // A stream named by a file's path is that file.
+  FileExceptionStream error(name.compare(0, 1, L"/") == 0 ? FileFault{name, false, L""} : FileFault());
 
   NestingError nesting;
   if (!CheckNesting(bytes, c_MaxDepth, nesting))
-    ExceptionStream() << L"Error parsing XML. Stream \"" << name << L"\" at Line " << nesting.row
-                      << L", Column " << nesting.column << L". Elements are nested too deeply."
-                      << ExceptionEnd;
+    error << L"Error parsing XML. Stream \"" << name << L"\" at Line " << nesting.row << L", Column "
+          << nesting.column << L". Elements are nested too deeply." << ExceptionEnd;
 
   // The parser steps over whole UTF-8 sequences: a lead byte at the very end
   // would carry it past the terminator, so a few more zeros follow the text.
@@ -129,12 +131,11 @@ void XmlFactory::LoadFromStream(InputStream& stream, RefCounterPtr<XmlNode>& roo
   std::unique_ptr<TiXmlDocument> document(new TiXmlDocument(CharConv::WToA(name)));
   document->Parse(bytes.c_str(), nullptr, TIXML_ENCODING_UTF8);
   if (document->Error())
-    ExceptionStream() << L"Error parsing XML. Stream \"" << name << L"\" at Line " << document->ErrorRow()
-                      << L", Column " << document->ErrorCol() << L". "
-                      << CharConv::AToW(document->ErrorDesc()) << ExceptionEnd;
+    error << L"Error parsing XML. Stream \"" << name << L"\" at Line " << document->ErrorRow() << L", Column "
+          << document->ErrorCol() << L". " << CharConv::AToW(document->ErrorDesc()) << ExceptionEnd;
   TiXmlElement* element = document->RootElement();
   if (!element)
-    ExceptionStream() << L"No root in XML stream \"" << name << L"\"." << ExceptionEnd;
+    error << L"No root in XML stream \"" << name << L"\"." << ExceptionEnd;
   root = new XmlNode(element);
   document.release();
 }

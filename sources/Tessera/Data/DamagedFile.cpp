@@ -1,5 +1,6 @@
 #include <Tessera/Data/DamagedFile.h>
 #include <Tessera/Nucleus/Exception.h>
+#include <Tessera/Nucleus/FileFault.h>
 #include <Tessera/Nucleus/FileSystem.h>
 #include <Tessera/Nucleus/Stream.h>
 
@@ -20,13 +21,17 @@ bool SetDamagedFileAside(const std::wstring& path, int maxCopies, std::wstring& 
   return SetFileAside(path, L".bad", maxCopies, aside);
 }
 
-bool TrySetDamagedFileAside(const std::wstring& path, int maxCopies, std::wstring& detail) {
+bool TrySetDamagedFileAside(const std::wstring& path, int maxCopies, std::wstring& detail, FileFault& fault) {
+  fault.path = path;
+  fault.folder = false;
   try {
     if (SetDamagedFileAside(path, maxCopies, detail))
       return true;
     detail = std::to_wstring(maxCopies) + L" damaged copies are kept already.";
   } catch (const Exception& e) {
     detail = e.GetText();
+    if (fault.error.empty())
+      fault.error = FileException::FaultOf(e).error;
   }
   return false;
 }
@@ -46,8 +51,10 @@ std::string ReadDocumentFile(const std::wstring& path) {
 
 void CheckDocumentSize(uint64_t size, const std::wstring& path) {
   if (size > c_MaxDocumentSize)
-    ExceptionStream() << L"Player data is corrupt \"" << path << L"\". File too large: more than "
-                      << static_cast<unsigned long long>(c_MaxDocumentSize) << L" bytes." << ExceptionEnd;
+    FileExceptionStream(
+        {path, false, L"File too large: more than " + std::to_wstring(c_MaxDocumentSize) + L" bytes"})
+        << L"Player data is corrupt \"" << path << L"\". File too large: more than "
+        << static_cast<unsigned long long>(c_MaxDocumentSize) << L" bytes." << ExceptionEnd;
 }
 
 void CheckDocumentSizeToWrite(uint64_t size, const std::wstring& path) {

@@ -8,6 +8,7 @@
 #include <Tessera/Data/PlayerNotices.h>
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/Exception.h>
+#include <Tessera/Nucleus/FileFault.h>
 #include <Tessera/Nucleus/FileSystem.h>
 #include <Tessera/Nucleus/MemoryInputStream.h>
 #include <Tessera/Nucleus/ZlibStreamFactory.h>
@@ -34,9 +35,11 @@ void ParsePlayerDocument(const PlayerDataStorage& storage, const std::string& by
   if (impl::CompressedDataHeader::Read(*file, size)) {
     const uint32_t compressed = static_cast<uint32_t>(bytes.size()) - file->GetPosition();
     if (!ZlibStreamFactory::IsReachableSize(compressed, size))
-      ExceptionStream() << L"Player data is corrupt \"" << file->GetName() << L"\". Its uncompressed size "
-                        << size << L" cannot come from " << compressed << L" compressed bytes."
-                        << ExceptionEnd;
+      FileExceptionStream({path, false,
+                           L"Its uncompressed size " + std::to_wstring(size) + L" cannot come from " +
+                               std::to_wstring(compressed) + L" compressed bytes"})
+          << L"Player data is corrupt \"" << file->GetName() << L"\". Its uncompressed size " << size
+          << L" cannot come from " << compressed << L" compressed bytes." << ExceptionEnd;
     CheckDocumentSize(size, path);
     RefCounterPtr<InputStream> xml;
     ZlibStreamFactory::CreateInputStream(file.Get(), size, xml);
@@ -48,10 +51,11 @@ void ParsePlayerDocument(const PlayerDataStorage& storage, const std::string& by
 }
 
 bool SetPlayerDocumentAside(const PlayerDataStorage& storage, const std::wstring& name,
-                            const std::wstring& reason) {
+                            const std::wstring& reason, const FileFault& damage) {
   const std::wstring path = storage.GetDataFilePath(name);
   std::wstring detail;
-  const bool moved = TrySetDamagedFileAside(path, c_MaxDamagedCopies, detail);
+  FileFault fault = damage;
+  const bool moved = TrySetDamagedFileAside(path, c_MaxDamagedCopies, detail, fault);
   if (moved)
     LogStream(e_LogRecord_Warning) << L"Damaged document \"" << path << L"\" was moved to \"" << detail
                                    << L"\": " << reason << std::endl;
@@ -60,7 +64,7 @@ bool SetPlayerDocumentAside(const PlayerDataStorage& storage, const std::wstring
                                    << detail << L" " << reason << std::endl;
   PlayerNotices::Instance().Tell(L"damaged " + path + reason,
                                  moved ? L"Errors/DocumentDamaged" : L"Errors/DocumentDamagedStays",
-                                 reason + L"\n" + detail);
+                                 reason + L"\n" + detail, fault);
   return moved;
 }
 
@@ -75,7 +79,7 @@ bool OpenPlayerDocument(const PlayerDataStorage& storage, const std::wstring& na
   } catch (const Exception& e) {
     // Out of reach for now: the defaults serve and the file stays as it is.
     reason = e.GetText();
-    PlayerNotices::Instance().Tell(L"unread " + storage.GetDataFilePath(name) + reason, unreadTextId, reason);
+    PlayerNotices::Instance().Tell(L"unread " + storage.GetDataFilePath(name) + reason, unreadTextId, e);
     XmlFactory::CreateNewRoot(name, root);
     return false;
   }
@@ -87,7 +91,7 @@ bool OpenPlayerDocument(const PlayerDataStorage& storage, const std::wstring& na
       return true;
     } catch (const Exception& e) {
       // One that stays where it is counts as unread: it is never written over.
-      movable = SetPlayerDocumentAside(storage, name, e.GetText());
+      movable = SetPlayerDocumentAside(storage, name, e.GetText(), FileException::FaultOf(e));
       if (!movable)
         reason = e.GetText();
     }

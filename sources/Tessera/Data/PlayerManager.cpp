@@ -5,6 +5,7 @@
 #include <Tessera/Data/PlayerNotices.h>
 
 #include <Tessera/Config/XmlFactory.h>
+#include <Tessera/Nucleus/ApplicationDataSaving.h>
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/Exception.h>
@@ -30,6 +31,9 @@ namespace {
 
 const wchar_t* const c_DocumentName = L"PlayerManager.xml";
 const int c_MaxDamagedCopies = 100;
+// The fault of the damage the last load found: what the player's box says
+// of the list set aside.
+FileFault g_listDamage;
 
 std::wstring GuidText(const Guid& id) {
   return GuidFactory::Instance().CreateGuidString(id);
@@ -85,14 +89,15 @@ void PlayerManager::LoadDocument() {
     bytes = ReadDocumentFile(path);
   } catch (const Exception& e) {
     LogStream(e_LogRecord_Error) << L"Player list could not be read: " << e.GetText();
-    m_listStays = L"it could not be read and stays where it is.";
+    m_listStays = L"it could not be read and stays where it is";
     AddPlayersFromFolders();
     ChooseActivePlayer(Guid());
-    PlayerNotices::Instance().Tell(L"unread " + path, L"Errors/PlayerListUnread", e.GetText());
+    PlayerNotices::Instance().Tell(L"unread " + path, L"Errors/PlayerListUnread", e);
     return;
   }
   Guid active;
   std::wstring damage;
+  g_listDamage = FileFault();
   try {
     CheckDocumentSize(bytes.size(), path);
     RefCounterPtr<MemoryInputStream> stream =
@@ -100,6 +105,7 @@ void PlayerManager::LoadDocument() {
     damage = ReadDocument(*stream, active);
   } catch (const Exception& e) {
     damage = e.GetText();
+    g_listDamage = FileException::FaultOf(e);
   }
   if (!damage.empty())
     AddPlayersFromFolders();
@@ -210,9 +216,10 @@ void PlayerManager::ChooseActivePlayer(const Guid& active) {
 // for a copy taken, a read-only folder) stays and is never written over.
 void PlayerManager::SetDamagedDocumentAside(const std::wstring& path, const std::wstring& damage) {
   std::wstring detail;
-  const bool moved = TrySetDamagedFileAside(path, c_MaxDamagedCopies, detail);
+  FileFault fault = g_listDamage;
+  const bool moved = TrySetDamagedFileAside(path, c_MaxDamagedCopies, detail, fault);
   if (!moved)
-    m_listStays = L"it is damaged and stays where it is.";
+    m_listStays = L"it is damaged and stays where it is";
   std::wstring told = damage + L"\n" + detail;
   if (moved) {
     LogStream(e_LogRecord_Warning) << L"Player list is damaged. It was moved to \"" << detail << L"\"; "
@@ -222,21 +229,30 @@ void PlayerManager::SetDamagedDocumentAside(const std::wstring& path, const std:
     } catch (const Exception& e) {
       LogStream(e_LogRecord_Error) << L"Player list could not be written: " << e.GetText();
       told += L"\n" + e.GetText();
+      if (fault.error.empty())
+        fault.error = FileException::FaultOf(e).error;
     }
   } else {
     LogStream(e_LogRecord_Warning) << L"Player list is damaged. It stays at \"" << path
                                    << L"\" and is not written: " << detail << L" "
                                    << static_cast<unsigned long>(m_players.size()) << L" player(s) kept.";
   }
-  PlayerNotices::Instance().Tell(L"damaged " + path,
-                                 moved ? L"Errors/PlayerListRebuilt" : L"Errors/DocumentDamagedStays", told);
+  PlayerNotices::Instance().Tell(
+      L"damaged " + path, moved ? L"Errors/PlayerListRebuilt" : L"Errors/DocumentDamagedStays", told, fault);
 }
 
-// In the form of the file system's errors: the file, then why.
+namespace {
+// The list, and why it stays.
+FileFault ListStays(const std::wstring& why) {
+  std::wstring words = why;
+  words[0] = static_cast<wchar_t>(std::towupper(words[0]));
+  return FileFault{PlayerManager::GetDocumentPath(), false, words};
+}
+} // namespace
+
 std::wstring PlayerManager::ListNotWritten() const {
-  std::wstring why = m_listStays;
-  why[0] = static_cast<wchar_t>(std::towupper(why[0]));
-  return L"The player list is not written: \"" + GetDocumentPath() + L"\". " + why;
+  return L"The player list is not written: \"" + GetDocumentPath() + L"\". " + ListStays(m_listStays).error +
+         L".";
 }
 
 void PlayerManager::SaveDocument() const {
@@ -247,12 +263,12 @@ void PlayerManager::SaveDocument(const std::vector<RefCounterPtr<Player>>& playe
                                  const RefCounterPtr<Player>& active) const {
   // The player was told that nothing is saved in a run whose data folder
   // could not be made: the players live in memory.
-  if (PlayerNotices::Instance().IsSavingNothing()) {
+  if (IsSavingNothing()) {
     LogStream(e_LogRecord_Warning) << L"The player list is not written: nothing is saved in this run.";
     return;
   }
   if (!m_listStays.empty())
-    throw Exception(ListNotWritten());
+    throw FileException(ListNotWritten(), ListStays(m_listStays));
   GuidFactory& guids = GuidFactory::Instance();
   RefCounterPtr<XmlNode> root;
   XmlFactory::CreateNewRoot(L"PlayerManager", root);
@@ -362,7 +378,7 @@ void PlayerManager::SetActivePlayer(Player& player) {
   } else {
     LogStream(e_LogRecord_Warning) << L"Active player changed for this run only. " << ListNotWritten();
     PlayerNotices::Instance().Tell(L"active player not kept " + GetDocumentPath(),
-                                   L"Errors/PlayerChangeThisRun", ListNotWritten());
+                                   L"Errors/PlayerChangeThisRun", ListNotWritten(), ListStays(m_listStays));
   }
   MakeActive(chosen);
 }
@@ -411,10 +427,12 @@ void PlayerManager::RemovePlayer(Player& player) {
   if (active)
     listenerFailure = MakeActiveAndTell(m_defaultPlayer);
   std::wstring failure;
+  FileFault fault;
   try {
     removed->DataStorage().RemoveAll();
   } catch (const Exception& e) {
     failure = e.GetText();
+    fault = FileException::FaultOf(e);
     LogStream(e_LogRecord_Error) << L"The files of the removed player were not all removed: " << failure;
   }
   LogStream(e_LogRecord_Info) << L"Player removed." << L" Name: " << removed->GetName() << L" Id: "
@@ -426,7 +444,7 @@ void PlayerManager::RemovePlayer(Player& player) {
       listenerFailure = std::current_exception();
   }
   if (!failure.empty())
-    throw Exception(failure);
+    throw FileException(failure, fault);
   if (listenerFailure)
     ThrowListenerFailure(listenerFailure);
 }
@@ -444,10 +462,12 @@ void PlayerManager::RemoveAllPlayers() {
   if (!m_activePlayer->IsDefault())
     listenerFailure = MakeActiveAndTell(m_defaultPlayer);
   std::wstring failure;
+  FileFault fault;
   try {
     FileSystem::Instance().RemoveDirectory(GetDataDirectory());
   } catch (const Exception& e) {
     failure = e.GetText();
+    fault = FileException::FaultOf(e);
     LogStream(e_LogRecord_Error) << L"The players' files were not all removed: " << failure;
   }
   const std::vector<RefCounterPtr<Player>> removed = m_players;
@@ -462,7 +482,7 @@ void PlayerManager::RemoveAllPlayers() {
   m_players.clear();
   LogStream(e_LogRecord_Info) << L"All players removed. All settings dropped.";
   if (!failure.empty())
-    throw Exception(failure);
+    throw FileException(failure, fault);
   if (listenerFailure)
     ThrowListenerFailure(listenerFailure);
 }

@@ -3,8 +3,11 @@
 #include <Tessera/Data/TextResourceLoader.h>
 #include <Tessera/Game/GameContext.h>
 #include <Tessera/Game/ScreenManager.h>
+#include <Tessera/Nucleus/ApplicationDataSaving.h>
+#include <Tessera/Nucleus/ApplicationDataStorage.h>
 #include <Tessera/Nucleus/DebugLog.h>
-#include <Tessera/Nucleus/Exception.h>
+#include <Tessera/Nucleus/DirectoryFinder.h>
+#include <Tessera/Nucleus/FileSystem.h>
 
 #include <algorithm>
 
@@ -12,25 +15,40 @@ namespace tsr {
 
 TSR_DEFINE_SINGLETON_INSTANCE(PlayerNotices)
 
-void PlayerNotices::Tell(const std::wstring& cause, const std::wstring& textId, const std::wstring& reason) {
+namespace {
+
+// A folder on the way to the data folder: one that refused to make it.
+bool IsOnTheWayToApplicationData(const std::wstring& path) {
+  const std::wstring root = ApplicationDataStorage::Instance().GetRootDirectory();
+  return !path.empty() && root.compare(0, path.size() + 1, path + L"/") == 0;
+}
+
+} // namespace
+
+void PlayerNotices::Tell(const std::wstring& cause, const std::wstring& textId, const std::wstring& reason,
+                         const FileFault& fault) {
   if (!m_told.insert(cause).second)
     return;
-  const std::wstring place = Place(reason);
-  // The player was told that nothing is saved below a data folder that could
-  // not be made.
-  if (IsSavingNothing() && place.compare(0, m_unmade.size() + 1, m_unmade + L"/") == 0) {
+  // The player was told that nothing is saved in this run: what fails in the
+  // data folder, or at a folder on its way, follows from it.
+  if (tsr::IsSavingNothing() &&
+      (IsInApplicationData(fault.path) || IsOnTheWayToApplicationData(fault.path))) {
     LogStream(e_LogRecord_Warning) << L"Not told again (" << textId << L"): " << reason << std::endl;
     return;
   }
   LogStream(e_LogRecord_Warning) << L"The player is told (" << textId << L"): " << reason << std::endl;
   for (Notice& notice : m_queued) {
-    if (place.empty() || notice.place != place)
+    if (fault.IsNone() || notice.fault.path != fault.path || notice.fault.error != fault.error)
       continue;
     if (std::find(notice.textIds.begin(), notice.textIds.end(), textId) == notice.textIds.end())
       notice.textIds.push_back(textId);
     return;
   }
-  m_queued.push_back({{textId}, reason, place});
+  m_queued.push_back({{textId}, fault});
+}
+
+void PlayerNotices::Tell(const std::wstring& cause, const std::wstring& textId, const Exception& reason) {
+  Tell(cause, textId, reason.GetText(), FileException::FaultOf(reason));
 }
 
 bool PlayerNotices::Attempt(const std::wstring& textId, const std::function<void()>& write) {
@@ -40,7 +58,7 @@ bool PlayerNotices::Attempt(const std::wstring& textId, const std::function<void
   } catch (const Exception& e) {
     LogStream(e_LogRecord_Error) << L"Not written (" << textId << L"): " << e.GetText() << std::endl;
     if (!m_toldFailures.count(e.GetText()))
-      Tell(textId + L" " + e.GetText(), textId, e.GetText());
+      Tell(textId + L" " + e.GetText(), textId, e);
     return false;
   }
 }
@@ -54,22 +72,40 @@ std::vector<std::wstring> PlayerNotices::Take() {
   queued.swap(m_queued);
   std::vector<std::wstring> texts;
   for (const Notice& notice : queued)
-    texts.push_back(Compose(notice.textIds, notice.reason));
+    texts.push_back(Compose(notice.textIds, notice.fault));
   return texts;
 }
 
 void PlayerNotices::Show(ScreenManager& manager) {
-  // A box shown now would end before it is drawn: the texts wait for the
-  // game's way out.
-  if (!manager.GetContext().IsGameLoopRunning())
-    return;
-  for (const std::wstring& text : Take())
-    manager.ShowErrorMessage(text);
+  // A box shown while the loop is stopped would end before it is drawn: the
+  // texts wait for the game's way out.
+  const GameContext& context = manager.GetContext();
+  // Bounded by the queue: every pass takes one notice out, or ends.
+  while (!m_queued.empty() && context.IsGameLoopRunning()) {
+    const Notice notice = m_queued.front();
+    m_queued.erase(m_queued.begin());
+    manager.ShowErrorMessage(Compose(notice.textIds, notice.fault));
+    // A stop (the window closed, a signal) ended the box, not the player.
+    if (!context.IsGameLoopRunning()) {
+      m_queued.insert(m_queued.begin(), notice);
+      return;
+    }
+  }
+}
+
+bool PlayerNotices::IsSavingNothing() const {
+  return tsr::IsSavingNothing();
+}
+
+void PlayerNotices::ShowNow(ScreenManager& manager, const std::wstring& textId, const Exception& reason) {
+  LogStream(e_LogRecord_Warning) << L"The player is told (" << textId << L"): " << reason.GetText()
+                                 << std::endl;
+  manager.ShowErrorMessage(Compose(textId, reason));
 }
 
 void PlayerNotices::ShowNow(ScreenManager& manager, const std::wstring& textId, const std::wstring& reason) {
   LogStream(e_LogRecord_Warning) << L"The player is told (" << textId << L"): " << reason << std::endl;
-  manager.ShowErrorMessage(Compose(textId, reason));
+  manager.ShowErrorMessage(Compose(textId));
 }
 
 namespace {
@@ -83,79 +119,51 @@ std::wstring FrameworkText(const std::wstring& textId) {
   }
 }
 
-} // namespace
-
-std::wstring PlayerNotices::Compose(const std::wstring& textId, const std::wstring& reason) {
-  return Compose(std::vector<std::wstring>{textId}, reason);
+// The path as the player finds it: below the home folder from "~".
+std::wstring FromHome(const std::wstring& path) {
+  std::wstring home;
+  try {
+    home = FileSystem::Instance().GetDirectoryFinder().GetUserHomeDirectory();
+  } catch (const Exception&) {
+  }
+  if (home.size() > 1 && path.compare(0, home.size(), home) == 0 &&
+      (path.size() == home.size() || path[home.size()] == L'/'))
+    return L"~" + path.substr(home.size());
+  return path;
 }
 
-std::wstring PlayerNotices::Compose(const std::vector<std::wstring>& textIds, const std::wstring& reason) {
+} // namespace
+
+std::wstring PlayerNotices::Compose(const std::wstring& textId, const FileFault& fault) {
+  return Compose(std::vector<std::wstring>{textId}, fault);
+}
+
+std::wstring PlayerNotices::Compose(const std::wstring& textId, const Exception& reason) {
+  return Compose(textId, FileException::FaultOf(reason));
+}
+
+std::wstring PlayerNotices::Compose(const std::vector<std::wstring>& textIds, const FileFault& fault) {
   std::wstring text;
   for (const std::wstring& id : textIds)
     text += (text.empty() ? L"" : L" ") + FrameworkText(id);
-  const std::wstring line = FileLine(reason);
+  const std::wstring line = FileLine(fault);
   return line.empty() ? text : text + L"\n\n" + line;
 }
 
-namespace {
-
-// What a reason says of the file it names.
-struct NamedFile {
-  std::wstring path; // empty: the reason names none
-  bool folder = false;
-  std::wstring words;
-};
-
-// The first quoted absolute path of the reason is the file (or the folder,
-// when the reason calls it one); the file system's errors end with the
-// system's words after it: ... "<path>". <words>.
-NamedFile FindNamedFile(const std::wstring& reason) {
-  NamedFile named;
-  std::size_t open = 0;
-  std::size_t close = 0;
-  // Bounded by the reason: every pass starts after the last quote found.
-  for (;;) {
-    open = reason.find(L'"', close);
-    close = open == std::wstring::npos ? open : reason.find(L'"', open + 1);
-    if (close == std::wstring::npos)
-      return named;
-    if (reason.compare(open + 1, 1, L"/") == 0)
-      break;
-    ++close;
-  }
-  named.path = reason.substr(open + 1, close - open - 1);
-  while (named.path.size() > 1 && named.path.back() == L'/')
-    named.path.pop_back();
-  const auto before = [&](const std::wstring& word) {
-    return open >= word.size() && reason.compare(open - word.size(), word.size(), word) == 0;
-  };
-  named.folder = before(L"folder ") || before(L"directory ");
-  // The system's words: after the file, or after a later path of the reason
-  // (a damaged file that could not be moved: ... to "<path>". <words>).
-  for (std::size_t quote = close; quote != std::wstring::npos; quote = reason.find(L'"', quote + 1)) {
-    if (reason.compare(quote, 3, L"\". ") != 0)
-      continue;
-    named.words = reason.substr(quote + 3, reason.find(L'\n', quote) - quote - 3);
-    while (!named.words.empty() && (named.words.back() == L'.' || named.words.back() == L' '))
-      named.words.pop_back();
-    break;
-  }
-  return named;
-}
-
-} // namespace
-
-std::wstring PlayerNotices::FileLine(const std::wstring& reason) {
-  const NamedFile named = FindNamedFile(reason);
-  if (named.path.empty())
+std::wstring PlayerNotices::FileLine(const FileFault& fault) {
+  if (fault.IsNone())
     return std::wstring();
-  const std::wstring name = named.path.substr(named.path.rfind(L'/') + 1);
-  std::wstring line = FrameworkText(named.folder ? L"Errors/Folder" : L"Errors/File");
-  const std::wstring field = named.folder ? L"{Folder}" : L"{File}";
+  std::wstring path = fault.path;
+  while (path.size() > 1 && path.back() == L'/')
+    path.pop_back();
+  const bool whole = fault.folder && !IsInApplicationData(path);
+  const std::wstring name = whole ? FromHome(path) : path.substr(path.rfind(L'/') + 1);
+  std::wstring line = FrameworkText(fault.folder ? L"Errors/Folder" : L"Errors/File");
+  const std::wstring field = fault.folder ? L"{Folder}" : L"{File}";
   const std::size_t at = line.find(field);
   line = at == std::wstring::npos ? line + L" " + name : line.replace(at, field.size(), name);
-  if (!named.words.empty())
-    line += L" (" + named.words + L")";
+  if (!fault.error.empty())
+    line += L" (" + fault.error + L")";
   return line;
 }
 
@@ -167,11 +175,6 @@ bool PlayerNotices::HasText(const std::wstring& textId) {
   } catch (const Exception&) {
     return false;
   }
-}
-
-std::wstring PlayerNotices::Place(const std::wstring& reason) {
-  const NamedFile named = FindNamedFile(reason);
-  return named.path.empty() ? std::wstring() : named.path + L"\n" + named.words;
 }
 
 } // namespace tsr

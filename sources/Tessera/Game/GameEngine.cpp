@@ -9,6 +9,7 @@
 #include <Tessera/Game/PersistGameSettings.h>
 #include <Tessera/Game/QuitException.h>
 #include <Tessera/Game/ScreenManager.h>
+#include <Tessera/Nucleus/FileFault.h>
 #include <Tessera/Nucleus/MessageBox.h>
 #include <Tessera/Nucleus/TerminalReport.h>
 #include <Tessera/Tools/FileOpen.h>
@@ -24,17 +25,18 @@ const wchar_t* const c_SwitchFailedText = L"Errors/FullScreenSwitch";
 // written whole to standard error with the log's place. A reason that names
 // no file is shown itself, by its first line. Without the game's texts (its
 // data out of reach) the reason is all the box can say.
-std::wstring StopText(const std::wstring& reason) {
+std::wstring StopText(const Exception& e) {
+  const std::wstring& reason = e.GetText();
   if (!PlayerNotices::HasText(c_StoppedText))
     return reason;
-  const std::wstring text = PlayerNotices::Compose(c_StoppedText, reason);
-  if (!PlayerNotices::FileLine(reason).empty() || reason.empty())
+  const std::wstring text = PlayerNotices::Compose(c_StoppedText, e);
+  if (!FileException::FaultOf(e).IsNone() || reason.empty())
     return text;
   return text + L"\n\n" + reason.substr(0, reason.find(L'\n'));
 }
 
 void ReportStop(const Exception& e) {
-  MessageBox::Show(L"TSR1 Exception", StopText(e.GetText()), e_MessageBoxIcon_Error, e_MessageBoxButtons_Ok);
+  MessageBox::Show(L"TSR1 Exception", StopText(e), e_MessageBoxIcon_Error, e_MessageBoxButtons_Ok);
   ReportOnTerminal(e.GetText());
 }
 } // namespace

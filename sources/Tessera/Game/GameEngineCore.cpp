@@ -9,6 +9,7 @@
 #include <Tessera/Game/GameEngineCore.h>
 #include <Tessera/Game/PersistLocaleImpl.h>
 #include <Tessera/Game/ScreenManager.h>
+#include <Tessera/Nucleus/ApplicationDataSaving.h>
 #include <Tessera/Nucleus/ApplicationDataStorage.h>
 #include <Tessera/Nucleus/BalanceTrackingStorage.h>
 #include <Tessera/Nucleus/CrashMonitor.h>
@@ -46,10 +47,12 @@ void SetDataLocation() {
   }
   const std::wstring root = ApplicationDataStorage::CreateSystemFriendlyLocation(names[0], names[1]);
   std::wstring unmade;
+  FileFault fault;
   try {
     FileSystem::Instance().CreateDirectory(root);
   } catch (const Exception& e) {
     unmade = e.GetText();
+    fault = FileException::FaultOf(e);
     // The log of this run is kept beside the program, where that can be written.
     KeepDebugLogIn(ApplicationDataStorage::CreateDefaultLocation() + L"/ProgramLog");
   }
@@ -63,9 +66,8 @@ void SetDataLocation() {
   // The game plays on, told once that nothing is saved in this run.
   LogStream(e_LogRecord_Error) << L"The data folder could not be made; nothing is saved in this run. "
                                << unmade;
-  PlayerNotices& notices = PlayerNotices::Instance();
-  notices.Tell(L"unmade " + root, L"Errors/DataFolder", unmade);
-  notices.SaveNothingIn(root);
+  PlayerNotices::Instance().Tell(L"unmade " + root, L"Errors/DataFolder", unmade, fault);
+  SetSavingNothing();
   ReportOnTerminal(unmade + L" Nothing is saved in this run.");
 }
 

@@ -1,3 +1,4 @@
+#include <Tessera/Nucleus/ApplicationDataSaving.h>
 #include <Tessera/Nucleus/ApplicationDataStorage.h>
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/DirectoryFinder.h>
@@ -7,6 +8,9 @@
 namespace tsr {
 
 namespace {
+// The root that could not be made; empty while saving works.
+std::wstring g_unmadeRoot;
+
 // A folder name taken from settings must stay one plain path element.
 void CheckFolderName(const std::wstring& name) {
   bool bad = name.find(L'/') != std::wstring::npos || name.find(L"..") != std::wstring::npos;
@@ -25,7 +29,9 @@ void CheckFolderName(const std::wstring& name) {
 
 TSR_DEFINE_SINGLETON_INSTANCE(ApplicationDataStorage)
 
-ApplicationDataStorage::ApplicationDataStorage() : m_root(CreateDefaultLocation()) {}
+ApplicationDataStorage::ApplicationDataStorage() : m_root(CreateDefaultLocation()) {
+  g_unmadeRoot.clear();
+}
 
 void ApplicationDataStorage::SetCustomLocation(const std::wstring& path) {
   if (path == m_root)
@@ -56,6 +62,20 @@ std::wstring ApplicationDataStorage::CreateSystemFriendlyLocation(const std::wst
   const DirectoryFinder& finder = FileSystem::Instance().GetDirectoryFinder();
   return finder.GetUserSavedGamesDirectory() + L"/" + first + L"/" +
          (second.empty() ? finder.GetApplicationName() : second);
+}
+
+void SetSavingNothing() {
+  g_unmadeRoot = ApplicationDataStorage::Instance().GetRootDirectory();
+}
+
+bool IsSavingNothing() {
+  return !g_unmadeRoot.empty() && g_unmadeRoot == ApplicationDataStorage::Instance().GetRootDirectory();
+}
+
+bool IsInApplicationData(const std::wstring& path) {
+  const std::wstring root = ApplicationDataStorage::Instance().GetRootDirectory();
+  return path.size() > root.size() + 1 && path.compare(0, root.size(), root) == 0 &&
+         path[root.size()] == L'/';
 }
 
 } // namespace tsr

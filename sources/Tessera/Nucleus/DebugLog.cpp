@@ -16,6 +16,10 @@ namespace {
 bool g_creating = false;
 // The folder the logs are kept in; empty: the application data's.
 std::wstring g_kept;
+// The main log's file once this run has opened it; empty before, or when it
+// could not be opened.
+std::wstring g_mainWritten;
+const char* const c_MainStream = "tsr1-debug";
 
 std::wstring LogRoot() {
   return g_kept.empty() ? ApplicationDataStorage::Instance().GetDataDirectory(L"ProgramLog") : g_kept;
@@ -84,7 +88,7 @@ DebugLog::DebugLog()
 
 DebugLog::~DebugLog() {
   if (m_enabled)
-    GetStream("tsr1-debug", e_LogRecord_Info) << L"DebugLog stopped.";
+    GetStream(c_MainStream, e_LogRecord_Info) << L"DebugLog stopped.";
   CloseStreams();
   m_storage->RemoveSink(*this);
   g_kept.clear();
@@ -96,6 +100,10 @@ std::wstring DebugLog::GetLogDirectory(e_LogGeneration generation) const {
 
 // The run's first record rotates the folders where it is written: a folder
 // kept before that is rotated, one kept after it is not.
+std::wstring WrittenDebugLogFile() {
+  return DebugLog::Instance().IsEnabled() ? g_mainWritten : std::wstring();
+}
+
 void KeepDebugLogIn(const std::wstring& folder) {
   if (folder != LogRoot())
     DebugLog::Instance().CloseStreams();
@@ -118,6 +126,8 @@ DebugLogStream& DebugLog::GetStream(const std::string& name, int kind) {
     }
     const std::wstring path = folder + L"/" + std::wstring(name.begin(), name.end()) + L".log";
     it = m_streams.emplace(name, std::make_unique<DebugLogStream>(path)).first;
+    if (name == c_MainStream && it->second->m_file.is_open())
+      g_mainWritten = path;
   }
   DebugLogStream& stream = *it->second;
   if (!stream.m_disabled)
@@ -130,6 +140,7 @@ void DebugLog::CloseStreams() {
   for (auto& entry : m_streams)
     WriteFooter(*entry.second);
   m_streams.clear();
+  g_mainWritten.clear();
 }
 
 void DebugLog::OnApplicationDataLocationChanged(ApplicationDataStorage&) {

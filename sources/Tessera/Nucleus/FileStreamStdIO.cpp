@@ -2,6 +2,7 @@
 
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/Exception.h>
+#include <Tessera/Nucleus/FileFault.h>
 
 #include <cerrno>
 #include <cstring>
@@ -20,8 +21,9 @@ FileStreamStdIO::~FileStreamStdIO() {
 }
 
 void FileStreamStdIO::ThrowError(const wchar_t* what, const wchar_t* separator, int error) const {
-  ExceptionStream() << what << L" \"" << m_name << L"\"." << separator << CharConv::AToW(std::strerror(error))
-                    << L"." << ExceptionEnd;
+  const std::wstring words = CharConv::AToW(std::strerror(error));
+  FileExceptionStream({m_name, false, words})
+      << what << L" \"" << m_name << L"\"." << separator << words << L"." << ExceptionEnd;
 }
 
 void FileStreamStdIO::Read(void* data, uint32_t size, uint32_t& count) {

@@ -1,4 +1,5 @@
 #include <Tessera/Nucleus/Exception.h>
+#include <Tessera/Nucleus/FileFault.h>
 #include <Tessera/Nucleus/Stream.h>
 
 #include <algorithm>
@@ -19,8 +20,11 @@ constexpr uint32_t kCopyPiece = 256;
 } // namespace
 
 void InputStream::ThrowEndOfStream() const {
-  ExceptionStream() << L"Error reading stream \"" << GetName() << L"\". Unexpected end of stream."
-                    << ExceptionEnd;
+  const std::wstring name = GetName();
+  // A stream named by a file's path is that file.
+  FileExceptionStream error(
+      name.compare(0, 1, L"/") == 0 ? FileFault{name, false, L"Unexpected end of stream"} : FileFault());
+  error << L"Error reading stream \"" << name << L"\". Unexpected end of stream." << ExceptionEnd;
 }
 
 void InputStream::Read(void* data, uint32_t size) {

@@ -1,6 +1,5 @@
 #include <Tessera/Nucleus/CharConv.h>
-#include <Tessera/Nucleus/DebugLog.h>
-#include <Tessera/Nucleus/FileSystem.h>
+#include <Tessera/Nucleus/DebugLogFolder.h>
 #include <Tessera/Nucleus/TerminalReport.h>
 
 #include <cerrno>
@@ -12,10 +11,7 @@ void ReportOnTerminal(const std::wstring& text) {
   std::string lines = std::string(program_invocation_short_name) + ": " + CharConv::WToU8(text) + "\n";
   std::wstring log;
   try {
-    DebugLog& debugLog = DebugLog::Instance();
-    const std::wstring file = debugLog.GetLogDirectory(e_LogGeneration_Current) + L"/tsr1-debug.log";
-    if (debugLog.IsEnabled() && FileSystem::Instance().IsExist(file))
-      log = file;
+    log = WrittenDebugLogFile();
   } catch (...) {
     // Said without the log's place.
   }

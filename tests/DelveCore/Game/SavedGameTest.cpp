@@ -133,6 +133,16 @@ TEST_F(SavedGameTest, SavesRotateThroughThreeDocuments) {
   EXPECT_TRUE(state->WasGamePlayed());
 }
 
+// A save is a record of the log; standard output stays the player's.
+TEST_F(SavedGameTest, ASaveIsLoggedNotWrittenToStandardOutput) {
+  state->AddGameTime(2);
+  testing::internal::CaptureStdout();
+  state->SaveGameState();
+  const std::string output = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(std::string::npos, output.find("Game state saved")) << output;
+  EXPECT_TRUE(mwtest::Contains(ReadLog(), "Game state saved: 2")) << ReadLog();
+}
+
 TEST_F(SavedGameTest, LoadTakesTheNewestDocumentAndOnlyAutoWhenAlone) {
   state->AddGameTime(5);
   state->SaveGameState();

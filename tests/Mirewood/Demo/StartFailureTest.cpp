@@ -165,26 +165,33 @@ TEST_F(StartFailureTest, ADataFolderThatCannotBeMadeIsToldOnceAndTheGamePlaysOnS
   fs::permissions(m_temp.File("read-only"), fs::perms::owner_read | fs::perms::owner_exec |
                                                 fs::perms::group_read | fs::perms::group_exec |
                                                 fs::perms::others_read | fs::perms::others_exec);
+  // The box names the folder the player must set right: from the home
+  // folder as ~/..., else whole.
+  mwtest::WriteFile(m_temp.File("home/.local"), "a file");
   const struct {
     const char* what;
-    const char* xdg;
+    const char* xdg; // none: XDG_DATA_HOME is not set
     const char* words;
+    std::string folder;
   } cases[] = {
-      {"XDG_DATA_HOME names a file", "file", "Not a directory"},
-      {"XDG_DATA_HOME names a folder that refuses writes", "read-only", "Permission denied"},
-      {"XDG_DATA_HOME names a folder that cannot be made", "read-only/data", "Permission denied"},
+      {"XDG_DATA_HOME names a file", "file", "Not a directory", m_temp.File("file")},
+      {"XDG_DATA_HOME names a folder that refuses writes", "read-only", "Permission denied",
+       m_temp.File("read-only")},
+      {"XDG_DATA_HOME names a folder that cannot be made", "read-only/data", "Permission denied",
+       m_temp.File("read-only")},
+      {"~/.local is a file", nullptr, "Not a directory", "~/.local"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string xdg = m_temp.File(c.xdg);
+    const std::string xdg = c.xdg ? m_temp.File(c.xdg) : m_temp.File("home/.local/share");
     fs::remove_all(beside);
     const std::string file = m_temp.File("output.txt");
     const std::vector<std::string> before = FilesBelow(m_temp.Path(), {beside, file});
-    const std::vector<std::string> env = {"MW_DEMO_SKIP_INTRO=1", "MW_DEMO_PLAY_FRAMES=30",
-                                          "MW_NO_MESSAGE_BOX=1", "XDG_DATA_HOME=" + xdg,
-                                          "HOME=" + m_temp.File("home"),
-                                          // the GL driver's cache is none of the game's files
-                                          "MESA_SHADER_CACHE_DISABLE=true"};
+    const std::vector<std::string> env = {
+        "MW_DEMO_SKIP_INTRO=1", "MW_DEMO_PLAY_FRAMES=30", "MW_NO_MESSAGE_BOX=1",
+        c.xdg ? "XDG_DATA_HOME=" + xdg : std::string("XDG_DATA_HOME"), "HOME=" + m_temp.File("home"),
+        // the GL driver's cache is none of the game's files
+        "MESA_SHADER_CACHE_DISABLE=true"};
     const pid_t pid =
         root ? mwtest::StartProgram("/usr/bin/unshare", env,
                                     {"--user", "--map-user=1000", "--map-group=1000", game}, file)
@@ -207,8 +214,8 @@ TEST_F(StartFailureTest, ADataFolderThatCannotBeMadeIsToldOnceAndTheGamePlaysOnS
     const std::string box =
         "Message box \"Attention\": The folder for your progress and settings could not be "
         "made. The game runs, but nothing is saved in this run: what you play and change is "
-        "lost when the game ends.\n\nFolder: Mirewood (" +
-        std::string(c.words) + ")\n";
+        "lost when the game ends.\n\nFolder: " +
+        c.folder + " (" + c.words + ")\n";
     EXPECT_NE(std::string::npos, logged.find(box)) << logged;
     std::size_t boxes = 0;
     for (std::size_t at = logged.find("Message box"); at != std::string::npos;

@@ -12,6 +12,7 @@
 #include <Tessera/Game/Screens/NewPlayerScreen.h>
 
 #include <Tessera/Nucleus/Exception.h>
+#include <Tessera/Nucleus/FileFault.h>
 
 #include <gtest/gtest.h>
 
@@ -29,11 +30,12 @@ const wchar_t* const c_LuaError = L"[string \"garden_1\"]:2: attempt to call glo
 // The level scripts, failing as a broken script does while failures are armed.
 class FailingScript : public DelveCore::GameScriptRuntime {
 public:
-  FailingScript(int& armed, const std::wstring& error) : m_armed(armed), m_error(error) {}
+  FailingScript(int& armed, const std::wstring& error, const tsr::FileFault& fault)
+      : m_armed(armed), m_error(error), m_fault(fault) {}
   DelveCore::e_GameNavigate Run(DelveCore::GameRunner& runner) override {
     if (m_armed > 0) {
       --m_armed;
-      throw tsr::Exception(m_error);
+      throw tsr::FileException(m_error, m_fault);
     }
     return m_script.Run(runner);
   }
@@ -44,6 +46,7 @@ public:
 private:
   int& m_armed;
   const std::wstring& m_error;
+  const tsr::FileFault& m_fault;
   DelveCore::GameScript m_script;
 };
 
@@ -62,7 +65,7 @@ protected:
   // A first start whose level scripts fail while `armed` counts, and the
   // first player with the offered name.
   void StartWithFailingScripts(DrivenGame& game, Script& script) {
-    game.makeRuntime = [this] { return std::make_unique<FailingScript>(armed, error); };
+    game.makeRuntime = [this] { return std::make_unique<FailingScript>(armed, error, fault); };
     AddStart(game, script, true);
     AddFirstPlayer(game, script);
   }
@@ -73,6 +76,7 @@ protected:
 
   int armed = 0;
   std::wstring error = c_LuaError;
+  tsr::FileFault fault;
 };
 
 TEST_F(GameErrorsTest, AFailedLevelShowsItsMessageAndTheLastSavedGameGoesOn) {
@@ -111,10 +115,12 @@ TEST_F(GameErrorsTest, AFailedPlayIsToldInASentenceWithTheFileByName) {
   const std::wstring stream = tsr::CharConv::AToW(data) + L"/gfx.pak/title/ship.png";
   const struct {
     std::wstring error;
+    tsr::FileFault fault;
     std::string box;
   } cases[] = {
-      {c_LuaError, "An error stopped the game. You go on from your last saved game.\n"},
+      {c_LuaError, {}, "An error stopped the game. You go on from your last saved game.\n"},
       {L"Error reading stream \"" + stream + L"\". Unexpected end of stream.",
+       {stream, false, L"Unexpected end of stream"},
        "An error stopped the game. You go on from your last saved game.\n\nFile: ship.png (Unexpected end of "
        "stream)\n"},
   };
@@ -122,6 +128,7 @@ TEST_F(GameErrorsTest, AFailedPlayIsToldInASentenceWithTheFileByName) {
     SCOPED_TRACE(tsr::CharConv::WToU8(c.error));
     Fresh();
     error = c.error;
+    fault = c.fault;
     armed = 1;
     Script script;
     DrivenGame game(script);
@@ -254,15 +261,18 @@ TEST_F(GameErrorsTest, ALocationThatCannotBeBuiltEndsTheRunWhenPlayStartsAsAFail
 TEST_F(GameErrorsTest, TheBoxOfAGameThatStopsHasASentenceAndTheFileByName) {
   class Stops : public tsr::Game {
   public:
-    explicit Stops(const std::wstring& error) : m_error(error) {}
-    tsr::e_FunctionExitResult RunGame(tsr::ScreenManager&) override { throw tsr::Exception(m_error); }
+    Stops(const std::wstring& error, const tsr::FileFault& fault) : m_error(error), m_fault(fault) {}
+    tsr::e_FunctionExitResult RunGame(tsr::ScreenManager&) override {
+      throw tsr::FileException(m_error, m_fault);
+    }
 
   private:
     std::wstring m_error;
+    tsr::FileFault m_fault;
   };
-  const std::wstring error = L"Error reading stream \"" + tsr::CharConv::AToW(data) +
-                             L"/gfx.pak/title/ship.png\". Unexpected end of stream.";
-  Stops game(error);
+  const std::wstring stream = tsr::CharConv::AToW(data) + L"/gfx.pak/title/ship.png";
+  const std::wstring error = L"Error reading stream \"" + stream + L"\". Unexpected end of stream.";
+  Stops game(error, {stream, false, L"Unexpected end of stream"});
   tsr::GameEngine engine;
   EXPECT_EQ(tsr::e_FunctionExitResult_Error, engine.RunGameLoop(game));
   const std::string log = MainLog();
@@ -285,6 +295,25 @@ TEST_F(GameErrorsTest, AnExceptionOfAnotherKindIsLoggedAndEndsWithStatusOne) {
   const std::string log = mwtest::ReadFile(AppData() + "/ProgramLog/Current/tsr1-debug.log");
   EXPECT_NE(std::string::npos, log.find("(Error) The game ended because of an unexpected error: not ours"))
       << log;
+}
+
+// Without its data folder the game has none of its texts: the box says the
+// reason itself, not a text that could not be found.
+TEST_F(GameErrorsTest, TheBoxOfAGameWithoutItsDataFolderSaysTheReason) {
+  const std::string missing = temp.File("no-data");
+  tsr::ResourceLoader::Instance().SetDataDirectory(tsr::CharConv::AToW(missing));
+  tsr::ApplicationDataStorage::Instance().SetCustomLocation(tsr::CharConv::AToW(AppData()));
+  tsr::DebugLog::Instance().Enable(true);
+  NotOurs game;
+  tsr::GameEngine engine;
+  EXPECT_EQ(tsr::e_FunctionExitResult_Error, engine.RunGameLoop(game));
+  const std::string log = MainLog();
+  EXPECT_NE(std::string::npos,
+            log.find("Message box \"TSR1 Exception\": The game's data folder was not found. "
+                     "It was looked for at \"" +
+                     missing + "\".\n"))
+      << log;
+  EXPECT_EQ(std::string::npos, log.find("Message box \"TSR1 Exception\": ?")) << log;
 }
 
 } // namespace

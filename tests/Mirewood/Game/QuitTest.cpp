@@ -449,4 +449,48 @@ TEST_F(QuitTest, ClosingTheWindowAfterAFailedSaveTellsItAndWaits) {
   }
 }
 
+// A second stop during the first of two boxes on the way out (the window
+// closed again, a signal) ends the boxes: what was not answered, the failed
+// quit save's sentence among it, goes to standard error. Nothing is written.
+TEST_F(QuitTest, AStopDuringTheFirstBoxOnTheWayOutLeavesTheRestToStandardError) {
+  const std::string sentence = "Your game could not be saved. Your earlier saved game is kept; what you "
+                               "played since then is lost when the game ends.";
+  const std::string first = "Your settings cannot be read now and are kept as they are.";
+  for (const bool player : {true, false}) {
+    SCOPED_TRACE(player ? "the window closed again" : "a signal");
+    Anew();
+    RunWithBoxes run;
+    AddPlaySavedThenRefused(run, true);
+    run.script.Do([&] {
+      // A cause of its own, queued before the quit save's.
+      tsr::PlayerNotices::Instance().Tell(L"first cause", L"Errors/SettingsUnread", L"no file named");
+      wintest::Push(wintest::WindowEvent(run.game.windowId, SDL_WINDOWEVENT_CLOSE));
+    });
+    run.script.Add([&] { return run.popups.IsBoxUp(*run.game.screens, tsr::CharConv::U8ToW(first)); });
+    run.script.Do([&] {
+      if (player) {
+        wintest::Push(wintest::WindowEvent(run.game.windowId, SDL_WINDOWEVENT_CLOSE));
+      } else {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+      }
+    });
+
+    testing::internal::CaptureStderr();
+    const tsr::e_FunctionExitResult result = Run(run.game);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(tsr::e_FunctionExitResult_None, result);
+    EXPECT_TRUE(run.script.IsDone()) << run.script.StepsLeft() << " steps left";
+    EXPECT_EQ(1u, run.popups.boxes.size()) << "no box after the stop";
+    const std::string name = std::filesystem::path(PlayerFolder()).filename().string();
+    EXPECT_NE(std::string::npos, errors.find(sentence + "\n\nFolder: " + name + " (Permission denied)"))
+        << errors;
+    EXPECT_NE(std::string::npos, errors.find(first)) << "the box cut short is not known to be read\n"
+                                                     << errors;
+    run.folder.Off();
+    EXPECT_EQ(run.before, Contents(PlayerFolder())) << "a failed save changes nothing";
+  }
+}
+
 } // namespace

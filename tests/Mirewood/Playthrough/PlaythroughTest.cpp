@@ -372,7 +372,7 @@ protected:
       warnings = line.find("the game's log") != std::string::npos || (warnings && line.rfind("  ", 0) == 0);
       if (line.find(": Failure") != std::string::npos || line.find("failed before line") != std::string::npos)
         left = 8;
-      if ((left > 0 && line.rfind("Game state saved", 0) != 0) || warnings) {
+      if (left > 0 || warnings) {
         why += "  | " + line + "\n";
         left = std::max(0, left - 1);
       }

@@ -632,7 +632,7 @@ TEST_F(PlayerManagerTest, WhileTheListCannotBeWrittenAChangeTakesWholeEffectOrNo
       } catch (const Exception& e) {
         threw = true;
         // The reason names the list and why, as the player's box shows it.
-        EXPECT_NE(L"", PlayerNotices::FileLine(e.GetText())) << CharConv::WToU8(e.GetText());
+        EXPECT_NE(L"", PlayerNotices::FileLine(FileException::FaultOf(e))) << CharConv::WToU8(e.GetText());
       }
       syncFails.reset();
       manager.RemoveSink(events);

@@ -88,10 +88,10 @@ NewPlayerScreen::e_Added NewPlayerScreen::AddPlayer(const std::wstring& name) {
     players.CreateNewPlayer(name, player);
   } catch (const Exception& e) {
     if (!players.GetPlayer(name, player)) {
-      PlayerNotices::ShowNow(*m_manager, c_CreateFailedText, e.GetText());
+      PlayerNotices::ShowNow(*m_manager, c_CreateFailedText, e);
       return e_Added_None;
     }
-    PlayerNotices::ShowNow(*m_manager, c_SettingsFailedText, e.GetText());
+    PlayerNotices::ShowNow(*m_manager, c_SettingsFailedText, e);
   }
   // The player exists from here on; a refused change leaves the one before.
   try {
@@ -99,7 +99,7 @@ NewPlayerScreen::e_Added NewPlayerScreen::AddPlayer(const std::wstring& name) {
   } catch (const PlayerListenerFailure& e) {
     SelectPlayerScreen::ShowMadeBut(*m_manager, c_ChangedButText, e.GetText());
   } catch (const Exception& e) {
-    PlayerNotices::ShowNow(*m_manager, c_ActivateFailedText, e.GetText());
+    PlayerNotices::ShowNow(*m_manager, c_ActivateFailedText, e);
     return e_Added_NotActive;
   }
   return e_Added_Active;

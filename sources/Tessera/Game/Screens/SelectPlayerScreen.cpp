@@ -119,7 +119,7 @@ void SelectPlayerScreen::ReadPlayers() {
     players.GetAllPlayers(false, m_players);
     active = players.GetActivePlayer();
   } catch (const Exception& e) {
-    PlayerNotices::ShowNow(*m_manager, c_ListFailedText, e.GetText());
+    PlayerNotices::ShowNow(*m_manager, c_ListFailedText, e);
   }
   const auto found = std::find(m_players.begin(), m_players.end(), active);
   m_selected = found == m_players.end() ? -1 : static_cast<int>(found - m_players.begin());
@@ -238,10 +238,10 @@ void SelectPlayerScreen::OnDelete() {
     // only some of his files stayed behind.
     RefCounterPtr<Player> listed;
     if (PlayerManager::Instance().GetPlayer(player->GetId(), listed)) {
-      PlayerNotices::ShowNow(*m_manager, c_DeleteFailedText, e.GetText());
+      PlayerNotices::ShowNow(*m_manager, c_DeleteFailedText, e);
       return;
     }
-    PlayerNotices::ShowNow(*m_manager, c_DeleteLeftFilesText, e.GetText());
+    PlayerNotices::ShowNow(*m_manager, c_DeleteLeftFilesText, e);
   }
   m_players.erase(std::find(m_players.begin(), m_players.end(), player));
   const int count = static_cast<int>(m_players.size());
@@ -279,7 +279,7 @@ void SelectPlayerScreen::OnOK() {
   } catch (const PlayerListenerFailure& e) {
     ShowMadeBut(*m_manager, c_ChangedButText, e.GetText());
   } catch (const Exception& e) {
-    PlayerNotices::ShowNow(*m_manager, c_ChangeFailedText, e.GetText());
+    PlayerNotices::ShowNow(*m_manager, c_ChangeFailedText, e);
     QuitScreenLoop(ModalResult(mr_Cancel));
     return;
   }

@@ -2,6 +2,7 @@
 
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/Exception.h>
+#include <Tessera/Nucleus/FileFault.h>
 
 #include <cerrno>
 #include <cstring>
@@ -11,7 +12,8 @@ namespace tsr::impl {
 
 namespace {
 [[noreturn]] void ThrowEnumerating(const std::wstring& path) {
-  ExceptionStream() << L"Error enumerating directory \"" << path << L"\"." << ExceptionEnd;
+  FileExceptionStream({path, true, L""})
+      << L"Error enumerating directory \"" << path << L"\"." << ExceptionEnd;
 }
 } // namespace
 

@@ -88,6 +88,14 @@ std::wstring DirectoryFinderLinux::GetUserSavedGamesDirectory() const {
   return GetUserDataDirectory();
 }
 
+std::wstring DirectoryFinderLinux::GetUserHomeDirectory() const {
+  try {
+    return GetHomeDirectory();
+  } catch (const Exception&) {
+    return std::wstring();
+  }
+}
+
 std::wstring DirectoryFinderLinux::GetUserPicturesDirectory() const {
   const std::wstring folder = FolderFromEnvironment("XDG_PICTURES_DIR");
   if (!folder.empty())

@@ -16,6 +16,8 @@ public:
   std::wstring GetUserSavedGamesDirectory() const override;
   // $XDG_PICTURES_DIR or ~/Pictures.
   std::wstring GetUserPicturesDirectory() const override;
+  // $HOME, else the user's entry in the password database.
+  std::wstring GetUserHomeDirectory() const override;
 
 private:
   static std::wstring GetExecutablePath();

@@ -4,6 +4,7 @@
 
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/Exception.h>
+#include <Tessera/Nucleus/FileFault.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -51,8 +52,9 @@ FileInputStreamLinux::~FileInputStreamLinux() {
 }
 
 void FileInputStreamLinux::ThrowError(const wchar_t* what, const wchar_t* separator, int error) const {
-  const std::wstring reason = error < 0 ? L"Not a regular file" : CharConv::AToW(std::strerror(error));
-  ExceptionStream() << what << L" \"" << m_name << L"\"." << separator << reason << L"." << ExceptionEnd;
+  const std::wstring words = error < 0 ? L"Not a regular file" : CharConv::AToW(std::strerror(error));
+  FileExceptionStream({m_name, false, words})
+      << what << L" \"" << m_name << L"\"." << separator << words << L"." << ExceptionEnd;
 }
 
 std::size_t FileInputStreamLinux::ReadAt(uint64_t position, uint8_t* data, std::size_t size) const {

@@ -8,6 +8,7 @@
 
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/Exception.h>
+#include <Tessera/Nucleus/FileFault.h>
 #include <Tessera/Nucleus/FilePath.h>
 #include <Tessera/Nucleus/NotDurableException.h>
 
@@ -197,13 +198,14 @@ std::string FolderOf(const std::string& path) {
 }
 
 [[noreturn]] void ThrowCopyError(const std::wstring& from, const std::wstring& to, int error) {
-  ExceptionStream() << L"Error copying file from \"" << from << L"\" to \"" << to << L"\". "
-                    << ErrorText(error) << L"." << ExceptionEnd;
+  FileExceptionStream({from, false, ErrorText(error)})
+      << L"Error copying file from \"" << from << L"\" to \"" << to << L"\". " << ErrorText(error) << L"."
+      << ExceptionEnd;
 }
 
 [[noreturn]] void ThrowWriteError(const std::wstring& path, int error) {
-  ExceptionStream() << L"Error writing file \"" << path << L"\". " << ErrorText(error) << L"."
-                    << ExceptionEnd;
+  FileExceptionStream({path, false, ErrorText(error)})
+      << L"Error writing file \"" << path << L"\". " << ErrorText(error) << L"." << ExceptionEnd;
 }
 
 // The file holds the new bytes; the disk did not confirm them.
@@ -219,8 +221,9 @@ std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind(L'/');
   if (slash == std::wstring::npos || slash == 0)
     ThrowWriteError(path, error);
-  ExceptionStream() << L"Error writing file \"" << path.substr(slash + 1) << L"\" in the folder \""
-                    << path.substr(0, slash) << L"\". " << ErrorText(error) << L"." << ExceptionEnd;
+  FileExceptionStream({path.substr(0, slash), true, ErrorText(error)})
+      << L"Error writing file \"" << path.substr(slash + 1) << L"\" in the folder \"" << path.substr(0, slash)
+      << L"\". " << ErrorText(error) << L"." << ExceptionEnd;
 }
 
 } // namespace
@@ -239,26 +242,27 @@ bool FileSystemLinux::CheckExist(const std::wstring& path) const {
   // entry may well be there.
   const std::size_t slash = path.rfind(L'/');
   if (error == EACCES && slash != std::wstring::npos && slash > 0)
-    ExceptionStream() << L"Error looking for \"" << path.substr(slash + 1) << L"\" in the folder \""
-                      << path.substr(0, slash) << L"\". " << ErrorText(error) << L"." << ExceptionEnd;
+    FileExceptionStream({path.substr(0, slash), true, ErrorText(error)})
+        << L"Error looking for \"" << path.substr(slash + 1) << L"\" in the folder \""
+        << path.substr(0, slash) << L"\". " << ErrorText(error) << L"." << ExceptionEnd;
   // A folder on the way that is a file holds nothing.
   if (error != ENOENT && error != ENOTDIR)
-    ExceptionStream() << L"Error looking for \"" << path << L"\". " << ErrorText(error) << L"."
-                      << ExceptionEnd;
+    FileExceptionStream({path, false, ErrorText(error)})
+        << L"Error looking for \"" << path << L"\". " << ErrorText(error) << L"." << ExceptionEnd;
   return false;
 }
 
 void FileSystemLinux::SyncFolder(const std::wstring& path) {
   if (const int error = SyncFolderOf(CharConv::WToU8(path) + "/."))
-    ExceptionStream() << L"Error syncing folder \"" << path << L"\". " << ErrorText(error) << L"."
-                      << ExceptionEnd;
+    FileExceptionStream({path, true, ErrorText(error)})
+        << L"Error syncing folder \"" << path << L"\". " << ErrorText(error) << L"." << ExceptionEnd;
 }
 
 bool FileSystemLinux::IsDirectory(const std::wstring& path) const {
   struct stat status;
   if (stat(CharConv::WToU8(path).c_str(), &status) != 0)
-    ExceptionStream() << L"Error getting file or directory system status \"" << path << L"\"."
-                      << ExceptionEnd;
+    FileExceptionStream({path, false, L""})
+        << L"Error getting file or directory system status \"" << path << L"\"." << ExceptionEnd;
   return S_ISDIR(status.st_mode);
 }
 
@@ -354,13 +358,21 @@ void FileSystemLinux::RemoveFile(const std::wstring& path) {
   struct stat status;
   if (!LinkStatus(file, status))
     return;
-  if (Ops().Unlink(file.c_str()) != 0 && errno != ENOENT)
-    ExceptionStream() << L"Error removing file \"" << path << L"\". " << ErrorText(errno) << L"."
-                      << ExceptionEnd;
+  if (Ops().Unlink(file.c_str()) != 0 && errno != ENOENT) {
+    const std::wstring words = ErrorText(errno);
+    FileExceptionStream({path, false, words})
+        << L"Error removing file \"" << path << L"\". " << words << L"." << ExceptionEnd;
+  }
 }
 
 void FileSystemLinux::CreateDirectory(const std::wstring& path) {
   const std::string folder = CharConv::WToU8(path);
+  // The folder to fix is the one that refused the new folder, or the entry
+  // in its way.
+  auto fail = [&](const std::string& refusing, int error) {
+    FileExceptionStream({CharConv::U8ToW(refusing.empty() ? "/" : refusing), true, ErrorText(error)})
+        << L"Error creating directory \"" << path << L"\". " << ErrorText(error) << L"." << ExceptionEnd;
+  };
   auto create = [&](const std::string& part) {
     struct stat status;
     if (stat(part.c_str(), &status) == 0)
@@ -369,14 +381,12 @@ void FileSystemLinux::CreateDirectory(const std::wstring& path) {
       const int error = errno;
       if (error == EEXIST && stat(part.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
         return;
-      ExceptionStream() << L"Error creating directory \"" << path << L"\". " << ErrorText(error) << L"."
-                        << ExceptionEnd;
+      fail(error == EEXIST ? part : FolderOf(part), error);
     }
     // The new folder is on disk only once its parent is: before anything
     // goes into it.
     if (const int error = SyncFolderOf(part))
-      ExceptionStream() << L"Error creating directory \"" << path << L"\". " << ErrorText(error) << L"."
-                        << ExceptionEnd;
+      fail(FolderOf(part), error);
   };
   for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;
        slash = folder.find('/', slash + 1))
@@ -405,9 +415,11 @@ void FileSystemLinux::RemoveDirectory(const std::wstring& path) {
       RemoveFile(entry->GetPath());
   }
   enumerator = nullptr;
-  if (rmdir(folder.c_str()) != 0)
-    ExceptionStream() << L"Error removing directory \"" << path << L"\". " << ErrorText(errno) << L"."
-                      << ExceptionEnd;
+  if (rmdir(folder.c_str()) != 0) {
+    const std::wstring words = ErrorText(errno);
+    FileExceptionStream({path, true, words})
+        << L"Error removing directory \"" << path << L"\". " << words << L"." << ExceptionEnd;
+  }
 }
 
 void FileSystemLinux::EnumDirectory(const std::wstring& path,
@@ -425,8 +437,9 @@ void FileSystemLinux::Move(const std::wstring& from, const std::wstring& to) {
   if (error == 0 && FolderOf(source) != FolderOf(target))
     error = SyncFolderOf(source);
   if (error != 0)
-    ExceptionStream() << L"Error moving file or directory from \"" << from << L"\" to \"" << to << L"\". "
-                      << ErrorText(error) << L"." << ExceptionEnd;
+    FileExceptionStream({from, false, ErrorText(error)})
+        << L"Error moving file or directory from \"" << from << L"\" to \"" << to << L"\". "
+        << ErrorText(error) << L"." << ExceptionEnd;
 }
 
 // Copies a symbolic link as a link: the same link text at the target.
