@@ -298,15 +298,16 @@ void PlayerManager::SaveDocument(const std::vector<RefCounterPtr<Player>>& playe
   }
 }
 
-// A tsr::Exception of a listener is the change's failure in the listener's
-// words; anything else (a quit, a foreign exception) leaves as thrown.
+// A tsr::Exception of a listener (a file's among them) is the change's
+// failure in the listener's words; anything else (a quit, a foreign
+// exception) leaves as thrown.
 void PlayerManager::ThrowListenerFailure(const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
   } catch (const Exception& e) {
-    if (typeid(e) != typeid(Exception))
+    if (typeid(e) != typeid(Exception) && typeid(e) != typeid(FileException))
       throw;
-    throw PlayerListenerFailure(e.GetText());
+    throw PlayerListenerFailure(e.GetText(), FileException::FaultOf(e));
   }
 }
 

@@ -10,6 +10,7 @@
 
 namespace tsr {
 
+class PlayerListenerFailure;
 class ScreenManager;
 class TButton;
 class TCheckBox;
@@ -40,7 +41,8 @@ public:
 
   // Tells a change of the players that was made, but that a listener failed
   // to follow: the text of the id, then the listener's words.
-  static void ShowMadeBut(ScreenManager& manager, const std::wstring& textId, const std::wstring& failure);
+  static void ShowMadeBut(ScreenManager& manager, const std::wstring& textId,
+                          const PlayerListenerFailure& failure);
 
   int GetSelectedIndex() const { return m_selected; }
   int GetFirstShown() const { return m_firstShown; }

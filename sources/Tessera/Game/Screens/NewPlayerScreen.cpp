@@ -97,7 +97,7 @@ NewPlayerScreen::e_Added NewPlayerScreen::AddPlayer(const std::wstring& name) {
   try {
     players.SetActivePlayer(*player);
   } catch (const PlayerListenerFailure& e) {
-    SelectPlayerScreen::ShowMadeBut(*m_manager, c_ChangedButText, e.GetText());
+    SelectPlayerScreen::ShowMadeBut(*m_manager, c_ChangedButText, e);
   } catch (const Exception& e) {
     PlayerNotices::ShowNow(*m_manager, c_ActivateFailedText, e);
     return e_Added_NotActive;

@@ -232,7 +232,7 @@ void SelectPlayerScreen::OnDelete() {
   try {
     PlayerManager::Instance().RemovePlayer(*player);
   } catch (const PlayerListenerFailure& e) {
-    ShowMadeBut(*m_manager, c_DeletedButText, e.GetText());
+    ShowMadeBut(*m_manager, c_DeletedButText, e);
   } catch (const Exception& e) {
     // A refused deletion changed nothing; otherwise the player is gone and
     // only some of his files stayed behind.
@@ -277,7 +277,7 @@ void SelectPlayerScreen::OnOK() {
   try {
     PlayerManager::Instance().SetActivePlayer(*m_players[static_cast<size_t>(m_selected)]);
   } catch (const PlayerListenerFailure& e) {
-    ShowMadeBut(*m_manager, c_ChangedButText, e.GetText());
+    ShowMadeBut(*m_manager, c_ChangedButText, e);
   } catch (const Exception& e) {
     PlayerNotices::ShowNow(*m_manager, c_ChangeFailedText, e);
     QuitScreenLoop(ModalResult(mr_Cancel));
@@ -287,11 +287,12 @@ void SelectPlayerScreen::OnOK() {
 }
 
 void SelectPlayerScreen::ShowMadeBut(ScreenManager& manager, const std::wstring& textId,
-                                     const std::wstring& failure) {
-  LogStream(e_LogRecord_Warning) << L"The player is told (" << textId << L"): " << failure << std::endl;
-  // A failure that names a file is told by its file; any other in its words.
-  const std::wstring text = PlayerNotices::Compose(textId, failure);
-  manager.ShowErrorMessage(PlayerNotices::FileLine(failure).empty() ? text + L"\n\n" + failure : text);
+                                     const PlayerListenerFailure& failure) {
+  LogStream(e_LogRecord_Warning) << L"The player is told (" << textId << L"): " << failure.GetText()
+                                 << std::endl;
+  // A failure that concerns a file is told by its file; any other in its words.
+  const std::wstring text = PlayerNotices::Compose(textId, failure.GetFault());
+  manager.ShowErrorMessage(failure.GetFault().IsNone() ? text + L"\n\n" + failure.GetText() : text);
 }
 
 void SelectPlayerScreen::OnCancel() {
