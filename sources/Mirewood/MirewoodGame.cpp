@@ -69,10 +69,10 @@ void LogNavigation(const wchar_t* parameter) {
   tsr::ApplicationStatistics::LogEvent(c_MenuNavigate, std::vector<std::wstring>{parameter}, false);
 }
 
-// The newest saved game is set aside as a damaged one: the next load takes
-// the one before it.
-void SetNewestSaveAside() {
-  tsr::PlayerDataStorage& storage = tsr::ActivePlayerDataStorage();
+// The newest saved game of the player is set aside as a damaged one: the
+// next load takes the one before it.
+void SetNewestSaveAside(tsr::Player& player) {
+  tsr::PlayerDataStorage& storage = player.DataStorage();
   using DelveCore::GameState;
   // A save stopped after its write left the newest game staged.
   for (const wchar_t* name : {GameState::c_Staged, GameState::c_Documents[0], GameState::c_Documents[1],
@@ -332,8 +332,9 @@ int MirewoodGame::PlayGame(MainMusicSentry& sentry) {
     tsr::LogStream(tsr::e_LogRecord_Error) << L"Play stopped: " << e.GetText() << std::endl;
     m_manager->ShowErrorMessage(tsr::PlayerNotices::Compose(L"Errors/PlayFailed", e));
     m_gameScreen->ClearWaitedOps();
-    // Only failures of one player's game count together.
-    const tsr::RefCounterPtr<tsr::Player> player = tsr::PlayerManager::Instance().GetActivePlayer();
+    // Only failures of one player's game count together; his saved game is
+    // set aside only while he is active, as a save writes it.
+    const tsr::RefCounterPtr<tsr::Player> player = m_state->GetOwner();
     const tsr::Guid failedPlayer = player ? player->GetId() : tsr::Guid();
     if (failedPlayer != m_failedPlayer) {
       m_failedPlayer = failedPlayer;
@@ -342,7 +343,8 @@ int MirewoodGame::PlayGame(MainMusicSentry& sentry) {
     if (++m_failedPlays > 1) {
       tsr::LogStream(tsr::e_LogRecord_Error)
           << L"Play failed again from the same saved game; the one before it is loaded." << std::endl;
-      SetNewestSaveAside();
+      if (player && m_state->IsActivePlayersGame())
+        SetNewestSaveAside(*player);
       m_failedPlays = 0;
     }
     LoadGameState();
