@@ -30,8 +30,8 @@
 #include <Tessera/Game/Objects/TText.h>
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Game/StandardScreens.h>
-#include <Tessera/Nucleus/ApplicationDataSaving.h>
 #include <Tessera/Graphics/Text.h>
+#include <Tessera/Nucleus/ApplicationDataSaving.h>
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/RuntimeEnvironment.h>
 #include <Tessera/Tools/ApplicationStatistics.h>
