@@ -350,10 +350,10 @@ TEST_F(DemoScriptNamesTest, EveryTextThePlayerReadsIsThereInBothLanguages) {
         L"Errors/PlayerListShow", L"Errors/SettingsSave", L"Errors/File", L"Errors/Folder",
         L"Errors/PlayerChangedBut", L"Errors/PlayerDeletedBut", L"Errors/PlayerListNotDurable"})
     need(L"text_framework", id);
-  // About settings out of reach, a data folder that cannot be made, and
-  // play or the game stopped by an error.
-  for (const wchar_t* id :
-       {L"Errors/SettingsUnread", L"Errors/DataFolder", L"Errors/PlayFailed", L"Errors/GameStopped"})
+  // About settings out of reach, a data folder that cannot be made, play or
+  // the game stopped by an error, and full screen that cannot be had.
+  for (const wchar_t* id : {L"Errors/SettingsUnread", L"Errors/DataFolder", L"Errors/PlayFailed",
+                            L"Errors/GameStopped", L"Errors/FullScreenSwitch", L"Errors/FullScreenHeldBack"})
     need(L"text_framework", id);
 
   // The searches' objects have names.

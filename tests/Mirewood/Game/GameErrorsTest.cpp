@@ -256,8 +256,9 @@ TEST_F(GameErrorsTest, ALocationThatCannotBeBuiltEndsTheRunWhenPlayStartsAsAFail
   EXPECT_NE(std::string::npos, log.find("all-sky")) << "the error names the picture\n" << log;
 }
 
-// What stops the game: the box says so in a sentence with the file by name;
-// standard error and the log have the whole reason.
+// What stops the game: the box says so in a sentence with the file by name,
+// or with the reason itself when it names no file; standard error and the
+// log have the whole reason.
 TEST_F(GameErrorsTest, TheBoxOfAGameThatStopsHasASentenceAndTheFileByName) {
   class Stops : public tsr::Game {
   public:
@@ -271,16 +272,32 @@ TEST_F(GameErrorsTest, TheBoxOfAGameThatStopsHasASentenceAndTheFileByName) {
     tsr::FileFault m_fault;
   };
   const std::wstring stream = tsr::CharConv::AToW(data) + L"/gfx.pak/title/ship.png";
-  const std::wstring error = L"Error reading stream \"" + stream + L"\". Unexpected end of stream.";
-  Stops game(error, {stream, false, L"Unexpected end of stream"});
-  tsr::GameEngine engine;
-  EXPECT_EQ(tsr::e_FunctionExitResult_Error, engine.RunGameLoop(game));
-  const std::string log = MainLog();
-  EXPECT_NE(std::string::npos,
-            log.find("Message box \"TSR1 Exception\": An error ends the game.\n\nFile: ship.png "
-                     "(Unexpected end of stream)\n"))
-      << log;
-  EXPECT_NE(std::string::npos, log.find("(Exception) " + tsr::CharConv::WToU8(error)));
+  const struct {
+    std::wstring error;
+    tsr::FileFault fault;
+    std::string box;
+  } cases[] = {
+      {L"Error reading stream \"" + stream + L"\". Unexpected end of stream.",
+       {stream, false, L"Unexpected end of stream"},
+       "An error ends the game.\n\nFile: ship.png (Unexpected end of stream)\n"},
+      {L"Cannot find suitable full screen video mode.",
+       {},
+       "An error ends the game.\n\nCannot find suitable full screen video mode.\n"},
+      {L"The window could not be made.\nSDL: no display.",
+       {},
+       "An error ends the game.\n\nThe window could not be made.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(tsr::CharConv::WToU8(c.error));
+    Fresh();
+    Stops game(c.error, c.fault);
+    tsr::GameEngine engine;
+    EXPECT_EQ(tsr::e_FunctionExitResult_Error, engine.RunGameLoop(game));
+    const std::string log = MainLog();
+    EXPECT_NE(std::string::npos, log.find("Message box \"TSR1 Exception\": " + c.box)) << log;
+    EXPECT_NE(std::string::npos, log.find("(Exception) " + tsr::CharConv::WToU8(c.error)));
+    std::filesystem::remove_all(AppData());
+  }
 }
 
 class NotOurs : public tsr::Game {

@@ -3,6 +3,11 @@
 #include "Mirewood/Game/TitleGameFixture.h"
 #include "Support/UnsearchableFolder.h"
 
+#include <Tessera/Data/Player.h>
+#include <Tessera/Data/PlayerDataReader.h>
+#include <Tessera/Data/PlayerManager.h>
+#include <Tessera/Game/PersistGameSettings.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -52,6 +57,45 @@ TEST_F(StartNoticesTest, AFolderThatCannotBeSearchedIsToldInOneBoxWithEveryConse
                            "\n\nFolder: 00000000-0000-0000-0000-000000000000 (Permission denied)\n"})
     EXPECT_NE(std::string::npos, boxes[0].find(part)) << part << "\n" << boxes[0];
   EXPECT_EQ(std::string::npos, boxes[0].find(".dat")) << boxes[0];
+}
+
+// A stored choice of full screen, with or without its mode, on a display that
+// offers none of the game's modes (the test display's one mode): the game
+// starts in a window, says so once and ends as usual; the choice stays
+// stored for a display that offers it.
+TEST_F(StartNoticesTest, AFullScreenChoiceTheDisplayCannotGiveStartsInAWindowAndIsToldOnce) {
+  for (const std::string mode : {"1024x768x32", ""}) {
+    SCOPED_TRACE(mode);
+    std::filesystem::remove_all(AppData());
+    Fresh();
+    const std::string video = mode.empty() ? "" : "<VideoMode>" + mode + "</VideoMode>";
+    const std::string folder = AppData() + "/UserData/00000000-0000-0000-0000-000000000000";
+    std::filesystem::create_directories(folder);
+    mwtest::WriteFile(folder + "/framework.dat",
+                      "<framework><Fullscreen>true</Fullscreen>" + video + "</framework>");
+    Script script;
+    DrivenGame game(script);
+    bool fullScreen = true;
+    AddStart(game, script, true);
+    script.Add(MenuSettled(game));
+    script.Do([&] { fullScreen = game.screens->GetContext().GetWindow().IsFullScreen(); });
+    ClickMenu(game, script, L"Exit");
+    EXPECT_EQ(tsr::e_FunctionExitResult_None, Run(game));
+    EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
+    EXPECT_FALSE(fullScreen);
+
+    const std::string log = MainLog();
+    const std::vector<std::string> boxes = Boxes(log);
+    ASSERT_EQ(1u, boxes.size()) << log;
+    EXPECT_NE(std::string::npos,
+              boxes[0].find("This display offers the game no full screen mode, so the game "
+                            "runs in a window."))
+        << boxes[0];
+    const tsr::PlayerDataReader stored(tsr::PlayerManager::Instance().GetActivePlayer()->DataStorage(),
+                                       tsr::c_PD_Framework);
+    EXPECT_TRUE(stored.Xml().Get(tsr::c_PD_Fullscreen, false));
+    EXPECT_EQ(tsr::CharConv::AToW(mode), stored.Xml().GetString(tsr::c_PD_VideoMode, L""));
+  }
 }
 
 } // namespace
