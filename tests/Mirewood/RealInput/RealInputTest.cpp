@@ -444,8 +444,9 @@ protected:
       std::string shown;
       bool solved = false;
       ASSERT_TRUE(before.Puzzle(shown, solved) && !solved && shown == kind) << "the puzzle is gone";
+      const std::vector<Dump::Piece> pieces = before.Pieces();
       const Dump::Piece* loose = nullptr;
-      for (const Dump::Piece& piece : before.Pieces())
+      for (const Dump::Piece& piece : pieces)
         if (!piece.home && piece.grip.x >= 0)
           loose = &piece;
       ASSERT_NE(nullptr, loose) << "no loose piece to drag";
