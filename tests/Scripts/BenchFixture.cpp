@@ -5,11 +5,14 @@
 // aborts the program. "...display": its benchmark fails its check without a
 // display, as those that open a window. "...plain": its benchmark has no goal
 // and reports no ratio. Otherwise its benchmark passes. A passing run reports
-// the counter "ratio" 1.
+// the counter "ratio" 1. With MW_BENCH_FIXTURE_NAMES naming a file, it
+// registers instead one benchmark under each line of the file, the name the
+// library prints and filters.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -71,7 +74,11 @@ bool EndsWith(const std::string& text, const std::string& end) {
 
 int main(int argc, char** argv) {
   const std::string self = argv[0];
-  if (EndsWith(self, "flaky"))
+  if (const char* names = std::getenv("MW_BENCH_FIXTURE_NAMES")) {
+    std::ifstream in(names);
+    for (std::string name; std::getline(in, name);)
+      benchmark::RegisterBenchmark(name.c_str(), BM_Plain);
+  } else if (EndsWith(self, "flaky"))
     benchmark::RegisterBenchmark("BM_Flaky", BM_Flaky)->Iterations(1);
   else if (EndsWith(self, "crash"))
     benchmark::RegisterBenchmark("BM_Crash", BM_Crash)->Iterations(1);

@@ -6,7 +6,7 @@
 # without a goal. Each failure is printed with its reason and marks its goal
 # failed; the passing benchmarks are measured all the same, the one without a
 # goal shown without a verdict. Then a filter the benchmark library reads
-# (POSIX classes) chooses two of them.
+# (POSIX classes) chooses two of them, and so does its negative form.
 # Usage: BenchRunTest.sh SOURCE_DIR FIXTURE_PROGRAM
 set -uo pipefail
 source_dir=$1
@@ -23,6 +23,9 @@ for program in bench_a_flaky bench_b_crash bench_c_steady bench_d_display bench_
   touch "$work/root/bench/$program.cpp"
   ln -s "$fixture" "$work/root/build/bench/bin/$program"
 done
+printf '%s\t%s\n' bench_a_flaky BM_Flaky/iterations:1 bench_b_crash BM_Crash/iterations:1 bench_c_steady \
+  BM_Steady/iterations:1 bench_d_display BM_Display/iterations:1 bench_e_plain BM_Plain/iterations:1 \
+  >"$work/root/bench/benchmarks.tsv"
 printf '%s\t2\t%s\n' BM_Crash/iterations:1 aborts BM_Flaky/iterations:1 "fails once" \
   BM_Steady/iterations:1 passes BM_Display/iterations:1 "needs a display" >"$work/root/bench/goals.tsv"
 
@@ -69,6 +72,9 @@ expect 1 $'BM_Crash/iterations:1\t-\t-\t2\tfailed: bench_b_crash ended with stat
   $'BM_Display/iterations:1\t1.000\t1.000-1.000\t2\tok' \
   "BM_Plain/iterations:1"$'\t'"$number ns"$'\t'"$number-$number ns"$'\t-\tno goal'
 bench '[[:upper:]]_(Steady|Plain)/'
+expect 0 $'BM_Steady/iterations:1\t1.000\t1.000-1.000\t2\tok' \
+  "BM_Plain/iterations:1"$'\t'"$number ns"$'\t'"$number-$number ns"$'\t-\tno goal'
+bench '-Flaky|Crash|Display'
 expect 0 $'BM_Steady/iterations:1\t1.000\t1.000-1.000\t2\tok' \
   "BM_Plain/iterations:1"$'\t'"$number ns"$'\t'"$number-$number ns"$'\t-\tno goal'
 echo "scripts/bench reported each failure, measured the rest and kept to the filter"

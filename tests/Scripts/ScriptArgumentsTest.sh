@@ -69,6 +69,9 @@ bench (
 bench NoGoalIsNamedSo
 bench (?i)remark
 bench \d
+bench BM_CollapseHint$
+bench BM_RemarkPlaceVsPlainTests$
+bench -.
 fuzz abc
 fuzz 0
 fuzz 2147483648
@@ -101,6 +104,11 @@ install-deps bench BM_Text
 install-deps bench
 install-deps bench BM_RemarkPlaceInAFullRoom
 install-deps bench [[:upper:]]_TextRender
+install-deps bench BM_RemarkPlaceInAFullRoom/27
+install-deps bench BM_CollapseHint/3/16
+install-deps bench /27$
+install-deps bench /64$
+install-deps bench -Remark
 install-deps fuzz 5 fuzz_image
 install-deps fuzz 2147483647 fuzz_image
 install-deps fuzz

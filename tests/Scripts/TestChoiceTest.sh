@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# scripts/test over a small project of its own layout (three tests, one of
-# them labelled "game", one "loom"), with the real cmake, ctest and ninja;
+# scripts/test over a small project of its own layout (four tests, one of
+# them labelled "game", one "loom", one whose program is a target's file), with
+# the real cmake, ctest and ninja;
 # install-deps, the format check and shellcheck are stubs. Each test's program
 # is a file its build writes, so what was built shows. Options ctest refuses
 # and a choice of no test end with status 2 before anything is built; -N
@@ -19,6 +20,7 @@ for stub in "$root/scripts/install-deps" "$root/scripts/format" "$work/bin/shell
   chmod +x "$stub"
 done
 printf '#!/bin/sh\nexit 0\n' >"$root/pass.sh"
+chmod +x "$root/pass.sh"
 cat >"$root/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.16)
 project(Choice NONE)
@@ -28,6 +30,13 @@ foreach(name One Two Loom_Three)
   add_custom_target(${name} ALL DEPENDS ${name}.sh)
   add_test(NAME ${name} COMMAND sh ${CMAKE_BINARY_DIR}/${name}.sh)
 endforeach()
+# A test whose program is a file the build makes, named by its target: before
+# the build ctest lists no command for it.
+add_custom_command(OUTPUT Four.sh COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/pass.sh Four.sh)
+add_custom_target(Four ALL DEPENDS Four.sh)
+add_executable(Four_program IMPORTED)
+set_target_properties(Four_program PROPERTIES IMPORTED_LOCATION ${CMAKE_BINARY_DIR}/Four.sh)
+add_test(NAME Four COMMAND Four_program)
 set_tests_properties(Two PROPERTIES LABELS game)
 set_tests_properties(Loom_Three PROPERTIES LABELS loom)
 add_custom_target(game_tests)
@@ -70,10 +79,11 @@ done <<'CASES'
 2|refuses the options.*foo:3|-|--repeat foo:3
 0|Test +#1: One|-|-N
 0|-|test/One.sh|-R ^One$
+0|-|test/Four.sh|-R ^Four$
 0|-|release/Two.sh test/Two.sh|-R Two
 0|-|test/Loom_Three.sh tsan/Loom_Three.sh|-L loom
-0|-|release/Two.sh test/Loom_Three.sh test/One.sh test/Two.sh tsan/Loom_Three.sh|
-0|-|release/Two.sh test/Loom_Three.sh test/One.sh test/Two.sh tsan/Loom_Three.sh|-j 2 --output-on-failure
+0|-|release/Two.sh test/Four.sh test/Loom_Three.sh test/One.sh test/Two.sh tsan/Loom_Three.sh|
+0|-|release/Two.sh test/Four.sh test/Loom_Three.sh test/One.sh test/Two.sh tsan/Loom_Three.sh|-j 2 --output-on-failure
 CASES
 
 if [ "$failures" -gt 0 ]; then

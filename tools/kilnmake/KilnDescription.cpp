@@ -2,6 +2,7 @@
 
 #include "../common/InputFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <sstream>
@@ -14,6 +15,8 @@ namespace {
 
 // Deeper nesting of sub-emitters than the reader accepts is refused here too.
 const int kMaxDepth = 32;
+// The reader's most texture channels an object.
+const size_t kMaxChannels = 128;
 
 struct Line {
   int number;
@@ -70,6 +73,19 @@ public:
   Parser(const std::vector<Line>& lines, const std::string& baseDir) : m_lines(lines), m_baseDir(baseDir) {}
 
   void ParseFile(File& file) {
+    ParseEntries(file);
+    CheckReferences(file);
+  }
+
+private:
+  // A number that names something elsewhere in the description, and the line
+  // that names it.
+  struct Reference {
+    int line;
+    uint32_t id;
+  };
+
+  void ParseEntries(File& file) {
     while (m_pos < m_lines.size()) {
       const Line& line = m_lines[m_pos++];
       const std::string& key = line.words[0];
@@ -89,6 +105,7 @@ public:
         object.name = line.words[2];
         ParseObject(object);
         file.objects.push_back(object);
+        m_objectLines.push_back(line.number);
       } else if (key == "mesh") {
         Need(line, 3);
         ParticleMesh mesh;
@@ -97,6 +114,7 @@ public:
         for (int i = 0; i < 3 && 3 + i < static_cast<int>(line.words.size()); ++i)
           mesh.scale[i] = F32(line, 3 + i);
         file.meshes.push_back(mesh);
+        m_meshLines.push_back(line.number);
       } else if (key == "shape") {
         Need(line, 3);
         Shape shape;
@@ -112,7 +130,70 @@ public:
     }
   }
 
-private:
+  // The place of the first item with the id (the one the reader finds), or
+  // the count when there is none.
+  template <class T> static size_t Find(const std::vector<T>& items, uint32_t id) {
+    return static_cast<size_t>(
+        std::find_if(items.begin(), items.end(), [id](const T& item) { return item.id == id; }) -
+        items.begin());
+  }
+
+  // What the reader refuses in a whole file: a texture naming no bitmap, an
+  // object naming no material, a particle mesh whose object is missing or
+  // cannot be drawn, a layer mesh naming no particle mesh.
+  void CheckReferences(const File& file) const {
+    for (const Reference& texture : m_textures) {
+      if (Find(file.bitmaps, texture.id) == file.bitmaps.size())
+        throw ParseError(texture.line, "there is no bitmap " + std::to_string(texture.id));
+    }
+    for (const Reference& material : m_objectMaterials) {
+      if (material.id > file.materials.size())
+        throw ParseError(material.line, "there is no material " + std::to_string(material.id) + " (" +
+                                            std::to_string(file.materials.size()) + " given)");
+    }
+    for (size_t i = 0; i < file.meshes.size(); ++i) {
+      const ParticleMesh& mesh = file.meshes[i];
+      const std::string what = "mesh " + std::to_string(mesh.id) + ": ";
+      const size_t object = Find(file.objects, mesh.object);
+      if (object == file.objects.size())
+        throw ParseError(m_meshLines[i], what + "there is no object " + std::to_string(mesh.object));
+      const std::string why = WhyNotDrawable(file.objects[object]);
+      if (!why.empty())
+        throw ParseError(m_meshLines[i], what + "object " + std::to_string(mesh.object) + " (line " +
+                                             std::to_string(m_objectLines[object]) +
+                                             ") cannot be drawn: " + why);
+    }
+    for (const Reference& entry : m_layerMeshes) {
+      if (Find(file.meshes, entry.id) == file.meshes.size())
+        throw ParseError(entry.line, "there is no particle mesh " + std::to_string(entry.id));
+    }
+  }
+
+  // "" when the reader can build the object's vertex buffer, else why not.
+  static std::string WhyNotDrawable(const Object& object) {
+    if (object.faces.empty())
+      return std::string();
+    if (object.channels.empty())
+      return "its faces have no texture channel";
+    const Channel& channel = object.channels[0];
+    if (channel.tfaces.size() < object.faces.size())
+      return "its first channel has " + std::to_string(channel.tfaces.size()) + " texture faces for " +
+             std::to_string(object.faces.size()) + " faces";
+    for (size_t face = 0; face < object.faces.size(); ++face) {
+      for (int corner = 0; corner < 3; ++corner) {
+        if (object.faces[face][corner] >= object.verts.size())
+          return "face " + std::to_string(face + 1) + " names vertex " +
+                 std::to_string(object.faces[face][corner]) + " of " + std::to_string(object.verts.size()) +
+                 " (counted from 0)";
+        if (channel.tfaces[face][corner] >= channel.tverts.size())
+          return "texture face " + std::to_string(face + 1) + " names texture vertex " +
+                 std::to_string(channel.tfaces[face][corner]) + " of " +
+                 std::to_string(channel.tverts.size()) + " (counted from 0)";
+      }
+    }
+    return std::string();
+  }
+
   static void Need(const Line& line, size_t words) {
     if (line.words.size() < words)
       throw ParseError(line.number, "'" + line.words[0] + "' needs " + std::to_string(words - 1) + " values");
@@ -206,6 +287,7 @@ private:
         Need(line, 2);
         Texture texture;
         texture.bitmap = U32(line, 1);
+        m_textures.push_back({line.number, texture.bitmap});
         for (int i = 0; i < 5 && 2 + i < static_cast<int>(line.words.size()); ++i)
           texture.values[i] = F32(line, 2 + i);
         if (key == "texture1") {
@@ -239,6 +321,9 @@ private:
         Need(line, 4);
         object.faces.push_back({U32(line, 1), U32(line, 2), U32(line, 3)});
       } else if (key == "channel") {
+        if (object.channels.size() == kMaxChannels)
+          throw ParseError(line.number,
+                           "an object has at most " + std::to_string(kMaxChannels) + " channels");
         Channel channel;
         for (;;) {
           const Line& inner = Next(line);
@@ -258,6 +343,8 @@ private:
       } else if (key == "material") {
         Need(line, 2);
         object.material = U32(line, 1);
+        if (object.material != 0)
+          m_objectMaterials.push_back({line.number, object.material});
       } else {
         throw ParseError(line.number, "unknown object entry '" + key + "'");
       }
@@ -427,6 +514,7 @@ private:
         Need(line, 2);
         MeshEntry entry;
         entry.mesh = U32(line, 1);
+        m_layerMeshes.push_back({line.number, entry.mesh});
         if (line.words.size() > 2)
           entry.weight = U32(line, 2);
         if (line.words.size() > 3)
@@ -452,6 +540,12 @@ private:
   const std::vector<Line>& m_lines;
   std::string m_baseDir;
   size_t m_pos = 0;
+  // The lines of the file's objects and particle meshes, in file order.
+  std::vector<int> m_objectLines;
+  std::vector<int> m_meshLines;
+  std::vector<Reference> m_textures;
+  std::vector<Reference> m_objectMaterials;
+  std::vector<Reference> m_layerMeshes;
 };
 
 } // namespace

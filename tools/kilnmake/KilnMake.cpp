@@ -6,6 +6,7 @@
 #include "KilnDescription.h"
 #include "KilnDump.h"
 #include "KilnModel.h"
+#include "KilnReadBack.h"
 
 int main(int argc, char** argv) {
   return tools::RunDescriptionTool(
@@ -15,7 +16,11 @@ int main(int argc, char** argv) {
         if (!kilnmake::ParseDescription(text, folder, file, error))
           return false;
         bytes = kilnmake::Serialize(file);
-        return true;
+        // What the game would refuse is never put in place.
+        const std::string why = kilnmake::WhyUnreadable(bytes);
+        if (!why.empty())
+          error = "the engine would refuse the effect made: " + why;
+        return why.empty();
       },
       kilnmake::DumpFile);
 }

@@ -3,7 +3,9 @@
 #include "../common/InputFile.h"
 
 #include <png.h>
+#include <stb_image.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <iomanip>
@@ -57,7 +59,7 @@ public:
         ParseFolder(*child, false, depth + 1);
         folder.folders.push_back(std::move(child));
       } else if (key == "emitter") {
-        folder.emitters.push_back(ParseEmitter(Word(line, 1)));
+        folder.emitters.push_back(ParseEmitter(line));
       } else {
         Fail(line, "unknown entry '" + key + "'");
       }
@@ -155,6 +157,31 @@ private:
     return bytes;
   }
 
+  // The game picks the decoder of an embedded picture by its name's extension
+  // (".png", or ".jpg" and ".jpeg", which the same decoder reads) and decodes
+  // it whole, with the same decoder as here; a frame that fails either is
+  // refused with the whole file.
+  static void CheckDecodes(const Line& line, const std::string& path, const Frame& frame) {
+    const size_t dot = frame.name.rfind('.');
+    std::string extension = dot == std::string::npos ? std::string() : frame.name.substr(dot + 1);
+    for (char& c : extension)
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension != "png" && extension != "jpg" && extension != "jpeg")
+      Fail(line,
+           "'" + path + "': the game reads an embedded picture by its name, which must end in \".png\"");
+    if (frame.data.size() > 0x7FFFFFFFu)
+      Fail(line, "'" + path + "' is too large");
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels =
+        stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(frame.data.data()),
+                              static_cast<int>(frame.data.size()), &width, &height, &channels, 0);
+    if (!pixels) {
+      const char* reason = stbi_failure_reason();
+      Fail(line, "'" + path + "' does not decode: " + (reason ? reason : "unknown reason"));
+    }
+    stbi_image_free(pixels);
+  }
+
   Frame ParseFrame(const Line& line) {
     Frame frame;
     const std::string& kind = Word(line, 1);
@@ -167,6 +194,9 @@ private:
     } else if (kind == "file") {
       frame.kind = e_FrameFile;
       frame.name = Word(line, 2);
+      // The game reads such a frame beside its textures, by a plain relative name only.
+      if (frame.name.empty() || frame.name[0] == '/' || frame.name.find("..") != std::string::npos)
+        Fail(line, "a frame file is named relative to the textures, without \"..\": '" + frame.name + "'");
       frame.width = Unsigned(line, 3);
       frame.height = Unsigned(line, 4);
     } else if (kind == "none") {
@@ -182,6 +212,7 @@ private:
         Fail(line, "'" + kind + "' is not a PNG picture");
       frame.width = uint32_t(b[16]) << 24 | uint32_t(b[17]) << 16 | uint32_t(b[18]) << 8 | b[19];
       frame.height = uint32_t(b[20]) << 24 | uint32_t(b[21]) << 16 | uint32_t(b[22]) << 8 | b[23];
+      CheckDecodes(line, kind, frame);
     }
     if (frame.width == 0 || frame.height == 0 || frame.width > c_MaxFrameSide ||
         frame.height > c_MaxFrameSide)
@@ -189,7 +220,22 @@ private:
     return frame;
   }
 
-  ParticleType ParseType(const std::string& name) {
+  // What the kit refuses in one emitter, read back as the kit reads it and
+  // told at the line that opens what holds the fault.
+  static void CheckAsTheKitReads(const Line& opener, const std::string& what,
+                                 std::shared_ptr<const EmitterDesc> emitter) {
+    Folder folder;
+    folder.emitters.push_back(std::move(emitter));
+    try {
+      const std::string bytes = WritePtc(folder);
+      ReadPtc(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    } catch (const FormatError& e) {
+      Fail(opener, what + ": " + e.what());
+    }
+  }
+
+  ParticleType ParseType(const Line& opener) {
+    const std::string& name = Word(opener, 1);
     ParticleType type;
     type.name = name;
     type.maxParticles = 1000;
@@ -199,8 +245,14 @@ private:
     while (m_pos < m_lines.size()) {
       const Line& line = m_lines[m_pos++];
       const std::string& key = line.words[0];
-      if (key == "end")
+      if (key == "end") {
+        // The type alone, in an emitter of the default settings.
+        auto alone = std::make_shared<EmitterDesc>();
+        alone->name = "type";
+        alone->types.push_back(type);
+        CheckAsTheKitReads(opener, "type '" + name + "'", alone);
         return type;
+      }
       if (key == "blend") {
         const std::string& mode = Word(line, 1);
         if (mode != "normal" && mode != "additive")
@@ -231,14 +283,17 @@ private:
     throw std::runtime_error("missing 'end' of type '" + name + "'");
   }
 
-  std::shared_ptr<const EmitterDesc> ParseEmitter(const std::string& name) {
+  std::shared_ptr<const EmitterDesc> ParseEmitter(const Line& opener) {
+    const std::string& name = Word(opener, 1);
     auto emitter = std::make_shared<EmitterDesc>();
     emitter->name = name;
     while (m_pos < m_lines.size()) {
       const Line& line = m_lines[m_pos++];
       const std::string& key = line.words[0];
-      if (key == "end")
+      if (key == "end") {
+        CheckAsTheKitReads(opener, "emitter '" + name + "'", emitter);
         return emitter;
+      }
       if (key == "loop") {
         const std::string& mode = Word(line, 1);
         if (mode != "once" && mode != "loop" && mode != "forever")
@@ -255,7 +310,7 @@ private:
          : key == "interval1" ? emitter->interval1
                               : emitter->direction) = value;
       } else if (key == "type") {
-        emitter->types.push_back(ParseType(Word(line, 1)));
+        emitter->types.push_back(ParseType(line));
       } else {
         Fail(line, "unknown emitter entry '" + key + "'");
       }

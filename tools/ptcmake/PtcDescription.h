@@ -6,6 +6,8 @@
 //   folder <name> ... end
 //   emitter <name> ... end
 //     loop once|loop|forever   interpolation on|off   seed <n>
+//       (the game plays the emitter with its settings' "LoopMode" instead:
+//       without one it plays once, and logs a warning when this says loop)
 //     step <ms>   duration <ms>   interval1 <ms>   direction <degrees>
 //     type <name> ... end
 //       blend normal|additive   rate <per second>   life <ms> [variation]

@@ -20,6 +20,8 @@ public:
   MagicParticleEmitter(const MagicParticleEmitter&) = delete;
   MagicParticleEmitter& operator=(const MagicParticleEmitter&) = delete;
 
+  // "LoopMode" ("loop", "forever", else once) over the file's own loop mode:
+  // a missing key over a looping file is logged as a warning. "Direction".
   void SetSpecialParameters(const SettingsNode& node) override;
   void SetScaling(float scaling) override;
   float GetScaling() const override;

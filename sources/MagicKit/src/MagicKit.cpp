@@ -293,6 +293,11 @@ int Magic_SetLoopMode(HM_EMITTER handle, int mode) {
   return MAGIC_SUCCESS;
 }
 
+int Magic_GetLoopMode(HM_EMITTER handle) {
+  Emitter* emitter = FindEmitter(handle);
+  return emitter ? emitter->loopMode : 0;
+}
+
 int Magic_SetEmitterPosition(HM_EMITTER handle, float x, float y) {
   Emitter* emitter = FindEmitter(handle);
   if (!emitter || !std::isfinite(x) || !std::isfinite(y))

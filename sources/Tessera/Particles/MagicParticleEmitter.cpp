@@ -1,6 +1,8 @@
 #include <Tessera/Particles/MagicParticleEmitter.h>
 
 #include <Tessera/Config/SettingsNode.h>
+#include <Tessera/Nucleus/CharConv.h>
+#include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Particles/Magic/MP_Emitter.h>
 
 namespace tsr {
@@ -16,10 +18,21 @@ MagicParticleEmitter::~MagicParticleEmitter() {
 }
 
 void MagicParticleEmitter::SetSpecialParameters(const SettingsNode& node) {
-  const std::wstring loop = node.GetString(c_Xml_LoopMode, L"");
+  bool loopMissing = false;
+  const std::wstring loop = node.GetString(c_Xml_LoopMode, L"", &loopMissing);
   SetLoopMode(loop == L"loop"      ? e_MagicLoopMode_Loop
               : loop == L"forever" ? e_MagicLoopMode_Forever
                                    : e_MagicLoopMode_Once);
+  // A missing key plays once whatever the file says: an author who made a
+  // looping effect is told why it ends.
+  const int fileLoopMode = m_emitter->GetFileLoopMode();
+  if (loopMissing && fileLoopMode != e_MagicLoopMode_Once) {
+    const char* name = m_emitter->GetEmitterName();
+    LogStream(e_LogRecord_Warning) << L"Magic particles emitter '" << CharConv::U8ToW(name ? name : "")
+                                   << L"' plays once: its settings name no \"" << c_Xml_LoopMode
+                                   << L"\", though its file gives \""
+                                   << (fileLoopMode == e_MagicLoopMode_Loop ? L"loop" : L"forever") << L"\".";
+  }
   bool missing = true;
   const float direction = node.Get<float>(c_Xml_Direction, 0.0f, &missing);
   if (!missing)

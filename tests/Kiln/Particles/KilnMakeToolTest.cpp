@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -176,4 +177,70 @@ TEST(KilnMakeTool, ReportsBadDescriptionsAndFiles) {
   EXPECT_EQ(1, RunTool({tool, "--dump", dir.File("short.kiln")}, out, err));
   EXPECT_EQ("kilnmake: Archive serialization error: Cannot read 4 bytes, 0 readed\n", mwtest::ReadFile(err));
   EXPECT_EQ(2, RunTool({tool}, out, err));
+}
+
+// Every description whose file the engine would refuse is refused by line and
+// reason, and the output already there keeps its bytes, with nothing beside it.
+TEST(KilnMakeTool, RefusesWhatTheEngineRefusesAndKeepsTheOutput) {
+  const std::string tool = ToolPath();
+  if (tool.empty() || !mwtest::FileExists(tool))
+    GTEST_FAIL() << "kilnmake not built";
+  mwtest::TempDir dir;
+  const std::string sparkle = mwtest::ReadFile(mwtest::SourceDir() + "/data/GameData/particles/sparkle.txt");
+  mwtest::WriteFile(dir.File("sparkle.png"), Png(4, 4));
+  mwtest::WriteFile(dir.File("sparkle.txt"), sparkle);
+  const std::string out = dir.File("out.txt"), err = dir.File("err.txt");
+  ASSERT_EQ(0, RunTool({tool, dir.File("sparkle.txt"), dir.File("fx.kiln")}, out, err))
+      << mwtest::ReadFile(err);
+  const std::string kept = mwtest::ReadFile(dir.File("fx.kiln"));
+  // The folder's files: nothing but the inputs, the output and the tool's output streams.
+  const auto names = [&dir]() {
+    std::vector<std::string> found;
+    for (const auto& file : mwtest::FolderFiles(dir.Path()))
+      found.push_back(file.first);
+    return found;
+  };
+  const std::vector<std::string> expectedNames = {"bad.txt", "err.txt",     "fx.kiln",
+                                                  "out.txt", "sparkle.png", "sparkle.txt"};
+
+  const std::string triangle = "object 2 tri\n  vertex 0 0 0\n  vertex 1 0 0\n  vertex 0 1 0\n";
+  const std::string channel = "  channel\n    tvert 0 0\n    tvert 1 0\n    tvert 0 1\n";
+  std::string channels = "object 2 many\n";
+  for (int i = 0; i < 129; ++i)
+    channels += "  channel\n  end\n";
+  channels += "end\n";
+  std::string nested;
+  for (int i = 0; i < 33; ++i)
+    nested += "emitter e\nlayer\n";
+  const int sparkleLines = static_cast<int>(std::count(sparkle.begin(), sparkle.end(), '\n'));
+  struct Case {
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {sparkle + "mesh 1 2\n", "line " + std::to_string(sparkleLines + 1) + ": mesh 1: there is no object 2"},
+      {"mesh 1 2\n", "line 1: mesh 1: there is no object 2"},
+      {triangle + "  face 0 1 2\nend\nmesh 1 2\n",
+       "line 7: mesh 1: object 2 (line 1) cannot be drawn: its faces have no texture channel"},
+      {triangle + "  face 0 1 3\n" + channel + "    tface 0 1 2\n  end\nend\nmesh 1 2\n",
+       "line 13: mesh 1: object 2 (line 1) cannot be drawn: face 1 names vertex 3 of 3 (counted from 0)"},
+      {triangle + "  face 0 1 2\n" + channel + "    tface 0 1 5\n  end\nend\nmesh 1 2\n",
+       "line 13: mesh 1: object 2 (line 1) cannot be drawn: texture face 1 names texture vertex 5 of 3 "
+       "(counted from 0)"},
+      {triangle + "  face 0 1 2\n  face 2 1 0\n" + channel + "    tface 0 1 2\n  end\nend\nmesh 1 2\n",
+       "line 14: mesh 1: object 2 (line 1) cannot be drawn: its first channel has 1 texture faces for 2 "
+       "faces"},
+      {"emitter e\n  layer\n    mesh 5\n  end\nend\n", "line 3: there is no particle mesh 5"},
+      {"material\n  texture1 7\nend\n", "line 2: there is no bitmap 7"},
+      {"object 2 o\n  material 3\nend\n", "line 2: there is no material 3 (0 given)"},
+      {channels, "line 258: an object has at most 128 channels"},
+      {nested, "line 65: sub-emitters nest too deep"},
+  };
+  for (const Case& c : cases) {
+    mwtest::WriteFile(dir.File("bad.txt"), c.text);
+    EXPECT_EQ(1, RunTool({tool, dir.File("bad.txt"), dir.File("fx.kiln")}, out, err)) << c.message;
+    EXPECT_EQ("kilnmake: " + dir.File("bad.txt") + ": " + c.message + "\n", mwtest::ReadFile(err));
+    EXPECT_TRUE(mwtest::ReadFile(dir.File("fx.kiln")) == kept) << "the output changed: " << c.message;
+    EXPECT_EQ(expectedNames, names()) << c.message;
+  }
+  EXPECT_EQ(0, RunTool({tool, "--dump", dir.File("fx.kiln")}, out, err)) << mwtest::ReadFile(err);
 }

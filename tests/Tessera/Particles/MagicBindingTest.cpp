@@ -5,7 +5,9 @@
 #include <Tessera/Config/SettingsNode.h>
 #include <Tessera/Config/XmlFactory.h>
 #include <Tessera/Config/XmlNode.h>
+#include <Tessera/Nucleus/ApplicationDataStorage.h>
 #include <Tessera/Nucleus/CharConv.h>
+#include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/FrameworkSingleton.h>
 #include <Tessera/Nucleus/MemoryInputStream.h>
@@ -13,6 +15,8 @@
 #include <Tessera/Particles/Magic/MagicManager.h>
 #include <Tessera/Particles/MagicParticleEmitter.h>
 #include <Tessera/Particles/ParticleFactory.h>
+
+#include <sstream>
 
 using namespace magictest;
 using tsr::RefCounterPtr;
@@ -104,6 +108,39 @@ TEST_F(MagicBindingTest, SettingsChooseLoopModeAndDirection) {
   }
 }
 
+// The settings' loop mode wins over the file's; when a missing key makes an
+// effect made to loop play once, the log says so for that emitter.
+TEST_F(MagicBindingTest, AMissingLoopModeOverALoopingFileIsLogged) {
+  tsr::ApplicationDataStorage::Instance().SetCustomLocation(home.Dir().WPath() + L"/appdata");
+  tsr::DebugLog::Instance().Enable(true);
+  RefCounterPtr<tsr::ParticleEffectsFile> file =
+      Open(Emitter("Loops", "  loop loop\n", "") + Emitter("Forever", "  loop forever\n", "") +
+           Emitter("Once", "  loop once\n", ""));
+  const struct {
+    const char* emitter;
+    const char* xml;
+  } cases[] = {{"Loops", "<E/>"},
+               {"Loops", "<E><LoopMode>Loop</LoopMode></E>"},
+               {"Loops", "<E><LoopMode>loop</LoopMode></E>"},
+               {"Forever", "<E><Direction>10</Direction></E>"},
+               {"Once", "<E/>"}};
+  for (const auto& c : cases)
+    Create(*file, c.emitter)->SetSpecialParameters(*Node(c.xml));
+  tsr::DebugLog::Instance().CloseStreams();
+  std::istringstream log(mwtest::ReadFile(home.Dir().File("appdata/ProgramLog/Current/tsr1-debug.log")));
+  std::vector<std::string> warnings;
+  for (std::string line; std::getline(log, line);)
+    if (line.find("LoopMode") != std::string::npos)
+      warnings.push_back(line.substr(line.find("Magic particles")));
+  EXPECT_EQ(
+      (std::vector<std::string>{
+          "Magic particles emitter 'Loops' plays once: its settings name no \"LoopMode\", though its file "
+          "gives \"loop\".",
+          "Magic particles emitter 'Forever' plays once: its settings name no \"LoopMode\", though its "
+          "file gives \"forever\"."}),
+      warnings);
+}
+
 TEST_F(MagicBindingTest, WithoutInterpolationEveryFrameIsOneFixedStep) {
   for (const char* mode : {"off", "on"}) {
     RefCounterPtr<tsr::ParticleEffectsFile> file =
@@ -162,13 +199,20 @@ TEST_F(MagicBindingTest, RestartFilesAreNumberedInOrderInTheProcessFolder) {
 
 TEST_F(MagicBindingTest, FailuresNameTheStreamAndKeepTheFirstReason) {
   EXPECT_EQ(L"Failed to load magic particles from: 'fx.ptc'.", FailureOfBytes("MPTC broken"));
-  for (const char* frame : {"    frame file ../up.png 4 4\n", "    frame file /abs.png 4 4\n",
-                            "    frame file missing.png 4 4\n"}) {
-    const std::wstring text =
-        FailureOfBytes(mwtest::ReadFile(MakePtc(home.Dir(), "bad", Emitter("Fx", "", frame))));
+  // ptcmake writes no name that leaves the textures' folder: such a name takes
+  // the place of one of the same length in the file's bytes.
+  const struct {
+    std::string made, read;
+  } names[] = {{"aa/up.png", "../up.png"}, {"zabs.png", "/abs.png"}, {"missing.png", "missing.png"}};
+  for (const auto& name : names) {
+    std::string bytes = mwtest::ReadFile(
+        MakePtc(home.Dir(), "bad", Emitter("Fx", "", "    frame file " + name.made + " 4 4\n")));
+    ASSERT_NE(std::string::npos, bytes.find(name.made));
+    bytes.replace(bytes.find(name.made), name.made.size(), name.read);
+    const std::wstring text = FailureOfBytes(bytes);
     const std::wstring head = L"Failed to load magic particles from: 'fx.ptc'.\n";
     EXPECT_EQ(0u, text.find(head)) << tsr::CharConv::WToU8(text);
-    EXPECT_GT(text.size(), head.size()) << frame;
+    EXPECT_GT(text.size(), head.size()) << name.read;
   }
 }
 

@@ -77,10 +77,31 @@ TEST(PtcMakeTool, BadDescriptionsAndFilesAreRefusedWithTheirPlace) {
       {"emitter x\n  type t\n    frame none 16385 4\n  end\nend\n",
        "line 3: a frame is 1 to 16384 pixels a side"},
       {"folder ..\nend\n", "line 1: bad folder name"},
+      {"emitter x\n  type t\n    frame file ../up.png 4 4\n  end\nend\n",
+       "line 3: a frame file is named relative to the textures, without \"..\": '../up.png'"},
+      {"emitter x\n  type t\n    frame file /abs.png 4 4\n  end\nend\n",
+       "line 3: a frame file is named relative to the textures, without \"..\": '/abs.png'"},
       {"emitter x\n", "missing 'end'"},
-      {"emitter x\n  step 0\nend\n", "value out of range: step"},
+      {"emitter x\n  step 0\nend\n", "line 1: emitter 'x': value out of range: step"},
+      {"emitter x\n  duration 500\n  interval1 600\nend\n",
+       "line 1: emitter 'x': value out of range: first interval"},
+      {"emitter x\n  type t\n    life 0\n  end\nend\n", "line 2: type 't': value out of range: life"},
+      {"emitter x\n  type t\n    size 0.5:1 0.2:3\n  end\nend\n",
+       "line 2: type 't': value out of range: ramp time"},
+      {"emitter x\n  type t\n    max 40000\n  end\n  type u\n    max 40000\n  end\nend\n",
+       "line 1: emitter 'x': too many particles"},
+      {"emitter \"\"\nend\n", "line 1: emitter '': emitter without a name"},
       {"sparkle\n", "line 1: unknown entry 'sparkle'"},
+      {"emitter x\n  type t\n    frame cut.bin\n  end\nend\n",
+       "line 3: 'cut.bin': the game reads an embedded picture by its name, which must end in \".png\""},
+      {"emitter x\n  type t\n    frame cut.png\n  end\nend\n", "line 3: 'cut.png' does not decode: "},
   };
+  // A picture whose header alone is there: 4 x 4, no pixel data.
+  const std::string cut =
+      std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x04\0\0\0\x04\x08\x06\0\0\0", 29) +
+      std::string("\xa9\xf1\x9e\x7e", 4);
+  mwtest::WriteFile(dir.File("cut.bin"), cut);
+  mwtest::WriteFile(dir.File("cut.png"), cut);
   for (const auto& c : cases) {
     mwtest::WriteFile(dir.File("bad.txt"), c.text);
     EXPECT_EQ(1, mwtest::RunProgram({mwtest::BuiltPath("ptcmake"), dir.File("bad.txt"), dir.File("bad.ptc")},

@@ -41,6 +41,9 @@ public:
   void Move(MP_POSITION& position, bool restart);
   void Direct(float degrees, bool restart);
   const std::string& GetRestartFile() const { return m_restartFile; }
+  // The loop mode the file gives the emitter, before the manager sets its own.
+  int GetFileLoopMode() const { return m_fileLoopMode; }
+  void SetFileLoopMode(int mode) { m_fileLoopMode = mode; }
 
 private:
   void ForgetRestartFile();
@@ -51,4 +54,5 @@ private:
   float m_z = 0;
   bool m_restartPending = true;
   std::string m_restartFile;
+  int m_fileLoopMode = 0;
 };

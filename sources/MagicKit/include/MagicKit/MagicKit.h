@@ -74,6 +74,8 @@ HM_EMITTER Magic_GetEmitter(HM_EMITTER emitter, int index);
 int Magic_SetInterpolationMode(HM_EMITTER emitter, int on);
 int Magic_IsInterpolationMode(HM_EMITTER emitter);
 int Magic_SetLoopMode(HM_EMITTER emitter, int mode);
+// 0 once, 1 loop, 2 forever: the file's until it is set; 0 for an unknown handle.
+int Magic_GetLoopMode(HM_EMITTER emitter);
 int Magic_SetEmitterPositionMode(HM_EMITTER emitter, int on);
 int Magic_GetEmitterPositionMode(HM_EMITTER emitter);
 int Magic_SetEmitterDirectionMode(HM_EMITTER emitter, int on);

@@ -33,6 +33,7 @@ MP_Emitter& MP_Emitter::operator=(const MP_Emitter& other) {
   m_state = other.m_state;
   m_z = other.m_z;
   m_restartFile = other.m_restartFile;
+  m_fileLoopMode = other.m_fileLoopMode;
   if (m_handle)
     Magic_UnloadEmitter(m_handle);
   m_handle = 0;

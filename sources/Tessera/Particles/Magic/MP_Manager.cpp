@@ -50,7 +50,9 @@ void MP_Manager::LoadEmitter(HM_FILE file, const char* path) {
                                              << tsr::CharConv::U8ToW(path ? path : "") << L"'.";
     return;
   }
-  AddEmitter(new MP_Emitter(handle, this));
+  MP_Emitter* emitter = new MP_Emitter(handle, this);
+  emitter->SetFileLoopMode(Magic_GetLoopMode(handle));
+  AddEmitter(emitter);
   if (m_interpolation != 0)
     Magic_SetInterpolationMode(handle, m_interpolation == 1);
   Magic_SetLoopMode(handle, m_loopMode);
