@@ -22,13 +22,13 @@ enum class NotRegular { Fifo, Folder, LinkLoop };
 struct NotRegularKind {
   NotRegular kind;
   const char* name;
-  // The system's words for it when it is opened to be read.
+  // The words for it when it is opened to be read.
   const char* reason;
 };
 
 inline const NotRegularKind c_NotRegularKinds[] = {
-    {NotRegular::Fifo, "FIFO", "Not a regular file"},
-    {NotRegular::Folder, "folder", "Is a directory"},
+    {NotRegular::Fifo, "FIFO", "It is a FIFO, not a regular file"},
+    {NotRegular::Folder, "folder", "It is a folder"},
     {NotRegular::LinkLoop, "link loop", "Too many levels of symbolic links"},
 };
 

@@ -42,7 +42,8 @@
 // The layer tree and settings are written a second time under the location's
 // name, which the location tree DATAFOLDER/xml/locations.xml lists: every run
 // adds its name at the end when it is not there yet; the first name is the
-// start location.
+// start location. A run's files are put in place as one set, the location
+// tree last; a run that fails replaces none of them.
 //
 // With --pictures, LIST names pictures of shapes (inventory icons, picture
 // list thumbnails), one step a line: "<path> <shape> <RRGGBB[AA]> <size>
@@ -148,18 +149,18 @@ Picture MaskPicture(const LayerDesc& layer, const ShapeTable& shapes) {
   return picture;
 }
 
-void WriteText(const std::string& path, const std::string& text) {
-  const std::string error = tools::WriteOutput(path, text);
-  if (!error.empty())
-    throw std::runtime_error(error);
-}
-
-void WritePng(const std::string& path, const Picture& picture) {
+std::string PngOf(const std::string& path, const Picture& picture) {
   const std::string bytes =
       tools::PngBytes(picture.width, picture.height, picture.channels, picture.pixels.data());
   if (bytes.empty())
     throw std::runtime_error("cannot make the picture " + path);
-  WriteText(path, bytes);
+  return bytes;
+}
+
+// Puts the set in place, or throws with the message.
+void Write(tools::OutputSet& outputs) {
+  if (const std::string error = outputs.Write(); !error.empty())
+    throw std::runtime_error(error);
 }
 
 using tools::XmlEscape;
@@ -291,8 +292,8 @@ std::string TextsXml(const std::string& path, int number,
 
 class Writer {
 public:
-  Writer(int number, std::string dataDir, const ShapeTable& shapes)
-      : m_number(number), m_dataDir(std::move(dataDir)), m_shapes(shapes) {}
+  Writer(int number, std::string dataDir, const ShapeTable& shapes, tools::OutputSet& outputs)
+      : m_number(number), m_dataDir(std::move(dataDir)), m_shapes(shapes), m_outputs(outputs) {}
 
   void Layer(const LayerDesc& layer, const std::string& fullName, int depth, std::ostringstream& xml) {
     const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
@@ -310,7 +311,8 @@ public:
     if ((mask || layer.hasColour) && layer.right > layer.left && layer.bottom > layer.top) {
       const std::string name = FileName(fullName) + ".png";
       const std::string source = "gfx/locations/" + std::to_string(m_number) + "/" + name;
-      WritePng(m_dataDir + "/" + source, mask ? MaskPicture(layer, m_shapes) : ShapePicture(layer, m_shapes));
+      const std::string path = m_dataDir + "/" + source;
+      m_outputs.Add(path, PngOf(path, mask ? MaskPicture(layer, m_shapes) : ShapePicture(layer, m_shapes)));
       xml << indent << "  <Source>" << XmlEscape(source) << "</Source>\n";
     }
     for (const LayerDesc& child : layer.children)
@@ -322,6 +324,7 @@ private:
   int m_number;
   std::string m_dataDir;
   const ShapeTable& m_shapes;
+  tools::OutputSet& m_outputs;
 };
 
 // The names in the tree document, in order.
@@ -339,8 +342,8 @@ std::vector<std::string> TreeNames(const std::string& path) {
   return names;
 }
 
-void AddToTree(const std::string& dataDir, const std::string& name) {
-  const std::string path = dataDir + "/xml/locations.xml";
+// The location tree with the name added.
+std::string TreeWith(const std::string& path, const std::string& name) {
   std::vector<std::string> names = TreeNames(path);
   if (std::find(names.begin(), names.end(), XmlEscape(name)) == names.end())
     names.push_back(XmlEscape(name));
@@ -350,7 +353,7 @@ void AddToTree(const std::string& dataDir, const std::string& name) {
   for (const std::string& entry : names)
     xml << "  <Location><Name>" << entry << "</Name><Source>" << entry << ".loc</Source></Location>\n";
   xml << "</Locations>\n";
-  WriteText(path, xml.str());
+  return xml.str();
 }
 
 // Throws for a layer of the tree whose shape the table lacks.
@@ -360,35 +363,44 @@ void CheckShapes(const LayerDesc& layer, const ShapeTable& shapes) {
     CheckShapes(child, shapes);
 }
 
+// Every file of the location is made, and every place it goes looked at,
+// before the first is written; they are put in place as one set, the
+// location tree last.
 void MakeLocation(const std::string& descriptionPath, const std::string& dataDir, const ShapeTable& shapes) {
+  const std::string treePath = dataDir + "/xml/locations.xml";
+  if (const std::string error = tools::OutputSet::Finish(treePath); !error.empty())
+    throw std::runtime_error(error);
   const locmake::LocationDesc location = locmake::ParseDescription(ReadFile(descriptionPath));
+  const std::string& name = location.root.name;
+  if (name.empty() || name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos)
+    throw std::runtime_error("the location name \"" + name + "\" cannot name a file");
   CheckShapes(location.root, shapes);
   const std::vector<locmake::ObjectDesc> objects = locmake::DescribeObjects(location);
   std::vector<std::pair<std::string, const LayerDesc*>> texts;
   const std::string settings = SettingsXml(location, objects, texts);
   const std::string textsPath = dataDir + "/xml/text_objects.xml";
   const std::string textsXml = texts.empty() ? std::string() : TextsXml(textsPath, location.number, texts);
+  const std::string tree = TreeWith(treePath, name);
 
   const std::string number = std::to_string(location.number);
-  std::filesystem::create_directories(dataDir + "/xml/locations");
-  std::filesystem::create_directories(dataDir + "/gfx/locations/" + number);
-
+  tools::OutputSet outputs;
   std::ostringstream xml;
   xml << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Location>\n";
-  Writer(location.number, dataDir, shapes).Layer(location.root, std::string(), 1, xml);
+  Writer(location.number, dataDir, shapes, outputs).Layer(location.root, std::string(), 1, xml);
   xml << "</Location>\n";
-  WriteText(dataDir + "/xml/locations/" + number + ".xml", xml.str());
-  WriteText(dataDir + "/xml/locations/" + number + "_settings.xml", settings);
-  const std::string& name = location.root.name;
-  if (name.empty() || name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos)
-    throw std::runtime_error("the location name \"" + name + "\" cannot name a file");
+  const std::string locations = dataDir + "/xml/locations/";
+  outputs.Add(locations + number + "_settings.xml", settings);
+  outputs.Add(locations + number + ".xml", xml.str());
   if (name != number) {
-    WriteText(dataDir + "/xml/locations/" + name + ".xml", xml.str());
-    WriteText(dataDir + "/xml/locations/" + name + "_settings.xml", settings);
+    outputs.Add(locations + name + "_settings.xml", settings);
+    outputs.Add(locations + name + ".xml", xml.str());
   }
-  AddToTree(dataDir, name);
   if (!texts.empty())
-    WriteText(textsPath, textsXml);
+    outputs.Add(textsPath, textsXml);
+  outputs.Add(treePath, tree);
+  std::filesystem::create_directories(dataDir + "/xml/locations");
+  std::filesystem::create_directories(dataDir + "/gfx/locations/" + number);
+  Write(outputs);
 }
 
 // The pictures of the list, each drawn in full before it is written.
@@ -432,11 +444,13 @@ void MakePictures(const std::string& listPath, const std::string& dataDir, const
       throw std::runtime_error(where + "the picture " + path + " was begun at another size");
     locmake::PaintShape(*shape, colour, place, picture->second);
   }
+  tools::OutputSet outputs;
   for (const auto& [path, picture] : pictures) {
     const std::filesystem::path file = std::filesystem::path(dataDir) / (path + ".png");
     std::filesystem::create_directories(file.parent_path());
-    WritePng(file.string(), picture);
+    outputs.Add(file.string(), PngOf(file.string(), picture));
   }
+  Write(outputs);
 }
 
 } // namespace

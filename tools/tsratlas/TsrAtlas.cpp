@@ -6,7 +6,10 @@
 // Each picture is a path relative to the input folder ("gfx/orb.png"); it is
 // listed in the catalogue under that path. Atlases and catalogue go to
 // "<output folder>/gfx_packed". Pictures are placed on shelves, tallest first,
-// one pixel apart.
+// one pixel apart. Atlases and catalogue are put in place as one set, the
+// catalogue last.
+#include "TsrAtlas.h"
+
 #include "../common/InputFile.h"
 #include "../common/OutputFile.h"
 #include "../common/Usage.h"
@@ -90,13 +93,8 @@ unsigned Pack(std::vector<Picture*>& pictures, int size) {
   return pictures.empty() ? 0 : atlas + 1;
 }
 
-void Write(const std::string& path, const void* data, std::size_t size) {
-  const std::string error = tools::WriteOutput(path, data, size);
-  if (!error.empty())
-    throw std::runtime_error(error);
-}
-
-void WriteAtlas(const std::string& path, int size, const std::vector<Picture>& pictures, unsigned atlas) {
+std::string AtlasBytes(const std::string& path, int size, const std::vector<Picture>& pictures,
+                       unsigned atlas) {
   std::vector<uint8_t> rgba(static_cast<std::size_t>(size) * size * 4, 0);
   for (const Picture& p : pictures) {
     if (p.atlas != atlas)
@@ -116,7 +114,7 @@ void WriteAtlas(const std::string& path, int size, const std::vector<Picture>& p
     bytes.resize(length);
   if (bytes.empty() || !png_image_write_to_memory(&image, bytes.data(), &length, 0, rgba.data(), 0, nullptr))
     throw std::runtime_error("cannot make the picture " + path + ": " + image.message);
-  Write(path, bytes.data(), length);
+  return std::string(reinterpret_cast<const char*>(bytes.data()), length);
 }
 
 using tools::XmlEscape;
@@ -144,7 +142,7 @@ int ParseSize(const std::string& text) {
 const char* const c_Usage =
     "usage: tsratlas <input folder> <output folder> <atlas size> <base> <picture>...\n";
 
-int Run(int argc, char** argv) {
+int Atlases(int argc, char** argv) {
   if (tools::AsksForHelp(argc, argv))
     return tools::Usage(c_Usage, true);
   if (argc < 6)
@@ -159,6 +157,10 @@ int Run(int argc, char** argv) {
   if (base.empty() || base.find_first_of("/\\") != std::string::npos)
     throw std::runtime_error("the atlas base name must be a plain name: " + base);
 
+  // What a killed run left is finished before anything is read.
+  const std::string cataloguePath = output + "/quads.xml";
+  if (const std::string error = tools::OutputSet::Finish(cataloguePath); !error.empty())
+    throw std::runtime_error(error);
   std::vector<Picture> pictures;
   for (int i = 5; i < argc; ++i) {
     pictures.push_back(ReadPicture(input, argv[i]));
@@ -176,21 +178,24 @@ int Run(int argc, char** argv) {
     throw std::runtime_error("too many atlases");
 
   std::filesystem::create_directories(output);
+  tools::OutputSet outputs;
   for (unsigned a = 0; a < atlases; ++a) {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%03u", a);
-    WriteAtlas(output + "/" + base + digits + ".png", size, pictures, a);
+    const std::string path = output + "/" + base + digits + ".png";
+    outputs.Add(path, AtlasBytes(path, size, pictures, a));
   }
-  const std::string catalogue = Catalogue(pictures, base);
-  Write(output + "/quads.xml", catalogue.data(), catalogue.size());
+  outputs.Add(cataloguePath, Catalogue(pictures, base));
+  if (const std::string error = outputs.Write(); !error.empty())
+    throw std::runtime_error(error);
   return 0;
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
+int tsratlas::Run(int argc, char** argv) {
   try {
-    return Run(argc, argv);
+    return Atlases(argc, argv);
   } catch (const std::exception& e) {
     std::cerr << "tsratlas: " << e.what() << "\n";
     return 1;

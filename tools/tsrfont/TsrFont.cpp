@@ -3,7 +3,10 @@
 // Renders the characters of a TrueType font at SIZE pixels side by side into
 // one strip and writes FOLDER/NAME.txt (the bitmap font description) and
 // FOLDER/_NAME.png (white, alpha = coverage). CHARACTERS lists code points
-// and ranges, for example 32-126,196,223.
+// and ranges, for example 32-126,196,223. The two are put in place as one
+// set, the description last.
+#include "TsrFont.h"
+
 #include "../common/InputFile.h"
 #include "../common/OutputFile.h"
 #include "../common/PngBytes.h"
@@ -105,7 +108,7 @@ std::string Description(const std::vector<Glyph>& glyphs) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int tsrfont::Run(int argc, char** argv) {
   if (tools::AsksForHelp(argc, argv))
     return tools::Usage(c_Usage, true);
   if (argc != 6)
@@ -127,7 +130,18 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  std::string font, error;
+  // What a killed run left is finished, and both places are looked at,
+  // before anything is read.
+  const std::string text = folder + "/" + name + ".txt";
+  const std::string image = folder + "/_" + name + ".png";
+  std::string error = tools::OutputSet::Finish(text);
+  if (error.empty())
+    error = tools::OutputSet::Check({image, text});
+  if (!error.empty()) {
+    std::fprintf(stderr, "tsrfont: %s\n", error.c_str());
+    return 1;
+  }
+  std::string font;
   if (!tools::ReadInput(argv[1], font, error)) {
     std::fprintf(stderr, "tsrfont: %s\n", error.c_str());
     return 1;
@@ -199,16 +213,15 @@ int main(int argc, char** argv) {
             g.coverage[static_cast<std::size_t>(row) * g.width + col];
 
   // Both files are made before either is written.
-  const std::string text = folder + "/" + name + ".txt";
-  const std::string image = folder + "/_" + name + ".png";
   const std::string png = tools::PngBytes(width, height, 4, rgba.data());
   if (png.empty()) {
     std::fprintf(stderr, "tsrfont: cannot make the picture %s\n", image.c_str());
     return 1;
   }
-  error = tools::WriteOutput(text, Description(glyphs));
-  if (error.empty())
-    error = tools::WriteOutput(image, png);
+  tools::OutputSet outputs;
+  outputs.Add(image, png);
+  outputs.Add(text, Description(glyphs));
+  error = outputs.Write();
   if (!error.empty()) {
     std::fprintf(stderr, "tsrfont: %s\n", error.c_str());
     return 1;

@@ -1,8 +1,8 @@
 // tsrpak pack FOLDER OUT.pak [--key N] [--resource-version N]
 // tsrpak unpack IN.pak FOLDER
 // tsrpak list IN.pak
-#include "../common/CannotWrite.h"
 #include "../common/InputFile.h"
+#include "../common/OutputFile.h"
 #include "../common/Usage.h"
 
 #include <Tessera/Data/DataPackageCompressor.h>
@@ -52,8 +52,8 @@ std::wstring Wide(const char* text) {
   return tsr::CharConv::U8ToW(text);
 }
 
-// Refuses a source that is not a regular file before it is opened, and
-// prints each record.
+// Refuses a source that is not a regular file before it is opened, prints
+// each record, and names each temporary of an unfinished write left out.
 class PackSink : public tsr::impl::DataPackageCompressorEventSink {
 public:
   explicit PackSink(const std::string& folder) : m_folder(folder) {}
@@ -62,6 +62,11 @@ public:
     const std::string name = tsr::CharConv::WToU8(record.name);
     CheckInput(m_folder + "/" + name);
     std::printf("%s %s\n", compressed ? "deflate" : "store  ", name.c_str());
+  }
+
+  void OnLeavingOut(const std::wstring& path) override {
+    std::fprintf(stderr, "tsrpak: left out %s: the temporary of an unfinished write\n",
+                 tsr::CharConv::WToU8(path).c_str());
   }
 
 private:
@@ -86,8 +91,8 @@ int Pack(int argc, char** argv) {
   const std::string folderProblem = tools::CannotUseFolder(argv[2]);
   if (!folderProblem.empty())
     Refuse(folderProblem);
-  if (!tools::FolderProblem(argv[3]).empty())
-    Refuse(tools::CannotWrite(argv[3], 0));
+  if (const std::string problem = tools::CannotWriteOutput(argv[3]); !problem.empty())
+    Refuse(problem);
   PackSink sink(argv[2]);
   tsr::impl::DataPackageCompressor compressor(Wide(argv[2]), Wide(argv[3]), &sink);
   if (hasKey)
@@ -100,6 +105,14 @@ int Unpack(int argc, char** argv) {
   if (argc != 4)
     return Usage();
   CheckInput(argv[2]);
+  // Every record's place is looked at before the first is written.
+  const tsr::RefCounterPtr<tsr::impl::DataPackageReader> reader =
+      new tsr::impl::DataPackageReader(Wide(argv[2]));
+  for (const tsr::impl::DataPackageRecord& record : reader->GetPackageRecordList()) {
+    const std::string path = std::string(argv[3]) + "/" + tsr::CharConv::WToU8(record.name);
+    if (const int problem = filesafety::CheckTarget(path, filesafety::Links::e_Refuse))
+      Refuse("cannot write " + path + ": " + filesafety::Words(problem));
+  }
   tsr::impl::DataPackageExtractor extractor(Wide(argv[2]), Wide(argv[3]));
   extractor.Extract();
   return 0;
@@ -126,6 +139,7 @@ int main(int argc, char** argv) {
   if (argc < 2)
     return Usage();
   const std::string command = argv[1];
+  filesafety::RemoveTemporariesOnStop();
   int result = 0;
   try {
     if (command == "pack")

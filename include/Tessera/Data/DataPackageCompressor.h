@@ -16,6 +16,8 @@ class DataPackageCompressorEventSink {
 public:
   virtual void OnPackingStarted() {}
   virtual void OnPackingRecord(const DataPackageRecord& /*record*/, bool /*compressed*/) {}
+  // A temporary of an unfinished write is never packed.
+  virtual void OnLeavingOut(const std::wstring& /*path*/) {}
   virtual void OnPackingFinished() {}
 
 protected:
@@ -24,7 +26,8 @@ protected:
 
 // Packs a folder tree into a package file. The package replaces the file
 // there only once it is whole; a source that fails leaves that file as it was.
-// A folder nested deeper than 64 levels is refused.
+// A folder nested deeper than 64 levels is refused. Hidden entries and the
+// temporaries of unfinished writes are left out.
 class DataPackageCompressor {
 public:
   DataPackageCompressor(const std::wstring& sourceFolder, const std::wstring& packagePath,

@@ -3,11 +3,14 @@
 #include <Tessera/Data/DataPackageEncoderOutputStream.h>
 #include <Tessera/Data/DataPackageHeader.h>
 #include <Tessera/Data/DataPackageStructure.h>
+#include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/FileSystem.h>
 #include <Tessera/Nucleus/MemoryOutputStream.h>
 #include <Tessera/Nucleus/Stream.h>
 #include <Tessera/Nucleus/ZlibStreamFactory.h>
+
+#include <FileSafety/AtomicWrite.h>
 
 namespace tsr::impl {
 
@@ -47,6 +50,11 @@ void DataPackageCompressor::CreatePackageStructure(const std::wstring& folder, i
   FileSystem::Instance().EnumDirectory(folder, enumerator);
   RefCounterPtr<DirectoryEntry> entry;
   while (enumerator->Next(entry)) {
+    if (filesafety::IsTemporaryName(CharConv::WToU8(entry->GetName()))) {
+      if (m_sink)
+        m_sink->OnLeavingOut(entry->GetPath());
+      continue;
+    }
     if (entry->GetName().empty() || entry->GetName()[0] == L'.')
       continue;
     if (entry->IsDirectory()) {

@@ -1,4 +1,5 @@
 #include "StreamTestSupport.h"
+#include "Support/NotRegularFiles.h"
 #include "Support/TestSupport.h"
 
 #include <Tessera/Nucleus/FileSystem.h>
@@ -84,6 +85,26 @@ TEST(AtomicWriteTest, FailureLeavesTargetAndNoTemporary) {
             std::wstring::npos);
   EXPECT_TRUE(fs.IsDirectory(taken + L"/inner"));
   EXPECT_EQ(CountEntries(dir.Path()), 1);
+}
+
+// A FIFO or a folder at the target is refused at once, never opened or
+// replaced, and no temporary stays (a package written over a FIFO waited for
+// a writer for ever).
+TEST(AtomicWriteTest, RefusesATargetThatIsNoRegularFileAtOnce) {
+  tsr::FileSystem& fs = tsr::FileSystem::Instance();
+  for (const mwtest::NotRegular kind : {mwtest::NotRegular::Fifo, mwtest::NotRegular::Folder}) {
+    mwtest::TempDir dir;
+    const std::string target = dir.File("out.pak");
+    mwtest::MakeNotRegular(kind, target);
+    std::wstring error;
+    EXPECT_FALSE(mwtest::RanReleasingFifo(target, [&] {
+      error = ErrorOf([&] { fs.WriteFileAtomically(dir.WPath() + L"/out.pak", "package", 7); });
+    })) << "the write waited for a reader";
+    EXPECT_EQ(L"Error writing file \"" + dir.WPath() + L"/out.pak\". It is there and is not a regular file.",
+              error);
+    EXPECT_TRUE(mwtest::IsStill(kind, target));
+    EXPECT_EQ(CountEntries(dir.Path()), 1);
+  }
 }
 
 // The temporaries a killed writer left beside its target go with the next

@@ -249,7 +249,7 @@ TEST_F(FileSystemTest, OnlyARegularFileOpensToBeRead) {
   }
   RefCounterPtr<tsr::InputRandomAccessStream> in;
   EXPECT_EQ(ErrorOf([&] { fs.OpenInputFileStream(W("device"), in); }),
-            L"Error opening stream \"" + W("device") + L"\". Not a regular file.");
+            L"Error opening stream \"" + W("device") + L"\". It is a device, not a regular file.");
   // A regular file reached through a link opens and reads.
   mwtest::WriteFile(dir.File("file"), "bytes");
   ASSERT_EQ(symlink("file", dir.File("link").c_str()), 0);

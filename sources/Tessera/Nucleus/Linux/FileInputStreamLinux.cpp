@@ -1,14 +1,15 @@
 #include "Nucleus/Linux/FileInputStreamLinux.h"
 
-#include "Nucleus/Linux/FileOperationsLinux.h"
-
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/FileFault.h>
 
+#include <FileSafety/RegularFile.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <cwctype>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,28 +24,11 @@ constexpr std::size_t kBufferSize = 16 * 1024;
 } // namespace
 
 FileInputStreamLinux::FileInputStreamLinux(const std::wstring& path) : m_name(path) {
-  // Opened without blocking, so that a FIFO or a device is refused at once
-  // instead of waited on; only a regular file is read.
-  do
-    m_fd = FileOperationsLinux::Current().Open(CharConv::WToU8(path).c_str(),
-                                               O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
-  while (m_fd < 0 && errno == EINTR);
-  if (m_fd < 0)
-    ThrowError(L"Error opening stream", L" ", errno);
-  struct stat status;
+  // Only a regular file is read; a FIFO or a device is refused at once.
   int error = 0;
-  if (fstat(m_fd, &status) != 0)
-    error = errno;
-  else if (S_ISDIR(status.st_mode))
-    error = EISDIR;
-  else if (!S_ISREG(status.st_mode))
-    error = -1;
-  else if (fcntl(m_fd, F_SETFL, fcntl(m_fd, F_GETFL) & ~O_NONBLOCK) != 0)
-    error = errno;
-  if (error != 0) {
-    close(m_fd);
+  m_fd = filesafety::OpenRegularFile(CharConv::WToU8(path).c_str(), error);
+  if (m_fd < 0)
     ThrowError(L"Error opening stream", L" ", error);
-  }
 }
 
 FileInputStreamLinux::~FileInputStreamLinux() {
@@ -52,7 +36,10 @@ FileInputStreamLinux::~FileInputStreamLinux() {
 }
 
 void FileInputStreamLinux::ThrowError(const wchar_t* what, const wchar_t* separator, int error) const {
-  const std::wstring words = error < 0 ? L"Not a regular file" : CharConv::AToW(std::strerror(error));
+  const char* kind = filesafety::KindWords(error);
+  std::wstring words = CharConv::AToW(kind ? kind : std::strerror(error));
+  if (kind)
+    words[0] = static_cast<wchar_t>(std::towupper(words[0]));
   FileExceptionStream({m_name, false, words})
       << what << L" \"" << m_name << L"\"." << separator << words << L"." << ExceptionEnd;
 }

@@ -12,6 +12,8 @@
 #include <Tessera/Nucleus/FilePath.h>
 #include <Tessera/Nucleus/NotDurableException.h>
 
+#include <FileSafety/AtomicWrite.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -32,8 +34,13 @@ TSR_DEFINE_SINGLETON_INSTANCE(FileSystemLinux)
 
 namespace {
 
+// The system's words, or the safe writer's for its own refusals ("It is
+// there and is not a regular file").
 std::wstring ErrorText(int error) {
-  return CharConv::AToW(std::strerror(error));
+  std::string words = error < 0 ? filesafety::Words(error) : std::strerror(error);
+  if (!words.empty() && words[0] >= 'a' && words[0] <= 'z')
+    words[0] = static_cast<char>(words[0] - 'a' + 'A');
+  return CharConv::AToW(words);
 }
 
 bool LinkStatus(const std::string& path, struct stat& status) {
@@ -44,21 +51,11 @@ FileOperationsLinux& Ops() {
   return FileOperationsLinux::Current();
 }
 
-// Writes everything; 0 or the error number.
-int WriteAll(int fd, const void* data, std::size_t size) {
-  const auto* bytes = static_cast<const uint8_t*>(data);
-  while (size > 0) {
-    const ssize_t written = Ops().Write(fd, bytes, std::min<std::size_t>(size, 1u << 30));
-    if (written < 0) {
-      if (errno == EINTR)
-        continue;
-      return errno;
-    }
-    bytes += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return 0;
-}
+using filesafety::detail::CreateBeside;
+using filesafety::detail::CreateTemporaryBeside;
+using filesafety::detail::FolderOf;
+using filesafety::detail::SyncFolderOf;
+using filesafety::detail::WriteAll;
 
 // Copies the rest of one file into another; 0 or the error number.
 int CopyContent(int from, int to) {
@@ -75,126 +72,6 @@ int CopyContent(int from, int to) {
     if (const int error = WriteAll(to, buffer.data(), static_cast<std::size_t>(count)))
       return error;
   }
-}
-
-// Temporaries beside a target are named "." + name + ".tmp-" and six letters
-// or digits.
-const char c_TemporaryLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-constexpr std::size_t c_TemporarySuffix = 6;
-
-void SplitTarget(const std::string& target, std::string& folder, std::string& name) {
-  const auto slash = target.rfind('/');
-  folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
-  name = slash == std::string::npos ? target : target.substr(slash + 1);
-}
-
-// Removes the temporaries an earlier write of the target left when it was
-// killed before its rename. Nothing else in the folder is touched.
-void RemoveStaleTemporaries(const std::string& target) {
-  std::string folder, name;
-  SplitTarget(target, folder, name);
-  const std::string prefix = "." + name + ".tmp-";
-  DIR* dir = opendir(folder.c_str());
-  if (!dir)
-    return;
-  std::vector<std::string> stale;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string entryName = entry->d_name;
-    if (entryName.size() == prefix.size() + c_TemporarySuffix &&
-        entryName.compare(0, prefix.size(), prefix) == 0 &&
-        entryName.find_first_not_of(c_TemporaryLetters, prefix.size()) == std::string::npos)
-      stale.push_back(folder + "/" + entryName);
-  }
-  closedir(dir);
-  for (const std::string& path : stale)
-    unlink(path.c_str());
-}
-
-// Makes a new entry beside the target under a fresh temporary name: create
-// is called with a candidate path and returns 0 or the error number (EEXIST
-// asks for another name). 0 or the error number.
-template <class Create> int CreateBeside(const std::string& target, std::string& temporary, Create create) {
-  std::string folder, name;
-  SplitTarget(target, folder, name);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    unsigned char random[c_TemporarySuffix];
-    if (getrandom(random, sizeof(random), 0) != static_cast<ssize_t>(sizeof(random)))
-      return errno ? errno : EIO;
-    temporary = folder + "/." + name + ".tmp-";
-    for (const unsigned char byte : random)
-      temporary += c_TemporaryLetters[byte % (sizeof(c_TemporaryLetters) - 1)];
-    const int error = create(temporary);
-    if (error != EEXIST)
-      return error;
-  }
-  return EEXIST;
-}
-
-// A new hidden temporary file beside the target, made with the mode (less the
-// umask), after the target's stale temporaries are gone; the descriptor or -1
-// with errno set.
-int CreateTemporaryBeside(const std::string& target, std::string& temporary, mode_t mode) {
-  RemoveStaleTemporaries(target);
-  int fd = -1;
-  const int error = CreateBeside(target, temporary, [&](const std::string& path) {
-    fd = Ops().Open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    return fd < 0 ? errno : 0;
-  });
-  errno = error;
-  return error == 0 ? fd : -1;
-}
-
-// True when the path is a regular file (not a link) of exactly these bytes.
-bool HoldsExactly(const std::string& path, const void* data, std::size_t size) {
-  const int fd = Ops().Open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
-  if (fd < 0)
-    return false;
-  struct stat status;
-  bool same =
-      fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && static_cast<std::size_t>(status.st_size) == size;
-  const auto* bytes = static_cast<const uint8_t*>(data);
-  std::vector<uint8_t> buffer(same ? std::min<std::size_t>(size, 1u << 16) : 0);
-  std::size_t offset = 0;
-  while (same && offset < size) {
-    const ssize_t count = read(fd, buffer.data(), std::min(buffer.size(), size - offset));
-    if (count < 0 && errno == EINTR)
-      continue;
-    same = count > 0 && std::memcmp(buffer.data(), bytes + offset, static_cast<std::size_t>(count)) == 0;
-    offset += count > 0 ? static_cast<std::size_t>(count) : 0;
-  }
-  close(fd);
-  return same;
-}
-
-// Makes a rename in the folder of the path durable. 0 or the error number.
-int SyncFolderOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string(".")
-                             : slash == 0               ? "/"
-                                                        : path.substr(0, slash);
-  const int fd = Ops().Open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (fd < 0)
-    return errno;
-  int error = Ops().Sync(fd) == 0 ? 0 : errno;
-  close(fd);
-  // Some file systems cannot sync a folder; the rename itself has happened.
-  return error == EINVAL ? 0 : error;
-}
-
-// Makes the data of a file durable. 0 or the error number.
-int SyncFile(const std::string& path) {
-  const int fd = Ops().Open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
-  if (fd < 0)
-    return errno;
-  const int error = Ops().Sync(fd) == 0 ? 0 : errno;
-  close(fd);
-  return error;
-}
-
-std::string FolderOf(const std::string& path) {
-  std::string folder, name;
-  SplitTarget(path, folder, name);
-  return folder;
 }
 
 [[noreturn]] void ThrowCopyError(const std::wstring& from, const std::wstring& to, int error) {
@@ -544,42 +421,19 @@ void FileSystemLinux::CopyFileImpl(const std::wstring& from, const std::wstring&
 }
 
 void FileSystemLinux::WriteFileAtomically(const std::wstring& path, const void* data, std::size_t size) {
-  const std::string target = CharConv::WToU8(path);
-  auto fail = [&](int error) { ThrowWriteError(path, error); };
-  // Bytes already there are not rewritten, but they are synced: they may come
-  // from a write whose syncs never ran.
-  if (HoldsExactly(target, data, size)) {
-    RemoveStaleTemporaries(target);
-    int error = SyncFile(target);
-    if (error == 0)
-      error = SyncFolderOf(target);
-    if (error != 0)
-      ThrowNotDurable(path, error);
+  // A link at the target is replaced by the file.
+  const filesafety::Written written =
+      filesafety::WriteAtomically(CharConv::WToU8(path), data, size, filesafety::Links::e_Replace);
+  if (written.error == 0)
     return;
+  switch (written.stage) {
+  case filesafety::Stage::e_InPlace:
+    ThrowNotDurable(path, written.error);
+  case filesafety::Stage::e_Folder:
+    ThrowFolderWriteError(path, written.error);
+  default:
+    ThrowWriteError(path, written.error);
   }
-  // A new file gets 0644 less the umask; a replaced one keeps its mode.
-  std::string temporary;
-  const int fd = CreateTemporaryBeside(target, temporary, 0644);
-  if (fd < 0)
-    ThrowFolderWriteError(path, errno);
-  int error = 0;
-  struct stat old;
-  if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) && fchmod(fd, old.st_mode & 07777) != 0)
-    error = errno;
-  if (error == 0)
-    error = WriteAll(fd, data, size);
-  if (error == 0 && Ops().Sync(fd) != 0)
-    error = errno;
-  if (close(fd) != 0 && error == 0)
-    error = errno;
-  if (error == 0 && Ops().Rename(temporary.c_str(), target.c_str()) != 0)
-    error = errno;
-  if (error != 0) {
-    unlink(temporary.c_str());
-    fail(error);
-  }
-  if (const int syncError = SyncFolderOf(target))
-    ThrowNotDurable(path, syncError);
 }
 
 } // namespace tsr::impl

@@ -1,5 +1,7 @@
 #include "Platform.h"
 
+#include <FileSafety/RegularFile.h>
+
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -29,28 +31,16 @@ bool ListFolder(const std::string& folder, const std::string& pattern, std::vect
 }
 
 FILE* OpenRegularFile(const char* path, const char* mode) {
-  int fd;
-  do
-    fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0)
-    return nullptr;
-  struct stat st;
   int error = 0;
-  if (fstat(fd, &st) != 0)
+  const int fd = filesafety::OpenRegularFile(path, error);
+  FILE* file = fd < 0 ? nullptr : fdopen(fd, mode);
+  if (fd >= 0 && !file) {
     error = errno;
-  else if (S_ISDIR(st.st_mode))
-    error = EISDIR;
-  else if (!S_ISREG(st.st_mode))
-    error = EINVAL;
-  else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
-    error = errno;
-  FILE* file = error == 0 ? fdopen(fd, mode) : nullptr;
-  if (!file) {
-    error = error ? error : errno;
     close(fd);
-    errno = error;
   }
+  // A FIFO or a device has no errno of its own.
+  if (!file)
+    errno = error > 0 ? error : EINVAL;
   return file;
 }
 

@@ -1,0 +1,5 @@
+#include "TsrFont.h"
+
+int main(int argc, char** argv) {
+  return tsrfont::Run(argc, argv);
+}
