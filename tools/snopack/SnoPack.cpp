@@ -66,6 +66,11 @@ int Pack(const fs::path& folder, const fs::path& archive) {
     // Folders are walked; anything else but a regular file is refused, never skipped.
     if (it->is_directory(ec) && !it->is_symlink(ec))
       continue;
+    // A temporary of an unfinished write is never a member.
+    if (filesafety::IsTemporaryName(it->path().filename().string())) {
+      fprintf(stderr, "snopack: left out %s: the temporary of an unfinished write\n", it->path().c_str());
+      continue;
+    }
     const std::string problem = tools::CannotRead(it->path().string());
     if (!problem.empty()) {
       fprintf(stderr, "snopack: %s\n", problem.c_str());

@@ -162,27 +162,36 @@ TEST(ToolOutputTest, AFailingRunReplacesNoneOfItsFiles) {
 
 // A package never holds the temporaries of unfinished writes: tsrpak leaves
 // each out and names it; other hidden files stay out as before.
-TEST(ToolOutputTest, TsrPakLeavesTemporariesOutAndNamesThem) {
-  mwtest::TempDir dir;
-  tooltest::PlaceInputs(dir.Path());
-  const std::vector<std::string> temporaries = {"src/.a.txt.tmp-AbC123", "src/sub/.b.png.tmp-set",
-                                                "src/sub/..b.png.tmp-set.tmp-zz09ZZ"};
-  for (const std::string& name : temporaries)
-    mwtest::WriteFile(dir.File(name), "torn");
-  mwtest::WriteFile(dir.File("src/.hidden"), "hidden");
-  const std::string out = dir.File("out.pak"), errors = dir.File("err.txt"), listing = dir.File("list.txt");
-  ASSERT_EQ(0, mwtest::RunProgramWithin(tooltest::c_Seconds,
-                                        {mwtest::BuiltPath("tsrpak"), "pack", dir.File("src"), out},
-                                        std::string(), errors));
-  const std::string told = mwtest::ReadFile(errors);
-  for (const std::string& name : temporaries)
-    EXPECT_TRUE(tooltest::Contains(told, "left out " + dir.File(name))) << told;
-  EXPECT_FALSE(tooltest::Contains(told, ".hidden")) << told;
-  ASSERT_EQ(
-      0, mwtest::RunProgramWithin(tooltest::c_Seconds, {mwtest::BuiltPath("tsrpak"), "list", out}, listing));
-  const std::string list = mwtest::ReadFile(listing);
-  EXPECT_TRUE(tooltest::Contains(list, "2 records")) << list;
-  EXPECT_FALSE(tooltest::Contains(list, "tmp-")) << list;
+TEST(ToolOutputTest, PackersLeaveTemporariesOutAndNameThem) {
+  struct Packer {
+    const char* tool;
+    const char* archive;
+  };
+  for (const Packer& packer : {Packer{"tsrpak", "out.pak"}, Packer{"snopack", "out.SNO"}}) {
+    SCOPED_TRACE(packer.tool);
+    mwtest::TempDir dir;
+    tooltest::PlaceInputs(dir.Path());
+    const std::vector<std::string> temporaries = {"src/.a.txt.tmp-AbC123", "src/sub/.b.png.tmp-set",
+                                                  "src/sub/..b.png.tmp-set.tmp-zz09ZZ"};
+    for (const std::string& name : temporaries)
+      mwtest::WriteFile(dir.File(name), "torn");
+    mwtest::WriteFile(dir.File("src/.hidden"), "hidden");
+    const std::string out = dir.File(packer.archive), errors = dir.File("err.txt"),
+                      listing = dir.File("list.txt");
+    ASSERT_EQ(0, mwtest::RunProgramWithin(tooltest::c_Seconds,
+                                          {mwtest::BuiltPath(packer.tool), "pack", dir.File("src"), out},
+                                          std::string(), errors));
+    const std::string told = mwtest::ReadFile(errors);
+    for (const std::string& name : temporaries)
+      EXPECT_TRUE(tooltest::Contains(told, "left out " + dir.File(name))) << told;
+    EXPECT_FALSE(tooltest::Contains(told, ".hidden")) << told;
+    ASSERT_EQ(0, mwtest::RunProgramWithin(tooltest::c_Seconds, {mwtest::BuiltPath(packer.tool), "list", out},
+                                          listing));
+    const std::string list = mwtest::ReadFile(listing);
+    if (std::string(packer.tool) == "tsrpak")
+      EXPECT_TRUE(tooltest::Contains(list, "2 records")) << list;
+    EXPECT_FALSE(tooltest::Contains(list, "tmp-")) << list;
+  }
 }
 
 } // namespace
