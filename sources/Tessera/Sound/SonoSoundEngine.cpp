@@ -1,7 +1,11 @@
 #include <Tessera/Sound/SonoSoundEngine.h>
 
+#include <Tessera/Data/DataResourceLoader.h>
 #include <Tessera/Data/LocaleWildcard.h>
+#include <Tessera/Data/ResourceLoader.h>
 #include <Tessera/Nucleus/CharConv.h>
+#include <Tessera/Nucleus/FilePath.h>
+#include <Tessera/Nucleus/FileSystem.h>
 #include <Tessera/Sound/SonoLibrary.h>
 #include <Tessera/Sound/Sound.h>
 
@@ -26,6 +30,23 @@ struct EarlyStart {
   SonoLibrary* library = nullptr;
 };
 EarlyStart s_early;
+
+// The library leaves out an archive of the data folder that is no regular
+// file, as it does a missing one: the log names it with the reason.
+void NamePassedOverArchives(const std::wstring& folder) {
+  FileSystem& files = FileSystem::Instance();
+  if (!files.IsExist(folder) || !files.IsDirectory(folder))
+    return;
+  RefCounterPtr<DirectoryEnumerator> entries;
+  files.EnumDirectory(folder, entries);
+  RefCounterPtr<DirectoryEntry> entry;
+  while (entries->Next(entry)) {
+    std::wstring extension;
+    FilePath::SplitName(entry->GetName(), nullptr, &extension);
+    if (extension == L"SNO")
+      ResourceLoader::Instance().Data().PassOver(entry->GetPath());
+  }
+}
 } // namespace
 
 void SonoSoundEngine::StartEarly(const std::wstring& dataFolder) {
@@ -65,6 +86,7 @@ SonoSoundEngine::SonoSoundEngine(const std::wstring& dataFolder, Window& window)
     m_enabled = true;
     m_counted = true;
     if (c_InstanceCount++ == 0) {
+      NamePassedOverArchives(m_dataFolder);
       if (JoinEarlyStart(m_dataFolder))
         UpdateVolumes();
       else
