@@ -53,13 +53,17 @@ public:
         const int client = accept(m_listener, nullptr, nullptr);
         if (client < 0)
           return;
+        // The link is in place before the last refusal is seen, so that the
+        // client's next attempt reaches the real server.
+        if (m_refused + 1 == refused) {
+          const std::string link = Socket(m_number) + ".link";
+          unlink(link.c_str());
+          if (symlink(target.c_str(), link.c_str()) == 0)
+            rename(link.c_str(), Socket(m_number).c_str());
+        }
         close(client);
         ++m_refused;
       }
-      const std::string link = Socket(m_number) + ".link";
-      unlink(link.c_str());
-      if (symlink(target.c_str(), link.c_str()) == 0)
-        rename(link.c_str(), Socket(m_number).c_str());
     });
   }
   ~RefusingDisplay() {
