@@ -4,6 +4,7 @@
 #include <Tessera/Data/LocaleWildcard.h>
 #include <Tessera/Data/ResourceLoader.h>
 #include <Tessera/Nucleus/CharConv.h>
+#include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/FilePath.h>
 #include <Tessera/Nucleus/FileSystem.h>
 #include <Tessera/Sound/SonoLibrary.h>
@@ -46,6 +47,13 @@ void NamePassedOverArchives(const std::wstring& folder) {
     if (extension == L"SNO")
       ResourceLoader::Instance().Data().PassOver(entry->GetPath());
   }
+}
+
+// What the library reported while it started (an archive that does not
+// open, is damaged or lacks its project) goes to the log.
+void LogLibraryReports() {
+  for (const std::string& text : SonoLibrary::Current().TakeReports())
+    LogStream(e_LogRecord_Error) << L"The audio library: " << CharConv::U8ToW(text);
 }
 } // namespace
 
@@ -91,6 +99,7 @@ SonoSoundEngine::SonoSoundEngine(const std::wstring& dataFolder, Window& window)
         UpdateVolumes();
       else
         InitializeSono();
+      LogLibraryReports();
       SoundLogStream(e_LogRecord_Info) << L"Sound hardware is available and SonoSoundEngine is initialized.";
     } else {
       SoundLogStream(e_LogRecord_Error) << L"Multiple instances of SonoSoundEngine are used.";
@@ -178,6 +187,7 @@ void SonoSoundEngine::Reload(const std::wstring& dataFolder, Window& window) {
   if (m_enabled) {
     SonoLibrary::Current().Shutdown();
     InitializeSono();
+    LogLibraryReports();
   }
 }
 

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -253,25 +254,34 @@ TEST_F(StartFailureTest, AStopDuringTheBoxEndsTheBoxAndTheGameWithTheReasonAlrea
 // A data file that is no regular file is taken for missing, as the game
 // takes the same file missing, and the log names it with the reason: a FIFO
 // level list gives a game without levels, a sound archive that is a FIFO or
-// a link that loops a game without its sound; each plays on.
+// a link that loops a game without its sound; each plays on. So does a
+// damaged sound archive, which the log names too.
 TEST_F(StartFailureTest, ADataFileThatIsNoRegularFileIsTakenForMissingAndNamedInTheLog) {
   const mwtest::PrivateDisplay display;
   ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
   const struct {
     const char* file;
-    mwtest::NotRegular kind;
-    const char* reason;
+    std::optional<mwtest::NotRegular> kind; // none: damaged
+    std::string logged;
   } cases[] = {
-      {"GameData/xml/levels.xml", mwtest::NotRegular::Fifo, "Not a regular file"},
-      {"Demo.SNO", mwtest::NotRegular::Fifo, "Not a regular file"},
-      {"Demo.SNO", mwtest::NotRegular::LinkLoop, "Too many levels of symbolic links"},
+      {"GameData/xml/levels.xml", mwtest::NotRegular::Fifo,
+       "/data/GameData/xml/levels.xml\" is taken for missing: Not a regular file."},
+      {"Demo.SNO", mwtest::NotRegular::Fifo, "/data/Demo.SNO\" is taken for missing: Not a regular file."},
+      {"Demo.SNO", mwtest::NotRegular::LinkLoop,
+       "/data/Demo.SNO\" is taken for missing: Too many levels of symbolic links."},
+      {"Demo.SNO", std::nullopt, "(Error) The audio library: the archive "},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.file) + " " + c.reason);
+    SCOPED_TRACE(std::string(c.file) + ": " + c.logged);
     std::filesystem::remove_all(m_temp.File("moved"));
     std::filesystem::remove_all(m_temp.File("xdg"));
     const std::string game = GameWithLinkedData();
-    mwtest::MakeNotRegular(c.kind, DataFile(c.file));
+    if (c.kind) {
+      mwtest::MakeNotRegular(*c.kind, DataFile(c.file));
+    } else {
+      std::filesystem::remove(DataFile(c.file));
+      mwtest::WriteFile(DataFile(c.file), "SNO, cut short");
+    }
     std::string output;
     EXPECT_EQ(0, Run(game,
                      {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display.Name(), "MW_DEMO_SKIP_INTRO=1",
@@ -279,10 +289,12 @@ TEST_F(StartFailureTest, ADataFileThatIsNoRegularFileIsTakenForMissingAndNamedIn
                      output, 300.0))
         << output;
     const std::string log = mwtest::ReadFile(LogFile());
-    EXPECT_NE(std::string::npos,
-              log.find("/data/" + std::string(c.file) + "\" is taken for missing: " + c.reason + "."))
-        << log;
-    EXPECT_TRUE(mwtest::IsStill(c.kind, DataFile(c.file)));
+    EXPECT_NE(std::string::npos, log.find(c.logged)) << log;
+    if (c.kind) {
+      EXPECT_TRUE(mwtest::IsStill(*c.kind, DataFile(c.file)));
+    } else {
+      EXPECT_NE(std::string::npos, log.find("Demo.SNO is damaged")) << log;
+    }
   }
 }
 

@@ -250,8 +250,9 @@ TEST(SonoApiExports, ExportsOnlyTheCInterface) {
       symbols.insert(name);
   }
   ASSERT_EQ(pclose(pipe), 0);
-  const std::set<std::string> expected = {"SonoInit",     "SonoEvent",  "SonoEvent_F",        "SonoSetPaused",
-                                          "SonoShutdown", "SonoEventV", "SonoHeldSampleBytes"};
+  const std::set<std::string> expected = {
+      "SonoInit",     "SonoEvent",  "SonoEvent_F",         "SonoSetPaused",
+      "SonoShutdown", "SonoEventV", "SonoHeldSampleBytes", "SonoTakeReports"};
   EXPECT_EQ(symbols, expected);
 }
 
