@@ -1,6 +1,7 @@
 #include "SonoApi.h"
 
 #include <cstdarg>
+#include <string>
 
 #include "GameInterface.h"
 #include "LoomStatus.h"
@@ -36,6 +37,12 @@ SONO_API void SonoSetPaused(bool paused) {
 
 SONO_API uint64_t SonoHeldSampleBytes(void) {
   return Loom::cReaderBuffer::HeldBytes();
+}
+
+SONO_API void SonoTakeReports(void (*each)(const char* text, void* context), void* context) {
+  for (const std::string& text : Loom::TakeReports())
+    if (each)
+      each(text.c_str(), context);
 }
 
 SONO_API void SonoShutdown(void) {

@@ -27,6 +27,9 @@ SONO_API void SonoEventV(const char* name, uint32_t count, const double* values)
 SONO_API void SonoSetPaused(bool paused);
 // Bytes of decoded samples the library holds in memory (the preloaded sounds).
 SONO_API uint64_t SonoHeldSampleBytes(void);
+// Hands each failure the library reported since the last call (a text, oldest first) to the
+// caller, who may keep it in a log; the library keeps none itself.
+SONO_API void SonoTakeReports(void (*each)(const char* text, void* context), void* context);
 // Takes the library down; safe when it is not up.
 SONO_API void SonoShutdown(void);
 

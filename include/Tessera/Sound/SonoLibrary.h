@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tsr {
 
@@ -14,6 +15,8 @@ public:
   virtual void Shutdown() = 0;
   // Bytes of decoded samples the library holds in memory.
   virtual uint64_t HeldSampleBytes() const { return 0; }
+  // The failures the library reported since the last call, oldest first.
+  virtual std::vector<std::string> TakeReports() { return {}; }
 
   static SonoLibrary& Current();
   // Null puts the real library back. Returns the one that was in place.

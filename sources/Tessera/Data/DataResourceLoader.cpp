@@ -3,6 +3,7 @@
 #include <Tessera/Data/DataPackageReader.h>
 #include <Tessera/Data/DataResourceLoader.h>
 #include <Tessera/Nucleus/CharConv.h>
+#include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/FilePath.h>
 #include <Tessera/Nucleus/FileSystem.h>
@@ -73,10 +74,12 @@ std::wstring DataResourceLoader::FindFileExtension(const std::wstring& path) con
     while (enumerator->Next(entry)) {
       const std::wstring& entryName = entry->GetName();
       const std::size_t dot = entryName.find(L'.');
-      if (entry->IsDirectory() || dot == 0 || dot == std::wstring::npos || dot + 1 == entryName.size())
+      if (dot == 0 || dot == std::wstring::npos || dot + 1 == entryName.size())
         continue;
       const std::wstring extension = entryName.substr(dot + 1);
-      std::wstring& best = listing.extensions[CharConv::ToLower(entryName.substr(0, dot))];
+      std::map<std::wstring, std::wstring>& kind =
+          entry->IsDirectory() ? listing.folders : listing.extensions;
+      std::wstring& best = kind[CharConv::ToLower(entryName.substr(0, dot))];
       const std::wstring key = CharConv::ToLower(extension);
       const std::wstring bestKey = CharConv::ToLower(best);
       if (best.empty() || key < bestKey || (key == bestKey && extension < best))
@@ -84,8 +87,26 @@ std::wstring DataResourceLoader::FindFileExtension(const std::wstring& path) con
     }
     it = m_listings.insert_or_assign(folder, std::move(listing)).first;
   }
-  const auto found = it->second.extensions.find(CharConv::ToLower(name));
-  return found == it->second.extensions.end() ? std::wstring() : found->second;
+  const std::wstring key = CharConv::ToLower(name);
+  for (const auto* kind : {&it->second.extensions, &it->second.folders}) {
+    const auto found = kind->find(key);
+    if (found != kind->end())
+      return found->second;
+  }
+  return std::wstring();
+}
+
+// Where no regular file is, the path is taken for missing: said once in the
+// log with the system's words, and kept for the open that finds nothing.
+bool DataResourceLoader::PassOver(const std::wstring& path) const {
+  const std::wstring reason = FileSystem::Instance().GetNotRegularReason(path);
+  if (reason.empty())
+    return false;
+  if (m_toldPassedOver.insert(path).second)
+    LogStream(e_LogRecord_Error) << L"The data file \"" << path << L"\" is taken for missing: " << reason
+                                 << L".";
+  m_passedOver = {path, false, reason};
+  return true;
 }
 
 std::wstring DataResourceLoader::GetRawDataFilePathImpl(const ResourceLocator& locator) const {
@@ -97,14 +118,15 @@ std::wstring DataResourceLoader::GetRawDataFilePathImpl(const ResourceLocator& l
     // The listing is current by the folder's stamp: the file is there.
     const std::wstring extension = FindFileExtension(path);
     if (!extension.empty())
-      return path + L"." + extension;
+      return PassOver(path + L"." + extension) ? std::wstring() : path + L"." + extension;
   }
-  return FileSystem::Instance().IsExist(path) ? path : std::wstring();
+  return !PassOver(path) && FileSystem::Instance().IsExist(path) ? path : std::wstring();
 }
 
 bool DataResourceLoader::OpenDataStream(const ResourceLocator& locator,
                                         RefCounterPtr<InputStream>& stream) const {
   const ResourceLocator localized = locator.Localize(m_languageId);
+  m_passedOver = FileFault();
   return OpenRawDataStream(localized, stream) || OpenPackedDataStream(localized, stream);
 }
 
@@ -134,7 +156,7 @@ bool DataResourceLoader::OpenPackedDataStream(const ResourceLocator& locator,
     const std::wstring path = GetPackedDataDirectory() + L"/" + package + L".pak";
     // A missing package is looked for again next time; a damaged one throws
     // every time it is asked for.
-    if (!FileSystem::Instance().IsExist(path))
+    if (PassOver(path) || !FileSystem::Instance().IsExist(path))
       return false;
     RefCounterPtr<impl::DataPackageReader> reader = new impl::DataPackageReader(path);
     it = m_packages.emplace(key, reader).first;
@@ -202,7 +224,7 @@ bool DataResourceLoader::GetPackedDataResourceVersion(uint32_t& version) const {
   while (enumerator->Next(entry)) {
     std::wstring extension;
     FilePath::SplitName(entry->GetName(), nullptr, &extension);
-    if (entry->IsDirectory() || CharConv::ToLower(extension) != L"pak")
+    if (entry->IsDirectory() || CharConv::ToLower(extension) != L"pak" || PassOver(entry->GetPath()))
       continue;
     RefCounterPtr<InputRandomAccessStream> file;
     fileSystem.OpenInputFileStream(entry->GetPath(), file);

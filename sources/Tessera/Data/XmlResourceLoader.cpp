@@ -2,6 +2,7 @@
 #include <Tessera/Data/DataResourceLoader.h>
 #include <Tessera/Data/XmlResourceLoader.h>
 #include <Tessera/Nucleus/Exception.h>
+#include <Tessera/Nucleus/FileFault.h>
 #include <Tessera/Nucleus/Stream.h>
 
 namespace tsr {
@@ -26,8 +27,15 @@ bool XmlResourceLoader::LoadXmlFileEx(const ResourceLocator& locator, RefCounter
 
 void XmlResourceLoader::LoadXmlFile(const ResourceLocator& locator, RefCounterPtr<XmlNode>& root,
                                     bool cache) {
-  if (!LoadXmlFileEx(locator, root, cache))
+  if (LoadXmlFileEx(locator, root, cache))
+    return;
+  // A file passed over as no regular file is named, with the reason.
+  const FileFault& passed = m_data.GetPassedOver();
+  if (passed.IsNone())
     Exception::ThrowResourceNotFoundException(locator.GetString());
+  FileExceptionStream(passed) << L"Resource is not found or invalid \"" << locator.GetString() << L"\": \""
+                              << passed.path << L"\" is taken for missing. " << passed.error << L"."
+                              << ExceptionEnd;
 }
 
 bool XmlResourceLoader::FindInDocument(const RefCounterPtr<XmlNode>& root, const XmlPath& path,

@@ -21,8 +21,8 @@ namespace {
 const wchar_t* const c_StoppedText = L"Errors/GameStopped";
 const wchar_t* const c_SwitchFailedText = L"Errors/FullScreenSwitch";
 
-// What stops the game is shown, in a sentence with the file by name, and
-// written whole to standard error with the log's place. A reason that names
+// What stops the game is written whole to standard error with the log's
+// place, and shown, in a sentence with the file by name. A reason that names
 // no file is shown itself, by its first line. Without the game's texts (its
 // data out of reach) the reason is all the box can say.
 std::wstring StopText(const Exception& e) {
@@ -35,9 +35,10 @@ std::wstring StopText(const Exception& e) {
   return text + L"\n\n" + reason.substr(0, reason.find(L'\n'));
 }
 
+// Standard error first: a stop during the box ends the game with the box.
 void ReportStop(const Exception& e) {
-  MessageBox::Show(L"TSR1 Exception", StopText(e), e_MessageBoxIcon_Error, e_MessageBoxButtons_Ok);
   ReportOnTerminal(e.GetText());
+  MessageBox::Show(L"TSR1 Exception", StopText(e), e_MessageBoxIcon_Error, e_MessageBoxButtons_Ok);
 }
 } // namespace
 

@@ -14,6 +14,13 @@ public:
   }
   void Shutdown() override { SonoShutdown(); }
   uint64_t HeldSampleBytes() const override { return SonoHeldSampleBytes(); }
+  std::vector<std::string> TakeReports() override {
+    std::vector<std::string> reports;
+    SonoTakeReports([](const char* text,
+                       void* context) { static_cast<std::vector<std::string>*>(context)->push_back(text); },
+                    &reports);
+    return reports;
+  }
 };
 
 SharedSonoLibrary s_sharedLibrary;

@@ -1,7 +1,12 @@
 #include <Tessera/Sound/SonoSoundEngine.h>
 
+#include <Tessera/Data/DataResourceLoader.h>
 #include <Tessera/Data/LocaleWildcard.h>
+#include <Tessera/Data/ResourceLoader.h>
 #include <Tessera/Nucleus/CharConv.h>
+#include <Tessera/Nucleus/DebugLog.h>
+#include <Tessera/Nucleus/FilePath.h>
+#include <Tessera/Nucleus/FileSystem.h>
 #include <Tessera/Sound/SonoLibrary.h>
 #include <Tessera/Sound/Sound.h>
 
@@ -26,6 +31,30 @@ struct EarlyStart {
   SonoLibrary* library = nullptr;
 };
 EarlyStart s_early;
+
+// The library leaves out an archive of the data folder that is no regular
+// file, as it does a missing one: the log names it with the reason.
+void NamePassedOverArchives(const std::wstring& folder) {
+  FileSystem& files = FileSystem::Instance();
+  if (!files.IsExist(folder) || !files.IsDirectory(folder))
+    return;
+  RefCounterPtr<DirectoryEnumerator> entries;
+  files.EnumDirectory(folder, entries);
+  RefCounterPtr<DirectoryEntry> entry;
+  while (entries->Next(entry)) {
+    std::wstring extension;
+    FilePath::SplitName(entry->GetName(), nullptr, &extension);
+    if (extension == L"SNO")
+      ResourceLoader::Instance().Data().PassOver(entry->GetPath());
+  }
+}
+
+// What the library reported while it started (an archive that does not
+// open, is damaged or lacks its project) goes to the log.
+void LogLibraryReports() {
+  for (const std::string& text : SonoLibrary::Current().TakeReports())
+    LogStream(e_LogRecord_Error) << L"The audio library: " << CharConv::U8ToW(text);
+}
 } // namespace
 
 void SonoSoundEngine::StartEarly(const std::wstring& dataFolder) {
@@ -65,10 +94,12 @@ SonoSoundEngine::SonoSoundEngine(const std::wstring& dataFolder, Window& window)
     m_enabled = true;
     m_counted = true;
     if (c_InstanceCount++ == 0) {
+      NamePassedOverArchives(m_dataFolder);
       if (JoinEarlyStart(m_dataFolder))
         UpdateVolumes();
       else
         InitializeSono();
+      LogLibraryReports();
       SoundLogStream(e_LogRecord_Info) << L"Sound hardware is available and SonoSoundEngine is initialized.";
     } else {
       SoundLogStream(e_LogRecord_Error) << L"Multiple instances of SonoSoundEngine are used.";
@@ -156,6 +187,7 @@ void SonoSoundEngine::Reload(const std::wstring& dataFolder, Window& window) {
   if (m_enabled) {
     SonoLibrary::Current().Shutdown();
     InitializeSono();
+    LogLibraryReports();
   }
 }
 

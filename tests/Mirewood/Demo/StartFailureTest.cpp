@@ -3,6 +3,8 @@
 // status 1 instead of a game running on unseen; and when its data folder
 // cannot be made, what it says while it plays on.
 #include "Support/ChildProcess.h"
+#include "Support/NotRegularFiles.h"
+#include "Support/RefusingDisplay.h"
 #include "Support/ScopedEnv.h"
 #include "Support/TestSupport.h"
 
@@ -10,8 +12,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -60,6 +64,25 @@ protected:
     std::filesystem::create_directory_symlink(m_bin + "/../data", m_temp.File("moved/data"));
     return game;
   }
+  // The game as GameWithData, its data folder a copy made of links to the
+  // data's files, so that a test may put something else in place of one.
+  std::string GameWithLinkedData() {
+    namespace fs = std::filesystem;
+    const std::string game = GameWithoutData();
+    const fs::path data = fs::canonical(m_bin + "/../data");
+    const fs::path copy = m_temp.File("moved/data");
+    fs::create_directories(copy);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(data)) {
+      const fs::path to = copy / fs::relative(entry.path(), data);
+      if (entry.is_directory())
+        fs::create_directories(to);
+      else
+        fs::create_symlink(entry.path(), to);
+    }
+    return game;
+  }
+  // A file of that copy (a path below the data folder).
+  std::string DataFile(const std::string& file) const { return m_temp.File("moved/data/" + file); }
   std::string LogFile() const {
     return m_temp.File("xdg/Mirewood Games/Mirewood/ProgramLog/Current/tsr1-debug.log");
   }
@@ -68,27 +91,69 @@ protected:
   std::string m_bin;
 };
 
-// Without a display the game says so and stops, whether SDL's video driver
-// is named or left to SDL (which would fall back to drawing nowhere).
-TEST_F(StartFailureTest, WithoutADisplayTheReasonAndTheLogAreOnStandardError) {
+// Where the game cannot be shown it says why and stops: without a display,
+// whether SDL's video driver is named or left to SDL (which would fall back
+// to drawing nowhere), on a display that refuses every connection, and on a
+// display that refuses the context of a GL driver that is missing (an X
+// error, which Xlib's own handler would end the game on with no reason).
+TEST_F(StartFailureTest, WhereTheGameCannotBeShownTheReasonAndTheLogAreOnStandardError) {
+  const mwtest::PrivateDisplay display;
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+  const mwtest::RefusingDisplay refusing(display.Name(), 1000);
+  ASSERT_FALSE(refusing.Name().empty());
+  std::filesystem::create_directories(m_temp.File("no-drivers"));
   const struct {
     const char* what;
-    std::string driver;
-    const char* reason;
+    std::vector<std::string> env;
+    std::string reason; // how it begins
   } cases[] = {
-      {"no driver named", "SDL_VIDEODRIVER",
+      {"no driver named",
+       {"SDL_VIDEODRIVER", "DISPLAY"},
        "No display was found to show the game on (DISPLAY is not set)."},
-      {"x11 named", "SDL_VIDEODRIVER=x11", "No display was found to show the game on (DISPLAY is not set)."},
+      {"x11 named",
+       {"SDL_VIDEODRIVER=x11", "DISPLAY"},
+       "No display was found to show the game on (DISPLAY is not set)."},
+      {"a display that refuses every connection",
+       {"SDL_VIDEODRIVER", "DISPLAY=" + refusing.Name()},
+       "No display was found to show the game on (DISPLAY=" + refusing.Name() + ")."},
+      {"the GL driver missing",
+       {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display.Name(), "LIBGL_DRIVERS_PATH=" + m_temp.File("no-drivers"),
+        "MW_NO_MESSAGE_BOX=1"},
+       "Failed to create system window. X error: BadValue"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(m_temp.File("xdg"));
+    std::vector<std::string> env = c.env;
+    env.insert(env.end(), {"WAYLAND_DISPLAY", "XDG_DATA_HOME=" + m_temp.File("xdg")});
     std::string output;
-    EXPECT_EQ(1,
-              Run(m_bin + "/Mirewood",
-                  {c.driver, "DISPLAY", "WAYLAND_DISPLAY", "XDG_DATA_HOME=" + m_temp.File("xdg")}, output));
-    EXPECT_NE(std::string::npos, output.find(std::string("Mirewood: ") + c.reason + "\n")) << output;
+    EXPECT_EQ(1, Run(m_bin + "/Mirewood", env, output));
+    EXPECT_NE(std::string::npos, output.find("Mirewood: " + c.reason)) << output;
     EXPECT_NE(std::string::npos, output.find("The log is in \"" + LogFile() + "\".\n")) << output;
     EXPECT_NE(std::string::npos, mwtest::ReadFile(LogFile()).find(c.reason));
+    EXPECT_EQ(std::string::npos, output.find("X Error of failed request")) << output;
+  }
+  EXPECT_GE(refusing.Refused(), 2) << "the refused display was tried again";
+}
+
+// A busy X server refuses connections for a while: the game tries again and
+// starts, whether SDL's video driver is named or not.
+TEST_F(StartFailureTest, ADisplayThatRefusesItsFirstConnectionIsTriedAgain) {
+  const mwtest::PrivateDisplay display;
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+  for (const char* driver : {"SDL_VIDEODRIVER", "SDL_VIDEODRIVER=x11"}) {
+    SCOPED_TRACE(driver);
+    const mwtest::RefusingDisplay refusing(display.Name(), 1);
+    ASSERT_FALSE(refusing.Name().empty());
+    std::filesystem::remove_all(m_temp.File("xdg"));
+    std::string output;
+    EXPECT_EQ(0, Run(m_bin + "/Mirewood",
+                     {driver, "DISPLAY=" + refusing.Name(), "WAYLAND_DISPLAY", "MW_DEMO_FRAMES=1",
+                      "MW_NO_MESSAGE_BOX=1", "XDG_DATA_HOME=" + m_temp.File("xdg")},
+                     output, 120.0));
+    EXPECT_EQ(1, refusing.Refused());
+    EXPECT_EQ(std::string::npos, output.find("No display")) << output;
+    EXPECT_NE(std::string::npos, mwtest::ReadFile(LogFile()).find("Game safe run finished."));
   }
 }
 
@@ -132,6 +197,105 @@ TEST_F(StartFailureTest, AMissingDataFolderIsShownInABoxOnABareXServer) {
   }
   EXPECT_EQ(1, mwtest::WaitProgram(pid, 30.0)) << "Return closes the box and the game ends";
   EXPECT_NE(std::string::npos, mwtest::ReadFile(m_temp.File("output.txt")).find("data folder was not found"));
+}
+
+// A stop (SIGTERM, or Ctrl+C's SIGINT) while the box of a start that fails is
+// up ends the box and the game at once, with the start failure's status; the
+// reason was on standard error before the box came, also where no log is
+// kept (no data folder) and when the window was open (damaged data).
+TEST_F(StartFailureTest, AStopDuringTheBoxEndsTheBoxAndTheGameWithTheReasonAlreadyOnStandardError) {
+  ASSERT_EQ(0, mwtest::RunProgram({"xdotool", "version"})) << "xdotool is missing";
+  const struct {
+    const char* what;
+    int signal;
+    bool data;
+    const char* reason;
+  } cases[] = {
+      {"no data folder, SIGINT", SIGINT, false, "Mirewood: The game's data folder was not found."},
+      {"damaged level list, SIGTERM", SIGTERM, true, "levels.xml"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(m_temp.File("moved"));
+    std::filesystem::remove_all(m_temp.File("xdg"));
+    const mwtest::PrivateDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    const mwtest::ScopedEnv onDisplay("DISPLAY", display.Name().c_str());
+    const std::string game = c.data ? GameWithLinkedData() : GameWithoutData();
+    if (c.data) {
+      std::filesystem::remove(DataFile("GameData/xml/levels.xml"));
+      mwtest::WriteFile(DataFile("GameData/xml/levels.xml"), "<levels><Location");
+    }
+    const std::string output = m_temp.File("output.txt");
+    const pid_t pid =
+        mwtest::StartProgram(game,
+                             {"MW_NO_MESSAGE_BOX", "SDL_VIDEODRIVER=x11", "DISPLAY=" + display.Name(),
+                              "XDG_DATA_HOME=" + m_temp.File("xdg"), "MW_DEMO_SKIP_INTRO=1"},
+                             {}, output);
+    ASSERT_NE(0, pid);
+    const std::string found = m_temp.File("xdotool.out");
+    const std::vector<std::string> search = {"xdotool", "search", "--onlyvisible", "--name",
+                                             "TSR1 Exception"};
+    bool shown = false;
+    for (int i = 0; i < 600 && !shown; ++i) {
+      shown = mwtest::RunProgram(search, found) == 0;
+      if (!shown)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(shown) << "no box showed";
+    const std::string before = mwtest::ReadFile(output);
+    EXPECT_NE(std::string::npos, before.find(c.reason)) << "standard error while the box is up:\n" << before;
+    kill(pid, c.signal);
+    EXPECT_EQ(1, mwtest::WaitProgram(pid, 10.0)) << "the game ends at once, as a start that failed";
+    EXPECT_NE(0, mwtest::RunProgram(search, found)) << "the box is gone";
+  }
+}
+
+// A data file that is no regular file is taken for missing, as the game
+// takes the same file missing, and the log names it with the reason: a FIFO
+// level list gives a game without levels, a sound archive that is a FIFO or
+// a link that loops a game without its sound; each plays on. So does a
+// damaged sound archive, which the log names too.
+TEST_F(StartFailureTest, ADataFileThatIsNoRegularFileIsTakenForMissingAndNamedInTheLog) {
+  const mwtest::PrivateDisplay display;
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+  const struct {
+    const char* file;
+    std::optional<mwtest::NotRegular> kind; // none: damaged
+    std::string logged;
+  } cases[] = {
+      {"GameData/xml/levels.xml", mwtest::NotRegular::Fifo,
+       "/data/GameData/xml/levels.xml\" is taken for missing: Not a regular file."},
+      {"Demo.SNO", mwtest::NotRegular::Fifo, "/data/Demo.SNO\" is taken for missing: Not a regular file."},
+      {"Demo.SNO", mwtest::NotRegular::LinkLoop,
+       "/data/Demo.SNO\" is taken for missing: Too many levels of symbolic links."},
+      {"Demo.SNO", std::nullopt, "(Error) The audio library: the archive "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + ": " + c.logged);
+    std::filesystem::remove_all(m_temp.File("moved"));
+    std::filesystem::remove_all(m_temp.File("xdg"));
+    const std::string game = GameWithLinkedData();
+    if (c.kind) {
+      mwtest::MakeNotRegular(*c.kind, DataFile(c.file));
+    } else {
+      std::filesystem::remove(DataFile(c.file));
+      mwtest::WriteFile(DataFile(c.file), "SNO, cut short");
+    }
+    std::string output;
+    EXPECT_EQ(0, Run(game,
+                     {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display.Name(), "MW_DEMO_SKIP_INTRO=1",
+                      "MW_DEMO_PLAY_FRAMES=30", "MW_NO_MESSAGE_BOX=1", "XDG_DATA_HOME=" + m_temp.File("xdg")},
+                     output, 300.0))
+        << output;
+    const std::string log = mwtest::ReadFile(LogFile());
+    EXPECT_NE(std::string::npos, log.find(c.logged)) << log;
+    if (c.kind) {
+      EXPECT_TRUE(mwtest::IsStill(*c.kind, DataFile(c.file)));
+    } else {
+      EXPECT_NE(std::string::npos, log.find("Demo.SNO is damaged")) << log;
+    }
+  }
 }
 
 // Every file and folder below the folder, but those below the skipped ones.

@@ -12,6 +12,7 @@
 #include "Persist.h"
 #include "SONO/Mixing/SampleData.h"
 #include "SONO/Support/SonoFixtures.h"
+#include "Support/NotRegularFiles.h"
 #include "SystemSupport.h"
 #include "Unhasher.h"
 
@@ -121,6 +122,30 @@ TEST_F(GameInterface, EveryArchiveWithItsProjectDocumentAddsAProject) {
   EXPECT_NE(Sound("Master Bus Bus"), nullptr); // started by the load
 }
 
+// An archive that is no regular file, one cut short and one without its
+// project document are each reported by name; the whole archive beside them
+// still gives its project, and nothing waits on the FIFO.
+TEST_F(GameInterface, AnArchiveThatCannotBeReadIsReportedByNameAndTheOthersPlay) {
+  FolderWithProject();
+  for (const mwtest::NotRegularKind& kind : mwtest::c_NotRegularKinds)
+    mwtest::MakeNotRegular(kind.kind, folder.File(std::string(kind.name) + ".SNO"));
+  const std::string whole = sonotest::BuildSno({{Hash("Cut.xml"), kProject}});
+  mwtest::WriteFile(folder.File("Cut.SNO"), whole.substr(0, 40));
+  mwtest::WriteFile(folder.File("Bare.SNO"), sonotest::BuildSno({{Hash("Other.xml"), kProject}}));
+  systest::ReportLog log;
+  EXPECT_FALSE(mwtest::RanReleasingFifo(folder.File("FIFO.SNO"),
+                                        [&] { ASSERT_EQ(gi::Init(folder.Path().c_str()), 0); }));
+  for (const mwtest::NotRegularKind& kind : mwtest::c_NotRegularKinds)
+    EXPECT_TRUE(
+        log.Mentions("the archive " + folder.File(std::string(kind.name) + ".SNO") + " does not open"))
+        << kind.name;
+  EXPECT_TRUE(log.Mentions("the archive " + folder.File("Cut.SNO") + " is damaged"));
+  EXPECT_TRUE(log.Mentions("the archive " + folder.File("Bare.SNO") + " holds no project document Bare.xml"));
+  Loom::cLoomSoundSystem& system = *Loom::cLoomSoundSystem::mpInstance;
+  EXPECT_TRUE(system.ProjectIsLoaded(Loom::cString("A.B.xml")));
+  EXPECT_EQ(system.Projects().size(), 1u);
+}
+
 TEST_F(GameInterface, EventTakesOneNumberPerParameterInIndexOrder) {
   ASSERT_EQ(gi::Init(FolderWithProject().c_str()), 0);
   ASSERT_EQ(EventWith("Two", 0.25, 3.0), 0);
@@ -225,8 +250,9 @@ TEST(SonoApiExports, ExportsOnlyTheCInterface) {
       symbols.insert(name);
   }
   ASSERT_EQ(pclose(pipe), 0);
-  const std::set<std::string> expected = {"SonoInit",     "SonoEvent",  "SonoEvent_F",        "SonoSetPaused",
-                                          "SonoShutdown", "SonoEventV", "SonoHeldSampleBytes"};
+  const std::set<std::string> expected = {
+      "SonoInit",     "SonoEvent",  "SonoEvent_F",         "SonoSetPaused",
+      "SonoShutdown", "SonoEventV", "SonoHeldSampleBytes", "SonoTakeReports"};
   EXPECT_EQ(symbols, expected);
 }
 

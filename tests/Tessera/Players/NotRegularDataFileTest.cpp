@@ -1,6 +1,7 @@
 // Every document and data file the game reads, when a FIFO, a folder or a
-// link that loops stands where it should be: read as the game reads it, it
-// is refused at once with the reason, and left as it is.
+// link that loops stands where it should be: read as the game reads it, a
+// document is refused at once with the reason, a data file is taken for
+// missing and named with the reason in the log, and each is left as it is.
 #include "PlayersFixture.h"
 #include "Support/NotRegularFiles.h"
 
@@ -15,7 +16,9 @@
 #include <Tessera/Data/XmlResourceLoader.h>
 #include <Tessera/Imaging/Image.h>
 #include <Tessera/Nucleus/CharConv.h>
+#include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/Exception.h>
+#include <Tessera/Nucleus/FileFault.h>
 #include <Tessera/Nucleus/Stream.h>
 #include <Tessera/Sound/SonoResourceLoader.h>
 
@@ -46,9 +49,11 @@ struct Row {
   std::string file;
   // Reads it as the game does: the error, or what was logged and told.
   std::function<std::string()> read;
-  // The kind the reader takes for no file at all: a folder where a data file
-  // is looked for by its folder's listing, a link that loops where a package
-  // or a sound project is asked whether it exists.
+  // A data file: every kind is taken for missing ("missing"), and the log
+  // names it with the reason.
+  bool data = false;
+  // The kind the reader takes for no file at all: a link that loops where a
+  // sound project is asked whether it exists.
   std::optional<mwtest::NotRegular> absent;
 };
 
@@ -78,7 +83,7 @@ TEST_F(NotRegularDataFileTest, EachIsRefusedAtOnceWithTheReasonAndKept) {
                  ? "read"
                  : "missing");
        },
-       mwtest::NotRegular::Folder},
+       true, std::nullopt},
       {"picture", "data/GameData/gfx/title/sky.png",
        [] {
          RefCounterPtr<Image> image;
@@ -87,7 +92,7 @@ TEST_F(NotRegularDataFileTest, EachIsRefusedAtOnceWithTheReasonAndKept) {
                  ? "read"
                  : "missing");
        },
-       mwtest::NotRegular::Folder},
+       true, std::nullopt},
       {"package", "data/gfx.pak",
        [] {
          RefCounterPtr<InputStream> stream;
@@ -96,7 +101,20 @@ TEST_F(NotRegularDataFileTest, EachIsRefusedAtOnceWithTheReasonAndKept) {
                  ? "read"
                  : "missing");
        },
-       mwtest::NotRegular::LinkLoop},
+       true, std::nullopt},
+      // A document that must be there names the package it was passed over
+      // in, as the box of a start that ends says it.
+      {"package of a required document", "data/xml.pak",
+       []() -> std::string {
+         RefCounterPtr<XmlNode> root;
+         try {
+           ResourceLoader::Instance().Xml().LoadXmlFile(ResourceLocator(L"xml/framework"), root, false);
+         } catch (const Exception& e) {
+           const FileFault fault = FileException::FaultOf(e);
+           return CharConv::WToU8(e.GetText() + L"\nFile: " + fault.path + L" (" + fault.error + L")");
+         }
+         return "read";
+       }},
       {"sound project", "data/sound/bank.xml",
        [this] {
          mwtest::WriteFile(m_temp.File("data/sound/bank.SNO"), "");
@@ -104,7 +122,7 @@ TEST_F(NotRegularDataFileTest, EachIsRefusedAtOnceWithTheReasonAndKept) {
          sounds.Load(m_temp.WPath() + L"/data/sound");
          return std::string("read");
        },
-       mwtest::NotRegular::LinkLoop},
+       false, mwtest::NotRegular::LinkLoop},
   };
   for (const mwtest::NotRegularKind& kind : mwtest::c_NotRegularKinds) {
     for (const Row& row : rows) {
@@ -113,6 +131,7 @@ TEST_F(NotRegularDataFileTest, EachIsRefusedAtOnceWithTheReasonAndKept) {
       std::filesystem::remove_all(m_temp.File("root"));
       std::filesystem::remove_all(m_temp.File("data"));
       SetUp();
+      DebugLog::Instance().Enable(true);
       std::string path = row.file.empty() ? "" : m_temp.File(row.file);
       if (path.empty()) // a document of the default player
         path = PlayerFile(std::string(row.what) == "settings" ? L"framework" : L"delve");
@@ -125,7 +144,13 @@ TEST_F(NotRegularDataFileTest, EachIsRefusedAtOnceWithTheReasonAndKept) {
           outcome = CharConv::WToU8(e.GetText());
         }
       })) << "the read waited for a writer";
-      if (row.absent == kind.kind) {
+      if (row.data) {
+        EXPECT_EQ("missing", outcome);
+        const std::string log = ReadLog();
+        EXPECT_TRUE(
+            mwtest::Contains(log, "The data file \"" + path + "\" is taken for missing: " + kind.reason))
+            << log;
+      } else if (row.absent == kind.kind) {
         EXPECT_NE("read", outcome);
       } else {
         EXPECT_TRUE(mwtest::Contains(outcome, kind.reason)) << outcome;

@@ -55,19 +55,31 @@ private:
   va_list mArguments;
 };
 
-// Adds the project document of every archive of the folder, in the order listed.
+// Adds the project document of every archive of the folder, in the order listed. An archive
+// that does not open (no regular file) or lacks its document is reported and left out; a
+// damaged one is reported and gives what is whole.
 void AddProjects(cLoomSoundSystem& system, const std::string& folder) {
   cLoomDir dir;
   cString file;
   for (int status = dir.GetFirstFile(file, (folder + "*.SNO").c_str()); status == kOk;
        status = dir.GetNextFile(file)) {
-    cSnoFile archive(cString(folder + file.str()));
+    const std::string path = folder + file.str();
+    cSnoFile archive((cString(path)));
     const std::string& name = file.str();
     const size_t dot = name.rfind('.');
     const cString document(name.substr(0, dot) + ".xml");
-    cIReader* raw = nullptr;
-    if (archive.CreateReader(Hash(document), &raw) != kOk)
+    if (!archive.IsOpen()) {
+      ReportFailure(kNotFound, "the archive %s does not open; its sounds are not played", path.c_str());
       continue;
+    }
+    if (archive.IsDamaged())
+      ReportFailure(kParseError, "the archive %s is damaged; only its whole members are read", path.c_str());
+    cIReader* raw = nullptr;
+    if (archive.CreateReader(Hash(document), &raw) != kOk) {
+      ReportFailure(kNotFound, "the archive %s holds no project document %s; its sounds are not played",
+                    path.c_str(), document.c_str());
+      continue;
+    }
     std::unique_ptr<cIReader> reader(raw);
     reader->OpenReader();
     system.AddProject(document, *reader);

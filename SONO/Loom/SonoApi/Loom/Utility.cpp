@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Platform.h"
 
@@ -50,12 +51,23 @@ std::set<std::string>& Reported() {
   static std::set<std::string> reported;
   return reported;
 }
+std::vector<std::string>& Untaken() {
+  static std::vector<std::string> untaken;
+  return untaken;
+}
 } // namespace
 
 void SetLogSink(tLogSink sink) {
   std::lock_guard<std::mutex> lock(gReportMutex);
   gLogSink = sink;
   Reported().clear();
+}
+
+std::vector<std::string> TakeReports() {
+  std::lock_guard<std::mutex> lock(gReportMutex);
+  std::vector<std::string> taken;
+  taken.swap(Untaken());
+  return taken;
 }
 
 int ReportFailure(int status, const char* format, ...) {
@@ -67,6 +79,7 @@ int ReportFailure(int status, const char* format, ...) {
   std::lock_guard<std::mutex> lock(gReportMutex);
   if (!Reported().insert(buffer).second)
     return status;
+  Untaken().push_back(buffer);
   if (gLogSink)
     gLogSink(buffer);
   else

@@ -1,5 +1,8 @@
 #pragma once
+
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace Loom {
 
@@ -35,6 +38,8 @@ using tLogSink = void (*)(const char* text);
 void SetLogSink(tLogSink sink);
 // Reports the formatted text once and returns status.
 int ReportFailure(int status, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The texts reported since the last call, oldest first, for a caller that keeps a log.
+std::vector<std::string> TakeReports();
 
 // Writes "message, file, line" to stderr unless (file, line) is on the ignore list.
 void AssertFailMessage(const char* message, const char* file, int line);

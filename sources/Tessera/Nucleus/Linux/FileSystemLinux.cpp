@@ -129,6 +129,15 @@ bool FileSystemLinux::CheckExist(const std::wstring& path) const {
   return false;
 }
 
+std::wstring FileSystemLinux::GetNotRegularReason(const std::wstring& path) const {
+  struct stat status;
+  if (stat(CharConv::WToU8(path).c_str(), &status) != 0)
+    return errno == ELOOP ? ErrorText(ELOOP) : std::wstring();
+  if (S_ISREG(status.st_mode))
+    return std::wstring();
+  return S_ISDIR(status.st_mode) ? ErrorText(EISDIR) : L"Not a regular file";
+}
+
 void FileSystemLinux::SyncFolder(const std::wstring& path) {
   if (const int error = SyncFolderOf(CharConv::WToU8(path) + "/."))
     FileExceptionStream({path, true, ErrorText(error)})

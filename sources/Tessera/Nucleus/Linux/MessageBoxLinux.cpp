@@ -2,6 +2,7 @@
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/MessageBox.h>
 
+#include "Nucleus/Linux/BoxStopSignals.h"
 #include "Nucleus/Linux/XlibMessageBox.h"
 
 #include <SDL.h>
@@ -34,8 +35,14 @@ int MessageBox::Show(const std::wstring& caption, const std::wstring& message, e
     flags = SDL_MESSAGEBOX_WARNING;
   const std::string title = CharConv::WToU8(caption);
   const std::string text = CharConv::WToU8(message);
-  if (SDL_ShowSimpleMessageBox(flags, title.c_str(), text.c_str(), nullptr) != 0 &&
-      !(std::getenv("DISPLAY") && impl::ShowXlibMessageBox(caption, message)))
+  impl::BoxStopSignals stop;
+  const bool shown =
+      SDL_ShowSimpleMessageBox(flags, title.c_str(), text.c_str(), nullptr) == 0 ||
+      (!stop.Stopped() && std::getenv("DISPLAY") && impl::ShowXlibMessageBox(caption, message));
+  if (stop.Stopped())
+    LogStream(e_LogRecord_Info) << L"Message box \"" << caption << L"\" ended by signal " << stop.Stopped()
+                                << L".";
+  else if (!shown)
     LogStream(e_LogRecord_Warning) << L"Message box could not be shown: " << caption << L": " << message;
   return 0;
 }

@@ -1,10 +1,13 @@
 #include "Nucleus/Linux/XlibMessageBox.h"
 
+#include "Nucleus/Linux/BoxStopSignals.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <poll.h>
 #include <vector>
 
 namespace tsr::impl {
@@ -93,6 +96,13 @@ bool ShowXlibMessageBox(const std::wstring& caption, const std::wstring& message
   const int buttonX = (width - buttonWidth) / 2;
   const int buttonY = height - c_Margin - buttonHeight;
   for (bool done = false; !done;) {
+    // Waits in turns, so that a stop signal ends the box.
+    if (!XPending(display)) {
+      pollfd wait = {ConnectionNumber(display), POLLIN, 0};
+      poll(&wait, 1, 100);
+      done = BoxStopSignals::Stopped() != 0;
+      continue;
+    }
     XEvent event;
     XNextEvent(display, &event);
     switch (event.type) {

@@ -6,6 +6,9 @@
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/Exception.h>
 
+#include <algorithm>
+#include <string>
+
 namespace tsr {
 
 namespace impl {
@@ -21,6 +24,22 @@ namespace {
                     << L")." << ExceptionEnd;
 }
 
+// Starts SDL's video. Without a driver named, SDL falls back to one that
+// shows nothing when the X server refuses the connection: that counts as a
+// refusal too. False when the display was refused.
+bool StartVideo() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    return false;
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if ((!asked || !*asked) && (driver == "offscreen" || driver == "dummy")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SDL_SetError("x11 not available");
+    return false;
+  }
+  return true;
+}
+
 } // namespace
 
 DesktopLinux::DesktopLinux() {
@@ -28,29 +47,24 @@ DesktopLinux::DesktopLinux() {
   // itself when it loses the focus.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  // A busy X server can refuse a connection for a moment: try a few times.
-  int result = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-  for (int attempt = 1; result != 0 && attempt < 5; ++attempt) {
-    SDL_Delay(100 * attempt);
-    result = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  // A busy X server can refuse connections for a while: while DISPLAY names
+  // one, try again for some seconds, whatever driver is named.
+  const char* display = SDL_getenv("DISPLAY");
+  const int attempts = display && *display ? 12 : 1;
+  bool started = StartVideo();
+  for (int attempt = 1; !started && attempt < attempts; ++attempt) {
+    SDL_Delay(static_cast<Uint32>(std::min(100 * attempt, 500)));
+    started = StartVideo();
   }
-  if (result != 0) {
+  if (!started) {
     // SDL says only "x11 not available" when it cannot reach the X server.
     const std::wstring reason = CharConv::U8ToW(SDL_GetError());
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    if (asked && std::string(asked) == "x11" && reason == L"x11 not available") {
+    if ((!asked || !*asked || std::string(asked) == "x11") && reason == L"x11 not available") {
       LogStream(e_LogRecord_Error) << L"The video system could not start: " << reason;
       ThrowNoDisplay();
     }
     ExceptionStream() << L"Failed to initialize the video system. " << reason << ExceptionEnd;
-  }
-  // Without a display SDL falls back to a driver that shows nothing, and the
-  // game would run on unseen: only a driver asked for by name may do that.
-  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  if ((!asked || !*asked) && (driver == "offscreen" || driver == "dummy")) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    ThrowNoDisplay();
   }
 }
 

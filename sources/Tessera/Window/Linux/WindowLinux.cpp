@@ -1,6 +1,7 @@
 #include "Window/Linux/WindowLinux.h"
 
 #include "Window/Linux/DesktopLinux.h"
+#include "Window/Linux/XErrorTrap.h"
 
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/Exception.h>
@@ -75,14 +76,23 @@ void WindowLinux::CreateSystemWindow(MonitorLinux& monitor, const VideoMode& mod
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  // An X error here (a GL driver that is missing, a server that refuses
+  // the context) is the reason the window cannot be made.
+  XErrorTrap trap;
   m_window =
       SDL_CreateWindow(CharConv::WToU8(title).c_str(), bounds.x, bounds.y, std::max(mode.GetWidth(), 1),
                        std::max(mode.GetHeight(), 1), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (m_window)
     m_glContext = SDL_GL_CreateContext(m_window);
-  if (!m_window || !m_glContext)
-    ExceptionStream() << L"Failed to create system window. " << CharConv::U8ToW(SDL_GetError())
-                      << ExceptionEnd;
+  const std::wstring sdlError = CharConv::U8ToW(SDL_GetError());
+  const std::wstring xError = trap.Reason(m_window);
+  if (!xError.empty() || !m_window || !m_glContext) {
+    // Undone while the trap holds: a context the server refused may fail
+    // again as it goes.
+    DestroySystemWindow();
+    ExceptionStream() << L"Failed to create system window. "
+                      << (xError.empty() ? sdlError : L"X error: " + xError + L".") << ExceptionEnd;
+  }
   PinGLDriver();
 
   const uint32_t id = SDL_GetWindowID(m_window);
