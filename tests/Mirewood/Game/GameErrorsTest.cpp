@@ -73,6 +73,18 @@ protected:
     AddStart(game, script, true);
     AddFirstPlayer(game, script);
   }
+  // Two plays, each left for the menu, which saves: the older saved game
+  // holds the flag "older", the newer one "newer" as well.
+  static void AddTwoSavedGames(DrivenGame& game, Script& script) {
+    for (const wchar_t* flag : {L"older", L"newer"}) {
+      if (std::wstring(flag) == L"newer")
+        ClickMenu(game, script, L"Play");
+      script.Add(Playing(game));
+      script.Do([&game, flag] { game.GetGameRunner()->GetGameState().SetStateFlag(flag, true); });
+      AddLeavePlay(game, script);
+      script.Add(MenuSettled(game));
+    }
+  }
   // Once the steps before have run: whether the game state holds the flag.
   static void AddReadFlag(DrivenGame& game, Script& script, const wchar_t* flag, bool& value) {
     script.Do([&game, flag, &value] { value = game.GetGameRunner()->GetGameState().GetStateFlag(flag); });
@@ -156,14 +168,7 @@ TEST_F(GameErrorsTest, AFailureThatComesBackFromTheSameSaveFallsBackToTheSaveBef
   Script script;
   DrivenGame game(script);
   StartWithFailingScripts(game, script);
-  for (const wchar_t* flag : {L"older", L"newer"}) {
-    if (std::wstring(flag) == L"newer")
-      ClickMenu(game, script, L"Play");
-    script.Add(Playing(game));
-    script.Do([&game, flag] { game.GetGameRunner()->GetGameState().SetStateFlag(flag, true); });
-    AddLeavePlay(game, script);
-    script.Add(MenuSettled(game));
-  }
+  AddTwoSavedGames(game, script);
   script.Do([&] { armed = 2; });
   bool newer = true, older = false, played = false;
   for (int play = 0; play < 2; ++play) {
@@ -196,14 +201,7 @@ TEST_F(GameErrorsTest, AGameThatFailsAgainAfterItsPlayerLeftSetsNoSaveAside) {
   Script script;
   DrivenGame game(script);
   StartWithFailingScripts(game, script);
-  for (const wchar_t* flag : {L"older", L"newer"}) {
-    if (std::wstring(flag) == L"newer")
-      ClickMenu(game, script, L"Play");
-    script.Add(Playing(game));
-    script.Do([&game, flag] { game.GetGameRunner()->GetGameState().SetStateFlag(flag, true); });
-    AddLeavePlay(game, script);
-    script.Add(MenuSettled(game));
-  }
+  AddTwoSavedGames(game, script);
   // The first failure, with the game's player active.
   script.Do([&] { armed = 1; });
   ClickMenu(game, script, L"Play");

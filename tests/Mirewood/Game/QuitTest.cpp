@@ -128,6 +128,16 @@ protected:
     titletest::AddClick(script, game.windowId,
                         [&] { return titletest::ButtonCentre(*popups.exit, L"CloseProgram"); });
   }
+  // A stop: the window closed by the player, or a signal (SDL_QUIT).
+  static void PushStop(DrivenGame& game, bool player) {
+    if (player) {
+      wintest::Push(wintest::WindowEvent(game.windowId, SDL_WINDOWEVENT_CLOSE));
+    } else {
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    }
+  }
   // What the loading screen under the box drew after the box's picture.
   static void AddDrawnOverBox(DrivenGame& game, tsr::MessageScreen& box, std::vector<std::string>& over) {
     tsr::ScreenRefCounterPtr<tsr::Screen> main;
@@ -411,15 +421,7 @@ TEST_F(QuitTest, ClosingTheWindowAfterAFailedSaveTellsItAndWaits) {
     Anew();
     RunWithBoxes run;
     AddPlaySavedThenRefused(run, true);
-    run.script.Do([&] {
-      if (player) {
-        wintest::Push(wintest::WindowEvent(run.game.windowId, SDL_WINDOWEVENT_CLOSE));
-      } else {
-        SDL_Event quit{};
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
-      }
-    });
+    run.script.Do([&] { PushStop(run.game, player); });
     bool stillUp = false;
     std::wstring told;
     if (player) {
@@ -472,15 +474,7 @@ TEST_F(QuitTest, AStopDuringTheFirstBoxOnTheWayOutLeavesTheRestToStandardError) 
       wintest::Push(wintest::WindowEvent(run.game.windowId, SDL_WINDOWEVENT_CLOSE));
     });
     run.script.Add([&] { return run.popups.IsBoxUp(*run.game.screens, tsr::CharConv::U8ToW(first)); });
-    run.script.Do([&] {
-      if (player) {
-        wintest::Push(wintest::WindowEvent(run.game.windowId, SDL_WINDOWEVENT_CLOSE));
-      } else {
-        SDL_Event quit{};
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
-      }
-    });
+    run.script.Do([&] { PushStop(run.game, player); });
 
     testing::internal::CaptureStderr();
     const tsr::e_FunctionExitResult result = Run(run.game);
@@ -525,13 +519,7 @@ TEST_F(QuitTest, AStopDuringTheUnreadSaveQuestionLeavesItsStatementToStandardErr
     std::size_t boxes = 0;
     run.script.Do([&] {
       boxes = run.popups.boxes.size();
-      if (player) {
-        wintest::Push(wintest::WindowEvent(run.game.windowId, SDL_WINDOWEVENT_CLOSE));
-      } else {
-        SDL_Event quit{};
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
-      }
+      PushStop(run.game, player);
     });
 
     testing::internal::CaptureStderr();
