@@ -16,6 +16,7 @@
 #include <cmath>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -305,6 +306,69 @@ TEST_F(SavedGameTest, SavesOverAGameWithoutItsLevelListKeepTheLevelStates) {
     DelveCore::LocationGameState& back = state->GetLocationManager().FindLocation(L"a")->GameState();
     EXPECT_EQ(L"a_1", back.GetCurrentLevel());
     EXPECT_EQ(4, back.LevelState().GetScriptCheckpoint());
+  }
+}
+
+// What a game without its level list sets aside belongs to that game only: a
+// level set in its place ends the current one kept, and a new game or
+// another player's game, saved while the list is still unreadable, holds
+// none of it.
+TEST_F(SavedGameTest, LevelStatesSetAsideStayWithTheGameTheyWereReadFrom) {
+  tsr::PlayerManager& players = tsr::PlayerManager::Instance();
+  std::filesystem::remove(m_temp.File("data/GameData/xml/levels.xml"));
+  const RefCounterPtr<tsr::Player> first = players.GetActivePlayer();
+  const auto kept = [this] {
+    return state->GetLocationManager().FindLocation(L"a")->GameState().Data().kept;
+  };
+  const auto loadFirst = [&] {
+    players.SetActivePlayer(*first);
+    PutSavedGame(L"delve", "<Loc_a><CurrentLevel>a_1</CurrentLevel><CurrentGhostWorldLevel>a_9"
+                           "</CurrentGhostWorldLevel><LevelStates><Level><LevelName>a_1</LevelName>"
+                           "<ScriptCheckpoint>4</ScriptCheckpoint></Level></LevelStates></Loc_a>");
+    state = MakeState();
+    state->LoadGameState();
+    ASSERT_EQ(L"a_1", kept().currentLevel);
+    ASSERT_EQ(L"a_9", kept().currentGhostWorldLevel);
+    ASSERT_EQ(1u, kept().levelStates.size());
+  };
+
+  loadFirst();
+  DelveCore::LocationGameState& a = state->GetLocationManager().FindLocation(L"a")->GameState();
+  a.SetCurrentLevel(false, L"a_2");
+  EXPECT_EQ(L"", kept().currentLevel) << "another level set";
+  EXPECT_EQ(L"a_9", kept().currentGhostWorldLevel);
+  a.SetCurrentLevel(true, L"a_8");
+  EXPECT_EQ(L"", kept().currentGhostWorldLevel) << "another ghost-world level set";
+  EXPECT_EQ(1u, kept().levelStates.size()) << "the states of other levels stay aside";
+
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"a new game", [&] { state->RestartGame(); }},
+      {"another player's game loaded",
+       [&] {
+         RefCounterPtr<tsr::Player> other;
+         players.CreateNewPlayer(L"Other", other);
+         players.SetActivePlayer(*other);
+         PutSavedGame(L"delve", "<Loc_a><GhostWorld>false</GhostWorld></Loc_a>");
+         state->LoadGameState();
+         ASSERT_EQ(other->GetId(), state->GetOwner()->GetId());
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    loadFirst();
+    c.change();
+    EXPECT_TRUE(kept().currentLevel.empty() && kept().currentGhostWorldLevel.empty() &&
+                kept().levelStates.empty());
+    state->AddGameTime(1);
+    ASSERT_TRUE(state->TrySaveGameState());
+    RefCounterPtr<tsr::XmlNode> root;
+    tsr::ActivePlayerDataStorage().Load(L"delve", root);
+    EXPECT_EQ(L"", root->GetString(L"Loc_a/CurrentLevel", L""));
+    EXPECT_EQ(L"", root->GetString(L"Loc_a/CurrentGhostWorldLevel", L""));
+    EXPECT_EQ(L"", root->GetString(L"Loc_a/LevelStates/Level/LevelName", L""));
   }
 }
 

@@ -311,6 +311,82 @@ TEST_F(DynJigsawEngineTest, TilesBondOnlyWhereTheStripJoinsThem) {
     EXPECT_EQ(tile.preferredPosition, tile.position);
 }
 
+// A stored game is resumed only when each of its groups is joined as the
+// composed strip joins tiles and the groups can still become the strip that
+// way; a group joined against the strip's order, or groups that only a join
+// the strip never makes could finish, give a new strip.
+TEST_F(DynJigsawEngineTest, StoredGroupsAreResumedOnlyWhenJoinedAsTheStripJoinsThem) {
+  const std::string endFitsStart =
+      Replace(c_Samples, Sample("e", "B", "none", true), Sample("e", "B", "s", true));
+  // A group's tiles: their looks and their slots.
+  using Group = std::vector<std::pair<std::vector<std::wstring>, int>>;
+  const struct {
+    const char* what;
+    std::string samples;
+    int tiles;
+    std::vector<Group> groups;
+    bool resumed;
+  } cases[] = {
+      {"joined in the strip's order",
+       endFitsStart,
+       3,
+       {{{{L"s", L"k"}, 0}, {{L"a", L"m"}, 1}}, {{{L"b", L"e"}, 2}}},
+       true},
+      {"the strip's end joined to its start",
+       endFitsStart,
+       3,
+       {{{{L"b", L"e"}, 2}, {{L"s", L"k"}, 0}}, {{{L"a", L"m"}, 1}}},
+       false},
+      // Looks that come twice (a,k a,k b,k b,k): each group is a join the
+      // strip makes, but only b,k followed by a,k, which it never makes,
+      // could join the two groups.
+      {"finished only by a join the strip never makes",
+       c_Samples,
+       4,
+       {{{{L"a", L"k"}, 0}, {{L"b", L"k"}, 2}}, {{{L"a", L"k"}, 1}, {{L"b", L"k"}, 3}}},
+       false},
+      {"the same looks joined as the strip",
+       c_Samples,
+       4,
+       {{{{L"a", L"k"}, 0}, {{L"a", L"k"}, 1}}, {{{L"b", L"k"}, 2}, {{L"b", L"k"}, 3}}},
+       true},
+  };
+  int discarded = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine->LoadConfiguration(*minitest::Config(Configuration(c.samples, c.tiles)));
+    std::vector<DelveCore::DynJigsawGroup> groups;
+    for (size_t g = 0; g < c.groups.size(); ++g) {
+      groups.emplace_back();
+      for (size_t n = 0; n < c.groups[g].size(); ++n) {
+        const PointF at(100.0f + 200.0f * static_cast<float>(g) + 64.0f * static_cast<float>(n),
+                        100.0f + 100.0f * static_cast<float>(g));
+        DynJigsawTile tile = Tile(c.groups[g][n].first, 0, at);
+        tile.preferredPosition = Slot(c.groups[g][n].second);
+        groups.back().push_back(tile);
+      }
+    }
+    Adopt(groups);
+    discarded += c.resumed ? 0 : 1;
+    EXPECT_EQ(discarded, Count(Log(), "puzzle state discarded"));
+    const auto& now = engine->GetState().groups;
+    if (c.resumed) {
+      ASSERT_EQ(groups.size(), now.size());
+      for (size_t g = 0; g < groups.size(); ++g) {
+        ASSERT_EQ(groups[g].size(), now[g].size());
+        for (size_t n = 0; n < groups[g].size(); ++n) {
+          EXPECT_EQ(groups[g][n].columns, now[g][n].columns);
+          EXPECT_EQ(groups[g][n].position, now[g][n].position);
+        }
+      }
+    } else {
+      // A new strip, scattered one tile a group.
+      EXPECT_EQ(static_cast<size_t>(c.tiles), now.size());
+    }
+    EXPECT_FALSE(engine->IsSolved());
+  }
+}
+
 TEST_F(DynJigsawEngineTest, SolvedOnlyAsOneGroupOnTheFirstSlot) {
   LoadMadeUp();
   // One group, one slot too far right: not solved, and saved unsolved.

@@ -6,17 +6,21 @@
 #include <Mirewood/MWEntryPoint.h>
 
 #include <DelveCore/Game/GameScript.h>
+#include <DelveCore/Location/Location.h>
 
 #include <Tessera/Data/Player.h>
+#include <Tessera/Data/PlayerDataStorage.h>
 #include <Tessera/Data/PlayerManager.h>
 #include <Tessera/Game/Screens/NewPlayerScreen.h>
 
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/FileFault.h>
+#include <Tessera/Nucleus/Guid.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -68,6 +72,18 @@ protected:
     game.makeRuntime = [this] { return std::make_unique<FailingScript>(armed, error, fault); };
     AddStart(game, script, true);
     AddFirstPlayer(game, script);
+  }
+  // Two plays, each left for the menu, which saves: the older saved game
+  // holds the flag "older", the newer one "newer" as well.
+  static void AddTwoSavedGames(DrivenGame& game, Script& script) {
+    for (const wchar_t* flag : {L"older", L"newer"}) {
+      if (std::wstring(flag) == L"newer")
+        ClickMenu(game, script, L"Play");
+      script.Add(Playing(game));
+      script.Do([&game, flag] { game.GetGameRunner()->GetGameState().SetStateFlag(flag, true); });
+      AddLeavePlay(game, script);
+      script.Add(MenuSettled(game));
+    }
   }
   // Once the steps before have run: whether the game state holds the flag.
   static void AddReadFlag(DrivenGame& game, Script& script, const wchar_t* flag, bool& value) {
@@ -152,14 +168,7 @@ TEST_F(GameErrorsTest, AFailureThatComesBackFromTheSameSaveFallsBackToTheSaveBef
   Script script;
   DrivenGame game(script);
   StartWithFailingScripts(game, script);
-  for (const wchar_t* flag : {L"older", L"newer"}) {
-    if (std::wstring(flag) == L"newer")
-      ClickMenu(game, script, L"Play");
-    script.Add(Playing(game));
-    script.Do([&game, flag] { game.GetGameRunner()->GetGameState().SetStateFlag(flag, true); });
-    AddLeavePlay(game, script);
-    script.Add(MenuSettled(game));
-  }
+  AddTwoSavedGames(game, script);
   script.Do([&] { armed = 2; });
   bool newer = true, older = false, played = false;
   for (int play = 0; play < 2; ++play) {
@@ -182,6 +191,53 @@ TEST_F(GameErrorsTest, AFailureThatComesBackFromTheSameSaveFallsBackToTheSaveBef
   EXPECT_FALSE(newer) << "the save that failed twice is set aside";
   EXPECT_TRUE(played) << "the third Play plays";
   EXPECT_NE(std::string::npos, MainLog().find("Play failed again from the same saved game"));
+}
+
+// A game that fails again once its player is no longer active (another
+// player was made active during play, which loads nothing) sets no saved game
+// aside: not his, which only a save while he is active may touch, and not the
+// active player's, which did not fail.
+TEST_F(GameErrorsTest, AGameThatFailsAgainAfterItsPlayerLeftSetsNoSaveAside) {
+  Script script;
+  DrivenGame game(script);
+  StartWithFailingScripts(game, script);
+  AddTwoSavedGames(game, script);
+  // The first failure, with the game's player active.
+  script.Do([&] { armed = 1; });
+  ClickMenu(game, script, L"Play");
+  script.Add(MenuSettled(game));
+  ClickMenu(game, script, L"Play");
+  script.Add(Playing(game));
+  std::string folder;
+  std::map<std::string, std::string> before;
+  tsr::Guid owner;
+  script.Do([&] {
+    tsr::PlayerManager& players = tsr::PlayerManager::Instance();
+    const tsr::RefCounterPtr<tsr::Player> first = players.GetActivePlayer();
+    owner = first->GetId();
+    folder = std::filesystem::path(tsr::CharConv::WToU8(first->DataStorage().GetDataFilePath(L"delve")))
+                 .parent_path()
+                 .string();
+    before = mwtest::FolderFiles(folder);
+    tsr::RefCounterPtr<tsr::Player> next;
+    players.CreateNewPlayer(L"Next", next);
+    players.SetActivePlayer(*next);
+    // The game goes on to a location: the script runs again, and fails.
+    armed = 1;
+    DelveCore::GameState& state = *game.GetGameState();
+    ASSERT_EQ(owner, state.GetOwner()->GetId());
+    game.GetGameScreen()->QuitScreenLoop(DelveCore::e_GameNavigate_GotoLocation,
+                                         state.GetCurrentLocation()->GetName());
+  });
+  script.Add(MenuSettled(game));
+  ClickMenu(game, script, L"Exit");
+
+  EXPECT_EQ(tsr::e_FunctionExitResult_None, Run(game));
+  EXPECT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
+  EXPECT_EQ(0, armed) << "play ran into both failures";
+  EXPECT_NE(std::string::npos, MainLog().find("Play failed again from the same saved game"));
+  EXPECT_FALSE(before.empty());
+  EXPECT_EQ(before, mwtest::FolderFiles(folder)) << "the first player's saved games keep every byte";
 }
 
 // Failures count per player: one failure of the first player's game and one

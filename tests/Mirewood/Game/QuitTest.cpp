@@ -128,6 +128,16 @@ protected:
     titletest::AddClick(script, game.windowId,
                         [&] { return titletest::ButtonCentre(*popups.exit, L"CloseProgram"); });
   }
+  // A stop: the window closed by the player, or a signal (SDL_QUIT).
+  static void PushStop(DrivenGame& game, bool player) {
+    if (player) {
+      wintest::Push(wintest::WindowEvent(game.windowId, SDL_WINDOWEVENT_CLOSE));
+    } else {
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    }
+  }
   // What the loading screen under the box drew after the box's picture.
   static void AddDrawnOverBox(DrivenGame& game, tsr::MessageScreen& box, std::vector<std::string>& over) {
     tsr::ScreenRefCounterPtr<tsr::Screen> main;
@@ -175,6 +185,23 @@ protected:
     titletest::AddKey(run.script, run.game.windowId, SDL_SCANCODE_RETURN);
     run.script.Add(Playing(run.game));
   }
+  // A first start that plays and leaves two saved games: the older one loads
+  // when the newer cannot be read.
+  void PlayTwoSaves() {
+    Script script;
+    DrivenGame game(script);
+    AddNewPlayerPlays(game, script);
+    script.Do([&] {
+      DelveCore::GameState& state = *game.GetGameState();
+      state.SaveGameState();
+      state.AddGameTime(1);
+      state.SaveGameState();
+    });
+    AddLeavePlay(game, script);
+    ClickMenu(game, script, L"Exit");
+    ASSERT_EQ(tsr::e_FunctionExitResult_None, Run(game));
+    ASSERT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
+  }
   // The saved games of every player's folder with their bytes, by path below
   // the players' folder.
   std::map<std::string, std::string> SavedGames() const {
@@ -201,22 +228,7 @@ protected:
 // Return waits, and from then on nothing the player reads says that the game
 // is saved; Return at the quit box waits again and nothing is set aside.
 TEST_F(QuitTest, WhileTheNewestSaveIsUnreadTheWayOutSaysNothingIsSaved) {
-  {
-    Script script;
-    DrivenGame game(script);
-    AddNewPlayerPlays(game, script);
-    // Two saved games: the older one loads when the newer cannot be read.
-    script.Do([&] {
-      DelveCore::GameState& state = *game.GetGameState();
-      state.SaveGameState();
-      state.AddGameTime(1);
-      state.SaveGameState();
-    });
-    AddLeavePlay(game, script);
-    ClickMenu(game, script, L"Exit");
-    ASSERT_EQ(tsr::e_FunctionExitResult_None, Run(game));
-    ASSERT_TRUE(script.IsDone()) << script.StepsLeft() << " steps left";
-  }
+  ASSERT_NO_FATAL_FAILURE(PlayTwoSaves());
   const std::string newest = SavedGame("delve");
   ASSERT_TRUE(mwtest::FileExists(newest));
   Fresh();
@@ -298,6 +310,8 @@ TEST_F(QuitTest, AFailedSaveAtQuitSaysThePlaySinceIsLost) {
 TEST_F(QuitTest, TheExitQuestionSaysWhatLeavingKeeps) {
   enum e_Since { e_Nothing, e_Saved, e_Loaded, e_OtherPlayer };
   const std::wstring saved = L"Leave the game? Your progress is saved.";
+  const std::wstring c_OtherPlayer =
+      L"Leave the game? This game is not saved: it is the game of another player than the one chosen now.";
   const struct {
     const char* what;
     bool unmade; // the data folder cannot be made
@@ -317,8 +331,9 @@ TEST_F(QuitTest, TheExitQuestionSaysWhatLeavingKeeps) {
        L"Leave the game? Nothing is saved in this run, because the folder for your progress could not be "
        L"made: what you played is lost when the game ends.",
        nullptr},
-      {"another player made active", false, false, e_OtherPlayer,
-       L"Leave the game? This game is not saved: it is the game of another player than the one chosen now.",
+      {"another player made active", false, false, e_OtherPlayer, c_OtherPlayer, L"another player"},
+      // The game is not the active player's whatever its last save did.
+      {"failed, then another player made active", false, true, e_OtherPlayer, c_OtherPlayer,
        L"another player"},
   };
   const std::string beside = tsr::CharConv::WToU8(tsr::ApplicationDataStorage::CreateDefaultLocation());
@@ -371,7 +386,7 @@ TEST_F(QuitTest, TheExitQuestionSaysWhatLeavingKeeps) {
     EXPECT_EQ(c.question, question);
     EXPECT_EQ(boxes + (c.told ? 1 : 0), run.popups.boxes.size())
         << tsr::CharConv::WToU8(run.popups.boxes.back()->GetMessageDefinition().text);
-    if (c.fails && c.since != e_Saved) {
+    if (c.fails && c.since != e_Saved && c.since != e_OtherPlayer) {
       const std::string name = std::filesystem::path(PlayerFolder()).filename().string();
       EXPECT_NE(std::wstring::npos,
                 told.find(L"Folder: " + tsr::CharConv::U8ToW(name) + L" (Permission denied)"))
@@ -406,15 +421,7 @@ TEST_F(QuitTest, ClosingTheWindowAfterAFailedSaveTellsItAndWaits) {
     Anew();
     RunWithBoxes run;
     AddPlaySavedThenRefused(run, true);
-    run.script.Do([&] {
-      if (player) {
-        wintest::Push(wintest::WindowEvent(run.game.windowId, SDL_WINDOWEVENT_CLOSE));
-      } else {
-        SDL_Event quit{};
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
-      }
-    });
+    run.script.Do([&] { PushStop(run.game, player); });
     bool stillUp = false;
     std::wstring told;
     if (player) {
@@ -467,15 +474,7 @@ TEST_F(QuitTest, AStopDuringTheFirstBoxOnTheWayOutLeavesTheRestToStandardError) 
       wintest::Push(wintest::WindowEvent(run.game.windowId, SDL_WINDOWEVENT_CLOSE));
     });
     run.script.Add([&] { return run.popups.IsBoxUp(*run.game.screens, tsr::CharConv::U8ToW(first)); });
-    run.script.Do([&] {
-      if (player) {
-        wintest::Push(wintest::WindowEvent(run.game.windowId, SDL_WINDOWEVENT_CLOSE));
-      } else {
-        SDL_Event quit{};
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
-      }
-    });
+    run.script.Do([&] { PushStop(run.game, player); });
 
     testing::internal::CaptureStderr();
     const tsr::e_FunctionExitResult result = Run(run.game);
@@ -490,6 +489,49 @@ TEST_F(QuitTest, AStopDuringTheFirstBoxOnTheWayOutLeavesTheRestToStandardError) 
                                                      << errors;
     run.folder.Off();
     EXPECT_EQ(run.before, Contents(PlayerFolder())) << "a failed save changes nothing";
+  }
+}
+
+// With the newest saved game unread, a stop during the way-out question (the
+// window closed again, a signal) leaves the question unanswered: its statement
+// goes to standard error, and the unread game stays where it is.
+TEST_F(QuitTest, AStopDuringTheUnreadSaveQuestionLeavesItsStatementToStandardError) {
+  const std::string statement =
+      "Your saved game still cannot be read, so this game has not been saved and is lost when you quit.";
+  ASSERT_NO_FATAL_FAILURE(PlayTwoSaves());
+  const std::string newest = SavedGame("delve");
+  const std::string kept = mwtest::ReadFile(newest);
+  for (const bool player : {true, false}) {
+    SCOPED_TRACE(player ? "the window closed again" : "a signal");
+    Fresh();
+    FaultyFileSystem disk;
+    disk.Fail(FaultyFileSystem::e_Read, "delve.dat", EIO);
+    RunWithBoxes run;
+    for (const wchar_t* part : {L"could not be read", L"newest saved game cannot be read"}) {
+      run.script.Add([&run, part] { return run.popups.IsBoxUp(*run.game.screens, part); });
+      titletest::AddKey(run.script, run.game.windowId, SDL_SCANCODE_RETURN);
+    }
+    AddStart(run.game, run.script, false);
+    ClickMenu(run.game, run.script, L"Play");
+    run.script.Add(Playing(run.game));
+    run.script.Do([&] { wintest::Push(wintest::WindowEvent(run.game.windowId, SDL_WINDOWEVENT_CLOSE)); });
+    run.script.Add([&] { return run.popups.IsBoxUp(*run.game.screens, L"is lost when you quit"); });
+    std::size_t boxes = 0;
+    run.script.Do([&] {
+      boxes = run.popups.boxes.size();
+      PushStop(run.game, player);
+    });
+
+    testing::internal::CaptureStderr();
+    const tsr::e_FunctionExitResult result = Run(run.game);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(tsr::e_FunctionExitResult_None, result);
+    EXPECT_TRUE(run.script.IsDone()) << run.script.StepsLeft() << " steps left";
+    EXPECT_EQ(boxes, run.popups.boxes.size()) << "no box after the stop";
+    EXPECT_NE(std::string::npos, errors.find(statement)) << errors;
+    disk.Clear();
+    EXPECT_TRUE(kept == mwtest::ReadFile(newest)) << "the unread game is kept where it was";
+    EXPECT_FALSE(mwtest::FileExists(newest + ".unread"));
   }
 }
 

@@ -2,20 +2,26 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <initializer_list>
 #include <thread>
 #include <vector>
 
+#include "AudioRenderer.h"
 #include "Bus.h"
+#include "BusMixer.h"
 #include "CriticalSection.h"
 #include "GameInterface.h"
 #include "LoomOpenAl.h"
 #include "LoomProject.h"
 #include "LoomSoundSystem.h"
 #include "LoopBox.h"
+#include "MixSoundSystem.h"
+#include "Reader.h"
 #include "SystemSupport.h"
 #include "Unhasher.h"
+#include "WaveSourceReader.h"
 
 namespace {
 
@@ -27,12 +33,70 @@ int64_t MixTime() {
   return Loom::cLoomSoundSystem::GlobalMixTime();
 }
 
-// Until the mixing thread has mixed the milliseconds asked for (5 s at most).
-void WaitForMix(int milliseconds) {
-  const int64_t until = MixTime() + milliseconds * 441 / 10;
+// Until the mixing thread has mixed up to the mix time (5 s at most).
+void WaitForMixTime(int64_t until) {
   for (int i = 0; i < 500 && MixTime() < until; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
+
+// Until the mixing thread has mixed the milliseconds asked for.
+void WaitForMix(int milliseconds) {
+  WaitForMixTime(MixTime() + milliseconds * 441 / 10);
+}
+
+// The mix times just before and just after an event was sent: the event
+// takes effect at a time between the two.
+struct Sent {
+  int64_t before, after;
+};
+
+Sent Send(const char* event) {
+  Sent sent{MixTime(), 0};
+  EXPECT_EQ(gi::Event(event, 0, nullptr), 0) << event;
+  sent.after = MixTime();
+  return sent;
+}
+
+// What the mixer hands the output, block after block, whatever the device
+// does with it: a device that runs dry on a loaded machine plays silence the
+// mix never had, so that times read from the device's output drift by whole
+// blocks and a sound may be heard in two parts. Put between the output stream
+// and the master bus's reader after the library's start; it ends the library
+// before it goes, so that nothing reads through it afterwards.
+class MixTap : public Loom::cIReader {
+public:
+  MixTap() {
+    Loom::cAutoCriticalSection lock(&Loom::GlobalCriticalSection());
+    mpInner = GameInterfaceGlobals::mpWaveSourceReader;
+    if (mpInner && GameInterfaceGlobals::mpMainSoundRenderer)
+      GameInterfaceGlobals::mpMainSoundRenderer->SetReader(*this, *LoomMix::cMixSoundSystem::MasterBus());
+  }
+  ~MixTap() override { gi::Shutdown(); }
+  MixTap(const MixTap&) = delete;
+  MixTap& operator=(const MixTap&) = delete;
+
+  int OpenReader() override { return 0; }
+  int CloseReader() override { return 0; }
+  // On the mixing thread, under the global lock.
+  int Read(void* buffer, uint32_t length, uint32_t& count) override {
+    if (mLeft.empty())
+      mStart = Loom::cLoomSoundSystem::GlobalMixTime();
+    const int status = mpInner->Read(buffer, length, count);
+    const auto* samples = static_cast<const int16_t*>(buffer);
+    for (uint32_t i = 0; i + 1 < count / 2; i += 2)
+      mLeft.push_back(samples[i]);
+    return status;
+  }
+  // The left channel as mixed; read once the library is shut down.
+  const std::vector<int16_t>& Left() const { return mLeft; }
+  // The sample of the mix time.
+  int64_t At(int64_t mixTime) const { return mixTime - mStart; }
+
+private:
+  LoomMix::cWaveSourceReader* mpInner = nullptr;
+  std::vector<int16_t> mLeft;
+  int64_t mStart = 0;
+};
 
 // The demo archive as the build packs it, in a data folder of its own.
 class DemoProject : public testing::Test {
@@ -103,6 +167,7 @@ TEST_F(DemoProject, ClickIsHeardEveryTimeAndTheSfxVolumeLowersItSquared) {
   ASSERT_EQ(gi::Init(folder.Path().c_str()), 0);
   ASSERT_TRUE(Loom::cLoomOpenAl::mpInstance && Loom::cLoomOpenAl::mpInstance->IsThreadRunning())
       << "no OpenAL device with the wave backend";
+  MixTap tap;
   WaitForMix(100);
   ASSERT_EQ(gi::Event("Click", 0, nullptr), 0);
   WaitForMix(300); // the click (0.12 s) has ended
@@ -112,14 +177,19 @@ TEST_F(DemoProject, ClickIsHeardEveryTimeAndTheSfxVolumeLowersItSquared) {
   ASSERT_EQ(gi::Event("Sfx Volume", 1, &half), 0);
   WaitForMix(100);
   ASSERT_EQ(gi::Event("Click", 0, nullptr), 0);
-  WaitForMix(600); // mixed ahead of the device by up to four blocks
+  WaitForMix(300);
   ASSERT_EQ(gi::Shutdown(), 0);
 
-  const std::vector<int> peaks = mwtest::BurstPeaks(systest::Output().Left(), 300, 4410);
+  const std::vector<int> peaks = mwtest::BurstPeaks(tap.Left(), 300, 4410);
   ASSERT_EQ(peaks.size(), 3u);
   EXPECT_GT(peaks[0], 10000);
   EXPECT_NEAR(peaks[1], peaks[0], peaks[0] * 0.02);
   EXPECT_NEAR(static_cast<double>(peaks[2]) / peaks[0], 0.25, 0.02);
+  // The device played the mix, with the gaps of a loaded machine or without.
+  int played = 0;
+  for (int16_t s : systest::Output().Left())
+    played = std::max(played, std::abs(static_cast<int>(s)));
+  EXPECT_GT(played, 10000);
 }
 
 // The themes loop one bar of one second each; the second theme waits for the first one's next bar.
@@ -128,15 +198,17 @@ TEST_F(DemoProject, SwitchingThemesChangesAtTheNextBar) {
   ASSERT_EQ(gi::Init(folder.Path().c_str()), 0);
   ASSERT_TRUE(Loom::cLoomOpenAl::mpInstance && Loom::cLoomOpenAl::mpInstance->IsThreadRunning())
       << "no OpenAL device with the wave backend";
+  MixTap tap;
   WaitForMix(100);
   ASSERT_EQ(gi::Event("Garden Theme", 0, nullptr), 0);
   WaitForMix(300);
-  ASSERT_EQ(gi::Event("Chase Theme", 0, nullptr), 0);
-  WaitForMix(1300);
+  const Sent chaseSent = Send("Chase Theme");
+  // The bar comes within a second of the event.
+  WaitForMixTime(chaseSent.after + 44100 + 13230);
   ASSERT_EQ(gi::Shutdown(), 0);
 
   // The quiet theme (peak 0.25 of full scale) begins, then the loud one (0.5) takes over.
-  const std::vector<int16_t> left = systest::Output().Left();
+  const std::vector<int16_t>& left = tap.Left();
   const auto loud = [](int threshold) {
     return [threshold](int16_t s) { return std::abs(static_cast<int>(s)) > threshold; };
   };
@@ -147,8 +219,19 @@ TEST_F(DemoProject, SwitchingThemesChangesAtTheNextBar) {
   ASSERT_NE(garden, left.end()) << "the first theme is not heard";
   const auto chase = std::find_if(garden, left.end(), loud(12000));
   ASSERT_NE(chase, left.end()) << "the second theme is not heard";
+  // The first bar that begins after the event, which a slow sender may have
+  // sent past the first bar: where the event was sent, in whole bars from
+  // the first theme's start (its threshold is crossed about 3 frames in).
+  const int64_t start = garden - left.begin() - 3;
+  const auto bar = [start](int64_t sample) { return std::max<int64_t>(1, (sample - start + 44099) / 44100); };
+  const int64_t first = bar(tap.At(chaseSent.before)), last = bar(tap.At(chaseSent.after));
   // Each threshold is crossed some frames into its tone's first rise (about 3 and 13).
-  EXPECT_NEAR(static_cast<double>(chase - garden), 44100.0 + 10.0, 20.0);
+  const double offset = static_cast<double>(chase - garden);
+  const double nearest = std::clamp(std::round((offset - 10.0) / 44100.0), static_cast<double>(first),
+                                    static_cast<double>(last));
+  EXPECT_NEAR(offset, 44100.0 * nearest + 10.0, 20.0)
+      << "event sent " << tap.At(chaseSent.before) - start << " to " << tap.At(chaseSent.after) - start
+      << " frames into the first theme";
   // Nothing of the second theme before the bar.
   EXPECT_LT(std::abs(static_cast<int>(*std::max_element(
                 garden, garden + std::min<std::ptrdiff_t>(44000, left.end() - garden), louder))),
@@ -164,9 +247,11 @@ TEST_F(DemoProject, StopEventsSilenceTheMusicTheAmbienceAndTheEffects) {
   ASSERT_EQ(gi::Init(folder.Path().c_str()), 0);
   ASSERT_TRUE(Loom::cLoomOpenAl::mpInstance && Loom::cLoomOpenAl::mpInstance->IsThreadRunning())
       << "no OpenAL device with the wave backend";
-  const auto send = [](std::initializer_list<const char*> events, int milliseconds) {
+  MixTap tap;
+  Sent last{};
+  const auto send = [&last](std::initializer_list<const char*> events, int milliseconds) {
     for (const char* event : events)
-      EXPECT_EQ(gi::Event(event, 0, nullptr), 0) << event;
+      last = Send(event);
     WaitForMix(milliseconds);
   };
   WaitForMix(100);
@@ -181,11 +266,12 @@ TEST_F(DemoProject, StopEventsSilenceTheMusicTheAmbienceAndTheEffects) {
   send({"Stop Sfx"}, 500);
   send({"Stop Music", "Stop Environments"}, 400);
   send({"Hint Water Fill"}, 500);
-  send({"Stop Sfx"}, 600); // the device plays up to four blocks behind the mix
+  send({"Stop Sfx"}, 600);
+  const Sent lastStop = last;
   ASSERT_EQ(gi::Shutdown(), 0);
 
   // The theme peaks at 0.25 of full scale, the ambience below 0.08, the effect at 0.5.
-  const std::vector<int16_t> left = systest::Output().Left();
+  const std::vector<int16_t>& left = tap.Left();
   const std::vector<mwtest::Burst> bursts = mwtest::FindBursts(left, 300, 4410);
   ASSERT_EQ(bursts.size(), 4u) << "each round ends in silence";
   const auto peak = [&left](std::size_t begin, std::size_t end) {
@@ -215,7 +301,9 @@ TEST_F(DemoProject, StopEventsSilenceTheMusicTheAmbienceAndTheEffects) {
   EXPECT_LT(both, 12000) << "the effect plays on";
   // Fourth round: the effect alone, stopped by the second "Stop Sfx".
   EXPECT_GT(bursts[3].peak, 15000);
-  EXPECT_LT(bursts[3].end - bursts[3].begin, 10 * tenth) << "the effect plays on";
+  // It ends with the stop, not three seconds after its start.
+  EXPECT_LT(static_cast<int64_t>(bursts[3].end) - tap.At(lastStop.after), static_cast<int64_t>(3 * tenth))
+      << "the effect plays on";
   EXPECT_GT(left.size() - bursts[3].end, 3 * tenth) << "silence after the last stop";
 }
 

@@ -62,12 +62,18 @@ TEST_F(SonoApiLibrary, CFunctionsRunCleanlyAndPlayTheDemoClick) {
   paused(true);
   paused(false);
   event("Click");
-  std::this_thread::sleep_for(std::chrono::milliseconds(800)); // the output plays in real time
+  const auto peak = [] {
+    int level = 0;
+    for (int16_t s : systest::Output().Left())
+      level = std::max(level, std::abs(static_cast<int>(s)));
+    return level;
+  };
+  // The output plays in real time, later on a loaded machine: until the
+  // click is heard (10 s at most).
+  for (int i = 0; i < 100 && peak() <= 10000; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   shutdown();
-  int peak = 0;
-  for (int16_t s : systest::Output().Left())
-    peak = std::max(peak, std::abs(static_cast<int>(s)));
-  EXPECT_GT(peak, 10000);
+  EXPECT_GT(peak(), 10000);
 }
 
 } // namespace

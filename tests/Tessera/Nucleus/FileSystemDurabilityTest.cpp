@@ -3,10 +3,14 @@
 
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/FileSystem.h>
+#include <Tessera/Nucleus/NotDurableException.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <functional>
+#include <iterator>
 
 using mwtest::RecordedFileOperations;
 
@@ -93,6 +97,54 @@ TEST(FileSystemDurabilityTest, UnchangedBytesAreSyncedWithTheirFolder) {
   EXPECT_TRUE(record.Has(RecordedFileOperations::e_SyncFile, dir.File("delve.dat"))) << record.Text();
   EXPECT_TRUE(record.Has(RecordedFileOperations::e_SyncFolder, dir.Path())) << record.Text();
   EXPECT_EQ("same", mwtest::ReadFile(dir.File("delve.dat")));
+}
+
+// While it lives, the sync with the given number (from 0) fails with EIO.
+class FailingSync {
+public:
+  explicit FailingSync(int which) : m_real(Ops()) {
+    s_real = m_real;
+    s_left = which;
+    Ops().Sync = &Sync;
+  }
+  ~FailingSync() { Ops() = m_real; }
+  FailingSync(const FailingSync&) = delete;
+  FailingSync& operator=(const FailingSync&) = delete;
+
+private:
+  static tsr::impl::FileOperationsLinux& Ops() { return tsr::impl::FileOperationsLinux::Current(); }
+  static int Sync(int fd) {
+    if (s_left-- != 0)
+      return s_real.Sync(fd);
+    errno = EIO;
+    return -1;
+  }
+  tsr::impl::FileOperationsLinux m_real;
+  inline static tsr::impl::FileOperationsLinux s_real{};
+  inline static int s_left = 0;
+};
+
+// Bytes already in place whose file or folder sync fails are a write that
+// took effect but may not survive a power cut, as after a rename: never a
+// plain write error, and the file keeps its bytes.
+TEST(FileSystemDurabilityTest, UnchangedBytesWhoseSyncFailsAreInPlaceButNotDurable) {
+  for (const int which : {0, 1}) {
+    SCOPED_TRACE(which == 0 ? "the file's sync fails" : "the folder's sync fails");
+    mwtest::TempDir dir;
+    mwtest::WriteFile(dir.File("delve.dat"), "same");
+    const FailingSync failing(which);
+    try {
+      tsr::FileSystem::Instance().WriteFileAtomically(W(dir.File("delve.dat")), "same", 4);
+      ADD_FAILURE() << "no exception";
+    } catch (const tsr::NotDurableException& e) {
+      EXPECT_EQ(L"Error syncing file \"" + W(dir.File("delve.dat")) + L"\". Input/output error.",
+                e.GetText());
+    } catch (const tsr::Exception& e) {
+      ADD_FAILURE() << "told as another failure: " << tsr::CharConv::WToU8(e.GetText());
+    }
+    EXPECT_EQ("same", mwtest::ReadFile(dir.File("delve.dat")));
+    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir.Path()), {})) << "no temporary";
+  }
 }
 
 } // namespace
