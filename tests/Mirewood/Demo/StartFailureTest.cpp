@@ -265,8 +265,9 @@ TEST_F(StartFailureTest, ADataFileThatIsNoRegularFileIsTakenForMissingAndNamedIn
     std::string logged;
   } cases[] = {
       {"GameData/xml/levels.xml", mwtest::NotRegular::Fifo,
-       "/data/GameData/xml/levels.xml\" is taken for missing: Not a regular file."},
-      {"Demo.SNO", mwtest::NotRegular::Fifo, "/data/Demo.SNO\" is taken for missing: Not a regular file."},
+       "/data/GameData/xml/levels.xml\" is taken for missing: It is a FIFO, not a regular file."},
+      {"Demo.SNO", mwtest::NotRegular::Fifo,
+       "/data/Demo.SNO\" is taken for missing: It is a FIFO, not a regular file."},
       {"Demo.SNO", mwtest::NotRegular::LinkLoop,
        "/data/Demo.SNO\" is taken for missing: Too many levels of symbolic links."},
       {"Demo.SNO", std::nullopt, "(Error) The audio library: the archive "},

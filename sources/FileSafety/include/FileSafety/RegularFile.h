@@ -15,6 +15,19 @@ namespace filesafety {
 // EISDIR).
 enum : int { e_Fifo = -1, e_Device = -2, e_NotRegular = -3 };
 
+// 0 for a regular file, else EISDIR or one of the kinds above.
+inline int KindOf(mode_t mode) {
+  if (S_ISREG(mode))
+    return 0;
+  if (S_ISDIR(mode))
+    return EISDIR;
+  if (S_ISFIFO(mode))
+    return e_Fifo;
+  if (S_ISCHR(mode) || S_ISBLK(mode))
+    return e_Device;
+  return e_NotRegular;
+}
+
 // The descriptor (blocking, close-on-exec), or -1 with error set to an errno
 // value or one of the kinds above.
 inline int OpenRegularFile(const char* path, int& error) {
@@ -27,18 +40,8 @@ inline int OpenRegularFile(const char* path, int& error) {
     return -1;
   }
   struct stat status;
-  error = 0;
-  if (fstat(fd, &status) != 0)
-    error = errno;
-  else if (S_ISDIR(status.st_mode))
-    error = EISDIR;
-  else if (S_ISFIFO(status.st_mode))
-    error = e_Fifo;
-  else if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
-    error = e_Device;
-  else if (!S_ISREG(status.st_mode))
-    error = e_NotRegular;
-  else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+  error = fstat(fd, &status) != 0 ? errno : KindOf(status.st_mode);
+  if (error == 0 && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
     error = errno;
   if (error != 0) {
     close(fd);

@@ -13,12 +13,14 @@
 #include <Tessera/Nucleus/NotDurableException.h>
 
 #include <FileSafety/AtomicWrite.h>
+#include <FileSafety/RegularFile.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <cwctype>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sstream>
@@ -133,9 +135,12 @@ std::wstring FileSystemLinux::GetNotRegularReason(const std::wstring& path) cons
   struct stat status;
   if (stat(CharConv::WToU8(path).c_str(), &status) != 0)
     return errno == ELOOP ? ErrorText(ELOOP) : std::wstring();
-  if (S_ISREG(status.st_mode))
+  const char* kind = filesafety::KindWords(filesafety::KindOf(status.st_mode));
+  if (!kind)
     return std::wstring();
-  return S_ISDIR(status.st_mode) ? ErrorText(EISDIR) : L"Not a regular file";
+  std::wstring words = CharConv::AToW(kind);
+  words[0] = static_cast<wchar_t>(std::towupper(words[0]));
+  return words;
 }
 
 void FileSystemLinux::SyncFolder(const std::wstring& path) {
