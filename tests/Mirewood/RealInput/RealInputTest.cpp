@@ -772,6 +772,14 @@ TEST_F(LaggingRealInputTest, AJigsawDragAcrossThePauseMenuEndsWithItsRelease) {
   DragAcrossThePauseMenu("DelveCore::JigsawPuzzleScreen");
 }
 
+TEST_F(LaggingRealInputTest, ATangramDragAcrossThePauseMenuEndsWithItsRelease) {
+  FirstStartPlays();
+  ASSERT_FALSE(HasFatalFailure());
+  ShowPuzzle("tower_3", "DelveCore::JigsawTangramPuzzleScreen");
+  ASSERT_FALSE(HasFatalFailure());
+  DragAcrossThePauseMenu("DelveCore::JigsawTangramPuzzleScreen");
+}
+
 TEST_F(LaggingRealInputTest, TangramDragsReadOverSlowFramesDropTheirPieces) {
   FirstStartPlays();
   ASSERT_FALSE(HasFatalFailure());
