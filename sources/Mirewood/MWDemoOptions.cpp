@@ -1,5 +1,6 @@
 #include "MWDemoOptions.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace Mirewood {
@@ -29,6 +30,8 @@ MWDemoOptions MWDemoOptions::FromEnvironment() {
     options.reportPath = report;
   if (const char* dump = std::getenv("MW_STATE_DUMP"))
     options.stateDumpPath = dump;
+  if (const char* hold = std::getenv("MW_FRAME_HOLD_MS"))
+    options.frameHoldMilliseconds = std::max(0L, std::min(std::atol(hold), 1000L));
   return options;
 }
 

@@ -17,7 +17,9 @@ namespace Mirewood {
 // after N frames of play.
 // Any of them runs the game on the fixed clock. MW_STATE_DUMP=path names the
 // state dump (MWStateDump) that a game started with the "debug" option
-// writes; it leaves the clock alone.
+// writes; it leaves the clock alone. MW_FRAME_HOLD_MS=N, in such a debug run,
+// holds each frame N milliseconds before it is shown (MWFrameHold): a slow
+// machine for the tests that drive the game through the window system.
 struct MWDemoOptions {
   // 0 runs until the window is closed.
   long maxFrames = 0;
@@ -28,6 +30,7 @@ struct MWDemoOptions {
   long playFrames = 0;
   std::string reportPath;
   std::string stateDumpPath;
+  long frameHoldMilliseconds = 0;
 
   bool IsBounded() const { return maxFrames > 0 || skipIntro || quitAtMenu || playFrames > 0; }
 

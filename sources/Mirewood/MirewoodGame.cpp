@@ -2,6 +2,7 @@
 
 #include "MWCreditsScreen.h"
 #include "MWDemoRun.h"
+#include "MWFrameHold.h"
 #include "MWGameUIFactory.h"
 #include "MWMenuScreen.h"
 #include "MWStateDump.h"
@@ -121,6 +122,9 @@ tsr::e_FunctionExitResult MirewoodGame::RunGame(tsr::ScreenManager& manager) {
   std::unique_ptr<MWStateDump> dump;
   if (tsr::RuntimeEnvironment::IsDebugMode() && !options.stateDumpPath.empty())
     dump = std::make_unique<MWStateDump>(*this, manager, options.stateDumpPath);
+  std::unique_ptr<MWFrameHold> hold;
+  if (dump && options.frameHoldMilliseconds > 0)
+    hold = std::make_unique<MWFrameHold>(manager.GetContext().GetRenderer(), options.frameHoldMilliseconds);
   tsr::GameContext& context = manager.GetContext();
   if (tsr::CrashMonitor::Instance().WasPreviousRunCrashed())
     tsr::ShowCrashHandlingScreen(manager);

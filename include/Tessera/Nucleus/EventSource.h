@@ -87,6 +87,53 @@ public:
   }
   bool IsSignalling() const { return m_data->signalling; }
 
+  // The sinks a signal would call now: none while blocked, the trap sink
+  // alone while one is set, otherwise every registered sink in order.
+  std::vector<Sink*> GetReachedSinks() const {
+    if (m_data->blocked)
+      return {};
+    if (m_data->trapSink)
+      return {m_data->trapSink};
+    std::vector<Sink*> reached;
+    for (Sink* sink : m_data->sinks)
+      if (sink)
+        reached.push_back(sink);
+    return reached;
+  }
+
+  // Signals the given sinks that are still registered, whatever a block or
+  // a trap says, and, when others is set, those a signal reaches now; each
+  // once, registered ones in registration order. Failures as in Signal.
+  template <class Handler, class Source, class Arg>
+  void SignalTo(const std::vector<Sink*>& chosen, bool others, Handler handler, Source& source,
+                const Arg& arg) const {
+    std::vector<Sink*> calls = chosen;
+    if (others) {
+      for (Sink* sink : GetReachedSinks())
+        if (std::find(calls.begin(), calls.end(), sink) == calls.end())
+          calls.push_back(sink);
+    }
+    if (calls.empty())
+      return;
+    const auto call = [&](Sink& sink) { (sink.*handler)(source, arg); };
+    // A trap sink that is not registered here is reached all the same.
+    Sink* trap = m_data->trapSink;
+    const auto& sinks = m_data->sinks;
+    if (others && trap && std::find(sinks.begin(), sinks.end(), trap) == sinks.end()) {
+      calls.erase(std::find(calls.begin(), calls.end(), trap));
+      call(*trap);
+    }
+    PassRegistered(
+        [&](Sink& sink) {
+          const auto found = std::find(calls.begin(), calls.end(), &sink);
+          if (found == calls.end())
+            return false;
+          calls.erase(found);
+          return true;
+        },
+        call);
+  }
+
   // Calls f with every registered sink, in the order a signal would.
   template <class F> void ForEachSink(F&& f) const {
     for (Sink* sink : m_data->sinks)
@@ -115,13 +162,19 @@ private:
     }
     if (m_data->sinks.empty())
       return;
+    PassRegistered([](Sink&) { return true; }, call);
+  }
+
+  // Calls the registered sinks that choose admits, in order; a failure
+  // leaves once every one was called.
+  template <class Choose, class Call> void PassRegistered(Choose&& choose, Call&& call) const {
     std::exception_ptr failure;
     {
       PassGuard guard(m_data.Get());
       const std::size_t n = guard.data->sinks.size();
       for (std::size_t i = 0; i < n; ++i) {
         Sink* sink = guard.data->sinks[i];
-        if (!sink)
+        if (!sink || !choose(*sink))
           continue;
         try {
           call(*sink);

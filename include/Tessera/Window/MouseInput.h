@@ -7,6 +7,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace tsr {
 
@@ -104,7 +105,9 @@ protected:
   ~MouseInputEventFilter() = default;
 };
 
-// Passes mouse events on to its own sinks, through an optional filter.
+// Passes mouse events on to its own sinks, through an optional filter. The
+// sinks a button's press reached hold that button: its release reaches them
+// as well, whatever the filter, a block or a trap says by then.
 class MouseInputEventRelay : public MouseInputEventSink, public EventSourceT<MouseInputEventSink> {
 public:
   explicit MouseInputEventRelay(MouseInputEventFilter* filter = nullptr) : m_filter(filter) {}
@@ -125,6 +128,8 @@ public:
 
 private:
   MouseInputEventFilter* m_filter;
+  // By button: the sinks its press reached, until its release.
+  std::vector<MouseInputEventSink*> m_pressed[3];
 };
 
 // The window's mouse: inside flag, position in window pixels, last move and

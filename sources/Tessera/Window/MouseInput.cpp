@@ -25,13 +25,23 @@ void MouseHitTestInfo::SetHitTest(const ObjectZPosition& zPosition, const MouseH
 }
 
 void MouseInputEventRelay::OnMouseButtonDown(MouseInput& input, const MouseInputButtonEvent& event) {
-  if (!m_filter || m_filter->AdmitMouseButtonDown(input, event))
-    Signal(&MouseInputEventSink::OnMouseButtonDown, input, event);
+  const bool held = IsButton(event.GetButton());
+  if (held)
+    m_pressed[event.GetButton()].clear();
+  if (m_filter && !m_filter->AdmitMouseButtonDown(input, event))
+    return;
+  Signal(&MouseInputEventSink::OnMouseButtonDown, input, event);
+  // Taken after the press: a sink it added (a drag's) holds the button too.
+  if (held)
+    m_pressed[event.GetButton()] = GetReachedSinks();
 }
 
 void MouseInputEventRelay::OnMouseButtonUp(MouseInput& input, const MouseInputButtonEvent& event) {
-  if (!m_filter || m_filter->AdmitMouseButtonUp(input, event))
-    Signal(&MouseInputEventSink::OnMouseButtonUp, input, event);
+  std::vector<MouseInputEventSink*> pressed;
+  if (IsButton(event.GetButton()))
+    pressed.swap(m_pressed[event.GetButton()]);
+  const bool admitted = !m_filter || m_filter->AdmitMouseButtonUp(input, event);
+  SignalTo(pressed, admitted, &MouseInputEventSink::OnMouseButtonUp, input, event);
 }
 
 void MouseInputEventRelay::OnMouseMove(MouseInput& input, const MouseHitTestInfo& info) {

@@ -230,7 +230,7 @@ protected:
     setenv("DISPLAY", m_display.Name().c_str(), 1);
     m_dumpPath = m_temp.File("state.txt");
     m_program = std::string(binary ? binary : ".") + "/bin/Mirewood";
-    Start();
+    Start(m_environment);
   }
 
   // The program, started over the test's user folder; its output and errors
@@ -398,26 +398,68 @@ protected:
         << "the puzzle of " << level << " never showed";
     ASSERT_EQ(kind, shown);
   }
-  // Press, moves in twelve steps and release in one call, without a pause:
-  // as a busy desktop hands them over. With frozen, the game is stopped
-  // meanwhile and reads them all in one frame.
-  void DragInOneBurst(const Point& from, const Point& to, bool frozen) {
-    std::vector<std::string> words = {
-        "mousemove", "--window", m_window, std::to_string(from.x), std::to_string(from.y), "mousedown", "1"};
+  // How a drag's press, twelve moves and release reach the game: in one call
+  // without a pause, as a busy desktop hands them over; the same while the
+  // game is stopped, so that it reads them all in one frame; or a hand's
+  // moves 30 ms apart.
+  enum class Pace { Burst, OneFrame, Hand };
+  static const char* Describe(Pace pace) {
+    return pace == Pace::Burst      ? " sent in one burst"
+           : pace == Pace::OneFrame ? " read in one frame"
+                                    : " by hand";
+  }
+  // Where the window's top left corner lies on the display.
+  Point Origin() {
+    Point origin{0, 0};
+    EXPECT_TRUE(X({"getwindowgeometry", "--shell", m_window}));
+    std::istringstream out(mwtest::ReadFile(m_temp.File("xdotool.out")));
+    for (std::string line; std::getline(out, line);) {
+      if (line.rfind("X=", 0) == 0)
+        origin.x = std::atoi(line.c_str() + 2);
+      else if (line.rfind("Y=", 0) == 0)
+        origin.y = std::atoi(line.c_str() + 2);
+    }
+    return origin;
+  }
+  // Window points, on the display: a drag may leave the window. The words
+  // given are sent halfway, between two moves.
+  void DragInSteps(const Point& from, const Point& to, Pace pace,
+                   const std::vector<std::string>& halfway = {}) {
+    const Point o = Origin();
+    std::vector<std::string> words = {"mousemove", std::to_string(o.x + from.x), std::to_string(o.y + from.y),
+                                      "mousedown", "1"};
     const int steps = 12;
-    for (int i = 1; i <= steps; ++i)
-      words.insert(words.end(),
-                   {"mousemove", "--window", m_window, std::to_string(from.x + (to.x - from.x) * i / steps),
-                    std::to_string(from.y + (to.y - from.y) * i / steps)});
+    for (int i = 1; i <= steps; ++i) {
+      words.insert(words.end(), {"mousemove", std::to_string(o.x + from.x + (to.x - from.x) * i / steps),
+                                 std::to_string(o.y + from.y + (to.y - from.y) * i / steps)});
+      if (pace == Pace::Hand)
+        words.insert(words.end(), {"sleep", "0.03"});
+      if (i == steps / 2)
+        words.insert(words.end(), halfway.begin(), halfway.end());
+    }
     words.insert(words.end(), {"mouseup", "1"});
-    if (frozen)
+    if (pace == Pace::OneFrame)
       kill(m_pid, SIGSTOP);
     EXPECT_TRUE(X(words));
-    if (frozen) {
+    if (pace == Pace::OneFrame) {
       // The X server has queued them all before the game reads any.
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       kill(m_pid, SIGCONT);
     }
+  }
+  // The first dump of a frame the game drew well after the call: what it
+  // shows once the input sent so far has been read.
+  Dump Settled() {
+    const long after = Read().Frame();
+    Dump settled;
+    EXPECT_TRUE(Until(
+        [&](const Dump& d) {
+          settled = d;
+          return d.Frame() > after + 2;
+        },
+        20))
+        << "the game drew no more frames";
+    return settled;
   }
   // Where every piece is drawn, in drawing order.
   static std::vector<Rect> Drawn(const Dump& dump) {
@@ -426,55 +468,99 @@ protected:
       drawn.push_back(piece.drawn);
     return drawn;
   }
-  // Drags of the topmost loose piece, each in one burst or in one frozen
-  // frame: onto the figure beside its place, then within the figure, where
-  // the pointer is over the figure's picture all the way. Every drag moves
-  // its piece and lets go of it: the pointer moving on afterwards leaves
-  // every piece where it lies.
-  void DragsDropTheirPieces(const std::string& kind) {
-    const struct {
-      bool frozen;
-      Point besideHome;
-    } drags[] = {{false, {25, 25}}, {false, {-20, 20}}, {true, {25, -20}}, {true, {-20, -20}}};
+  // The topmost loose piece of the unsolved puzzle of the kind that takes a
+  // press, from the dump.
+  void TopLoosePiece(const Dump& dump, const std::string& kind, Dump::Piece& found) {
+    std::string shown;
+    bool solved = false;
+    ASSERT_TRUE(dump.Puzzle(shown, solved) && !solved && shown == kind) << "the puzzle is gone";
+    bool any = false;
+    for (const Dump::Piece& piece : dump.Pieces()) {
+      if (!piece.home && piece.grip.x >= 0) {
+        found = piece;
+        any = true;
+      }
+    }
+    ASSERT_TRUE(any) << "no loose piece to drag";
+  }
+  // One drag of the topmost loose piece: at its pace, onto the figure beside
+  // the piece's place or out of the window past its left edge.
+  struct DragPlan {
+    Pace pace;
+    bool offWindow;
+  };
+  // Drags of the topmost loose piece as planned: onto the figure beside its
+  // place, then within the figure, where the pointer is over the figure's
+  // picture all the way, or out of the window. Every drag moves its piece
+  // and lets go of it: the pointer moving on afterwards, back into the
+  // window, leaves every piece where it lies.
+  void DragsDropTheirPieces(const std::string& kind,
+                            const std::vector<DragPlan>& plans = {{Pace::Burst, false},
+                                                                  {Pace::Burst, false},
+                                                                  {Pace::OneFrame, false},
+                                                                  {Pace::OneFrame, false}}) {
+    const Point besideHome[] = {{25, 25}, {-20, 20}, {25, -20}, {-20, -20}};
     int n = 0;
-    for (const auto& drag : drags) {
+    for (const DragPlan& plan : plans) {
+      const Point beside = besideHome[n % 4];
       ++n;
-      const std::string how = std::string(drag.frozen ? " read in one frame" : " sent in one burst");
+      const std::string how = std::string(Describe(plan.pace)) + (plan.offWindow ? " out of the window" : "");
       const Dump before = Read();
-      std::string shown;
-      bool solved = false;
-      ASSERT_TRUE(before.Puzzle(shown, solved) && !solved && shown == kind) << "the puzzle is gone";
-      const std::vector<Dump::Piece> pieces = before.Pieces();
-      const Dump::Piece* loose = nullptr;
-      for (const Dump::Piece& piece : pieces)
-        if (!piece.home && piece.grip.x >= 0)
-          loose = &piece;
-      ASSERT_NE(nullptr, loose) << "no loose piece to drag";
-      const Point from = loose->grip;
-      const Point to{from.x + loose->toHome.x + drag.besideHome.x,
-                     from.y + loose->toHome.y + drag.besideHome.y};
-      DragInOneBurst(from, to, drag.frozen);
+      Dump::Piece loose{};
+      TopLoosePiece(before, kind, loose);
+      ASSERT_FALSE(HasFatalFailure());
+      const Point from = loose.grip;
+      const Point to = plan.offWindow
+                           ? Point{-60, from.y}
+                           : Point{from.x + loose.toHome.x + beside.x, from.y + loose.toHome.y + beside.y};
+      DragInSteps(from, to, plan.pace);
       const std::vector<Rect> old = Drawn(before);
       ASSERT_TRUE(Until([&](const Dump& d) { return Drawn(d) != old; }, 20))
           << "drag " << n << how << " from " << from.x << "," << from.y << " to " << to.x << "," << to.y
           << " moved nothing";
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      const std::vector<Rect> dropped = Drawn(Read());
+      const std::vector<Rect> dropped = Drawn(Settled());
       Shot(kind.substr(kind.rfind(':') + 1) + "-drag-" + std::to_string(n));
-      // The pointer moves on, with no button down.
+      // The pointer moves on, with no button down, inside the window.
       const Point window = before.Window();
-      const Point away{to.x, to.y + (to.y < window.y / 2 ? 150 : -150)};
-      MoveTo({to.x, (to.y + away.y) / 2});
+      const Point on{plan.offWindow ? window.x / 4 : to.x, to.y};
+      const Point away{on.x, on.y + (on.y < window.y / 2 ? 150 : -150)};
+      MoveTo({on.x, (on.y + away.y) / 2});
       MoveTo(away);
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      EXPECT_TRUE(Until([](const Dump&) { return true; }, 2));
-      EXPECT_EQ(dropped, Drawn(Read())) << "after drag " << n << how << " from " << from.x << "," << from.y
-                                        << " to " << to.x << "," << to.y << " a piece followed the pointer";
+      EXPECT_EQ(dropped, Drawn(Settled()))
+          << "after drag " << n << how << " from " << from.x << "," << from.y << " to " << to.x << "," << to.y
+          << " a piece followed the pointer";
       if (HasFailure()) {
         Shot("followed");
         return;
       }
     }
+  }
+
+  // A hand's drag of the topmost loose piece towards its place that the
+  // pause menu interrupts: Escape halfway, the rest of the moves and the
+  // release while the menu shows, then the menu's "Cancel". The release
+  // ends the drag: the pointer moving on leaves every piece where it lies.
+  void DragAcrossThePauseMenu(const std::string& kind) {
+    const Dump before = Read();
+    Dump::Piece loose{};
+    TopLoosePiece(before, kind, loose);
+    ASSERT_FALSE(HasFatalFailure());
+    const Point from = loose.grip;
+    const Point to{from.x + loose.toHome.x + 25, from.y + loose.toHome.y + 25};
+    DragInSteps(from, to, Pace::Hand, {"key", "Escape", "sleep", "1"});
+    ASSERT_TRUE(ClickButton("PauseMenuScreen", "Cancel", 20))
+        << "Escape during the drag showed no pause menu";
+    ASSERT_TRUE(Until([](const Dump& d) { return !d.Shows("PauseMenuScreen"); }, 10))
+        << "the pause menu stayed";
+    const std::vector<Rect> dropped = Drawn(Settled());
+    Shot(kind.substr(kind.rfind(':') + 1) + "-paused-drag");
+    const Point window = before.Window();
+    const Point away{to.x, to.y + (to.y < window.y / 2 ? 150 : -150)};
+    MoveTo({to.x, (to.y + away.y) / 2});
+    MoveTo(away);
+    EXPECT_EQ(dropped, Drawn(Settled()))
+        << "after a drag from " << from.x << "," << from.y << " to " << to.x << "," << to.y
+        << " across the pause menu a piece followed the pointer";
   }
 
   // Until the program has ended, at most the seconds.
@@ -594,6 +680,8 @@ protected:
     EXPECT_GT(rightClicks, 0) << "no piece lay turned: the right click was not tried";
   }
 
+  // What the first start adds to the game's environment.
+  std::vector<std::string> m_environment;
   mwtest::TempDir m_temp;
   const mwtest::PrivateDisplay m_display;
   std::string m_oldDisplay;
@@ -650,6 +738,55 @@ TEST_F(RealInputTest, TangramDragsSentInOneBurstOrReadInOneFrameDropTheirPieces)
   ShowPuzzle("tower_3", "DelveCore::JigsawTangramPuzzleScreen");
   ASSERT_FALSE(HasFatalFailure());
   DragsDropTheirPieces("DelveCore::JigsawTangramPuzzleScreen");
+}
+
+// The game on a slow machine: each frame held 60 ms, so that a hand's drag
+// reaches it over several frames and the drawn piece lags behind the pointer.
+class LaggingRealInputTest : public RealInputTest {
+protected:
+  void SetUp() override {
+    m_environment = {"MW_FRAME_HOLD_MS=60"};
+    RealInputTest::SetUp();
+  }
+};
+
+// A hand's drag read over several slow frames drops its piece where the
+// release is, whatever lies under the pointer then: nothing follows the
+// pointer afterwards. In the jigsaw and in the tangram.
+TEST_F(LaggingRealInputTest, JigsawDragsReadOverSlowFramesDropTheirPieces) {
+  FirstStartPlays();
+  ASSERT_FALSE(HasFatalFailure());
+  ShowPuzzle("tower_2", "DelveCore::JigsawPuzzleScreen");
+  ASSERT_FALSE(HasFatalFailure());
+  DragsDropTheirPieces("DelveCore::JigsawPuzzleScreen",
+                       {{Pace::Hand, false}, {Pace::Hand, true}, {Pace::Hand, false}, {Pace::Burst, true}});
+}
+
+// The pause menu opened halfway through a drag: the release made while it
+// shows ends the drag all the same.
+TEST_F(LaggingRealInputTest, AJigsawDragAcrossThePauseMenuEndsWithItsRelease) {
+  FirstStartPlays();
+  ASSERT_FALSE(HasFatalFailure());
+  ShowPuzzle("tower_2", "DelveCore::JigsawPuzzleScreen");
+  ASSERT_FALSE(HasFatalFailure());
+  DragAcrossThePauseMenu("DelveCore::JigsawPuzzleScreen");
+}
+
+TEST_F(LaggingRealInputTest, ATangramDragAcrossThePauseMenuEndsWithItsRelease) {
+  FirstStartPlays();
+  ASSERT_FALSE(HasFatalFailure());
+  ShowPuzzle("tower_3", "DelveCore::JigsawTangramPuzzleScreen");
+  ASSERT_FALSE(HasFatalFailure());
+  DragAcrossThePauseMenu("DelveCore::JigsawTangramPuzzleScreen");
+}
+
+TEST_F(LaggingRealInputTest, TangramDragsReadOverSlowFramesDropTheirPieces) {
+  FirstStartPlays();
+  ASSERT_FALSE(HasFatalFailure());
+  ShowPuzzle("tower_3", "DelveCore::JigsawTangramPuzzleScreen");
+  ASSERT_FALSE(HasFatalFailure());
+  DragsDropTheirPieces("DelveCore::JigsawTangramPuzzleScreen",
+                       {{Pace::Hand, false}, {Pace::Hand, true}, {Pace::Hand, false}, {Pace::Burst, true}});
 }
 
 // The workshop's strip laid in a wrong order: all four tiles in the row and

@@ -161,6 +161,73 @@ TEST_F(MouseInputTest, FilterOnlyStopsThePublicSide) {
   input.GetProtectedEventSource().RemoveSink(protectedLog);
 }
 
+// A relay whose sinks took a press passes the release on to them whatever
+// happened to the relay since (a screen deactivated, a control no longer
+// interactive, a trap set elsewhere); the moves in between, and a release
+// whose press it did not pass, follow the relay's state as before.
+TEST(MouseInputEventRelay, TheReleaseReachesTheSinksThePressReached) {
+  struct Switch : MouseInputEventFilter {
+    bool AdmitAnyMouseEvent() const override { return open; }
+    bool open = true;
+  };
+  const Log downUp = {"down 0(1,1)", "up 0(1,1)"};
+  const Log moveUp = {"move(1,1)", "up 0(1,1)"};
+  const struct {
+    const char* change;
+    Log took;  // the sink that took the press
+    Log other; // the trap, or a sink added after the press
+  } cases[] = {
+      {"blocked", downUp, {}},
+      {"filtered", downUp, {}},
+      {"trapped", downUp, moveUp},
+      {"removed", {"down 0(1,1)"}, moveUp},
+      {"unchanged", {"down 0(1,1)", "move(1,1)", "up 0(1,1)"}, moveUp},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    MouseInput input;
+    Switch filter;
+    MouseInputEventRelay relay(&filter);
+    input.GetEventSource().AddSink(relay);
+    MouseLog took, other;
+    input.FireMouseEnter(PointT<int>(1, 1), c_NoButtons);
+    relay.AddSink(took);
+    input.FireMouseButtonDown(e_MouseButton_Left);
+    const std::string change = c.change;
+    if (change == "blocked")
+      relay.SetBlocked(true);
+    else if (change == "filtered")
+      filter.open = false;
+    else if (change == "trapped")
+      relay.SetTrapSink(&other);
+    else if (change == "removed")
+      relay.RemoveSink(took);
+    if (change != "trapped")
+      relay.AddSink(other);
+    input.FireMouseMove(PointT<int>(1, 1));
+    input.FireMouseButtonUp(e_MouseButton_Left);
+    EXPECT_EQ(c.took, took.log);
+    EXPECT_EQ(c.other, other.log);
+    input.GetEventSource().RemoveSink(relay);
+  }
+  // A press the relay did not pass leaves its release to the relay's state.
+  MouseInput input;
+  MouseInputEventRelay relay;
+  input.GetEventSource().AddSink(relay);
+  MouseLog sink;
+  relay.AddSink(sink);
+  input.FireMouseEnter(PointT<int>(2, 2), c_NoButtons);
+  relay.SetBlocked(true);
+  input.FireMouseButtonDown(e_MouseButton_Right);
+  input.FireMouseButtonUp(e_MouseButton_Right);
+  relay.SetBlocked(false);
+  input.FireMouseButtonDown(e_MouseButton_Left);
+  input.FireMouseButtonUp(e_MouseButton_Left);
+  input.FireMouseButtonUp(e_MouseButton_Left); // not held: no second release
+  EXPECT_EQ((Log{"enter(2,2)", "down 0(2,2)", "up 0(2,2)"}), sink.log);
+  input.GetEventSource().RemoveSink(relay);
+}
+
 TEST(MouseInput, ButtonNames) {
   EXPECT_EQ(L"Left", MouseInput::GetButtonName(e_MouseButton_Left));
   EXPECT_EQ(L"Middle", MouseInput::GetButtonName(e_MouseButton_Middle));
