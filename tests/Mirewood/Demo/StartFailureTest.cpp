@@ -303,8 +303,10 @@ TEST_F(StartFailureTest, ASecondGameOnOneDataFolderIsToldTheGameRunsAndLeavesThe
   EXPECT_NE(std::string::npos, list.find(players[0])) << list;
   EXPECT_NE(std::string::npos, mwtest::ReadFile(besideLog).find("Message box \"Mirewood\": " + told));
 
-  // A game on the main menu, and a second start while it runs.
+  // A game on the main menu, and a second start while it runs. The last
+  // run's log goes first, so that the menu is this game's.
   const std::string log = data + "/ProgramLog/Current/tsr1-debug.log";
+  std::filesystem::remove(log);
   const pid_t running = mwtest::StartProgram(game, common, {}, m_temp.File("running.txt"));
   ASSERT_NE(0, running);
   bool onMenu = false;
