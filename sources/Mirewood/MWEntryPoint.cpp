@@ -35,6 +35,8 @@ void ReportFailure(const std::wstring& what) {
 } // namespace
 
 int RunEntryPoint(int argc, char** argv, tsr::e_FunctionExitResult (*runGame)(int, int, int)) {
+  // Here no data folder is claimed yet: a second game on one data folder is
+  // told so and ends, with status 0, once its run has found the folder held.
   if (tsr::RuntimeEnvironment::CheckOtherInstance())
     return 0;
   tsr::CommandLineParser parser;

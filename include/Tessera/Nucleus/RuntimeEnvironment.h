@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace tsr {
 
 // Result of one run of an unsafe function; the game may return any value.
@@ -20,7 +22,14 @@ protected:
 // Process-level start-up and shutdown of the framework.
 class RuntimeEnvironment {
 public:
+  // Whether another running instance of the game holds the data folder this
+  // run claimed; false until the game claims one.
   static bool CheckOtherInstance();
+  // Holds the game's data folder for this process until it ends (a second
+  // claim of the same folder keeps it; a claim of another lets the first go).
+  // False when another running instance holds it: nothing of this run may go
+  // into that folder then.
+  static bool ClaimDataFolder(const std::wstring& folder);
   // Stores the flags, seeds rand() from the time unless in debug mode, and
   // creates the oldest services: system information, file system, debug log.
   static void Init(bool debugMode, bool lowPerformance);

@@ -8,6 +8,7 @@ namespace tsr::impl {
 class RuntimeEnvironmentImpl {
 public:
   static bool CheckOtherInstance();
+  static bool ClaimDataFolder(const std::wstring& folder);
   static void Init();
   static void Shutdown();
   static e_FunctionExitResult SafeRun(UnsafeFunction& function, bool showError);

@@ -17,10 +17,11 @@ TSR_DEFINE_SINGLETON_INSTANCE(PlayerNotices)
 
 namespace {
 
-// A folder on the way to the data folder: one that refused to make it.
+// The data folder itself or a folder on the way to it: one that refused to
+// make it, or a file in its way.
 bool IsOnTheWayToApplicationData(const std::wstring& path) {
   const std::wstring root = ApplicationDataStorage::Instance().GetRootDirectory();
-  return !path.empty() && root.compare(0, path.size() + 1, path + L"/") == 0;
+  return !path.empty() && (path == root || root.compare(0, path.size() + 1, path + L"/") == 0);
 }
 
 } // namespace

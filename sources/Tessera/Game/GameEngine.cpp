@@ -113,6 +113,9 @@ void GameEngine::Unsubscribe() {
 }
 
 void GameEngine::BrowseUrlOnExit(e_FunctionExitResult /*result*/) {
+  // A start refused for another running game opens nothing.
+  if (RuntimeEnvironment::CheckOtherInstance())
+    return;
   try {
     const std::wstring url = FrameworkSettings()->GetString(L"URLs/GameExitVisitURL", L"");
     if (url.empty())

@@ -8,6 +8,7 @@
 #include <Tessera/Game/GameContext.h>
 #include <Tessera/Game/GameEngineCore.h>
 #include <Tessera/Game/PersistLocaleImpl.h>
+#include <Tessera/Game/QuitException.h>
 #include <Tessera/Game/ScreenManager.h>
 #include <Tessera/Nucleus/ApplicationDataSaving.h>
 #include <Tessera/Nucleus/ApplicationDataStorage.h>
@@ -18,6 +19,8 @@
 #include <Tessera/Nucleus/DirectoryFinder.h>
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/FileSystem.h>
+#include <Tessera/Nucleus/MessageBox.h>
+#include <Tessera/Nucleus/RuntimeEnvironment.h>
 #include <Tessera/Nucleus/SystemInfo.h>
 #include <Tessera/Nucleus/TerminalReport.h>
 
@@ -28,8 +31,24 @@ namespace {
 const wchar_t* const c_DefaultCompany = L"CompanyNotSet";
 const wchar_t* const c_DefaultProject = L"ProjectNameNotSet";
 
+// Another game holds the data folder: its players, saved games and log are
+// its own while it runs. This start says so and ends before anything of it
+// goes into that folder; the entry point's status stays 0.
+[[noreturn]] void EndAsSecondInstance(const std::wstring& root) {
+  const std::wstring title = GameEngineCore::GetProjectString(e_ProjectString_GameTitle);
+  const std::wstring text = title +
+                            L" is already running. Only one game at a time can use the players "
+                            L"and saved games in \"" +
+                            root + L"\".";
+  LogStream(e_LogRecord_Info) << text;
+  ReportOnTerminal(text);
+  MessageBox::Show(title, text, e_MessageBoxIcon_Information, e_MessageBoxButtons_Ok);
+  throw impl::QuitException();
+}
+
 // The data folder named after company and project; a name the storage refuses
-// is logged, in the new folder's log, and its default used instead.
+// is logged, in the new folder's log, and its default used instead. The folder
+// is held for this process while it runs.
 void SetDataLocation() {
   std::wstring names[2] = {GameEngineCore::GetProjectString(e_ProjectString_Company),
                            GameEngineCore::GetProjectString(e_ProjectString_Project)};
@@ -56,6 +75,8 @@ void SetDataLocation() {
     // The log of this run is kept beside the program, where that can be written.
     KeepDebugLogIn(ApplicationDataStorage::CreateDefaultLocation() + L"/ProgramLog");
   }
+  if (unmade.empty() && !RuntimeEnvironment::ClaimDataFolder(root))
+    EndAsSecondInstance(root);
   ApplicationDataStorage::Instance().SetCustomLocation(root);
   for (int i = 0; i < 2; ++i)
     if (!refusals[i].empty())

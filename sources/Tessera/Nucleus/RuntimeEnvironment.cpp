@@ -30,6 +30,10 @@ bool RuntimeEnvironment::CheckOtherInstance() {
   return impl::RuntimeEnvironmentImpl::CheckOtherInstance();
 }
 
+bool RuntimeEnvironment::ClaimDataFolder(const std::wstring& folder) {
+  return impl::RuntimeEnvironmentImpl::ClaimDataFolder(folder);
+}
+
 void RuntimeEnvironment::Init(bool debugMode, bool lowPerformance) {
   s_DebugMode = debugMode;
   s_LowPerformance = lowPerformance;

@@ -10,11 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -333,6 +336,8 @@ TEST_F(StartFailureTest, ADataFolderThatCannotBeMadeIsToldOnceAndTheGamePlaysOnS
   // The box names the folder the player must set right: from the home
   // folder as ~/..., else whole.
   mwtest::WriteFile(m_temp.File("home/.local"), "a file");
+  fs::create_directories(m_temp.File("taken/Mirewood Games"));
+  mwtest::WriteFile(m_temp.File("taken/Mirewood Games/Mirewood"), "a file");
   const struct {
     const char* what;
     const char* xdg; // none: XDG_DATA_HOME is not set
@@ -345,6 +350,8 @@ TEST_F(StartFailureTest, ADataFolderThatCannotBeMadeIsToldOnceAndTheGamePlaysOnS
       {"XDG_DATA_HOME names a folder that cannot be made", "read-only/data", "Permission denied",
        m_temp.File("read-only")},
       {"~/.local is a file", nullptr, "Not a directory", "~/.local"},
+      {"the data folder itself is a file", "taken", "Not a directory",
+       m_temp.File("taken/Mirewood Games/Mirewood")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -391,6 +398,109 @@ TEST_F(StartFailureTest, ADataFolderThatCannotBeMadeIsToldOnceAndTheGamePlaysOnS
     EXPECT_EQ(before, FilesBelow(m_temp.Path(), {beside, file})) << "nothing is written but the log";
     EXPECT_FALSE(fs::exists(m_bin + "/Mirewood.ApplicationData"));
   }
+}
+
+// Every file below the folder with its bytes (a folder as "(folder)"), but
+// those below the skipped one.
+std::map<std::string, std::string> Contents(const std::string& folder, const std::string& skipped) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> contents;
+  for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
+    const std::string path = it->path().string();
+    if (path == skipped)
+      it.disable_recursion_pending();
+    else
+      contents[path] = it->is_directory() ? "(folder)" : mwtest::ReadFile(path);
+  }
+  return contents;
+}
+
+// The player folders below UserData, and how many players the list names.
+std::vector<std::string> PlayerFolders(const std::string& userData) {
+  std::vector<std::string> folders;
+  for (const auto& entry : std::filesystem::directory_iterator(userData))
+    if (entry.is_directory() && entry.path().filename() != "00000000-0000-0000-0000-000000000000")
+      folders.push_back(entry.path().filename().string());
+  std::sort(folders.begin(), folders.end());
+  return folders;
+}
+
+// Two games on one data folder would each keep and write their own player
+// list: the second start is told that the game runs and ends with status 0
+// before it writes anything there, while the first plays on undisturbed; the
+// hold ends with the game, even when it is killed.
+TEST_F(StartFailureTest, ASecondGameOnOneDataFolderIsToldTheGameRunsAndLeavesTheFirstAlone) {
+  const mwtest::PrivateDisplay display;
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+  const std::string game = GameWithData();
+  const std::string data = m_temp.File("xdg/Mirewood Games/Mirewood");
+  const std::string besideLog =
+      m_temp.File("moved/bin/Mirewood.ApplicationData/ProgramLog/Current/tsr1-debug.log");
+  const std::string told = "Mirewood is already running. Only one game at a time can use the players and "
+                           "saved games in \"" +
+                           data + "\".";
+  const std::vector<std::string> common = {"XDG_DATA_HOME=" + m_temp.File("xdg"), "DISPLAY=" + display.Name(),
+                                           "MW_NO_MESSAGE_BOX=1", "MW_DEMO_SKIP_INTRO=1"};
+  const auto with = [&](std::vector<std::string> env, const std::string& extra) {
+    env.push_back(extra);
+    return env;
+  };
+  const std::vector<std::string> plays = with(common, "MW_DEMO_PLAY_FRAMES=30");
+
+  // Started together on a fresh folder: one plays and makes the one player,
+  // the other is refused.
+  const pid_t first = mwtest::StartProgram(game, plays, {}, m_temp.File("first.txt"));
+  const pid_t second = mwtest::StartProgram(game, plays, {}, m_temp.File("second.txt"));
+  ASSERT_NE(0, first);
+  ASSERT_NE(0, second);
+  EXPECT_EQ(0, mwtest::WaitWorkingProgram(first));
+  EXPECT_EQ(0, mwtest::WaitWorkingProgram(second));
+  const std::string outputs[] = {mwtest::ReadFile(m_temp.File("first.txt")),
+                                 mwtest::ReadFile(m_temp.File("second.txt"))};
+  int refused = 0;
+  for (const std::string& output : outputs)
+    if (output.find("Mirewood: " + told + "\n") != std::string::npos)
+      ++refused;
+  EXPECT_EQ(1, refused) << outputs[0] << "\n---\n" << outputs[1];
+  const std::vector<std::string> players = PlayerFolders(data + "/UserData");
+  ASSERT_EQ(1u, players.size());
+  const std::string list = mwtest::ReadFile(data + "/UserData/PlayerManager.xml");
+  EXPECT_NE(std::string::npos, list.find(players[0])) << list;
+  EXPECT_NE(std::string::npos, mwtest::ReadFile(besideLog).find("Message box \"Mirewood\": " + told));
+
+  // A game on the main menu, and a second start while it runs. The last
+  // run's log goes first, so that the menu is this game's.
+  const std::string log = data + "/ProgramLog/Current/tsr1-debug.log";
+  std::filesystem::remove(log);
+  const pid_t running = mwtest::StartProgram(game, common, {}, m_temp.File("running.txt"));
+  ASSERT_NE(0, running);
+  bool onMenu = false;
+  for (int i = 0; i < 1200 && !onMenu; ++i) {
+    usleep(100 * 1000);
+    onMenu = mwtest::FileExists(log) &&
+             mwtest::ReadFile(log).find("TScreen show. Id: framework/Screens/MainMenu") != std::string::npos;
+  }
+  ASSERT_TRUE(onMenu) << "the first game never showed its menu";
+  const std::map<std::string, std::string> before = Contents(data, data + "/ProgramLog/Current");
+  const std::string logBefore = mwtest::ReadFile(log);
+  std::string output;
+  EXPECT_EQ(0, Run(game, plays, output));
+  EXPECT_NE(std::string::npos, output.find("Mirewood: " + told + "\n")) << output;
+  EXPECT_EQ(before, Contents(data, data + "/ProgramLog/Current"))
+      << "the second start wrote to the data folder";
+  const std::string logAfter = mwtest::ReadFile(log);
+  EXPECT_EQ(logBefore, logAfter.substr(0, logBefore.size())) << "the first game's log was moved or cut";
+  EXPECT_EQ(std::string::npos, logAfter.find(told));
+  int status = 0;
+  EXPECT_EQ(0, waitpid(running, &status, WNOHANG)) << "the first game ended";
+
+  // Killed, it holds the folder no more: the next start plays.
+  kill(running, SIGKILL);
+  EXPECT_EQ(-1, mwtest::WaitProgram(running, 30.0));
+  EXPECT_EQ(0, Run(game, plays, output));
+  EXPECT_EQ(std::string::npos, output.find("already running")) << output;
+  EXPECT_NE(std::string::npos, mwtest::ReadFile(log).find("TScreen show. Id: framework/Screens/MainMenu"));
+  EXPECT_EQ(players, PlayerFolders(data + "/UserData"));
 }
 
 } // namespace

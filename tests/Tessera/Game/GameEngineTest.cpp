@@ -16,7 +16,12 @@
 #include <Tessera/Nucleus/RuntimeEnvironment.h>
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -190,6 +195,68 @@ TEST_F(GameEngineTest, BootsLogsTheEnvironmentAndBrowsesTheExitPage) {
   EXPECT_EQ((std::vector<std::string>{"https://example.com/bye"}), fakes->Arguments());
   // The active player's settings were saved at the end.
   EXPECT_TRUE(mwtest::FileExists(SavedSettings())) << log;
+}
+
+// Another process holding the data folder (as a running game does) refuses
+// the run before its window, its game or its exit page, and before anything
+// of it goes into that folder; once that process has ended the next run plays.
+TEST_F(GameEngineTest, ADataFolderHeldByAnotherProcessEndsTheRunQuietlyAndWritesNothingThere) {
+  Framework("<GameTitle>Engine "
+            "test</GameTitle><URLs><GameExitVisitURL>https://example.com/bye</GameExitVisitURL></URLs>");
+  std::filesystem::create_directories(AppData());
+  mwtest::WriteFile(AppData() + "/kept", "kept");
+  int ready[2], hold[2];
+  ASSERT_EQ(0, pipe(ready));
+  ASSERT_EQ(0, pipe(hold));
+  const pid_t holder = fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    close(ready[0]);
+    close(hold[1]);
+    const int folder = open(AppData().c_str(), O_RDONLY | O_DIRECTORY);
+    const char byte = 1;
+    if (folder < 0 || flock(folder, LOCK_EX) != 0 || write(ready[1], &byte, 1) != 1)
+      _exit(3);
+    char none;
+    (void)!read(hold[0], &none, 1); // until the test lets go
+    _exit(0);
+  }
+  close(ready[1]);
+  close(hold[0]);
+  char byte = 0;
+  ASSERT_EQ(1, read(ready[0], &byte, 1)) << "the holder did not lock the folder";
+  close(ready[0]);
+
+  bool played = false;
+  g_body = [&](tsr::ScreenManager&) {
+    played = true;
+    return tsr::e_FunctionExitResult_Finished;
+  };
+  EXPECT_EQ(tsr::e_FunctionExitResult_None, GameEngine::RunGame<TestGame>(1, 0, 49));
+  EXPECT_TRUE(tsr::RuntimeEnvironment::CheckOtherInstance());
+  EXPECT_FALSE(played);
+  EXPECT_EQ(0, fakes->Calls()) << "an exit page opened";
+  std::vector<std::string> entries;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(m_temp.File("xdg")))
+    entries.push_back(entry.path().string());
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ((std::vector<std::string>{m_temp.File("xdg/CompanyNotSet"), AppData(), AppData() + "/kept"}),
+            entries);
+  tsr::DebugLog::Instance().CloseStreams();
+  const std::string told = "Engine test is already running. Only one game at a time can use the players and "
+                           "saved games in \"" +
+                           AppData() + "\".";
+  const std::string log = mwtest::ReadFile(m_temp.File("appdata/ProgramLog/Current/tsr1-debug.log"));
+  EXPECT_EQ(1, Count(log, "Message box \"Engine test\": " + told)) << log;
+
+  close(hold[1]);
+  int status = 0;
+  ASSERT_EQ(holder, waitpid(holder, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(tsr::e_FunctionExitResult_Finished, GameEngine::RunGame<TestGame>(1, 0, 49));
+  EXPECT_FALSE(tsr::RuntimeEnvironment::CheckOtherInstance());
+  EXPECT_TRUE(played);
+  EXPECT_EQ(1, fakes->Calls());
 }
 
 TEST_F(GameEngineTest, TheExitPageNeverRaises) {

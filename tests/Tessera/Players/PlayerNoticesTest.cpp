@@ -180,9 +180,14 @@ TEST_F(PlayerNoticesTest, NothingBelowADataFolderThatCannotBeMadeIsToldAgain) {
   }));
   notices.Tell(L"read", L"Errors/DocumentRead", L"Error looking for delve.dat.",
                FileFault{L"/x/file/M/Mirewood/UserData/0-1/delve.dat", false, L"Not a directory"});
-  // Nor about the folder that refused to make it.
+  // Nor about the folder that refused to make it, nor about a file standing
+  // where the data folder itself belongs.
   EXPECT_FALSE(notices.Attempt(L"Errors/GameSave", [] {
     throw FileException(L"Error creating directory.", FileFault{L"/x/file", true, L"Not a directory"});
+  }));
+  EXPECT_FALSE(notices.Attempt(L"Errors/GameSave", [] {
+    throw FileException(L"Error creating directory \"/x/file/M/Mirewood/UserData\".",
+                        FileFault{L"/x/file/M/Mirewood", true, L"Not a directory"});
   }));
   // A folder beside it is no part of it.
   EXPECT_FALSE(notices.Attempt(L"Errors/SettingsSave", [] {

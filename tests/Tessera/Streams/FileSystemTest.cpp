@@ -5,6 +5,7 @@
 
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/DirectoryFinder.h>
+#include <Tessera/Nucleus/FileFault.h>
 #include <Tessera/Nucleus/FilePath.h>
 #include <Tessera/Nucleus/FileSystem.h>
 #include <Tessera/Nucleus/MemoryInputStream.h>
@@ -56,10 +57,29 @@ TEST_F(FileSystemTest, CreatesAndRemovesNestedFolders) {
   EXPECT_TRUE(mwtest::FileExists(dir.File("keep/precious")));
 }
 
+// A file where a folder of the path belongs refuses it, itself named as the
+// entry in the way, and stays as it was.
 TEST_F(FileSystemTest, CreateDirectoryOverAFileFails) {
   mwtest::WriteFile(dir.File("file"), "x");
-  EXPECT_EQ(ErrorOf([&] { fs.CreateDirectory(W("file/sub")); }),
-            L"Error creating directory \"" + W("file/sub") + L"\". Not a directory.");
+  ASSERT_EQ(symlink(dir.File("file").c_str(), dir.File("link").c_str()), 0);
+  const struct {
+    const char* path;
+    const char* inTheWay;
+  } cases[] = {{"file/sub", "file"}, {"file", "file"}, {"link", "link"}, {"link/sub", "link"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    try {
+      fs.CreateDirectory(W(c.path));
+      ADD_FAILURE() << "no failure";
+    } catch (const tsr::Exception& e) {
+      EXPECT_EQ(e.GetText(), L"Error creating directory \"" + W(c.path) + L"\". Not a directory.");
+      const tsr::FileFault fault = tsr::FileException::FaultOf(e);
+      EXPECT_EQ(fault.path, W(c.inTheWay));
+      EXPECT_TRUE(fault.folder);
+      EXPECT_EQ(fault.error, L"Not a directory");
+    }
+    EXPECT_EQ(mwtest::ReadFile(dir.File("file")), "x");
+  }
 }
 
 TEST_F(FileSystemTest, EnumeratesEntriesWithKindAndPath) {

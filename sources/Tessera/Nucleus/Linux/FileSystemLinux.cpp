@@ -266,8 +266,11 @@ void FileSystemLinux::CreateDirectory(const std::wstring& path) {
   };
   auto create = [&](const std::string& part) {
     struct stat status;
-    if (stat(part.c_str(), &status) == 0)
+    if (stat(part.c_str(), &status) == 0) {
+      if (!S_ISDIR(status.st_mode))
+        fail(part, ENOTDIR);
       return;
+    }
     if (Ops().MakeDirectory(part.c_str(), 0700) != 0) {
       const int error = errno;
       if (error == EEXIST && stat(part.c_str(), &status) == 0 && S_ISDIR(status.st_mode))

@@ -1,11 +1,19 @@
+#include <Tessera/Nucleus/CharConv.h>
+#include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/RuntimeEnvironmentImpl.h>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace tsr::impl {
 
@@ -42,11 +50,54 @@ void AdviseHugeHeapPages() {
     std::free(blocks[i]);
 }
 
+// The data folder this process holds: open, with an exclusive lock on it that
+// the kernel lets go when the process ends, however it ends. Not inherited by
+// the programs the game starts.
+int g_heldFolder = -1;
+bool g_otherInstance = false;
+
+bool IsSameFolder(int first, int second) {
+  struct stat a, b;
+  return fstat(first, &a) == 0 && fstat(second, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 } // namespace
 
 bool RuntimeEnvironmentImpl::CheckOtherInstance() {
-  return false;
+  return g_otherInstance;
 }
+
+// A folder that cannot be locked (or opened to lock it) is used unheld: the
+// game plays on as it did before it held its folder.
+bool RuntimeEnvironmentImpl::ClaimDataFolder(const std::wstring& folder) {
+  g_otherInstance = false;
+  const auto unheld = [&](int error) {
+    LogStream(e_LogRecord_Warning) << L"The data folder \"" << folder
+                                   << L"\" cannot be held against a second game: "
+                                   << CharConv::U8ToW(std::strerror(error));
+    return true;
+  };
+  const int claimed = open(CharConv::WToU8(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (claimed < 0)
+    return unheld(errno);
+  if (g_heldFolder >= 0 && IsSameFolder(g_heldFolder, claimed)) {
+    close(claimed);
+    return true;
+  }
+  if (flock(claimed, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    close(claimed);
+    if (error != EWOULDBLOCK)
+      return unheld(error);
+    g_otherInstance = true;
+    return false;
+  }
+  if (g_heldFolder >= 0)
+    close(g_heldFolder);
+  g_heldFolder = claimed;
+  return true;
+}
+
 void RuntimeEnvironmentImpl::Init() {
   // Large blocks (decoded pictures, sound buffers) come from the heap and stay
   // mapped when freed, so the next load reuses them instead of mapping fresh

@@ -143,7 +143,9 @@ TEST_F(PlayerScreensTest, AProfileThatCannotBeWrittenIsShownAndThePopupStaysOpen
   EXPECT_NE(std::string::npos,
             log.find("Message box \"Attention\": No new player\n\nFolder: UserData (Not a directory)"))
       << log;
-  EXPECT_NE(std::string::npos, log.find("Error writing file \"")) << log;
+  EXPECT_NE(std::string::npos, log.find("Error creating directory \"" + m_temp.File("appdata/UserData") +
+                                        "\". Not a directory."))
+      << log;
 }
 
 TEST_F(PlayerScreensTest, APlayerWrittenBeforeAListenerFailedIsKept) {
