@@ -13,13 +13,13 @@ enum e_MessageBoxIcon {
 enum e_MessageBoxButtons { e_MessageBoxButtons_Ok = 0 };
 
 // A modal system alert. It is never shown without a display or when the
-// environment variable MW_NO_MESSAGE_BOX is set (tests); it is logged instead.
+// environment variable MW_NO_MESSAGE_BOX is on (tests); it is logged instead.
 class MessageBox {
 public:
   static int Show(const std::wstring& caption, const std::wstring& message, e_MessageBoxIcon icon,
                   e_MessageBoxButtons buttons);
-  // Set MW_NO_MESSAGE_BOX: no box, the game's own message boxes included, is
-  // shown; they are logged.
+  // MW_NO_MESSAGE_BOX set to a value other than "" and "0": no box, the
+  // game's own message boxes included, is shown; they are logged.
   static bool AreSuppressed();
 };
 

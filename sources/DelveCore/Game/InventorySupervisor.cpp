@@ -89,15 +89,36 @@ void InventorySupervisor::OnGameRestarted(GameState& /*state*/) {
   }
 }
 
+void InventorySupervisor::CloseContradictedRemarks(const Location& location) {
+  const LocationGameState& state = location.GameState();
+  const struct {
+    const wchar_t* remarkClass;
+    bool contradicted;
+  } remarks[] = {
+      {L"FlashlightNotNeeded", state.IsNight()},
+      {L"FlashlightStillNeeded", !state.IsNight()},
+      {L"FlashlightNeeded", !state.IsNight()},
+      {L"SpiritgogglesNotNeeded", state.IsGhostWorld()},
+      {L"SpiritgogglesStillNeeded", !state.IsGhostWorld()},
+      {L"SpiritgogglesNeeded", !state.IsGhostWorld()},
+  };
+  for (const auto& remark : remarks)
+    if (remark.contradicted)
+      m_oracle->CloseRemarkClass(remark.remarkClass);
+}
+
 void InventorySupervisor::OnCurrentLocationChanged(GameState& /*state*/, Location* location) {
   HoldLocation(location);
-  if (m_location)
+  if (m_location) {
     CheckEquipment(*m_location);
+    CloseContradictedRemarks(*m_location);
+  }
   m_timer = 0.0f;
 }
 
 void InventorySupervisor::OnLocationMode(Location& location, const std::pair<std::wstring, bool>& /*mode*/) {
   CheckEquipment(location);
+  CloseContradictedRemarks(location);
   m_timer = 0.0f;
 }
 

@@ -45,6 +45,9 @@ public:
 private:
   void HoldLocation(Location* location);
   void ShowRemarkClass(const std::wstring& name);
+  // A remark about night or the ghost world goes once the location shows
+  // the opposite.
+  void CloseContradictedRemarks(const Location& location);
   bool IsItemActive(const std::wstring& name) const;
 
   tsr::RefCounterPtr<GameState> m_state;

@@ -45,6 +45,13 @@ void RemarkOracle::ShowRemarkClass(const std::wstring& className, bool flag, e_R
     ShowRemark(L"common/" + className + L"/" + child->GetName(), flag, priority);
 }
 
+void RemarkOracle::CloseRemarkClass(const std::wstring& className) {
+  Remark& remark = m_screen->GetGameUI().GetRemark();
+  const std::wstring prefix = L"common/" + className + L"/";
+  if (remark.IsRemarkShown() && remark.GetShownRemark().compare(0, prefix.size(), prefix) == 0)
+    remark.CloseRemark();
+}
+
 void RemarkOracle::OnObjectClicked(Location& location, LocObject* object) {
   if (!object || object->GetType() == e_LocObjectType_Passage || location.GameState().IsHOTaskActive())
     return;

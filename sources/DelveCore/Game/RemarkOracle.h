@@ -26,6 +26,8 @@ public:
   void ShowRemark(const std::wstring& id, bool flag, e_RemarkPriority priority);
   // One child of the class, chosen at random; nothing for a missing or empty class.
   void ShowRemarkClass(const std::wstring& className, bool flag, e_RemarkPriority priority);
+  // Closes the remark on screen when it is one of the class.
+  void CloseRemarkClass(const std::wstring& className);
 
   void OnObjectClicked(Location& location, LocObject* object) override;
   void OnPassageClicked(Location& location, const std::pair<LocPassage*, tsr::PointT<float>>& click) override;

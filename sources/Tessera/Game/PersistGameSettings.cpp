@@ -103,14 +103,16 @@ void PersistGameSettings::Save(GameContext& context, bool newPlayer) {
     volumes[kind] = fresh ? Sound::c_DefaultVolume : sound.GetVolume(kind);
   // A fresh player starts as the game does without a stored choice, not in a
   // mode the display may not have. A choice of full screen that this display
-  // cannot give stays stored, with its mode, for a display that can.
+  // cannot give stays stored, with its mode, for a display that can; so does
+  // a mode where the display offers none of the game's.
   const WindowModeController& controller = context.GetWindowModeController();
   const bool heldBack = !fresh && controller.IsFullScreenHeldBack();
   xml.Set(c_PD_Fullscreen,
           fresh ? IsGameFullScreen(*FrameworkSettings()) : heldBack || context.GetWindow().IsFullScreen());
   xml.Set(c_PD_SystemCursor, fresh ? false : context.GetCursorManager().IsSystemCursorMode());
-  if (!heldBack)
-    xml.SetString(c_PD_VideoMode, controller.GetPreferredVideoMode().CreateDisplayString(), false);
+  const VideoMode preferred = controller.GetPreferredVideoMode();
+  if (!heldBack && !preferred.IsEmpty())
+    xml.SetString(c_PD_VideoMode, preferred.CreateDisplayString(), false);
   for (const e_SoundVolume kind : c_Volumes)
     xml.Set(VolumePath(kind), volumes[kind]);
   xml.Set(c_PD_LeftHanded, m_player->IsLeftHanded());
@@ -128,8 +130,9 @@ void PersistGameSettings::Apply(GameContext& context) {
 
 void PersistGameSettings::ApplyWindowMode(GameContext& context) {
   WindowModeController& controller = context.GetWindowModeController();
-  const bool fullScreen =
-      IsFullScreen(controller.IsFullScreenHeldBack() || context.GetWindow().IsFullScreen());
+  // Without a stored choice, the window as it is: a choice held back for
+  // another player is not this one's.
+  const bool fullScreen = IsFullScreen(context.GetWindow().IsFullScreen());
   if (!fullScreen)
     controller.DropHeldBackFullScreen();
   VideoMode mode;

@@ -95,13 +95,21 @@ public:
     RefCounterPtr<DelveCore::GameWaitedOp> ShowRemark(const std::wstring& id, bool flag,
                                                       DelveCore::e_RemarkPriority priority) override {
       owner->remarks.push_back(Narrow(id) + (flag ? " 1 " : " 0 ") + std::to_string(priority));
+      if (shows)
+        DelveCore::Remark::ShowRemark(id, flag, priority);
       return nullptr;
     }
-    void CloseRemark() override { owner->calls.push_back("close remark"); }
+    void CloseRemark() override {
+      owner->calls.push_back("close remark");
+      if (shows)
+        DelveCore::Remark::CloseRemark();
+    }
     void ShowTutorArrow(DelveCore::e_HintArrowDir dir, const std::wstring& name) override {
       owner->remarks.push_back("arrow " + std::to_string(dir) + " " + Narrow(name));
     }
     UIDouble* owner = nullptr;
+    // Keeps the remark it shows, as the interface does, until it is closed.
+    bool shows = false;
   };
   // A real story over the factory's renderer that records its ends.
   struct StoryDouble : DelveCore::Story {
@@ -210,7 +218,8 @@ protected:
         "<Texts><Remarks><common>" + RemarkClass("WrongInventoryItem", 3) +
             RemarkClass("WrongInventorySite", 1) + RemarkClass("FlashlightNotNeeded", 1) +
             RemarkClass("FlashlightStillNeeded", 1) + RemarkClass("FlashlightNeeded", 1) +
-            RemarkClass("SpiritgogglesNeeded", 1) + RemarkClass("DivingSetNotNeeded", 1) +
+            RemarkClass("SpiritgogglesNeeded", 1) + RemarkClass("SpiritgogglesNotNeeded", 1) +
+            RemarkClass("SpiritgogglesStillNeeded", 1) + RemarkClass("DivingSetNotNeeded", 1) +
             RemarkClass("ArmorNotNeeded", 1) + RemarkClass("ArmorStillNeeded", 1) + RemarkClass("Empty", 0) +
             "</common></Remarks></Texts>");
     std::string items;

@@ -7,6 +7,10 @@
 #include <DelveCore/Game/InventorySupervisor.h>
 #include <DelveCore/Game/RemarkOracle.h>
 #include <DelveCore/Location/LocLayer.h>
+#include <DelveCore/Location/LocationGameState.h>
+
+#include <Tessera/Data/ResourceLoader.h>
+#include <Tessera/Nucleus/CharConv.h>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +83,58 @@ TEST_F(InventorySupervisorTest, FlashlightFollowsTheNight) {
   cellar.GameState().SetNight(false);
   EXPECT_FALSE(equipment().IsItemActive(L"flashlight")) << "daylight switches it off";
   EXPECT_FALSE(cellar.IsModeOn(L"flashlight"));
+}
+
+// A remark about the night or the ghost world goes as soon as the location
+// shows the opposite; a remark of another kind, or a turn of the other
+// world, leaves it.
+TEST_F(InventorySupervisorTest, ARemarkTheLocationNoLongerBearsOutIsClosed) {
+  struct Case {
+    const char* name;
+    const wchar_t* item;
+    bool on;
+    std::string remark;
+    void (DelveCore::LocationGameState::*other)(bool);
+    void (DelveCore::LocationGameState::*turn)(bool);
+    bool turnedTo;
+  };
+  using State = DelveCore::LocationGameState;
+  const Case cases[] = {
+      {"no spirits, then the ghost world", L"spiritgoggles", true, "common/SpiritgogglesNotNeeded/R0 0 0",
+       &State::SetNight, &State::SetGhostWorld, true},
+      {"bright enough, then night", L"flashlight", true, "common/FlashlightNotNeeded/R0 0 0",
+       &State::SetGhostWorld, &State::SetNight, true},
+      {"still needed at night, then day", L"flashlight", false, "common/FlashlightStillNeeded/R0 0 0",
+       &State::SetGhostWorld, &State::SetNight, false},
+      {"still needed in the ghost world, then the normal one", L"spiritgoggles", false,
+       "common/SpiritgogglesStillNeeded/R0 0 0", &State::SetNight, &State::SetGhostWorld, false},
+  };
+  tsr::ResourceLoader::Instance().SetLanguageId(L"EN");
+  UI().remark->shows = true;
+  DelveCore::Location& cellar = EnterCellar();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    State& world = cellar.GameState();
+    world.SetNight(!c.on && c.item == std::wstring(L"flashlight"));
+    world.SetGhostWorld(!c.on && c.item == std::wstring(L"spiritgoggles"));
+    ASSERT_TRUE(equipment().AddItem(c.item) || equipment().FindItem(c.item));
+    if (!c.on) {
+      ASSERT_TRUE(equipment().SetItemActive(c.item, true));
+    }
+    EXPECT_EQ(Remarks{c.remark}, Shown([&] { equipment().SetItemActive(c.item, c.on); }));
+    ASSERT_TRUE(UI().remark->IsRemarkShown());
+    (world.*c.other)(true);
+    (world.*c.other)(false);
+    EXPECT_EQ(UI().remark->GetShownRemark(), tsr::CharConv::AToW(c.remark.substr(0, c.remark.find(' '))))
+        << "the other world leaves it";
+    (world.*c.turn)(c.turnedTo);
+    EXPECT_FALSE(UI().remark->IsRemarkShown()) << "the location no longer bears it out";
+  }
+  // Another remark stays through the turn.
+  cellar.GameState().SetGhostWorld(false);
+  oracle->ShowRemarkClass(L"WrongInventorySite", false, DelveCore::e_RemarkPriority_Low);
+  cellar.GameState().SetGhostWorld(true);
+  EXPECT_TRUE(UI().remark->IsRemarkShown());
 }
 
 TEST_F(InventorySupervisorTest, EnteringDaylightWithABlockedFlashlight) {

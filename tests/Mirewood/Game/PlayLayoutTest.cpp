@@ -45,6 +45,7 @@
 #include <Tessera/Game/Objects/TPanel.h>
 #include <Tessera/Game/Objects/TText.h>
 #include <Tessera/Graphics/CoordConv.h>
+#include <Tessera/Graphics/MeasuredText.h>
 #include <Tessera/Graphics/Sprite.h>
 #include <Tessera/Graphics/SpriteDrawLog.h>
 
@@ -226,6 +227,24 @@ void NoteCovered(const tsr::RectT<float>& bubble, const std::string& what, const
       over.push_back(what + " " + Text(bubble) + " over the " + part.first + " " + Text(part.second));
 }
 
+// Notes a bubble whose words come closer to its left or right border than
+// its frame and a gap as wide.
+void NoteWordsOnTheBorder(const Mirewood::MWRemarkMessageScreen& bubble, const std::string& what,
+                          std::vector<std::string>& over) {
+  const float c_Margin = 12;
+  const tsr::RectT<float> frame = bubble.GetRemarkTextRect();
+  const tsr::Text& words = bubble.GetMessageText().GetText();
+  const tsr::RectT<float> laid = words.GetPlacementRect(true);
+  for (const tsr::impl::TextLine& line : words.GetMeasuredText().GetLines()) {
+    const float left = laid.left + line.rect.left;
+    const float right = laid.left + line.rect.right;
+    if (left - frame.left < c_Margin || frame.right - right < c_Margin)
+      over.push_back(what + ": a line from " + std::to_string(left) + " to " + std::to_string(right) +
+                     " in a bubble from " + std::to_string(frame.left) + " to " +
+                     std::to_string(frame.right));
+  }
+}
+
 // Shows each text in the game's remark bubble, as the game's frame does,
 // and notes every bubble over a kept rectangle; the tallest bubble's height.
 float ShowEveryRemark(Mirewood::MWGameUIScreen& ui, const std::vector<std::wstring>& texts, const Kept& kept,
@@ -243,6 +262,7 @@ float ShowEveryRemark(Mirewood::MWGameUIScreen& ui, const std::vector<std::wstri
     const tsr::RectT<float> shown = BubbleRect(*bubble);
     tallest = std::max(tallest, shown.GetHeight());
     NoteCovered(shown, tsr::CharConv::WToU8(text), kept, over);
+    NoteWordsOnTheBorder(*bubble, tsr::CharConv::WToU8(text), over);
   }
   remarks.CloseRemark();
   return tallest;

@@ -1,4 +1,5 @@
 #include "Tessera/Game/GameTestSupport.h"
+#include "Tessera/Sprites/FontFixture.h"
 #include "Tessera/Window/WindowTestDoubles.h"
 
 #include <Tessera/Config/SettingsNode.h>
@@ -13,13 +14,18 @@
 #include <Tessera/Game/PersistGameSettings.h>
 #include <Tessera/Game/PersistLocaleImpl.h>
 #include <Tessera/Game/PersistLocaleSentry.h>
+#include <Tessera/Game/ScreenManager.h>
+#include <Tessera/Game/Screens/SettingsScreen.h>
+#include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/RuntimeEnvironment.h>
 #include <Tessera/Window/Desktop.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <tuple>
 
 using tsr::GameContext;
 using tsr::Player;
@@ -411,6 +417,197 @@ TEST_P(HeldBackFullScreenTest, ASwitchToThePlayerOpensTheBestWindowAndKeepsTheCh
 }
 
 INSTANTIATE_TEST_SUITE_P(StoredModes, HeldBackFullScreenTest, ::testing::Values(L"1280x1024x32", L""));
+
+// Three players on a display that offers none of the game's modes: Bruno
+// chose full screen, Carl's settings are damaged, Dora chose a window of
+// 800x600. Whether one of them comes by Options, by a switch or by a start,
+// each keeps what he stored; only Bruno hears that his choice is held back,
+// Options shows it as chosen and held back, and unchecking it there clears it.
+enum e_Way { e_Way_Options, e_Way_Switch, e_Way_Restart };
+
+class HeldBackChoiceTest : public GameContextTest,
+                           public ::testing::WithParamInterface<std::tuple<int, e_Way>> {
+public:
+  struct Row {
+    const wchar_t* name;
+    bool chosen;
+    const wchar_t* kept;    // "Fullscreen VideoMode" as stored after the way
+    const wchar_t* cleared; // the same after Options cleared the choice
+    int before;             // the player a switch comes from
+  };
+  static const Row c_Rows[3];
+
+protected:
+  void SetUp() override {
+    GameContextTest::SetUp();
+    monitor->modes = {VideoMode(1280, 1024, 32)};
+    PlayerManager& manager = PlayerManager::Instance();
+    for (const Row& row : c_Rows) {
+      RefCounterPtr<Player> made;
+      manager.CreateNewPlayer(row.name, made);
+      players.push_back(made);
+    }
+    Write(*players[0], L"true", L"1024x768x32");
+    const std::filesystem::path damaged =
+        tsr::CharConv::WToU8(players[1]->DataStorage().GetDataFilePath(tsr::c_PD_Framework));
+    std::filesystem::create_directories(damaged.parent_path());
+    mwtest::WriteFile(damaged.string(), "<framework><Fullscreen>tr");
+    Write(*players[2], L"false", L"800x600x32");
+  }
+  void TearDown() override {
+    players.clear();
+    GameContextTest::TearDown();
+  }
+  static void Write(Player& player, const wchar_t* fullScreen, const wchar_t* mode) {
+    tsr::PlayerDataWriter writer(player.DataStorage(), tsr::c_PD_Framework);
+    writer.Xml().SetString(tsr::c_PD_Fullscreen, fullScreen, false);
+    writer.Xml().SetString(tsr::c_PD_VideoMode, mode, false);
+    writer.Save();
+  }
+  static std::wstring Choice(Player& player) {
+    return Stored(player, tsr::c_PD_Fullscreen) + L" " + Stored(player, tsr::c_PD_VideoMode);
+  }
+  static bool ToldHeldBack() {
+    bool told = false;
+    for (const std::wstring& text : tsr::PlayerNotices::Instance().Take())
+      told = told || text.find(L"no full screen mode") != std::wstring::npos;
+    return told;
+  }
+  // Saved as at the end of the game.
+  void End() {
+    PersistGameSettings().Save(*context, false);
+    context = nullptr;
+  }
+  // A popup with the full-screen box and its two labels; the game's cursors
+  // are left out.
+  void PutOptions() {
+    Settings(DemoWith("<TCursor>[^]*</TCursor>", ""));
+    Put("GameData/xml/project.xml", R"(<project>
+  <TText><Source>Main</Source></TText>
+  <TButton><Source>gfx/plain</Source></TButton>
+  <TCheckBox><Source>gfx/box</Source></TCheckBox>
+  <Popups>
+    <ConfirmVideoMode>
+      <SourceTop>gfx/top</SourceTop><SourceBottom>gfx/bottom</SourceBottom>
+      <TText><Message><Text>Keep it</Text><Position>10,10</Position></Message></TText>
+      <TButton><Yes><Position>20,10</Position></Yes><No><Position>150,10</Position></No></TButton>
+    </ConfirmVideoMode>
+    <Settings>
+      <Width>600</Width><Height>400</Height><Position>50,50</Position>
+      <TCheckBox><Fullscreen><Position>10,10</Position></Fullscreen></TCheckBox>
+      <TText><FullscreenText><Text>Full</Text><Position>40,10</Position></FullscreenText>
+        <FullscreenHeldBack><Text>Held</Text><Position>40,10</Position></FullscreenHeldBack></TText>
+      <TButton><OK><Position>10,300</Position></OK></TButton>
+    </Settings>
+  </Popups>
+</project>)");
+    Put("GameData/xml/text_project.xml", "<Texts/>");
+    const std::wstring glyphs = L"FulHedKpit ";
+    Put("GameData/gfx/project/fonts/Main.txt", spritetest::Describe(spritetest::Row(glyphs, 8, 8, 10)));
+    Put("GameData/gfx/project/fonts/_Main.bmp", mwtest::WhiteBmp(8 * static_cast<int>(glyphs.size()), 10));
+    for (const char* picture :
+         {"gfx/plain_s.bmp", "gfx/box_true_s.bmp", "gfx/box_false_s.bmp", "gfx/top.bmp", "gfx/bottom.bmp"})
+      Put(std::string("GameData/") + picture, mwtest::WhiteBmp(20, 20));
+    tsr::ResourceLoader::Instance().ClearCache();
+  }
+
+  std::vector<RefCounterPtr<Player>> players;
+};
+
+const HeldBackChoiceTest::Row HeldBackChoiceTest::c_Rows[3] = {
+    {L"Bruno", true, L"true 1024x768x32", L"false 1024x768x32", 2},
+    {L"Carl", false, L"false <none>", L"", 0},
+    {L"Dora", false, L"false 800x600x32", L"", 0},
+};
+
+TEST_P(HeldBackChoiceTest, EachPlayerKeepsHisOwnChoiceAndOnlyAChosenOneIsHeldBack) {
+  const Row& row = c_Rows[std::get<0>(GetParam())];
+  Player& subject = *players[static_cast<std::size_t>(std::get<0>(GetParam()))];
+  PlayerManager& manager = PlayerManager::Instance();
+  switch (std::get<1>(GetParam())) {
+  case e_Way_Options: {
+    PutOptions();
+    manager.SetActivePlayer(subject);
+    Open();
+    EXPECT_EQ(row.chosen, ToldHeldBack());
+    RefCounterPtr<tsr::ScreenManager> screens = new tsr::ScreenManager(*context, nullptr);
+    RefCounterPtr<tsr::SettingsScreen> options =
+        new tsr::SettingsScreen(*screens, tsr::ProgressInfo::NoProgress(), L"project/Popups/Settings");
+    options->SetActive(true);
+    options->InitScreenLoop(false);
+    RefCounterPtr<tsr::TCheckBox> box;
+    RefCounterPtr<tsr::TText> plain, heldBack;
+    options->GetObjects().GetExistingObject(L"Fullscreen", box);
+    options->GetObjects().GetExistingObject(L"FullscreenText", plain);
+    options->GetObjects().GetExistingObject(L"FullscreenHeldBack", heldBack);
+    EXPECT_EQ(row.chosen, box->IsChecked()) << "the stored choice";
+    EXPECT_EQ(row.chosen, heldBack->IsEnabled()) << "said to be held back";
+    EXPECT_EQ(!row.chosen, plain->IsEnabled());
+    if (row.chosen) {
+      box->SetChecked(false);
+      EXPECT_FALSE(box->IsChecked());
+      EXPECT_FALSE(heldBack->IsEnabled());
+      EXPECT_TRUE(plain->IsEnabled());
+      EXPECT_FALSE(context->GetWindowModeController().IsFullScreenHeldBack());
+    }
+    options->OnOK();
+    options = nullptr;
+    screens->ReleaseScreens();
+    screens = nullptr;
+    EXPECT_FALSE(context->GetWindow().IsFullScreen());
+    End();
+    EXPECT_EQ(row.chosen ? row.cleared : row.kept, Choice(subject));
+    // The next start holds nothing back.
+    Open();
+    EXPECT_FALSE(context->GetWindowModeController().IsFullScreenHeldBack());
+    End();
+    EXPECT_EQ(row.chosen ? row.cleared : row.kept, Choice(subject));
+    const std::string log = MainLog();
+    EXPECT_EQ(std::string::npos, log.find("The screen mode could not be changed.")) << log;
+    break;
+  }
+  case e_Way_Switch: {
+    Player& before = *players[static_cast<std::size_t>(row.before)];
+    manager.SetActivePlayer(before);
+    Open();
+    ToldHeldBack();
+    manager.SetActivePlayer(subject);
+    EXPECT_EQ(row.chosen, ToldHeldBack());
+    EXPECT_EQ(row.chosen, context->GetWindowModeController().IsFullScreenHeldBack());
+    EXPECT_FALSE(context->GetWindow().IsFullScreen());
+    manager.SetActivePlayer(before);
+    EXPECT_EQ(row.kept, Choice(subject));
+    EXPECT_EQ(c_Rows[row.before].kept, Choice(before));
+    End();
+    EXPECT_EQ(c_Rows[row.before].kept, Choice(before));
+    break;
+  }
+  case e_Way_Restart:
+    manager.SetActivePlayer(subject);
+    for (int start = 0; start < 2; ++start) {
+      Open();
+      if (start == 0) {
+        EXPECT_EQ(row.chosen, ToldHeldBack());
+      }
+      EXPECT_EQ(row.chosen, context->GetWindowModeController().IsFullScreenHeldBack());
+      EXPECT_FALSE(context->GetWindow().IsFullScreen());
+      End();
+      EXPECT_EQ(row.kept, Choice(subject)) << "after start " << start + 1;
+    }
+    break;
+  }
+}
+
+std::string PlayerAndWay(const ::testing::TestParamInfo<HeldBackChoiceTest::ParamType>& info) {
+  static const char* const ways[] = {"Options", "Switch", "Restart"};
+  return tsr::CharConv::WToA(HeldBackChoiceTest::c_Rows[std::get<0>(info.param)].name) + "_" +
+         ways[std::get<1>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayersAndWays, HeldBackChoiceTest,
+                         ::testing::Combine(::testing::Values(0, 1, 2),
+                                            ::testing::Values(e_Way_Options, e_Way_Switch, e_Way_Restart)),
+                         PlayerAndWay);
 
 TEST_F(GameContextTest, OnlyPermanentLanguageChangesAreStored) {
   tsr::PersistLocaleImpl persist(L"framework/Locale");

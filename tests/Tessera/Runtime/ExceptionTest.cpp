@@ -1,4 +1,5 @@
 #include "RuntimeFixture.h"
+#include "Support/ScopedEnv.h"
 
 #include <Tessera/Nucleus/DebugLog.h>
 #include <Tessera/Nucleus/Exception.h>
@@ -73,4 +74,17 @@ TEST_F(ExceptionTest, ReportErrorWithoutADisplayIsLoggedNotShown) {
   const std::string log = mwtest::ReadFile(MainLog());
   EXPECT_TRUE(mwtest::Contains(log, "Message box \"TSR1 Exception\": shown"));
   EXPECT_TRUE(mwtest::Contains(log, "Message box \"About\": text"));
+}
+
+// Only a value that switches it on keeps the boxes away; "0" and an empty
+// value leave them shown, as no value does.
+TEST_F(ExceptionTest, OnlyASwitchedOnSettingSuppressesMessageBoxes) {
+  struct Case {
+    const char* value;
+    bool suppressed;
+  } const cases[] = {{nullptr, false}, {"0", false}, {"", false}, {"1", true}, {"yes", true}};
+  for (const Case& c : cases) {
+    const mwtest::ScopedEnv setting("MW_NO_MESSAGE_BOX", c.value);
+    EXPECT_EQ(c.suppressed, MessageBox::AreSuppressed()) << (c.value ? c.value : "(unset)");
+  }
 }

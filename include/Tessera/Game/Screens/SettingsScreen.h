@@ -17,7 +17,9 @@ class ScreenManager;
 // The options popup: full screen, cursor, left-handed play, music and sound
 // volumes, resolution and the way to the language choice. Mode, cursor and
 // volumes change at once; a new full-screen state or resolution must be
-// confirmed; Cancel restores what was there when the popup opened.
+// confirmed; Cancel restores what was there when the popup opened. A choice
+// of full screen that the display cannot give shows checked, with the text
+// "FullscreenHeldBack" in place of "FullscreenText"; unchecking drops it.
 class SettingsScreen : public TModalScreen {
 public:
   SettingsScreen(ScreenManager& manager, ProgressInfo progress, const XmlPath& path);
@@ -53,9 +55,13 @@ private:
   void ShowSwitchError();
   // Sets the box to the window's real state without switching.
   void SyncFullScreenBox();
+  // Checked for full screen, also when it is held back; the label says which.
+  void ShowFullScreenChoice();
 
   ScreenManager& m_manager;
   RefCounterPtr<TCheckBox> m_fullScreen;
+  RefCounterPtr<TText> m_fullScreenText;
+  RefCounterPtr<TText> m_fullScreenHeldBack;
   RefCounterPtr<TCheckBox> m_cursor;
   RefCounterPtr<TCheckBox> m_leftHanded;
   RefCounterPtr<TSlider> m_musicVolume;
@@ -71,6 +77,7 @@ private:
   RefCounterPtr<SoundVolumeSnapshot> m_volumeSnapshot;
   VideoMode m_savedVideoMode;
   bool m_savedFullScreen = false;
+  bool m_savedHeldBack = false;
   bool m_savedCursorMode = false;
 };
 

@@ -28,6 +28,8 @@ SettingsScreen::SettingsScreen(ScreenManager& manager, ProgressInfo progress, co
       m_manager(manager) {
   const TObjectList& objects = GetObjects();
   objects.GetObject(L"Fullscreen", m_fullScreen);
+  objects.GetObject(L"FullscreenText", m_fullScreenText);
+  objects.GetObject(L"FullscreenHeldBack", m_fullScreenHeldBack);
   objects.GetObject(L"Cursor", m_cursor);
   objects.GetObject(L"LeftHanded", m_leftHanded);
   objects.GetObject(L"MusicVolume", m_musicVolume);
@@ -43,6 +45,7 @@ SettingsScreen::SettingsScreen(ScreenManager& manager, ProgressInfo progress, co
                                                     XmlPath(FirstElement(own) + L"/Popups/ConfirmVideoMode"));
   m_savedVideoMode = GetContext().GetWindowModeController().GetPreferredVideoMode();
   m_savedFullScreen = GetWindow().IsFullScreen();
+  m_savedHeldBack = GetContext().GetWindowModeController().IsFullScreenHeldBack();
   m_savedCursorMode = GetCursorManager().IsSystemCursorMode();
   InitControls();
 }
@@ -53,6 +56,7 @@ void SettingsScreen::Recreate(ProgressInfo progress) {
   const RefCounterPtr<SettingsScreen> replacement =
       new SettingsScreen(m_manager, progress, XmlPath(GetObjectNode().GetPath()));
   replacement->m_savedFullScreen = m_savedFullScreen;
+  replacement->m_savedHeldBack = m_savedHeldBack;
   replacement->m_savedCursorMode = m_savedCursorMode;
   replacement->m_volumeSnapshot = m_volumeSnapshot;
   replacement->m_savedVideoMode = m_savedVideoMode;
@@ -64,6 +68,7 @@ void SettingsScreen::OnInitScreenLoop(bool /*continued*/) {
   WindowModeController& controller = GetContext().GetWindowModeController();
   m_savedVideoMode = controller.GetPreferredVideoMode();
   m_savedFullScreen = GetWindow().IsFullScreen();
+  m_savedHeldBack = controller.IsFullScreenHeldBack();
   m_savedCursorMode = GetCursorManager().IsSystemCursorMode();
   if (m_resolution)
     m_resolution->SetEnabled(!controller.GetDesignModes().empty());
@@ -71,8 +76,8 @@ void SettingsScreen::OnInitScreenLoop(bool /*continued*/) {
 }
 
 void SettingsScreen::InitControls() {
-  if (m_fullScreen)
-    m_fullScreen->SetChecked(GetWindow().IsFullScreen());
+  // Showing a held-back choice checked switches nothing.
+  SyncFullScreenBox();
   if (m_cursor)
     m_cursor->SetChecked(!GetCursorManager().IsSystemCursorMode());
   if (m_leftHanded) {
@@ -120,12 +125,21 @@ void SettingsScreen::ShowSwitchError() {
 }
 
 void SettingsScreen::SyncFullScreenBox() {
-  if (!m_fullScreen)
-    return;
   const bool previous = m_syncing;
   m_syncing = true;
-  m_fullScreen->SetChecked(GetWindow().IsFullScreen());
+  ShowFullScreenChoice();
   m_syncing = previous;
+}
+
+void SettingsScreen::ShowFullScreenChoice() {
+  const bool heldBack = GetContext().GetWindowModeController().IsFullScreenHeldBack();
+  if (m_fullScreen)
+    m_fullScreen->SetChecked(GetWindow().IsFullScreen() || heldBack);
+  if (m_fullScreenHeldBack) {
+    m_fullScreenHeldBack->SetEnabled(heldBack);
+    if (m_fullScreenText)
+      m_fullScreenText->SetEnabled(!heldBack);
+  }
 }
 
 bool SettingsScreen::Confirm(bool& asked) {
@@ -139,6 +153,11 @@ bool SettingsScreen::Confirm(bool& asked) {
 
 void SettingsScreen::SetFullScreen(bool fullScreen) {
   WindowModeController& controller = GetContext().GetWindowModeController();
+  // Unchecking a held-back choice clears it; the window is already one.
+  if (!fullScreen && controller.IsFullScreenHeldBack()) {
+    controller.DropHeldBackFullScreen();
+    SyncFullScreenBox();
+  }
   if (!controller.SetFullScreen(fullScreen)) {
     ShowSwitchError();
     SyncFullScreenBox();
@@ -199,7 +218,10 @@ void SettingsScreen::OnOK() {
 }
 
 void SettingsScreen::OnCancel() {
-  GetContext().GetWindowModeController().SetPreferredVideoMode(m_savedVideoMode, m_savedFullScreen);
+  WindowModeController& controller = GetContext().GetWindowModeController();
+  controller.SetPreferredVideoMode(m_savedVideoMode, m_savedFullScreen);
+  if (m_savedHeldBack && !controller.IsFullScreenHeldBack())
+    controller.HoldBackFullScreen();
   GetCursorManager().SetSystemCursorMode(m_savedCursorMode);
   if (m_volumeSnapshot)
     m_volumeSnapshot->Restore();

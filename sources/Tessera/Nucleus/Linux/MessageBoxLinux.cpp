@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 #include <cstdlib>
+#include <cstring>
 
 namespace tsr {
 
@@ -19,7 +20,9 @@ bool CanShowMessageBox() {
 } // namespace
 
 bool MessageBox::AreSuppressed() {
-  return std::getenv("MW_NO_MESSAGE_BOX") != nullptr;
+  // Switched off by an empty value or "0", as by none.
+  const char* value = std::getenv("MW_NO_MESSAGE_BOX");
+  return value && *value && std::strcmp(value, "0") != 0;
 }
 
 int MessageBox::Show(const std::wstring& caption, const std::wstring& message, e_MessageBoxIcon icon,
