@@ -348,7 +348,8 @@ TEST_F(DemoScriptNamesTest, EveryTextThePlayerReadsIsThereInBothLanguages) {
         L"Errors/PlayerCreate", L"Errors/PlayerActivate", L"Errors/PlayerChange",
         L"Errors/PlayerChangeThisRun", L"Errors/PlayerDelete", L"Errors/PlayerDeleteFiles",
         L"Errors/PlayerListShow", L"Errors/SettingsSave", L"Errors/File", L"Errors/Folder",
-        L"Errors/PlayerChangedBut", L"Errors/PlayerDeletedBut", L"Errors/PlayerListNotDurable"})
+        L"Errors/PlayerChangedBut", L"Errors/PlayerDeletedBut", L"Errors/PlayerListNotDurable",
+        L"Errors/PlayerDeleteFilesKept"})
     need(L"text_framework", id);
   // About settings out of reach, a data folder that cannot be made, play or
   // the game stopped by an error, and full screen that cannot be had.
