@@ -337,7 +337,8 @@ TEST_F(DemoScriptNamesTest, EveryTextThePlayerReadsIsThereInBothLanguages) {
   for (const wchar_t* id :
        {L"Errors/GameStateLoad", L"Errors/GameStateUnreadable", L"Errors/GameStateNewerUnread",
         L"Errors/GameStateQuitUnsaved", L"Errors/GameStateQuitUnread", L"Errors/GameStateSave",
-        L"Errors/GameStateQuitSave", L"Errors/DocumentRead", L"Errors/DocumentDamaged"})
+        L"Errors/GameStateQuitSave", L"Errors/GameStateNotDurable", L"Errors/GameStateSwitchLost",
+        L"Errors/DocumentRead", L"Errors/DocumentDamaged"})
     need(L"text_framework", id);
   // The exit question while nothing is saved, and after a failed save.
   need(L"text_project", L"Popups/GameExit/TText/QuestionUnsaved");
