@@ -7,6 +7,7 @@
 #include <Tessera/Nucleus/FileFault.h>
 #include <Tessera/Nucleus/FileSystem.h>
 #include <Tessera/Nucleus/FileSystemReplacement.h>
+#include <Tessera/Nucleus/NotDurableException.h>
 #include <Tessera/Nucleus/Stream.h>
 
 #include <cstring>
@@ -17,7 +18,9 @@ namespace mwtest {
 
 class FaultyFileSystem : public tsr::FileSystem {
 public:
-  enum e_Operation { e_Read, e_Write, e_Move, e_Remove };
+  // A folder sync that fails leaves a file written into the folder in place
+  // but not confirmed.
+  enum e_Operation { e_Read, e_Write, e_Move, e_Remove, e_SyncFolder };
 
   FaultyFileSystem() : m_disk(tsr::FileSystem::Instance()) { tsr::ReplaceFileSystem(this); }
   ~FaultyFileSystem() { tsr::ReplaceFileSystem(nullptr); }
@@ -76,7 +79,10 @@ public:
                      tsr::RefCounterPtr<tsr::DirectoryEnumerator>& enumerator) const override {
     m_disk.EnumDirectory(path, enumerator);
   }
-  void SyncFolder(const std::wstring& path) override { m_disk.SyncFolder(path); }
+  void SyncFolder(const std::wstring& path) override {
+    Check(e_SyncFolder, path, true);
+    m_disk.SyncFolder(path);
+  }
   void Move(const std::wstring& from, const std::wstring& to) override {
     Check(e_Move, from);
     m_disk.Move(from, to);
@@ -89,6 +95,11 @@ public:
   void WriteFileAtomically(const std::wstring& path, const void* data, std::size_t size) override {
     Check(e_Write, path);
     m_disk.WriteFileAtomically(path, data, size);
+    try {
+      Check(e_SyncFolder, path.substr(0, path.rfind(L'/')), true);
+    } catch (const tsr::Exception& e) {
+      throw tsr::NotDurableException(e.GetText());
+    }
   }
 
 private:
@@ -98,12 +109,12 @@ private:
     int error;
   };
 
-  void Check(e_Operation operation, const std::wstring& path) const {
+  void Check(e_Operation operation, const std::wstring& path, bool folder = false) const {
     for (const Fault& fault : m_faults) {
       if (fault.operation == operation && path.find(fault.pathPart) != std::wstring::npos)
         throw tsr::FileException(L"Error on \"" + path + L"\". " +
                                      tsr::CharConv::AToW(std::strerror(fault.error)) + L".",
-                                 {path, false, tsr::CharConv::AToW(std::strerror(fault.error))});
+                                 {path, folder, tsr::CharConv::AToW(std::strerror(fault.error))});
     }
   }
 

@@ -72,9 +72,18 @@ private:
   std::wstring ListNotWritten() const;
   void SaveDocument() const;
   // Writes the list with the given players and active player in place of
-  // the manager's; throws while the list stays.
+  // the manager's; throws while the list stays. A list in place that the disk
+  // did not confirm is told.
   void SaveDocument(const std::vector<RefCounterPtr<Player>>& players,
                     const RefCounterPtr<Player>& active) const;
+  // The same, untold: why the disk did not confirm the list in place, empty
+  // when it did.
+  std::wstring WriteDocument(const std::vector<RefCounterPtr<Player>>& players,
+                             const RefCounterPtr<Player>& active) const;
+  // Before a removal that a power cut could leave half done: whether a second
+  // sync confirms a list the disk did not. When not, nothing may be removed,
+  // and the player is told so.
+  bool ConfirmDocument(const std::wstring& unconfirmed) const;
   // Makes the player active and tells the listeners; the list is written
   // already, or stays. A listener's failure is thrown once all were told.
   void MakeActive(const RefCounterPtr<Player>& player);

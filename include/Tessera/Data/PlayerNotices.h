@@ -43,7 +43,8 @@ public:
   void ToldAlready(const std::wstring& failure);
   // Shows the queued texts as error messages, oldest first; each leaves the
   // queue once its box is answered. While the game loop is stopped, and after
-  // a stop that cut a box short, that box and the rest stay queued.
+  // a stop that cut a box short, that box and the rest stay queued; the box
+  // cut short is never shown again: it waits for Take.
   void Show(ScreenManager& manager);
   // Whether this run saves nothing: the application data storage's word.
   bool IsSavingNothing() const;
@@ -69,6 +70,8 @@ private:
   struct Notice {
     std::vector<std::wstring> textIds;
     FileFault fault;
+    // Its box was shown and ended by a stop.
+    bool cutShort = false;
   };
 
   std::set<std::wstring> m_told;

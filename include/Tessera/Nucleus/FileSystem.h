@@ -96,7 +96,9 @@ public:
                              RefCounterPtr<DirectoryEnumerator>& enumerator) const = 0;
   // Makes the removals in the folder durable.
   virtual void SyncFolder(const std::wstring& path) = 0;
-  // Renames; the folders of both names are synced before it returns.
+  // Renames; the folders of both names are synced before it returns. A sync
+  // that fails once the rename is made throws NotDurableException: the move
+  // took effect.
   virtual void Move(const std::wstring& from, const std::wstring& to) = 0;
   virtual const DirectoryFinder& GetDirectoryFinder() const = 0;
   // Without overwrite an existing target is refused; with it the target is

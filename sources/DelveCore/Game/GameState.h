@@ -101,7 +101,9 @@ public:
 
   // Writes "delve" through the rotation; nothing in debug mode or while saving
   // is off. A failure leaves the saved games as they were; while another
-  // player than the owner is active it writes nothing and throws.
+  // player than the owner is active it writes nothing and throws. A save in
+  // place that the disk did not confirm is made, and the player is told that
+  // a power cut may undo it.
   void SaveGameState();
   // SaveGameState; a failure is logged and told to the player with the text
   // of the id. False then.
@@ -111,6 +113,11 @@ public:
   static const wchar_t* const c_QuitSaveFailed;
   // What a save refused because another player is active tells.
   static const wchar_t* const c_OtherPlayersGame;
+  // What a save made but not confirmed by the disk tells.
+  static const wchar_t* const c_SaveNotDurable;
+  // What a load for another player tells of the play dropped since a failed
+  // save.
+  static const wchar_t* const c_SwitchDroppedPlay;
   // The player this game was made or last loaded for. Its saved games are
   // written, cleared and set aside only while that player is active: a
   // player's folder holds that player's game alone.
@@ -127,7 +134,8 @@ public:
   // alone, and the next older one is tried; the player is told. Without any
   // the game restarts. While a newer one could not be read nothing is saved,
   // until a load reads the newest or SetUnreadSavesAside. A staged game that
-  // loads has its rotation finished first. The active player owns the game.
+  // loads has its rotation finished first. The active player owns the game;
+  // the play of another owner since a failed save is dropped, and told.
   void LoadGameState();
   // Nothing is saved: a saved game could not be read, and saving would push
   // it out of the rotation.
@@ -141,7 +149,9 @@ public:
   void SetUnreadSavesAside();
   // Throws for a document that does not read; the state is then partly loaded.
   void LoadGameStateImpl(tsr::PlayerDataStorage& storage, const std::wstring& name);
-  void FreeGameState(tsr::PlayerDataStorage& storage, int index) const;
+  // A move made that the disk did not confirm leaves its reason in
+  // `unconfirmed` and goes on.
+  void FreeGameState(tsr::PlayerDataStorage& storage, int index, std::wstring& unconfirmed) const;
   bool WasGamePlayed() const;
   void RestartGame();
   // Restarts and removes the owner's saved games; while another player is
@@ -158,7 +168,7 @@ private:
   void LoadDocument(tsr::PlayerDataStorage& storage, const std::wstring& name, const std::string& bytes);
   void SetUnknownLevelsAside();
   // Moves the staged game into the rotation as "delve".
-  void FinishRotation(tsr::PlayerDataStorage& storage);
+  void FinishRotation(tsr::PlayerDataStorage& storage, std::wstring& unconfirmed);
   // The owner's folder; throws, naming both players, while another player is
   // active.
   tsr::PlayerDataStorage& OwnerStorage(const std::wstring& refused) const;
@@ -183,6 +193,9 @@ private:
   bool m_saveDue = false;
   bool m_savingOff = false;
   bool m_lastSaveFailed = false;
+  // The last save failed as refused for another player's game, which told
+  // that the play since is not kept.
+  bool m_lossTold = false;
   // The staged game was loaded and is not yet in the rotation.
   bool m_rotationDue = false;
   // The saved games newer than the one loaded that could not be read.

@@ -17,6 +17,7 @@
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/FileSystem.h>
 #include <Tessera/Nucleus/Guid.h>
+#include <Tessera/Nucleus/NotDurableException.h>
 #include <Tessera/Nucleus/StringUtility.h>
 
 #include <algorithm>
@@ -30,6 +31,8 @@ const wchar_t* const GameState::c_Staged = L"delve-new";
 const wchar_t* const GameState::c_SaveFailed = L"Errors/GameStateSave";
 const wchar_t* const GameState::c_QuitSaveFailed = L"Errors/GameStateQuitSave";
 const wchar_t* const GameState::c_OtherPlayersGame = L"Errors/GameStateOtherPlayer";
+const wchar_t* const GameState::c_SaveNotDurable = L"Errors/GameStateNotDurable";
+const wchar_t* const GameState::c_SwitchDroppedPlay = L"Errors/GameStateSwitchLost";
 
 namespace {
 
@@ -60,6 +63,18 @@ void Warn(const std::wstring& text) {
 std::wstring Describe(const tsr::Player& player) {
   return L"'" + player.GetName() + L"' (" + tsr::GuidFactory::Instance().CreateGuidString(player.GetId()) +
          L")";
+}
+
+// Runs a step of a save. One that took effect but that the disk did not
+// confirm is made: the save goes on, and the first such reason is kept.
+template <class Step> void InPlace(std::wstring& unconfirmed, Step step) {
+  try {
+    step();
+  } catch (const tsr::NotDurableException& e) {
+    Warn(L"Saved game written, but not confirmed by the disk: " + e.GetText());
+    if (unconfirmed.empty())
+      unconfirmed = e.GetText();
+  }
 }
 
 } // namespace
@@ -113,31 +128,37 @@ tsr::PlayerDataStorage& GameState::OwnerStorage(const std::wstring& refused) con
 void GameState::SaveGameState() {
   if (IsDebugMode() || m_savingOff)
     return;
-  // Until it returns, the play since the last save is on disk nowhere.
+  // Until it returns, the play since the last save is on disk nowhere. A
+  // save refused for another player's game tells that it is not kept.
   m_lastSaveFailed = true;
+  m_lossTold = !IsActivePlayersGame();
   tsr::PlayerDataStorage& storage = OwnerStorage(L"is not saved");
   tsr::RefCounterPtr<tsr::XmlNode> root;
   tsr::XmlFactory::CreateNewRoot(c_Root, root);
   WriteDocument(*root);
   // The staged game this run resumed from goes into the rotation before a new
   // one is staged over it.
+  std::wstring unconfirmed;
   if (m_rotationDue)
-    FinishRotation(storage);
+    FinishRotation(storage, unconfirmed);
   // The new document is whole on disk before any older one moves, so that a
-  // failed write changes nothing.
-  storage.Save(*root, c_Staged);
-  FreeGameState(storage, 0);
-  storage.Rename(c_Staged, c_Documents[0]);
+  // failed write changes nothing. Once it is in place the save is made: the
+  // next load takes it, whatever of the rotation follows.
+  InPlace(unconfirmed, [&] { storage.Save(*root, c_Staged); });
+  FinishRotation(storage, unconfirmed);
   m_saveDue = false;
   m_saveTime = m_gameTime;
   m_lastSaveFailed = false;
   tsr::LogStream(tsr::e_LogRecord_Info) << L"END GameState::SaveGameState" << std::endl;
   tsr::LogStream(tsr::e_LogRecord_Info) << L"Game state saved: " << m_saveTime << std::endl;
+  if (!unconfirmed.empty())
+    tsr::PlayerNotices::Instance().Tell(L"saved game not durable " + storage.GetDataDirectory(),
+                                        c_SaveNotDurable, unconfirmed);
 }
 
-void GameState::FinishRotation(tsr::PlayerDataStorage& storage) {
-  FreeGameState(storage, 0);
-  storage.Rename(c_Staged, c_Documents[0]);
+void GameState::FinishRotation(tsr::PlayerDataStorage& storage, std::wstring& unconfirmed) {
+  FreeGameState(storage, 0, unconfirmed);
+  InPlace(unconfirmed, [&] { storage.Rename(c_Staged, c_Documents[0]); });
   m_rotationDue = false;
 }
 
@@ -147,7 +168,7 @@ bool GameState::TrySaveGameState(const wchar_t* failureTextId) {
 
 // Each older document moves over the next one in a single rename, so that a
 // failure on the way leaves every generation readable.
-void GameState::FreeGameState(tsr::PlayerDataStorage& storage, int index) const {
+void GameState::FreeGameState(tsr::PlayerDataStorage& storage, int index, std::wstring& unconfirmed) const {
   if (index < 0 || index > 2 || !storage.IsExist(c_Documents[index]))
     return;
   if (index == 2) {
@@ -155,8 +176,8 @@ void GameState::FreeGameState(tsr::PlayerDataStorage& storage, int index) const 
     return;
   }
   if (index + 1 < 2)
-    FreeGameState(storage, index + 1);
-  storage.Rename(c_Documents[index], c_Documents[index + 1]);
+    FreeGameState(storage, index + 1, unconfirmed);
+  InPlace(unconfirmed, [&] { storage.Rename(c_Documents[index], c_Documents[index + 1]); });
 }
 
 bool GameState::WasGamePlayed() const {
@@ -169,7 +190,14 @@ bool GameState::WasGamePlayed() const {
 }
 
 void GameState::LoadGameState() {
-  m_owner = tsr::PlayerManager::Instance().GetActivePlayer();
+  const tsr::RefCounterPtr<tsr::Player> active = tsr::PlayerManager::Instance().GetActivePlayer();
+  // The play of another player since his failed save is dropped here.
+  if (m_lastSaveFailed && !m_lossTold && m_owner && m_owner->GetId() != active->GetId())
+    tsr::PlayerNotices::Instance().Tell(
+        L"dropped " + Describe(*m_owner) + L" " + std::to_wstring(m_gameTime), c_SwitchDroppedPlay,
+        L"The play of " + Describe(*m_owner) + L" since the failed save is lost.");
+  m_owner = active;
+  m_lossTold = false;
   tsr::PlayerDataStorage& storage = m_owner->DataStorage();
   tsr::PlayerNotices& notices = tsr::PlayerNotices::Instance();
   bool damaged = false;
@@ -224,7 +252,10 @@ void GameState::LoadGameState() {
       // A save stopped before its last rename: its rotation is finished
       // before anything else is written.
       m_rotationDue = true;
-      notices.Attempt(c_SaveFailed, [&] { FinishRotation(storage); });
+      // Only logged when the disk does not confirm it: the staged game
+      // loads all the same.
+      std::wstring unconfirmed;
+      notices.Attempt(c_SaveFailed, [&] { FinishRotation(storage, unconfirmed); });
     }
     return;
   }

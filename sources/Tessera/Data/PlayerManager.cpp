@@ -5,6 +5,7 @@
 #include <Tessera/Data/PlayerNotices.h>
 
 #include <Tessera/Config/XmlFactory.h>
+#include <Tessera/Game/QuitException.h>
 #include <Tessera/Nucleus/ApplicationDataSaving.h>
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/DebugLog.h>
@@ -21,7 +22,6 @@
 #include <algorithm>
 #include <cwctype>
 #include <exception>
-#include <typeinfo>
 
 namespace tsr {
 
@@ -261,11 +261,19 @@ void PlayerManager::SaveDocument() const {
 
 void PlayerManager::SaveDocument(const std::vector<RefCounterPtr<Player>>& players,
                                  const RefCounterPtr<Player>& active) const {
+  const std::wstring unconfirmed = WriteDocument(players, active);
+  if (!unconfirmed.empty())
+    PlayerNotices::Instance().Tell(L"list not durable " + GetDocumentPath(), L"Errors/PlayerListNotDurable",
+                                   unconfirmed);
+}
+
+std::wstring PlayerManager::WriteDocument(const std::vector<RefCounterPtr<Player>>& players,
+                                          const RefCounterPtr<Player>& active) const {
   // The player was told that nothing is saved in a run whose data folder
   // could not be made: the players live in memory.
   if (IsSavingNothing()) {
     LogStream(e_LogRecord_Warning) << L"The player list is not written: nothing is saved in this run.";
-    return;
+    return std::wstring();
   }
   if (!m_listStays.empty())
     throw FileException(ListNotWritten(), ListStays(m_listStays));
@@ -293,20 +301,39 @@ void PlayerManager::SaveDocument(const std::vector<RefCounterPtr<Player>>& playe
     // The new list is in place: the change is made, and memory follows it.
     LogStream(e_LogRecord_Warning) << L"The player list was written but may not survive a power cut: "
                                    << e.GetText();
-    PlayerNotices::Instance().Tell(L"list not durable " + GetDocumentPath(), L"Errors/PlayerListNotDurable",
-                                   e.GetText());
+    return e.GetText();
+  }
+  return std::wstring();
+}
+
+// The folder is synced once more. A list still not confirmed is told with
+// that sync's folder and words, and that the files are kept for it.
+bool PlayerManager::ConfirmDocument(const std::wstring& unconfirmed) const {
+  try {
+    FileSystem::Instance().SyncFolder(GetDataDirectory());
+    LogStream(e_LogRecord_Info) << L"The player list is confirmed by a second sync.";
+    return true;
+  } catch (const Exception& e) {
+    LogStream(e_LogRecord_Warning) << L"The player list is still not confirmed: " << e.GetText();
+    const std::wstring reason = unconfirmed + L"\n" + e.GetText();
+    PlayerNotices& notices = PlayerNotices::Instance();
+    notices.Tell(L"list not durable " + GetDocumentPath(), L"Errors/PlayerListNotDurable", reason,
+                 FileException::FaultOf(e));
+    notices.Tell(L"kept unconfirmed " + reason, L"Errors/PlayerDeleteFilesKept", reason,
+                 FileException::FaultOf(e));
+    return false;
   }
 }
 
-// A tsr::Exception of a listener (a file's among them) is the change's
-// failure in the listener's words; anything else (a quit, a foreign
-// exception) leaves as thrown.
+// Any tsr::Exception of a listener (a file's among them) is the change's
+// failure in the listener's words; a quit, and a foreign exception, leave
+// as thrown.
 void PlayerManager::ThrowListenerFailure(const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
+  } catch (const impl::QuitException&) {
+    throw;
   } catch (const Exception& e) {
-    if (typeid(e) != typeid(Exception) && typeid(e) != typeid(FileException))
-      throw;
     throw PlayerListenerFailure(e.GetText(), FileException::FaultOf(e));
   }
 }
@@ -409,10 +436,12 @@ std::exception_ptr PlayerManager::MakeActiveAndTell(const RefCounterPtr<Player>&
 }
 
 // The player leaves the list on disk before any of his files goes: a stop
-// on the way leaves no listed player without his games. A list that cannot
-// be written refuses the removal before anything changes. Files that could
-// not be removed are reported once the player is gone from the list; so is
-// a listener's failure, which stops nothing of the removal.
+// or a power cut on the way leaves no listed player without his games. A
+// list that cannot be written refuses the removal before anything changes;
+// one in place that the disk does not confirm makes it, but his folder stays
+// (and the player is told). Files that could not be removed are reported
+// once the player is gone from the list; so is a listener's failure, which
+// stops nothing of the removal.
 void PlayerManager::RemovePlayer(Player& player) {
   if (player.IsDefault())
     ExceptionStream() << L"Error removing player. Default player can not be removed." << ExceptionEnd;
@@ -420,8 +449,9 @@ void PlayerManager::RemovePlayer(Player& player) {
   std::vector<RefCounterPtr<Player>> players = m_players;
   players.erase(std::remove(players.begin(), players.end(), removed), players.end());
   const bool active = m_activePlayer == removed;
-  SaveDocument(players, active ? m_defaultPlayer : m_activePlayer);
+  const std::wstring unconfirmed = WriteDocument(players, active ? m_defaultPlayer : m_activePlayer);
   m_players.swap(players);
+  const bool confirmed = unconfirmed.empty() || ConfirmDocument(unconfirmed);
   // The listeners store the leaving player's settings in his folder: it is
   // removed after them.
   std::exception_ptr listenerFailure;
@@ -430,7 +460,11 @@ void PlayerManager::RemovePlayer(Player& player) {
   std::wstring failure;
   FileFault fault;
   try {
-    removed->DataStorage().RemoveAll();
+    if (confirmed)
+      removed->DataStorage().RemoveAll();
+    else
+      LogStream(e_LogRecord_Warning) << L"The files of the removed player are kept: "
+                                     << removed->DataStorage().GetDataDirectory();
   } catch (const Exception& e) {
     failure = e.GetText();
     fault = FileException::FaultOf(e);
@@ -456,16 +490,19 @@ void PlayerManager::RemovePlayers(const std::vector<RefCounterPtr<Player>>& play
 }
 
 // The list is emptied on disk before any folder goes, and not at all while
-// it stays: then nothing is removed.
+// it stays: then nothing is removed. Nothing is removed either while the disk
+// does not confirm the empty list.
 void PlayerManager::RemoveAllPlayers() {
-  SaveDocument(std::vector<RefCounterPtr<Player>>(), m_defaultPlayer);
+  const std::wstring unconfirmed = WriteDocument(std::vector<RefCounterPtr<Player>>(), m_defaultPlayer);
+  const bool confirmed = unconfirmed.empty() || ConfirmDocument(unconfirmed);
   std::exception_ptr listenerFailure;
   if (!m_activePlayer->IsDefault())
     listenerFailure = MakeActiveAndTell(m_defaultPlayer);
   std::wstring failure;
   FileFault fault;
   try {
-    FileSystem::Instance().RemoveDirectory(GetDataDirectory());
+    if (confirmed)
+      FileSystem::Instance().RemoveDirectory(GetDataDirectory());
   } catch (const Exception& e) {
     failure = e.GetText();
     fault = FileException::FaultOf(e);

@@ -39,7 +39,8 @@ void PlayerNotices::Tell(const std::wstring& cause, const std::wstring& textId, 
   }
   LogStream(e_LogRecord_Warning) << L"The player is told (" << textId << L"): " << reason << std::endl;
   for (Notice& notice : m_queued) {
-    if (fault.IsNone() || notice.fault.path != fault.path || notice.fault.error != fault.error)
+    if (fault.IsNone() || notice.cutShort || notice.fault.path != fault.path ||
+        notice.fault.error != fault.error)
       continue;
     if (std::find(notice.textIds.begin(), notice.textIds.end(), textId) == notice.textIds.end())
       notice.textIds.push_back(textId);
@@ -81,14 +82,20 @@ void PlayerNotices::Show(ScreenManager& manager) {
   // A box shown while the loop is stopped would end before it is drawn: the
   // texts wait for the game's way out.
   const GameContext& context = manager.GetContext();
-  // Bounded by the queue: every pass takes one notice out, or ends.
-  while (!m_queued.empty() && context.IsGameLoopRunning()) {
-    const Notice notice = m_queued.front();
-    m_queued.erase(m_queued.begin());
+  // Bounded by the queue: every pass takes one notice out, or ends. A box
+  // cut short was shown: it is not shown again, and stays for Take.
+  for (std::size_t next = 0; next < m_queued.size() && context.IsGameLoopRunning();) {
+    if (m_queued[next].cutShort) {
+      ++next;
+      continue;
+    }
+    Notice notice = m_queued[next];
+    m_queued.erase(m_queued.begin() + static_cast<std::ptrdiff_t>(next));
     manager.ShowErrorMessage(Compose(notice.textIds, notice.fault));
     // A stop (the window closed, a signal) ended the box, not the player.
     if (!context.IsGameLoopRunning()) {
-      m_queued.insert(m_queued.begin(), notice);
+      notice.cutShort = true;
+      m_queued.insert(m_queued.begin() + static_cast<std::ptrdiff_t>(next), notice);
       return;
     }
   }

@@ -337,7 +337,8 @@ TEST_F(DemoScriptNamesTest, EveryTextThePlayerReadsIsThereInBothLanguages) {
   for (const wchar_t* id :
        {L"Errors/GameStateLoad", L"Errors/GameStateUnreadable", L"Errors/GameStateNewerUnread",
         L"Errors/GameStateQuitUnsaved", L"Errors/GameStateQuitUnread", L"Errors/GameStateSave",
-        L"Errors/GameStateQuitSave", L"Errors/DocumentRead", L"Errors/DocumentDamaged"})
+        L"Errors/GameStateQuitSave", L"Errors/GameStateNotDurable", L"Errors/GameStateSwitchLost",
+        L"Errors/DocumentRead", L"Errors/DocumentDamaged"})
     need(L"text_framework", id);
   // The exit question while nothing is saved, and after a failed save.
   need(L"text_project", L"Popups/GameExit/TText/QuestionUnsaved");
@@ -348,7 +349,8 @@ TEST_F(DemoScriptNamesTest, EveryTextThePlayerReadsIsThereInBothLanguages) {
         L"Errors/PlayerCreate", L"Errors/PlayerActivate", L"Errors/PlayerChange",
         L"Errors/PlayerChangeThisRun", L"Errors/PlayerDelete", L"Errors/PlayerDeleteFiles",
         L"Errors/PlayerListShow", L"Errors/SettingsSave", L"Errors/File", L"Errors/Folder",
-        L"Errors/PlayerChangedBut", L"Errors/PlayerDeletedBut", L"Errors/PlayerListNotDurable"})
+        L"Errors/PlayerChangedBut", L"Errors/PlayerDeletedBut", L"Errors/PlayerListNotDurable",
+        L"Errors/PlayerDeleteFilesKept"})
     need(L"text_framework", id);
   // About settings out of reach, a data folder that cannot be made, play or
   // the game stopped by an error, and full screen that cannot be had.

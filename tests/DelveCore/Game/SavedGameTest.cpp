@@ -1,4 +1,5 @@
 #include "DelveCore/Game/GameStateTestSupport.h"
+#include "Support/FailingFolderSync.h"
 #include "Support/FaultyFileSystem.h"
 #include "Support/RecordedFileOperations.h"
 #include "Support/UnsearchableFolder.h"
@@ -804,6 +805,88 @@ TEST_F(SavedGameTest, AFailedSaveChangesNoGeneration) {
     EXPECT_EQ(4.0, SavedTime(L"delve")) << c.what;
     EXPECT_EQ(3.0, SavedTime(L"atquit")) << c.what;
     EXPECT_EQ(2.0, SavedTime(L"auto")) << c.what;
+  }
+}
+
+// A save whose new document is in place is made, even when the disk does not
+// confirm it (the folder sync fails at the first rename, or at every one):
+// the next start loads it. The player is told once that a power cut may undo
+// it, and the game counts as saved.
+TEST_F(SavedGameTest, ASaveInPlaceThatTheDiskDidNotConfirmIsMadeAndToldSo) {
+  for (const bool compressed : {false, true}) {
+    for (const int failing : {1, 1000}) {
+      SCOPED_TRACE(std::string(compressed ? "compressed" : "plain") +
+                   ", failing folder syncs: " + std::to_string(failing));
+      // A player of the row's own: each folder's cause is told once a run.
+      tsr::PlayerManager& players = tsr::PlayerManager::Instance();
+      RefCounterPtr<tsr::Player> player;
+      players.CreateNewPlayer(
+          tsr::CharConv::U8ToW("Row " + std::to_string(compressed) + std::to_string(failing)), player);
+      players.SetActivePlayer(*player);
+      players.SetDataCompression(compressed);
+      state->LoadGameState();
+      SaveThree();
+      const std::string folder =
+          std::filesystem::path(SavedGamePath(L"delve")).parent_path().filename().string();
+      {
+        const mwtest::FailingFolderSync syncFails(("/" + folder).c_str(), EIO, failing);
+        for (int save = 0; save < 2; ++save) {
+          state->AddGameTime(1);
+          EXPECT_TRUE(state->TrySaveGameState()) << save;
+          EXPECT_FALSE(state->IsLastSaveFailed()) << save;
+          EXPECT_EQ(state->GetGameTime(), state->GetGameSaveTime()) << save;
+          // Told once a run.
+          EXPECT_EQ(save == 0 ? "?Errors/GameStateNotDurable?|" : "", Notices()) << save;
+        }
+      }
+      state->RestartGame();
+      state->LoadGameState();
+      EXPECT_EQ(5.0, state->GetGameTime());
+      EXPECT_FALSE(Exists(GameState::c_Staged));
+      EXPECT_EQ(5.0, SavedTime(L"delve"));
+      EXPECT_EQ(4.0, SavedTime(L"atquit"));
+      EXPECT_EQ(3.0, SavedTime(L"auto"));
+    }
+  }
+}
+
+// A load for another player drops the game in memory: after a failed save
+// the player is told that its play since the last save is lost; with no
+// failed save, or a load for the same player, there is nothing to tell.
+TEST_F(SavedGameTest, APlayDroppedForAnotherPlayerAfterAFailedSaveIsTold) {
+  tsr::PlayerManager& players = tsr::PlayerManager::Instance();
+  const struct {
+    const char* what;
+    bool failed;
+    bool other;
+    const char* told;
+  } cases[] = {
+      {"failed save, another player", true, true, "?Errors/GameStateSwitchLost?|"},
+      {"no failed save, another player", false, true, ""},
+      {"failed save, the same player", true, false, ""},
+  };
+  int row = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RefCounterPtr<tsr::Player> first, second;
+    players.CreateNewPlayer(L"First " + std::to_wstring(row), first);
+    players.CreateNewPlayer(L"Second " + std::to_wstring(row++), second);
+    players.SetActivePlayer(*first);
+    state->LoadGameState();
+    state->AddGameTime(1);
+    ASSERT_TRUE(state->TrySaveGameState());
+    state->AddGameTime(1);
+    if (c.failed) {
+      FaultyFileSystem disk;
+      disk.Fail(FaultyFileSystem::e_Write, "delve-new.dat", ENOSPC);
+      ASSERT_FALSE(state->TrySaveGameState());
+    }
+    Notices();
+    if (c.other)
+      players.SetActivePlayer(*second);
+    state->LoadGameState();
+    EXPECT_EQ(c.told, Notices());
+    EXPECT_FALSE(state->IsLastSaveFailed());
   }
 }
 

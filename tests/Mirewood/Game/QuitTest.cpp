@@ -4,6 +4,7 @@
 #include "Mirewood/Game/TitleGameFixture.h"
 #include "Nucleus/Linux/FileOperationsLinux.h"
 #include "Support/DrawnPictures.h"
+#include "Support/FailingFolderSync.h"
 #include "Support/FaultyFileSystem.h"
 #include "Support/ScopedEnv.h"
 
@@ -25,6 +26,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -303,7 +305,9 @@ TEST_F(QuitTest, AFailedSaveAtQuitSaysThePlaySinceIsLost) {
 // that failed, with none done since, the play since the last save is lost,
 // and the box after it names the folder that refused the new file, not a file
 // that is not there; a save or a load since makes the game in memory the one
-// saved. In a run whose data folder could not be made nothing is saved. The
+// saved. A save in place that the disk did not confirm is made: it is told
+// once, and leaving keeps it. In a run whose data folder could not be made
+// nothing is saved. The
 // game of a player other than the one made active during play (no reload
 // follows) is not saved: the quit's save is refused and told, and no player's
 // saved games change.
@@ -314,26 +318,28 @@ TEST_F(QuitTest, TheExitQuestionSaysWhatLeavingKeeps) {
       L"Leave the game? This game is not saved: it is the game of another player than the one chosen now.";
   const struct {
     const char* what;
-    bool unmade; // the data folder cannot be made
-    bool fails;  // an autosave fails: the player's folder refuses new files
+    bool unmade;      // the data folder cannot be made
+    bool fails;       // an autosave fails: the player's folder refuses new files
+    bool unconfirmed; // from an autosave on, every sync of the player's folder fails
     e_Since since;
     std::wstring question;
     const wchar_t* told; // a part of the box at quit; null: no box
   } cases[] = {
-      {"no failed save", false, false, e_Nothing, saved, nullptr},
-      {"failed, none since", false, true, e_Nothing,
+      {"no failed save", false, false, false, e_Nothing, saved, nullptr},
+      {"saved, the disk did not confirm it", false, false, true, e_Nothing, saved, nullptr},
+      {"failed, none since", false, true, false, e_Nothing,
        L"Leave the game? Your game could not be saved: what you played since it was last saved is lost "
        L"if it cannot be saved now either.",
        L"could not be saved"},
-      {"failed, saved since", false, true, e_Saved, saved, nullptr},
-      {"failed, then loaded", false, true, e_Loaded, saved, L"could not be saved"},
-      {"nothing is saved in this run", true, false, e_Nothing,
+      {"failed, saved since", false, true, false, e_Saved, saved, nullptr},
+      {"failed, then loaded", false, true, false, e_Loaded, saved, L"could not be saved"},
+      {"nothing is saved in this run", true, false, false, e_Nothing,
        L"Leave the game? Nothing is saved in this run, because the folder for your progress could not be "
        L"made: what you played is lost when the game ends.",
        nullptr},
-      {"another player made active", false, false, e_OtherPlayer, c_OtherPlayer, L"another player"},
+      {"another player made active", false, false, false, e_OtherPlayer, c_OtherPlayer, L"another player"},
       // The game is not the active player's whatever its last save did.
-      {"failed, then another player made active", false, true, e_OtherPlayer, c_OtherPlayer,
+      {"failed, then another player made active", false, true, false, e_OtherPlayer, c_OtherPlayer,
        L"another player"},
   };
   const std::string beside = tsr::CharConv::WToU8(tsr::ApplicationDataStorage::CreateDefaultLocation());
@@ -350,12 +356,21 @@ TEST_F(QuitTest, TheExitQuestionSaysWhatLeavingKeeps) {
       AddPlaySavedThenRefused(run, c.fails);
     std::map<std::string, std::string> savedGames;
     std::size_t boxes = 0;
+    std::unique_ptr<mwtest::FailingFolderSync> syncFails;
+    std::string notConfirmed;
     run.script.Do([&] {
       DelveCore::GameState& state = *run.game.GetGameState();
       if (c.fails) {
         // The autosave fails, and its box has told the player.
         EXPECT_FALSE(state.TrySaveGameState());
         tsr::PlayerNotices::Instance().Take();
+      }
+      if (c.unconfirmed) {
+        const std::string folder = std::filesystem::path(PlayerFolder()).filename().string();
+        syncFails = std::make_unique<mwtest::FailingFolderSync>(("/" + folder).c_str(), EIO, 1000);
+        EXPECT_TRUE(state.TrySaveGameState());
+        for (const std::wstring& text : tsr::PlayerNotices::Instance().Take())
+          notConfirmed += tsr::CharConv::WToU8(text);
       }
       if (c.since == e_Saved) {
         run.folder.Off();
@@ -382,8 +397,13 @@ TEST_F(QuitTest, TheExitQuestionSaysWhatLeavingKeeps) {
     }
 
     EXPECT_EQ(tsr::e_FunctionExitResult_None, Run(run.game));
+    syncFails.reset();
     EXPECT_TRUE(run.script.IsDone()) << run.script.StepsLeft() << " steps left";
     EXPECT_EQ(c.question, question);
+    if (c.unconfirmed) {
+      EXPECT_NE(std::string::npos, notConfirmed.find("Your game was saved, but the disk did not confirm it"))
+          << notConfirmed;
+    }
     EXPECT_EQ(boxes + (c.told ? 1 : 0), run.popups.boxes.size())
         << tsr::CharConv::WToU8(run.popups.boxes.back()->GetMessageDefinition().text);
     if (c.fails && c.since != e_Saved && c.since != e_OtherPlayer) {
@@ -454,6 +474,31 @@ TEST_F(QuitTest, ClosingTheWindowAfterAFailedSaveTellsItAndWaits) {
     run.folder.Off();
     EXPECT_EQ(run.before, Contents(PlayerFolder())) << "a failed save changes nothing";
   }
+}
+
+// A window closed while the quit's failed save is told ends that box: it is
+// not shown again, and its sentence goes to standard error as one that may
+// not have been read. Nothing is written.
+TEST_F(QuitTest, AWindowClosedDuringTheQuitSaveBoxEndsItOnce) {
+  const std::string sentence = "Your game could not be saved. Your earlier saved game is kept; what you "
+                               "played since then is lost when the game ends.";
+  Anew();
+  RunWithBoxes run;
+  AddPlaySavedThenRefused(run, true);
+  std::wstring question;
+  AddQuitFromPlay(run.game, run.script, run.popups, question);
+  run.script.Add([&] { return run.popups.IsBoxUp(*run.game.screens, L"could not be saved"); });
+  run.script.Do([&] { wintest::Push(wintest::WindowEvent(run.game.windowId, SDL_WINDOWEVENT_CLOSE)); });
+
+  testing::internal::CaptureStderr();
+  const tsr::e_FunctionExitResult result = Run(run.game);
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(tsr::e_FunctionExitResult_None, result);
+  EXPECT_TRUE(run.script.IsDone()) << run.script.StepsLeft() << " steps left";
+  EXPECT_EQ(1u, run.popups.boxes.size()) << "shown once";
+  EXPECT_NE(std::string::npos, errors.find(sentence)) << errors;
+  run.folder.Off();
+  EXPECT_EQ(run.before, Contents(PlayerFolder())) << "a failed save changes nothing";
 }
 
 // A second stop during the first of two boxes on the way out (the window

@@ -1,5 +1,6 @@
 #include "PlayersFixture.h"
 #include "Support/FailingFileOperations.h"
+#include "Support/FailingFolderSync.h"
 #include "Support/FaultyFileSystem.h"
 
 #include "Nucleus/Linux/FileOperationsLinux.h"
@@ -20,6 +21,7 @@
 #include <fcntl.h>
 #include <map>
 #include <memory>
+#include <set>
 
 using namespace tsr;
 
@@ -75,52 +77,6 @@ private:
   inline static std::string s_name;
   inline static int s_error = 0;
   inline static int s_left = 0;
-  inline static impl::FileOperationsLinux s_real{};
-};
-
-// The syncs of a folder whose path ends in the name fail with the error
-// number, the first `times` of them, while it lives.
-class FailingFolderSync {
-public:
-  FailingFolderSync(const char* name, int error, int times) : m_real(Ops()) {
-    s_name = name;
-    s_error = error;
-    s_left = times;
-    s_folder = -1;
-    s_real = m_real;
-    Ops().Open = &Open;
-    Ops().Sync = &Sync;
-  }
-  ~FailingFolderSync() { Ops() = m_real; }
-  FailingFolderSync(const FailingFolderSync&) = delete;
-  FailingFolderSync& operator=(const FailingFolderSync&) = delete;
-
-private:
-  static impl::FileOperationsLinux& Ops() { return impl::FileOperationsLinux::Current(); }
-  static int Open(const char* path, int flags, mode_t mode) {
-    const int fd = s_real.Open(path, flags, mode);
-    const std::string text = path;
-    const bool named =
-        text.size() >= s_name.size() && text.compare(text.size() - s_name.size(), s_name.size(), s_name) == 0;
-    if (fd >= 0 && ((flags & O_DIRECTORY) != 0 && named))
-      s_folder = fd;
-    else if (fd == s_folder)
-      s_folder = -1;
-    return fd;
-  }
-  static int Sync(int fd) {
-    if (fd != s_folder || s_left <= 0)
-      return s_real.Sync(fd);
-    --s_left;
-    s_folder = -1;
-    errno = s_error;
-    return -1;
-  }
-  impl::FileOperationsLinux m_real;
-  inline static std::string s_name;
-  inline static int s_error = 0;
-  inline static int s_left = 0;
-  inline static int s_folder = -1;
   inline static impl::FileOperationsLinux s_real{};
 };
 
@@ -617,9 +573,9 @@ TEST_F(PlayerManagerTest, WhileTheListCannotBeWrittenAChangeTakesWholeEffectOrNo
       const std::string activeFolder =
           CharConv::WToU8(GuidFactory::Instance().CreateGuidString(manager.GetActivePlayer()->GetId()));
       bool threw = false;
-      std::unique_ptr<FailingFolderSync> syncFails;
+      std::unique_ptr<mwtest::FailingFolderSync> syncFails;
       if (synced)
-        syncFails = std::make_unique<FailingFolderSync>("/UserData", EIO, 1);
+        syncFails = std::make_unique<mwtest::FailingFolderSync>("/UserData", EIO, 1);
       try {
         if (change == e_Switch) {
           manager.SetActivePlayer(*other);
@@ -668,7 +624,9 @@ TEST_F(PlayerManagerTest, WhileTheListCannotBeWrittenAChangeTakesWholeEffectOrNo
       EXPECT_EQ(heard, events.log);
       EXPECT_EQ(files, now);
       const std::vector<std::wstring> told = PlayerNotices::Instance().Take();
-      EXPECT_EQ(made ? 1u : 0u, told.size());
+      // A deletion syncs the list once more before any file goes: the second
+      // sync confirms it, and there is nothing to tell.
+      EXPECT_EQ(made && !(synced && change == e_Delete) ? 1u : 0u, told.size());
       if (made && !told.empty()) {
         const std::wstring id = synced ? L"?Errors/PlayerListNotDurable?" : L"?Errors/PlayerChangeThisRun?";
         EXPECT_EQ(0u, told[0].find(id)) << CharConv::WToU8(told[0]);
@@ -786,6 +744,73 @@ TEST_F(PlayerManagerTest, ADeletedPlayerLeavesTheListBeforeHisFilesGo) {
   EXPECT_FALSE(mwtest::FileExists(heroFolder));
   Restart();
   EXPECT_EQ((std::vector<std::wstring>{L"Rogue"}), Names());
+}
+
+// A deletion whose new list the disk does not confirm syncs the list once
+// more before any file goes. Confirmed then, the player's files go; still not
+// confirmed, his folder stays, unlisted, and the player is told why, in one
+// box with the list's folder. Either way a kill or a power cut at any moment
+// leaves him listed with all his files, or not listed: never half deleted.
+TEST_F(PlayerManagerTest, ADeletionTheDiskDoesNotConfirmIsWholeOrNotDoneAtEveryCrashState) {
+  using Recorded = mwtest::RecordedFileOperations;
+  const char* const files[] = {"framework.dat", "delve.dat", "atquit.dat"};
+  for (const bool deleteActive : {true, false}) {
+    for (const int failing : {1, 1000}) {
+      SCOPED_TRACE(std::string(deleteActive ? "the active player" : "another player") +
+                   ", failing folder syncs: " + std::to_string(failing));
+      std::filesystem::remove_all(Root());
+      PutUserData("PlayerManager.xml", Document(Entry(c_Hero, "Hero") + Entry(c_Rogue, "Rogue"), c_Hero));
+      const char* const id = deleteActive ? c_Hero : c_Rogue;
+      for (const char* const name : files)
+        PutUserData(std::string(id) + "/" + name, name);
+      PlayerManager& manager = Restart();
+      PlayerNotices::Instance().Take();
+      RefCounterPtr<Player> deleted;
+      ASSERT_TRUE(manager.GetPlayer(deleteActive ? L"Hero" : L"Rogue", deleted));
+      const std::string folder = std::filesystem::canonical(UserData()).string();
+      const std::string list = folder + "/PlayerManager.xml";
+      // The list is left out of the entries before: one there is the new one.
+      std::set<std::string> before, his;
+      for (const char* const name : files)
+        his.insert(folder + "/" + id + "/" + name);
+      before = his;
+      std::set<std::set<std::string>> states;
+      std::string record;
+      {
+        const mwtest::FailingFolderSync syncFails("/UserData", EIO, failing);
+        const Recorded recorded;
+        manager.RemovePlayer(*deleted);
+        states = recorded.CrashStates(before);
+        record = recorded.Text();
+      }
+      int judged = 0;
+      for (const std::set<std::string>& left : states) {
+        if (left.count(list))
+          continue;
+        ++judged;
+        for (const std::string& file : his)
+          EXPECT_TRUE(left.count(file)) << "listed, but " << file << " is gone\n" << record;
+      }
+      EXPECT_GT(judged, 0) << record;
+
+      const bool confirmed = failing == 1;
+      EXPECT_EQ((std::vector<std::wstring>{deleteActive ? L"Rogue" : L"Hero"}), Names());
+      EXPECT_EQ(deleteActive ? L"Default" : L"Hero", ActiveName());
+      EXPECT_EQ(!confirmed, mwtest::FileExists(UserData() + "/" + id + "/delve.dat"));
+      const std::vector<std::wstring> told = PlayerNotices::Instance().Take();
+      if (confirmed) {
+        EXPECT_TRUE(told.empty()) << CharConv::WToU8(told.front());
+      } else {
+        ASSERT_EQ(1u, told.size());
+        EXPECT_EQ(L"?Errors/PlayerListNotDurable? ?Errors/PlayerDeleteFilesKept?",
+                  told[0].substr(0, told[0].find(L'\n')));
+        EXPECT_NE(std::wstring::npos, told[0].find(L"UserData (Input/output error)"))
+            << CharConv::WToU8(told[0]);
+      }
+      Restart();
+      EXPECT_EQ((std::vector<std::wstring>{deleteActive ? L"Rogue" : L"Hero"}), Names());
+    }
+  }
 }
 
 // Files that cannot be removed leave a deleted player deleted: he is out of

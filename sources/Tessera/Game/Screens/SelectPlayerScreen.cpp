@@ -249,6 +249,9 @@ void SelectPlayerScreen::OnDelete() {
   if (m_firstShown > m_selected)
     m_firstShown = std::max(m_selected, 0);
   UpdateControls();
+  // What the deletion told (a list the disk did not confirm) is shown here,
+  // over the list it changed.
+  PlayerNotices::Instance().Show(*m_manager);
   if (m_players.empty())
     OnNewPlayer();
 }

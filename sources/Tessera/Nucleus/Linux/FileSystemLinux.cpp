@@ -324,16 +324,19 @@ void FileSystemLinux::EnumDirectory(const std::wstring& path,
 void FileSystemLinux::Move(const std::wstring& from, const std::wstring& to) {
   const std::string source = CharConv::WToU8(from);
   const std::string target = CharConv::WToU8(to);
-  int error = Ops().Rename(source.c_str(), target.c_str()) == 0 ? 0 : errno;
-  // The move is durable once the folders of both names are synced.
-  if (error == 0)
-    error = SyncFolderOf(target);
-  if (error == 0 && FolderOf(source) != FolderOf(target))
-    error = SyncFolderOf(source);
-  if (error != 0)
+  if (Ops().Rename(source.c_str(), target.c_str()) != 0) {
+    const int error = errno;
     FileExceptionStream({from, false, ErrorText(error)})
         << L"Error moving file or directory from \"" << from << L"\" to \"" << to << L"\". "
         << ErrorText(error) << L"." << ExceptionEnd;
+  }
+  // The move is durable once the folders of both names are synced; a sync
+  // that fails leaves it made.
+  int error = SyncFolderOf(target);
+  if (error == 0 && FolderOf(source) != FolderOf(target))
+    error = SyncFolderOf(source);
+  if (error != 0)
+    ThrowNotDurable(to, error);
 }
 
 // Copies a symbolic link as a link: the same link text at the target.

@@ -89,6 +89,8 @@ inline const char* const c_TextFrameworkXml = R"(<Texts>
     <PlayerChange><EN>Not changed</EN></PlayerChange><PlayerDelete><EN>Not deleted</EN></PlayerDelete>
     <PlayerDeleteFiles><EN>Deleted but files stayed</EN></PlayerDeleteFiles>
     <PlayerChangedBut><EN>Changed but</EN></PlayerChangedBut><PlayerDeletedBut><EN>Deleted but</EN></PlayerDeletedBut>
+    <PlayerListNotDurable><EN>List not confirmed.</EN></PlayerListNotDurable>
+    <PlayerDeleteFilesKept><EN>Files kept.</EN></PlayerDeleteFilesKept>
     <SettingsSave><EN>Settings not saved</EN></SettingsSave>
     <File><EN>File: {File}</EN></File><Folder><EN>Folder: {Folder}</EN></Folder></Errors>
 </Texts>)";

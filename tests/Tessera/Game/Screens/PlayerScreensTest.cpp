@@ -1,10 +1,12 @@
 #include "Support/FaultyFileSystem.h"
 #include "Tessera/Game/Screens/PlayerScreensSupport.h"
 
+#include <Tessera/Data/PlayerNotices.h>
 #include <Tessera/Nucleus/Guid.h>
 
 #include <Tessera/Graphics/CoordConv.h>
 #include <Tessera/Nucleus/Exception.h>
+#include <Tessera/Nucleus/NotDurableException.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -279,12 +281,16 @@ TEST_F(PlayerScreensTest, AChangeTheListCannotKeepIsRefusedWholeInASentence) {
 
 // A change that a listener fails to follow is made whole: every other
 // listener hears of it, the popups end as for a change made, and the box
-// says that it was made, then the listener's own words.
+// says that it was made, then the listener's own words; so for a failure of
+// any kind of the framework's.
 TEST_F(PlayerScreensTest, AChangeAListenerFailsToFollowIsMadeAndToldAsMade) {
   struct Failing : tsr::PlayerManagerEventSink {
     void OnActivePlayerChanged(tsr::PlayerManager&, RefCounterPtr<tsr::Player>) override {
+      if (notDurable)
+        throw tsr::NotDurableException(L"A listener failed.");
       throw tsr::Exception(L"A listener failed.");
     }
+    bool notDurable = false;
   } failing;
   struct Heard : tsr::PlayerManagerEventSink {
     void OnActivePlayerChanged(tsr::PlayerManager& players, RefCounterPtr<tsr::Player>) override {
@@ -294,66 +300,101 @@ TEST_F(PlayerScreensTest, AChangeAListenerFailsToFollowIsMadeAndToldAsMade) {
   } before, after;
   enum e_Change { e_Switch, e_Delete, e_NewPlayer };
   const char* const names[] = {"switch", "delete of the active player", "new player chosen"};
-  for (const e_Change change : {e_Switch, e_Delete, e_NewPlayer}) {
-    for (int at = 0; at < 3; ++at) {
-      SCOPED_TRACE(std::string(names[change]) + ", failing listener " + std::to_string(at));
-      if (select && select->IsScreenLoopRunning())
-        select->QuitScreenLoop();
-      Players().RemoveAllPlayers();
-      MakePlayers(2, 1);
-      OpenSelect();
-      MainLog(); // each read starts a new log
-      before.active.clear();
-      after.active.clear();
-      // The failing listener first, between the two others, or last.
-      tsr::PlayerManagerEventSink* order[] = {&before, &after};
-      for (int i = 0, added = 0; i < 3; ++i)
-        Players().AddSink(i == at ? static_cast<tsr::PlayerManagerEventSink&>(failing) : *order[added++]);
-      if (change == e_Switch) {
-        Key(tsr::e_Key_Down);
-        Key(tsr::e_Key_Return);
-      } else if (change == e_Delete) {
-        Key(tsr::e_Key_Delete);
-      } else {
-        select->SetActive(false);
-        newPlayer->SetActive(true);
-        newPlayer->InitScreenLoop(false);
-        TypeName(L"Cy");
+  for (const bool notDurable : {false, true})
+    for (const e_Change change : {e_Switch, e_Delete, e_NewPlayer}) {
+      for (int at = 0; at < 3; ++at) {
+        SCOPED_TRACE(std::string(names[change]) + ", failing listener " + std::to_string(at) +
+                     (notDurable ? ", a write not confirmed" : ", a plain failure"));
+        failing.notDurable = notDurable;
+        if (select && select->IsScreenLoopRunning())
+          select->QuitScreenLoop();
+        // The popup of a new player chosen before hears no more keys.
+        newPlayer->SetActive(false);
+        Players().RemoveAllPlayers();
+        MakePlayers(2, 1);
+        OpenSelect();
+        MainLog(); // each read starts a new log
+        before.active.clear();
+        after.active.clear();
+        // The failing listener first, between the two others, or last.
+        tsr::PlayerManagerEventSink* order[] = {&before, &after};
+        for (int i = 0, added = 0; i < 3; ++i)
+          Players().AddSink(i == at ? static_cast<tsr::PlayerManagerEventSink&>(failing) : *order[added++]);
+        if (change == e_Switch) {
+          Key(tsr::e_Key_Down);
+          Key(tsr::e_Key_Return);
+        } else if (change == e_Delete) {
+          Key(tsr::e_Key_Delete);
+        } else {
+          select->SetActive(false);
+          newPlayer->SetActive(true);
+          newPlayer->InitScreenLoop(false);
+          TypeName(L"Cy");
+        }
+        Players().RemoveSink(before);
+        Players().RemoveSink(after);
+        Players().RemoveSink(failing);
+        const std::wstring active = change == e_Switch ? L"P2" : change == e_Delete ? L"Default" : L"Cy";
+        EXPECT_EQ(active, Players().GetActivePlayer()->GetName());
+        EXPECT_EQ(std::vector<std::wstring>{active}, before.active);
+        EXPECT_EQ(std::vector<std::wstring>{active}, after.active);
+        const std::vector<std::wstring> listed = change == e_Switch ? std::vector<std::wstring>{L"P1", L"P2"}
+                                                 : change == e_Delete
+                                                     ? std::vector<std::wstring>{L"P2"}
+                                                     : std::vector<std::wstring>{L"P1", L"P2", L"Cy"};
+        EXPECT_EQ(listed, PlayerNames());
+        if (change == e_Switch) {
+          EXPECT_FALSE(select->IsScreenLoopRunning());
+          EXPECT_TRUE(select->GetModalResult() == tsr::mr_OK) << "the change was made";
+        } else if (change == e_Delete) {
+          EXPECT_TRUE(select->IsScreenLoopRunning());
+          EXPECT_EQ(listed, ShownNames());
+        } else {
+          EXPECT_FALSE(newPlayer->IsScreenLoopRunning());
+          EXPECT_TRUE(newPlayer->GetModalResult() == tsr::mr_OK) << "the new player was chosen";
+        }
+        const std::string box = std::string("Message box \"Attention\": ") +
+                                (change == e_Delete ? "Deleted but" : "Changed but") +
+                                "\n\nA listener failed.\n";
+        const std::string log = MainLog();
+        const std::size_t shown = log.find(box);
+        EXPECT_NE(std::string::npos, shown) << log;
+        EXPECT_EQ(std::string::npos, log.find(box, shown + 1)) << "told once: " << log;
+        EXPECT_EQ(std::string::npos, log.find("Not changed")) << log;
+        EXPECT_EQ(std::string::npos, log.find("Made but not chosen")) << log;
+        EXPECT_EQ(std::string::npos, log.find("Deleted but files stayed")) << log;
       }
-      Players().RemoveSink(before);
-      Players().RemoveSink(after);
-      Players().RemoveSink(failing);
-      const std::wstring active = change == e_Switch ? L"P2" : change == e_Delete ? L"Default" : L"Cy";
-      EXPECT_EQ(active, Players().GetActivePlayer()->GetName());
-      EXPECT_EQ(std::vector<std::wstring>{active}, before.active);
-      EXPECT_EQ(std::vector<std::wstring>{active}, after.active);
-      const std::vector<std::wstring> listed = change == e_Switch ? std::vector<std::wstring>{L"P1", L"P2"}
-                                               : change == e_Delete
-                                                   ? std::vector<std::wstring>{L"P2"}
-                                                   : std::vector<std::wstring>{L"P1", L"P2", L"Cy"};
-      EXPECT_EQ(listed, PlayerNames());
-      if (change == e_Switch) {
-        EXPECT_FALSE(select->IsScreenLoopRunning());
-        EXPECT_TRUE(select->GetModalResult() == tsr::mr_OK) << "the change was made";
-      } else if (change == e_Delete) {
-        EXPECT_TRUE(select->IsScreenLoopRunning());
-        EXPECT_EQ(listed, ShownNames());
-      } else {
-        EXPECT_FALSE(newPlayer->IsScreenLoopRunning());
-        EXPECT_TRUE(newPlayer->GetModalResult() == tsr::mr_OK) << "the new player was chosen";
-      }
-      const std::string box = std::string("Message box \"Attention\": ") +
-                              (change == e_Delete ? "Deleted but" : "Changed but") +
-                              "\n\nA listener failed.\n";
-      const std::string log = MainLog();
-      const std::size_t shown = log.find(box);
-      EXPECT_NE(std::string::npos, shown) << log;
-      EXPECT_EQ(std::string::npos, log.find(box, shown + 1)) << "told once: " << log;
-      EXPECT_EQ(std::string::npos, log.find("Not changed")) << log;
-      EXPECT_EQ(std::string::npos, log.find("Made but not chosen")) << log;
-      EXPECT_EQ(std::string::npos, log.find("Deleted but files stayed")) << log;
     }
+}
+
+// A deletion of another player whose list the disk does not confirm is made
+// and told at once, over the list it changed, once; the player's files stay.
+TEST_F(PlayerScreensTest, ADeletionTheDiskDoesNotConfirmIsToldOverTheList) {
+  MakePlayers(2, 1);
+  OpenSelect();
+  RefCounterPtr<tsr::Player> p2;
+  ASSERT_TRUE(Players().GetPlayer(L"P2", p2));
+  const std::string folder = tsr::CharConv::WToU8(p2->DataStorage().GetDataDirectory());
+  std::filesystem::create_directories(folder);
+  mwtest::WriteFile(folder + "/delve.dat", "P2's game");
+  Key(tsr::e_Key_Down);
+  MainLog(); // each read starts a new log
+  {
+    mwtest::FaultyFileSystem disk;
+    disk.Fail(mwtest::FaultyFileSystem::e_SyncFolder, "UserData", EIO);
+    Key(tsr::e_Key_Delete);
   }
+  EXPECT_TRUE(select->IsScreenLoopRunning());
+  EXPECT_EQ((std::vector<std::wstring>{L"P1"}), PlayerNames());
+  EXPECT_EQ((std::vector<std::wstring>{L"P1"}), ShownNames());
+  EXPECT_EQ("P2's game", mwtest::ReadFile(folder + "/delve.dat"));
+  const std::string box =
+      "Message box \"Attention\": List not confirmed. Files kept.\n\nFolder: UserData (Input/output error)\n";
+  const std::string log = MainLog();
+  const std::size_t shown = log.find(box);
+  EXPECT_NE(std::string::npos, shown) << log;
+  EXPECT_EQ(std::string::npos, log.find(box, shown + 1)) << "told once: " << log;
+  EXPECT_TRUE(tsr::PlayerNotices::Instance().Take().empty()) << "nothing left for later";
 }
 
 // A deleted player whose files could not all be removed is gone from the
