@@ -335,6 +335,8 @@ void PlayerManager::ThrowListenerFailure(const std::exception_ptr& failure) {
     throw;
   } catch (const Exception& e) {
     throw PlayerListenerFailure(e.GetText(), FileException::FaultOf(e));
+  } catch (const std::exception& e) {
+    throw PlayerListenerFailure(CharConv::U8ToW(e.what()), FileFault());
   }
 }
 

@@ -282,15 +282,17 @@ TEST_F(PlayerScreensTest, AChangeTheListCannotKeepIsRefusedWholeInASentence) {
 // A change that a listener fails to follow is made whole: every other
 // listener hears of it, the popups end as for a change made, and the box
 // says that it was made, then the listener's own words; so for a failure of
-// any kind of the framework's.
+// any kind, the framework's or the standard library's.
 TEST_F(PlayerScreensTest, AChangeAListenerFailsToFollowIsMadeAndToldAsMade) {
   struct Failing : tsr::PlayerManagerEventSink {
     void OnActivePlayerChanged(tsr::PlayerManager&, RefCounterPtr<tsr::Player>) override {
-      if (notDurable)
+      if (kind == e_NotDurable)
         throw tsr::NotDurableException(L"A listener failed.");
+      if (kind == e_Standard)
+        throw std::runtime_error("A listener failed.");
       throw tsr::Exception(L"A listener failed.");
     }
-    bool notDurable = false;
+    enum e_Kind { e_Plain, e_NotDurable, e_Standard } kind = e_Plain;
   } failing;
   struct Heard : tsr::PlayerManagerEventSink {
     void OnActivePlayerChanged(tsr::PlayerManager& players, RefCounterPtr<tsr::Player>) override {
@@ -300,12 +302,12 @@ TEST_F(PlayerScreensTest, AChangeAListenerFailsToFollowIsMadeAndToldAsMade) {
   } before, after;
   enum e_Change { e_Switch, e_Delete, e_NewPlayer };
   const char* const names[] = {"switch", "delete of the active player", "new player chosen"};
-  for (const bool notDurable : {false, true})
+  const char* const kinds[] = {", a plain failure", ", a write not confirmed", ", a standard exception"};
+  for (const auto kind : {Failing::e_Plain, Failing::e_NotDurable, Failing::e_Standard})
     for (const e_Change change : {e_Switch, e_Delete, e_NewPlayer}) {
       for (int at = 0; at < 3; ++at) {
-        SCOPED_TRACE(std::string(names[change]) + ", failing listener " + std::to_string(at) +
-                     (notDurable ? ", a write not confirmed" : ", a plain failure"));
-        failing.notDurable = notDurable;
+        SCOPED_TRACE(std::string(names[change]) + ", failing listener " + std::to_string(at) + kinds[kind]);
+        failing.kind = kind;
         if (select && select->IsScreenLoopRunning())
           select->QuitScreenLoop();
         // The popup of a new player chosen before hears no more keys.
