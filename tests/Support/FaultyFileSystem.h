@@ -36,8 +36,9 @@ public:
   bool IsExist(const std::wstring& path) const override { return m_disk.IsExist(path); }
   bool CheckExist(const std::wstring& path) const override { return m_disk.CheckExist(path); }
   bool IsDirectory(const std::wstring& path) const override { return m_disk.IsDirectory(path); }
-  std::wstring GetNotRegularReason(const std::wstring& path) const override {
-    return m_disk.GetNotRegularReason(path);
+  bool IsMissing(const std::wstring& path) const override { return m_disk.IsMissing(path); }
+  bool IsRegularFile(const std::wstring& path, std::wstring& reason) const override {
+    return m_disk.IsRegularFile(path, reason);
   }
   bool IsHidden(const std::wstring& path) const override { return m_disk.IsHidden(path); }
   bool GetChangeStamp(const std::wstring& path, uint64_t& stamp) const override {

@@ -23,7 +23,8 @@ class DataPackageReader;
 // "<package>.pak" in the data directory. "{lng}" is resolved by the language
 // id, "{os}" by trying the platform form first. A file or package that is
 // no regular file (a folder, a FIFO, a link that loops) is taken for
-// missing, and named with the reason in the log.
+// missing, and named with the reason in the log. A loose folder found
+// missing is taken for missing until the loader is made afresh.
 class DataResourceLoader {
 public:
   DataResourceLoader(const std::wstring& languageId, const std::wstring& dataDirectory);
@@ -62,6 +63,8 @@ public:
 
 private:
   std::wstring GetRawDataFilePathImpl(const ResourceLocator& locator) const;
+  bool IsDataFile(const std::wstring& path) const;
+  bool PassOver(const std::wstring& path, const std::wstring& reason) const;
   bool OpenRawDataStream(const ResourceLocator& locator, RefCounterPtr<InputStream>& stream) const;
   bool OpenPackedDataStream(const ResourceLocator& locator, RefCounterPtr<InputStream>& stream) const;
   bool GetRawDataResourceVersion(bool packed, uint32_t& version) const;
@@ -83,6 +86,8 @@ private:
   // Packages opened so far, by lower-case name; kept until the loader goes.
   mutable std::map<std::wstring, RefCounterPtr<impl::DataPackageReader>> m_packages;
   mutable std::map<std::wstring, FolderListing> m_listings;
+  // Loose folders found missing; a loader made afresh (a reload) looks again.
+  mutable std::set<std::wstring> m_missingFolders;
   mutable FileFault m_passedOver;
   // Paths named in the log already.
   mutable std::set<std::wstring> m_toldPassedOver;

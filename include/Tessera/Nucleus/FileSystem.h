@@ -62,10 +62,14 @@ public:
   // be looked for (a folder on the way without the search right, EIO).
   virtual bool CheckExist(const std::wstring& path) const = 0;
   virtual bool IsDirectory(const std::wstring& path) const = 0;
-  // The system's words for what is at the path when it is no regular file a
-  // reader could open (a folder, a FIFO, a device, a link that loops); ""
-  // for a regular file and where nothing is or nothing can be looked at.
-  virtual std::wstring GetNotRegularReason(const std::wstring& path) const = 0;
+  // True only where surely nothing is (no entry, or a file on the way);
+  // false where something is or the entry cannot be looked for.
+  virtual bool IsMissing(const std::wstring& path) const = 0;
+  // True where a regular file a reader could open is at the path, in one
+  // look. Otherwise reason receives the system's words for what is there
+  // when it is no regular file (a folder, a FIFO, a device, a link that
+  // loops), "" where nothing is or nothing can be looked at.
+  virtual bool IsRegularFile(const std::wstring& path, std::wstring& reason) const = 0;
   virtual bool IsHidden(const std::wstring& path) const = 0;
   // A value that changes whenever the entry changes (for a folder: an entry
   // added, removed or renamed); false when the path does not exist. 0 while

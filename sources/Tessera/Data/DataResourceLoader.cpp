@@ -99,7 +99,20 @@ std::wstring DataResourceLoader::FindFileExtension(const std::wstring& path) con
 // Where no regular file is, the path is taken for missing: said once in the
 // log with the system's words, and kept for the open that finds nothing.
 bool DataResourceLoader::PassOver(const std::wstring& path) const {
-  const std::wstring reason = FileSystem::Instance().GetNotRegularReason(path);
+  std::wstring reason;
+  return !FileSystem::Instance().IsRegularFile(path, reason) && PassOver(path, reason);
+}
+
+// A regular file where there is one, in one look at the path.
+bool DataResourceLoader::IsDataFile(const std::wstring& path) const {
+  std::wstring reason;
+  if (FileSystem::Instance().IsRegularFile(path, reason))
+    return true;
+  PassOver(path, reason);
+  return false;
+}
+
+bool DataResourceLoader::PassOver(const std::wstring& path, const std::wstring& reason) const {
   if (reason.empty())
     return false;
   if (m_toldPassedOver.insert(path).second)
@@ -120,7 +133,21 @@ std::wstring DataResourceLoader::GetRawDataFilePathImpl(const ResourceLocator& l
     if (!extension.empty())
       return PassOver(path + L"." + extension) ? std::wstring() : path + L"." + extension;
   }
-  return !PassOver(path) && FileSystem::Instance().IsExist(path) ? path : std::wstring();
+  if (locator.IsAbsolutePath())
+    return IsDataFile(path) ? path : std::wstring();
+  // Most resources have no loose file, and most of them lie in loose folders
+  // that are not there: such a folder is looked at once while the loader
+  // lasts.
+  const std::wstring folder = path.substr(0, path.rfind(L'/'));
+  if (m_missingFolders.count(folder) != 0)
+    return std::wstring();
+  if (IsDataFile(path))
+    return path;
+  // Only a folder that is surely not there: one that cannot be looked at may
+  // be there.
+  if (FileSystem::Instance().IsMissing(folder))
+    m_missingFolders.insert(folder);
+  return std::wstring();
 }
 
 bool DataResourceLoader::OpenDataStream(const ResourceLocator& locator,
@@ -156,7 +183,7 @@ bool DataResourceLoader::OpenPackedDataStream(const ResourceLocator& locator,
     const std::wstring path = GetPackedDataDirectory() + L"/" + package + L".pak";
     // A missing package is looked for again next time; a damaged one throws
     // every time it is asked for.
-    if (PassOver(path) || !FileSystem::Instance().IsExist(path))
+    if (!IsDataFile(path))
       return false;
     RefCounterPtr<impl::DataPackageReader> reader = new impl::DataPackageReader(path);
     it = m_packages.emplace(key, reader).first;

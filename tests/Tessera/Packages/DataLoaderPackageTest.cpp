@@ -2,6 +2,7 @@
 #include "Support/TestSupport.h"
 
 #include <Tessera/Data/DataResourceLoader.h>
+#include <Tessera/Data/ResourceLoader.h>
 #include <Tessera/Nucleus/CharConv.h>
 #include <Tessera/Nucleus/Exception.h>
 #include <Tessera/Nucleus/Stream.h>
@@ -106,6 +107,33 @@ TEST_F(DataLoaderPackageTest, MissingPackagesAreLookedForAgainDamagedOnesThrow) 
     EXPECT_THROW(loader.OpenDataStream(L"bad/x.txt", stream), tsr::Exception);
     EXPECT_FALSE(stream);
   }
+}
+
+// A loose folder found missing is not looked at again by the same loader; a
+// reload (the debug reload clears the resource loaders) or another loader
+// finds a loose file put there since, and it wins over the record again.
+TEST_F(DataLoaderPackageTest, LooseFolderFoundMissingIsLookedAtAgainAfterAReload) {
+  Package("gfx", {{"logo.png", "packed", false}, {"sub/icon.png", "icon packed", false}});
+  Loose("xml/a.xml", "a");
+  tsr::ResourceLoader& resources = tsr::ResourceLoader::Instance();
+  resources.SetDataDirectory(DataDir());
+  EXPECT_EQ(Read(resources.Data(), L"gfx/logo.png"), "packed");
+  EXPECT_EQ(Read(resources.Data(), L"gfx/sub/icon.png"), "icon packed");
+  EXPECT_EQ(Read(resources.Data(), L"xml/b.xml"), "-");
+
+  Loose("gfx/logo.png", "loose");
+  Loose("gfx/sub/icon.png", "loose icon");
+  Loose("xml/b.xml", "b");
+  EXPECT_EQ(Read(resources.Data(), L"gfx/logo.png"), "packed");
+  EXPECT_EQ(Read(resources.Data(), L"gfx/sub/icon.png"), "icon packed");
+  // Only folders are remembered: a file put in a folder that is there is found.
+  EXPECT_EQ(Read(resources.Data(), L"xml/b.xml"), "b");
+
+  resources.ClearCache();
+  EXPECT_EQ(Read(resources.Data(), L"gfx/logo.png"), "loose");
+  EXPECT_EQ(Read(resources.Data(), L"gfx/sub/icon.png"), "loose icon");
+  EXPECT_EQ(Read(tsr::DataResourceLoader(L"en", DataDir()), L"gfx/logo.png"), "loose");
+  resources.SetDataDirectory(L"");
 }
 
 // Computed once per process: the only test here that asks for it.

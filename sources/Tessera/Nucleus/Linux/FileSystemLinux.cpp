@@ -131,16 +131,25 @@ bool FileSystemLinux::CheckExist(const std::wstring& path) const {
   return false;
 }
 
-std::wstring FileSystemLinux::GetNotRegularReason(const std::wstring& path) const {
+bool FileSystemLinux::IsMissing(const std::wstring& path) const {
   struct stat status;
-  if (stat(CharConv::WToU8(path).c_str(), &status) != 0)
-    return errno == ELOOP ? ErrorText(ELOOP) : std::wstring();
+  return Ops().Status(CharConv::WToU8(path).c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+bool FileSystemLinux::IsRegularFile(const std::wstring& path, std::wstring& reason) const {
+  reason.clear();
+  struct stat status;
+  if (Ops().Status(CharConv::WToU8(path).c_str(), &status) != 0) {
+    if (errno == ELOOP)
+      reason = ErrorText(ELOOP);
+    return false;
+  }
   const char* kind = filesafety::KindWords(filesafety::KindOf(status.st_mode));
   if (!kind)
-    return std::wstring();
-  std::wstring words = CharConv::AToW(kind);
-  words[0] = static_cast<wchar_t>(std::towupper(words[0]));
-  return words;
+    return true;
+  reason = CharConv::AToW(kind);
+  reason[0] = static_cast<wchar_t>(std::towupper(reason[0]));
+  return false;
 }
 
 void FileSystemLinux::SyncFolder(const std::wstring& path) {

@@ -14,7 +14,8 @@ public:
 
   bool IsExist(const std::wstring& path) const override;
   bool CheckExist(const std::wstring& path) const override;
-  std::wstring GetNotRegularReason(const std::wstring& path) const override;
+  bool IsRegularFile(const std::wstring& path, std::wstring& reason) const override;
+  bool IsMissing(const std::wstring& path) const override;
   bool IsDirectory(const std::wstring& path) const override;
   bool IsHidden(const std::wstring& path) const override;
   bool GetChangeStamp(const std::wstring& path, uint64_t& stamp) const override;
