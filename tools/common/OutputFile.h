@@ -66,6 +66,9 @@ public:
   // Finishes what a killed run of the set ending in that file left; "" or
   // the message. Called before the set's inputs are read.
   static std::string Finish(const std::string& last) {
+    // Where no folder is, no set was left: the write's own check names it.
+    if (!FolderProblem(last).empty())
+      return std::string();
     const filesafety::FileSet::Failure failure = filesafety::FileSet::Finish(last);
     return detail::WriteMessage(failure.path, failure.error, failure.stage);
   }

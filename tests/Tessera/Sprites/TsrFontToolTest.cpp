@@ -75,7 +75,7 @@ TEST_F(TsrFontToolTest, RefusesBadArguments) {
 }
 
 // Into a folder that is missing, or is a file, nothing is written and the
-// message names that folder.
+// message names that folder with the set's first file.
 TEST_F(TsrFontToolTest, NamesTheFolderItCannotWriteInto) {
   const std::string folder = FontFolder();
   mwtest::WriteFile(folder + "/plain", "a file");
@@ -91,7 +91,7 @@ TEST_F(TsrFontToolTest, NamesTheFolderItCannotWriteInto) {
     EXPECT_EQ(
         1, mwtest::RunProgram({mwtest::BuiltPath("tsrfont"), c_Font, "20", "65", c.into, "X"}, "", errors));
     const std::string said = mwtest::ReadFile(errors);
-    EXPECT_NE(std::string::npos, said.find("tsrfont: cannot write " + c.into + "/X.txt: " + c.why + "\n"))
+    EXPECT_NE(std::string::npos, said.find("tsrfont: cannot write " + c.into + "/_X.png: " + c.why + "\n"))
         << said;
   }
   EXPECT_FALSE(mwtest::FileExists(folder + "/missing"));
