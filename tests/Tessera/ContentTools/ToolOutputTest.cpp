@@ -188,8 +188,9 @@ TEST(ToolOutputTest, PackersLeaveTemporariesOutAndNameThem) {
     ASSERT_EQ(0, mwtest::RunProgramWithin(tooltest::c_Seconds, {mwtest::BuiltPath(packer.tool), "list", out},
                                           listing));
     const std::string list = mwtest::ReadFile(listing);
-    if (std::string(packer.tool) == "tsrpak")
+    if (std::string(packer.tool) == "tsrpak") {
       EXPECT_TRUE(tooltest::Contains(list, "2 records")) << list;
+    }
     EXPECT_FALSE(tooltest::Contains(list, "tmp-")) << list;
   }
 }
